@@ -1,0 +1,25 @@
+# Compiler flags shared by every target, and the helper that registers tests.
+
+add_compile_options(-Wall -Wextra)
+if(VELTRANE_WERROR)
+    add_compile_options(-Werror)
+endif()
+
+if(VELTRANE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(VELTRANE_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp)
+
+# veltrane_add_test(NAME name SOURCES ... LIBRARIES ...)
+# One Qt Test executable, registered with CTest under the sanitizer settings.
+function(veltrane_add_test)
+    cmake_parse_arguments(TEST "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${TEST_NAME} ${TEST_SOURCES})
+    target_link_libraries(${TEST_NAME} PRIVATE testsupport Qt5::Test ${TEST_LIBRARIES})
+    add_test(NAME ${TEST_NAME} COMMAND ${TEST_NAME})
+    set_tests_properties(${TEST_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${VELTRANE_LSAN_SUPPRESSIONS}"
+        TIMEOUT 300)
+endfunction()
