@@ -1,3 +1,7 @@
+#include "dependencyregistry.h"
+#include "glogserver.h"
+#include "urlprovider.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -19,6 +23,14 @@ void printUsage()
 
 int main(int argc, char *argv[])
 {
+    DependencyRegistry::instance()->registerConstructor<GUrlProvider, UrlProvider, QString>(
+        GUrlProvider::registryKey());
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--tracing") == 0) {
+            if (GLogServer *log = GLogServer::instance())
+                log->setLevelMask(2147483647);
+        }
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
     printUsage();

@@ -1,0 +1,5 @@
+#include "urlprovider.h"
+
+UrlProvider::UrlProvider(const QString &name) : GUrlProvider(name) { }
+
+UrlProvider::~UrlProvider() = default;

@@ -1,0 +1,233 @@
+#include "exporterloader.h"
+
+#include "error.h"
+#include "exporter.h"
+#include "genericparameter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString descriptionFileName = QStringLiteral("/exporter.xml");
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw Error(message, QString(), -1);
+}
+
+// Absent and empty floats both count as 0.0 here; the float is widened as is.
+double floatToDouble(const QVariant &value)
+{
+    return double(value.toFloat());
+}
+
+bool isInsideFolder(const QString &folder, const QString &fileName)
+{
+    if (QDir::isAbsolutePath(fileName))
+        return false;
+    const QString cleaned = QDir::cleanPath(fileName);
+    if (cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")))
+        return false;
+    // A symbolic link can still lead out, which only the canonical paths show;
+    // a dangling one has no canonical path and is refused with them.
+    const QFileInfo file(folder + QLatin1Char('/') + fileName);
+    if (!file.exists() && !file.isSymLink())
+        return true;
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    return file.canonicalFilePath().startsWith(canonicalFolder + QLatin1Char('/'));
+}
+} // namespace
+
+ExporterLoader::ExporterLoader() = default;
+ExporterLoader::~ExporterLoader() = default;
+
+std::unique_ptr<Exporter> ExporterLoader::load(const QString &folder)
+{
+    m_exporter = std::make_unique<Exporter>(folder);
+    m_reader.open(folder + descriptionFileName, QStringLiteral("exporter"));
+
+    readGeneral();
+    readYAxisDirection();
+    readAnchorPoint();
+    readOrigin();
+    readPhysicsEngine();
+    readParameterGroup(QStringLiteral("global"), m_exporter->m_globalParameters);
+    readParameterGroup(QStringLiteral("body"), m_exporter->m_bodyParameters);
+    readParameterGroup(QStringLiteral("fixture"), m_exporter->m_fixtureParameters);
+    readParameterGroup(QStringLiteral("collision"), m_exporter->m_fixtureParameters);
+    readPolygonOrientation();
+    m_exporter->m_supportsCircles = m_reader.readBool(QStringLiteral("supportsCircles"), true);
+    checkTemplateFile();
+
+    return std::move(m_exporter);
+}
+
+void ExporterLoader::readGeneral()
+{
+    Exporter &exporter = *m_exporter;
+    exporter.m_name = m_reader.childText(QStringLiteral("name"));
+    exporter.m_aliases = m_reader.childText(QStringLiteral("aliases")).split(QLatin1Char(','));
+    exporter.m_displayName = m_reader.childText(QStringLiteral("displayName"));
+    exporter.m_description = m_reader.childText(QStringLiteral("description"));
+    exporter.m_version = m_reader.childText(QStringLiteral("version"));
+    exporter.m_templateFileName = m_reader.childText(QStringLiteral("template"));
+    exporter.m_fileExtension = m_reader.childText(QStringLiteral("fileExtension"));
+    exporter.m_multiFileMode = m_reader.readBool(QStringLiteral("multiFileMode"), false);
+}
+
+void ExporterLoader::readYAxisDirection()
+{
+    const QString text = m_reader.childText(QStringLiteral("yAxisDirection")).toLower();
+    if (text == QLatin1String("up"))
+        m_exporter->m_yAxisDirection = YAxisUp;
+    else if (text == QLatin1String("down"))
+        m_exporter->m_yAxisDirection = YAxisDown;
+    else
+        fail(tr("yAxisDirection: %1. Supported directions are: up, down. EngineFile: %2")
+                 .arg(text, m_reader.fileName()));
+}
+
+void ExporterLoader::readAnchorPoint()
+{
+    m_reader.enter(QStringLiteral("anchorPoint"));
+    m_exporter->m_anchorPointEnabled = m_reader.readBool(QStringLiteral("enabled"), true);
+    m_exporter->m_defaultAnchorPointRel = readRelativePoint();
+    m_reader.leave();
+}
+
+void ExporterLoader::readOrigin()
+{
+    m_reader.enter(QStringLiteral("origin"));
+    const QString text = m_reader.childText(QStringLiteral("type")).toLower();
+    if (text == QLatin1String("anchorpoint"))
+        m_exporter->m_originType = OriginAnchorPoint;
+    else if (text == QLatin1String("fixed"))
+        m_exporter->m_originType = OriginFixed;
+    else
+        fail(tr("origin: %1. Supported origin types are: anchorpoint, fixed. EngineFile: %2")
+                 .arg(text, m_reader.fileName()));
+    m_exporter->m_originRel = readRelativePoint();
+    m_reader.leave();
+}
+
+void ExporterLoader::readPhysicsEngine()
+{
+    const QString text = m_reader.childText(QStringLiteral("physicsEngine")).toLower();
+    if (text == QLatin1String("generic")) {
+        m_exporter->m_physicsEngine = EngineGeneric;
+    } else if (text == QLatin1String("box2d")) {
+        m_exporter->m_physicsEngine = EngineBox2D;
+        m_exporter->m_polygonOrientation = OrientationCounterClockwise;
+    } else if (text == QLatin1String("chipmunk")) {
+        m_exporter->m_physicsEngine = EngineChipmunk;
+        m_exporter->m_polygonOrientation = OrientationClockwise;
+    } else {
+        fail(tr("Phsics engine not supported: %1. Supported engines are: box2d, chipmunk, "
+                "generic. EngineFile: %2")
+                 .arg(text, m_reader.fileName()));
+    }
+}
+
+void ExporterLoader::readParameterGroup(const QString &groupName,
+                                        QList<GenericParameter *> &parameters)
+{
+    m_reader.enter(groupName);
+    QDomElement element = m_reader.firstChild(QStringLiteral("parameter"));
+    while (!element.isNull()) {
+        m_reader.enter(element);
+        parameters.append(readParameter().release());
+        element = m_reader.nextSibling(QStringLiteral("parameter"));
+        m_reader.leave();
+    }
+    m_reader.leave();
+}
+
+std::unique_ptr<GenericParameter> ExporterLoader::readParameter()
+{
+    auto parameter = std::make_unique<GenericParameter>();
+    parameter->m_name = m_reader.childText(QStringLiteral("name"));
+    parameter->m_displayName = m_reader.childText(QStringLiteral("displayName"));
+    parameter->m_description = m_reader.childText(QStringLiteral("description"));
+    parameter->m_shortDescription = m_reader.childText(QStringLiteral("shortDescription"));
+    const QString type = m_reader.childText(QStringLiteral("type"));
+    parameter->m_type = type;
+
+    if (type == QLatin1String("float") || type == QLatin1String("int")
+        || type == QLatin1String("uint") || type == QLatin1String("uint16")) {
+        parameter->m_min = readNumber(QStringLiteral("min"), type);
+        parameter->m_max = readNumber(QStringLiteral("max"), type);
+        parameter->m_defaultValue = readNumber(QStringLiteral("default"), type);
+        if (type != QLatin1String("float"))
+            parameter->m_bitfield = m_reader.readBool(QStringLiteral("bitfield"), false);
+    } else if (type == QLatin1String("bool")) {
+        parameter->m_defaultValue = m_reader.readBool(QStringLiteral("default"), false);
+    } else if (type == QLatin1String("bitfield")) {
+        parameter->m_bitfield = true;
+        parameter->m_size = m_reader.readInt(QStringLiteral("size"));
+    } else if (type == QLatin1String("string")) {
+        parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
+    } else if (type == QLatin1String("enum")) {
+        readEnumValues(*parameter);
+        parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
+    } else {
+        fail(tr("ExporterLoader %1: Unsupported custom value type %2 for %3")
+                 .arg(m_exporter->m_displayName, type, parameter->m_name));
+    }
+    return parameter;
+}
+
+QVariant ExporterLoader::readNumber(const QString &name, const QString &type) const
+{
+    if (type == QLatin1String("float"))
+        return m_reader.readFloat(name);
+    if (type == QLatin1String("int"))
+        return m_reader.readInt(name);
+    if (type == QLatin1String("uint"))
+        return m_reader.readUInt(name);
+    return int(m_reader.readUInt16(name));
+}
+
+void ExporterLoader::readEnumValues(GenericParameter &parameter)
+{
+    m_reader.enter(QStringLiteral("values"));
+    QDomElement element = m_reader.firstChild(QStringLiteral("value"));
+    while (!element.isNull()) {
+        m_reader.enter(element);
+        const QString name = m_reader.childText(QStringLiteral("name"));
+        const QString displayName = m_reader.childText(QStringLiteral("displayName"));
+        if (!name.isEmpty())
+            parameter.m_values.append({name, displayName.isEmpty() ? name : displayName});
+        element = m_reader.nextSibling(QStringLiteral("value"));
+        m_reader.leave();
+    }
+    m_reader.leave();
+}
+
+void ExporterLoader::readPolygonOrientation()
+{
+    const QString text = m_reader.childText(QStringLiteral("polygonOrientation")).toLower();
+    if (text == QLatin1String("cw"))
+        m_exporter->m_polygonOrientation = OrientationClockwise;
+    else if (text == QLatin1String("ccw"))
+        m_exporter->m_polygonOrientation = OrientationCounterClockwise;
+    else if (!text.isEmpty())
+        fail(tr("polygonOrientation: %1. Supported directions are: cw, ccw. EngineFile: %2")
+                 .arg(text, m_reader.fileName()));
+}
+
+// The publisher reads the template from the exporter's folder, so a
+// description must not make it read any other file.
+void ExporterLoader::checkTemplateFile() const
+{
+    const QString fileName = m_exporter->m_templateFileName;
+    if (fileName.isEmpty() || isInsideFolder(m_exporter->m_folder, fileName))
+        return;
+    fail(tr("%1: Template %2 must be a file inside the exporter's folder")
+             .arg(m_reader.fileName(), fileName));
+}
+
+QPointF ExporterLoader::readRelativePoint() const
+{
+    return QPointF(floatToDouble(m_reader.readFloat(QStringLiteral("relX"))),
+                   floatToDouble(m_reader.readFloat(QStringLiteral("relY"))));
+}

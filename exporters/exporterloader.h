@@ -1,0 +1,47 @@
+#pragma once
+
+#include "exporterxmlreader.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class Exporter;
+class GenericParameter;
+
+// Turns one exporter folder into an Exporter. The first fault in its
+// exporter.xml raises Error and discards the half-built definition, so the
+// order of the reads decides which of several faults is reported.
+class ExporterLoader
+{
+    Q_DECLARE_TR_FUNCTIONS(ExporterLoader)
+
+public:
+    ExporterLoader();
+    ~ExporterLoader();
+
+    // Reads folder + "/exporter.xml"; the folder is kept as given.
+    std::unique_ptr<Exporter> load(const QString &folder);
+
+private:
+    void readGeneral();
+    void readYAxisDirection();
+    void readAnchorPoint();
+    void readOrigin();
+    void readPhysicsEngine();
+    void readParameterGroup(const QString &groupName, QList<GenericParameter *> &parameters);
+    // Reads the current element as one parameter definition.
+    std::unique_ptr<GenericParameter> readParameter();
+    // "min", "max" and "default" of the numeric types, typed after the type.
+    QVariant readNumber(const QString &name, const QString &type) const;
+    void readEnumValues(GenericParameter &parameter);
+    void readPolygonOrientation();
+    void checkTemplateFile() const;
+    QPointF readRelativePoint() const;
+
+    std::unique_ptr<Exporter> m_exporter;
+    ExporterXmlReader m_reader;
+};

@@ -1,0 +1,102 @@
+#include "exporterxmlreader.h"
+
+#include "error.h"
+
+#include <QDomDocument>
+#include <QFile>
+
+void ExporterXmlReader::open(const QString &fileName, const QString &rootName)
+{
+    m_fileName = fileName;
+    m_elements.clear();
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(tr("Can't read %1").arg(fileName), QString(), -1);
+
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, &message, &line, &column)) {
+        throw Error(tr("Can't read %1: (%2,%3) %4 ")
+                        .arg(fileName, QString::number(line), QString::number(column), message),
+                    QString(), -1);
+    }
+    m_elements.append(document.firstChildElement(rootName));
+}
+
+void ExporterXmlReader::enter(const QString &elementName)
+{
+    m_elements.append(firstChild(elementName));
+}
+
+void ExporterXmlReader::enter(const QDomElement &element)
+{
+    m_elements.append(element);
+}
+
+void ExporterXmlReader::leave()
+{
+    Q_ASSERT(!m_elements.isEmpty());
+    m_elements.removeLast();
+}
+
+QDomElement ExporterXmlReader::firstChild(const QString &name) const
+{
+    return current().firstChildElement(name);
+}
+
+QDomElement ExporterXmlReader::nextSibling(const QString &name) const
+{
+    return current().nextSiblingElement(name);
+}
+
+QString ExporterXmlReader::childText(const QString &name) const
+{
+    return firstChild(name).text();
+}
+
+bool ExporterXmlReader::readBool(const QString &name, bool defaultValue) const
+{
+    const QString text = childText(name).toLower();
+    if (text.isEmpty())
+        return defaultValue;
+    if (text == QLatin1String("yes") || text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("no") || text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    throw Error(tr("%1: Value for %2 (%3) must be true/false").arg(m_fileName, name, text),
+                QString(), -1);
+}
+
+qint32 ExporterXmlReader::readInt(const QString &name) const
+{
+    return childText(name).toInt(nullptr, 10);
+}
+
+quint32 ExporterXmlReader::readUInt(const QString &name) const
+{
+    return childText(name).toUInt(nullptr, 10);
+}
+
+quint16 ExporterXmlReader::readUInt16(const QString &name) const
+{
+    return static_cast<quint16>(readUInt(name) & 0xffffu);
+}
+
+QVariant ExporterXmlReader::readFloat(const QString &name) const
+{
+    const QString text = childText(name);
+    if (text.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return QVariant(ok ? value : 0.0f);
+}
+
+const QDomElement &ExporterXmlReader::current() const
+{
+    Q_ASSERT(!m_elements.isEmpty());
+    return m_elements.last();
+}

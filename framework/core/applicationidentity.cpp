@@ -1,0 +1,19 @@
+#include "applicationidentity.h"
+
+#include <QCoreApplication>
+
+QString ApplicationIdentity::organizationName()
+{
+    return QStringLiteral("veltrane.org");
+}
+
+QString ApplicationIdentity::applicationName()
+{
+    return QStringLiteral("Veltrane");
+}
+
+void ApplicationIdentity::apply()
+{
+    QCoreApplication::setOrganizationName(organizationName());
+    QCoreApplication::setApplicationName(applicationName());
+}

@@ -1,0 +1,5 @@
+#include "constructorbase.h"
+
+ConstructorBase::ConstructorBase(const QString &typeName) : m_typeName(typeName) { }
+
+ConstructorBase::~ConstructorBase() = default;

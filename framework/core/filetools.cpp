@@ -1,0 +1,245 @@
+#include "filetools.h"
+
+#include "error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+namespace FileTools {
+
+namespace {
+
+// Both parts in one arg() call, so a "%2" inside the path stays as it is.
+[[noreturn]] void fail(const char *text, const QString &path, const QString &reason)
+{
+    throw Error(QCoreApplication::translate("FileTools", text).arg(path, reason), QString(), -1);
+}
+
+QString regExpPattern(const QString &wildcard, bool keepBrackets)
+{
+    static const QString special = QStringLiteral("$(){}\\+.^|");
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : wildcard) {
+        if (c == QLatin1Char('*'))
+            pattern += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else if (special.contains(c)
+                 || (!keepBrackets && (c == QLatin1Char('[') || c == QLatin1Char(']'))))
+            pattern += QLatin1Char('\\') + c;
+        else
+            pattern += c;
+    }
+    return pattern + QLatin1Char('$');
+}
+
+// Every path of the group grows by one leading part per pass until all
+// suffixes differ or no path has a part left.
+QStringList uniqueSuffixes(const QStringList &paths)
+{
+    QVector<QStringList> parts;
+    for (const QString &path : paths)
+        parts.append(path.split(QLatin1Char('/')));
+    QVector<QStringList> suffixes(paths.size());
+    QStringList names;
+    for (;;) {
+        bool moved = false;
+        for (int i = 0; i < parts.size(); ++i) {
+            if (parts[i].isEmpty())
+                continue;
+            suffixes[i].prepend(parts[i].takeLast());
+            moved = true;
+        }
+        if (!moved)
+            break;
+        // Parts hold no "/", so joined suffixes are equal only when their parts are.
+        names.clear();
+        QSet<QString> seen;
+        for (const QStringList &suffix : qAsConst(suffixes)) {
+            names.append(suffix.join(QLatin1Char('/')));
+            seen.insert(names.last());
+        }
+        if (seen.size() == names.size())
+            break;
+    }
+    return names;
+}
+
+QString fileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+QByteArray readFile(const QString &path, bool textMode)
+{
+    QFile file(path);
+    const QIODevice::OpenMode mode
+        = textMode ? QIODevice::ReadOnly | QIODevice::Text : QIODevice::ReadOnly;
+    if (!file.open(mode))
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to load %1: %2"), path, file.errorString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), path, file.errorString());
+    return data;
+}
+
+void writeFile(const QString &path, const QByteArray &data, bool textMode)
+{
+    ensureParentDirectory(path);
+    QFile file(path);
+    const QIODevice::OpenMode mode
+        = textMode ? QIODevice::WriteOnly | QIODevice::Text : QIODevice::WriteOnly;
+    // A buffered write can succeed and its flush fail, so both are checked.
+    if (!file.open(mode) || file.write(data) != data.size() || !file.flush()
+        || file.error() != QFileDevice::NoError)
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+}
+
+void saveFile(const QString &path, const QByteArray &data)
+{
+    ensureParentDirectory(path);
+    // An uncommitted QSaveFile removes its temporary file when it goes. Its
+    // commit renames even when flushing the write buffer failed, so the flush
+    // is checked first.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()
+        || file.error() != QFileDevice::NoError || !file.commit())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+}
+
+void copyFile(const QString &source, const QString &target)
+{
+    writeFile(target, readFile(source, false), false);
+}
+
+void touchFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray first = file.read(1);
+    file.seek(0);
+    file.write(first);
+}
+
+void touchFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        touchFile(path);
+}
+
+void deleteFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (path.isEmpty())
+            throw Error(QStringLiteral("Delete file: No name given"), QString(), -1);
+        // A dangling symbolic link is a file too, though exists() looks through it.
+        const QFileInfo info(path);
+        if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
+            throw Error(QStringLiteral("%1: Failed to delete file").arg(path), QString(), -1);
+    }
+}
+
+void ensureParentDirectory(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+}
+
+QString normalizedPath(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+bool isNormalizedPath(const QString &text)
+{
+    return text == normalizedPath(text);
+}
+
+QRegularExpression wildcardToRegExp(const QString &wildcard, Qt::CaseSensitivity sensitivity)
+{
+    const QRegularExpression::PatternOptions options = sensitivity == Qt::CaseSensitive
+        ? QRegularExpression::NoPatternOption
+        : QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression expression(regExpPattern(wildcard, true), options);
+    // An unbalanced bracket would make an expression that matches nothing;
+    // then the brackets stand for themselves like every other character.
+    if (!expression.isValid())
+        expression.setPattern(regExpPattern(wildcard, false));
+    return expression;
+}
+
+QString commonPathPrefix(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return QString();
+    const QString &first = paths.first();
+    QString result;
+    for (int length = 1; length <= first.size(); ++length) {
+        const QStringRef candidate = first.leftRef(length);
+        for (const QString &path : paths) {
+            if (!path.startsWith(candidate))
+                return result;
+        }
+        if (candidate.endsWith(QLatin1Char('/')))
+            result = candidate.toString();
+    }
+    return result;
+}
+
+QStringList collectFiles(const QStringList &paths, const QStringList &patterns)
+{
+    QStringList work = paths;
+    QStringList result;
+    // Canonical folders already listed: a link to an ancestor would otherwise
+    // feed the walk forever.
+    QSet<QString> visited;
+    for (int i = 0; i < work.size(); ++i) {
+        const QString item = work.at(i);
+        const QFileInfo info(item);
+        if (info.isDir()) {
+            const QString canonical = info.canonicalFilePath();
+            if (visited.contains(canonical))
+                continue;
+            visited.insert(canonical);
+            const QStringList entries = QDir(item).entryList(QDir::Dirs | QDir::Files | QDir::Drives
+                                                             | QDir::NoDotAndDotDot);
+            for (const QString &entry : entries)
+                work.append(item + QLatin1Char('/') + entry);
+        } else if (QDir::match(patterns, fileNameOf(item))) {
+            result.append(QDir::cleanPath(item));
+        }
+    }
+    return result;
+}
+
+QStringList uniqueDisplayNames(const QStringList &paths)
+{
+    QStringList names;
+    QHash<QString, QVector<int>> groups;
+    for (int i = 0; i < paths.size(); ++i) {
+        names.append(fileNameOf(paths.at(i)));
+        groups[names.last()].append(i);
+    }
+    for (const QVector<int> &group : qAsConst(groups)) {
+        if (group.size() < 2)
+            continue;
+        QStringList groupPaths;
+        for (const int index : group)
+            groupPaths.append(paths.at(index));
+        const QStringList suffixes = uniqueSuffixes(groupPaths);
+        for (int i = 0; i < group.size(); ++i)
+            names[group.at(i)] = suffixes.at(i);
+    }
+    return names;
+}
+
+} // namespace FileTools

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// File and path helpers without state. Failures are thrown as Error with a
+// null file and line -1, so the user sees the bare message. writeFile writes
+// in place and can leave a truncated file behind; saveFile cannot.
+namespace FileTools {
+
+// The whole file; throws "Failed to load %1: %2" or "Failed to read %1: %2".
+QByteArray readFile(const QString &path, bool textMode);
+// Creates the parent folder, empties the file and writes the data in place;
+// throws "Failed to write %1: %2".
+void writeFile(const QString &path, const QByteArray &data, bool textMode);
+// Writes a temporary file beside the target and renames it over the target
+// only when everything was written; on failure the target stays as it was.
+void saveFile(const QString &path, const QByteArray &data);
+// Binary copy through readFile and writeFile, passing on their errors.
+void copyFile(const QString &source, const QString &target);
+// Changes the modification time by rewriting the first byte; creates a
+// missing file empty and reports nothing.
+void touchFile(const QString &path);
+void touchFiles(const QStringList &paths);
+// Removes the files in order; a missing one is passed over, the first
+// failure ends the operation.
+void deleteFiles(const QStringList &paths);
+// Creates the folder holding the path with its missing ancestors; a failure
+// shows only when the file is opened.
+void ensureParentDirectory(const QString &path);
+
+QString normalizedPath(const QString &text);
+bool isNormalizedPath(const QString &text);
+
+// An anchored expression: * and ? are wildcards (matching "/" too), bracket
+// expressions are character classes, every other character stands for itself.
+QRegularExpression wildcardToRegExp(const QString &wildcard,
+                                    Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
+// The longest common prefix ending in "/", the slash included.
+QString commonPathPrefix(const QStringList &paths);
+// Files at and below the paths whose names match one of the patterns, folders
+// expanded breadth first. A folder reached twice, through links or a link to
+// an ancestor, is listed once.
+QStringList collectFiles(const QStringList &paths, const QStringList &patterns);
+// File names, lengthened by leading folders where equal names must be told
+// apart.
+QStringList uniqueDisplayNames(const QStringList &paths);
+
+} // namespace FileTools

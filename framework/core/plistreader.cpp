@@ -1,0 +1,93 @@
+#include "plistreader.h"
+
+#include "error.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
+
+namespace {
+
+Error plistError(const char *text)
+{
+    return Error(QCoreApplication::translate("QObject", text), QString(), -1);
+}
+
+QVariant parseElement(const QDomElement &element);
+
+QVariantList parseArray(const QDomElement &element)
+{
+    QVariantList list;
+    for (QDomElement child = element.firstChild().toElement(); !child.isNull();
+         child = child.nextSibling().toElement()) {
+        list.append(parseElement(child));
+    }
+    return list;
+}
+
+QVariantHash parseDict(const QDomElement &element)
+{
+    QVariantHash hash;
+    for (QDomElement key = element.firstChild().toElement(); !key.isNull();) {
+        if (key.tagName() != QLatin1String("key"))
+            throw plistError("<key> missing in <dict>");
+        const QDomElement value = key.nextSibling().toElement();
+        hash.insert(key.text(), parseElement(value));
+        key = value.nextSibling().toElement();
+    }
+    return hash;
+}
+
+QVariant parseElement(const QDomElement &element)
+{
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("string"))
+        return element.text();
+    if (tag == QLatin1String("real"))
+        return element.text().toDouble();
+    if (tag == QLatin1String("integer"))
+        return element.text().toInt();
+    if (tag == QLatin1String("true"))
+        return true;
+    if (tag == QLatin1String("false"))
+        return false;
+    if (tag == QLatin1String("date"))
+        throw plistError("<date> not yet supported");
+    if (tag == QLatin1String("data"))
+        return element.text();
+    if (tag == QLatin1String("array"))
+        return parseArray(element);
+    if (tag == QLatin1String("dict"))
+        return parseDict(element);
+    throw Error(QCoreApplication::translate("QObject", "Unknown element type <%1>").arg(tag),
+                QString(), -1);
+}
+
+QVariantHash parseDocument(const QDomDocument &document)
+{
+    const QDomElement plist = document.firstChildElement(QStringLiteral("plist"));
+    if (plist.isNull())
+        throw plistError("No <plist> element found at the top-level of the XML file!");
+    return parseElement(plist.firstChildElement(QStringLiteral("dict"))).toHash();
+}
+
+} // namespace
+
+QVariantHash parsePlist(const QByteArray &xml)
+{
+    QDomDocument document;
+    QString message;
+    if (!document.setContent(xml, false, &message))
+        throw Error(message, QString(), -1);
+    return parseDocument(document);
+}
+
+QVariantHash parsePlist(const QString &fileName)
+{
+    QFile file(fileName);
+    QDomDocument document;
+    QString message;
+    if (!document.setContent(&file, false, &message))
+        throw Error(message, QString(), -1);
+    return parseDocument(document);
+}

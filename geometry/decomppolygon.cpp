@@ -1,0 +1,156 @@
+#include "decomppolygon.h"
+
+#include "decomptriangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+DecompPolygon::DecompPolygon(const float *xs, const float *ys, int n)
+    : x(new float[n]), y(new float[n]), count(n)
+{
+    std::copy(xs, xs + n, x);
+    std::copy(ys, ys + n, y);
+}
+
+DecompPolygon::DecompPolygon(const DecompTriangle &t) : DecompPolygon(t.x, t.y, 3) { }
+
+DecompPolygon::~DecompPolygon()
+{
+    delete[] x;
+    delete[] y;
+}
+
+void DecompPolygon::set(const DecompPolygon &other)
+{
+    if (count != other.count) {
+        auto newX = std::make_unique<float[]>(other.count);
+        auto newY = std::make_unique<float[]>(other.count);
+        delete[] x;
+        delete[] y;
+        x = newX.release();
+        y = newY.release();
+        count = other.count;
+    }
+    std::copy(other.x, other.x + other.count, x);
+    std::copy(other.y, other.y + other.count, y);
+    areaIsSet = false;
+}
+
+DecompPolygon *DecompPolygon::addTriangle(const DecompTriangle &t) const
+{
+    if (count <= 0)
+        return nullptr;
+
+    int firstShared = -1, firstCorner = -1;
+    int secondShared = -1, secondCorner = -1;
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            if (x[i] == t.x[c] && y[i] == t.y[c]) {
+                if (firstShared == -1) {
+                    firstShared = i;
+                    firstCorner = c;
+                } else {
+                    secondShared = i;
+                    secondCorner = c;
+                }
+                break;
+            }
+        }
+    }
+
+    int insertAfter = firstShared;
+    if (firstShared == 0 && secondShared == count - 1)
+        insertAfter = count - 1;
+    else if (secondShared == -1)
+        return nullptr;
+
+    int tip = 1;
+    if (firstCorner == 1 || secondCorner == 1)
+        tip = 2;
+    if (firstCorner != 0 && secondCorner != 0)
+        tip = 0;
+
+    auto result = std::make_unique<DecompPolygon>();
+    result->x = new float[count + 1];
+    result->y = new float[count + 1];
+    result->count = count + 1;
+    int k = 0;
+    for (int i = 0; i <= insertAfter; ++i, ++k) {
+        result->x[k] = x[i];
+        result->y[k] = y[i];
+    }
+    result->x[k] = t.x[tip];
+    result->y[k] = t.y[tip];
+    ++k;
+    for (int i = insertAfter + 1; i < count; ++i, ++k) {
+        result->x[k] = x[i];
+        result->y[k] = y[i];
+    }
+    return result.release();
+}
+
+bool DecompPolygon::isConvex() const
+{
+    bool previousPositive = false;
+    for (int i = 0; i < count; ++i) {
+        const int lower = i == 0 ? count - 1 : i - 1;
+        const int upper = i == count - 1 ? 0 : i + 1;
+        const float turn = (x[i] - x[lower]) * (y[upper] - y[i]) - (y[i] - y[lower]) * (x[upper] - x[i]);
+        const bool positive = turn >= 0;
+        if (i > 0 && positive != previousPositive)
+            return false;
+        previousPositive = positive;
+    }
+    return true;
+}
+
+void DecompPolygon::mergeParallelEdges(float tolerance)
+{
+    if (count <= 3)
+        return;
+
+    std::vector<bool> removed(count, false);
+    int remaining = count;
+    for (int i = 0; i < count; ++i) {
+        const int lower = i == 0 ? count - 1 : i - 1;
+        const int upper = i == count - 1 ? 0 : i + 1;
+        float dx0 = x[i] - x[lower], dy0 = y[i] - y[lower];
+        float dx1 = x[upper] - x[i], dy1 = y[upper] - y[i];
+        const float length0 = std::sqrt(dx0 * dx0 + dy0 * dy0);
+        const float length1 = std::sqrt(dx1 * dx1 + dy1 * dy1);
+        bool straight = true;
+        if (length0 > 0 && length1 > 0) {
+            dx0 /= length0;
+            dy0 /= length0;
+            dx1 /= length1;
+            dy1 /= length1;
+            const float cross = dx0 * dy1 - dy0 * dx1;
+            const float dot = dx0 * dx1 + dy0 * dy1;
+            straight = std::fabs(cross) < tolerance && dot > 0;
+        }
+        if (straight && remaining > 3) {
+            removed[i] = true;
+            --remaining;
+        }
+    }
+    if (remaining == count)
+        return;
+
+    auto *keptX = new float[remaining];
+    auto *keptY = new float[remaining];
+    int k = 0;
+    for (int i = 0; i < count; ++i) {
+        if (removed[i])
+            continue;
+        keptX[k] = x[i];
+        keptY[k] = y[i];
+        ++k;
+    }
+    delete[] x;
+    delete[] y;
+    x = keptX;
+    y = keptY;
+    count = remaining;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "decomppoint.h"
+
+#include <memory>
+
+class DecompTriangle;
+class b2Body;
+class b2PolygonShape;
+struct b2FixtureDef;
+
+// A polygon of the convex decomposition: parallel single-precision coordinate
+// arrays, the ring closing implicitly. Owns its arrays and is never copied
+// implicitly: set() is the one way to copy another polygon into it.
+class DecompPolygon
+{
+public:
+    DecompPolygon() = default;
+    // Copies of the n coordinates.
+    DecompPolygon(const float *x, const float *y, int n);
+    // The three corners in stored order.
+    explicit DecompPolygon(const DecompTriangle &t);
+    DecompPolygon(const DecompPoint *points, int n);
+    ~DecompPolygon();
+    DecompPolygon(const DecompPolygon &) = delete;
+    DecompPolygon &operator=(const DecompPolygon &) = delete;
+
+    void set(const DecompPolygon &other);
+
+    // A new polygon (the caller deletes it) with the corner of t that it does
+    // not share inserted after the first shared vertex, or null when fewer
+    // than two vertices are shared.
+    DecompPolygon *addTriangle(const DecompTriangle &t) const;
+    // All turns of one sign; a straight turn counts as counter-clockwise.
+    bool isConvex() const;
+    // Removes vertices whose turn is below the tolerance (radians, compared
+    // with the sine) or that sit on a zero-length edge; keeps three at least.
+    void mergeParallelEdges(float tolerance);
+
+    std::unique_ptr<DecompPoint[]> vertexPoints() const;
+    // Signed, positive counter-clockwise (y-up); also stored in area.
+    float computeArea();
+    bool isCounterClockwise();
+    void reverseOrder();
+    // No two edges without a shared end point cross.
+    bool isSimple() const;
+    // Whether the polygon makes a sound physics polygon; with printErrors the
+    // reason for a refusal goes to standard output.
+    bool checkPhysicsShape(bool printErrors);
+    bool isValidPhysicsShape();
+    // Sets shape from the vertices (exact repeats of the next vertex dropped)
+    // and points def at it. Box2D copies the shape when the fixture is
+    // created, so shape only has to outlive that call. Returns false and
+    // leaves both alone when Box2D cannot take the vertices.
+    bool fillFixtureDef(b2FixtureDef &def, b2PolygonShape &shape) const;
+    // Convex pieces written to results (room for maxPolys); returns their
+    // number, 0 for fewer than three vertices, -1 when triangulation fails.
+    int splitConvex(DecompPolygon *results, int maxPolys);
+    // Adds one fixture per valid convex piece, each a copy of prototype (the
+    // library's defaults when null) with the piece as its shape.
+    void addConvexFixtures(b2Body *body, const b2FixtureDef *prototype);
+
+    float *x = nullptr;
+    float *y = nullptr;
+    int count = 0;
+    float area = 0.0f;
+    bool areaIsSet = false;
+};

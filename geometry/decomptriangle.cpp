@@ -1,0 +1,51 @@
+#include "decomptriangle.h"
+
+DecompTriangle::DecompTriangle(float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    const float turn = (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1);
+    x[0] = x1;
+    y[0] = y1;
+    if (turn > 0) {
+        x[1] = x2;
+        y[1] = y2;
+        x[2] = x3;
+        y[2] = y3;
+    } else {
+        x[1] = x3;
+        y[1] = y3;
+        x[2] = x2;
+        y[2] = y2;
+    }
+}
+
+void DecompTriangle::set(const DecompTriangle &other)
+{
+    for (int i = 0; i < 3; ++i) {
+        x[i] = other.x[i];
+        y[i] = other.y[i];
+    }
+}
+
+bool DecompTriangle::isInside(float px, float py) const
+{
+    if ((px < x[0] && px < x[1] && px < x[2]) || (px > x[0] && px > x[1] && px > x[2])
+        || (py < y[0] && py < y[1] && py < y[2]) || (py > y[0] && py > y[1] && py > y[2]))
+        return false;
+
+    const float ax = x[2] - x[0], ay = y[2] - y[0];
+    const float bx = x[1] - x[0], by = y[1] - y[0];
+    const float cx = px - x[0], cy = py - y[0];
+    const float aa = ax * ax + ay * ay;
+    const float ab = ax * bx + ay * by;
+    const float ac = ax * cx + ay * cy;
+    const float bb = bx * bx + by * by;
+    const float bc = bx * cx + by * cy;
+    const float inv = 1.0f / (aa * bb - ab * ab);
+    const float u = (bb * ac - ab * bc) * inv;
+    const float v = (aa * bc - ab * ac) * inv;
+    if (u < 0)
+        return false;
+    if (v < 0)
+        return false;
+    return u + v <= 1;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// A triangle of the convex decomposition in single precision. The six-value
+// constructor always stores the corners counter-clockwise (y-up); a
+// degenerate triangle is stored as corners 1, 3, 2.
+class DecompTriangle
+{
+public:
+    // Leaves the corners unset; fill with set().
+    DecompTriangle() = default;
+    DecompTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+
+    void set(const DecompTriangle &other);
+    // Barycentric test in single precision; points on the edges are inside,
+    // and nothing is inside a triangle of zero determinant.
+    bool isInside(float px, float py) const;
+
+    float x[3];
+    float y[3];
+};

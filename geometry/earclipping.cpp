@@ -1,0 +1,242 @@
+#include "earclipping.h"
+
+#include "decomppolygon.h"
+#include "decomptriangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+bool samePoint(float x0, float y0, float x1, float y1)
+{
+    return std::fabs(x0 - x1) < pinchTolerance && std::fabs(y0 - y1) < pinchTolerance;
+}
+
+// The ring without consecutive vertices that are one point. A vertex dragged
+// onto its neighbour would otherwise give a triangle with two equal corners.
+DecompPolygon withoutDuplicates(const float *x, const float *y, int n)
+{
+    std::vector<float> keptX, keptY;
+    for (int i = 0; i < n; ++i) {
+        if (!keptX.empty() && samePoint(keptX.back(), keptY.back(), x[i], y[i]))
+            continue;
+        keptX.push_back(x[i]);
+        keptY.push_back(y[i]);
+    }
+    while (keptX.size() > 1 && samePoint(keptX.back(), keptY.back(), keptX.front(), keptY.front())) {
+        keptX.pop_back();
+        keptY.pop_back();
+    }
+    return DecompPolygon(keptX.data(), keptY.data(), int(keptX.size()));
+}
+
+float turnAt(float xl, float yl, float xi, float yi, float xu, float yu)
+{
+    const float dx0 = xi - xl, dy0 = yi - yl;
+    const float dx1 = xu - xi, dy1 = yu - yi;
+    return dx0 * dy1 - dy0 * dx1;
+}
+
+void normalizeIfLong(float &dx, float &dy)
+{
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length >= std::numeric_limits<float>::epsilon()) {
+        dx /= length;
+        dy /= length;
+    }
+}
+
+// The smallest sine of the ear triangle's angles; larger is better shaped.
+float earQuality(float xl, float yl, float xi, float yi, float xu, float yu)
+{
+    float d1x = xu - xi, d1y = yu - yi;
+    float d2x = xi - xl, d2y = yi - yl;
+    float d3x = xl - xu, d3y = yl - yu;
+    normalizeIfLong(d1x, d1y);
+    normalizeIfLong(d2x, d2y);
+    normalizeIfLong(d3x, d3y);
+    const float c12 = std::fabs(d1x * d2y - d1y * d2x);
+    const float c23 = std::fabs(d2x * d3y - d2y * d3x);
+    const float c31 = std::fabs(d3x * d1y - d3y * d1x);
+    return std::min(c12, std::min(c23, c31));
+}
+
+// Ear clipping of a polygon without pinch points. Each vertex keeps its ear
+// triangle and how many other vertices block it; cutting an ear re-examines
+// only its two neighbours and un-blocks the vertices whose triangle held it.
+// That cuts the same ears in the same order as testing every vertex with
+// isEar after every cut, in quadratic instead of cubic time.
+class EarClipper
+{
+public:
+    EarClipper(const float *x, const float *y, int n)
+        : m_x(x), m_y(y), m_n(n), m_prev(n), m_next(n), m_alive(n, true), m_reflex(n),
+          m_blockers(n), m_quality(n), m_triangles(n)
+    {
+        for (int i = 0; i < n; ++i) {
+            m_prev[i] = i == 0 ? n - 1 : i - 1;
+            m_next[i] = i == n - 1 ? 0 : i + 1;
+        }
+        for (int i = 0; i < n; ++i)
+            examine(i);
+    }
+
+    bool clip(std::vector<DecompTriangle> &out)
+    {
+        int remaining = m_n;
+        while (remaining > 3) {
+            const int ear = bestEar();
+            if (ear < 0)
+                return false;
+            const int under = m_prev[ear];
+            const int over = m_next[ear];
+            out.emplace_back(m_x[ear], m_y[ear], m_x[over], m_y[over], m_x[under], m_y[under]);
+            remove(ear);
+            --remaining;
+        }
+        int corners[3];
+        int k = 0;
+        for (int i = 0; i < m_n && k < 3; ++i) {
+            if (m_alive[i])
+                corners[k++] = i;
+        }
+        // After cutting ears the rest must turn like an ear too; a rest that
+        // turns the other way is a loop of a self-intersecting outline.
+        if (m_n > 3
+            && turnAt(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
+                      m_x[corners[2]], m_y[corners[2]])
+                    > 0)
+            return false;
+        out.emplace_back(m_x[corners[1]], m_y[corners[1]], m_x[corners[2]], m_y[corners[2]],
+                         m_x[corners[0]], m_y[corners[0]]);
+        return true;
+    }
+
+private:
+    void examine(int i)
+    {
+        const int lower = m_prev[i];
+        const int upper = m_next[i];
+        m_reflex[i] = turnAt(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]) > 0;
+        m_blockers[i] = 0;
+        if (m_reflex[i])
+            return;
+        m_triangles[i] = DecompTriangle(m_x[i], m_y[i], m_x[upper], m_y[upper], m_x[lower], m_y[lower]);
+        for (int j = 0; j < m_n; ++j) {
+            if (m_alive[j] && j != i && j != lower && j != upper
+                && m_triangles[i].isInside(m_x[j], m_y[j]))
+                ++m_blockers[i];
+        }
+        m_quality[i] = earQuality(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
+    }
+
+    // The first of the best-shaped ears in ring order from the lowest index.
+    int bestEar() const
+    {
+        float best = -10.0f;
+        int ear = -1;
+        for (int i = 0; i < m_n; ++i) {
+            if (m_alive[i] && !m_reflex[i] && m_blockers[i] == 0 && m_quality[i] > best) {
+                best = m_quality[i];
+                ear = i;
+            }
+        }
+        return ear;
+    }
+
+    void remove(int ear)
+    {
+        const int under = m_prev[ear];
+        const int over = m_next[ear];
+        m_alive[ear] = false;
+        m_next[under] = over;
+        m_prev[over] = under;
+        for (int j = 0; j < m_n; ++j) {
+            if (m_alive[j] && j != under && j != over && !m_reflex[j] && m_blockers[j] > 0
+                && m_triangles[j].isInside(m_x[ear], m_y[ear]))
+                --m_blockers[j];
+        }
+        examine(under);
+        examine(over);
+    }
+
+    const float *m_x;
+    const float *m_y;
+    int m_n;
+    std::vector<int> m_prev;
+    std::vector<int> m_next;
+    std::vector<bool> m_alive;
+    std::vector<bool> m_reflex;
+    std::vector<int> m_blockers;
+    std::vector<float> m_quality;
+    std::vector<DecompTriangle> m_triangles;
+};
+
+bool triangulateInto(const float *x, const float *y, int n, std::vector<DecompTriangle> &out)
+{
+    const DecompPolygon polygon = withoutDuplicates(x, y, n);
+    if (polygon.count <= 2)
+        return true;
+
+    DecompPolygon a, b;
+    if (splitAtPinchPoint(polygon, a, b))
+        return triangulateInto(a.x, a.y, a.count, out) && triangulateInto(b.x, b.y, b.count, out);
+
+    return EarClipper(polygon.x, polygon.y, polygon.count).clip(out);
+}
+
+} // namespace
+
+int triangulatePolygon(const float *x, const float *y, int n, DecompTriangle *results)
+{
+    if (n <= 2)
+        return 0;
+    std::vector<DecompTriangle> triangles;
+    triangles.reserve(n - 2);
+    if (!triangulateInto(x, y, n, triangles))
+        return -1;
+    for (size_t i = 0; i < triangles.size(); ++i)
+        results[i].set(triangles[i]);
+    return int(triangles.size());
+}
+
+bool isEar(int i, const float *x, const float *y, int n)
+{
+    if (i < 0 || i >= n || n < 3)
+        return false;
+    const int lower = i == 0 ? n - 1 : i - 1;
+    const int upper = i == n - 1 ? 0 : i + 1;
+    if (turnAt(x[lower], y[lower], x[i], y[i], x[upper], y[upper]) > 0)
+        return false;
+    const DecompTriangle ear(x[i], y[i], x[upper], y[upper], x[lower], y[lower]);
+    for (int j = 0; j < n; ++j) {
+        if (j != i && j != lower && j != upper && ear.isInside(x[j], y[j]))
+            return false;
+    }
+    return true;
+}
+
+bool splitAtPinchPoint(const DecompPolygon &in, DecompPolygon &outA, DecompPolygon &outB)
+{
+    const int n = in.count;
+    if (n < 3)
+        return false;
+    for (int i = 0; i < n - 1; ++i) {
+        for (int j = i + 2; j < n; ++j) {
+            if (!samePoint(in.x[i], in.y[i], in.x[j], in.y[j]))
+                continue;
+            const DecompPolygon a(in.x + i, in.y + i, j - i);
+            std::vector<float> bx(in.x + j, in.x + n), by(in.y + j, in.y + n);
+            bx.insert(bx.end(), in.x, in.x + i);
+            by.insert(by.end(), in.y, in.y + i);
+            const DecompPolygon b(bx.data(), by.data(), n - (j - i));
+            outA.set(a);
+            outB.set(b);
+            return true;
+        }
+    }
+    return false;
+}

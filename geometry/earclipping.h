@@ -1,0 +1,30 @@
+#pragma once
+
+class DecompPolygon;
+class DecompTriangle;
+
+// Ear-clipping triangulation of the convex decomposition, in single precision.
+// Polygons come in clockwise (y-up) order; triangles come out counter-clockwise.
+
+// Two vertices closer than this in both coordinates are one point: a pinch
+// point when they are apart in the ring, a duplicate when they are neighbours.
+constexpr float pinchTolerance = 0.001f;
+
+// Triangulates the clockwise polygon of n vertices into results, which holds at
+// least n - 2 triangles. Consecutive vertices closer than pinchTolerance count
+// once, and the polygon is split at pinch points first. Returns the number of
+// triangles written, 0 when fewer than three distinct vertices remain, or -1
+// when the clipping runs out of ears before it is complete or its last
+// triangle turns counter-clockwise (counter-clockwise or self-intersecting
+// input); nothing is written then. Three vertices alone always give one
+// triangle, whatever their winding.
+int triangulatePolygon(const float *x, const float *y, int n, DecompTriangle *results);
+
+// Vertex i turns clockwise (or runs straight) and no other vertex lies inside
+// or on the triangle it forms with its neighbours.
+bool isEar(int i, const float *x, const float *y, int n);
+
+// Splits the polygon at the first pair of non-neighbouring vertices closer than
+// pinchTolerance; each half keeps one copy of the point. Leaves outA and outB
+// unchanged and returns false when there is no such pair.
+bool splitAtPinchPoint(const DecompPolygon &in, DecompPolygon &outA, DecompPolygon &outB);

@@ -1,0 +1,546 @@
+#include "error.h"
+#include "exporter.h"
+#include "exporterfolder.h"
+#include "exporterloader.h"
+#include "testmain.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+using ExporterFolder::description;
+
+class TestExporterLoader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void errors_data();
+    void errors();
+    void templateLinks_data();
+    void templateLinks();
+    void templateInsideTheFolderIsAccepted_data();
+    void templateInsideTheFolderIsAccepted();
+
+    void absentElementsGiveTheirDefaults();
+    void generalElementsAreStoredUntrimmed();
+    void firstElementOfANameCounts();
+    void bools_data();
+    void bools();
+    void aliases_data();
+    void aliases();
+    void frame_data();
+    void frame();
+    void relativePointsAreWidenedFloats_data();
+    void relativePointsAreWidenedFloats();
+
+    void parameterValues_data();
+    void parameterValues();
+    void parameterTextsAreStored();
+    void enumValues();
+    void parameterGroups();
+
+private:
+    std::unique_ptr<Exporter> load(const QString &xml);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+};
+
+void TestExporterLoader::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_folder = m_dir->path() + QStringLiteral("/exporter");
+}
+
+std::unique_ptr<Exporter> TestExporterLoader::load(const QString &xml)
+{
+    ExporterFolder::write(m_dir->path(), QStringLiteral("exporter"), xml);
+    return ExporterLoader().load(m_folder);
+}
+
+void TestExporterLoader::errors_data()
+{
+    // %F stands for the path of the description file.
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("message");
+
+    const QString parameter = QStringLiteral("<fixture><parameter><name>density</name>%1"
+                                             "</parameter></fixture>");
+    const QString named = QStringLiteral("<displayName>My Exporter</displayName>");
+
+    QTest::newRow("no description") << QString() << "Can't read %F";
+    QTest::newRow("not well-formed")
+            << "<exporter><name>x</exporter>"
+            << "Can't read %F: (1,28) tag mismatch ";
+    QTest::newRow("empty file") << "" << "Can't read %F: (1,1) unexpected end of file ";
+    QTest::newRow("root of another name hides every element")
+            << "<exporters><yAxisDirection>up</yAxisDirection></exporters>"
+            << "yAxisDirection: . Supported directions are: up, down. EngineFile: %F";
+    QTest::newRow("y axis absent")
+            << "<exporter><origin><type>fixed</type></origin></exporter>"
+            << "yAxisDirection: . Supported directions are: up, down. EngineFile: %F";
+    QTest::newRow("y axis lower-cased in the message")
+            << description("<yAxisDirection>Sideways</yAxisDirection>")
+            << "yAxisDirection: sideways. Supported directions are: up, down. EngineFile: %F";
+    QTest::newRow("y axis with a blank")
+            << description("<yAxisDirection> up</yAxisDirection>")
+            << "yAxisDirection:  up. Supported directions are: up, down. EngineFile: %F";
+    QTest::newRow("origin absent")
+            << "<exporter><yAxisDirection>up</yAxisDirection></exporter>"
+            << "origin: . Supported origin types are: anchorpoint, fixed. EngineFile: %F";
+    QTest::newRow("origin type unknown")
+            << description("<origin><type>Center</type></origin>")
+            << "origin: center. Supported origin types are: anchorpoint, fixed. EngineFile: %F";
+    QTest::newRow("engine absent")
+            << "<exporter><yAxisDirection>up</yAxisDirection>"
+               "<origin><type>anchorpoint</type></origin></exporter>"
+            << "Phsics engine not supported: . Supported engines are: box2d, chipmunk, generic. "
+               "EngineFile: %F";
+    QTest::newRow("engine with a blank")
+            << description("<physicsEngine> Box2D</physicsEngine>")
+            << "Phsics engine not supported:  box2d. Supported engines are: box2d, chipmunk, "
+               "generic. EngineFile: %F";
+    QTest::newRow("polygon orientation unknown")
+            << description("<polygonOrientation>Left</polygonOrientation>")
+            << "polygonOrientation: left. Supported directions are: cw, ccw. EngineFile: %F";
+    QTest::newRow("polygon orientation with a blank")
+            << description("<polygonOrientation>cw </polygonOrientation>")
+            << "polygonOrientation: cw . Supported directions are: cw, ccw. EngineFile: %F";
+    QTest::newRow("multiFileMode y")
+            << description("<multiFileMode>Y</multiFileMode>")
+            << "%F: Value for multiFileMode (y) must be true/false";
+    QTest::newRow("anchor point enabled")
+            << description("<anchorPoint><enabled>On</enabled></anchorPoint>")
+            << "%F: Value for enabled (on) must be true/false";
+    QTest::newRow("supportsCircles")
+            << description("<supportsCircles>maybe</supportsCircles>")
+            << "%F: Value for supportsCircles (maybe) must be true/false";
+    QTest::newRow("bool parameter default")
+            << description(parameter.arg("<type>bool</type><default>ja</default>"))
+            << "%F: Value for default (ja) must be true/false";
+    QTest::newRow("integer parameter bitfield flag")
+            << description(parameter.arg("<type>uint16</type><bitfield>x</bitfield>"))
+            << "%F: Value for bitfield (x) must be true/false";
+    QTest::newRow("type in the wrong case")
+            << description(named + parameter.arg("<type>Float</type>"))
+            << "ExporterLoader My Exporter: Unsupported custom value type Float for density";
+    QTest::newRow("type empty")
+            << description(named + parameter.arg("<type></type>"))
+            << "ExporterLoader My Exporter: Unsupported custom value type  for density";
+    QTest::newRow("type absent in the collision group")
+            << description(QStringLiteral("<collision><parameter><name>mask</name></parameter>"
+                                          "</collision>"))
+            << "ExporterLoader : Unsupported custom value type  for mask";
+    QTest::newRow("bool fault before the y axis fault")
+            << "<exporter><multiFileMode>2</multiFileMode></exporter>"
+            << "%F: Value for multiFileMode (2) must be true/false";
+    QTest::newRow("y axis fault before the origin fault")
+            << "<exporter><yAxisDirection>left</yAxisDirection></exporter>"
+            << "yAxisDirection: left. Supported directions are: up, down. EngineFile: %F";
+    QTest::newRow("parameter fault before the orientation fault")
+            << description(parameter.arg("<type>double</type>")
+                           + "<polygonOrientation>x</polygonOrientation>")
+            << "ExporterLoader : Unsupported custom value type double for density";
+    QTest::newRow("template leaving the folder")
+            << description("<template>../box2d.json</template>")
+            << "%F: Template ../box2d.json must be a file inside the exporter's folder";
+    QTest::newRow("template leaving the folder after a detour")
+            << description("<template>sub/../../box2d.json</template>")
+            << "%F: Template sub/../../box2d.json must be a file inside the exporter's folder";
+    QTest::newRow("absolute template path")
+            << description("<template>/etc/hostname</template>")
+            << "%F: Template /etc/hostname must be a file inside the exporter's folder";
+}
+
+void TestExporterLoader::errors()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, message);
+
+    if (!xml.isNull())
+        ExporterFolder::write(m_dir->path(), QStringLiteral("exporter"), xml);
+    message.replace(QStringLiteral("%F"), m_folder + QStringLiteral("/exporter.xml"));
+    try {
+        ExporterLoader().load(m_folder);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), message);
+        QCOMPARE(error.line(), -1);
+    }
+}
+
+void TestExporterLoader::templateLinks_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("to a file inside") << "exporter/real.json" << true;
+    QTest::newRow("to a file outside") << "outside.json" << false;
+    QTest::newRow("dangling") << "exporter/missing.json" << false;
+}
+
+void TestExporterLoader::templateLinks()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, accepted);
+
+    QDir().mkpath(m_folder);
+    for (const QString name : {"/outside.json", "/exporter/real.json"}) {
+        QFile file(m_dir->path() + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(m_dir->path() + '/' + target, m_folder + QStringLiteral("/link.json")));
+
+    const QString xml = description("<template>link.json</template>");
+    if (accepted)
+        QCOMPARE(load(xml)->templateFileName(), QStringLiteral("link.json"));
+    else
+        QVERIFY_EXCEPTION_THROWN(load(xml), Error);
+}
+
+void TestExporterLoader::templateInsideTheFolderIsAccepted_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("createIt");
+
+    QTest::newRow("none named") << QString() << false;
+    QTest::newRow("plain name") << "a.json" << true;
+    QTest::newRow("missing file") << "missing.json" << false;
+    QTest::newRow("sub-folder") << "sub/a.json" << true;
+    QTest::newRow("detour that stays inside") << "sub/../a.json" << true;
+    QTest::newRow("name starting with two dots") << "..a.json" << true;
+}
+
+void TestExporterLoader::templateInsideTheFolderIsAccepted()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, createIt);
+
+    if (createIt) {
+        const QString path = QDir::cleanPath(m_folder + QLatin1Char('/') + fileName);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto exporter = load(description("<template>" + fileName + "</template>"));
+    QCOMPARE(exporter->templateFileName(), fileName);
+}
+
+void TestExporterLoader::absentElementsGiveTheirDefaults()
+{
+    const auto exporter = load(description());
+
+    QCOMPARE(exporter->folder(), m_folder);
+    QCOMPARE(exporter->name(), QString());
+    QCOMPARE(exporter->displayName(), QString());
+    QCOMPARE(exporter->description(), QString());
+    QCOMPARE(exporter->version(), QString());
+    QCOMPARE(exporter->templateFileName(), QString());
+    QCOMPARE(exporter->fileExtension(), QString());
+    QCOMPARE(exporter->aliases(), QStringList {QString()});
+    QCOMPARE(exporter->multiFileMode(), false);
+    QCOMPARE(exporter->anchorPointEnabled(), true);
+    QCOMPARE(exporter->defaultAnchorPointRel(), QPointF(0, 0));
+    QCOMPARE(exporter->originRel(), QPointF(0, 0));
+    QCOMPARE(exporter->polygonOrientation(), OrientationNone);
+    QCOMPARE(exporter->supportsCircles(), true);
+    QVERIFY(exporter->globalParameters().isEmpty());
+    QVERIFY(exporter->bodyParameters().isEmpty());
+    QVERIFY(exporter->fixtureParameters().isEmpty());
+}
+
+void TestExporterLoader::generalElementsAreStoredUntrimmed()
+{
+    const auto exporter = load(
+            description("<name> box2d </name><displayName>Box2D &amp; more</displayName>"
+                        "<description>Line one\nline two</description><version>1.2 </version>"
+                        "<template> tpl.json </template><fileExtension> json</fileExtension>"));
+
+    QCOMPARE(exporter->name(), QStringLiteral(" box2d "));
+    QCOMPARE(exporter->displayName(), QStringLiteral("Box2D & more"));
+    QCOMPARE(exporter->description(), QStringLiteral("Line one\nline two"));
+    QCOMPARE(exporter->version(), QStringLiteral("1.2 "));
+    QCOMPARE(exporter->templateFileName(), QStringLiteral(" tpl.json "));
+    QCOMPARE(exporter->fileExtension(), QStringLiteral(" json"));
+}
+
+void TestExporterLoader::firstElementOfANameCounts()
+{
+    const auto exporter = load(description("<name>first</name><name>second</name>"
+                                           "<ignored><name>inner</name></ignored>")
+                                       .replace("<yAxisDirection>up</yAxisDirection>",
+                                                "<yAxisDirection>down</yAxisDirection>"
+                                                "<yAxisDirection>bad</yAxisDirection>"));
+    QCOMPARE(exporter->name(), QStringLiteral("first"));
+    QCOMPARE(exporter->yAxisDirection(), YAxisDown);
+}
+
+void TestExporterLoader::bools_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expected");
+
+    const QString multi = QStringLiteral("multiFileMode");
+    const QString circles = QStringLiteral("supportsCircles");
+    QTest::newRow("yes with a capital") << multi << "Yes" << true;
+    QTest::newRow("true in capitals") << multi << "TRUE" << true;
+    QTest::newRow("one") << multi << "1" << true;
+    QTest::newRow("no") << circles << "no" << false;
+    QTest::newRow("false") << circles << "False" << false;
+    QTest::newRow("zero") << circles << "0" << false;
+    QTest::newRow("empty keeps the default false") << multi << "" << false;
+    QTest::newRow("empty keeps the default true") << circles << "" << true;
+    QTest::newRow("anchor point off") << "anchorPoint" << "<enabled>no</enabled>" << false;
+    QTest::newRow("anchor point empty") << "anchorPoint" << "<enabled/>" << true;
+}
+
+void TestExporterLoader::bools()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, text);
+    QFETCH(bool, expected);
+
+    const auto exporter =
+            load(description(QStringLiteral("<%1>%2</%1>").arg(element, text)));
+    if (element == QLatin1String("multiFileMode"))
+        QCOMPARE(exporter->multiFileMode(), expected);
+    else if (element == QLatin1String("supportsCircles"))
+        QCOMPARE(exporter->supportsCircles(), expected);
+    else
+        QCOMPARE(exporter->anchorPointEnabled(), expected);
+}
+
+void TestExporterLoader::aliases_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("absent") << QString() << QStringList {QString()};
+    QTest::newRow("empty") << "<aliases/>" << QStringList {QString()};
+    QTest::newRow("two") << "<aliases>a,b</aliases>" << QStringList {"a", "b"};
+    QTest::newRow("blank after the comma kept") << "<aliases>a, b</aliases>"
+                                                << QStringList {"a", " b"};
+    QTest::newRow("two commas give an empty alias") << "<aliases>a,,b</aliases>"
+                                                    << QStringList {"a", "", "b"};
+    QTest::newRow("trailing comma") << "<aliases>a,</aliases>" << QStringList {"a", ""};
+}
+
+void TestExporterLoader::aliases()
+{
+    QFETCH(QString, element);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(load(description(element))->aliases(), expected);
+}
+
+void TestExporterLoader::frame_data()
+{
+    QTest::addColumn<QString>("elements");
+    QTest::addColumn<int>("yAxis");
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<int>("orientation");
+
+    QTest::newRow("box2d in mixed case winds counter-clockwise")
+            << "<physicsEngine>BoX2d</physicsEngine>" << int(YAxisUp) << int(EngineBox2D)
+            << int(OriginAnchorPoint) << int(OrientationCounterClockwise);
+    QTest::newRow("chipmunk winds clockwise")
+            << "<physicsEngine>chipmunk</physicsEngine>" << int(YAxisUp) << int(EngineChipmunk)
+            << int(OriginAnchorPoint) << int(OrientationClockwise);
+    QTest::newRow("generic has no winding")
+            << "" << int(YAxisUp) << int(EngineGeneric) << int(OriginAnchorPoint)
+            << int(OrientationNone);
+    QTest::newRow("orientation in capitals overrides the engine")
+            << "<physicsEngine>box2d</physicsEngine><polygonOrientation>CW</polygonOrientation>"
+            << int(YAxisUp) << int(EngineBox2D) << int(OriginAnchorPoint)
+            << int(OrientationClockwise);
+    QTest::newRow("empty orientation keeps the engine's")
+            << "<physicsEngine>chipmunk</physicsEngine><polygonOrientation/>" << int(YAxisUp)
+            << int(EngineChipmunk) << int(OriginAnchorPoint) << int(OrientationClockwise);
+    QTest::newRow("ccw for generic")
+            << "<polygonOrientation>ccw</polygonOrientation>" << int(YAxisUp)
+            << int(EngineGeneric) << int(OriginAnchorPoint) << int(OrientationCounterClockwise);
+    QTest::newRow("y axis down in capitals, fixed origin")
+            << "<yAxisDirection>DOWN</yAxisDirection><origin><type>Fixed</type></origin>"
+            << int(YAxisDown) << int(EngineGeneric) << int(OriginFixed) << int(OrientationNone);
+}
+
+void TestExporterLoader::frame()
+{
+    QFETCH(QString, elements);
+    QFETCH(int, yAxis);
+    QFETCH(int, engine);
+    QFETCH(int, origin);
+    QFETCH(int, orientation);
+
+    const auto exporter = load(description(elements));
+    QCOMPARE(int(exporter->yAxisDirection()), yAxis);
+    QCOMPARE(int(exporter->physicsEngineType()), engine);
+    QCOMPARE(int(exporter->originType()), origin);
+    QCOMPARE(int(exporter->polygonOrientation()), orientation);
+}
+
+void TestExporterLoader::relativePointsAreWidenedFloats_data()
+{
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QPointF>("expected");
+
+    QTest::newRow("floats widened") << "0.1" << "0.75" << QPointF(double(0.1f), 0.75);
+    QTest::newRow("empty counts as zero") << "" << "1" << QPointF(0, 1);
+    QTest::newRow("no number counts as zero") << "abc" << "0.5" << QPointF(0, 0.5);
+}
+
+void TestExporterLoader::relativePointsAreWidenedFloats()
+{
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(QPointF, expected);
+
+    const QString point = QStringLiteral("<relX>%1</relX><relY>%2</relY>").arg(x, y);
+    const auto exporter = load(description("<anchorPoint>" + point + "</anchorPoint><origin>"
+                                           "<type>fixed</type>" + point + "</origin>"));
+    QCOMPARE(exporter->defaultAnchorPointRel(), expected);
+    QCOMPARE(exporter->originRel(), expected);
+    QCOMPARE(exporter->defaultAnchorPointRel().x(), expected.x());
+}
+
+void TestExporterLoader::parameterValues_data()
+{
+    QTest::addColumn<QString>("elements");
+    QTest::addColumn<QVariant>("min");
+    QTest::addColumn<QVariant>("max");
+    QTest::addColumn<QVariant>("defaultValue");
+    QTest::addColumn<bool>("bitfield");
+    QTest::addColumn<int>("size");
+
+    const QVariant null;
+    QTest::newRow("float")
+            << "<type>float</type><min>-1.5</min><max>1e3</max><default>0.2</default>"
+            << QVariant(-1.5f) << QVariant(1000.0f) << QVariant(0.2f) << false << 0;
+    QTest::newRow("float without min, empty default")
+            << "<type>float</type><max>2</max><default></default>" << null << QVariant(2.0f)
+            << null << false << 0;
+    QTest::newRow("float that is no number")
+            << "<type>float</type><default>fast</default>" << null << null << QVariant(0.0f)
+            << false << 0;
+    QTest::newRow("float beyond the float range")
+            << "<type>float</type><default>1e39</default>" << null << null << QVariant(0.0f)
+            << false << 0;
+    QTest::newRow("bool") << "<type>bool</type><default>Yes</default><min>1</min>" << null
+                          << null << QVariant(true) << false << 0;
+    QTest::newRow("bool without default")
+            << "<type>bool</type>" << null << null << QVariant(false) << false << 0;
+    QTest::newRow("int")
+            << "<type>int</type><min>-7</min><max>2147483647</max><default>12</default>"
+               "<bitfield>yes</bitfield>"
+            << QVariant(-7) << QVariant(2147483647) << QVariant(12) << true << 0;
+    QTest::newRow("int out of range, hex and absent give 0")
+            << "<type>int</type><min>-2147483649</min><max>0x10</max>" << QVariant(0)
+            << QVariant(0) << QVariant(0) << false << 0;
+    QTest::newRow("uint")
+            << "<type>uint</type><min>-1</min><max>4294967295</max><default>4294967296</default>"
+            << QVariant(0u) << QVariant(4294967295u) << QVariant(0u) << false << 0;
+    QTest::newRow("uint16 keeps the low 16 bits")
+            << "<type>uint16</type><min>65537</min><max>65535</max><default>65536</default>"
+               "<bitfield>1</bitfield>"
+            << QVariant(1) << QVariant(65535) << QVariant(0) << true << 0;
+    QTest::newRow("uint16 of -1")
+            << "<type>uint16</type><default>-1</default>" << QVariant(0) << QVariant(0)
+            << QVariant(0) << false << 0;
+    QTest::newRow("bitfield")
+            << "<type>bitfield</type><size>16</size><default>3</default><min>1</min>" << null
+            << null << null << true << 16;
+    QTest::newRow("string")
+            << "<type>string</type><default> a b </default><min>1</min>" << null << null
+            << QVariant(QStringLiteral(" a b ")) << false << 0;
+    QTest::newRow("string without default") << "<type>string</type>" << null << null
+                                            << QVariant(QString()) << false << 0;
+    QTest::newRow("enum") << "<type>enum</type><default>static</default>" << null << null
+                          << QVariant(QStringLiteral("static")) << false << 0;
+}
+
+void TestExporterLoader::parameterValues()
+{
+    QFETCH(QString, elements);
+    QFETCH(QVariant, min);
+    QFETCH(QVariant, max);
+    QFETCH(QVariant, defaultValue);
+    QFETCH(bool, bitfield);
+    QFETCH(int, size);
+
+    const auto exporter = load(description(
+            "<global><parameter><name>p</name>" + elements + "</parameter></global>"));
+    QCOMPARE(exporter->globalParameters().size(), 1);
+    const GenericParameter *parameter = exporter->globalParameters().first();
+    QCOMPARE(parameter->min().userType(), min.userType());
+    QCOMPARE(parameter->min(), min);
+    QCOMPARE(parameter->max().userType(), max.userType());
+    QCOMPARE(parameter->max(), max);
+    QCOMPARE(parameter->defaultValue().userType(), defaultValue.userType());
+    QCOMPARE(parameter->defaultValue(), defaultValue);
+    QCOMPARE(parameter->bitfield(), bitfield);
+    QCOMPARE(parameter->size(), size);
+}
+
+void TestExporterLoader::parameterTextsAreStored()
+{
+    const auto exporter = load(description(
+            "<body><parameter><type>string</type><name> id </name><displayName>Id</displayName>"
+            "<description>Long help</description><shortDescription>Short</shortDescription>"
+            "</parameter></body>"));
+    const GenericParameter *parameter = exporter->bodyParameters().first();
+    QCOMPARE(parameter->name(), QStringLiteral(" id "));
+    QCOMPARE(parameter->type(), QStringLiteral("string"));
+    QCOMPARE(parameter->displayName(), QStringLiteral("Id"));
+    QCOMPARE(parameter->description(), QStringLiteral("Long help"));
+    QCOMPARE(parameter->shortDescription(), QStringLiteral("Short"));
+    QVERIFY(parameter->values().isEmpty());
+}
+
+void TestExporterLoader::enumValues()
+{
+    const auto exporter = load(description(
+            "<body><parameter><name>type</name><type>enum</type><values>"
+            "<value><name>dynamic</name><displayName>Dynamic</displayName></value>"
+            "<value><name>static</name></value>"
+            "<value><name></name><displayName>Nameless</displayName></value>"
+            "<other><name>ignored</name></other>"
+            "<value><name>kinematic</name><displayName/></value>"
+            "</values><default>static</default></parameter></body>"));
+    const GenericParameter *parameter = exporter->bodyParameters().first();
+    const QList<GenericParameter::EnumValue> expected = {
+        {"dynamic", "Dynamic"}, {"static", "static"}, {"kinematic", "kinematic"}};
+    QCOMPARE(parameter->values(), expected);
+    QCOMPARE(parameter->defaultValue(), QVariant(QStringLiteral("static")));
+}
+
+void TestExporterLoader::parameterGroups()
+{
+    const QString parameter =
+            QStringLiteral("<parameter><name>%1</name><type>bool</type></parameter>");
+    const auto exporter = load(description(
+            "<collision>" + parameter.arg("c1") + parameter.arg("c2") + "</collision>"
+            "<fixture>" + parameter.arg("f1") + "<setting><name>x</name></setting>"
+            + parameter.arg("f2") + "</fixture>"
+            "<body>" + parameter.arg("b1") + "</body>"
+            "<global>" + parameter.arg("g1") + parameter.arg("g2") + "</global>"
+            "<global>" + parameter.arg("second group ignored") + "</global>"));
+
+    const auto names = [](const QList<GenericParameter *> &parameters) {
+        QStringList result;
+        for (const GenericParameter *parameter : parameters)
+            result.append(parameter->name());
+        return result;
+    };
+    QCOMPARE(names(exporter->globalParameters()), QStringList({"g1", "g2"}));
+    QCOMPARE(names(exporter->bodyParameters()), QStringList({"b1"}));
+    QCOMPARE(names(exporter->fixtureParameters()), QStringList({"f1", "f2", "c1", "c2"}));
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestExporterLoader)
+#include "tst_exporterloader.moc"

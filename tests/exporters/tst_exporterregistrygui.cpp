@@ -1,0 +1,111 @@
+#include "error.h"
+#include "exporter.h"
+#include "exporterfolder.h"
+#include "exporterregistry.h"
+#include "globalsettings.h"
+#include "testmain.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using ExporterFolder::description;
+
+// Runs where no exporters are installed beside the binary, in a GUI
+// application, so broken exporters are reported in message boxes.
+class TestExporterRegistryGui : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void brokenExporterShowsOneMessageBox();
+    void noExportersAtAllRaise();
+    void customFolderAloneIsEnough();
+
+private:
+    // Answers every message box that opens and notes what it showed.
+    void answerMessageBoxes();
+
+    QTemporaryDir m_dir;
+    QTimer m_answerer;
+    QStringList m_boxes;
+};
+
+void TestExporterRegistryGui::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_boxes.clear();
+    m_answerer.setInterval(10);
+    connect(&m_answerer, &QTimer::timeout, this, &TestExporterRegistryGui::answerMessageBoxes,
+            Qt::UniqueConnection);
+    m_answerer.start();
+}
+
+void TestExporterRegistryGui::cleanup()
+{
+    m_answerer.stop();
+    GlobalSettings().remove(QStringLiteral("customExporterPath"));
+}
+
+void TestExporterRegistryGui::answerMessageBoxes()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+        return;
+    m_boxes.append(QStringLiteral("%1|%2|%3|%4")
+                           .arg(box->windowTitle(), box->text())
+                           .arg(int(box->icon()))
+                           .arg(int(box->standardButtons())));
+    box->button(QMessageBox::Ok)->click();
+}
+
+void TestExporterRegistryGui::brokenExporterShowsOneMessageBox()
+{
+    const QString folder = m_dir.path() + QStringLiteral("/e");
+    ExporterFolder::write(folder, "alpha", description("<name>alpha</name>"));
+    ExporterFolder::write(folder, "Beta", description("<supportsCircles>x</supportsCircles>"));
+    ExporterFolder::write(folder, "gamma", description("<name>gamma</name>"));
+
+    ExporterRegistry registry;
+    registry.loadFolder(folder);
+
+    const QString text = "Failed to load exporter 'Beta':\n" + folder
+            + "/Beta/exporter.xml: Value for supportsCircles (x) must be true/false";
+    QCOMPARE(m_boxes, QStringList({QStringLiteral("Error|%1|%2|%3")
+                                           .arg(text)
+                                           .arg(int(QMessageBox::Critical))
+                                           .arg(int(QMessageBox::Ok))}));
+    QCOMPARE(registry.exporters().keys(), QStringList({"alpha"}));
+}
+
+void TestExporterRegistryGui::noExportersAtAllRaise()
+{
+    ExporterRegistry registry;
+    try {
+        registry.loadAll();
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("No exporters found. Please try to reinstall Veltrane."));
+    }
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestExporterRegistryGui::customFolderAloneIsEnough()
+{
+    const QString folder = m_dir.path() + QStringLiteral("/custom");
+    ExporterFolder::write(folder, "mine", description("<name>mine</name>"));
+    GlobalSettings().setValue(QStringLiteral("customExporterPath"), folder);
+
+    ExporterRegistry registry;
+    registry.loadAll();
+
+    QCOMPARE(registry.exporters().keys(), QStringList({"mine"}));
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestExporterRegistryGui)
+#include "tst_exporterregistrygui.moc"

@@ -1,0 +1,542 @@
+#include "error.h"
+#include "filetools.h"
+#include "testmain.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The message of the Error that the call throws, or "no error".
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Error &error) {
+        if (!error.file().isNull() || error.line() != -1)
+            return QStringLiteral("error with a location: ") + error.toString();
+        return error.message();
+    }
+    return QStringLiteral("no error");
+}
+
+void putFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), qint64(data.size()));
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Limits the size of files this process writes. Root ignores the permission
+// bits of a read-only folder, but not this limit: a write past it fails with
+// EFBIG. SIGXFSZ is ignored meanwhile, or it would end the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestFileTools : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void readFileKeepsBytesInBinaryMode();
+    void readFileFailures_data();
+    void readFileFailures();
+    void writeFileCreatesFoldersAndReplaces();
+    void writeFileFailsWhenParentIsAFile();
+    void writeFileTruncatesInPlaceOnFailure_data();
+    void writeFileTruncatesInPlaceOnFailure();
+    void saveFileReplacesAtomically();
+    void saveFileKeepsOldFileOnFailure_data();
+    void saveFileKeepsOldFileOnFailure();
+    void saveFileFailsWhenParentIsAFile();
+    void readOnlyFolder();
+    void copyFile();
+    void touchFile();
+    void deleteFiles();
+    void deleteFilesErrors();
+    void ensureParentDirectoryResolvesRelativePaths();
+    void normalization();
+
+    void wildcardToRegExp_data();
+    void wildcardToRegExp();
+    void commonPathPrefix_data();
+    void commonPathPrefix();
+    void collectFilesWalksBreadthFirst();
+    void collectFilesCleansGivenPaths();
+    void collectFilesStopsAtLinkCycles();
+    void collectFilesFollowsLinkedFolders();
+    void collectFilesTakesSpecialCharactersLiterally();
+    void uniqueDisplayNames_data();
+    void uniqueDisplayNames();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestFileTools::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFileTools::readFileKeepsBytesInBinaryMode()
+{
+    const QByteArray data("a\r\nb\0c\n", 7);
+    putFile(path("f.bin"), data);
+    QCOMPARE(FileTools::readFile(path("f.bin"), false), data);
+    QCOMPARE(FileTools::readFile(path("f.bin"), true), QByteArray("a\nb\0c\n", 6));
+    putFile(path("empty"), QByteArray());
+    QCOMPARE(FileTools::readFile(path("empty"), false), QByteArray());
+}
+
+void TestFileTools::readFileFailures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing") << "missing.txt"
+                             << "Failed to load %1: No such file or directory";
+    QTest::newRow("placeholder in the name stays")
+        << "a%2b.txt"
+        << "Failed to load %1: No such file or directory";
+    QTest::newRow("folder") << "."
+                            << "Failed to load %1: file to open is a directory";
+    // Opening succeeds, but reading at offset 0 of the process's own memory
+    // fails with an I/O error.
+    QTest::newRow("error while reading") << "/proc/self/mem"
+                                         << "Failed to read %1: Input/output error";
+}
+
+void TestFileTools::readFileFailures()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+
+    const QString target = file.startsWith(QLatin1Char('/')) ? file : path(file);
+    const QString expected = QString(message).replace(QLatin1String("%1"), target);
+    QCOMPARE(errorOf([&] { FileTools::readFile(target, false); }), expected);
+    QCOMPARE(errorOf([&] { FileTools::copyFile(target, path("copy")); }), expected);
+    QVERIFY(!QFile::exists(path("copy")));
+}
+
+void TestFileTools::writeFileCreatesFoldersAndReplaces()
+{
+    const QString target = path("out/sub/data.txt");
+    FileTools::writeFile(target, "a longer first content", false);
+    QCOMPARE(contentOf(target), QByteArray("a longer first content"));
+    FileTools::writeFile(target, "short", false);
+    QCOMPARE(contentOf(target), QByteArray("short"));
+    FileTools::writeFile(target, "text\n", true);
+    QCOMPARE(contentOf(target), QByteArray("text\n"));
+}
+
+void TestFileTools::writeFileFailsWhenParentIsAFile()
+{
+    putFile(path("plain"), "x");
+    const QString target = path("plain/data.txt");
+    QCOMPARE(errorOf([&] { FileTools::writeFile(target, "data", false); }),
+             QStringLiteral("Failed to write %1: Not a directory").arg(target));
+    QCOMPARE(contentOf(path("plain")), QByteArray("x"));
+}
+
+// Qt buffers small writes and fails only when flushing; large ones fail at once.
+void TestFileTools::writeFileTruncatesInPlaceOnFailure_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("buffered") << 10000;
+    QTest::newRow("direct") << 100000;
+}
+
+void TestFileTools::writeFileTruncatesInPlaceOnFailure()
+{
+    QFETCH(int, size);
+    const QString target = path("data.bin");
+    putFile(target, QByteArray(100, 'o'));
+    const QByteArray data(size, 'n');
+    QString message;
+    {
+        const FileSizeLimit limit(1000);
+        message = errorOf([&] { FileTools::writeFile(target, data, false); });
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
+             qPrintable(message));
+    QCOMPARE(contentOf(target), QByteArray(1000, 'n'));
+}
+
+void TestFileTools::saveFileReplacesAtomically()
+{
+    const QString target = path("new/folder/data.bin");
+    FileTools::saveFile(target, "first content");
+    QCOMPARE(contentOf(target), QByteArray("first content"));
+    FileTools::saveFile(target, "2nd");
+    QCOMPARE(contentOf(target), QByteArray("2nd"));
+    QCOMPARE(QDir(path("new/folder")).entryList(QDir::Files | QDir::Hidden),
+             QStringList {"data.bin"});
+}
+
+void TestFileTools::saveFileKeepsOldFileOnFailure_data()
+{
+    writeFileTruncatesInPlaceOnFailure_data();
+}
+
+void TestFileTools::saveFileKeepsOldFileOnFailure()
+{
+    QFETCH(int, size);
+    const QString target = path("data.bin");
+    putFile(target, QByteArray(100, 'o'));
+    QString message;
+    {
+        const FileSizeLimit limit(1000);
+        message = errorOf([&] { FileTools::saveFile(target, QByteArray(size, 'n')); });
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
+             qPrintable(message));
+    QCOMPARE(contentOf(target), QByteArray(100, 'o'));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"data.bin"});
+}
+
+void TestFileTools::saveFileFailsWhenParentIsAFile()
+{
+    putFile(path("plain"), "x");
+    const QString target = path("plain/data.txt");
+    const QString message = errorOf([&] { FileTools::saveFile(target, "data"); });
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
+             qPrintable(message));
+    QCOMPARE(contentOf(path("plain")), QByteArray("x"));
+}
+
+// writeFile needs no write permission on the folder, saveFile does for its
+// temporary file. Root bypasses the permission bits, so the failures above
+// cover what root cannot.
+void TestFileTools::readOnlyFolder()
+{
+    if (geteuid() == 0)
+        QSKIP("root ignores folder permissions");
+    const QString folder = path("locked");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/data.txt");
+    putFile(target, "old");
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    const QString message = errorOf([&] { FileTools::saveFile(target, "new"); });
+    const QByteArray afterSave = contentOf(target);
+    FileTools::writeFile(target, "in place", false);
+    const QByteArray afterWrite = contentOf(target);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
+             qPrintable(message));
+    QCOMPARE(afterSave, QByteArray("old"));
+    QCOMPARE(afterWrite, QByteArray("in place"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"data.txt"});
+}
+
+void TestFileTools::copyFile()
+{
+    const QByteArray data("a\r\nb\0", 5);
+    putFile(path("source"), data);
+    FileTools::copyFile(path("source"), path("deep/target"));
+    QCOMPARE(contentOf(path("deep/target")), data);
+
+    putFile(path("plain"), "x");
+    const QString target = path("plain/target");
+    QCOMPARE(errorOf([&] { FileTools::copyFile(path("source"), target); }),
+             QStringLiteral("Failed to write %1: Not a directory").arg(target));
+}
+
+void TestFileTools::touchFile()
+{
+    const QString missing = path("created");
+    FileTools::touchFile(missing);
+    QVERIFY(QFile::exists(missing));
+    QCOMPARE(contentOf(missing), QByteArray());
+
+    const QString existing = path("existing");
+    putFile(existing, "content");
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    FileTools::touchFiles({existing, path("second")});
+    QCOMPARE(contentOf(existing), QByteArray("content"));
+    QVERIFY(QFileInfo(existing).lastModified() > old.addDays(1));
+    QVERIFY(QFile::exists(path("second")));
+
+    // A path that cannot be opened is passed over without a report.
+    FileTools::touchFile(path("no/such/folder/file"));
+    QVERIFY(!QFile::exists(path("no")));
+}
+
+void TestFileTools::deleteFiles()
+{
+    putFile(path("a"), "a");
+    putFile(path("b"), "b");
+    QVERIFY(QFile::link(path("nowhere"), path("dangling")));
+    FileTools::deleteFiles({path("a"), path("missing"), path("dangling"), path("b")});
+    QVERIFY(!QFile::exists(path("a")));
+    QVERIFY(!QFile::exists(path("b")));
+    QVERIFY(!QFileInfo(path("dangling")).isSymLink());
+    FileTools::deleteFiles({});
+}
+
+void TestFileTools::deleteFilesErrors()
+{
+    putFile(path("a"), "a");
+    putFile(path("b"), "b");
+    QCOMPARE(errorOf([&] {
+                 FileTools::deleteFiles({path("a"), QString(), path("b")});
+             }),
+             QStringLiteral("Delete file: No name given"));
+    QVERIFY(!QFile::exists(path("a")));
+    QVERIFY(QFile::exists(path("b")));
+
+    QVERIFY(QDir().mkpath(path("folder")));
+    QCOMPARE(errorOf([&] {
+                 FileTools::deleteFiles({path("folder"), path("b")});
+             }),
+             QStringLiteral("%1: Failed to delete file").arg(path("folder")));
+    QVERIFY(QFile::exists(path("b")));
+}
+
+void TestFileTools::ensureParentDirectoryResolvesRelativePaths()
+{
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    FileTools::ensureParentDirectory(QStringLiteral("x/y/file.txt"));
+    FileTools::ensureParentDirectory(QStringLiteral("top.txt"));
+    QDir::setCurrent(saved);
+    QVERIFY(QFileInfo(path("x/y")).isDir());
+    QVERIFY(!QFile::exists(path("x/y/file.txt")));
+}
+
+void TestFileTools::normalization()
+{
+    const QString decomposed = QStringLiteral("/tmp/Caf") + QLatin1Char('e') + QChar(0x0301);
+    const QString composed = QStringLiteral("/tmp/Caf") + QChar(0x00E9);
+    QCOMPARE(FileTools::normalizedPath(decomposed), composed);
+    QCOMPARE(FileTools::normalizedPath(composed), composed);
+    QVERIFY(!FileTools::isNormalizedPath(decomposed));
+    QVERIFY(FileTools::isNormalizedPath(composed));
+    QVERIFY(FileTools::isNormalizedPath(QString()));
+}
+
+void TestFileTools::wildcardToRegExp_data()
+{
+    QTest::addColumn<QString>("wildcard");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("star, any case") << "*.png" << false << "^.*\\.png$"
+                                    << "/a/B.PNG" << true;
+    QTest::newRow("star matches a slash") << "a*" << true << "^a.*$"
+                                          << "a/b/c" << true;
+    QTest::newRow("anchored") << "*.png" << true << "^.*\\.png$"
+                              << "a.png.bak" << false;
+    QTest::newRow("question mark, case-sensitive") << "a?c.(1)" << true << "^a.c\\.\\(1\\)$"
+                                                   << "A1c.(1)" << false;
+    QTest::newRow("question mark, any case") << "a?c.(1)" << false << "^a.c\\.\\(1\\)$"
+                                             << "A1c.(1)" << true;
+    QTest::newRow("question mark is one character") << "a?c" << true << "^a.c$"
+                                                    << "abbc" << false;
+    QTest::newRow("dot is no wildcard") << "a.png" << true << "^a\\.png$"
+                                        << "aXpng" << false;
+    QTest::newRow("bracket class") << "[ab]*" << true << "^[ab].*$"
+                                   << "b.txt" << true;
+    QTest::newRow("bracket class excludes") << "[ab]*" << true << "^[ab].*$"
+                                            << "c.txt" << false;
+    QTest::newRow("plus and parentheses literal") << "a+b(1).png" << true << "^a\\+b\\(1\\)\\.png$"
+                                                  << "a+b(1).png" << true;
+    QTest::newRow("plus is no repetition") << "a+b(1).png" << true << "^a\\+b\\(1\\)\\.png$"
+                                           << "aab1.png" << false;
+    QTest::newRow("all other specials literal")
+        << "$x{2}|y^\\" << true << "^\\$x\\{2\\}\\|y\\^\\\\$"
+        << "$x{2}|y^\\" << true;
+    QTest::newRow("alternation is literal") << "a|b" << true << "^a\\|b$"
+                                            << "a" << false;
+    QTest::newRow("unbalanced bracket literal") << "a[1.png" << true << "^a\\[1\\.png$"
+                                                << "a[1.png" << true;
+    QTest::newRow("empty brackets literal") << "x[]" << true << "^x\\[\\]$"
+                                            << "x[]" << true;
+    QTest::newRow("empty wildcard") << "" << true << "^$"
+                                    << "" << true;
+}
+
+void TestFileTools::wildcardToRegExp()
+{
+    QFETCH(QString, wildcard);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, pattern);
+    QFETCH(QString, subject);
+    QFETCH(bool, matches);
+
+    const QRegularExpression expression = FileTools::wildcardToRegExp(
+        wildcard, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    QVERIFY(expression.isValid());
+    QCOMPARE(expression.pattern(), pattern);
+    QCOMPARE(expression.patternOptions(),
+             caseSensitive ? QRegularExpression::NoPatternOption
+                           : QRegularExpression::CaseInsensitiveOption);
+    QCOMPARE(expression.match(subject).hasMatch(), matches);
+}
+
+void TestFileTools::commonPathPrefix_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("empty list") << QStringList() << "";
+    QTest::newRow("single name without slash") << QStringList {"x"} << "";
+    QTest::newRow("single folder") << QStringList {"/a/b/"} << "/a/b/";
+    QTest::newRow("single file") << QStringList {"/a/b/c.png"} << "/a/b/";
+    QTest::newRow("shared folder") << QStringList {"/a/b/c.png", "/a/b/d/e.png"} << "/a/b/";
+    QTest::newRow("partial name") << QStringList {"/a/bc", "/a/bd"} << "/a/";
+    QTest::newRow("nothing shared") << QStringList {"/a", "b/a"} << "";
+    QTest::newRow("case-sensitive") << QStringList {"/p/A/x", "/p/a/x"} << "/p/";
+    QTest::newRow("shorter path first") << QStringList {"/a/b", "/a/b/c"} << "/a/";
+    QTest::newRow("three paths") << QStringList {"/p/q/r", "/p/q/s", "/p/t"} << "/p/";
+}
+
+void TestFileTools::commonPathPrefix()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, prefix);
+    QCOMPARE(FileTools::commonPathPrefix(paths), prefix);
+}
+
+void TestFileTools::collectFilesWalksBreadthFirst()
+{
+    const QString d = path("d");
+    QVERIFY(QDir().mkpath(d + "/s/t"));
+    QVERIFY(QDir().mkpath(d + "/.hidden"));
+    for (const char *name :
+         {"a.PNG", "b.txt", ".h.png", "s/c.png", "s/t/e.png", "B.png", ".hidden/x.png"})
+        putFile(d + "/" + QLatin1String(name), "x");
+    putFile(path("direct.png"), "x");
+
+    QCOMPARE(FileTools::collectFiles({d}, {"*.png"}),
+             QStringList({d + "/a.PNG", d + "/B.png", d + "/s/c.png", d + "/s/t/e.png"}));
+    QCOMPARE(FileTools::collectFiles({d + "/s", path("direct.png")}, {"*.txt", "c.*"}),
+             QStringList({d + "/s/c.png"}));
+    QCOMPARE(FileTools::collectFiles({d + "/s", path("direct.png")}, {"*.png"}),
+             QStringList({path("direct.png"), d + "/s/c.png", d + "/s/t/e.png"}));
+    QCOMPARE(FileTools::collectFiles({d}, {}), QStringList());
+}
+
+void TestFileTools::collectFilesCleansGivenPaths()
+{
+    const QString d = path("d");
+    QVERIFY(QDir().mkpath(d));
+    putFile(d + "/x.png", "x");
+    QCOMPARE(FileTools::collectFiles({d + "/./x.png", d + "/./missing.png", d + "//sub/../y.txt"},
+                                     {"*.png"}),
+             QStringList({d + "/x.png", d + "/missing.png"}));
+    QCOMPARE(FileTools::collectFiles({d + "/"}, {"*.png"}), QStringList({d + "/x.png"}));
+}
+
+void TestFileTools::collectFilesStopsAtLinkCycles()
+{
+    const QString d = path("d");
+    QVERIFY(QDir().mkpath(d + "/s"));
+    putFile(d + "/a.png", "x");
+    putFile(d + "/s/b.png", "x");
+    QVERIFY(QFile::link(d, d + "/s/up"));
+    QVERIFY(QFile::link(d + "/s", d + "/s/self"));
+
+    QCOMPARE(FileTools::collectFiles({d}, {"*.png"}), QStringList({d + "/a.png", d + "/s/b.png"}));
+    QCOMPARE(FileTools::collectFiles({d + "/s/up"}, {"*.png"}),
+             QStringList({d + "/s/up/a.png", d + "/s/up/s/b.png"}));
+}
+
+void TestFileTools::collectFilesFollowsLinkedFolders()
+{
+    QVERIFY(QDir().mkpath(path("elsewhere")));
+    QVERIFY(QDir().mkpath(path("d")));
+    putFile(path("elsewhere/e.png"), "x");
+    QVERIFY(QFile::link(path("elsewhere"), path("d/link")));
+    QCOMPARE(FileTools::collectFiles({path("d")}, {"*.png"}), QStringList({path("d/link/e.png")}));
+}
+
+void TestFileTools::collectFilesTakesSpecialCharactersLiterally()
+{
+    putFile(path("a+b(1).png"), "x");
+    putFile(path("aab1.png"), "x");
+    QCOMPARE(FileTools::collectFiles({m_dir->path()}, {"a+b(1).png"}),
+             QStringList({path("a+b(1).png")}));
+}
+
+void TestFileTools::uniqueDisplayNames_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("empty") << QStringList() << QStringList();
+    QTest::newRow("distinct names")
+        << QStringList {"/p/a.png", "/q/b.png"} << QStringList {"a.png", "b.png"};
+    QTest::newRow("one level tells apart")
+        << QStringList {"/p/a/img.png", "/p/b/img.png", "/q/other.png"}
+        << QStringList {"a/img.png", "b/img.png", "other.png"};
+    QTest::newRow("two levels") << QStringList {"/x/c/img.png", "/y/c/img.png"}
+                                << QStringList {"x/c/img.png", "y/c/img.png"};
+    QTest::newRow("shorter path runs out")
+        << QStringList {"c/img.png", "/b/c/img.png"} << QStringList {"c/img.png", "b/c/img.png"};
+    QTest::newRow("same path twice")
+        << QStringList {"/a/img.png", "/a/img.png"} << QStringList {"/a/img.png", "/a/img.png"};
+    QTest::newRow("names differ in case only")
+        << QStringList {"/p/A.png", "/q/a.png"} << QStringList {"A.png", "a.png"};
+    QTest::newRow("every member grows") << QStringList {"/p/a/x.png", "/q/b/x.png", "/r/b/x.png"}
+                                        << QStringList {"p/a/x.png", "q/b/x.png", "r/b/x.png"};
+    QTest::newRow("groups keep input order")
+        << QStringList {"/1/a.png", "/2/b.png", "/3/a.png", "/4/b.png", "/5/c.png"}
+        << QStringList {"1/a.png", "2/b.png", "3/a.png", "4/b.png", "c.png"};
+    QTest::newRow("folder path") << QStringList {"/a/", "/b/"} << QStringList {"a/", "b/"};
+}
+
+void TestFileTools::uniqueDisplayNames()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, names);
+    QCOMPARE(FileTools::uniqueDisplayNames(paths), names);
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestFileTools)
+#include "tst_filetools.moc"

@@ -1,0 +1,305 @@
+#include "decomppolygon.h"
+#include "decomptriangle.h"
+#include "earclipping.h"
+#include "randompolygons.h"
+#include "testmain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using Points = QVector<QPointF>;
+using Corners = QVector<QPointF>; // three corners per triangle, in stored order
+
+class TestEarClipping : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void triangleStoresCornersCounterClockwise_data();
+    void triangleStoresCornersCounterClockwise();
+    void insideTest_data();
+    void insideTest();
+    void earTest_data();
+    void earTest();
+    void triangulation_data();
+    void triangulation();
+    void incompleteClippingFails_data();
+    void incompleteClippingFails();
+    void pinchPointSplitsIntoTwoHalves();
+    void noPinchPointLeavesHalvesAlone();
+    void sameEarsAsTheCubicForm();
+};
+
+static std::vector<float> xs(const Points &points)
+{
+    std::vector<float> result;
+    for (const QPointF &p : points)
+        result.push_back(float(p.x()));
+    return result;
+}
+
+static std::vector<float> ys(const Points &points)
+{
+    std::vector<float> result;
+    for (const QPointF &p : points)
+        result.push_back(float(p.y()));
+    return result;
+}
+
+static Corners corners(const DecompTriangle *triangles, int count)
+{
+    Corners result;
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c)
+            result.append(QPointF(triangles[i].x[c], triangles[i].y[c]));
+    }
+    return result;
+}
+
+static int triangulate(const Points &points, Corners *out)
+{
+    const std::vector<float> x = xs(points), y = ys(points);
+    std::vector<DecompTriangle> triangles(std::max(1, points.size() - 2));
+    const int count = triangulatePolygon(x.data(), y.data(), points.size(), triangles.data());
+    *out = corners(triangles.data(), std::max(count, 0));
+    return count;
+}
+
+void TestEarClipping::triangleStoresCornersCounterClockwise_data()
+{
+    QTest::addColumn<Points>("given");
+    QTest::addColumn<Points>("stored");
+    const QPointF a(0, 0), b(4, 0), c(0, 3);
+    QTest::newRow("counter-clockwise kept") << Points { a, b, c } << Points { a, b, c };
+    QTest::newRow("clockwise swapped") << Points { a, c, b } << Points { a, b, c };
+    const QPointF m(2, 0);
+    QTest::newRow("degenerate swapped") << Points { a, m, b } << Points { a, b, m };
+}
+
+void TestEarClipping::triangleStoresCornersCounterClockwise()
+{
+    QFETCH(Points, given);
+    QFETCH(Points, stored);
+    const DecompTriangle triangle(given[0].x(), given[0].y(), given[1].x(), given[1].y(),
+                                  given[2].x(), given[2].y());
+    QCOMPARE(corners(&triangle, 1), stored);
+    DecompTriangle copy;
+    copy.set(triangle);
+    QCOMPARE(corners(&copy, 1), stored);
+}
+
+void TestEarClipping::insideTest_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("interior") << QPointF(1, 1) << true;
+    QTest::newRow("corner") << QPointF(0, 0) << true;
+    QTest::newRow("on the hypotenuse") << QPointF(2, 1.5) << true;
+    QTest::newRow("outside the hypotenuse") << QPointF(2.1, 1.6) << false;
+    QTest::newRow("outside the box") << QPointF(-1, 1) << false;
+}
+
+void TestEarClipping::insideTest()
+{
+    QFETCH(QPointF, point);
+    QFETCH(bool, inside);
+    const DecompTriangle triangle(0, 0, 4, 0, 0, 3);
+    QCOMPARE(triangle.isInside(point.x(), point.y()), inside);
+    const DecompTriangle flat(0, 0, 2, 0, 4, 0);
+    QVERIFY(!flat.isInside(1, 0));
+}
+
+void TestEarClipping::earTest_data()
+{
+    QTest::addColumn<Points>("polygon");
+    QTest::addColumn<int>("vertex");
+    QTest::addColumn<bool>("ear");
+    const Points square { QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0) };
+    QTest::newRow("corner of a clockwise square") << square << 0 << true;
+    QTest::newRow("index out of range") << square << 4 << false;
+    QTest::newRow("negative index") << square << -1 << false;
+    QTest::newRow("counter-clockwise turn")
+            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) } << 1 << false;
+    // Vertex 4 lies on the diagonal from vertex 1 to vertex 3.
+    const Points arrow { QPointF(0, 0), QPointF(0, 2), QPointF(2, 4), QPointF(4, 2),
+                         QPointF(2, 2), QPointF(4, 0) };
+    QTest::newRow("vertex on the diagonal blocks") << arrow << 2 << false;
+    QTest::newRow("straight vertex passes")
+            << Points { QPointF(0, 0), QPointF(0, 1), QPointF(0, 2), QPointF(1, 0) } << 1 << true;
+}
+
+void TestEarClipping::earTest()
+{
+    QFETCH(Points, polygon);
+    QFETCH(int, vertex);
+    QFETCH(bool, ear);
+    const std::vector<float> x = xs(polygon), y = ys(polygon);
+    QCOMPARE(isEar(vertex, x.data(), y.data(), polygon.size()), ear);
+}
+
+void TestEarClipping::triangulation_data()
+{
+    QTest::addColumn<Points>("polygon");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Corners>("expected"); // empty: only the count is checked
+
+    QTest::newRow("two points") << Points { QPointF(0, 0), QPointF(1, 1) } << 0 << Corners();
+    QTest::newRow("clockwise square cuts the first ear first")
+            << Points { QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0) } << 2
+            << Corners { QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
+                         QPointF(1, 1), QPointF(0, 1), QPointF(1, 0) };
+    QTest::newRow("three points whatever the winding")
+            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(0, 1) } << 1
+            << Corners { QPointF(1, 0), QPointF(0, 1), QPointF(0, 0) };
+    QTest::newRow("three collinear points")
+            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(2, 0) } << 1 << Corners();
+    QTest::newRow("three points, first and last one point")
+            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(0.0005f, 0) } << 0 << Corners();
+    QTest::newRow("straight vertex is cut last")
+            << Points { QPointF(0, 0), QPointF(0, 1), QPointF(2, 1), QPointF(2, 0), QPointF(1, 0) }
+            << 3 << Corners();
+    QTest::newRow("last repeats the first")
+            << Points { QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0), QPointF(0, 0.0004f) }
+            << 2
+            << Corners { QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
+                         QPointF(1, 1), QPointF(0, 1), QPointF(1, 0) };
+    QTest::newRow("vertex dragged onto its neighbour")
+            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(0, 2), QPointF(2, 2), QPointF(2, 0) }
+            << 2 << Corners();
+    QTest::newRow("figure eight touching at one point")
+            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(2, 2), QPointF(2, 0), QPointF(4, 0),
+                        QPointF(4, -2), QPointF(2, -2), QPointF(2, 0) }
+            << 4 << Corners();
+    QTest::newRow("figure eight touching within the tolerance")
+            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(2, 2), QPointF(2, 0), QPointF(4, 0),
+                        QPointF(4, -2), QPointF(2, -2), QPointF(2.0005f, 0) }
+            << 4 << Corners();
+}
+
+void TestEarClipping::triangulation()
+{
+    QFETCH(Points, polygon);
+    QFETCH(int, count);
+    QFETCH(Corners, expected);
+    Corners actual;
+    QCOMPARE(triangulate(polygon, &actual), count);
+    if (!expected.isEmpty())
+        QCOMPARE(actual, expected);
+    for (int t = 0; t < actual.size(); t += 3) {
+        QVERIFY(actual[t] != actual[t + 1]);
+        QVERIFY(actual[t + 1] != actual[t + 2]);
+        QVERIFY(actual[t] != actual[t + 2]);
+    }
+}
+
+void TestEarClipping::incompleteClippingFails_data()
+{
+    QTest::addColumn<Points>("polygon");
+    QTest::newRow("counter-clockwise square")
+            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) };
+    QTest::newRow("bow-tie")
+            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(4, 0), QPointF(4, 2) };
+    QTest::newRow("bow-tie with a bent side")
+            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(2, 1.5), QPointF(4, 0), QPointF(4, 2) };
+    QTest::newRow("bow-tie of clockwise and counter-clockwise squares")
+            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(2, 2), QPointF(4, -2), QPointF(6, -2),
+                        QPointF(6, 0), QPointF(4, 0), QPointF(2, -2) };
+}
+
+void TestEarClipping::incompleteClippingFails()
+{
+    QFETCH(Points, polygon);
+    Corners actual;
+    QCOMPARE(triangulate(polygon, &actual), -1);
+}
+
+void TestEarClipping::pinchPointSplitsIntoTwoHalves()
+{
+    const Points points { QPointF(0, 0), QPointF(1, 1), QPointF(2, 0), QPointF(3, 1),
+                          QPointF(2, 0.0001f), QPointF(4, 0) };
+    const std::vector<float> x = xs(points), y = ys(points);
+    const DecompPolygon polygon(x.data(), y.data(), int(x.size()));
+    DecompPolygon a, b;
+    QVERIFY(splitAtPinchPoint(polygon, a, b));
+    QCOMPARE(a.count, 2);
+    QCOMPARE(b.count, 4);
+    QCOMPARE(QPointF(a.x[0], a.y[0]), QPointF(2, 0));
+    QCOMPARE(QPointF(a.x[1], a.y[1]), QPointF(3, 1));
+    const Points expectedB { QPointF(2, 0.0001f), QPointF(4, 0), QPointF(0, 0), QPointF(1, 1) };
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(QPointF(b.x[i], b.y[i]), expectedB[i]);
+}
+
+void TestEarClipping::noPinchPointLeavesHalvesAlone()
+{
+    const float x[] = { 0, 0, 1, 1 }, y[] = { 0, 1, 1, 0 };
+    const DecompPolygon square(x, y, 4);
+    DecompPolygon a, b;
+    QVERIFY(!splitAtPinchPoint(square, a, b));
+    QCOMPARE(a.count, 0);
+    QCOMPARE(b.count, 0);
+}
+
+// The clipping as first written: every remaining vertex re-tested with isEar
+// after every cut. The library must cut the same ears in the same order.
+static int cubicEarClipping(std::vector<float> x, std::vector<float> y, Corners *out)
+{
+    int m = int(x.size());
+    while (m > 3) {
+        float best = -10;
+        int ear = -1;
+        for (int i = 0; i < m; ++i) {
+            if (!isEar(i, x.data(), y.data(), m))
+                continue;
+            const int lower = i == 0 ? m - 1 : i - 1, upper = (i + 1) % m;
+            float d[3][2] = { { x[upper] - x[i], y[upper] - y[i] },
+                              { x[i] - x[lower], y[i] - y[lower] },
+                              { x[lower] - x[upper], y[lower] - y[upper] } };
+            for (auto &v : d) {
+                const float length = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+                if (length >= std::numeric_limits<float>::epsilon()) {
+                    v[0] /= length;
+                    v[1] /= length;
+                }
+            }
+            const float q = std::min(std::fabs(d[0][0] * d[1][1] - d[0][1] * d[1][0]),
+                                     std::min(std::fabs(d[1][0] * d[2][1] - d[1][1] * d[2][0]),
+                                              std::fabs(d[2][0] * d[0][1] - d[2][1] * d[0][0])));
+            if (q > best) {
+                best = q;
+                ear = i;
+            }
+        }
+        if (ear < 0)
+            return -1;
+        const int under = ear == 0 ? m - 1 : ear - 1, over = ear == m - 1 ? 0 : ear + 1;
+        const DecompTriangle t(x[ear], y[ear], x[over], y[over], x[under], y[under]);
+        *out += corners(&t, 1);
+        x.erase(x.begin() + ear);
+        y.erase(y.begin() + ear);
+        --m;
+    }
+    const DecompTriangle last(x[1], y[1], x[2], y[2], x[0], y[0]);
+    *out += corners(&last, 1);
+    return out->size() / 3;
+}
+
+void TestEarClipping::sameEarsAsTheCubicForm()
+{
+    RandomPolygons random(42);
+    for (int round = 0; round < 400; ++round) {
+        const double grid = round % 3 == 0 ? 0.5 : 1.0;
+        const GPolygonF polygon =
+                random.next(4 + round % 40, grid, round % 5 == 0, round % 2 == 0).reversed();
+        Corners fast, cubic;
+        const int count = triangulate(polygon, &fast);
+        QCOMPARE(count, polygon.size() - 2);
+        QCOMPARE(cubicEarClipping(xs(polygon), ys(polygon), &cubic), count);
+        QCOMPARE(fast, cubic);
+    }
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestEarClipping)
+#include "tst_earclipping.moc"
