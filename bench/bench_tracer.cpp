@@ -34,8 +34,8 @@ QImage sprite(int size)
             const double dy = y - centre;
             const double angle = std::atan2(dy, dx);
             const double rim = radius
-                    * (1 + 0.12 * std::sin(5 * angle) + 0.05 * std::sin(23 * angle)
-                       + 0.02 * std::sin(97 * angle + 1));
+                * (1 + 0.12 * std::sin(5 * angle) + 0.05 * std::sin(23 * angle)
+                   + 0.02 * std::sin(97 * angle + 1));
             bool opaque = std::hypot(dx, dy) < rim;
             for (int hole = 0; hole < 4 && opaque; ++hole) {
                 const double hx = centre + radius * 0.5 * std::cos(hole * pi / 2);

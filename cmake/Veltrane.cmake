@@ -5,6 +5,15 @@ if(VELTRANE_WERROR)
     add_compile_options(-Werror)
 endif()
 
+# Fuzzing needs clang's libFuzzer, and finds little without the sanitizers.
+if(VELTRANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "VELTRANE_FUZZ needs clang: configure with CXX=clang++")
+    endif()
+    set(VELTRANE_SANITIZE ON)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(VELTRANE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

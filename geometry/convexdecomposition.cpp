@@ -8,6 +8,7 @@
 #include "tracererror.h"
 #include "trianglemesh.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,8 +33,8 @@ QList<TriangleF> toTriangleFList(const DecompTriangle *triangles, int n)
     result.reserve(n);
     for (int i = 0; i < n; ++i) {
         const DecompTriangle &t = triangles[i];
-        result.append(TriangleF(QPointF(t.x[0], t.y[0]), QPointF(t.x[1], t.y[1]),
-                                QPointF(t.x[2], t.y[2])));
+        result.append(
+            TriangleF(QPointF(t.x[0], t.y[0]), QPointF(t.x[1], t.y[1]), QPointF(t.x[2], t.y[2])));
     }
     return result;
 }

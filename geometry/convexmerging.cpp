@@ -50,7 +50,7 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
         }
 
         if (pieces < maxPolys) {
-            piece.mergeParallelEdges(parallelEdgeTolerance);
+            piece.mergeParallelEdges(straightTurnTolerance);
             if (piece.count > 2)
                 polys[pieces++].set(piece);
         } else {

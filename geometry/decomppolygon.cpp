@@ -97,7 +97,8 @@ bool DecompPolygon::isConvex() const
     for (int i = 0; i < count; ++i) {
         const int lower = i == 0 ? count - 1 : i - 1;
         const int upper = i == count - 1 ? 0 : i + 1;
-        const float turn = (x[i] - x[lower]) * (y[upper] - y[i]) - (y[i] - y[lower]) * (x[upper] - x[i]);
+        const float turn
+            = (x[i] - x[lower]) * (y[upper] - y[i]) - (y[i] - y[lower]) * (x[upper] - x[i]);
         const bool positive = turn >= 0;
         if (i > 0 && positive != previousPositive)
             return false;

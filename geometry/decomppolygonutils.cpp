@@ -104,7 +104,7 @@ bool box2dAccepts(const std::vector<b2Vec2> &points)
         const b2Vec2 &b = points[(i + 1) % n];
         twiceArea += double(a.x) * b.y - double(a.y) * b.x;
     }
-    return std::fabs(twiceArea) * 0.5 > b2_epsilon;
+    return std::fabs(twiceArea) * 0.5 > epsilon;
 }
 
 void addFixture(b2Body *body, const b2FixtureDef &prototype, DecompPolygon &piece)
@@ -138,9 +138,9 @@ void addTriangleFixtures(b2Body *body, const b2FixtureDef &prototype, DecompPoly
         const float baseLength = length(lower.x - upper.x, lower.y - upper.y);
         if (baseLength == 0.0f)
             return;
-        const DecompPoint d{(lower.x - upper.x) / baseLength, (lower.y - upper.y) / baseLength};
+        const DecompPoint d {(lower.x - upper.x) / baseLength, (lower.y - upper.y) / baseLength};
         const float h = 2.0f * piece.computeArea() / baseLength;
-        const DecompPoint foot{corner.x + h * d.y, corner.y - h * d.x};
+        const DecompPoint foot {corner.x + h * d.y, corner.y - h * d.x};
         const DecompPoint firstCorners[] = {foot, lower, corner};
         const DecompPoint secondCorners[] = {foot, corner, upper};
         DecompPolygon first(firstCorners, 3);
@@ -367,7 +367,7 @@ DecompPolygon wrapConvexHull(const float *x, const float *y, int n)
     const int start = int(std::min_element(y, y + n) - y);
 
     std::vector<float> hullX, hullY;
-    DecompPoint reference{-1.0f, 0.0f};
+    DecompPoint reference {-1.0f, 0.0f};
     int current = start;
     bool closed = false;
     // Every step takes a hull vertex, so a walk of distinct vertices closes

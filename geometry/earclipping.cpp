@@ -26,7 +26,8 @@ DecompPolygon withoutDuplicates(const float *x, const float *y, int n)
         keptX.push_back(x[i]);
         keptY.push_back(y[i]);
     }
-    while (keptX.size() > 1 && samePoint(keptX.back(), keptY.back(), keptX.front(), keptY.front())) {
+    while (keptX.size() > 1
+           && samePoint(keptX.back(), keptY.back(), keptX.front(), keptY.front())) {
         keptX.pop_back();
         keptY.pop_back();
     }
@@ -108,7 +109,7 @@ public:
         if (m_n > 3
             && turnAt(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
                       m_x[corners[2]], m_y[corners[2]])
-                    > 0)
+                > 0)
             return false;
         out.emplace_back(m_x[corners[1]], m_y[corners[1]], m_x[corners[2]], m_y[corners[2]],
                          m_x[corners[0]], m_y[corners[0]]);
@@ -124,7 +125,8 @@ private:
         m_blockers[i] = 0;
         if (m_reflex[i])
             return;
-        m_triangles[i] = DecompTriangle(m_x[i], m_y[i], m_x[upper], m_y[upper], m_x[lower], m_y[lower]);
+        m_triangles[i]
+            = DecompTriangle(m_x[i], m_y[i], m_x[upper], m_y[upper], m_x[lower], m_y[lower]);
         for (int j = 0; j < m_n; ++j) {
             if (m_alive[j] && j != i && j != lower && j != upper
                 && m_triangles[i].isInside(m_x[j], m_y[j]))

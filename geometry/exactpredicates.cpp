@@ -12,8 +12,7 @@ using Int128 = __int128;
 constexpr double fixedPointLimit = 268435456.0;
 constexpr int maxFractionBits = 40;
 
-template<int N>
-bool toFixedPoint(const double (&values)[N], qint64 (&fixed)[N])
+template<int N> bool toFixedPoint(const double (&values)[N], qint64 (&fixed)[N])
 {
     for (int bits = 0; bits <= maxFractionBits; ++bits) {
         const double scale = std::ldexp(1.0, bits);
@@ -34,8 +33,7 @@ bool toFixedPoint(const double (&values)[N], qint64 (&fixed)[N])
     return false;
 }
 
-template<typename T>
-int sign(T value)
+template<typename T> int sign(T value)
 {
     return value > 0 ? 1 : (value < 0 ? -1 : 0);
 }
@@ -49,10 +47,11 @@ constexpr double inCircleBound = (10.0 + 96.0 * epsilon) * epsilon;
 
 int orientationSign(const QPointF &a, const QPointF &b, const QPointF &c)
 {
-    const double values[6] = { a.x(), a.y(), b.x(), b.y(), c.x(), c.y() };
+    const double values[6] = {a.x(), a.y(), b.x(), b.y(), c.x(), c.y()};
     qint64 v[6];
     if (toFixedPoint(values, v)) {
-        const Int128 det = Int128(v[2] - v[0]) * (v[5] - v[1]) - Int128(v[3] - v[1]) * (v[4] - v[0]);
+        const Int128 det
+            = Int128(v[2] - v[0]) * (v[5] - v[1]) - Int128(v[3] - v[1]) * (v[4] - v[0]);
         return sign(det);
     }
     const double left = (b.x() - a.x()) * (c.y() - a.y());
@@ -69,7 +68,7 @@ int inCircleSign(const QPointF &a, const QPointF &b, const QPointF &c, const QPo
     if (turn == 0)
         return 0;
 
-    const double values[8] = { a.x(), a.y(), b.x(), b.y(), c.x(), c.y(), d.x(), d.y() };
+    const double values[8] = {a.x(), a.y(), b.x(), b.y(), c.x(), c.y(), d.x(), d.y()};
     qint64 v[8];
     if (toFixedPoint(values, v)) {
         const Int128 adx = v[0] - v[6], ady = v[1] - v[7];
@@ -79,7 +78,7 @@ int inCircleSign(const QPointF &a, const QPointF &b, const QPointF &c, const QPo
         const Int128 blift = bdx * bdx + bdy * bdy;
         const Int128 clift = cdx * cdx + cdy * cdy;
         const Int128 det = alift * (bdx * cdy - cdx * bdy) + blift * (cdx * ady - adx * cdy)
-                + clift * (adx * bdy - bdx * ady);
+            + clift * (adx * bdy - bdx * ady);
         return sign(det) * turn;
     }
 
@@ -90,10 +89,10 @@ int inCircleSign(const QPointF &a, const QPointF &b, const QPointF &c, const QPo
     const double blift = bdx * bdx + bdy * bdy;
     const double clift = cdx * cdx + cdy * cdy;
     const double det = alift * (bdx * cdy - cdx * bdy) + blift * (cdx * ady - adx * cdy)
-            + clift * (adx * bdy - bdx * ady);
+        + clift * (adx * bdy - bdx * ady);
     const double permanent = alift * (std::fabs(bdx * cdy) + std::fabs(cdx * bdy))
-            + blift * (std::fabs(cdx * ady) + std::fabs(adx * cdy))
-            + clift * (std::fabs(adx * bdy) + std::fabs(bdx * ady));
+        + blift * (std::fabs(cdx * ady) + std::fabs(adx * cdy))
+        + clift * (std::fabs(adx * bdy) + std::fabs(bdx * ady));
     if (!(std::fabs(det) > inCircleBound * permanent))
         return 0;
     return sign(det) * turn;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QPolygonF>
 #include <QRectF>
 
@@ -36,3 +37,5 @@ public:
 
     static GPolygonF fromRect(const QRectF &rect);
 };
+
+Q_DECLARE_METATYPE(GPolygonF)

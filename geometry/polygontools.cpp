@@ -293,8 +293,8 @@ QPolygon square(const QPoint &centre, int halfSize)
     const int x = centre.x();
     const int y = centre.y();
     const int a = halfSize;
-    return QPolygon(QVector<QPoint>{QPoint(x - a, y - a), QPoint(x + a, y - a),
-                                    QPoint(x + a, y + a), QPoint(x - a, y + a)});
+    return QPolygon(QVector<QPoint> {QPoint(x - a, y - a), QPoint(x + a, y - a),
+                                     QPoint(x + a, y + a), QPoint(x - a, y + a)});
 }
 
 QPolygon thickSegment(const QLine &segment, int thickness)
@@ -307,9 +307,8 @@ QPolygon thickSegment(const QLine &segment, int thickness)
 
     // 100 times the slope; 64-bit so that long steep segments cannot overflow.
     const bool vertical = p.x() == q.x();
-    const qint64 k = vertical ? 0
-                              : std::abs(qint64(p.y()) - q.y()) * 100
-            / std::abs(qint64(p.x()) - q.x());
+    const qint64 k
+        = vertical ? 0 : std::abs(qint64(p.y()) - q.y()) * 100 / std::abs(qint64(p.x()) - q.x());
 
     QPolygon quad;
     if (vertical || k > 200) {
@@ -342,7 +341,8 @@ QString polygonToText(const QPolygon &polygon, const QString &format)
         pieces.append(QStringLiteral("{%1,%2}").arg(p.x()).arg(p.y()));
     QString text = QStringLiteral("{ ") + pieces.join(QStringLiteral(", ")) + QStringLiteral(" }");
     if (format == QLatin1String("json"))
-        text.replace(QLatin1Char('{'), QLatin1Char('[')).replace(QLatin1Char('}'), QLatin1Char(']'));
+        text.replace(QLatin1Char('{'), QLatin1Char('['))
+            .replace(QLatin1Char('}'), QLatin1Char(']'));
     return text;
 }
 

@@ -74,8 +74,8 @@ GPolygonF startAfterLongestEdge(const QPolygonF &ring);
 // unchanged when fewer than three would remain, as that is no outline.
 GPolygonF simplifyPolygon(const QPolygonF &points, float tolerance);
 
-// Sets marks[i] = 1 for every point between first and last that lies farther
-// than the tolerance from the chord, recursively. marks holds one entry per
-// point; the marks of first and last are left to the caller.
+// Marks (sets to 1) the farthest point between first and last when it lies
+// more than the tolerance off their chord, then does the same on both sides
+// of it. marks holds one entry per point; first and last are not marked.
 void douglasPeucker(const QPolygonF &points, int first, int last, std::vector<int> &marks,
                     float tolerance);

@@ -56,13 +56,13 @@ void Triangle::rotate(int angle, const QSize &size)
 
 QPolygon Triangle::toPolygon() const
 {
-    return QPolygon({ m_points[0], m_points[1], m_points[2] });
+    return QPolygon({m_points[0], m_points[1], m_points[2]});
 }
 
 bool Triangle::operator==(const Triangle &other) const
 {
     return m_points[0] == other.m_points[0] && m_points[1] == other.m_points[1]
-            && m_points[2] == other.m_points[2];
+        && m_points[2] == other.m_points[2];
 }
 
 QDebug operator<<(QDebug debug, const Triangle &t)

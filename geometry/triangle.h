@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDebug>
-#include <QMetaType>
 #include <QLine>
+#include <QMetaType>
 #include <QPoint>
 #include <QPolygon>
 #include <QSize>
@@ -13,7 +13,7 @@ class Triangle
 {
 public:
     Triangle() = default;
-    Triangle(const QPoint &p0, const QPoint &p1, const QPoint &p2) : m_points { p0, p1, p2 } { }
+    Triangle(const QPoint &p0, const QPoint &p1, const QPoint &p2) : m_points {p0, p1, p2} { }
 
     // i must be 0, 1 or 2.
     const QPoint &point(int i) const { return m_points[i]; }

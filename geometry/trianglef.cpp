@@ -59,13 +59,13 @@ void TriangleF::rotate(int angle, const QSize &size)
 
 QPolygonF TriangleF::toPolygon() const
 {
-    return QPolygonF({ m_points[0], m_points[1], m_points[2] });
+    return QPolygonF({m_points[0], m_points[1], m_points[2]});
 }
 
 bool TriangleF::operator==(const TriangleF &other) const
 {
     return m_points[0] == other.m_points[0] && m_points[1] == other.m_points[1]
-            && m_points[2] == other.m_points[2];
+        && m_points[2] == other.m_points[2];
 }
 
 QDebug operator<<(QDebug debug, const TriangleF &t)

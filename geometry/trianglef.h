@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDebug>
-#include <QMetaType>
 #include <QLineF>
+#include <QMetaType>
 #include <QPointF>
 #include <QPolygonF>
 #include <QSize>
@@ -14,7 +14,7 @@ class TriangleF
 {
 public:
     TriangleF() = default;
-    TriangleF(const QPointF &p0, const QPointF &p1, const QPointF &p2) : m_points { p0, p1, p2 } { }
+    TriangleF(const QPointF &p0, const QPointF &p1, const QPointF &p2) : m_points {p0, p1, p2} { }
 
     // i must be 0, 1 or 2.
     const QPointF &point(int i) const { return m_points[i]; }

@@ -75,7 +75,7 @@ namespace {
 bool isStrictlyConvexQuad(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d)
 {
     return orientationSign(a, b, c) * orientationSign(a, b, d) < 0
-            && orientationSign(c, d, a) * orientationSign(c, d, b) < 0;
+        && orientationSign(c, d, a) * orientationSign(c, d, b) < 0;
 }
 
 } // namespace

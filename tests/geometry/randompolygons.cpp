@@ -15,7 +15,7 @@ double cross(const QPointF &a, const QPointF &b, const QPointF &c)
 bool onSegment(const QPointF &a, const QPointF &b, const QPointF &p)
 {
     return cross(a, b, p) == 0 && std::min(a.x(), b.x()) <= p.x() && p.x() <= std::max(a.x(), b.x())
-            && std::min(a.y(), b.y()) <= p.y() && p.y() <= std::max(a.y(), b.y());
+        && std::min(a.y(), b.y()) <= p.y() && p.y() <= std::max(a.y(), b.y());
 }
 
 bool segmentsTouch(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d)

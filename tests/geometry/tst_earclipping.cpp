@@ -72,10 +72,10 @@ void TestEarClipping::triangleStoresCornersCounterClockwise_data()
     QTest::addColumn<Points>("given");
     QTest::addColumn<Points>("stored");
     const QPointF a(0, 0), b(4, 0), c(0, 3);
-    QTest::newRow("counter-clockwise kept") << Points { a, b, c } << Points { a, b, c };
-    QTest::newRow("clockwise swapped") << Points { a, c, b } << Points { a, b, c };
+    QTest::newRow("counter-clockwise kept") << Points {a, b, c} << Points {a, b, c};
+    QTest::newRow("clockwise swapped") << Points {a, c, b} << Points {a, b, c};
     const QPointF m(2, 0);
-    QTest::newRow("degenerate swapped") << Points { a, m, b } << Points { a, b, m };
+    QTest::newRow("degenerate swapped") << Points {a, m, b} << Points {a, b, m};
 }
 
 void TestEarClipping::triangleStoresCornersCounterClockwise()
@@ -116,18 +116,18 @@ void TestEarClipping::earTest_data()
     QTest::addColumn<Points>("polygon");
     QTest::addColumn<int>("vertex");
     QTest::addColumn<bool>("ear");
-    const Points square { QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0) };
+    const Points square {QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0)};
     QTest::newRow("corner of a clockwise square") << square << 0 << true;
     QTest::newRow("index out of range") << square << 4 << false;
     QTest::newRow("negative index") << square << -1 << false;
     QTest::newRow("counter-clockwise turn")
-            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) } << 1 << false;
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)} << 1 << false;
     // Vertex 4 lies on the diagonal from vertex 1 to vertex 3.
-    const Points arrow { QPointF(0, 0), QPointF(0, 2), QPointF(2, 4), QPointF(4, 2),
-                         QPointF(2, 2), QPointF(4, 0) };
+    const Points arrow {QPointF(0, 0), QPointF(0, 2), QPointF(2, 4),
+                        QPointF(4, 2), QPointF(2, 2), QPointF(4, 0)};
     QTest::newRow("vertex on the diagonal blocks") << arrow << 2 << false;
     QTest::newRow("straight vertex passes")
-            << Points { QPointF(0, 0), QPointF(0, 1), QPointF(0, 2), QPointF(1, 0) } << 1 << true;
+        << Points {QPointF(0, 0), QPointF(0, 1), QPointF(0, 2), QPointF(1, 0)} << 1 << true;
 }
 
 void TestEarClipping::earTest()
@@ -145,37 +145,36 @@ void TestEarClipping::triangulation_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<Corners>("expected"); // empty: only the count is checked
 
-    QTest::newRow("two points") << Points { QPointF(0, 0), QPointF(1, 1) } << 0 << Corners();
+    QTest::newRow("two points") << Points {QPointF(0, 0), QPointF(1, 1)} << 0 << Corners();
     QTest::newRow("clockwise square cuts the first ear first")
-            << Points { QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0) } << 2
-            << Corners { QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
-                         QPointF(1, 1), QPointF(0, 1), QPointF(1, 0) };
+        << Points {QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0)} << 2
+        << Corners {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
+                    QPointF(1, 1), QPointF(0, 1), QPointF(1, 0)};
     QTest::newRow("three points whatever the winding")
-            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(0, 1) } << 1
-            << Corners { QPointF(1, 0), QPointF(0, 1), QPointF(0, 0) };
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)} << 1
+        << Corners {QPointF(1, 0), QPointF(0, 1), QPointF(0, 0)};
     QTest::newRow("three collinear points")
-            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(2, 0) } << 1 << Corners();
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(2, 0)} << 1 << Corners();
     QTest::newRow("three points, first and last one point")
-            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(0.0005f, 0) } << 0 << Corners();
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(0.0005f, 0)} << 0 << Corners();
     QTest::newRow("straight vertex is cut last")
-            << Points { QPointF(0, 0), QPointF(0, 1), QPointF(2, 1), QPointF(2, 0), QPointF(1, 0) }
-            << 3 << Corners();
+        << Points {QPointF(0, 0), QPointF(0, 1), QPointF(2, 1), QPointF(2, 0), QPointF(1, 0)} << 3
+        << Corners();
     QTest::newRow("last repeats the first")
-            << Points { QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0), QPointF(0, 0.0004f) }
-            << 2
-            << Corners { QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
-                         QPointF(1, 1), QPointF(0, 1), QPointF(1, 0) };
+        << Points {QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0), QPointF(0, 0.0004f)}
+        << 2 << Corners {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
+                         QPointF(1, 1), QPointF(0, 1), QPointF(1, 0)};
     QTest::newRow("vertex dragged onto its neighbour")
-            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(0, 2), QPointF(2, 2), QPointF(2, 0) }
-            << 2 << Corners();
+        << Points {QPointF(0, 0), QPointF(0, 2), QPointF(0, 2), QPointF(2, 2), QPointF(2, 0)} << 2
+        << Corners();
     QTest::newRow("figure eight touching at one point")
-            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(2, 2), QPointF(2, 0), QPointF(4, 0),
-                        QPointF(4, -2), QPointF(2, -2), QPointF(2, 0) }
-            << 4 << Corners();
+        << Points {QPointF(0, 0), QPointF(0, 2),  QPointF(2, 2),  QPointF(2, 0),
+                   QPointF(4, 0), QPointF(4, -2), QPointF(2, -2), QPointF(2, 0)}
+        << 4 << Corners();
     QTest::newRow("figure eight touching within the tolerance")
-            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(2, 2), QPointF(2, 0), QPointF(4, 0),
-                        QPointF(4, -2), QPointF(2, -2), QPointF(2.0005f, 0) }
-            << 4 << Corners();
+        << Points {QPointF(0, 0), QPointF(0, 2),  QPointF(2, 2),  QPointF(2, 0),
+                   QPointF(4, 0), QPointF(4, -2), QPointF(2, -2), QPointF(2.0005f, 0)}
+        << 4 << Corners();
 }
 
 void TestEarClipping::triangulation()
@@ -198,14 +197,13 @@ void TestEarClipping::incompleteClippingFails_data()
 {
     QTest::addColumn<Points>("polygon");
     QTest::newRow("counter-clockwise square")
-            << Points { QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) };
-    QTest::newRow("bow-tie")
-            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(4, 0), QPointF(4, 2) };
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
+    QTest::newRow("bow-tie") << Points {QPointF(0, 0), QPointF(0, 2), QPointF(4, 0), QPointF(4, 2)};
     QTest::newRow("bow-tie with a bent side")
-            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(2, 1.5), QPointF(4, 0), QPointF(4, 2) };
+        << Points {QPointF(0, 0), QPointF(0, 2), QPointF(2, 1.5), QPointF(4, 0), QPointF(4, 2)};
     QTest::newRow("bow-tie of clockwise and counter-clockwise squares")
-            << Points { QPointF(0, 0), QPointF(0, 2), QPointF(2, 2), QPointF(4, -2), QPointF(6, -2),
-                        QPointF(6, 0), QPointF(4, 0), QPointF(2, -2) };
+        << Points {QPointF(0, 0),  QPointF(0, 2), QPointF(2, 2), QPointF(4, -2),
+                   QPointF(6, -2), QPointF(6, 0), QPointF(4, 0), QPointF(2, -2)};
 }
 
 void TestEarClipping::incompleteClippingFails()
@@ -217,8 +215,8 @@ void TestEarClipping::incompleteClippingFails()
 
 void TestEarClipping::pinchPointSplitsIntoTwoHalves()
 {
-    const Points points { QPointF(0, 0), QPointF(1, 1), QPointF(2, 0), QPointF(3, 1),
-                          QPointF(2, 0.0001f), QPointF(4, 0) };
+    const Points points {QPointF(0, 0), QPointF(1, 1),       QPointF(2, 0),
+                         QPointF(3, 1), QPointF(2, 0.0001f), QPointF(4, 0)};
     const std::vector<float> x = xs(points), y = ys(points);
     const DecompPolygon polygon(x.data(), y.data(), int(x.size()));
     DecompPolygon a, b;
@@ -227,14 +225,14 @@ void TestEarClipping::pinchPointSplitsIntoTwoHalves()
     QCOMPARE(b.count, 4);
     QCOMPARE(QPointF(a.x[0], a.y[0]), QPointF(2, 0));
     QCOMPARE(QPointF(a.x[1], a.y[1]), QPointF(3, 1));
-    const Points expectedB { QPointF(2, 0.0001f), QPointF(4, 0), QPointF(0, 0), QPointF(1, 1) };
+    const Points expectedB {QPointF(2, 0.0001f), QPointF(4, 0), QPointF(0, 0), QPointF(1, 1)};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(QPointF(b.x[i], b.y[i]), expectedB[i]);
 }
 
 void TestEarClipping::noPinchPointLeavesHalvesAlone()
 {
-    const float x[] = { 0, 0, 1, 1 }, y[] = { 0, 1, 1, 0 };
+    const float x[] = {0, 0, 1, 1}, y[] = {0, 1, 1, 0};
     const DecompPolygon square(x, y, 4);
     DecompPolygon a, b;
     QVERIFY(!splitAtPinchPoint(square, a, b));
@@ -254,9 +252,9 @@ static int cubicEarClipping(std::vector<float> x, std::vector<float> y, Corners 
             if (!isEar(i, x.data(), y.data(), m))
                 continue;
             const int lower = i == 0 ? m - 1 : i - 1, upper = (i + 1) % m;
-            float d[3][2] = { { x[upper] - x[i], y[upper] - y[i] },
-                              { x[i] - x[lower], y[i] - y[lower] },
-                              { x[lower] - x[upper], y[lower] - y[upper] } };
+            float d[3][2] = {{x[upper] - x[i], y[upper] - y[i]},
+                             {x[i] - x[lower], y[i] - y[lower]},
+                             {x[lower] - x[upper], y[lower] - y[upper]}};
             for (auto &v : d) {
                 const float length = std::sqrt(v[0] * v[0] + v[1] * v[1]);
                 if (length >= std::numeric_limits<float>::epsilon()) {
@@ -291,8 +289,8 @@ void TestEarClipping::sameEarsAsTheCubicForm()
     RandomPolygons random(42);
     for (int round = 0; round < 400; ++round) {
         const double grid = round % 3 == 0 ? 0.5 : 1.0;
-        const GPolygonF polygon =
-                random.next(4 + round % 40, grid, round % 5 == 0, round % 2 == 0).reversed();
+        const GPolygonF polygon
+            = random.next(4 + round % 40, grid, round % 5 == 0, round % 2 == 0).reversed();
         Corners fast, cubic;
         const int count = triangulate(polygon, &fast);
         QCOMPARE(count, polygon.size() - 2);

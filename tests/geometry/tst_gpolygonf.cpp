@@ -19,6 +19,7 @@ private Q_SLOTS:
     void flipsMirrorAboutTheCentreLine();
     void rotation_data();
     void rotation();
+    void rotationUsesTheFloatAngle();
     void fromRectKeepsTheCornerOrder();
 };
 
@@ -29,11 +30,11 @@ static void comparePoints(const QPolygonF &actual, const Points &expected, doubl
         if (std::abs(actual.at(i).x() - expected.at(i).x()) > tolerance
             || std::abs(actual.at(i).y() - expected.at(i).y()) > tolerance)
             QFAIL(qPrintable(QStringLiteral("point %1 is (%2, %3), expected (%4, %5)")
-                                     .arg(i)
-                                     .arg(actual.at(i).x())
-                                     .arg(actual.at(i).y())
-                                     .arg(expected.at(i).x())
-                                     .arg(expected.at(i).y())));
+                                 .arg(i)
+                                 .arg(actual.at(i).x())
+                                 .arg(actual.at(i).y())
+                                 .arg(expected.at(i).x())
+                                 .arg(expected.at(i).y())));
     }
 }
 
@@ -59,12 +60,13 @@ void TestGPolygonF::areaAndWinding_data()
     QTest::addColumn<Points>("clockwise");
 
     const QPointF a(0, 0), b(3, 1);
-    QTest::newRow("two points have no area") << Points { a, b } << 0.0f << Points { b, a } << Points { a, b };
-    const Points line { QPointF(0, 0), QPointF(1, 1), QPointF(2, 2) };
+    QTest::newRow("two points have no area")
+        << Points {a, b} << 0.0f << Points {b, a} << Points {a, b};
+    const Points line {QPointF(0, 0), QPointF(1, 1), QPointF(2, 2)};
     QTest::newRow("collinear points count as clockwise")
-            << line << 0.0f << Points { line[2], line[1], line[0] } << line;
-    const Points square { QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) };
-    const Points squareCw { QPointF(0, 1), QPointF(1, 1), QPointF(1, 0), QPointF(0, 0) };
+        << line << 0.0f << Points {line[2], line[1], line[0]} << line;
+    const Points square {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
+    const Points squareCw {QPointF(0, 1), QPointF(1, 1), QPointF(1, 0), QPointF(0, 0)};
     QTest::newRow("counter-clockwise square") << square << 1.0f << square << squareCw;
     QTest::newRow("clockwise square") << squareCw << -1.0f << square << squareCw;
 }
@@ -87,7 +89,7 @@ void TestGPolygonF::singlePrecisionDecidesOrientation()
 {
     // Exactly +0.5; the closing-edge-first float sum gives -23.5.
     const GPolygonF triangle(
-            Points { QPointF(10000, 30000), QPointF(10001, 30000), QPointF(30001, 30001) });
+        Points {QPointF(10000, 30000), QPointF(10001, 30000), QPointF(30001, 30001)});
     QCOMPARE(triangle.area(), -23.5f);
     QVERIFY(!triangle.isCounterClockwise());
     QCOMPARE(triangle.toCounterClockwise(), triangle.reversed());
@@ -96,7 +98,7 @@ void TestGPolygonF::singlePrecisionDecidesOrientation()
 
 void TestGPolygonF::reWindingSharesDataWhenNothingChanges()
 {
-    const GPolygonF square(Points { QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) });
+    const GPolygonF square(Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)});
     QCOMPARE(square.toCounterClockwise().constData(), square.constData());
     const GPolygonF clockwise = square.reversed();
     QCOMPARE(clockwise.toClockwise().constData(), clockwise.constData());
@@ -104,19 +106,19 @@ void TestGPolygonF::reWindingSharesDataWhenNothingChanges()
 
 void TestGPolygonF::closedAppendsTheFirstPoint()
 {
-    const GPolygonF polygon(Points { QPointF(0, 0), QPointF(1, 0), QPointF(0, 0) });
+    const GPolygonF polygon(Points {QPointF(0, 0), QPointF(1, 0), QPointF(0, 0)});
     QCOMPARE(QPolygonF(polygon.closed()),
-             QPolygonF(Points { QPointF(0, 0), QPointF(1, 0), QPointF(0, 0), QPointF(0, 0) }));
+             QPolygonF(Points {QPointF(0, 0), QPointF(1, 0), QPointF(0, 0), QPointF(0, 0)}));
     QCOMPARE(polygon.size(), 3);
 }
 
 void TestGPolygonF::flipsMirrorAboutTheCentreLine()
 {
-    const GPolygonF polygon(Points { QPointF(0, 0), QPointF(4, 0), QPointF(4, 2) });
+    const GPolygonF polygon(Points {QPointF(0, 0), QPointF(4, 0), QPointF(4, 2)});
     QCOMPARE(QPolygonF(polygon.flippedHorizontally()),
-             QPolygonF(Points { QPointF(4, 0), QPointF(0, 0), QPointF(0, 2) }));
+             QPolygonF(Points {QPointF(4, 0), QPointF(0, 0), QPointF(0, 2)}));
     QCOMPARE(QPolygonF(polygon.flippedVertically()),
-             QPolygonF(Points { QPointF(0, 2), QPointF(4, 2), QPointF(4, 0) }));
+             QPolygonF(Points {QPointF(0, 2), QPointF(4, 2), QPointF(4, 0)}));
 }
 
 void TestGPolygonF::rotation_data()
@@ -126,13 +128,12 @@ void TestGPolygonF::rotation_data()
     QTest::addColumn<Points>("expected");
     QTest::addColumn<double>("tolerance");
 
-    const Points square { QPointF(0, 0), QPointF(2, 0), QPointF(2, 2), QPointF(0, 2) };
+    const Points square {QPointF(0, 0), QPointF(2, 0), QPointF(2, 2), QPointF(0, 2)};
     QTest::newRow("quarter turn is clockwise in y-up")
-            << square << 90.0f << Points { QPointF(0, 2), QPointF(0, 0), QPointF(2, 0), QPointF(2, 2) }
-            << 1e-9;
+        << square << 90.0f << Points {QPointF(0, 2), QPointF(0, 0), QPointF(2, 0), QPointF(2, 2)}
+        << 1e-9;
     QTest::newRow("no turn") << square << 0.0f << square << 1e-9;
-    // (3,1) lies at exactly 45 degrees; the others pick up the float angle.
-    const Points skewed { QPointF(0, 0), QPointF(3, 1), QPointF(1, 5) };
+    const Points skewed {QPointF(0, 0), QPointF(3, 1), QPointF(1, 5)};
     QTest::newRow("float angle moves points slightly") << skewed << 0.0f << skewed << 3e-7;
 }
 
@@ -150,16 +151,22 @@ void TestGPolygonF::fromRectKeepsTheCornerOrder()
 {
     const GPolygonF rect = GPolygonF::fromRect(QRectF(1, 2, 3, 4));
     QCOMPARE(QPolygonF(rect),
-             QPolygonF(Points { QPointF(1, 2), QPointF(4, 2), QPointF(4, 6), QPointF(1, 6) }));
+             QPolygonF(Points {QPointF(1, 2), QPointF(4, 2), QPointF(4, 6), QPointF(1, 6)}));
     QVERIFY(rect.isCounterClockwise());
     const GPolygonF flat = GPolygonF::fromRect(QRectF(1, 2, 0, 4));
     QCOMPARE(flat.size(), 4);
     QCOMPARE(flat.area(), 0.0f);
+}
 
-    const GPolygonF skewed(Points { QPointF(0, 0), QPointF(3, 1), QPointF(1, 5) });
+void TestGPolygonF::rotationUsesTheFloatAngle()
+{
+    // (3,1) lies at exactly 45 degrees from the centre (1.5, 2.5); the angles
+    // of the other points are not floats and move them by about 2e-7.
+    const GPolygonF skewed(Points {QPointF(0, 0), QPointF(3, 1), QPointF(1, 5)});
     const GPolygonF turned = skewed.rotated(0);
-    QVERIFY(std::abs(turned[1].x() - 3) < 1e-9 && std::abs(turned[1].y() - 1) < 1e-9);
+    QVERIFY(QLineF(turned[1], skewed[1]).length() < 1e-9);
     QVERIFY(QLineF(turned[0], skewed[0]).length() > 1e-7);
+    QVERIFY(QLineF(turned[2], skewed[2]).length() > 1e-7);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestGPolygonF)

@@ -45,21 +45,20 @@ void TestIntTriangleMesh::inCircle_data()
         << QPoint(10, 0) << QPoint(0, 0) << QPoint(5, -1) << QPoint(5, 1) << false;
     QTest::newRow("outside") << QPoint(0, 0) << QPoint(10, 0) << QPoint(5, -5) << QPoint(5, 20)
                              << true;
-    QTest::newRow("on the circle") << QPoint(0, 0) << QPoint(10, 0) << QPoint(10, 10)
-                                   << QPoint(0, 10) << true;
-    QTest::newRow("collinear a, b, c") << QPoint(0, 0) << QPoint(10, 0) << QPoint(5, 0)
-                                       << QPoint(5, 1) << true;
+    QTest::newRow("on the circle")
+        << QPoint(0, 0) << QPoint(10, 0) << QPoint(10, 10) << QPoint(0, 10) << true;
+    QTest::newRow("collinear a, b, c")
+        << QPoint(0, 0) << QPoint(10, 0) << QPoint(5, 0) << QPoint(5, 1) << true;
     QTest::newRow("c equals d") << QPoint(0, 0) << QPoint(10, 0) << QPoint(5, 3) << QPoint(5, 3)
                                 << true;
-    QTest::newRow("extreme, on the circle")
-        << QPoint(X, X) << QPoint(X + 2 * L, X) << QPoint(X + L, X - L) << QPoint(X + L, X + L)
-        << true;
+    QTest::newRow("extreme, on the circle") << QPoint(X, X) << QPoint(X + 2 * L, X)
+                                            << QPoint(X + L, X - L) << QPoint(X + L, X + L) << true;
     QTest::newRow("extreme, one unit inside")
-        << QPoint(X, X) << QPoint(X + 2 * L, X) << QPoint(X + L, X - L)
-        << QPoint(X + L, X + L - 1) << false;
+        << QPoint(X, X) << QPoint(X + 2 * L, X) << QPoint(X + L, X - L) << QPoint(X + L, X + L - 1)
+        << false;
     QTest::newRow("extreme, one unit outside")
-        << QPoint(X, X) << QPoint(X + 2 * L, X) << QPoint(X + L, X - L)
-        << QPoint(X + L, X + L + 1) << true;
+        << QPoint(X, X) << QPoint(X + 2 * L, X) << QPoint(X + L, X - L) << QPoint(X + L, X + L + 1)
+        << true;
 }
 
 void TestIntTriangleMesh::inCircle()
@@ -83,16 +82,16 @@ void TestIntTriangleMesh::singleTriangleHasOnlyBoundaryEdges()
         QCOMPARE(adjacency.second, nullptr);
     }
     delaunayFlipInt(mesh);
-    QCOMPARE(intMeshTriangles(mesh), QList<Triangle>{triangle});
+    QCOMPARE(intMeshTriangles(mesh), QList<Triangle> {triangle});
 }
 
 void TestIntTriangleMesh::interiorEdgeIsQueuedNewestFirst()
 {
-    const QList<Triangle> input{Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 1)),
-                                Triangle(QPoint(0, 0), QPoint(5, -1), QPoint(10, 0))};
+    const QList<Triangle> input {Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 1)),
+                                 Triangle(QPoint(0, 0), QPoint(5, -1), QPoint(10, 0))};
     const IntTriangleMesh mesh = buildIntTriangleMesh(input);
     const Edge shared(QPoint(10, 0), QPoint(0, 0));
-    QCOMPARE(mesh.pending, QList<Edge>{shared});
+    QCOMPARE(mesh.pending, QList<Edge> {shared});
     QCOMPARE(mesh.edges.value(shared).first, &mesh.triangles[1]);
     QCOMPARE(mesh.edges.value(shared).second, &mesh.triangles[0]);
     QVERIFY(&mesh.triangles.at(0) != &input.at(0));
@@ -104,17 +103,17 @@ void TestIntTriangleMesh::flipsEdgeFacingAPointInsideTheCircle_data()
     QTest::addColumn<QList<Triangle>>("output");
 
     QTest::newRow("two slivers")
-        << QList<Triangle>{Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 1)),
-                           Triangle(QPoint(0, 0), QPoint(5, -1), QPoint(10, 0))}
-        << QList<Triangle>{Triangle(QPoint(5, -1), QPoint(5, 1), QPoint(10, 0)),
-                           Triangle(QPoint(5, -1), QPoint(5, 1), QPoint(0, 0))};
+        << QList<Triangle> {Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 1)),
+                            Triangle(QPoint(0, 0), QPoint(5, -1), QPoint(10, 0))}
+        << QList<Triangle> {Triangle(QPoint(5, -1), QPoint(5, 1), QPoint(10, 0)),
+                            Triangle(QPoint(5, -1), QPoint(5, 1), QPoint(0, 0))};
     const QPoint a(X, X);
     const QPoint b(X + 2 * L, X);
     const QPoint c(X + L, X - L);
     const QPoint d(X + L, X + L - 1);
     QTest::newRow("extreme, one unit inside")
-        << QList<Triangle>{Triangle(a, b, d), Triangle(a, c, b)}
-        << QList<Triangle>{Triangle(c, d, b), Triangle(c, d, a)};
+        << QList<Triangle> {Triangle(a, b, d), Triangle(a, c, b)}
+        << QList<Triangle> {Triangle(c, d, b), Triangle(c, d, a)};
 }
 
 void TestIntTriangleMesh::flipsEdgeFacingAPointInsideTheCircle()
@@ -139,21 +138,21 @@ void TestIntTriangleMesh::keepsEdges_data()
     QTest::addColumn<QList<Triangle>>("input");
 
     QTest::newRow("cocircular square")
-        << QList<Triangle>{Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(10, 10)),
-                           Triangle(QPoint(0, 0), QPoint(10, 10), QPoint(0, 10))};
+        << QList<Triangle> {Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(10, 10)),
+                            Triangle(QPoint(0, 0), QPoint(10, 10), QPoint(0, 10))};
     const QPoint a(X, X);
     const QPoint b(X + 2 * L, X);
     const QPoint c(X + L, X - L);
     QTest::newRow("extreme, cocircular")
-        << QList<Triangle>{Triangle(a, b, QPoint(X + L, X + L)), Triangle(a, c, b)};
+        << QList<Triangle> {Triangle(a, b, QPoint(X + L, X + L)), Triangle(a, c, b)};
     QTest::newRow("extreme, one unit outside")
-        << QList<Triangle>{Triangle(a, b, QPoint(X + L, X + L + 1)), Triangle(a, c, b)};
+        << QList<Triangle> {Triangle(a, b, QPoint(X + L, X + L + 1)), Triangle(a, c, b)};
     // Both third points lie on one side: flipping would leave the outline.
     QTest::newRow("overlapping triangles, point inside the circle")
-        << QList<Triangle>{Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 1)),
-                           Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 5))};
+        << QList<Triangle> {Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 1)),
+                            Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 5))};
     QTest::newRow("degenerate triangle")
-        << QList<Triangle>{Triangle(QPoint(0, 0), QPoint(0, 0), QPoint(4, 4))};
+        << QList<Triangle> {Triangle(QPoint(0, 0), QPoint(0, 0), QPoint(4, 4))};
 }
 
 void TestIntTriangleMesh::keepsEdges()
@@ -174,7 +173,7 @@ void TestIntTriangleMesh::duplicateTriangleQueuesEveryEdge()
         QCOMPARE(mesh.edges.value(edge).second, &mesh.triangles[0]);
     }
     delaunayFlipInt(mesh);
-    QCOMPARE(intMeshTriangles(mesh), (QList<Triangle>{triangle, triangle}));
+    QCOMPARE(intMeshTriangles(mesh), (QList<Triangle> {triangle, triangle}));
 }
 
 void TestIntTriangleMesh::workListOperations()
@@ -184,17 +183,17 @@ void TestIntTriangleMesh::workListOperations()
                                 Triangle(QPoint(0, 0), QPoint(10, 10), QPoint(0, 10))});
     const Edge diagonal(QPoint(10, 10), QPoint(0, 0));
     const Edge boundary(QPoint(0, 0), QPoint(10, 0));
-    QCOMPARE(mesh.pending, QList<Edge>{diagonal});
+    QCOMPARE(mesh.pending, QList<Edge> {diagonal});
 
     mesh.queueEdge(diagonal);
     mesh.queueEdge(boundary);
-    QCOMPARE(mesh.pending, QList<Edge>{diagonal});
+    QCOMPARE(mesh.pending, QList<Edge> {diagonal});
 
     mesh.unqueueEdge(boundary);
     mesh.unqueueEdge(diagonal);
     QVERIFY(mesh.pending.isEmpty());
     mesh.queueEdge(diagonal);
-    QCOMPARE(mesh.pending, QList<Edge>{diagonal});
+    QCOMPARE(mesh.pending, QList<Edge> {diagonal});
 
     const Edge absent(QPoint(50, 50), QPoint(60, 60));
     QVERIFY(!mesh.isInteriorEdge(absent));
@@ -213,14 +212,14 @@ void TestIntTriangleMesh::brokenTriangulationThrows_data()
     QTest::addColumn<QList<Triangle>>("input");
 
     QTest::newRow("three triangles on one edge")
-        << QList<Triangle>{Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 5)),
-                           Triangle(QPoint(0, 0), QPoint(5, -5), QPoint(10, 0)),
-                           Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 9))};
+        << QList<Triangle> {Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 5)),
+                            Triangle(QPoint(0, 0), QPoint(5, -5), QPoint(10, 0)),
+                            Triangle(QPoint(0, 0), QPoint(10, 0), QPoint(5, 9))};
     QTest::newRow("degenerate triangle beside a neighbour")
-        << QList<Triangle>{Triangle(QPoint(0, 0), QPoint(0, 0), QPoint(4, 4)),
-                           Triangle(QPoint(0, 0), QPoint(4, 4), QPoint(4, 0))};
+        << QList<Triangle> {Triangle(QPoint(0, 0), QPoint(0, 0), QPoint(4, 4)),
+                            Triangle(QPoint(0, 0), QPoint(4, 4), QPoint(4, 0))};
     QTest::newRow("all corners equal")
-        << QList<Triangle>{Triangle(QPoint(1, 1), QPoint(1, 1), QPoint(1, 1))};
+        << QList<Triangle> {Triangle(QPoint(1, 1), QPoint(1, 1), QPoint(1, 1))};
 }
 
 void TestIntTriangleMesh::brokenTriangulationThrows()

@@ -84,8 +84,7 @@ void TestPolygonTools::isSameDirection_data()
     QTest::newRow("both zero") << QPoint(0, 0) << QPoint(0, 0) << false;
     QTest::newRow("perpendicular") << QPoint(1, 0) << QPoint(0, 1) << false;
     QTest::newRow("extreme multiple") << QPoint(M - 1, M - 1) << QPoint(1, 1) << true;
-    QTest::newRow("extreme, off by one unit")
-        << QPoint(M, M - 1) << QPoint(M - 1, M - 2) << false;
+    QTest::newRow("extreme, off by one unit") << QPoint(M, M - 1) << QPoint(M - 1, M - 2) << false;
 }
 
 void TestPolygonTools::isSameDirection()
@@ -105,8 +104,8 @@ void TestPolygonTools::sidesOfALine_data()
 
     QTest::newRow("left") << QLine(0, 0, 10, 0) << QPoint(5, 1) << true << false;
     QTest::newRow("right") << QLine(0, 0, 10, 0) << QPoint(5, -1) << false << true;
-    QTest::newRow("on the line beyond the end") << QLine(0, 0, 10, 0) << QPoint(20, 0) << true
-                                                << true;
+    QTest::newRow("on the line beyond the end")
+        << QLine(0, 0, 10, 0) << QPoint(20, 0) << true << true;
     // 50000² leaves the 32-bit range: the left side must not turn into right.
     QTest::newRow("products beyond 32 bits, left")
         << QLine(0, 0, 50000, 0) << QPoint(0, 50000) << true << false;
@@ -118,8 +117,7 @@ void TestPolygonTools::sidesOfALine_data()
     QTest::newRow("extreme, one unit left")
         << QLine(0, 0, M - 1, M - 2) << QPoint(M, M - 1) << true << false;
     QTest::newRow("extreme, on the line")
-        << QLine(-1073741824, -1073741824, 1073741823, 1073741823) << QPoint(5, 5) << true
-        << true;
+        << QLine(-1073741824, -1073741824, 1073741823, 1073741823) << QPoint(5, 5) << true << true;
 }
 
 void TestPolygonTools::sidesOfALine()
@@ -198,8 +196,7 @@ void TestPolygonTools::segmentsIntersect_data()
     QTest::newRow("parallel") << QLine(0, 0, 4, 0) << QLine(0, 1, 4, 1) << false << false;
     QTest::newRow("degenerate on") << QLine(2, 0, 2, 0) << QLine(0, 0, 4, 0) << true << false;
     QTest::newRow("degenerate off") << QLine(2, 1, 2, 1) << QLine(0, 0, 4, 0) << false << false;
-    QTest::newRow("reversed directions")
-        << QLine(2, 0, 0, 0) << QLine(1, 1, 1, -1) << true << true;
+    QTest::newRow("reversed directions") << QLine(2, 0, 0, 0) << QLine(1, 1, 1, -1) << true << true;
     // The line from (0,0) to (M, M − 1) passes x = M − 1 a hair above y = M − 2.
     QTest::newRow("extreme, crossing near the end")
         << QLine(0, 0, M, M - 1) << QLine(M - 1, M - 2, M - 1, M) << true << true;
@@ -232,26 +229,25 @@ void TestPolygonTools::segmentsOverlap_data()
     const QLine untouched(7, 7, 7, 7);
     QTest::newRow("partial") << QLine(0, 0, 10, 0) << QLine(5, 0, 15, 0) << true
                              << QLine(0, 0, 15, 0);
-    QTest::newRow("touching ends") << QLine(0, 0, 10, 0) << QLine(10, 0, 20, 0) << false
-                                   << untouched;
-    QTest::newRow("same, reversed") << QLine(0, 0, 10, 0) << QLine(10, 0, 0, 0) << true
-                                    << QLine(0, 0, 10, 0);
+    QTest::newRow("touching ends")
+        << QLine(0, 0, 10, 0) << QLine(10, 0, 20, 0) << false << untouched;
+    QTest::newRow("same, reversed")
+        << QLine(0, 0, 10, 0) << QLine(10, 0, 0, 0) << true << QLine(0, 0, 10, 0);
     QTest::newRow("longer first") << QLine(0, 0, 15, 0) << QLine(0, 0, 10, 0) << true
                                   << QLine(0, 0, 15, 0);
-    QTest::newRow("shorter first") << QLine(0, 0, 10, 0) << QLine(0, 0, 15, 0) << false
-                                   << untouched;
+    QTest::newRow("shorter first")
+        << QLine(0, 0, 10, 0) << QLine(0, 0, 15, 0) << false << untouched;
     QTest::newRow("diagonal") << QLine(0, 0, 4, 4) << QLine(2, 2, 6, 6) << true
                               << QLine(0, 0, 6, 6);
-    QTest::newRow("parallel diagonal") << QLine(0, 0, 4, 4) << QLine(2, 3, 6, 7) << false
-                                       << untouched;
+    QTest::newRow("parallel diagonal")
+        << QLine(0, 0, 4, 4) << QLine(2, 3, 6, 7) << false << untouched;
     QTest::newRow("vertical") << QLine(3, 0, 3, 10) << QLine(3, 8, 3, 2) << true
                               << QLine(3, 0, 3, 10);
-    QTest::newRow("vertical beside") << QLine(3, 0, 3, 10) << QLine(4, 2, 4, 8) << false
-                                     << untouched;
-    QTest::newRow("extreme diagonal")
-        << QLine(-1073741824, -1073741824, 1073741823, 1073741823)
-        << QLine(0, 0, 1073741823, 1073741823) << true
-        << QLine(-1073741824, -1073741824, 1073741823, 1073741823);
+    QTest::newRow("vertical beside")
+        << QLine(3, 0, 3, 10) << QLine(4, 2, 4, 8) << false << untouched;
+    QTest::newRow("extreme diagonal") << QLine(-1073741824, -1073741824, 1073741823, 1073741823)
+                                      << QLine(0, 0, 1073741823, 1073741823) << true
+                                      << QLine(-1073741824, -1073741824, 1073741823, 1073741823);
     QTest::newRow("extreme, one unit off the line")
         << QLine(0, 0, M, M - 1) << QLine(1, 0, M - 1, M - 2) << false << untouched;
 }
@@ -386,8 +382,7 @@ void TestPolygonTools::rotatedInFrame()
 {
     QFETCH(int, degrees);
     QFETCH(QPolygon, expected);
-    QCOMPARE(PolygonTools::rotatedInFrame(poly({{0, 0}, {2, 0}}), degrees, QPoint(9, 4)),
-             expected);
+    QCOMPARE(PolygonTools::rotatedInFrame(poly({{0, 0}, {2, 0}}), degrees, QPoint(9, 4)), expected);
 }
 
 void TestPolygonTools::startingAtLowestPoint()
@@ -405,9 +400,8 @@ void TestPolygonTools::removeCollinearPoints_data()
     QTest::addColumn<QPolygon>("polygon");
     QTest::addColumn<QPolygon>("expected");
 
-    QTest::newRow("point on the bottom edge")
-        << poly({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}})
-        << poly({{0, 10}, {0, 0}, {10, 0}, {10, 10}});
+    QTest::newRow("point on the bottom edge") << poly({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}})
+                                              << poly({{0, 10}, {0, 0}, {10, 0}, {10, 10}});
     QTest::newRow("last point on an edge")
         << poly({{0, 0}, {4, 0}, {0, 4}, {0, 2}}) << poly({{0, 0}, {4, 0}, {0, 4}});
     QTest::newRow("triangle with a middle point, corner last")
@@ -415,8 +409,8 @@ void TestPolygonTools::removeCollinearPoints_data()
     QTest::newRow("run of straight points")
         << poly({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3}}) << poly({{3, 3}, {0, 0}, {3, 0}});
     QTest::newRow("three collinear points") << poly({{0, 0}, {1, 1}, {2, 2}}) << QPolygon();
-    QTest::newRow("spike stays")
-        << poly({{0, 0}, {10, 0}, {4, 0}, {4, 6}}) << poly({{4, 6}, {0, 0}, {10, 0}, {4, 0}});
+    QTest::newRow("spike stays") << poly({{0, 0}, {10, 0}, {4, 0}, {4, 6}})
+                                 << poly({{4, 6}, {0, 0}, {10, 0}, {4, 0}});
     QTest::newRow("repeated point stays")
         << poly({{0, 0}, {4, 0}, {4, 0}, {0, 4}}) << poly({{0, 4}, {0, 0}, {4, 0}, {4, 0}});
     QTest::newRow("two points") << poly({{0, 0}, {1, 1}}) << QPolygon();
@@ -447,10 +441,10 @@ void TestPolygonTools::thickSegment_data()
     QTest::newRow("flat") << QLine(0, 0, 10, 0) << poly({{-1, 1}, {-1, -1}, {11, -1}, {11, 1}});
     QTest::newRow("flat, reversed")
         << QLine(10, 0, 0, 0) << poly({{-1, 1}, {-1, -1}, {11, -1}, {11, 1}});
-    QTest::newRow("diagonal")
-        << QLine(0, 0, 10, 10) << poly({{-1, 0}, {0, -1}, {11, 10}, {10, 11}});
-    QTest::newRow("vertical up")
-        << QLine(0, 0, 0, 10) << poly({{-1, -1}, {1, -1}, {1, 11}, {-1, 11}});
+    QTest::newRow("diagonal") << QLine(0, 0, 10, 10)
+                              << poly({{-1, 0}, {0, -1}, {11, 10}, {10, 11}});
+    QTest::newRow("vertical up") << QLine(0, 0, 0, 10)
+                                 << poly({{-1, -1}, {1, -1}, {1, 11}, {-1, 11}});
     QTest::newRow("vertical down")
         << QLine(0, 10, 0, 0) << poly({{-1, -1}, {1, -1}, {1, 11}, {-1, 11}});
     QTest::newRow("single point") << QLine(3, 3, 3, 3) << poly({{2, 2}, {4, 2}, {4, 4}, {2, 4}});
@@ -506,12 +500,10 @@ void TestPolygonTools::isSelfIntersecting_data()
 
     QTest::newRow("bow-tie") << poly({{0, 0}, {4, 4}, {4, 0}, {0, 4}}) << true;
     QTest::newRow("square") << poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}) << false;
-    QTest::newRow("four points, touching")
-        << poly({{0, 0}, {4, 0}, {4, 4}, {2, 0}}) << false;
+    QTest::newRow("four points, touching") << poly({{0, 0}, {4, 0}, {4, 4}, {2, 0}}) << false;
     QTest::newRow("five points, touching")
         << poly({{0, 0}, {6, 0}, {6, 4}, {3, 0}, {0, 4}}) << true;
-    QTest::newRow("simple pentagon")
-        << poly({{0, 0}, {6, 0}, {6, 4}, {3, 6}, {0, 4}}) << false;
+    QTest::newRow("simple pentagon") << poly({{0, 0}, {6, 0}, {6, 4}, {3, 6}, {0, 4}}) << false;
     QTest::newRow("crossed by the closing edge")
         << poly({{0, 2}, {2, 0}, {6, 0}, {6, 4}, {8, 2}}) << true;
     QTest::newRow("triangle") << poly({{0, 0}, {4, 4}, {4, 0}}) << false;
@@ -532,11 +524,11 @@ void TestPolygonTools::overlappingEdges_data()
     QTest::addColumn<QList<QLine>>("stretches");
 
     QTest::newRow("spike") << poly({{0, 0}, {10, 0}, {4, 0}, {4, 6}})
-                           << QList<QLine>{QLine(0, 0, 10, 0)};
+                           << QList<QLine> {QLine(0, 0, 10, 0)};
     QTest::newRow("square") << poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}) << QList<QLine>();
     QTest::newRow("one point") << poly({{0, 0}}) << QList<QLine>();
     QTest::newRow("doubling back on the closing edge")
-        << poly({{0, 0}, {0, 8}, {4, 4}, {0, 2}}) << QList<QLine>{QLine(0, 0, 0, 8)};
+        << poly({{0, 0}, {0, 8}, {4, 4}, {0, 2}}) << QList<QLine> {QLine(0, 0, 0, 8)};
 }
 
 void TestPolygonTools::overlappingEdges()
@@ -553,14 +545,14 @@ void TestPolygonTools::splitAtDiagonal_data()
     QTest::addColumn<QList<QPolygon>>("pieces");
 
     const QPolygon square = poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-    const QList<QPolygon> halves{poly({{0, 0}, {4, 4}, {0, 4}}), poly({{0, 0}, {4, 0}, {4, 4}})};
+    const QList<QPolygon> halves {poly({{0, 0}, {4, 4}, {0, 4}}), poly({{0, 0}, {4, 0}, {4, 4}})};
     QTest::newRow("0 and 2") << 0 << 2 << halves;
     QTest::newRow("2 and 0") << 2 << 0 << halves;
     QTest::newRow("1 and 3") << 1 << 3
-                             << QList<QPolygon>{poly({{0, 0}, {4, 0}, {0, 4}}),
-                                                poly({{4, 0}, {4, 4}, {0, 4}})};
-    QTest::newRow("neighbours") << 1 << 0 << QList<QPolygon>{square};
-    QTest::newRow("closing edge") << 0 << 3 << QList<QPolygon>{square};
+                             << QList<QPolygon> {poly({{0, 0}, {4, 0}, {0, 4}}),
+                                                 poly({{4, 0}, {4, 4}, {0, 4}})};
+    QTest::newRow("neighbours") << 1 << 0 << QList<QPolygon> {square};
+    QTest::newRow("closing edge") << 0 << 3 << QList<QPolygon> {square};
 }
 
 void TestPolygonTools::splitAtDiagonal()
@@ -578,16 +570,16 @@ void TestPolygonTools::splitInTwo_data()
     QTest::addColumn<QList<QPolygon>>("pieces");
 
     QTest::newRow("square") << poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}})
-                            << QList<QPolygon>{poly({{0, 0}, {4, 4}, {0, 4}}),
-                                               poly({{0, 0}, {4, 0}, {4, 4}})};
+                            << QList<QPolygon> {poly({{0, 0}, {4, 4}, {0, 4}}),
+                                                poly({{0, 0}, {4, 0}, {4, 4}})};
     QTest::newRow("L-shape") << poly({{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}})
-                             << QList<QPolygon>{poly({{0, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}),
-                                                poly({{0, 0}, {4, 0}, {4, 2}})};
+                             << QList<QPolygon> {poly({{0, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}),
+                                                 poly({{0, 0}, {4, 0}, {4, 2}})};
     const QPolygon triangle = poly({{0, 0}, {4, 0}, {0, 4}});
-    QTest::newRow("triangle") << triangle << QList<QPolygon>{triangle};
+    QTest::newRow("triangle") << triangle << QList<QPolygon> {triangle};
     const QPolygon clockwise = poly({{0, 0}, {0, 4}, {4, 4}, {4, 0}});
-    QTest::newRow("clockwise square") << clockwise << QList<QPolygon>{clockwise};
-    QTest::newRow("empty") << QPolygon() << QList<QPolygon>{QPolygon()};
+    QTest::newRow("clockwise square") << clockwise << QList<QPolygon> {clockwise};
+    QTest::newRow("empty") << QPolygon() << QList<QPolygon> {QPolygon()};
 }
 
 void TestPolygonTools::splitInTwo()

@@ -298,6 +298,7 @@ private Q_SLOTS:
     void traceWithoutStartPixelClearsTheOutline();
     void clickOnTheFirstPixelIsNotAutomatic();
     void clickStartsAtTheTopOfItsColumnRun();
+    void walksStartOnlyBelowATransparentPixel();
     void opacityIsAlphaStrictlyAboveTheThreshold_data();
     void opacityIsAlphaStrictlyAboveTheThreshold();
     void polygonFlipsRestartsAndSimplifies_data();
@@ -542,6 +543,24 @@ void TestTracer::clickStartsAtTheTopOfItsColumnRun()
     tracer.trace(image, 0, Tracer::Straight);
     QCOMPARE(tracer.outline(),
              polygonOf({{1, 3}, {1, 0}, {2, 0}, {2, 3}, {3, 3}, {3, 4}, {0, 4}, {0, 3}}));
+}
+
+void TestTracer::walksStartOnlyBelowATransparentPixel()
+{
+    Tracer tracer;
+    tracer.trace(imageFromRows({"###", "###", "###"}), 0, Tracer::Natural);
+    QCOMPARE(tracer.outline().size(), 12);
+
+    // From inside the region or off it the walk would never come back.
+    tracer.traceStraight(1, 1);
+    QVERIFY(tracer.outline().isEmpty());
+    tracer.traceNatural(1, 2);
+    QVERIFY(tracer.outline().isEmpty());
+    tracer.traceNatural(3, 0);
+    QVERIFY(tracer.outline().isEmpty());
+
+    tracer.traceStraight(2, 0);
+    QCOMPARE(tracer.outline(), polygonOf({{3, 0}, {3, 3}, {0, 3}, {0, 0}}));
 }
 
 void TestTracer::opacityIsAlphaStrictlyAboveTheThreshold_data()

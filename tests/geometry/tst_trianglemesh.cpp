@@ -1,6 +1,6 @@
+#include "testmain.h"
 #include "tracererror.h"
 #include "trianglemesh.h"
-#include "testmain.h"
 
 #include <QMatrix4x4>
 #include <QRandomGenerator>
@@ -39,7 +39,7 @@ void TestTriangleMesh::emptyListGivesEmptyMesh()
 void TestTriangleMesh::singleTriangleHasOnlyBoundaryEdges()
 {
     const TriangleF triangle(QPointF(0, 0), QPointF(4, 0), QPointF(0, 3));
-    TriangleMesh mesh = buildTriangleMesh({ triangle });
+    TriangleMesh mesh = buildTriangleMesh({triangle});
     QCOMPARE(mesh.edges.size(), 3);
     QVERIFY(mesh.pending.isEmpty());
     for (const EdgeAdjacency &adjacency : qAsConst(mesh.edges)) {
@@ -47,7 +47,7 @@ void TestTriangleMesh::singleTriangleHasOnlyBoundaryEdges()
         QVERIFY(!adjacency.second);
     }
     delaunayFlip(mesh);
-    QCOMPARE(meshTriangles(mesh), Triangles { triangle });
+    QCOMPARE(meshTriangles(mesh), Triangles {triangle});
 }
 
 void TestTriangleMesh::refinement_data()
@@ -55,19 +55,20 @@ void TestTriangleMesh::refinement_data()
     QTest::addColumn<Triangles>("input");
     QTest::addColumn<Triangles>("refined");
 
-    const Triangles square { TriangleF(QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)),
-                             TriangleF(QPointF(0, 0), QPointF(10, 10), QPointF(0, 10)) };
+    const Triangles square {TriangleF(QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)),
+                            TriangleF(QPointF(0, 0), QPointF(10, 10), QPointF(0, 10))};
     QTest::newRow("cocircular square keeps its diagonal") << square << square;
     QTest::newRow("thin pair flips its long edge")
-            << Triangles { TriangleF(QPointF(0, 0), QPointF(10, 0), QPointF(5, 1)),
-                           TriangleF(QPointF(0, 0), QPointF(5, -1), QPointF(10, 0)) }
-            << Triangles { TriangleF(QPointF(5, -1), QPointF(5, 1), QPointF(10, 0)),
-                           TriangleF(QPointF(5, -1), QPointF(5, 1), QPointF(0, 0)) };
-    const Triangles integerFan { TriangleF(QPointF(0, 0), QPointF(8, 0), QPointF(8, 1)),
-                                 TriangleF(QPointF(0, 0), QPointF(8, 1), QPointF(4, 4)) };
-    QTest::newRow("integer pair flips") << integerFan
-            << Triangles { TriangleF(QPointF(4, 4), QPointF(8, 0), QPointF(8, 1)),
-                           TriangleF(QPointF(4, 4), QPointF(8, 0), QPointF(0, 0)) };
+        << Triangles {TriangleF(QPointF(0, 0), QPointF(10, 0), QPointF(5, 1)),
+                      TriangleF(QPointF(0, 0), QPointF(5, -1), QPointF(10, 0))}
+        << Triangles {TriangleF(QPointF(5, -1), QPointF(5, 1), QPointF(10, 0)),
+                      TriangleF(QPointF(5, -1), QPointF(5, 1), QPointF(0, 0))};
+    const Triangles integerFan {TriangleF(QPointF(0, 0), QPointF(8, 0), QPointF(8, 1)),
+                                TriangleF(QPointF(0, 0), QPointF(8, 1), QPointF(4, 4))};
+    QTest::newRow("integer pair flips")
+        << integerFan
+        << Triangles {TriangleF(QPointF(4, 4), QPointF(8, 0), QPointF(8, 1)),
+                      TriangleF(QPointF(4, 4), QPointF(8, 0), QPointF(0, 0))};
 }
 
 void TestTriangleMesh::refinement()
@@ -84,10 +85,11 @@ void TestTriangleMesh::refinement()
 
 void TestTriangleMesh::interiorEdgeKeepsTheLaterTriangleFirst()
 {
-    TriangleMesh mesh = buildTriangleMesh({ TriangleF(QPointF(0, 0), QPointF(10, 0), QPointF(5, 1)),
-                                            TriangleF(QPointF(0, 0), QPointF(5, -1), QPointF(10, 0)) });
+    TriangleMesh mesh
+        = buildTriangleMesh({TriangleF(QPointF(0, 0), QPointF(10, 0), QPointF(5, 1)),
+                             TriangleF(QPointF(0, 0), QPointF(5, -1), QPointF(10, 0))});
     const EdgeF shared(QPointF(10, 0), QPointF(0, 0));
-    QCOMPARE(mesh.pending, QList<EdgeF> { shared });
+    QCOMPARE(mesh.pending, QList<EdgeF> {shared});
     QCOMPARE(mesh.edges.value(shared).first, &mesh.triangles[1]);
     QCOMPARE(mesh.edges.value(shared).second, &mesh.triangles[0]);
     QVERIFY(mesh.isInteriorEdge(shared));
@@ -98,25 +100,25 @@ void TestTriangleMesh::interiorEdgeKeepsTheLaterTriangleFirst()
 void TestTriangleMesh::duplicateTriangleQueuesAllEdges()
 {
     const TriangleF triangle(QPointF(0, 0), QPointF(4, 0), QPointF(0, 3));
-    TriangleMesh mesh = buildTriangleMesh({ triangle, triangle });
+    TriangleMesh mesh = buildTriangleMesh({triangle, triangle});
     QCOMPARE(mesh.pending.size(), 3);
     for (const EdgeAdjacency &adjacency : qAsConst(mesh.edges)) {
         QCOMPARE(adjacency.first, &mesh.triangles[1]);
         QCOMPARE(adjacency.second, &mesh.triangles[0]);
     }
     delaunayFlip(mesh);
-    QCOMPARE(meshTriangles(mesh), Triangles({ triangle, triangle }));
+    QCOMPARE(meshTriangles(mesh), Triangles({triangle, triangle}));
 }
 
 void TestTriangleMesh::degenerateTriangleAloneIsAccepted()
 {
     const TriangleF triangle(QPointF(0, 0), QPointF(0, 0), QPointF(3, 1));
-    TriangleMesh mesh = buildTriangleMesh({ triangle });
+    TriangleMesh mesh = buildTriangleMesh({triangle});
     QCOMPARE(mesh.pending.size(), 1);
     const EdgeAdjacency adjacency = mesh.edges.value(mesh.pending.first());
     QCOMPARE(adjacency.first, adjacency.second);
     delaunayFlip(mesh);
-    QCOMPARE(meshTriangles(mesh), Triangles { triangle });
+    QCOMPARE(meshTriangles(mesh), Triangles {triangle});
 }
 
 void TestTriangleMesh::brokenTriangulationThrows_data()
@@ -124,11 +126,11 @@ void TestTriangleMesh::brokenTriangulationThrows_data()
     QTest::addColumn<Triangles>("input");
     const QPointF a(0, 0), b(10, 0);
     QTest::newRow("three triangles on one edge")
-            << Triangles { TriangleF(a, b, QPointF(5, 1)), TriangleF(a, QPointF(5, -1), b),
-                           TriangleF(a, b, QPointF(5, 3)) };
+        << Triangles {TriangleF(a, b, QPointF(5, 1)), TriangleF(a, QPointF(5, -1), b),
+                      TriangleF(a, b, QPointF(5, 3))};
     QTest::newRow("two equal corners on a shared edge")
-            << Triangles { TriangleF(a, a, b), TriangleF(a, b, QPointF(5, 1)) };
-    QTest::newRow("three equal corners") << Triangles { TriangleF(a, a, a) };
+        << Triangles {TriangleF(a, a, b), TriangleF(a, b, QPointF(5, 1))};
+    QTest::newRow("three equal corners") << Triangles {TriangleF(a, a, a)};
 }
 
 void TestTriangleMesh::brokenTriangulationThrows()
@@ -146,8 +148,9 @@ void TestTriangleMesh::brokenTriangulationThrows()
 
 void TestTriangleMesh::queueKeepsEachEdgeOnce()
 {
-    TriangleMesh mesh = buildTriangleMesh({ TriangleF(QPointF(0, 0), QPointF(10, 0), QPointF(5, 1)),
-                                            TriangleF(QPointF(0, 0), QPointF(5, -1), QPointF(10, 0)) });
+    TriangleMesh mesh
+        = buildTriangleMesh({TriangleF(QPointF(0, 0), QPointF(10, 0), QPointF(5, 1)),
+                             TriangleF(QPointF(0, 0), QPointF(5, -1), QPointF(10, 0))});
     const EdgeF shared(QPointF(0, 0), QPointF(10, 0));
     mesh.queueEdge(shared);
     mesh.queueEdge(EdgeF(QPointF(0, 0), QPointF(5, 1)));
@@ -159,10 +162,11 @@ void TestTriangleMesh::queueKeepsEachEdgeOnce()
 
 // The determinant test on coordinates truncated to integers, which decided
 // the flips before; on integer points the real test must agree with it.
-static bool truncatingInCircle(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d)
+static bool truncatingInCircle(const QPointF &a, const QPointF &b, const QPointF &c,
+                               const QPointF &d)
 {
-    const QPoint points[4] = { QPoint(int(a.x()), int(a.y())), QPoint(int(b.x()), int(b.y())),
-                               QPoint(int(c.x()), int(c.y())), QPoint(int(d.x()), int(d.y())) };
+    const QPoint points[4] = {QPoint(int(a.x()), int(a.y())), QPoint(int(b.x()), int(b.y())),
+                              QPoint(int(c.x()), int(c.y())), QPoint(int(d.x()), int(d.y()))};
     QMatrix4x4 matrix;
     for (int row = 0; row < 4; ++row) {
         const QPoint &p = points[row];
@@ -170,7 +174,7 @@ static bool truncatingInCircle(const QPointF &a, const QPointF &b, const QPointF
     }
     const QPoint &pa = points[0], &pb = points[1], &pc = points[2];
     const int orientation = pa.x() * pb.y() + pb.x() * pc.y() + pc.x() * pa.y() - pb.x() * pa.y()
-            - pc.x() * pb.y() - pa.x() * pc.y();
+        - pc.x() * pb.y() - pa.x() * pc.y();
     return double(orientation) * double(matrix.determinant()) >= 0.0;
 }
 
@@ -195,16 +199,16 @@ void TestTriangleMesh::inCircleUsesTheRealCoordinates_data()
     QTest::addColumn<QPointF>("d");
     QTest::addColumn<bool>("keep");
     // Truncated, (0.5,0.5) and (0,1) become (0,0) and (0,1): a different circle.
-    QTest::newRow("fractional corners") << QPointF(0.5, 0.5) << QPointF(3.5, -5) << QPointF(0, 1)
-                                        << QPointF(2.5, 1.5) << true;
-    QTest::newRow("half-pixel point inside") << QPointF(0, 0) << QPointF(1, 0) << QPointF(0.5, 0.5)
-                                             << QPointF(0.5, -0.25) << false;
-    QTest::newRow("half-pixel point on the circle") << QPointF(0, 0) << QPointF(1, 0)
-                                                    << QPointF(0.5, 0.5) << QPointF(0.5, -0.5) << true;
-    QTest::newRow("either winding") << QPointF(1, 0) << QPointF(0, 0) << QPointF(0.5, 0.5)
-                                    << QPointF(0.5, -0.25) << false;
-    QTest::newRow("collinear corners keep") << QPointF(0, 0) << QPointF(1, 1) << QPointF(2, 2)
-                                            << QPointF(1, 0) << true;
+    QTest::newRow("fractional corners")
+        << QPointF(0.5, 0.5) << QPointF(3.5, -5) << QPointF(0, 1) << QPointF(2.5, 1.5) << true;
+    QTest::newRow("half-pixel point inside")
+        << QPointF(0, 0) << QPointF(1, 0) << QPointF(0.5, 0.5) << QPointF(0.5, -0.25) << false;
+    QTest::newRow("half-pixel point on the circle")
+        << QPointF(0, 0) << QPointF(1, 0) << QPointF(0.5, 0.5) << QPointF(0.5, -0.5) << true;
+    QTest::newRow("either winding")
+        << QPointF(1, 0) << QPointF(0, 0) << QPointF(0.5, 0.5) << QPointF(0.5, -0.25) << false;
+    QTest::newRow("collinear corners keep")
+        << QPointF(0, 0) << QPointF(1, 1) << QPointF(2, 2) << QPointF(1, 0) << true;
 }
 
 void TestTriangleMesh::inCircleUsesTheRealCoordinates()
@@ -223,7 +227,7 @@ void TestTriangleMesh::nonConvexQuadrilateralIsNeverFlipped()
     // circle, but flipping would cover area that neither triangle covers.
     const QPointF a(0, 0), b(10, 0), c(5, 8), d(5, 2);
     QVERIFY(!inCircleF(a, b, c, d));
-    const Triangles input { TriangleF(a, b, c), TriangleF(b, a, d) };
+    const Triangles input {TriangleF(a, b, c), TriangleF(b, a, d)};
     TriangleMesh mesh = buildTriangleMesh(input);
     QCOMPARE(mesh.pending.size(), 1);
     delaunayFlip(mesh);

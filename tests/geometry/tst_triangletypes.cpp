@@ -1,8 +1,8 @@
 #include "edge.h"
 #include "edgef.h"
+#include "testmain.h"
 #include "triangle.h"
 #include "trianglef.h"
-#include "testmain.h"
 
 #include <algorithm>
 
@@ -57,8 +57,7 @@ void TestTriangleTypes::thirdPointForEveryCornerOrder_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
     QTest::addColumn<int>("third");
-    const int orders[6][3] = { { 0, 1, 2 }, { 0, 2, 1 }, { 1, 0, 2 },
-                               { 1, 2, 0 }, { 2, 0, 1 }, { 2, 1, 0 } };
+    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const auto &order : orders)
         QTest::addRow("%d%d%d", order[0], order[1], order[2]) << order[0] << order[1] << order[2];
 }
@@ -68,7 +67,7 @@ void TestTriangleTypes::thirdPointForEveryCornerOrder()
     QFETCH(int, first);
     QFETCH(int, second);
     QFETCH(int, third);
-    const QPoint corners[3] = { QPoint(0, 0), QPoint(4, 0), QPoint(0, 3) };
+    const QPoint corners[3] = {QPoint(0, 0), QPoint(4, 0), QPoint(0, 3)};
     const Triangle integer(corners[first], corners[second], corners[third]);
     QCOMPARE(integer.thirdPoint(QPoint(4, 0), QPoint(0, 0)), QPoint(0, 3));
     QCOMPARE(integer.thirdPoint(QPoint(0, 0), QPoint(4, 0)), QPoint(0, 3));
@@ -148,25 +147,24 @@ void TestTriangleTypes::translateAndPolygon()
 {
     TriangleF real(QPointF(0.5, 0), QPointF(4, 0), QPointF(0, 3));
     real.translate(1, -2);
-    QCOMPARE(real.toPolygon(), QPolygonF({ QPointF(1.5, -2), QPointF(5, -2), QPointF(1, 1) }));
+    QCOMPARE(real.toPolygon(), QPolygonF({QPointF(1.5, -2), QPointF(5, -2), QPointF(1, 1)}));
     Triangle integer(QPoint(0, 0), QPoint(4, 0), QPoint(0, 3));
     integer.translate(1, -2);
-    QCOMPARE(integer.toPolygon(), QPolygon({ QPoint(1, -2), QPoint(5, -2), QPoint(1, 1) }));
+    QCOMPARE(integer.toPolygon(), QPolygon({QPoint(1, -2), QPoint(5, -2), QPoint(1, 1)}));
 }
 
 void TestTriangleTypes::edgeOrder()
 {
-    QList<EdgeF> edges { EdgeF(QPointF(0, 9), QPointF(1, 0)), EdgeF(QPointF(0, 0), QPointF(5, 1)),
-                         EdgeF(QPointF(0, 0), QPointF(5, 0)) };
+    QList<EdgeF> edges {EdgeF(QPointF(0, 9), QPointF(1, 0)), EdgeF(QPointF(0, 0), QPointF(5, 1)),
+                        EdgeF(QPointF(0, 0), QPointF(5, 0))};
     std::sort(edges.begin(), edges.end(), edgeFLessThan);
     QCOMPARE(edges,
-             QList<EdgeF>({ EdgeF(QPointF(0, 0), QPointF(5, 0)),
-                            EdgeF(QPointF(0, 0), QPointF(5, 1)),
-                            EdgeF(QPointF(0, 9), QPointF(1, 0)) }));
+             QList<EdgeF>({EdgeF(QPointF(0, 0), QPointF(5, 0)), EdgeF(QPointF(0, 0), QPointF(5, 1)),
+                           EdgeF(QPointF(0, 9), QPointF(1, 0))}));
     QVERIFY(!edgeFLessThan(edges[0], edges[0]));
 
-    QList<Edge> integer { Edge(QPoint(0, 9), QPoint(1, 0)), Edge(QPoint(0, 0), QPoint(5, 1)),
-                          Edge(QPoint(0, 0), QPoint(5, 0)) };
+    QList<Edge> integer {Edge(QPoint(0, 9), QPoint(1, 0)), Edge(QPoint(0, 0), QPoint(5, 1)),
+                         Edge(QPoint(0, 0), QPoint(5, 0))};
     std::sort(integer.begin(), integer.end(), edgeLessThan);
     QCOMPARE(integer.first(), Edge(QPoint(0, 0), QPoint(5, 0)));
     QCOMPARE(integer.last(), Edge(QPoint(0, 9), QPoint(1, 0)));

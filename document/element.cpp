@@ -1,0 +1,422 @@
+#include "element.h"
+
+#include "brvicons.h"
+#include "elementlistmodel.h"
+#include "exporter.h"
+#include "fixture.h"
+#include "glogstream.h"
+#include "gsvgpixmap.h"
+#include "projectvisitor.h"
+#include "undofixturelistchange.h"
+#include "undomoveanchorpoint.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+const QString nameKey = QStringLiteral("name");
+const QString sizeKey = QStringLiteral("size");
+const QString currentImageNameKey = QStringLiteral("currentImageName");
+const QString imageFileNamesKey = QStringLiteral("imageFileNames");
+const QString anchorPointAbsKey = QStringLiteral("anchorPointAbs");
+
+// The thumbnail is drawn at twice its logical size for sharp high-density
+// screens.
+constexpr int thumbnailSide = 64;
+constexpr qreal thumbnailRatio = 2.0;
+constexpr int missingIconSide = 32;
+
+// A null image for anything but a readable regular file of an acceptable
+// size. Devices and FIFOs would block the reader, and the declared size is
+// checked before decoding so that a crafted header cannot exhaust memory.
+QImage readImageFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QImage();
+    QImageReader reader(path);
+    const QSize declared = reader.size();
+    if (declared.width() > Element::maximumImageSide
+        || declared.height() > Element::maximumImageSide) {
+        G_WARNING(Q_FUNC_INFO) << Element::tr("Image %1 is too large: %2 x %3 pixels, at most "
+                                              "%4 pixels on a side can be loaded")
+                                          .arg(path)
+                                          .arg(declared.width())
+                                          .arg(declared.height())
+                                          .arg(Element::maximumImageSide);
+        return QImage();
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        G_WARNING(Q_FUNC_INFO) << Element::tr("Failed to load image %1: %2")
+                                          .arg(path, reader.errorString());
+    return image;
+}
+
+} // namespace
+
+Element::Element(ElementListModel *model) : m_model(model) { }
+
+Element::Element(ElementListModel *model, const QString &name, const QString &imagePath)
+    : m_model(model)
+{
+    setNameDirect(name);
+    setValueDirect(currentImageNameKey, imagePath);
+    addImageFileNameDirect(imagePath);
+    loadCurrentImage();
+    if (const Exporter *exporter = this->exporter())
+        setAnchorPointAbs(fromExporterRel(exporter->defaultAnchorPointRel()));
+}
+
+Element::~Element()
+{
+    qDeleteAll(m_fixtures);
+}
+
+void Element::valueChanged()
+{
+    // An undo or redo of the current image name leaves the image behind;
+    // bring it in line so that the image, "size" and observers agree.
+    if (m_imagePath != currentImageName()) {
+        readImage(currentImageName());
+        notifyObservers();
+    }
+    emitDataChanged();
+    m_model->notifyElementChanged(this);
+}
+
+void Element::pushUndoCommand(QUndoCommand *command)
+{
+    m_model->pushUndoCommand(command);
+}
+
+QVariant Element::defaultValue(const QString &key) const
+{
+    const Exporter *exporter = this->exporter();
+    return exporter ? exporter->bodyDefaultValue(key) : QVariant();
+}
+
+QVariant Element::data(int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return name();
+    case Qt::DecorationRole:
+        return thumbnail();
+    case Qt::ForegroundRole:
+        return m_imageLoaded ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
+    default:
+        return QVariant();
+    }
+}
+
+void Element::setData(const QVariant &value, int role)
+{
+    if (role != Qt::EditRole)
+        return;
+    setName(value.toString());
+    emitDataChanged();
+}
+
+QString Element::name() const
+{
+    return value(nameKey).toString();
+}
+
+void Element::setName(const QString &name)
+{
+    setValue(nameKey, name);
+}
+
+void Element::setNameDirect(const QString &name)
+{
+    setValueDirect(nameKey, name);
+}
+
+QSize Element::imageSize() const
+{
+    return value(sizeKey).toSize();
+}
+
+void Element::setSize(const QSize &size)
+{
+    setValue(sizeKey, size);
+}
+
+void Element::setSizeDirect(const QSize &size)
+{
+    setValueDirect(sizeKey, size);
+}
+
+QString Element::currentImageName() const
+{
+    return value(currentImageNameKey).toString();
+}
+
+void Element::setCurrentImageName(const QString &path)
+{
+    loadImage(path);
+    if (currentImageName() == path)
+        return;
+    setValue(currentImageNameKey, path);
+    notifyObservers();
+    emitDataChanged();
+}
+
+void Element::setCurrentImageNameDirect(const QString &path)
+{
+    loadImage(path);
+    if (currentImageName() == path)
+        return;
+    setValueDirect(currentImageNameKey, path);
+    notifyObservers();
+    emitDataChanged();
+}
+
+QStringList Element::imageFileNames() const
+{
+    return value(imageFileNamesKey).toStringList();
+}
+
+QString Element::imageFileName(int n) const
+{
+    const QStringList names = imageFileNames();
+    if (names.isEmpty())
+        return QString();
+    return names.at(qBound(0, n, names.size() - 1));
+}
+
+void Element::addImageFileName(const QString &path)
+{
+    QStringList names = imageFileNames();
+    if (names.contains(path))
+        return;
+    names.append(path);
+    names.sort(Qt::CaseSensitive);
+    setValue(imageFileNamesKey, names);
+    notifyObservers();
+    emitDataChanged();
+}
+
+void Element::addImageFileNameDirect(const QString &path)
+{
+    QStringList names = imageFileNames();
+    if (names.contains(path))
+        return;
+    names.append(path);
+    names.sort(Qt::CaseSensitive);
+    setValueDirect(imageFileNamesKey, names);
+    notifyObservers();
+    emitDataChanged();
+}
+
+void Element::removeImageFileName(const QString &path)
+{
+    QStringList names = imageFileNames();
+    if (!names.removeAll(path))
+        return;
+    setValue(imageFileNamesKey, names);
+    if (currentImageName() == path)
+        setCurrentImageName(names.value(0, QStringLiteral("")));
+    notifyObservers();
+    emitDataChanged();
+}
+
+void Element::removeImageFileNameDirect(const QString &path)
+{
+    QStringList names = imageFileNames();
+    if (!names.removeAll(path))
+        return;
+    setValueDirect(imageFileNamesKey, names);
+    if (currentImageName() == path)
+        setCurrentImageNameDirect(names.value(0, QStringLiteral("")));
+    notifyObservers();
+    emitDataChanged();
+}
+
+void Element::loadImage(const QString &path)
+{
+    if (!m_image.isNull() && m_imagePath == path)
+        return;
+    readImage(path);
+}
+
+void Element::readImage(const QString &path)
+{
+    m_imagePath = path;
+    m_image = readImageFile(path);
+    if (m_image.isNull()) {
+        m_imageLoaded = false;
+        return;
+    }
+    m_image.setDevicePixelRatio(1.0);
+    setSizeDirect(m_image.size());
+    m_imageLoaded = true;
+    m_preview = QPixmap();
+}
+
+void Element::loadCurrentImage()
+{
+    if (value(currentImageNameKey).toString().isNull() && imageCount() > 0)
+        setCurrentImageName(imageFileName(0));
+    loadImage(currentImageName());
+}
+
+QPixmap Element::pixmap() const
+{
+    return QPixmap::fromImage(m_image);
+}
+
+QPixmap Element::framePixmap(int n) const
+{
+    QPixmap pixmap = QPixmap::fromImage(readImageFile(imageFileName(n)));
+    pixmap.setDevicePixelRatio(1.0);
+    return pixmap;
+}
+
+QPixmap Element::thumbnail() const
+{
+    if (m_preview.isNull()) {
+        if (m_image.isNull()) {
+            initBrvIcons();
+            m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
+                                   QSize(missingIconSide, missingIconSide));
+        } else {
+            const QImage scaled = m_image.scaled(thumbnailSide, thumbnailSide,
+                                                 Qt::KeepAspectRatioByExpanding,
+                                                 Qt::SmoothTransformation);
+            m_preview = QPixmap::fromImage(scaled.copy(0, 0, thumbnailSide, thumbnailSide));
+            m_preview.setDevicePixelRatio(thumbnailRatio);
+        }
+    }
+    return m_preview;
+}
+
+QPointF Element::anchorPointAbs() const
+{
+    return value(anchorPointAbsKey).toPointF();
+}
+
+QPointF Element::anchorPointRel() const
+{
+    const QPointF point = anchorPointAbs();
+    const QSize size = imageSize();
+    return QPointF(point.x() / size.width(), point.y() / size.height());
+}
+
+QPointF Element::toExporterCoordinates(const QPointF &point) const
+{
+    if (!isYAxisDown())
+        return point;
+    return QPointF(point.x(), imageSize().height() - point.y());
+}
+
+QPointF Element::exporterAnchorPointAbs() const
+{
+    return toExporterCoordinates(anchorPointAbs());
+}
+
+QPointF Element::exporterAnchorPointRel() const
+{
+    const QPointF point = exporterAnchorPointAbs();
+    const QSize size = imageSize();
+    return QPointF(point.x() / size.width(), point.y() / size.height());
+}
+
+void Element::setAnchorPointAbs(const QPointF &point)
+{
+    setValueDirect(anchorPointAbsKey, point);
+    notifyObservers();
+}
+
+void Element::setAnchorPointRel(const QPointF &point)
+{
+    const QSize size = imageSize();
+    setAnchorPointAbs(QPointF(point.x() * size.width(), point.y() * size.height()));
+    notifyObservers();
+}
+
+void Element::setExporterAnchorPointAbs(const QPointF &point)
+{
+    setAnchorPointAbs(fromExporterAbs(point));
+}
+
+void Element::setExporterAnchorPointRel(const QPointF &point)
+{
+    setAnchorPointAbs(fromExporterRel(point));
+}
+
+void Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to)
+{
+    pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, true));
+}
+
+void Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
+{
+    pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, false));
+}
+
+void Element::moveExporterAnchorPointAbs(const QPointF &point)
+{
+    pushUndoCommand(new UndoMoveAnchorPoint(this, anchorPointAbs(), fromExporterAbs(point), true));
+}
+
+void Element::moveExporterAnchorPointRel(const QPointF &point)
+{
+    pushUndoCommand(new UndoMoveAnchorPoint(this, anchorPointAbs(), fromExporterRel(point), true));
+}
+
+void Element::insertFixture(Fixture *fixture)
+{
+    if (!m_fixtures.contains(fixture))
+        m_fixtures.append(fixture);
+}
+
+void Element::addFixture(Fixture *fixture)
+{
+    if (m_fixtures.contains(fixture))
+        return;
+    const QList<Fixture *> before = m_fixtures;
+    m_fixtures.append(fixture);
+    pushUndoCommand(new UndoFixtureListChange(tr("add fixture"), this, before, m_fixtures));
+}
+
+void Element::deleteFixture(Fixture *fixture)
+{
+    const QList<Fixture *> before = m_fixtures;
+    m_fixtures.removeAll(fixture);
+    pushUndoCommand(new UndoFixtureListChange(tr("delete fixture"), this, before, m_fixtures));
+}
+
+Exporter *Element::exporter() const
+{
+    return m_model ? m_model->exporter() : nullptr;
+}
+
+void Element::accept(ProjectVisitor *visitor)
+{
+    visitor->visit(this);
+}
+
+bool Element::isYAxisDown() const
+{
+    const Exporter *exporter = this->exporter();
+    return exporter && exporter->yAxisDirection() == YAxisDown;
+}
+
+QPointF Element::fromExporterRel(const QPointF &point) const
+{
+    const QSize size = imageSize();
+    const double y = isYAxisDown() ? size.height() - point.y() * size.height()
+                                   : point.y() * size.height();
+    return QPointF(point.x() * size.width(), y);
+}
+
+QPointF Element::fromExporterAbs(const QPointF &point) const
+{
+    return isYAxisDown() ? QPointF(point.x(), imageSize().height() - point.y()) : point;
+}

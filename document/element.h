@@ -1,0 +1,126 @@
+#pragma once
+
+#include "genericdataprovider.h"
+#include "observable.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QPointF>
+#include <QSize>
+#include <QStandardItem>
+#include <QStringList>
+
+class ElementListModel;
+class Exporter;
+class Fixture;
+class ProjectVisitor;
+
+// One body: the row item of the document, an observable for the editor and
+// the image details, and the holder of the body's values and fixtures.
+// Geometry is in pixels of the current image with y growing upwards from the
+// bottom edge; the exporter-frame forms flip y when the exporter's axis
+// points down. Images are read only from regular files of at most
+// maximumImageSide pixels on a side; anything else counts as a failed load.
+class Element : public GenericDataProvider, public QStandardItem, public Observable
+{
+    Q_DECLARE_TR_FUNCTIONS(Element)
+
+public:
+    static constexpr int elementType = QStandardItem::UserType + 1;
+    // Larger declared sizes are refused before decoding.
+    static constexpr int maximumImageSide = 16384;
+
+    // An empty body for the reader and the cloner.
+    explicit Element(ElementListModel *model);
+    // A body from an image file, its anchor at the exporter's default.
+    Element(ElementListModel *model, const QString &name, const QString &imagePath);
+    ~Element() override;
+
+    void valueChanged() override;
+    void pushUndoCommand(QUndoCommand *command) override;
+    QVariant defaultValue(const QString &key) const override;
+    QVariant data(int role = Qt::UserRole + 1) const override;
+    void setData(const QVariant &value, int role = Qt::UserRole + 1) override;
+    int type() const override { return elementType; }
+
+    QString name() const;
+    void setName(const QString &name);
+    void setNameDirect(const QString &name);
+
+    QSize imageSize() const;
+    void setSize(const QSize &size);
+    void setSizeDirect(const QSize &size);
+
+    QString currentImageName() const;
+    void setCurrentImageName(const QString &path);
+    void setCurrentImageNameDirect(const QString &path);
+
+    QStringList imageFileNames() const;
+    int imageCount() const { return imageFileNames().size(); }
+    // Entry n clamped to the list; empty for an empty list.
+    QString imageFileName(int n) const;
+    void addImageFileName(const QString &path);
+    void addImageFileNameDirect(const QString &path);
+    void removeImageFileName(const QString &path);
+    void removeImageFileNameDirect(const QString &path);
+
+    void loadImage(const QString &path);
+    void loadCurrentImage();
+    bool isImageLoaded() const { return m_imageLoaded; }
+    QImage image() const { return m_image; }
+    QPixmap pixmap() const;
+    // Frame n read from its file each time; the current image stays.
+    QPixmap framePixmap(int n) const;
+
+    QPointF anchorPointAbs() const;
+    QPointF anchorPointRel() const;
+    QPointF toExporterCoordinates(const QPointF &point) const;
+    QPointF exporterAnchorPointAbs() const;
+    QPointF exporterAnchorPointRel() const;
+    // The four setters store directly and notify the observers.
+    void setAnchorPointAbs(const QPointF &point);
+    void setAnchorPointRel(const QPointF &point);
+    void setExporterAnchorPointAbs(const QPointF &point);
+    void setExporterAnchorPointRel(const QPointF &point);
+    // The four moves are one undo step "move anchorpoint" each.
+    void moveAnchorPointAbs(const QPointF &from, const QPointF &to);
+    void moveAnchorPointRel(const QPointF &from, const QPointF &to);
+    void moveExporterAnchorPointAbs(const QPointF &point);
+    void moveExporterAnchorPointRel(const QPointF &point);
+
+    QList<Fixture *> fixtures() const { return m_fixtures; }
+    void setFixtureList(const QList<Fixture *> &fixtures) { m_fixtures = fixtures; }
+    // Appends without undo unless the body holds the fixture already.
+    void insertFixture(Fixture *fixture);
+    void addFixture(Fixture *fixture);
+    // Takes the fixture out as one undo step; the fixture is not deleted.
+    void deleteFixture(Fixture *fixture);
+
+    ElementListModel *model() const { return m_model; }
+    Exporter *exporter() const;
+
+    void accept(ProjectVisitor *visitor);
+
+private:
+    Q_DISABLE_COPY(Element)
+
+    bool isYAxisDown() const;
+    QPointF fromExporterRel(const QPointF &point) const;
+    QPointF fromExporterAbs(const QPointF &point) const;
+    // Reads the file whatever was loaded before.
+    void readImage(const QString &path);
+    QPixmap thumbnail() const;
+
+    QList<Fixture *> m_fixtures;
+    QImage m_image;
+    mutable QPixmap m_preview;
+    ElementListModel *m_model;
+    bool m_imageLoaded = false;
+    // The path that m_image was last read from, so that undoing a change of
+    // the current image can bring the image back in line with the name.
+    QString m_imagePath;
+};
+
+Q_DECLARE_METATYPE(Element *)

@@ -1,0 +1,34 @@
+#include "elementcloner.h"
+
+#include "element.h"
+#include "fixturecircle.h"
+#include "fixturepolygon.h"
+
+Element *ElementCloner::clone(Element *element)
+{
+    m_clone = new Element(element->model());
+    element->accept(this);
+    return m_clone;
+}
+
+void ElementCloner::visit(Element *element)
+{
+    m_clone->setValues(element->values());
+    ProjectVisitorTraverse::visit(element);
+}
+
+void ElementCloner::visit(FixtureCircle *circle)
+{
+    auto *copy = new FixtureCircle(m_clone);
+    copy->setCircle(circle->circle());
+    copy->setValues(circle->values());
+    m_clone->insertFixture(copy);
+}
+
+void ElementCloner::visit(FixturePolygon *polygon)
+{
+    auto *copy = new FixturePolygon(m_clone);
+    copy->setPolygon(polygon->polygon());
+    copy->setValues(polygon->values());
+    m_clone->insertFixture(copy);
+}

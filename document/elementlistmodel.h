@@ -1,0 +1,82 @@
+#pragma once
+
+#include "genericdataprovider.h"
+
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QUndoStack>
+
+class Element;
+class Exporter;
+class ProjectVisitor;
+class QAction;
+
+// The document: one row per body, the exporter, the global parameter values,
+// the modified flag and the one undo stack on which every change of the
+// document, its bodies and their fixtures ends. The stack is destroyed before
+// the rows, so its commands may still delete the bodies and fixtures they
+// hold while the rows' bodies are alive.
+class ElementListModel : public QStandardItemModel, public GenericDataProvider
+{
+    Q_OBJECT
+
+public:
+    ElementListModel();
+    ~ElementListModel() override;
+
+    QStringList mimeTypes() const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void pushUndoCommand(QUndoCommand *command) override;
+    void valueChanged() override;
+    // Null without an exporter or for a name it does not define.
+    QVariant defaultValue(const QString &key) const override;
+    virtual QStringList stringListValue(const QString &key) const;
+    virtual void setStringListValue(const QString &key, const QStringList &list);
+
+    // Null when the row holds no body.
+    Element *element(int row) const;
+
+    Exporter *exporter() const { return m_exporter; }
+    void setExporter(Exporter *exporter) { m_exporter = exporter; }
+    QString exporterName() const;
+    QString exporterDisplayName() const;
+
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    void clearUndoStack();
+    QUndoStack *undoStack() { return &m_undoStack; }
+
+    QString exportFileName() const;
+    void setExportFileName(const QString &fileName);
+
+    QAction *createUndoAction();
+    QAction *createRedoAction();
+
+    // The name, or "base (n)" with n one above the highest number of the
+    // bodies that share the base.
+    QString uniqueElementName(const QString &name) const;
+    // A new body from an image file, appended as one undo step "Add file".
+    void addImageFile(const QString &path);
+    // A copy of the body at the index, appended as one undo step "clone body".
+    bool cloneElement(const QModelIndex &index);
+    void deleteElement(Element *element);
+    void addElement(const QString &text, Element *element);
+    // Takes the body's row out without deleting the body.
+    void takeElement(Element *element);
+    void notifyElementChanged(Element *element);
+
+    void accept(ProjectVisitor *visitor);
+
+Q_SIGNALS:
+    void redisplayElement(Element *element);
+    void globalValueChanged();
+
+private:
+    bool m_modified = false;
+    Exporter *m_exporter = nullptr;
+    QUndoStack m_undoStack;
+};

@@ -1,0 +1,30 @@
+#include "fixturecircle.h"
+
+#include "element.h"
+#include "projectvisitor.h"
+#include "undocirclechange.h"
+
+FixtureCircle::FixtureCircle(Element *owner) : Fixture(owner)
+{
+    setValueDirect(QStringLiteral("type"), QStringLiteral("CIRCLE"));
+}
+
+FixtureCircle::~FixtureCircle() = default;
+
+void FixtureCircle::changeCircle(const QString &text, const GCircle &circle)
+{
+    if (circle == m_circle)
+        return;
+    pushUndoCommand(new UndoCircleChange(text, this, m_circle, circle));
+    m_circle = circle;
+}
+
+QPointF FixtureCircle::exportedCenter() const
+{
+    return element()->toExporterCoordinates(m_circle.center) - origin();
+}
+
+void FixtureCircle::accept(ProjectVisitor *visitor)
+{
+    visitor->visit(this);
+}

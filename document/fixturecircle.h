@@ -1,0 +1,29 @@
+#pragma once
+
+#include "fixture.h"
+#include "gcircle.h"
+
+#include <QString>
+
+// A circle fixture in the body's editor frame. The radius is published as it
+// is; only the centre is converted.
+class FixtureCircle : public Fixture
+{
+public:
+    explicit FixtureCircle(Element *owner);
+    ~FixtureCircle() override;
+
+    GCircle circle() const { return m_circle; }
+    QPointF center() const { return m_circle.center; }
+    double radius() const { return m_circle.radius; }
+    // No undo, no notification.
+    void setCircle(const GCircle &circle) { m_circle = circle; }
+    // One undo step with the text, unless the circle is unchanged.
+    void changeCircle(const QString &text, const GCircle &circle);
+    QPointF exportedCenter() const;
+
+    void accept(ProjectVisitor *visitor) override;
+
+private:
+    GCircle m_circle;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "fixture.h"
+#include "gpolygonf.h"
+
+#include <QString>
+
+// A polygon fixture: an outline in the body's editor frame.
+class FixturePolygon : public Fixture
+{
+public:
+    explicit FixturePolygon(Element *owner);
+    ~FixturePolygon() override;
+
+    GPolygonF polygon() const { return m_polygon; }
+    // No undo, no notification.
+    void setPolygon(const GPolygonF &polygon) { m_polygon = polygon; }
+    // One undo step with the text, unless the outline is unchanged.
+    void changePolygon(const QString &text, const GPolygonF &polygon);
+    // The polygon in the exporter's frame and winding, relative to the origin.
+    GPolygonF exportedPolygon(const QPointF &origin, const GPolygonF &polygon) const;
+
+    void accept(ProjectVisitor *visitor) override;
+
+private:
+    GPolygonF m_polygon;
+};

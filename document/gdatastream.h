@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDataStream>
+#include <QHash>
+#include <QPolygonF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The stream through which project files and the fixture copy buffer are read.
+// Values follow the rules of older files (a float stored under the id 135, an
+// invalid value followed by a null string), and every count read from the data
+// is checked against the bytes left first: damaged data gives a bad status,
+// never a huge allocation. The status is not checked for the caller.
+class GDataStream : public QDataStream
+{
+public:
+    explicit GDataStream(QIODevice *device);
+
+    // The four bytes at the offset from the read position as a big-endian
+    // qint32, without consuming anything; 0 when fewer bytes are left.
+    qint32 peekInt32(int offset = 0) const;
+    // Whether the header bytes and count items of at least itemSize bytes each
+    // fit in what is left; marks the data corrupt when they do not.
+    bool canHold(quint32 count, qint64 itemSize, qint64 headerSize = 0);
+};
+
+// One value by the rules of older files.
+QVariant readLegacyVariant(GDataStream &stream);
+GDataStream &operator>>(GDataStream &stream, QVariant &value);
+// A value table: empty when its reading ended with a bad status. A bad status
+// from before survives the reading.
+GDataStream &operator>>(GDataStream &stream, QHash<QString, QVariant> &values);
+// Qt's own encodings, the lengths and counts checked first.
+GDataStream &operator>>(GDataStream &stream, QString &text);
+GDataStream &operator>>(GDataStream &stream, QStringList &list);
+GDataStream &operator>>(GDataStream &stream, QPolygonF &polygon);

@@ -1,0 +1,39 @@
+#include "genericdataprovider.h"
+
+#include "undogenericvaluechange.h"
+
+GenericDataProvider::GenericDataProvider() = default;
+GenericDataProvider::~GenericDataProvider() = default;
+
+QVariant GenericDataProvider::value(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    return it != m_values.constEnd() ? it.value() : defaultValue(key);
+}
+
+void GenericDataProvider::setValue(const QString &key, const QVariant &value)
+{
+    const auto it = m_values.constFind(key);
+    if (it != m_values.constEnd() && isSameValue(it.value(), value))
+        return;
+    if (!m_undoEnabled) {
+        m_values.insert(key, value);
+        return;
+    }
+    pushUndoCommand(new UndoGenericValueChange(this, key, this->value(key), value));
+}
+
+void GenericDataProvider::setValueDirect(const QString &key, const QVariant &value)
+{
+    m_values.insert(key, value);
+}
+
+void GenericDataProvider::removeValue(const QString &key)
+{
+    m_values.remove(key);
+}
+
+bool GenericDataProvider::isSameValue(const QVariant &a, const QVariant &b)
+{
+    return a.userType() == b.userType() && a == b;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+class QUndoCommand;
+
+// The parameter values of the document, a body or a fixture: a hash from
+// parameter name to value, with the exporter's default for keys that hold
+// nothing. A user's change becomes one undo command on the document's stack;
+// the Direct forms and setValues write silently (readers, cloner, commands).
+// Values compare by type first, so the text "1" replacing the integer 1 is a
+// change although QVariant's own == would call them equal.
+class GenericDataProvider
+{
+public:
+    GenericDataProvider();
+    virtual ~GenericDataProvider();
+
+    // A value was changed by an undo or a redo.
+    virtual void valueChanged() = 0;
+    // The document's stack takes the command and runs its redo.
+    virtual void pushUndoCommand(QUndoCommand *command) = 0;
+    virtual QVariant defaultValue(const QString &key) const = 0;
+
+    // The stored value, else defaultValue(key).
+    QVariant value(const QString &key) const;
+    void setValue(const QString &key, const QVariant &value);
+    void setValueDirect(const QString &key, const QVariant &value);
+    void removeValue(const QString &key);
+
+    QHash<QString, QVariant> values() const { return m_values; }
+    void setValues(const QHash<QString, QVariant> &values) { m_values = values; }
+
+    bool isUndoEnabled() const { return m_undoEnabled; }
+    void setUndoEnabled(bool enabled) { m_undoEnabled = enabled; }
+
+    // Equal type and equal value.
+    static bool isSameValue(const QVariant &a, const QVariant &b);
+
+private:
+    QHash<QString, QVariant> m_values;
+    bool m_undoEnabled = true;
+};

@@ -1,0 +1,452 @@
+#include "projectfilereader.h"
+
+#include "element.h"
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporterregistry.h"
+#include "fixturecircle.h"
+#include "fixturepolygon.h"
+#include "projectfileformat.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointF>
+#include <QSize>
+#include <QStringList>
+#include <memory>
+
+using namespace ProjectFileFormat;
+
+namespace {
+
+// The smallest sections: a body of its version and fixture count, a fixture
+// of its version, kind and an empty polygon section.
+constexpr qint64 minimumBodySize = 4 + 4;
+constexpr qint64 minimumFixtureSize = 4 + 2 + 4 + 4;
+
+// Takes the stream off its device however the reading ends.
+class DeviceRelease
+{
+public:
+    explicit DeviceRelease(QDataStream &stream) : m_stream(stream) { }
+    ~DeviceRelease() { m_stream.setDevice(nullptr); }
+    DeviceRelease(const DeviceRelease &) = delete;
+    DeviceRelease &operator=(const DeviceRelease &) = delete;
+
+private:
+    QDataStream &m_stream;
+};
+
+Error readError(const QString &message)
+{
+    return Error(message, QString(), -1);
+}
+
+} // namespace
+
+ProjectFileReader::ProjectFileReader() : m_stream(nullptr) { }
+
+ElementListModel *ProjectFileReader::open(const QString &fileName)
+{
+    m_fileName = fileName;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw readError(tr("Failed to open file %1").arg(fileName));
+
+    m_projectFolder = QFileInfo(fileName).absoluteDir();
+    m_stream.setDevice(&file);
+    const DeviceRelease release(m_stream);
+    m_stream.setVersion(streamVersion);
+    m_stream.resetStatus();
+
+    std::unique_ptr<ElementListModel> document(new ElementListModel);
+    m_document = document.get();
+    readHeader();
+    document->clearUndoStack();
+    document->setModified(false);
+    return document.release();
+}
+
+bool ProjectFileReader::readFixtureFromByteArray(Element *element, const QByteArray &buffer)
+{
+    QBuffer device;
+    device.setData(buffer);
+    device.open(QIODevice::ReadOnly);
+    m_stream.setDevice(&device);
+    const DeviceRelease release(m_stream);
+    m_stream.setVersion(streamVersion);
+    m_stream.resetStatus();
+
+    try {
+        element->insertFixture(readFixture(element));
+    } catch (const Error &) {
+        return false;
+    }
+    return true;
+}
+
+quint32 ProjectFileReader::peekFileVersion()
+{
+    quint32 tag = 0;
+    m_stream >> tag;
+    if (tag != fileTag)
+        return 0;
+    quint32 version = 0;
+    m_stream >> version;
+    return version;
+}
+
+void ProjectFileReader::readHeader()
+{
+    const quint32 version = peekFileVersion();
+    if (version == 0)
+        throw readError(tr("Unknown file format in %1").arg(m_fileName));
+    checkStream();
+
+    switch (version) {
+    case 1:
+        readFileV1();
+        break;
+    case 2:
+        readFileV2();
+        break;
+    case 3:
+        readFileV3();
+        break;
+    case 4:
+    case 5:
+        readFileV4();
+        break;
+    default:
+        throw readError(tr("Your Veltrane is to old to open\nthis file. Please update!"));
+    }
+}
+
+void ProjectFileReader::readFileV1()
+{
+    readElements();
+}
+
+void ProjectFileReader::readFileV2()
+{
+    readElements();
+    QStringList filterNames;
+    m_stream >> filterNames;
+    checkStream();
+    m_document->setValueDirect(QStringLiteral("filter_bitfield"), filterNames);
+}
+
+void ProjectFileReader::readFileV3()
+{
+    readExporter();
+    readDocumentValues();
+    QStringList filterNames;
+    m_stream >> filterNames;
+    checkStream();
+    m_document->setValueDirect(QStringLiteral("filter_bitfield"), filterNames);
+    readElements();
+}
+
+void ProjectFileReader::readFileV4()
+{
+    readExporter();
+    readDocumentValues();
+    readElements();
+}
+
+void ProjectFileReader::readExporter()
+{
+    QString name;
+    QString displayName;
+    m_stream >> name;
+    m_stream >> displayName;
+    checkStream();
+    m_document->setExporter(ExporterRegistry::instance()->find(name));
+}
+
+void ProjectFileReader::readDocumentValues()
+{
+    QHash<QString, QVariant> values = readValues();
+    makePathsAbsolute(QStringLiteral("exportFileName"), values);
+    m_document->setValues(values);
+}
+
+void ProjectFileReader::readElements()
+{
+    const quint32 count = readCount(minimumBodySize);
+    for (quint32 i = 0; i < count; ++i)
+        m_document->appendRow(readElement());
+}
+
+Element *ProjectFileReader::readElement()
+{
+    const quint32 version = readSectionVersion(bodyTag);
+    std::unique_ptr<Element> element(new Element(m_document));
+    switch (version) {
+    case 2:
+        readElementV2(element.get());
+        break;
+    case 3:
+        readElementV3(element.get());
+        break;
+    case 4:
+        readElementV4(element.get());
+        break;
+    case 5:
+        readElementV5(element.get());
+        break;
+    default:
+        throw readError(tr("Can't read file: Body section version is %1").arg(version));
+    }
+
+    const quint32 count = readCount(minimumFixtureSize);
+    for (quint32 i = 0; i < count; ++i)
+        element->insertFixture(readFixture(element.get()));
+    return element.release();
+}
+
+void ProjectFileReader::readElementV2(Element *element)
+{
+    QString name;
+    QString imagePath;
+    QPointF anchorPoint;
+    QPointF discarded;
+    m_stream >> name;
+    m_stream >> imagePath;
+    m_stream >> anchorPoint >> discarded;
+    checkStream();
+
+    element->setValueDirect(QStringLiteral("name"), name);
+    element->addImageFileNameDirect(imagePath);
+    element->setAnchorPointAbs(anchorPoint);
+}
+
+void ProjectFileReader::readElementV3(Element *element)
+{
+    QString name;
+    QString imagePath;
+    QPointF anchorPoint;
+    QSize size;
+    m_stream >> name;
+    m_stream >> imagePath;
+    m_stream >> anchorPoint >> size;
+    checkStream();
+
+    element->setValueDirect(QStringLiteral("name"), name);
+    element->addImageFileNameDirect(imagePath);
+    element->setValueDirect(QStringLiteral("size"), size);
+    element->setAnchorPointAbs(anchorPoint);
+}
+
+void ProjectFileReader::readElementV4(Element *element)
+{
+    const QString imageKey = QStringLiteral("imageFileName");
+    QHash<QString, QVariant> values = readValues();
+    makePathsAbsolute(imageKey, values);
+    const QString imagePath = values.take(imageKey).toString();
+    element->setValues(values);
+    element->addImageFileNameDirect(imagePath);
+    chooseCurrentImage(element);
+}
+
+void ProjectFileReader::readElementV5(Element *element)
+{
+    QHash<QString, QVariant> values = readValues();
+    makePathsAbsolute(QStringLiteral("imageFileNames"), values);
+    makePathsAbsolute(QStringLiteral("currentImageName"), values);
+    element->setValues(values);
+    chooseCurrentImage(element);
+}
+
+void ProjectFileReader::chooseCurrentImage(Element *element)
+{
+    if (element->currentImageName().isNull()) {
+        const QStringList imageFileNames = element->imageFileNames();
+        if (!imageFileNames.isEmpty())
+            element->setValueDirect(QStringLiteral("currentImageName"), imageFileNames.first());
+    }
+    element->loadImage(element->currentImageName());
+}
+
+Fixture *ProjectFileReader::readFixture(Element *element)
+{
+    const quint32 version = readSectionVersion(fixtureTag);
+    switch (version) {
+    case 1:
+        return readFixtureV1(element);
+    case 2:
+        return readFixtureV2(element);
+    case 3:
+        return readFixtureV3(element);
+    case 4:
+        return readFixtureV4(element);
+    default:
+        throw readError(tr("Can't read file: Fixture section version is %1").arg(version));
+    }
+}
+
+Fixture *ProjectFileReader::readFixtureV1(Element *element)
+{
+    std::unique_ptr<FixturePolygon> fixture(readPolygonKind(element));
+    readFilterFields(fixture.get());
+    readPolygon(fixture.get());
+    return fixture.release();
+}
+
+Fixture *ProjectFileReader::readFixtureV2(Element *element)
+{
+    std::unique_ptr<FixturePolygon> fixture(readPolygonKind(element));
+    readFilterFields(fixture.get());
+    readMaterialFields(fixture.get());
+    readPolygon(fixture.get());
+    return fixture.release();
+}
+
+Fixture *ProjectFileReader::readFixtureV3(Element *element)
+{
+    std::unique_ptr<FixturePolygon> fixture(readPolygonKind(element));
+    readFilterFields(fixture.get());
+    readMaterialFields(fixture.get());
+    qint32 cbValue = 0;
+    m_stream >> cbValue;
+    checkStream();
+    fixture->setValueDirect(QStringLiteral("cbValue"), int(cbValue));
+    readPolygon(fixture.get());
+    return fixture.release();
+}
+
+Fixture *ProjectFileReader::readFixtureV4(Element *element)
+{
+    QChar kind;
+    m_stream >> kind;
+    const QHash<QString, QVariant> values = readValues();
+
+    std::unique_ptr<Fixture> fixture;
+    if (kind == QLatin1Char(polygonKind)) {
+        auto polygon = std::make_unique<FixturePolygon>(element);
+        readPolygon(polygon.get());
+        fixture = std::move(polygon);
+    } else if (kind == QLatin1Char(circleKind)) {
+        auto circle = std::make_unique<FixtureCircle>(element);
+        readCircle(circle.get());
+        fixture = std::move(circle);
+    } else {
+        throw readError(tr("Can't read file: Fixture kind %1 is unknown").arg(kind.unicode()));
+    }
+    fixture->setValues(values);
+    return fixture.release();
+}
+
+FixturePolygon *ProjectFileReader::readPolygonKind(Element *element)
+{
+    QChar kind;
+    m_stream >> kind;
+    checkStream();
+    if (kind != QLatin1Char(polygonKind))
+        throw readError(tr("Can't read file: Fixture kind %1 is unknown").arg(kind.unicode()));
+    return new FixturePolygon(element);
+}
+
+void ProjectFileReader::readFilterFields(Fixture *fixture)
+{
+    qint16 categoryBits = 0;
+    qint16 maskBits = 0;
+    qint16 groupIndex = 0;
+    m_stream >> categoryBits >> maskBits >> groupIndex;
+    checkStream();
+    fixture->setValueDirect(QStringLiteral("filter_categoryBits"), int(quint16(categoryBits)));
+    fixture->setValueDirect(QStringLiteral("filter_maskBits"), int(quint16(maskBits)));
+    fixture->setValueDirect(QStringLiteral("filter_groupIndex"), int(groupIndex));
+}
+
+void ProjectFileReader::readMaterialFields(Fixture *fixture)
+{
+    float density = 0;
+    float restitution = 0;
+    float friction = 0;
+    bool isSensor = false;
+    m_stream >> density >> restitution >> friction >> isSensor;
+    checkStream();
+    fixture->setValueDirect(QStringLiteral("density"), density);
+    fixture->setValueDirect(QStringLiteral("restitution"), restitution);
+    fixture->setValueDirect(QStringLiteral("friction"), friction);
+    fixture->setValueDirect(QStringLiteral("isSensor"), isSensor);
+}
+
+void ProjectFileReader::readCircle(FixtureCircle *fixture)
+{
+    const quint32 version = readSectionVersion(circleTag);
+    if (version != circleVersion)
+        throw readError(tr("Can't read file: Circle section version is %1").arg(version));
+    GCircle circle;
+    m_stream >> circle;
+    checkStream();
+    fixture->setCircle(circle);
+}
+
+void ProjectFileReader::readPolygon(FixturePolygon *fixture)
+{
+    const quint32 version = readSectionVersion(polygonTag);
+    if (version != polygonVersion)
+        throw readError(tr("Can't read file: Polygon section version is %1").arg(version));
+    QPolygonF outline;
+    m_stream >> outline;
+    checkStream();
+    fixture->setPolygon(GPolygonF(outline));
+}
+
+void ProjectFileReader::makePathsAbsolute(const QString &key,
+                                          QHash<QString, QVariant> &values) const
+{
+    const QVariant value = values.value(key);
+    if (value.userType() == QMetaType::QStringList) {
+        QStringList paths = value.toStringList();
+        for (QString &path : paths)
+            path = absolutePath(path);
+        values.insert(key, paths);
+    } else {
+        values.insert(key, absolutePath(value.toString()));
+    }
+}
+
+QString ProjectFileReader::absolutePath(const QString &path) const
+{
+    // An empty path names nothing; null and empty stay as they were stored.
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(m_projectFolder.absoluteFilePath(path));
+}
+
+quint32 ProjectFileReader::readSectionVersion(quint32 tag)
+{
+    quint32 version = 0;
+    m_stream >> version;
+    if (version == tag)
+        m_stream >> version;
+    checkStream();
+    return version;
+}
+
+quint32 ProjectFileReader::readCount(qint64 itemSize)
+{
+    quint32 count = 0;
+    m_stream >> count;
+    m_stream.canHold(count, itemSize);
+    checkStream();
+    return count;
+}
+
+QHash<QString, QVariant> ProjectFileReader::readValues()
+{
+    QHash<QString, QVariant> values;
+    m_stream >> values;
+    checkStream();
+    return values;
+}
+
+void ProjectFileReader::checkStream()
+{
+    if (m_stream.status() != QDataStream::Ok)
+        throw readError(tr("Can't read file: The data is incomplete or damaged"));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "gdatastream.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+class Element;
+class ElementListModel;
+class Fixture;
+class FixtureCircle;
+class FixturePolygon;
+
+// Reads a project file of any version into a new document, or one fixture out
+// of the copy buffer. Stored relative paths become absolute against the
+// folder of the file; empty ones stay empty. Every failure, data that ends
+// early or holds an impossible count included, is an Error, and no partly
+// read document or fixture survives it. A reader serves one operation.
+class ProjectFileReader
+{
+    Q_DECLARE_TR_FUNCTIONS(ProjectFileReader)
+
+public:
+    ProjectFileReader();
+    ProjectFileReader(const ProjectFileReader &) = delete;
+    ProjectFileReader &operator=(const ProjectFileReader &) = delete;
+
+    // A new document owned by the caller, with an empty undo stack and the
+    // modified flag cleared. Raises Error or ErrorDoesNotExist.
+    ElementListModel *open(const QString &fileName);
+    // Appends the fixture held by the buffer to the body; false, with the
+    // body unchanged, when the buffer holds no readable fixture.
+    bool readFixtureFromByteArray(Element *element, const QByteArray &buffer);
+    // The file version after the tag; 0 when the tag is not the file tag.
+    quint32 peekFileVersion();
+
+private:
+    void readHeader();
+    void readFileV1();
+    void readFileV2();
+    void readFileV3();
+    void readFileV4();
+    void readExporter();
+    void readDocumentValues();
+    void readElements();
+    Element *readElement();
+    void readElementV2(Element *element);
+    void readElementV3(Element *element);
+    void readElementV4(Element *element);
+    void readElementV5(Element *element);
+    // Makes the first image current when none is stored, then loads it.
+    void chooseCurrentImage(Element *element);
+    Fixture *readFixture(Element *element);
+    Fixture *readFixtureV1(Element *element);
+    Fixture *readFixtureV2(Element *element);
+    Fixture *readFixtureV3(Element *element);
+    Fixture *readFixtureV4(Element *element);
+    // The kind of sections that can only hold polygons.
+    FixturePolygon *readPolygonKind(Element *element);
+    void readFilterFields(Fixture *fixture);
+    void readMaterialFields(Fixture *fixture);
+    void readCircle(FixtureCircle *fixture);
+    void readPolygon(FixturePolygon *fixture);
+    void makePathsAbsolute(const QString &key, QHash<QString, QVariant> &values) const;
+    QString absolutePath(const QString &path) const;
+
+    // A section's version after its optional tag.
+    quint32 readSectionVersion(quint32 tag);
+    // A count of items of at least itemSize bytes each.
+    quint32 readCount(qint64 itemSize);
+    QHash<QString, QVariant> readValues();
+    // Raises Error once the data ended early or proved damaged.
+    void checkStream();
+
+    QDir m_projectFolder;
+    QString m_fileName;
+    GDataStream m_stream;
+    ElementListModel *m_document = nullptr;
+};

@@ -1,0 +1,119 @@
+#include "projectfilewriter.h"
+
+#include "element.h"
+#include "elementlistmodel.h"
+#include "fixturecircle.h"
+#include "fixturepolygon.h"
+#include "projectfileformat.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+
+using namespace ProjectFileFormat;
+
+ProjectFileWriter::ProjectFileWriter() = default;
+
+bool ProjectFileWriter::writeFile(const QString &fileName, ElementListModel *document)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+
+    m_stream.setDevice(&file);
+    m_stream.setVersion(streamVersion);
+    m_stream.resetStatus();
+    m_projectFolder = QFileInfo(fileName).absoluteDir();
+    document->accept(this);
+    const bool written = m_stream.status() == QDataStream::Ok;
+    m_stream.setDevice(nullptr);
+
+    // Without a commit the save file removes what it wrote.
+    if (!written || !file.commit())
+        return false;
+    document->setModified(false);
+    return true;
+}
+
+void ProjectFileWriter::writeFixture(QByteArray *buffer, Fixture *fixture)
+{
+    QBuffer device(buffer);
+    device.open(QIODevice::WriteOnly);
+    m_stream.setDevice(&device);
+    m_stream.setVersion(streamVersion);
+    m_stream.resetStatus();
+    fixture->accept(this);
+    m_stream.setDevice(nullptr);
+}
+
+void ProjectFileWriter::visit(ElementListModel *document)
+{
+    m_stream << fileTag << fileVersion;
+    m_stream << document->exporterName() << document->exporterDisplayName();
+    QHash<QString, QVariant> values = document->values();
+    makePathsRelative(QStringLiteral("exportFileName"), values);
+    writeValues(values);
+    m_stream << quint32(document->rowCount());
+    ProjectVisitorTraverse::visit(document);
+}
+
+void ProjectFileWriter::visit(Element *element)
+{
+    m_stream << bodyTag << bodyVersion;
+    QHash<QString, QVariant> values = element->values();
+    makePathsRelative(QStringLiteral("imageFileNames"), values);
+    makePathsRelative(QStringLiteral("currentImageName"), values);
+    writeValues(values);
+    m_stream << quint32(element->fixtures().size());
+    ProjectVisitorTraverse::visit(element);
+}
+
+void ProjectFileWriter::visit(FixtureCircle *circle)
+{
+    writeFixtureHeader(circle, QLatin1Char(circleKind));
+    m_stream << circleTag << circleVersion << circle->circle();
+}
+
+void ProjectFileWriter::visit(FixturePolygon *polygon)
+{
+    writeFixtureHeader(polygon, QLatin1Char(polygonKind));
+    m_stream << polygonTag << polygonVersion << QPolygonF(polygon->polygon());
+}
+
+void ProjectFileWriter::writeFixtureHeader(Fixture *fixture, QChar kind)
+{
+    m_stream << fixtureTag << fixtureVersion << kind;
+    writeValues(fixture->values());
+}
+
+void ProjectFileWriter::makePathsRelative(const QString &key,
+                                          QHash<QString, QVariant> &values) const
+{
+    const QVariant value = values.value(key);
+    if (value.userType() == QMetaType::QStringList) {
+        QStringList paths = value.toStringList();
+        for (QString &path : paths)
+            path = relativePath(path);
+        values.insert(key, paths);
+    } else {
+        values.insert(key, relativePath(value.toString()));
+    }
+}
+
+QString ProjectFileWriter::relativePath(const QString &path) const
+{
+    if (path.isEmpty())
+        return path;
+    return m_projectFolder.relativeFilePath(path);
+}
+
+void ProjectFileWriter::writeValues(const QHash<QString, QVariant> &values)
+{
+    QStringList keys = values.keys();
+    std::sort(keys.begin(), keys.end());
+    m_stream << quint32(keys.size());
+    for (const QString &key : qAsConst(keys))
+        m_stream << key << values.value(key);
+}

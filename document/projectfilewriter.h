@@ -1,0 +1,48 @@
+#pragma once
+
+#include "projectvisitortraverse.h"
+
+#include <QChar>
+#include <QDataStream>
+#include <QDir>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+class Fixture;
+class QByteArray;
+
+// Saves a document as a project file of the current version, or one fixture
+// into the copy buffer. Paths are written relative to the folder of the
+// target file; the document keeps its absolute ones. Value tables are written
+// in ascending key order, so an unchanged document always gives the same
+// bytes. A writer serves one operation.
+class ProjectFileWriter : public ProjectVisitorTraverse
+{
+public:
+    using ProjectVisitorTraverse::visit;
+
+    ProjectFileWriter();
+
+    // Replaces the file only once the whole document is written, then clears
+    // the modified flag. On any failure the former file and the flag stay as
+    // they were and the result is false.
+    bool writeFile(const QString &fileName, ElementListModel *document);
+    // One fixture section from the start of the buffer, which is not
+    // truncated: a longer former content keeps its tail.
+    void writeFixture(QByteArray *buffer, Fixture *fixture);
+
+    void visit(ElementListModel *document) override;
+    void visit(Element *element) override;
+    void visit(FixtureCircle *circle) override;
+    void visit(FixturePolygon *polygon) override;
+
+private:
+    void writeFixtureHeader(Fixture *fixture, QChar kind);
+    void makePathsRelative(const QString &key, QHash<QString, QVariant> &values) const;
+    QString relativePath(const QString &path) const;
+    void writeValues(const QHash<QString, QVariant> &values);
+
+    QDataStream m_stream;
+    QDir m_projectFolder;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+
+class Element;
+class ElementListModel;
+
+// Appends a body as the last row ("Add file", "clone body"). While undone, or
+// before its first redo, the command holds the body and deletes it with itself.
+class UndoAddElement : public QUndoCommand
+{
+public:
+    UndoAddElement(const QString &text, ElementListModel *model, Element *element);
+    ~UndoAddElement() override;
+
+    void undo() override;
+    void redo() override;
+
+private:
+    ElementListModel *m_model;
+    Element *m_element;
+    bool m_done = false;
+};

@@ -1,0 +1,31 @@
+#include "undodeleteelement.h"
+
+#include "element.h"
+#include "elementlistmodel.h"
+
+UndoDeleteElement::UndoDeleteElement(ElementListModel *model, Element *element)
+    : m_model(model), m_element(element)
+{
+    setText(tr("delete body"));
+}
+
+UndoDeleteElement::~UndoDeleteElement()
+{
+    // Held only while done; the row check guards against a body that found
+    // its way back into a document by other means.
+    if (m_done && !m_element->QStandardItem::model())
+        delete m_element;
+}
+
+void UndoDeleteElement::undo()
+{
+    m_model->appendRow(m_element);
+    m_done = false;
+    m_element->valueChanged();
+}
+
+void UndoDeleteElement::redo()
+{
+    m_model->takeElement(m_element);
+    m_done = true;
+}

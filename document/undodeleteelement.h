@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QUndoCommand>
+
+class Element;
+class ElementListModel;
+
+// Takes a body out of the document ("delete body"); undo appends it as the
+// last row. While done the command holds the body and deletes it with itself.
+class UndoDeleteElement : public QUndoCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(UndoDeleteElement)
+
+public:
+    UndoDeleteElement(ElementListModel *model, Element *element);
+    ~UndoDeleteElement() override;
+
+    void undo() override;
+    void redo() override;
+
+private:
+    ElementListModel *m_model;
+    Element *m_element;
+    bool m_done = false;
+};

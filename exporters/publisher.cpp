@@ -1,0 +1,180 @@
+#include "publisher.h"
+
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "filetools.h"
+#include "templatedatabuilder.h"
+
+#include <grantlee/context.h>
+#include <grantlee/engine.h>
+#include <grantlee/outputstream.h>
+#include <grantlee/template.h>
+#include <grantlee/templateloader.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// The name as it may stand in a message: control characters become "?".
+QString printableName(QString name)
+{
+    for (QChar &c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return name;
+}
+
+bool isInsideFolder(const QString &canonicalFolder, const QString &canonicalPath)
+{
+    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/'))
+        ? canonicalFolder
+        : canonicalFolder + QLatin1Char('/');
+    return canonicalPath.startsWith(prefix) && canonicalPath.size() > prefix.size();
+}
+
+} // namespace
+
+void Publisher::publish(const QString &target, const ElementListModel *document)
+{
+    if (!document->exporter())
+        throw Error(tr("Can't publish: the document has no exporter"), QString(), -1);
+    if (target.isEmpty())
+        fail(target, tr("the document has no export file name"));
+    const QString text = renderTemplate(target, document);
+    if (document->exporter()->multiFileMode())
+        writeSplitOutput(target, text);
+    else
+        FileTools::saveFile(target, text.toUtf8());
+}
+
+QString Publisher::renderTemplate(const QString &target, const ElementListModel *document)
+{
+    const Exporter *exporter = document->exporter();
+    Grantlee::Engine engine;
+    auto loader = QSharedPointer<Grantlee::FileSystemTemplateLoader>::create();
+    loader->setTemplateDirs({exporter->folder()});
+    engine.addTemplateLoader(loader);
+    const QString applicationDir = QCoreApplication::applicationDirPath();
+    engine.addPluginPath(exporter->folder());
+    engine.addPluginPath(applicationDir + QLatin1String("/../PlugIns"));
+    engine.addPluginPath(applicationDir + QLatin1String("/import/grantlee-build/install/lib"));
+    engine.addDefaultLibrary(QStringLiteral("grantlee_scriptabletags"));
+    engine.loadDefaultLibraries();
+    engine.setSmartTrimEnabled(true);
+
+    const Grantlee::Template exporterTemplate = engine.loadByName(exporter->templateFileName());
+    if (!exporterTemplate)
+        fail(target, tr("the template %1 cannot be loaded").arg(exporter->templateFileName()));
+    if (exporterTemplate->error())
+        fail(target, exporterTemplate->errorString());
+
+    const QVariantMap data = documentTemplateData(document);
+    Grantlee::Context context;
+    context.insert(QStringLiteral("global"), data);
+    context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
+
+    QString text;
+    QTextStream textStream(&text);
+    Grantlee::OutputStream output(&textStream);
+    exporterTemplate->render(&output, &context);
+    if (exporterTemplate->error())
+        fail(target, exporterTemplate->errorString());
+    textStream.flush();
+    return text;
+}
+
+void Publisher::writeSplitOutput(const QString &folder, const QString &text)
+{
+    const QList<Piece> pieces = splitIntoPieces(text);
+    if (pieces.isEmpty())
+        fail(folder, tr("the exporter's output holds no \"--- name ---\" line"));
+    for (const Piece &piece : pieces)
+        checkPieceName(folder, piece.name);
+    for (const Piece &piece : pieces)
+        writePiece(folder, piece);
+}
+
+// The named pieces in order; the lines before the first marker belong to none.
+QList<Publisher::Piece> Publisher::splitIntoPieces(const QString &text)
+{
+    static const QRegularExpression marker(QStringLiteral("^--- (.+) ---$"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    QList<Piece> pieces;
+    for (const QString &line : qAsConst(lines)) {
+        const QRegularExpressionMatch match = marker.match(line);
+        if (match.hasMatch())
+            pieces.append(Piece{match.captured(1), QStringList()});
+        else if (!pieces.isEmpty())
+            pieces.last().lines.append(line);
+    }
+    return pieces;
+}
+
+void Publisher::checkPieceName(const QString &folder, const QString &name)
+{
+    const QString shown = printableName(name);
+    if (hasControlCharacter(name))
+        fail(folder, tr("the file name \"%1\" holds control characters").arg(shown));
+    if (QDir::isAbsolutePath(name))
+        fail(folder, tr("the file name \"%1\" is an absolute path").arg(shown));
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts.contains(QStringLiteral("..")))
+        fail(folder, tr("the file name \"%1\" leads out of the output folder").arg(shown));
+    const QString last = parts.last();
+    if (last.isEmpty() || last == QLatin1String("."))
+        fail(folder, tr("the file name \"%1\" names no file").arg(shown));
+}
+
+// Follows every link on the way, so that neither a linked folder nor a linked
+// file inside the output folder can send the write elsewhere.
+void Publisher::checkPieceLocation(const QString &folder, const QString &path)
+{
+    QDir().mkpath(folder);
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty())
+        fail(folder, tr("the output folder cannot be created"));
+
+    QString existing = QDir::cleanPath(path);
+    QStringList missing;
+    while (!QFileInfo::exists(existing)) {
+        if (QFileInfo(existing).isSymLink())
+            fail(folder, tr("the file %1 is a broken link").arg(printableName(path)));
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).path();
+    }
+    QStringList resolved = missing;
+    resolved.prepend(QFileInfo(existing).canonicalFilePath());
+    if (!isInsideFolder(canonicalFolder, resolved.join(QLatin1Char('/'))))
+        fail(folder, tr("the file %1 lies outside the output folder").arg(printableName(path)));
+}
+
+void Publisher::writePiece(const QString &folder, const Piece &piece)
+{
+    static const QRegularExpression outerBlankLines(QStringLiteral("^\\n*|(?<=\\n)\\n*$"));
+    const QString path = folder + QLatin1Char('/') + piece.name;
+    checkPieceLocation(folder, path);
+    QString text = piece.lines.join(QLatin1Char('\n'));
+    text.remove(outerBlankLines);
+    FileTools::saveFile(path, text.toUtf8());
+}
+
+void Publisher::fail(const QString &target, const QString &reason)
+{
+    throw Error(tr("Failed to write %1: %2").arg(target, reason), QString(), -1);
+}

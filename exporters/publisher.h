@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+class ElementListModel;
+
+// Renders a document through its exporter's Grantlee template and writes the
+// text to one file or, for a multi-file exporter, split at "--- name ---"
+// lines into files inside an output folder. Every file is replaced
+// atomically, so a failed write leaves the previous output as it was. The
+// names of split files come from project data and are refused when they
+// would land outside the output folder.
+class Publisher
+{
+    Q_DECLARE_TR_FUNCTIONS(Publisher)
+
+public:
+    // Throws Error when the document has no exporter, the template fails to
+    // load or render, or a file cannot be written.
+    static void publish(const QString &target, const ElementListModel *document);
+    // Lines before the first marker are dropped. Throws Error when the text
+    // holds no marker, a name is unsafe, or a file cannot be written; the
+    // files written before the failure stay.
+    static void writeSplitOutput(const QString &folder, const QString &text);
+
+private:
+    struct Piece
+    {
+        QString name;
+        QStringList lines;
+    };
+
+    static QString renderTemplate(const QString &target, const ElementListModel *document);
+    static QList<Piece> splitIntoPieces(const QString &text);
+    static void checkPieceName(const QString &folder, const QString &name);
+    static void checkPieceLocation(const QString &folder, const QString &path);
+    static void writePiece(const QString &folder, const Piece &piece);
+    [[noreturn]] static void fail(const QString &target, const QString &reason);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Runs the built program with the test's own isolated environment, which
+// gives it a temporary XDG_CONFIG_HOME.
+struct ProgramRun
+{
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QByteArray out;
+    QByteArray err;
+
+    static ProgramRun run(const QStringList &arguments, int timeoutMs = 60000)
+    {
+        QProcess process;
+        process.start(QStringLiteral(VELTRANE_PROGRAM), arguments);
+        process.closeWriteChannel();
+        ProgramRun result;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitCode();
+        result.exitStatus = process.exitStatus();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+};

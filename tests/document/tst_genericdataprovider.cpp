@@ -1,0 +1,262 @@
+#include "documenttestsupport.h"
+#include "element.h"
+#include "elementlistmodel.h"
+#include "fixturepolygon.h"
+#include "testmain.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+using namespace DocumentTestSupport;
+
+// The parameter-value store as the document, a body and a fixture hold it.
+class TestGenericDataProvider : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void unstoredValuesComeFromTheExporterScope_data();
+    void unstoredValuesComeFromTheExporterScope();
+    void withoutExporterUnstoredValuesAreNull();
+    void sameValueIsNoChange_data();
+    void sameValueIsNoChange();
+    void firstChangeStoresTheDefaultOnUndo();
+    void equalToDefaultButUnstoredStillChanges();
+    void disabledUndoWritesSilently();
+    void twoChangesAreTwoSteps();
+    void undoAndRedoAnnounceAtEveryLevel();
+    void directFormsAreSilent();
+    void setValuesSharesAndDetaches();
+    void stringListValues();
+    void exportFileNameIsAnUndoStep();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Exporter> m_exporter;
+    ElementListModel *m_model = nullptr;
+    Element *m_element = nullptr;
+    FixturePolygon *m_fixture = nullptr;
+};
+
+void TestGenericDataProvider::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_exporter = makeExporter(m_dir.path(), QStringLiteral("values"));
+}
+
+void TestGenericDataProvider::init()
+{
+    m_model = new ElementListModel;
+    m_model->setExporter(m_exporter.get());
+    m_element = new Element(m_model);
+    m_element->setNameDirect(QStringLiteral("body"));
+    m_model->appendRow(m_element);
+    m_fixture = new FixturePolygon(m_element);
+    m_element->insertFixture(m_fixture);
+}
+
+void TestGenericDataProvider::cleanup()
+{
+    delete m_model;
+}
+
+void TestGenericDataProvider::unstoredValuesComeFromTheExporterScope_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("global") << 0 << "ptm_ratio" << QVariant(32.0f);
+    QTest::newRow("global asks only its scope") << 0 << "density" << QVariant();
+    QTest::newRow("body") << 1 << "type" << QVariant(QStringLiteral("dynamic"));
+    QTest::newRow("body asks only its scope") << 1 << "ptm_ratio" << QVariant();
+    QTest::newRow("fixture") << 2 << "density" << QVariant(1.0f);
+    QTest::newRow("fixture collision group") << 2 << "groupIndex" << QVariant(0);
+    QTest::newRow("fixture asks only its scope") << 2 << "ptm_ratio" << QVariant();
+    QTest::newRow("unknown") << 2 << "nothing" << QVariant();
+}
+
+void TestGenericDataProvider::unstoredValuesComeFromTheExporterScope()
+{
+    QFETCH(int, level);
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+    const GenericDataProvider *providers[] = {m_model, m_element, m_fixture};
+    const QVariant value = providers[level]->value(key);
+    QCOMPARE(value.userType(), expected.userType());
+    QCOMPARE(value, expected);
+}
+
+void TestGenericDataProvider::withoutExporterUnstoredValuesAreNull()
+{
+    m_model->setExporter(nullptr);
+    QVERIFY(!m_model->value(QStringLiteral("ptm_ratio")).isValid());
+    QVERIFY(!m_element->value(QStringLiteral("type")).isValid());
+    QVERIFY(!m_fixture->value(QStringLiteral("density")).isValid());
+    QVERIFY(m_model->exporterName().isEmpty());
+    QVERIFY(m_model->exporterDisplayName().isEmpty());
+}
+
+void TestGenericDataProvider::sameValueIsNoChange_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("next");
+    QTest::addColumn<bool>("change");
+
+    QTest::newRow("equal int") << QVariant(1) << QVariant(1) << false;
+    QTest::newRow("equal text") << QVariant("a") << QVariant("a") << false;
+    QTest::newRow("text for int") << QVariant(1) << QVariant(QStringLiteral("1")) << true;
+    QTest::newRow("double for int") << QVariant(1) << QVariant(1.0) << true;
+    QTest::newRow("float for double") << QVariant(0.5) << QVariant(0.5f) << true;
+    QTest::newRow("bool for int") << QVariant(1) << QVariant(true) << true;
+    QTest::newRow("other int") << QVariant(1) << QVariant(2) << true;
+    QTest::newRow("null for empty text") << QVariant(QString()) << QVariant() << true;
+}
+
+void TestGenericDataProvider::sameValueIsNoChange()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, next);
+    QFETCH(bool, change);
+    m_element->setValueDirect(QStringLiteral("k"), stored);
+    m_element->setValue(QStringLiteral("k"), next);
+    QCOMPARE(m_model->undoStack()->count(), change ? 1 : 0);
+    QCOMPARE(m_model->isModified(), change);
+    const QVariant value = m_element->value(QStringLiteral("k"));
+    QCOMPARE(value.userType(), (change ? next : stored).userType());
+}
+
+void TestGenericDataProvider::firstChangeStoresTheDefaultOnUndo()
+{
+    m_element->setValue(QStringLiteral("type"), QStringLiteral("static"));
+    QUndoStack *stack = m_model->undoStack();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), QStringLiteral("value change (type)"));
+    QCOMPARE(m_element->value(QStringLiteral("type")).toString(), QStringLiteral("static"));
+    stack->undo();
+    QVERIFY(m_element->values().contains(QStringLiteral("type")));
+    QCOMPARE(m_element->values().value(QStringLiteral("type")).toString(),
+             QStringLiteral("dynamic"));
+    QVERIFY(m_model->isModified());
+}
+
+void TestGenericDataProvider::equalToDefaultButUnstoredStillChanges()
+{
+    m_fixture->setValue(QStringLiteral("density"), 1.0f);
+    QCOMPARE(m_model->undoStack()->count(), 1);
+    QVERIFY(m_fixture->values().contains(QStringLiteral("density")));
+}
+
+void TestGenericDataProvider::disabledUndoWritesSilently()
+{
+    QSignalSpy global(m_model, &ElementListModel::globalValueChanged);
+    QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
+    GenericDataProvider *providers[] = {m_model, m_element, m_fixture};
+    for (GenericDataProvider *provider : providers) {
+        provider->setUndoEnabled(false);
+        provider->setValue(QStringLiteral("k"), 5);
+        QCOMPARE(provider->value(QStringLiteral("k")), QVariant(5));
+        provider->setUndoEnabled(true);
+    }
+    QCOMPARE(m_model->undoStack()->count(), 0);
+    QVERIFY(!m_model->isModified());
+    QCOMPARE(global.count(), 0);
+    QCOMPARE(redisplay.count(), 0);
+}
+
+void TestGenericDataProvider::twoChangesAreTwoSteps()
+{
+    m_model->setValueDirect(QStringLiteral("ptm_ratio"), 10.0);
+    m_model->setValue(QStringLiteral("ptm_ratio"), 20.0);
+    m_model->setValue(QStringLiteral("ptm_ratio"), 30.0);
+    QUndoStack *stack = m_model->undoStack();
+    QCOMPARE(stack->count(), 2);
+    stack->undo();
+    QCOMPARE(m_model->value(QStringLiteral("ptm_ratio")), QVariant(20.0));
+    stack->undo();
+    QCOMPARE(m_model->value(QStringLiteral("ptm_ratio")), QVariant(10.0));
+    stack->redo();
+    stack->redo();
+    QCOMPARE(m_model->value(QStringLiteral("ptm_ratio")), QVariant(30.0));
+}
+
+void TestGenericDataProvider::undoAndRedoAnnounceAtEveryLevel()
+{
+    QSignalSpy global(m_model, &ElementListModel::globalValueChanged);
+    QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
+    QList<QStandardItem *> changedItems;
+    connect(m_model, &QStandardItemModel::itemChanged, this,
+            [&changedItems](QStandardItem *item) { changedItems.append(item); });
+    QUndoStack *stack = m_model->undoStack();
+
+    m_model->setValue(QStringLiteral("ptm_ratio"), 1.0);
+    QCOMPARE(global.count(), 1);
+    stack->undo();
+    QCOMPARE(global.count(), 2);
+    QCOMPARE(redisplay.count(), 0);
+
+    m_element->setValue(QStringLiteral("type"), QStringLiteral("static"));
+    m_fixture->setValue(QStringLiteral("density"), 3.0);
+    QCOMPARE(redisplay.count(), 2);
+    stack->undo();
+    stack->undo();
+    QCOMPARE(redisplay.count(), 4);
+    for (const QList<QVariant> &arguments : qAsConst(redisplay))
+        QCOMPARE(arguments.at(0).value<Element *>(), m_element);
+    QVERIFY(changedItems.size() >= 4);
+    QVERIFY(changedItems.contains(m_element));
+    QCOMPARE(global.count(), 2);
+}
+
+void TestGenericDataProvider::directFormsAreSilent()
+{
+    QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
+    m_element->setValueDirect(QStringLiteral("k"), 1);
+    m_element->removeValue(QStringLiteral("k"));
+    m_element->removeValue(QStringLiteral("absent"));
+    QVERIFY(!m_element->values().contains(QStringLiteral("k")));
+    QCOMPARE(redisplay.count(), 0);
+    QCOMPARE(m_model->undoStack()->count(), 0);
+    QVERIFY(!m_model->isModified());
+}
+
+void TestGenericDataProvider::setValuesSharesAndDetaches()
+{
+    QHash<QString, QVariant> values;
+    values.insert(QStringLiteral("a"), 1);
+    m_fixture->setValues(values);
+    m_fixture->setValueDirect(QStringLiteral("a"), 2);
+    QCOMPARE(values.value(QStringLiteral("a")), QVariant(1));
+    QCOMPARE(m_fixture->values().size(), 1);
+}
+
+void TestGenericDataProvider::stringListValues()
+{
+    QVERIFY(m_model->stringListValue(QStringLiteral("list")).isEmpty());
+    const QStringList list{QStringLiteral("a"), QStringLiteral("b")};
+    m_model->setStringListValue(QStringLiteral("list"), list);
+    QCOMPARE(m_model->stringListValue(QStringLiteral("list")), list);
+    QCOMPARE(m_model->undoStack()->count(), 1);
+    m_model->setStringListValue(QStringLiteral("list"), list);
+    QCOMPARE(m_model->undoStack()->count(), 1);
+}
+
+void TestGenericDataProvider::exportFileNameIsAnUndoStep()
+{
+    m_model->setExportFileName(QStringLiteral("/tmp/out.json"));
+    QCOMPARE(m_model->exportFileName(), QStringLiteral("/tmp/out.json"));
+    QVERIFY(m_model->isModified());
+    QCOMPARE(m_model->undoStack()->text(0), QStringLiteral("value change (exportFileName)"));
+    m_model->setModified(false);
+    m_model->undoStack()->undo();
+    QVERIFY(!m_model->isModified());
+    QVERIFY(m_model->exportFileName().isEmpty());
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestGenericDataProvider)
+#include "tst_genericdataprovider.moc"

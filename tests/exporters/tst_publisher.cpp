@@ -1,0 +1,391 @@
+#include "element.h"
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "exporterfolder.h"
+#include "exporterloader.h"
+#include "fixturepolygon.h"
+#include "publisher.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <unistd.h>
+
+using Files = QMap<QString, QByteArray>;
+Q_DECLARE_METATYPE(Files)
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file below the folder by relative path.
+Files filesBelow(const QString &folder)
+{
+    Files files;
+    const QDir root(folder);
+    const QStringList names
+        = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = root.filePath(name);
+        if (QFileInfo(path).isDir()) {
+            const Files inner = filesBelow(path);
+            for (auto it = inner.begin(); it != inner.end(); ++it)
+                files.insert(name + QLatin1Char('/') + it.key(), it.value());
+        } else {
+            files.insert(name, readAll(path));
+        }
+    }
+    return files;
+}
+
+void writeText(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+} // namespace
+
+class TestPublisher : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitOutputWritesNamedPieces_data();
+    void splitOutputWritesNamedPieces();
+    void splitOutputRefusesUnsafeNames_data();
+    void splitOutputRefusesUnsafeNames();
+    void splitOutputRefusesLinksLeadingOut_data();
+    void splitOutputRefusesLinksLeadingOut();
+    void splitOutputFollowsLinksThatStayInside();
+    void splitOutputWithoutMarkerIsAnError();
+    void filesAreReplacedNotOverwritten();
+    void publishWithoutExporterIsAnError();
+    void templateErrorsNameTheTarget_data();
+    void templateErrorsNameTheTarget();
+    void floatValuesPublishTheirShortestText_data();
+    void floatValuesPublishTheirShortestText();
+    void undecomposablePolygonNamesBodyAndFixture();
+
+private:
+    std::unique_ptr<Exporter> loadExporter(const QString &parent, const QString &templateText,
+                                           const QString &elements = QString());
+};
+
+std::unique_ptr<Exporter> TestPublisher::loadExporter(const QString &parent,
+                                                      const QString &templateText,
+                                                      const QString &elements)
+{
+    const QString folder = ExporterFolder::write(
+        parent, QStringLiteral("exporter"),
+        ExporterFolder::description(QStringLiteral("<name>test</name><template>t.txt</template>"
+                                                   "<global><parameter><name>value</name>"
+                                                   "<type>float</type></parameter></global>")
+                                    + elements));
+    QFile file(folder + QStringLiteral("/t.txt"));
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write the template");
+    file.write(templateText.toUtf8());
+    file.close();
+    return ExporterLoader().load(folder);
+}
+
+void TestPublisher::splitOutputWritesNamedPieces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Files>("files");
+
+    QTest::newRow("blank lines inside kept, trailing ones but one dropped")
+        << "--- a.json ---\nx\n\n--- b.json ---\ny\n"
+        << Files{{"a.json", "x\n"}, {"b.json", "y"}};
+    QTest::newRow("last line without break stays")
+        << "--- a ---\nx\ny" << Files{{"a", "x\ny"}};
+    QTest::newRow("lines before the first marker are dropped")
+        << "preamble\n--- a ---\nx\n" << Files{{"a", "x"}};
+    QTest::newRow("leading blank lines dropped")
+        << "--- a ---\n\n\nx\n\n\n" << Files{{"a", "x\n"}};
+    QTest::newRow("marker as the last line writes an empty file")
+        << "--- a ---\nx\n--- b ---\n" << Files{{"a", "x"}, {"b", ""}};
+    QTest::newRow("second piece of the same name wins")
+        << "--- a ---\nfirst\n--- a ---\nsecond\n" << Files{{"a", "second"}};
+    QTest::newRow("greedy capture") << "--- a --- b ---\nx\n" << Files{{"a --- b", "x"}};
+    QTest::newRow("indented marker is text")
+        << "--- a ---\n --- b ---\n" << Files{{"a", " --- b ---"}};
+    QTest::newRow("slash writes into sub-folders")
+        << "--- sub/deeper/a.json ---\nx\n--- b ---\ny\n"
+        << Files{{"sub/deeper/a.json", "x"}, {"b", "y"}};
+    QTest::newRow("dot segments inside the folder are fine")
+        << "--- ./sub/./a ---\nx\n" << Files{{"sub/a", "x"}};
+    QTest::newRow("utf-8") << QString::fromUtf8("--- \xc3\xa4.txt ---\n\xe2\x82\xac\n")
+                           << Files{{QString::fromUtf8("\xc3\xa4.txt"), "\xe2\x82\xac"}};
+}
+
+void TestPublisher::splitOutputWritesNamedPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(Files, files);
+
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/out");
+    Publisher::writeSplitOutput(folder, text);
+    QCOMPARE(filesBelow(folder), files);
+}
+
+void TestPublisher::splitOutputRefusesUnsafeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("absolute") << "/tmp/evil" << "is an absolute path";
+    QTest::newRow("parent") << "../evil" << "leads out of the output folder";
+    QTest::newRow("parent inside") << "sub/../../evil" << "leads out of the output folder";
+    QTest::newRow("parent that would come back") << "../out/a" << "leads out of the output folder";
+    QTest::newRow("bare parent") << ".." << "leads out of the output folder";
+    QTest::newRow("folder only") << "sub/" << "names no file";
+    QTest::newRow("dot") << "." << "names no file";
+    QTest::newRow("tab") << "a\tb" << "holds control characters";
+    QTest::newRow("escape") << "a\x1b[31m" << "holds control characters";
+    QTest::newRow("delete") << "a\x7f" << "holds control characters";
+    QTest::newRow("c1 control") << QString::fromUtf8("a\xc2\x85") << "holds control characters";
+}
+
+void TestPublisher::splitOutputRefusesUnsafeNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/out");
+    const QString text = QStringLiteral("--- good ---\nx\n--- ") + name + QStringLiteral(" ---\ny\n");
+    try {
+        Publisher::writeSplitOutput(folder, text);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QVERIFY2(error.toString().startsWith(QStringLiteral("Failed to write ") + folder),
+                 qPrintable(error.toString()));
+        QVERIFY2(error.toString().contains(reason), qPrintable(error.toString()));
+    }
+    // The names are checked before anything is written.
+    QCOMPARE(filesBelow(dir.path()), Files());
+}
+
+void TestPublisher::splitOutputRefusesLinksLeadingOut_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("linkTarget");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("linked folder") << "sub" << "../outside" << "sub/a.json";
+    QTest::newRow("linked file") << "a.json" << "../outside/a.json" << "a.json";
+    QTest::newRow("dangling link") << "a.json" << "../outside/missing.json" << "a.json";
+    QTest::newRow("link to the folder's parent") << "up" << ".." << "up/a.json";
+    QTest::newRow("absolute link") << "sub" << "OUTSIDE" << "sub/a.json";
+}
+
+void TestPublisher::splitOutputRefusesLinksLeadingOut()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/out");
+    const QString outside = dir.path() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(outside));
+    writeText(outside + QStringLiteral("/a.json"), "old");
+    linkTarget.replace(QStringLiteral("OUTSIDE"), outside);
+    QVERIFY(QFile::link(linkTarget, folder + QLatin1Char('/') + link));
+
+    QVERIFY_EXCEPTION_THROWN(
+        Publisher::writeSplitOutput(folder, QStringLiteral("--- ") + name + QStringLiteral(" ---\nnew\n")),
+        Error);
+    QCOMPARE(filesBelow(outside), Files({{"a.json", "old"}}));
+    QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/a.json")));
+}
+
+void TestPublisher::splitOutputFollowsLinksThatStayInside()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/real")));
+    QVERIFY(QFile::link(QStringLiteral("real"), folder + QStringLiteral("/alias")));
+    // The output folder itself may be reached through a link.
+    QVERIFY(QFile::link(folder, dir.path() + QStringLiteral("/linked-out")));
+
+    Publisher::writeSplitOutput(dir.path() + QStringLiteral("/linked-out"),
+                                QStringLiteral("--- alias/a ---\nx\n"));
+    QCOMPARE(readAll(folder + QStringLiteral("/real/a")), QByteArray("x"));
+}
+
+void TestPublisher::splitOutputWithoutMarkerIsAnError()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/out");
+    for (const QString &text : {QString(), QStringLiteral("x\n ---  a --- \n--- a ---x\n")}) {
+        try {
+            Publisher::writeSplitOutput(folder, text);
+            QFAIL("no error raised");
+        } catch (const Error &error) {
+            QCOMPARE(error.toString(),
+                     QStringLiteral("Failed to write %1: the exporter's output holds no "
+                                    "\"--- name ---\" line")
+                             .arg(folder));
+        }
+    }
+}
+
+// A file replaced through a rename leaves other links to the old file as
+// they were; writing in place would change them too, and a failure half way
+// would leave a truncated file.
+void TestPublisher::filesAreReplacedNotOverwritten()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a"), "old");
+    QCOMPARE(::link(QFile::encodeName(folder + QStringLiteral("/a")).constData(),
+                    QFile::encodeName(dir.path() + QStringLiteral("/previous")).constData()),
+             0);
+    Publisher::writeSplitOutput(folder, QStringLiteral("--- a ---\nnew\n"));
+    QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("new"));
+    QCOMPARE(readAll(dir.path() + QStringLiteral("/previous")), QByteArray("old"));
+
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("single"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    Publisher::publish(folder + QStringLiteral("/a"), &document);
+    QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("single"));
+    QCOMPARE(readAll(dir.path() + QStringLiteral("/previous")), QByteArray("old"));
+}
+
+void TestPublisher::publishWithoutExporterIsAnError()
+{
+    QTemporaryDir dir;
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    ElementListModel document;
+    try {
+        Publisher::publish(target, &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Can't publish: the document has no exporter"));
+    }
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestPublisher::templateErrorsNameTheTarget_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("templateFileName");
+
+    QTest::newRow("syntax error") << "{% for x in %}" << "t.txt";
+    QTest::newRow("unknown tag") << "{% frobnicate %}" << "t.txt";
+    QTest::newRow("missing template") << "" << "missing.txt";
+}
+
+void TestPublisher::templateErrorsNameTheTarget()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, templateFileName);
+
+    QTemporaryDir dir;
+    std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    if (templateFileName != QLatin1String("t.txt"))
+        QVERIFY(QFile::remove(exporter->folder() + QStringLiteral("/t.txt")));
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    writeText(target, "old");
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    try {
+        Publisher::publish(target, &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QVERIFY2(error.toString().startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
+                 qPrintable(error.toString()));
+    }
+    QCOMPARE(readAll(target), QByteArray("old"));
+}
+
+void TestPublisher::floatValuesPublishTheirShortestText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0.3") << QVariant(0.3f) << "0.3";
+    QTest::newRow("0.2") << QVariant(0.2f) << "0.2";
+    QTest::newRow("whole") << QVariant(32.0f) << "32";
+    QTest::newRow("negative") << QVariant(-1.1f) << "-1.1";
+    QTest::newRow("tiny") << QVariant(1e-7f) << "1e-07";
+    QTest::newRow("most digits") << QVariant(0.1234567f) << "0.1234567";
+    QTest::newRow("double unchanged") << QVariant(0.30000001192092896) << "0.30000001192092896";
+    QTest::newRow("int unchanged") << QVariant(7) << "7";
+}
+
+void TestPublisher::floatValuesPublishTheirShortestText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = loadExporter(dir.path(), QStringLiteral("{{ global.value }}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    document.setValueDirect(QStringLiteral("value"), value);
+    const QString target = dir.path() + QStringLiteral("/a.txt");
+    Publisher::publish(target, &document);
+    QCOMPARE(QString::fromUtf8(readAll(target)), text);
+    // The text reads back as the very same float.
+    if (value.userType() == QMetaType::Float)
+        QCOMPARE(text.toFloat(), value.toFloat());
+}
+
+void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(),
+        QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}{{ f.polygons|length }}"
+                       "{% endfor %}{% endfor %}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    auto *body = new Element(&document);
+    body->setNameDirect(QStringLiteral("hero"));
+    body->setSizeDirect(QSize(100, 100));
+    document.appendRow(body);
+    auto *square = new FixturePolygon(body);
+    square->setPolygon(GPolygonF({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    body->insertFixture(square);
+    // A bow tie crosses itself.
+    auto *bowTie = new FixturePolygon(body);
+    bowTie->setPolygon(GPolygonF({{0, 0}, {10, 10}, {10, 0}, {0, 10}}));
+    body->insertFixture(bowTie);
+
+    const QString target = dir.path() + QStringLiteral("/a.txt");
+    try {
+        Publisher::publish(target, &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QVERIFY2(error.toString().startsWith(QStringLiteral("Body \"hero\", fixture 2: ")),
+                 qPrintable(error.toString()));
+    }
+    QVERIFY(!QFileInfo::exists(target));
+
+    body->setFixtureList({square});
+    delete bowTie;
+    Publisher::publish(target, &document);
+    QCOMPARE(readAll(target), QByteArray("1"));
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestPublisher)
+#include "tst_publisher.moc"

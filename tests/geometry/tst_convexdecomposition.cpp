@@ -1,0 +1,409 @@
+#include "convexdecomposition.h"
+#include "convexmerging.h"
+#include "decomppolygon.h"
+#include "decomptriangle.h"
+#include "randompolygons.h"
+#include "testmain.h"
+#include "tracererror.h"
+
+#include <QtMath>
+
+#include <cmath>
+#include <vector>
+
+using Points = QVector<QPointF>;
+using Pieces = QList<GPolygonF>;
+
+class TestConvexDecomposition : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void merging_data();
+    void merging();
+    void mergingCountsPiecesBeyondMaxPolys();
+    void addTriangleNeedsTwoSharedCorners();
+    void convexityTest_data();
+    void convexityTest();
+    void parallelEdgesMerge_data();
+    void parallelEdgesMerge();
+
+    void tooFewPointsGiveNothing_data();
+    void tooFewPointsGiveNothing();
+    void decomposition_data();
+    void decomposition();
+    void triangulationOfTheSquare();
+    void fractionalOutlineStaysInside();
+    void repeatedVertexIsDropped_data();
+    void repeatedVertexIsDropped();
+    void zeroAreaOutlineGivesNoPieces();
+    void untriangulableOutlineThrows_data();
+    void untriangulableOutlineThrows();
+    void randomSimplePolygons_data();
+    void randomSimplePolygons();
+};
+
+static Points points(const DecompPolygon &polygon)
+{
+    Points result;
+    for (int i = 0; i < polygon.count; ++i)
+        result.append(QPointF(polygon.x[i], polygon.y[i]));
+    return result;
+}
+
+static DecompPolygon decompPolygon(const Points &points)
+{
+    std::vector<float> x, y;
+    for (const QPointF &p : points) {
+        x.push_back(float(p.x()));
+        y.push_back(float(p.y()));
+    }
+    return DecompPolygon(x.data(), y.data(), points.size());
+}
+
+static DecompTriangle decompTriangle(const QPointF &a, const QPointF &b, const QPointF &c)
+{
+    return DecompTriangle(a.x(), a.y(), b.x(), b.y(), c.x(), c.y());
+}
+
+void TestConvexDecomposition::merging_data()
+{
+    QTest::addColumn<Points>("corners"); // three per triangle
+    QTest::addColumn<QList<Points>>("pieces");
+
+    QTest::newRow("two triangles make a square")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
+                   QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
+        << QList<Points> {{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}};
+    QTest::newRow("triangles with equal corners are left out")
+        << Points {QPointF(0, 0), QPointF(0, 0), QPointF(1, 1),
+                   QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)}
+        << QList<Points> {{QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)}};
+    QTest::newRow("only equal corners")
+        << Points {QPointF(2, 2), QPointF(1, 0), QPointF(2, 2)} << QList<Points>();
+    QTest::newRow("one shared corner is not enough")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
+                   QPointF(1, 0), QPointF(2, 0), QPointF(2, 1)}
+        << QList<Points> {{QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)},
+                          {QPointF(1, 0), QPointF(2, 0), QPointF(2, 1)}};
+    QTest::newRow("straight vertex is merged away")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1),
+                   QPointF(1, 0), QPointF(2, 0), QPointF(0, 1)}
+        << QList<Points> {{QPointF(0, 0), QPointF(2, 0), QPointF(0, 1)}};
+
+    Points fan;
+    const int sides = 12;
+    for (int i = 0; i < sides - 2; ++i) {
+        const auto corner = [](int k) {
+            return QPointF(std::round(100 * std::cos(2 * M_PI * k / sides)),
+                           std::round(100 * std::sin(2 * M_PI * k / sides)));
+        };
+        fan << corner(0) << corner(i + 1) << corner(i + 2);
+    }
+    QTest::newRow("convex fan of twelve") << fan << QList<Points>();
+}
+
+void TestConvexDecomposition::merging()
+{
+    QFETCH(Points, corners);
+    QFETCH(QList<Points>, pieces);
+    std::vector<DecompTriangle> triangles;
+    for (int i = 0; i < corners.size(); i += 3)
+        triangles.push_back(decompTriangle(corners[i], corners[i + 1], corners[i + 2]));
+    const int n = int(triangles.size());
+    std::vector<DecompPolygon> polys(n);
+    const int count = mergeTrianglesToConvex(triangles.data(), n, polys.data(), n);
+    if (QTest::currentDataTag() == QLatin1String("convex fan of twelve")) {
+        QVERIFY(count >= 2);
+        for (int i = 0; i < count; ++i)
+            QVERIFY(polys[i].count <= maxPieceVertices && polys[i].isConvex());
+        return;
+    }
+    QCOMPARE(count, pieces.size());
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(points(polys[i]), pieces[i]);
+}
+
+void TestConvexDecomposition::mergingCountsPiecesBeyondMaxPolys()
+{
+    const DecompTriangle triangles[]
+        = {DecompTriangle(0, 0, 1, 0, 0, 1), DecompTriangle(5, 5, 6, 5, 5, 6),
+           DecompTriangle(9, 9, 10, 9, 9, 10)};
+    DecompPolygon polys[1];
+    QCOMPARE(mergeTrianglesToConvex(triangles, 3, polys, 1), 3);
+    QCOMPARE(points(polys[0]), Points({QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)}));
+    QCOMPARE(mergeTrianglesToConvex(triangles, 0, polys, 1), 0);
+}
+
+void TestConvexDecomposition::addTriangleNeedsTwoSharedCorners()
+{
+    const DecompPolygon square
+        = decompPolygon({QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)});
+    QVERIFY(!square.addTriangle(DecompTriangle(1, 0, 2, 0, 2, 2)));
+    QVERIFY(!DecompPolygon().addTriangle(DecompTriangle(1, 0, 2, 0, 2, 2)));
+    // The closing edge takes the tip at the end.
+    std::unique_ptr<DecompPolygon> grown(square.addTriangle(DecompTriangle(0, 0, 0, 1, -1, 0.5f)));
+    QVERIFY(grown);
+    QCOMPARE(
+        points(*grown),
+        Points({QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1), QPointF(-1, 0.5)}));
+    grown.reset(square.addTriangle(DecompTriangle(1, 0, 2, 0.5f, 1, 1)));
+    QCOMPARE(points(*grown),
+             Points({QPointF(0, 0), QPointF(1, 0), QPointF(2, 0.5), QPointF(1, 1), QPointF(0, 1)}));
+}
+
+void TestConvexDecomposition::convexityTest_data()
+{
+    QTest::addColumn<Points>("polygon");
+    QTest::addColumn<bool>("convex");
+    QTest::newRow("empty") << Points() << true;
+    QTest::newRow("counter-clockwise square")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)} << true;
+    QTest::newRow("clockwise square")
+        << Points {QPointF(0, 1), QPointF(1, 1), QPointF(1, 0), QPointF(0, 0)} << true;
+    QTest::newRow("straight vertex counter-clockwise")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(2, 0), QPointF(0, 1)} << true;
+    QTest::newRow("straight vertex clockwise")
+        << Points {QPointF(0, 1), QPointF(2, 0), QPointF(1, 0), QPointF(0, 0)} << false;
+    QTest::newRow("reflex vertex")
+        << Points {QPointF(0, 0), QPointF(2, 0), QPointF(1, 0.5), QPointF(2, 2), QPointF(0, 2)}
+        << false;
+}
+
+void TestConvexDecomposition::convexityTest()
+{
+    QFETCH(Points, polygon);
+    QFETCH(bool, convex);
+    QCOMPARE(decompPolygon(polygon).isConvex(), convex);
+}
+
+void TestConvexDecomposition::parallelEdgesMerge_data()
+{
+    QTest::addColumn<Points>("polygon");
+    QTest::addColumn<Points>("merged");
+    QTest::newRow("repeated vertex goes with both copies")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
+        << Points {QPointF(0, 0), QPointF(1, 1), QPointF(0, 1)};
+    QTest::newRow("turn below two degrees")
+        << Points {QPointF(0, 0), QPointF(50, 0.5), QPointF(100, 0), QPointF(100, 100)}
+        << Points {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)};
+    QTest::newRow("turn above two degrees stays")
+        << Points {QPointF(0, 0), QPointF(50, 2), QPointF(100, 0), QPointF(100, 100)}
+        << Points {QPointF(0, 0), QPointF(50, 2), QPointF(100, 0), QPointF(100, 100)};
+    QTest::newRow("doubling back stays")
+        << Points {QPointF(0, 0), QPointF(2, 0), QPointF(1, 0), QPointF(1, 1)}
+        << Points {QPointF(0, 0), QPointF(2, 0), QPointF(1, 0), QPointF(1, 1)};
+    QTest::newRow("three vertices are never reduced")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(2, 0)}
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(2, 0)};
+}
+
+void TestConvexDecomposition::parallelEdgesMerge()
+{
+    QFETCH(Points, polygon);
+    QFETCH(Points, merged);
+    DecompPolygon decomp = decompPolygon(polygon);
+    decomp.mergeParallelEdges(parallelEdgeTolerance);
+    QCOMPARE(points(decomp), merged);
+}
+
+void TestConvexDecomposition::tooFewPointsGiveNothing_data()
+{
+    QTest::addColumn<Points>("polygon");
+    QTest::newRow("empty") << Points();
+    QTest::newRow("one point") << Points {QPointF(1, 1)};
+    QTest::newRow("two points") << Points {QPointF(1, 1), QPointF(2, 3)};
+    QTest::newRow("three points, two of them one")
+        << Points {QPointF(1, 1), QPointF(2, 3), QPointF(1, 1)};
+}
+
+void TestConvexDecomposition::tooFewPointsGiveNothing()
+{
+    QFETCH(Points, polygon);
+    QVERIFY(triangulate(GPolygonF(polygon)).isEmpty());
+    QVERIFY(splitIntoConvexPolygons(GPolygonF(polygon)).isEmpty());
+}
+
+static Pieces pieces(const QList<Points> &list)
+{
+    Pieces result;
+    for (const Points &p : list)
+        result.append(GPolygonF(p));
+    return result;
+}
+
+void TestConvexDecomposition::decomposition_data()
+{
+    QTest::addColumn<Points>("outline");
+    QTest::addColumn<Pieces>("expected");
+
+    QTest::newRow("counter-clockwise square")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
+        << pieces({{QPointF(0, 1), QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}});
+    QTest::newRow("clockwise square")
+        << Points {QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0)}
+        << pieces({{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}});
+    QTest::newRow("point in the middle of a side")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(2, 0), QPointF(2, 1), QPointF(0, 1)}
+        << pieces({{QPointF(2, 0), QPointF(2, 1), QPointF(0, 1), QPointF(0, 0)}});
+    QTest::newRow("last point repeats the first")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1), QPointF(0, 0)}
+        << pieces({{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}});
+}
+
+void TestConvexDecomposition::decomposition()
+{
+    QFETCH(Points, outline);
+    QFETCH(Pieces, expected);
+    QCOMPARE(splitIntoConvexPolygons(GPolygonF(outline)), expected);
+}
+
+void TestConvexDecomposition::triangulationOfTheSquare()
+{
+    const GPolygonF square(Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)});
+    QCOMPARE(triangulate(square),
+             QList<TriangleF>({TriangleF(QPointF(0, 1), QPointF(0, 0), QPointF(1, 1)),
+                               TriangleF(QPointF(1, 0), QPointF(1, 1), QPointF(0, 0))}));
+    const GPolygonF clockwise(Points {QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0)});
+    QCOMPARE(triangulate(clockwise),
+             QList<TriangleF>({TriangleF(QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)),
+                               TriangleF(QPointF(1, 1), QPointF(0, 1), QPointF(1, 0))}));
+}
+
+static double piecesArea(const Pieces &list)
+{
+    double sum = 0;
+    for (const GPolygonF &piece : list)
+        sum += RandomPolygons::exactArea(piece);
+    return sum;
+}
+
+void TestConvexDecomposition::fractionalOutlineStaysInside()
+{
+    // The in-circle test on truncated coordinates flipped a non-convex
+    // quadrilateral here, and the pieces covered 9.125.
+    const GPolygonF outline(
+        Points {QPointF(2.5, 1.5), QPointF(0.5, 0.5), QPointF(0, 1), QPointF(3.5, -5)});
+    QCOMPARE(RandomPolygons::exactArea(outline), 7.625);
+    const Pieces result = splitIntoConvexPolygons(outline);
+    QCOMPARE(piecesArea(result), 7.625);
+}
+
+void TestConvexDecomposition::repeatedVertexIsDropped_data()
+{
+    QTest::addColumn<Points>("outline");
+    QTest::newRow("vertex dragged onto its neighbour")
+        << Points {QPointF(0, 0), QPointF(2, 0), QPointF(2, 0), QPointF(2, 2), QPointF(0, 2)};
+    QTest::newRow("vertex within the tolerance") << Points {
+        QPointF(0, 0), QPointF(2, 0), QPointF(2.0004, 0.0003), QPointF(2, 2), QPointF(0, 2)};
+    QTest::newRow("three copies") << Points {QPointF(0, 0), QPointF(2, 0), QPointF(2, 0),
+                                             QPointF(2, 0), QPointF(2, 2), QPointF(0, 2)};
+    QTest::newRow("first and last") << Points {QPointF(0, 0), QPointF(2, 0), QPointF(2, 2),
+                                               QPointF(0, 2), QPointF(0, 0), QPointF(0, 0)};
+}
+
+void TestConvexDecomposition::repeatedVertexIsDropped()
+{
+    QFETCH(Points, outline);
+    const Pieces result = splitIntoConvexPolygons(GPolygonF(outline));
+    QCOMPARE(result.size(), 1);
+    QVERIFY(qAbs(piecesArea(result) - 4) < 1e-3);
+    QVERIFY(result.first().isCounterClockwise());
+}
+
+void TestConvexDecomposition::zeroAreaOutlineGivesNoPieces()
+{
+    const GPolygonF line(Points {QPointF(0, 0), QPointF(1, 1), QPointF(2, 2), QPointF(3, 3)});
+    QVERIFY(splitIntoConvexPolygons(line).isEmpty());
+    QVERIFY(triangulate(line).isEmpty());
+}
+
+void TestConvexDecomposition::untriangulableOutlineThrows_data()
+{
+    QTest::addColumn<Points>("outline");
+    QTest::newRow("bow-tie") << Points {QPointF(0, 0), QPointF(0, 2), QPointF(4, 0), QPointF(4, 2)};
+    QTest::newRow("bow-tie with a bent side")
+        << Points {QPointF(0, 0), QPointF(0, 2), QPointF(2, 1.5), QPointF(4, 0), QPointF(4, 2)};
+}
+
+void TestConvexDecomposition::untriangulableOutlineThrows()
+{
+    QFETCH(Points, outline);
+    for (const GPolygonF &polygon : {GPolygonF(outline), GPolygonF(outline).reversed()}) {
+        try {
+            splitIntoConvexPolygons(polygon);
+            QFAIL("no error");
+        } catch (const TracerError &error) {
+            QCOMPARE(error.toString(), QStringLiteral("Incomplete triangulation"));
+        }
+        QVERIFY_EXCEPTION_THROWN(triangulate(polygon), TracerError);
+    }
+}
+
+void TestConvexDecomposition::randomSimplePolygons_data()
+{
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<bool>("convex");
+    QTest::addColumn<bool>("collinearRuns");
+    QTest::addColumn<bool>("clockwise");
+    for (const double grid : {1.0, 0.5}) {
+        for (const bool convex : {false, true}) {
+            for (const bool runs : {false, true}) {
+                for (const bool clockwise : {false, true}) {
+                    QTest::addRow("%s grid, %s%s, %s", grid == 1.0 ? "integer" : "half-pixel",
+                                  convex ? "convex" : "concave", runs ? " with runs" : "",
+                                  clockwise ? "clockwise" : "counter-clockwise")
+                        << grid << convex << runs << clockwise;
+                }
+            }
+        }
+    }
+}
+
+static bool isConvexCounterClockwise(const GPolygonF &piece)
+{
+    const int n = piece.size();
+    for (int i = 0; i < n; ++i) {
+        const QPointF &a = piece[(i + n - 1) % n], &b = piece[i], &c = piece[(i + 1) % n];
+        if ((b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x()) < 0)
+            return false;
+    }
+    return piece.isCounterClockwise();
+}
+
+void TestConvexDecomposition::randomSimplePolygons()
+{
+    QFETCH(double, grid);
+    QFETCH(bool, convex);
+    QFETCH(bool, collinearRuns);
+    QFETCH(bool, clockwise);
+
+    RandomPolygons random(quint32(grid * 1000) + convex * 10 + collinearRuns);
+    for (int round = 0; round < 150; ++round) {
+        const GPolygonF generated = random.next(3 + round % 30, grid, convex, collinearRuns);
+        const GPolygonF outline = clockwise ? generated.reversed() : generated;
+        const Pieces result = splitIntoConvexPolygons(outline);
+        const double area = RandomPolygons::exactArea(generated);
+        QVERIFY(!result.isEmpty());
+        for (const GPolygonF &piece : result) {
+            QVERIFY2(piece.size() >= 3 && piece.size() <= maxPieceVertices,
+                     qPrintable(QString::number(piece.size())));
+            QVERIFY(isConvexCounterClockwise(piece));
+            QPointF centre;
+            for (const QPointF &p : piece)
+                centre += p / piece.size();
+            QVERIFY(RandomPolygons::contains(generated, centre));
+            for (const QPointF &p : piece)
+                QVERIFY(generated.contains(p));
+        }
+        // Pieces inside the outline whose areas add up to it cannot overlap.
+        QVERIFY2(qAbs(piecesArea(result) - area) <= 1e-6 * area,
+                 qPrintable(QStringLiteral("round %1: %2 against %3")
+                                .arg(round)
+                                .arg(piecesArea(result))
+                                .arg(area)));
+    }
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestConvexDecomposition)
+#include "tst_convexdecomposition.moc"
