@@ -1,10 +1,10 @@
+#include "applicationidentity.h"
 #include "dependencyregistry.h"
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporterregistry.h"
 #include "globalsettings.h"
 #include "glogserver.h"
-#include "applicationidentity.h"
 #include "prepareenvironment.h"
 #include "projectfilereader.h"
 #include "publisher.h"
@@ -46,9 +46,12 @@ void printError(const QString &text)
     printLine(stderr, QStringLiteral("ERROR: ") + text);
 }
 
+// The running usage-statistics session survives a flush beside the store's
+// own kept keys.
 void flushSettings()
 {
-    GlobalSettings().removeAllExcept(GSettingsBase::keysKeptOnFlush());
+    GlobalSettings().removeAllExcept(GSettingsBase::keysKeptOnFlush()
+                                     << QStringLiteral("trackingSession"));
 }
 
 int processProjectFile(const QString &path)

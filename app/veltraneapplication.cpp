@@ -4,8 +4,7 @@
 
 #include <QMainWindow>
 
-VeltraneApplication::VeltraneApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+VeltraneApplication::VeltraneApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     ApplicationIdentity::apply();
     m_mainWindow = std::make_unique<QMainWindow>();

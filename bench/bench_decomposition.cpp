@@ -19,6 +19,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,11 +45,15 @@ QImage sprite(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32);
     const double pi = std::acos(-1.0);
-    struct Blob { double cx, cy, radius; int teeth; };
+    struct Blob
+    {
+        double cx, cy, radius;
+        int teeth;
+    };
     const Blob blobs[] = {
-        { 0.45 * size, 0.5 * size, 0.3 * size, std::max(8, size / 12) },
-        { 0.75 * size, 0.3 * size, 0.15 * size, std::max(5, size / 30) },
-        { 0.7 * size, 0.75 * size, 0.18 * size, std::max(6, size / 25) },
+        {0.45 * size, 0.5 * size, 0.3 * size, std::max(8, size / 12)},
+        {0.75 * size, 0.3 * size, 0.15 * size, std::max(5, size / 30)},
+        {0.7 * size, 0.75 * size, 0.18 * size, std::max(6, size / 25)},
     };
     for (int y = 0; y < size; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -82,7 +87,6 @@ CgalPolygon toCgal(const GPolygonF &polygon)
 struct Outline
 {
     GPolygonF polygon;
-    int spriteSize = 0;
     float tolerance = 0;
 };
 
@@ -103,7 +107,7 @@ Outline tracedOutline(int target, int spriteSize)
         const CgalPolygon cgal = toCgal(polygon);
         if (cgal.is_simple()
             && std::abs(polygon.size() - target) < std::abs(best.polygon.size() - target))
-            best = { polygon, spriteSize, tolerance };
+            best = {polygon, tolerance};
         if (polygon.size() > target)
             low = tolerance;
         else
@@ -114,16 +118,13 @@ Outline tracedOutline(int target, int spriteSize)
     return best;
 }
 
-// The sprite sizes grow with the target so that the tolerance stays near a
-// pixel, as it would be when tracing real sprites.
-const Outline &cachedOutline(int target)
+const Outline &cachedOutline(int target, int spriteSize)
 {
-    static std::map<int, Outline> outlines;
-    auto found = outlines.find(target);
-    if (found == outlines.end()) {
-        const int spriteSize = target <= 50 ? 128 : target <= 200 ? 512 : target <= 1000 ? 1024 : 4096;
-        found = outlines.emplace(target, tracedOutline(target, spriteSize)).first;
-    }
+    static std::map<std::pair<int, int>, Outline> outlines;
+    const std::pair<int, int> key(target, spriteSize);
+    auto found = outlines.find(key);
+    if (found == outlines.end())
+        found = outlines.emplace(key, tracedOutline(target, spriteSize)).first;
     return found->second;
 }
 
@@ -147,7 +148,7 @@ void fanSplit(const CgalPolygon &piece, std::vector<std::vector<CgalPoint>> &out
     const int count = int(points.size());
     for (int first = 1; first < count - 1; first += maxPieceVertices - 2) {
         const int last = std::min(count - 1, first + maxPieceVertices - 2);
-        std::vector<CgalPoint> fan { points.front() };
+        std::vector<CgalPoint> fan {points.front()};
         fan.insert(fan.end(), points.begin() + first, points.begin() + last + 1);
         out.push_back(std::move(fan));
     }
@@ -156,14 +157,17 @@ void fanSplit(const CgalPolygon &piece, std::vector<std::vector<CgalPoint>> &out
 void setOutlineCounters(benchmark::State &state, const Outline &outline, int pieces)
 {
     state.counters["vertices"] = outline.polygon.size();
-    state.counters["sprite"] = outline.spriteSize;
     state.counters["tolerance"] = outline.tolerance;
     state.counters["pieces"] = pieces;
 }
 
 void BM_SplitIntoConvexPolygons(benchmark::State &state)
 {
-    const Outline &outline = cachedOutline(int(state.range(0)));
+    const Outline &outline = cachedOutline(int(state.range(0)), int(state.range(1)));
+    if (outline.polygon.isEmpty()) {
+        state.SkipWithError("no simple outline near the target");
+        return;
+    }
     QList<GPolygonF> pieces;
     for (auto _ : state) {
         pieces = splitIntoConvexPolygons(outline.polygon);
@@ -185,7 +189,11 @@ void BM_SplitIntoConvexPolygons(benchmark::State &state)
 // then every convex piece fanned into pieces the physics engines accept.
 void BM_CgalHertelMehlhorn(benchmark::State &state)
 {
-    const Outline &outline = cachedOutline(int(state.range(0)));
+    const Outline &outline = cachedOutline(int(state.range(0)), int(state.range(1)));
+    if (outline.polygon.isEmpty()) {
+        state.SkipWithError("no simple outline near the target");
+        return;
+    }
     const PartitionTraits traits;
     std::vector<std::vector<CgalPoint>> pieces;
     int partition = 0;
@@ -204,19 +212,18 @@ void BM_CgalHertelMehlhorn(benchmark::State &state)
     state.counters["partition"] = partition;
 }
 
+// Target vertex counts and the sprite sizes they are traced from: larger
+// outlines come from larger sprites, so that the tolerance stays near a pixel
+// as it would for real sprites.
+void outlineSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({"vertices", "sprite"});
+    benchmark->Args({50, 64})->Args({200, 256})->Args({1000, 1024})->Args({5000, 4096});
+}
+
 } // namespace
 
-BENCHMARK(BM_SplitIntoConvexPolygons)
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CgalHertelMehlhorn)
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitIntoConvexPolygons)->Apply(outlineSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgalHertelMehlhorn)->Apply(outlineSizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -32,3 +32,9 @@ function(veltrane_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${VELTRANE_LSAN_SUPPRESSIONS}"
         TIMEOUT 300)
 endfunction()
+
+# GCC 12 at -O2 folds a vectorised double->float->double round trip away,
+# and the decomposition relies on single-precision narrowing.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-fno-tree-slp-vectorize)
+endif()

@@ -43,16 +43,16 @@ QImage readImageFile(const QString &path)
         || declared.height() > Element::maximumImageSide) {
         G_WARNING(Q_FUNC_INFO) << Element::tr("Image %1 is too large: %2 x %3 pixels, at most "
                                               "%4 pixels on a side can be loaded")
-                                          .arg(path)
-                                          .arg(declared.width())
-                                          .arg(declared.height())
-                                          .arg(Element::maximumImageSide);
+                                      .arg(path)
+                                      .arg(declared.width())
+                                      .arg(declared.height())
+                                      .arg(Element::maximumImageSide);
         return QImage();
     }
     QImage image = reader.read();
     if (image.isNull())
-        G_WARNING(Q_FUNC_INFO) << Element::tr("Failed to load image %1: %2")
-                                          .arg(path, reader.errorString());
+        G_WARNING(Q_FUNC_INFO)
+            << Element::tr("Failed to load image %1: %2").arg(path, reader.errorString());
     return image;
 }
 
@@ -286,9 +286,9 @@ QPixmap Element::thumbnail() const
             m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
                                    QSize(missingIconSide, missingIconSide));
         } else {
-            const QImage scaled = m_image.scaled(thumbnailSide, thumbnailSide,
-                                                 Qt::KeepAspectRatioByExpanding,
-                                                 Qt::SmoothTransformation);
+            const QImage scaled
+                = m_image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatioByExpanding,
+                                 Qt::SmoothTransformation);
             m_preview = QPixmap::fromImage(scaled.copy(0, 0, thumbnailSide, thumbnailSide));
             m_preview.setDevicePixelRatio(thumbnailRatio);
         }
@@ -411,8 +411,8 @@ bool Element::isYAxisDown() const
 QPointF Element::fromExporterRel(const QPointF &point) const
 {
     const QSize size = imageSize();
-    const double y = isYAxisDown() ? size.height() - point.y() * size.height()
-                                   : point.y() * size.height();
+    const double y
+        = isYAxisDown() ? size.height() - point.y() * size.height() : point.y() * size.height();
     return QPointF(point.x() * size.width(), y);
 }
 

@@ -62,8 +62,8 @@ bool ElementListModel::dropMimeData(const QMimeData *data, Qt::DropAction action
     if (column > 0 || !data || !data->hasFormat(uriListFormat))
         return false;
     const QStringList paths = FileTools::collectFiles(
-            DragDropHelper::filesFromMimeData(data),
-            {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.bmp")});
+        DragDropHelper::filesFromMimeData(data),
+        {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.bmp")});
     for (const QString &path : paths)
         addImageFile(path);
     return true;

@@ -28,8 +28,8 @@ GPolygonF FixturePolygon::exportedPolygon(const QPointF &origin, const GPolygonF
         converted.append(element()->toExporterCoordinates(point));
 
     const Exporter *exporter = this->exporter();
-    const bool counterClockwise =
-            exporter && exporter->polygonOrientation() == OrientationCounterClockwise;
+    const bool counterClockwise
+        = exporter && exporter->polygonOrientation() == OrientationCounterClockwise;
     converted = counterClockwise ? converted.toCounterClockwise() : converted.toClockwise();
     converted.translate(-origin);
     return converted;

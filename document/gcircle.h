@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QPointF>
 #include <QRectF>
 
@@ -28,3 +29,5 @@ public:
 
 QDataStream &operator<<(QDataStream &stream, const GCircle &circle);
 QDataStream &operator>>(QDataStream &stream, GCircle &circle);
+
+Q_DECLARE_METATYPE(GCircle)

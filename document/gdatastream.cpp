@@ -133,6 +133,8 @@ GDataStream &operator>>(GDataStream &stream, QHash<QString, QVariant> &values)
         for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
             QString key;
             stream >> key;
+            if (stream.status() != QDataStream::Ok)
+                break;
             const QVariant value = readLegacyVariant(stream);
             if (stream.status() == QDataStream::Ok)
                 values.insert(key, value);

@@ -28,8 +28,8 @@ UndoFixtureListChange::UndoFixtureListChange(const QString &text, Element *eleme
 
 UndoFixtureListChange::~UndoFixtureListChange()
 {
-    const QSet<Fixture *> held =
-            m_done ? missingFrom(m_before, m_after) : missingFrom(m_after, m_before);
+    const QSet<Fixture *> held
+        = m_done ? missingFrom(m_before, m_after) : missingFrom(m_after, m_before);
     qDeleteAll(held);
 }
 

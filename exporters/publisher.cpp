@@ -119,7 +119,7 @@ QList<Publisher::Piece> Publisher::splitIntoPieces(const QString &text)
     for (const QString &line : qAsConst(lines)) {
         const QRegularExpressionMatch match = marker.match(line);
         if (match.hasMatch())
-            pieces.append(Piece{match.captured(1), QStringList()});
+            pieces.append(Piece {match.captured(1), QStringList()});
         else if (!pieces.isEmpty())
             pieces.last().lines.append(line);
     }

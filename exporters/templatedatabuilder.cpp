@@ -129,13 +129,13 @@ QVariantMap fixtureTemplateData(const Fixture *fixture)
 
 QVariantMap pointToVariantMap(const QPointF &point)
 {
-    return QVariantMap{{QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}};
+    return QVariantMap {{QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}};
 }
 
 QVariantMap sizeToVariantMap(const QSize &size)
 {
-    return QVariantMap{{QStringLiteral("width"), size.width()},
-                       {QStringLiteral("height"), size.height()}};
+    return QVariantMap {{QStringLiteral("width"), size.width()},
+                        {QStringLiteral("height"), size.height()}};
 }
 
 QVariantList polygonToVariantList(const GPolygonF &polygon)

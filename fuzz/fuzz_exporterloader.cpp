@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool prepared = [] {
         QFile templateFile(folder.filePath(QStringLiteral("template.json")));
         return folder.isValid() && templateFile.open(QIODevice::WriteOnly)
-                && templateFile.write("{}") == 2;
+            && templateFile.write("{}") == 2;
     }();
     if (!prepared)
         std::abort();

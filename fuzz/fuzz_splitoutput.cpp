@@ -25,6 +25,7 @@ const QString outsideText = QStringLiteral("outside");
     std::abort();
 }
 
+// The scratch folder around the output folder, and the check of its contents.
 class Scratch
 {
 public:
@@ -38,9 +39,9 @@ public:
         QFile target(outsidePath());
         if (!target.open(QIODevice::WriteOnly) || target.write(outsideText.toUtf8()) < 0)
             fail("cannot write", target.fileName());
-        for (const QString &folder : {QStringLiteral("a"), QStringLiteral("a/b"),
-                                      QStringLiteral("a/b/c"), QStringLiteral("outside"),
-                                      QStringLiteral("outside/file.txt")})
+        for (const QString &folder :
+             {QStringLiteral("a"), QStringLiteral("a/b"), QStringLiteral("a/b/c"),
+              QStringLiteral("outside"), QStringLiteral("outside/file.txt")})
             m_expected.insert(m_root.filePath(folder));
     }
 
@@ -89,9 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const Scratch scratch;
     scratch.reset();
     try {
-        Publisher::writeSplitOutput(scratch.output(),
-                                    QString::fromUtf8(reinterpret_cast<const char *>(data),
-                                                      int(size)));
+        Publisher::writeSplitOutput(
+            scratch.output(), QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)));
     } catch (const Error &) {
     }
     scratch.checkNothingOutside();

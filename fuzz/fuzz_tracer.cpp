@@ -33,9 +33,9 @@ void checkOutline(const QPolygonF &outline, int width, int height, int mode)
     const double shift = mode == Tracer::Natural ? 0.5 : 0.0;
     for (const QPointF &point : outline) {
         const bool inside = point.x() >= low && point.x() <= width - shift && point.y() >= low
-                && point.y() <= height - shift;
+            && point.y() <= height - shift;
         const bool onHalfPixels = std::floor(point.x() * 2) == point.x() * 2
-                && std::floor(point.y() * 2) == point.y() * 2;
+            && std::floor(point.y() * 2) == point.y() * 2;
         if (!inside || !onHalfPixels)
             FuzzGeometry::fail("outline point off the image's half-pixel grid", outline);
     }

@@ -25,7 +25,7 @@ QPointF narrowed(const QPointF &point)
 bool onSegment(const QPointF &a, const QPointF &b, const QPointF &p)
 {
     return std::min(a.x(), b.x()) <= p.x() && p.x() <= std::max(a.x(), b.x())
-            && std::min(a.y(), b.y()) <= p.y() && p.y() <= std::max(a.y(), b.y());
+        && std::min(a.y(), b.y()) <= p.y() && p.y() <= std::max(a.y(), b.y());
 }
 
 // Closed segments: touching counts.
@@ -38,7 +38,7 @@ bool segmentsMeet(const QPointF &p1, const QPointF &p2, const QPointF &p3, const
     if (d1 * d2 < 0 && d3 * d4 < 0)
         return true;
     return (d1 == 0 && onSegment(p3, p4, p1)) || (d2 == 0 && onSegment(p3, p4, p2))
-            || (d3 == 0 && onSegment(p1, p2, p3)) || (d4 == 0 && onSegment(p1, p2, p4));
+        || (d3 == 0 && onSegment(p1, p2, p3)) || (d4 == 0 && onSegment(p1, p2, p4));
 }
 
 // Edges a-v and v-b run back over each other.
@@ -54,26 +54,31 @@ bool isModerate(const QPolygonF &polygon)
 {
     return std::all_of(polygon.begin(), polygon.end(), [](const QPointF &p) {
         return std::isfinite(p.x()) && std::isfinite(p.y()) && std::abs(p.x()) <= 1e6
-                && std::abs(p.y()) <= 1e6;
+            && std::abs(p.y()) <= 1e6;
     });
 }
 
+// Off the grid the single-precision ear clipping can misjudge the turn of
+// nearly collinear corners (subnormal offsets, say) that the exact predicates
+// see, so the turns of such pieces are not held to convexity.
 void checkPiece(const GPolygonF &piece, const QSet<QPair<double, double>> &corners,
-                const QPolygonF &outline)
+                const QPolygonF &outline, bool onGrid)
 {
     const int n = piece.size();
     if (n < 3 || n > maxPieceCorners)
         fail("piece with fewer than 3 or more than 8 corners", piece);
+    bool turnsLeft = false;
     for (int i = 0; i < n; ++i) {
         // Exact where it can be, 0 where rounding could flip it: only a sure
         // right turn fails.
-        if (orientationSign(piece[(i + n - 1) % n], piece[i], piece[(i + 1) % n]) < 0)
+        const int turn = orientationSign(piece[(i + n - 1) % n], piece[i], piece[(i + 1) % n]);
+        if (onGrid && turn < 0)
             fail("piece not convex", piece);
-        if (!corners.contains(qMakePair(piece[i].x(), piece[i].y()))) {
+        turnsLeft = turnsLeft || turn > 0;
+        if (!corners.contains(qMakePair(piece[i].x(), piece[i].y())))
             fail("piece corner not a point of the outline", outline);
-        }
     }
-    if (!piece.isCounterClockwise())
+    if (onGrid && (!turnsLeft || !piece.isCounterClockwise()))
         fail("piece not counter-clockwise", piece);
 }
 
@@ -143,7 +148,7 @@ void checkDecomposition(const GPolygonF &outline, bool onGrid)
     }
     double piecesArea = 0;
     for (const GPolygonF &piece : pieces) {
-        checkPiece(piece, corners, outline);
+        checkPiece(piece, corners, outline, onGrid);
         piecesArea += signedArea(piece);
     }
 

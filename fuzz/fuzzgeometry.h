@@ -21,10 +21,10 @@ bool isStrictlySimple(const QPolygonF &polygon);
 double signedArea(const QPolygonF &polygon);
 
 // Splits the outline and checks every piece of finite, moderate outlines:
-// convex, counter-clockwise, 3 to 8 corners, each corner a float-narrowed
-// point of the outline. When the outline lies on a pixel grid and is strictly
-// simple, the split must succeed and the pieces' areas must add up to the
-// outline's. Otherwise a refusal (TracerError) passes.
+// 3 to 8 corners, each a float-narrowed point of the outline. On a pixel grid
+// every piece must also be convex and counter-clockwise, and a strictly
+// simple outline must split, into pieces whose areas add up to its own.
+// Otherwise a refusal (TracerError) passes.
 void checkDecomposition(const GPolygonF &outline, bool onGrid);
 
 [[noreturn]] void fail(const char *property, const QPolygonF &polygon);

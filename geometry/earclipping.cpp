@@ -98,7 +98,7 @@ public:
             remove(ear);
             --remaining;
         }
-        int corners[3];
+        int corners[3] = {0, 0, 0};
         int k = 0;
         for (int i = 0; i < m_n && k < 3; ++i) {
             if (m_alive[i])

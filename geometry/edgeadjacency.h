@@ -1,26 +1,8 @@
 #pragma once
 
-class TriangleF;
+#include "basicedgeadjacency.h"
 
-// The triangles on the two sides of a mesh edge; a boundary edge has only
-// first. The pointers point into the owning mesh's triangle list.
-struct EdgeAdjacency
-{
-    void add(TriangleF *t)
-    {
-        if (first)
-            second = t;
-        else
-            first = t;
-    }
-    void remove(TriangleF *t)
-    {
-        if (first == t)
-            first = nullptr;
-        else
-            second = nullptr;
-    }
+#include <QPointF>
 
-    TriangleF *first = nullptr;
-    TriangleF *second = nullptr;
-};
+// The triangles on the two sides of an edge of a TriangleMesh.
+using EdgeAdjacency = BasicEdgeAdjacency<QPointF>;

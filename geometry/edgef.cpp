@@ -5,11 +5,6 @@
 
 namespace {
 
-bool isBefore(const QPointF &p, const QPointF &q)
-{
-    return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y());
-}
-
 // Rounds half away from zero and saturates to the int range, as QPoint's
 // rounding would for values inside it.
 int roundSaturated(double value)
@@ -31,13 +26,6 @@ int wrappingSum(int a, int b)
 
 } // namespace
 
-void EdgeF::normalize(const QPointF &p, const QPointF &q)
-{
-    const bool swap = p.x() > q.x() || (p.x() == q.x() && p.y() > q.y());
-    m_first = swap ? q : p;
-    m_second = swap ? p : q;
-}
-
 uint qHash(const EdgeF &edge, uint seed)
 {
     const int firstX = roundSaturated(edge.first().x());
@@ -47,13 +35,4 @@ uint qHash(const EdgeF &edge, uint seed)
     return qHash(qMakePair(wrappingSum(firstX, roundSaturated(secondX * 257.0)),
                            wrappingSum(firstY, roundSaturated(secondY * 257.0))),
                  seed);
-}
-
-bool edgeFLessThan(const EdgeF &l, const EdgeF &r)
-{
-    if (isBefore(l.first(), r.first()))
-        return true;
-    if (l.first() != r.first())
-        return false;
-    return isBefore(l.second(), r.second());
 }

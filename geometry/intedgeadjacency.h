@@ -1,26 +1,8 @@
 #pragma once
 
-class Triangle;
+#include "basicedgeadjacency.h"
 
-// The triangles on the two sides of an integer mesh edge; a boundary edge has
-// only first. The pointers point into the owning mesh's triangle list.
-struct IntEdgeAdjacency
-{
-    void add(Triangle *t)
-    {
-        if (first)
-            second = t;
-        else
-            first = t;
-    }
-    void remove(Triangle *t)
-    {
-        if (first == t)
-            first = nullptr;
-        else
-            second = nullptr;
-    }
+#include <QPoint>
 
-    Triangle *first = nullptr;
-    Triangle *second = nullptr;
-};
+// The triangles on the two sides of an edge of an IntTriangleMesh.
+using IntEdgeAdjacency = BasicEdgeAdjacency<QPoint>;

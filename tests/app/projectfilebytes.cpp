@@ -61,7 +61,7 @@ void writeBody(QDataStream &out, const Body &body, quint32 bodyVersion, quint32 
         if (bodyVersion == 4) {
             values.insert(QStringLiteral("imageFileName"), body.image);
         } else {
-            values.insert(QStringLiteral("imageFileNames"), QStringList{body.image});
+            values.insert(QStringLiteral("imageFileNames"), QStringList {body.image});
             values.insert(QStringLiteral("currentImageName"), body.image);
         }
         out << values;

@@ -104,8 +104,7 @@ public:
     int length() const { return m_bytes.size(); }
 
 private:
-    template<typename T>
-    ProjectBytes &number(T value)
+    template<typename T> ProjectBytes &number(T value)
     {
         char buffer[sizeof(T)];
         qToBigEndian<T>(value, buffer);

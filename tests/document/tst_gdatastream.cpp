@@ -65,8 +65,8 @@ void TestGDataStream::invalidValueConsumesOnlyANullStringMarker_data()
 
     QTest::newRow("null string follows")
         << ProjectBytes().invalidValue().string(QString()).intValue(7).bytes() << qint64(9);
-    QTest::newRow("a value follows") << ProjectBytes().invalidValue().intValue(7).bytes()
-                                     << qint64(5);
+    QTest::newRow("a value follows")
+        << ProjectBytes().invalidValue().intValue(7).bytes() << qint64(5);
     QTest::newRow("an empty string follows")
         << ProjectBytes().invalidValue().string(QStringLiteral("")).bytes() << qint64(5);
     QTest::newRow("data ends") << ProjectBytes().invalidValue().bytes() << qint64(5);
@@ -102,20 +102,20 @@ void TestGDataStream::peekDoesNotConsumeAndReadsZeroAtTheEnd()
 void TestGDataStream::valueHashReadsEveryEntry()
 {
     const QByteArray bytes = ProjectBytes()
-                                     .u32(5)
-                                     .string(QStringLiteral("gravity"))
-                                     .floatValue(9.5, ProjectBytes::LegacyFloat)
-                                     .string(QStringLiteral("nothing"))
-                                     .invalidValue()
-                                     .string(QString())
-                                     .string(QStringLiteral("name"))
-                                     .stringValue(QStringLiteral("hero"))
-                                     .string(QStringLiteral("size"))
-                                     .sizeValue(QSize(3, 4))
-                                     .string(QStringLiteral("isSensor"))
-                                     .boolValue(true)
-                                     .u32(0xabcdef01)
-                                     .bytes();
+                                 .u32(5)
+                                 .string(QStringLiteral("gravity"))
+                                 .floatValue(9.5, ProjectBytes::LegacyFloat)
+                                 .string(QStringLiteral("nothing"))
+                                 .invalidValue()
+                                 .string(QString())
+                                 .string(QStringLiteral("name"))
+                                 .stringValue(QStringLiteral("hero"))
+                                 .string(QStringLiteral("size"))
+                                 .sizeValue(QSize(3, 4))
+                                 .string(QStringLiteral("isSensor"))
+                                 .boolValue(true)
+                                 .u32(0xabcdef01)
+                                 .bytes();
     StreamFixture data(bytes);
     QHash<QString, QVariant> values;
     data.stream >> values;
@@ -137,14 +137,14 @@ void TestGDataStream::valueHashReadsEveryEntry()
 void TestGDataStream::valueHashEndingEarlyIsEmpty()
 {
     const QByteArray bytes = ProjectBytes()
-                                     .u32(2)
-                                     .string(QStringLiteral("a"))
-                                     .intValue(1)
-                                     .string(QStringLiteral("b"))
-                                     .bytes();
+                                 .u32(2)
+                                 .string(QStringLiteral("a"))
+                                 .intValue(1)
+                                 .string(QStringLiteral("b"))
+                                 .bytes();
     for (int cut = 0; cut < bytes.size(); ++cut) {
         StreamFixture data(bytes.left(cut));
-        QHash<QString, QVariant> values { { QStringLiteral("old"), 1 } };
+        QHash<QString, QVariant> values {{QStringLiteral("old"), 1}};
         data.stream >> values;
         QVERIFY2(values.isEmpty(), qPrintable(QString::number(cut)));
         QVERIFY(data.stream.status() != QDataStream::Ok);
@@ -163,14 +163,14 @@ void TestGDataStream::valueHashKeepsAnEarlierBadStatus()
 
 void TestGDataStream::plainTypesReadAsQtWritesThem()
 {
-    const QPolygonF outline(QVector<QPointF> { QPointF(1, 2), QPointF(-3, 4.5) });
+    const QPolygonF outline(QVector<QPointF> {QPointF(1, 2), QPointF(-3, 4.5)});
     StreamFixture data(ProjectBytes()
-                               .string(QStringLiteral("hé"))
-                               .string(QString())
-                               .string(QStringLiteral(""))
-                               .stringList({ QStringLiteral("a"), QString() })
-                               .polygon(outline)
-                               .bytes());
+                           .string(QStringLiteral("hé"))
+                           .string(QString())
+                           .string(QStringLiteral(""))
+                           .stringList({QStringLiteral("a"), QString()})
+                           .polygon(outline)
+                           .bytes());
     QString text;
     QString null;
     QString empty;
@@ -186,7 +186,7 @@ void TestGDataStream::plainTypesReadAsQtWritesThem()
     QCOMPARE(text, QStringLiteral("hé"));
     QVERIFY(null.isNull());
     QVERIFY(empty.isEmpty() && !empty.isNull());
-    QCOMPARE(list, QStringList({ QStringLiteral("a"), QString() }));
+    QCOMPARE(list, QStringList({QStringLiteral("a"), QString()}));
     QCOMPARE(polygon, outline);
     QVERIFY(data.stream.atEnd());
 }
@@ -197,30 +197,34 @@ void TestGDataStream::damagedCountsFailWithoutAllocating_data()
     QTest::addColumn<QByteArray>("bytes");
 
     const QByteArray tail(64, 'x');
-    QTest::newRow("string length")
-        << "string" << ProjectBytes().u32(0xfffffffe).raw(tail).bytes();
+    QTest::newRow("string length") << "string" << ProjectBytes().u32(0xfffffffe).raw(tail).bytes();
     QTest::newRow("string list count")
         << "stringList" << ProjectBytes().u32(0xfffffff0).raw(tail).bytes();
     QTest::newRow("string in a list")
         << "stringList" << ProjectBytes().u32(2).u32(0xfffffffe).raw(tail).bytes();
     QTest::newRow("polygon points")
         << "polygon" << ProjectBytes().u32(0x7fffffff).raw(tail).bytes();
-    QTest::newRow("hash entries")
-        << "hash" << ProjectBytes().u32(0xffffffff).raw(tail).bytes();
+    QTest::newRow("hash entries") << "hash" << ProjectBytes().u32(0xffffffff).raw(tail).bytes();
     QTest::newRow("hash key length")
         << "hash" << ProjectBytes().u32(1).u32(0x7ffffffe).raw(tail).bytes();
     QTest::newRow("string value length")
-        << "value" << ProjectBytes().valueHeader(ProjectBytes::String).u32(0xfffffffe).raw(tail).bytes();
+        << "value"
+        << ProjectBytes().valueHeader(ProjectBytes::String).u32(0xfffffffe).raw(tail).bytes();
     QTest::newRow("byte array value length")
-        << "value" << ProjectBytes().valueHeader(QMetaType::QByteArray).u32(0x7fffffff).raw(tail).bytes();
+        << "value"
+        << ProjectBytes().valueHeader(QMetaType::QByteArray).u32(0x7fffffff).raw(tail).bytes();
     QTest::newRow("string list value count")
-        << "value" << ProjectBytes().valueHeader(ProjectBytes::StringList).u32(0xfffffff0).raw(tail).bytes();
+        << "value"
+        << ProjectBytes().valueHeader(ProjectBytes::StringList).u32(0xfffffff0).raw(tail).bytes();
     QTest::newRow("list value count")
-        << "value" << ProjectBytes().valueHeader(QMetaType::QVariantList).u32(0xfffffff0).raw(tail).bytes();
+        << "value"
+        << ProjectBytes().valueHeader(QMetaType::QVariantList).u32(0xfffffff0).raw(tail).bytes();
     QTest::newRow("map value count")
-        << "value" << ProjectBytes().valueHeader(QMetaType::QVariantMap).u32(0xfffffff0).raw(tail).bytes();
+        << "value"
+        << ProjectBytes().valueHeader(QMetaType::QVariantMap).u32(0xfffffff0).raw(tail).bytes();
     QTest::newRow("polygon value count")
-        << "value" << ProjectBytes().valueHeader(QMetaType::QPolygonF).u32(0x7ffffff0).raw(tail).bytes();
+        << "value"
+        << ProjectBytes().valueHeader(QMetaType::QPolygonF).u32(0x7ffffff0).raw(tail).bytes();
     QTest::newRow("legacy float cut short")
         << "value" << ProjectBytes().valueHeader(ProjectBytes::LegacyFloat).u32(1).bytes();
 }

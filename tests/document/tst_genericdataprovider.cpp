@@ -5,7 +5,6 @@
 #include "testmain.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QUndoStack>
 
 using namespace DocumentTestSupport;
@@ -36,8 +35,7 @@ private Q_SLOTS:
     void exportFileNameIsAnUndoStep();
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Exporter> m_exporter;
+    DocumentSetup m_setup;
     ElementListModel *m_model = nullptr;
     Element *m_element = nullptr;
     FixturePolygon *m_fixture = nullptr;
@@ -45,14 +43,12 @@ private:
 
 void TestGenericDataProvider::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_exporter = makeExporter(m_dir.path(), QStringLiteral("values"));
+    QVERIFY(m_setup.loadExporter(QStringLiteral("values")));
 }
 
 void TestGenericDataProvider::init()
 {
-    m_model = new ElementListModel;
-    m_model->setExporter(m_exporter.get());
+    m_model = m_setup.newDocument();
     m_element = new Element(m_model);
     m_element->setNameDirect(QStringLiteral("body"));
     m_model->appendRow(m_element);
@@ -62,7 +58,8 @@ void TestGenericDataProvider::init()
 
 void TestGenericDataProvider::cleanup()
 {
-    delete m_model;
+    m_model = nullptr;
+    m_setup.dropDocument();
 }
 
 void TestGenericDataProvider::unstoredValuesComeFromTheExporterScope_data()
@@ -238,7 +235,7 @@ void TestGenericDataProvider::setValuesSharesAndDetaches()
 void TestGenericDataProvider::stringListValues()
 {
     QVERIFY(m_model->stringListValue(QStringLiteral("list")).isEmpty());
-    const QStringList list{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList list {QStringLiteral("a"), QStringLiteral("b")};
     m_model->setStringListValue(QStringLiteral("list"), list);
     QCOMPARE(m_model->stringListValue(QStringLiteral("list")), list);
     QCOMPARE(m_model->undoStack()->count(), 1);

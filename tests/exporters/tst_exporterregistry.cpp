@@ -238,7 +238,7 @@ void TestExporterRegistry::loadAllFindsTheShippedExporters_data()
     QTest::newRow("Box2D") << "box2d-json" << int(EngineBox2D) << int(YAxisUp)
                            << int(OrientationCounterClockwise) << false << 16;
     QTest::newRow("Chipmunk") << "chipmunk-json" << int(EngineChipmunk) << int(YAxisUp)
-                              << int(OrientationClockwise) << false << 32;
+                              << int(OrientationCounterClockwise) << false << 32;
     QTest::newRow("generic") << "generic-json" << int(EngineGeneric) << int(YAxisDown)
                              << int(OrientationNone) << false << 16;
     QTest::newRow("generic, one file per body")

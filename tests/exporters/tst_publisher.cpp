@@ -106,27 +106,26 @@ void TestPublisher::splitOutputWritesNamedPieces_data()
 
     QTest::newRow("blank lines inside kept, trailing ones but one dropped")
         << "--- a.json ---\nx\n\n--- b.json ---\ny\n"
-        << Files{{"a.json", "x\n"}, {"b.json", "y"}};
-    QTest::newRow("last line without break stays")
-        << "--- a ---\nx\ny" << Files{{"a", "x\ny"}};
-    QTest::newRow("lines before the first marker are dropped")
-        << "preamble\n--- a ---\nx\n" << Files{{"a", "x"}};
-    QTest::newRow("leading blank lines dropped")
-        << "--- a ---\n\n\nx\n\n\n" << Files{{"a", "x\n"}};
-    QTest::newRow("marker as the last line writes an empty file")
-        << "--- a ---\nx\n--- b ---\n" << Files{{"a", "x"}, {"b", ""}};
-    QTest::newRow("second piece of the same name wins")
-        << "--- a ---\nfirst\n--- a ---\nsecond\n" << Files{{"a", "second"}};
-    QTest::newRow("greedy capture") << "--- a --- b ---\nx\n" << Files{{"a --- b", "x"}};
-    QTest::newRow("indented marker is text")
-        << "--- a ---\n --- b ---\n" << Files{{"a", " --- b ---"}};
+        << Files {{"a.json", "x\n"}, {"b.json", "y"}};
+    QTest::newRow("last line without break stays") << "--- a ---\nx\ny" << Files {{"a", "x\ny"}};
+    QTest::newRow("lines before the first marker are dropped") << "preamble\n--- a ---\nx\n"
+                                                               << Files {{"a", "x"}};
+    QTest::newRow("leading blank lines dropped") << "--- a ---\n\n\nx\n\n\n"
+                                                 << Files {{"a", "x\n"}};
+    QTest::newRow("marker as the last line writes an empty file") << "--- a ---\nx\n--- b ---\n"
+                                                                  << Files {{"a", "x"}, {"b", ""}};
+    QTest::newRow("second piece of the same name wins") << "--- a ---\nfirst\n--- a ---\nsecond\n"
+                                                        << Files {{"a", "second"}};
+    QTest::newRow("greedy capture") << "--- a --- b ---\nx\n" << Files {{"a --- b", "x"}};
+    QTest::newRow("indented marker is text") << "--- a ---\n --- b ---\n"
+                                             << Files {{"a", " --- b ---"}};
     QTest::newRow("slash writes into sub-folders")
         << "--- sub/deeper/a.json ---\nx\n--- b ---\ny\n"
-        << Files{{"sub/deeper/a.json", "x"}, {"b", "y"}};
-    QTest::newRow("dot segments inside the folder are fine")
-        << "--- ./sub/./a ---\nx\n" << Files{{"sub/a", "x"}};
+        << Files {{"sub/deeper/a.json", "x"}, {"b", "y"}};
+    QTest::newRow("dot segments inside the folder are fine") << "--- ./sub/./a ---\nx\n"
+                                                             << Files {{"sub/a", "x"}};
     QTest::newRow("utf-8") << QString::fromUtf8("--- \xc3\xa4.txt ---\n\xe2\x82\xac\n")
-                           << Files{{QString::fromUtf8("\xc3\xa4.txt"), "\xe2\x82\xac"}};
+                           << Files {{QString::fromUtf8("\xc3\xa4.txt"), "\xe2\x82\xac"}};
 }
 
 void TestPublisher::splitOutputWritesNamedPieces()
@@ -145,16 +144,26 @@ void TestPublisher::splitOutputRefusesUnsafeNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("absolute") << "/tmp/evil" << "is an absolute path";
-    QTest::newRow("parent") << "../evil" << "leads out of the output folder";
-    QTest::newRow("parent inside") << "sub/../../evil" << "leads out of the output folder";
-    QTest::newRow("parent that would come back") << "../out/a" << "leads out of the output folder";
-    QTest::newRow("bare parent") << ".." << "leads out of the output folder";
-    QTest::newRow("folder only") << "sub/" << "names no file";
-    QTest::newRow("dot") << "." << "names no file";
-    QTest::newRow("tab") << "a\tb" << "holds control characters";
-    QTest::newRow("escape") << "a\x1b[31m" << "holds control characters";
-    QTest::newRow("delete") << "a\x7f" << "holds control characters";
+    QTest::newRow("absolute") << "/tmp/evil"
+                              << "is an absolute path";
+    QTest::newRow("parent") << "../evil"
+                            << "leads out of the output folder";
+    QTest::newRow("parent inside") << "sub/../../evil"
+                                   << "leads out of the output folder";
+    QTest::newRow("parent that would come back") << "../out/a"
+                                                 << "leads out of the output folder";
+    QTest::newRow("bare parent") << ".."
+                                 << "leads out of the output folder";
+    QTest::newRow("folder only") << "sub/"
+                                 << "names no file";
+    QTest::newRow("dot") << "."
+                         << "names no file";
+    QTest::newRow("tab") << "a\tb"
+                         << "holds control characters";
+    QTest::newRow("escape") << "a\x1b[31m"
+                            << "holds control characters";
+    QTest::newRow("delete") << "a\x7f"
+                            << "holds control characters";
     QTest::newRow("c1 control") << QString::fromUtf8("a\xc2\x85") << "holds control characters";
 }
 
@@ -165,7 +174,8 @@ void TestPublisher::splitOutputRefusesUnsafeNames()
 
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/out");
-    const QString text = QStringLiteral("--- good ---\nx\n--- ") + name + QStringLiteral(" ---\ny\n");
+    const QString text
+        = QStringLiteral("--- good ---\nx\n--- ") + name + QStringLiteral(" ---\ny\n");
     try {
         Publisher::writeSplitOutput(folder, text);
         QFAIL("no error raised");
@@ -184,11 +194,21 @@ void TestPublisher::splitOutputRefusesLinksLeadingOut_data()
     QTest::addColumn<QString>("linkTarget");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("linked folder") << "sub" << "../outside" << "sub/a.json";
-    QTest::newRow("linked file") << "a.json" << "../outside/a.json" << "a.json";
-    QTest::newRow("dangling link") << "a.json" << "../outside/missing.json" << "a.json";
-    QTest::newRow("link to the folder's parent") << "up" << ".." << "up/a.json";
-    QTest::newRow("absolute link") << "sub" << "OUTSIDE" << "sub/a.json";
+    QTest::newRow("linked folder") << "sub"
+                                   << "../outside"
+                                   << "sub/a.json";
+    QTest::newRow("linked file") << "a.json"
+                                 << "../outside/a.json"
+                                 << "a.json";
+    QTest::newRow("dangling link") << "a.json"
+                                   << "../outside/missing.json"
+                                   << "a.json";
+    QTest::newRow("link to the folder's parent") << "up"
+                                                 << ".."
+                                                 << "up/a.json";
+    QTest::newRow("absolute link") << "sub"
+                                   << "OUTSIDE"
+                                   << "sub/a.json";
 }
 
 void TestPublisher::splitOutputRefusesLinksLeadingOut()
@@ -207,7 +227,8 @@ void TestPublisher::splitOutputRefusesLinksLeadingOut()
     QVERIFY(QFile::link(linkTarget, folder + QLatin1Char('/') + link));
 
     QVERIFY_EXCEPTION_THROWN(
-        Publisher::writeSplitOutput(folder, QStringLiteral("--- ") + name + QStringLiteral(" ---\nnew\n")),
+        Publisher::writeSplitOutput(folder,
+                                    QStringLiteral("--- ") + name + QStringLiteral(" ---\nnew\n")),
         Error);
     QCOMPARE(filesBelow(outside), Files({{"a.json", "old"}}));
     QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/a.json")));
@@ -239,7 +260,7 @@ void TestPublisher::splitOutputWithoutMarkerIsAnError()
             QCOMPARE(error.toString(),
                      QStringLiteral("Failed to write %1: the exporter's output holds no "
                                     "\"--- name ---\" line")
-                             .arg(folder));
+                         .arg(folder));
         }
     }
 }
@@ -277,8 +298,7 @@ void TestPublisher::publishWithoutExporterIsAnError()
         Publisher::publish(target, &document);
         QFAIL("no error raised");
     } catch (const Error &error) {
-        QCOMPARE(error.toString(),
-                 QStringLiteral("Can't publish: the document has no exporter"));
+        QCOMPARE(error.toString(), QStringLiteral("Can't publish: the document has no exporter"));
     }
     QVERIFY(!QFileInfo::exists(target));
 }
@@ -288,9 +308,12 @@ void TestPublisher::templateErrorsNameTheTarget_data()
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<QString>("templateFileName");
 
-    QTest::newRow("syntax error") << "{% for x in %}" << "t.txt";
-    QTest::newRow("unknown tag") << "{% frobnicate %}" << "t.txt";
-    QTest::newRow("missing template") << "" << "missing.txt";
+    QTest::newRow("syntax error") << "{% for x in %}"
+                                  << "t.txt";
+    QTest::newRow("unknown tag") << "{% frobnicate %}"
+                                 << "t.txt";
+    QTest::newRow("missing template") << ""
+                                      << "missing.txt";
 }
 
 void TestPublisher::templateErrorsNameTheTarget()

@@ -1,3 +1,4 @@
+#include "decomppoints.h"
 #include "decomppolygonutils.h"
 #include "decomptriangle.h"
 #include "testmain.h"
@@ -11,34 +12,7 @@
 #include <functional>
 #include <unistd.h>
 
-using Points = QVector<QPointF>;
-
 namespace {
-
-DecompPolygon makePolygon(const Points &points)
-{
-    QVector<DecompPoint> vertices;
-    for (const QPointF &p : points)
-        vertices.append({float(p.x()), float(p.y())});
-    return DecompPolygon(vertices.constData(), vertices.size());
-}
-
-// The points as the library holds them, narrowed to single precision.
-Points narrowed(const Points &points)
-{
-    Points result;
-    for (const QPointF &p : points)
-        result.append(QPointF(float(p.x()), float(p.y())));
-    return result;
-}
-
-Points pointsOf(const DecompPolygon &polygon)
-{
-    Points points;
-    for (int i = 0; i < polygon.count; ++i)
-        points.append(QPointF(polygon.x[i], polygon.y[i]));
-    return points;
-}
 
 Points regularPolygon(int n, double radius)
 {
@@ -401,10 +375,14 @@ void TestDecompPolygonUtils::splitConvex()
     QFETCH(int, pieces);
 
     DecompPolygon polygon = makePolygon(points);
+    // Compared with a copy taken before the call rather than with a
+    // double-to-float-to-double round trip, which GCC 12's vectoriser folds
+    // away in Release builds.
+    const Points before = pointsOf(polygon);
     const int room = qMax(1, points.size() - 2);
     std::vector<DecompPolygon> results(room);
     QCOMPARE(polygon.splitConvex(results.data(), room), pieces);
-    QCOMPARE(pointsOf(polygon), narrowed(points));
+    QCOMPARE(pointsOf(polygon), before);
 
     float total = 0.0f;
     for (int i = 0; i < pieces; ++i) {

@@ -1,3 +1,4 @@
+#include "decomppoints.h"
 #include "decomppolygonutils.h"
 #include "outerboundary.h"
 #include "outlinenode.h"
@@ -5,25 +6,7 @@
 
 #include <cmath>
 
-using Points = QVector<QPointF>;
-
 namespace {
-
-DecompPolygon makePolygon(const Points &points)
-{
-    QVector<DecompPoint> vertices;
-    for (const QPointF &p : points)
-        vertices.append({float(p.x()), float(p.y())});
-    return DecompPolygon(vertices.constData(), vertices.size());
-}
-
-Points pointsOf(const DecompPolygon &polygon)
-{
-    Points points;
-    for (int i = 0; i < polygon.count; ++i)
-        points.append(QPointF(polygon.x[i], polygon.y[i]));
-    return points;
-}
 
 Points rounded(const Points &points)
 {

@@ -589,5 +589,7 @@ void TestPolygonTools::splitInTwo()
     QCOMPARE(PolygonTools::splitInTwo(polygon), pieces);
 }
 
-VELTRANE_TEST_GUILESS_MAIN(TestPolygonTools)
+// The data tables hold QPolygons, which QVariant can only store once Qt GUI is
+// loaded; nothing else here keeps that library linked in a Release build.
+VELTRANE_TEST_GUI_MAIN(TestPolygonTools)
 #include "tst_polygontools.moc"

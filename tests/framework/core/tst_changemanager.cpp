@@ -89,6 +89,18 @@ QStringList events(std::initializer_list<const char *> texts)
     return list;
 }
 
+// The journal and the objects most tests need, bound by name in one line:
+// auto &&[journal, x, y, a, b] = Cast {}. Members are destroyed last to first:
+// the watchers leave before the subjects, so teardown calls no hook.
+struct Cast
+{
+    Journal journal;
+    Subject x {journal, QStringLiteral("X")};
+    Subject y {journal, QStringLiteral("Y")};
+    Watcher a {journal, QStringLiteral("A")};
+    Watcher b {journal, QStringLiteral("B")};
+};
+
 // The texts of the report's lines, without the log prefix.
 QStringList statisticsReport()
 {
@@ -161,10 +173,7 @@ void TestChangeManager::init()
 
 void TestChangeManager::newestRegistrationIsCalledFirst()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Watcher a(journal, QStringLiteral("A"));
-    Watcher b(journal, QStringLiteral("B"));
+    auto &&[journal, x, y, a, b] = Cast {};
     x.addObserver(&a);
     x.addObserver(&b);
     x.notifyObservers();
@@ -179,10 +188,7 @@ void TestChangeManager::newestRegistrationIsCalledFirst()
 
 void TestChangeManager::repeatedRegistrationCountsOnce()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Watcher a(journal, QStringLiteral("A"));
-    Watcher b(journal, QStringLiteral("B"));
+    auto &&[journal, x, y, a, b] = Cast {};
     x.addObserver(&a);
     x.addObserver(&b);
     x.addObserver(&a);
@@ -225,9 +231,7 @@ void TestChangeManager::observableWithoutObserversNeverReachesTheManager()
 
 void TestChangeManager::observerAddedByHookWaitsForTheNextDispatch()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Watcher a(journal, QStringLiteral("A"));
+    auto &&[journal, x, y, a, b] = Cast {};
     Watcher late(journal, QStringLiteral("Late"));
     a.onChanged = [&](Observable *) { x.addObserver(&late); };
     x.addObserver(&a);
@@ -276,10 +280,7 @@ void TestChangeManager::observerRemovedOrDestroyedByHookIsSkipped()
 
 void TestChangeManager::observerDestroyingItselfInItsHook()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Subject y(journal, QStringLiteral("Y"));
-    Watcher a(journal, QStringLiteral("A"));
+    auto &&[journal, x, y, a, b] = Cast {};
     auto *self = new Watcher(journal, QStringLiteral("Self"));
     x.addObserver(&a);
     x.addObserver(self);
@@ -293,11 +294,7 @@ void TestChangeManager::observerDestroyingItselfInItsHook()
 
 void TestChangeManager::hookAnnouncesAnotherChange()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Subject y(journal, QStringLiteral("Y"));
-    Watcher a(journal, QStringLiteral("A"));
-    Watcher b(journal, QStringLiteral("B"));
+    auto &&[journal, x, y, a, b] = Cast {};
     x.addObserver(&a);
     x.addObserver(&b);
     y.addObserver(&a);
@@ -386,11 +383,8 @@ void TestChangeManager::observerDestroyedInsideDestroyedHook()
 
 void TestChangeManager::batchDeliversEachObservableOnceAtItsLastPlace()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Subject y(journal, QStringLiteral("Y"));
+    auto &&[journal, x, y, a, b] = Cast {};
     Subject z(journal, QStringLiteral("Z"));
-    Watcher a(journal, QStringLiteral("A"));
     x.addObserver(&a);
     y.addObserver(&a);
     z.addObserver(&a);
@@ -412,10 +406,7 @@ void TestChangeManager::batchDeliversEachObservableOnceAtItsLastPlace()
 
 void TestChangeManager::nestedBatchDeliversAtTheOutermostEnd()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Subject y(journal, QStringLiteral("Y"));
-    Watcher a(journal, QStringLiteral("A"));
+    auto &&[journal, x, y, a, b] = Cast {};
     x.addObserver(&a);
     y.addObserver(&a);
 
@@ -491,9 +482,7 @@ void TestChangeManager::observerDestroyedByAnEarlierDeliveryIsSkipped()
 
 void TestChangeManager::markDeadWithoutQueuedChangesHasNoEffect()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Watcher a(journal, QStringLiteral("A"));
+    auto &&[journal, x, y, a, b] = Cast {};
     x.addObserver(&a);
 
     ChangeManager *manager = ChangeManager::instance();
@@ -508,11 +497,7 @@ void TestChangeManager::markDeadWithoutQueuedChangesHasNoEffect()
 
 void TestChangeManager::markDeadSkipsUntilTheBatchIsDelivered()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Subject y(journal, QStringLiteral("Y"));
-    Watcher a(journal, QStringLiteral("A"));
-    Watcher b(journal, QStringLiteral("B"));
+    auto &&[journal, x, y, a, b] = Cast {};
     x.addObserver(&a);
     x.addObserver(&b);
     y.addObserver(&a);
@@ -718,11 +703,7 @@ void TestChangeManager::reportNamesLargeClassesOnce()
 
 void TestChangeManager::reportCountsStaleEntriesOfRegisteredObjectsOnly()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Subject gone(journal, QStringLiteral("gone"));
-    Watcher a(journal, QStringLiteral("A"));
-    Watcher b(journal, QStringLiteral("B"));
+    auto &&[journal, x, gone, a, b] = Cast {};
     Watcher c(journal, QStringLiteral("C"));
     x.addObserver(&a);
     x.addObserver(&b);
@@ -740,9 +721,7 @@ void TestChangeManager::reportCountsStaleEntriesOfRegisteredObjectsOnly()
 
 void TestChangeManager::reRegistrationGivesTwoLiveEntries()
 {
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Watcher a(journal, QStringLiteral("A"));
+    auto &&[journal, x, y, a, b] = Cast {};
     x.addObserver(&a);
     x.removeObserver(&a);
     x.addObserver(&a);
@@ -779,10 +758,7 @@ void TestChangeManager::purgeRunsAfterMoreThanTenThousandRemovals()
     QFETCH(QString, deletedEntries);
     QFETCH(QString, afterOneMoreRemoval);
 
-    Journal journal;
-    Subject x(journal, QStringLiteral("X"));
-    Watcher a(journal, QStringLiteral("A"));
-    Watcher b(journal, QStringLiteral("B"));
+    auto &&[journal, x, y, a, b] = Cast {};
     x.addObserver(&a);
     x.addObserver(&b);
     x.removeObserver(&b);

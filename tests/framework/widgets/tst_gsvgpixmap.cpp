@@ -28,12 +28,12 @@ private:
 
 namespace {
 
-const QByteArray squareSvg =
-        "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20' viewBox='0 0 10 10'>"
-        "<rect x='0' y='0' width='10' height='10' fill='#ff0000'/></svg>";
-const QByteArray wideSvg =
-        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20' viewBox='0 0 40 20'>"
-        "<rect x='0' y='0' width='40' height='20' fill='#0000ff'/></svg>";
+const QByteArray squareSvg
+    = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20' viewBox='0 0 10 10'>"
+      "<rect x='0' y='0' width='10' height='10' fill='#ff0000'/></svg>";
+const QByteArray wideSvg
+    = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20' viewBox='0 0 40 20'>"
+      "<rect x='0' y='0' width='40' height='20' fill='#0000ff'/></svg>";
 
 bool isTransparent(const QImage &image)
 {

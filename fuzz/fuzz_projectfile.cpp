@@ -1,0 +1,83 @@
+#include "elementlistmodel.h"
+#include "error.h"
+#include "fuzzdocument.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// Opens arbitrary bytes as a project file. What the reader accepts must save
+// and read back, and from then on save to the same bytes every time.
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("cannot write the input file");
+}
+
+QByteArray readBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot read a saved file");
+    return file.readAll();
+}
+
+QByteArray saved(ElementListModel *document, const QString &fileName)
+{
+    if (!ProjectFileWriter().writeFile(fileName, document))
+        fail("an opened project does not save");
+    return readBytes(fileName);
+}
+
+ElementListModel *reopened(const QString &fileName)
+{
+    try {
+        return ProjectFileReader().open(fileName);
+    } catch (const Error &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        fail("a saved project does not open");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzDocument::prepare();
+    static QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("input.vwb"));
+    const QString first = folder.filePath(QStringLiteral("first.vwb"));
+    const QString second = folder.filePath(QStringLiteral("second.vwb"));
+    writeBytes(input, QByteArray(reinterpret_cast<const char *>(data), int(size)));
+
+    std::unique_ptr<ElementListModel> document;
+    try {
+        document.reset(ProjectFileReader().open(input));
+    } catch (const Error &) {
+        return 0;
+    }
+    // A document without an exporter gains the one that the empty name finds
+    // when read back, so only the second round must keep the bytes.
+    saved(document.get(), first);
+    document.reset(reopened(first));
+    const QByteArray secondBytes = saved(document.get(), second);
+    document.reset(reopened(second));
+    if (saved(document.get(), first) != secondBytes)
+        fail("saving a project read back gives other bytes");
+    return 0;
+}

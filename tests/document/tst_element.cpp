@@ -1,0 +1,611 @@
+#include "documenttestsupport.h"
+#include "element.h"
+#include "elementlistmodel.h"
+#include "fixturepolygon.h"
+#include "testmain.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <sys/stat.h>
+
+using namespace DocumentTestSupport;
+
+namespace {
+
+// An anchor given in each of the four frames to a body of 100 x 40, under an
+// exporter with y up and one with y down, and the point it is stored as.
+void addAnchorFrameRows()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QPointF>("input");
+    QTest::addColumn<QPointF>("stored");
+
+    QTest::newRow("abs, up") << false << "abs" << QPointF(10, 30) << QPointF(10, 30);
+    QTest::newRow("abs, down") << true << "abs" << QPointF(10, 30) << QPointF(10, 30);
+    QTest::newRow("rel, up") << false << "rel" << QPointF(0.1, 0.25) << QPointF(10, 10);
+    QTest::newRow("rel, down") << true << "rel" << QPointF(0.1, 0.25) << QPointF(10, 10);
+    QTest::newRow("exporter abs, up")
+        << false << "exporterAbs" << QPointF(10, 30) << QPointF(10, 30);
+    QTest::newRow("exporter abs, down")
+        << true << "exporterAbs" << QPointF(10, 30) << QPointF(10, 10);
+    QTest::newRow("exporter rel, up")
+        << false << "exporterRel" << QPointF(0.1, 0.25) << QPointF(10, 10);
+    QTest::newRow("exporter rel, down")
+        << true << "exporterRel" << QPointF(0.1, 0.25) << QPointF(10, 30);
+}
+
+} // namespace
+
+// A body: values, images, thumbnail, anchor frames and fixture list steps.
+class TestElement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void createdFromFileLoadsAndPlacesTheAnchor_data();
+    void createdFromFileLoadsAndPlacesTheAnchor();
+    void withoutExporterTheAnchorStaysUnset();
+    void readsTheAnchorInBothFrames_data();
+    void readsTheAnchorInBothFrames();
+    void writesTheAnchorFromBothFrames_data();
+    void writesTheAnchorFromBothFrames();
+    void anchorMovesAreUndoSteps_data();
+    void anchorMovesAreUndoSteps();
+    void anchorSettersNotifyObservers();
+
+    void imageFileNameIsClamped_data();
+    void imageFileNameIsClamped();
+    void imagePathsStayUniqueAndSorted();
+    void removingTheCurrentImageChoosesAnother();
+    void removingTheCurrentImageDirectlyRecordsNothing();
+    void loadCurrentImageChoosesTheFirstFile();
+    void undoingTheCurrentImageReloadsIt();
+
+    void refusesFilesThatAreNotImages_data();
+    void refusesFilesThatAreNotImages();
+    void fifoDoesNotBlock();
+    void declaredSizeLimit_data();
+    void declaredSizeLimit();
+    void failedLoadKeepsSizeAndShowsRed();
+    void framePixmapReadsEachFrame();
+
+    void thumbnailOfImage();
+    void thumbnailOfMissingImage();
+    void roles();
+    void editRoleRenamesAsOneStep();
+    void fixtureListSteps();
+
+private:
+    ElementListModel *newModel(bool yDown, const QPointF &defaultAnchor = QPointF(0.5, 0.5));
+    QString image(const QString &name, const QSize &size, const QColor &color = Qt::red);
+
+    QTemporaryDir m_dir;
+    QList<Exporter *> m_exporters;
+    ElementListModel *m_model = nullptr;
+};
+
+void TestElement::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestElement::cleanup()
+{
+    delete m_model;
+    m_model = nullptr;
+    qDeleteAll(m_exporters);
+    m_exporters.clear();
+}
+
+ElementListModel *TestElement::newModel(bool yDown, const QPointF &defaultAnchor)
+{
+    ExporterSettings settings;
+    settings.yDown = yDown;
+    settings.defaultAnchorRel = defaultAnchor;
+    const QString name = QStringLiteral("exporter%1").arg(m_exporters.size());
+    m_exporters.append(makeExporter(m_dir.path(), name, settings).release());
+    delete m_model;
+    m_model = new ElementListModel;
+    m_model->setExporter(m_exporters.last());
+    return m_model;
+}
+
+QString TestElement::image(const QString &name, const QSize &size, const QColor &color)
+{
+    return writeImage(m_dir.filePath(name), size, color);
+}
+
+void TestElement::createdFromFileLoadsAndPlacesTheAnchor_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QPointF>("defaultAnchor");
+    QTest::addColumn<QPointF>("anchor");
+
+    QTest::newRow("centre, up") << false << QPointF(0.5, 0.5) << QPointF(50, 20);
+    QTest::newRow("centre, down") << true << QPointF(0.5, 0.5) << QPointF(50, 20);
+    QTest::newRow("off centre, up") << false << QPointF(0.25, 0.125) << QPointF(25, 5);
+    QTest::newRow("off centre, down") << true << QPointF(0.25, 0.125) << QPointF(25, 35);
+}
+
+void TestElement::createdFromFileLoadsAndPlacesTheAnchor()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QPointF, defaultAnchor);
+    QFETCH(QPointF, anchor);
+    newModel(yDown, defaultAnchor);
+    const QString path = image(QStringLiteral("hero.png"), QSize(100, 40));
+    Element element(m_model, QStringLiteral("hero"), path);
+    QVERIFY(element.isImageLoaded());
+    QCOMPARE(element.imageSize(), QSize(100, 40));
+    QCOMPARE(element.name(), QStringLiteral("hero"));
+    QCOMPARE(element.currentImageName(), path);
+    QCOMPARE(element.imageFileNames(), QStringList {path});
+    QCOMPARE(element.anchorPointAbs(), anchor);
+    QCOMPARE(element.exporterAnchorPointRel(), defaultAnchor);
+    QCOMPARE(m_model->undoStack()->count(), 0);
+}
+
+void TestElement::withoutExporterTheAnchorStaysUnset()
+{
+    m_model = new ElementListModel;
+    Element element(m_model, QStringLiteral("hero"),
+                    image(QStringLiteral("hero.png"), QSize(100, 40)));
+    QVERIFY(!element.values().contains(QStringLiteral("anchorPointAbs")));
+    QCOMPARE(element.anchorPointAbs(), QPointF());
+}
+
+void TestElement::readsTheAnchorInBothFrames_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QPointF>("exporterAbs");
+    QTest::addColumn<QPointF>("exporterRel");
+
+    QTest::newRow("up") << false << QPointF(10, 30) << QPointF(0.1, 0.75);
+    QTest::newRow("down") << true << QPointF(10, 10) << QPointF(0.1, 0.25);
+}
+
+void TestElement::readsTheAnchorInBothFrames()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QPointF, exporterAbs);
+    QFETCH(QPointF, exporterRel);
+    newModel(yDown);
+    Element element(m_model);
+    element.setSizeDirect(QSize(100, 40));
+    element.setAnchorPointAbs(QPointF(10, 30));
+    QCOMPARE(element.anchorPointRel(), QPointF(0.1, 0.75));
+    QCOMPARE(element.exporterAnchorPointAbs(), exporterAbs);
+    QCOMPARE(element.exporterAnchorPointRel(), exporterRel);
+    QCOMPARE(element.toExporterCoordinates(QPointF(3, 0)), yDown ? QPointF(3, 40) : QPointF(3, 0));
+}
+
+void TestElement::writesTheAnchorFromBothFrames_data()
+{
+    addAnchorFrameRows();
+}
+
+void TestElement::writesTheAnchorFromBothFrames()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QString, frame);
+    QFETCH(QPointF, input);
+    QFETCH(QPointF, stored);
+    newModel(yDown);
+    Element element(m_model);
+    element.setSizeDirect(QSize(100, 40));
+    if (frame == QLatin1String("abs"))
+        element.setAnchorPointAbs(input);
+    else if (frame == QLatin1String("rel"))
+        element.setAnchorPointRel(input);
+    else if (frame == QLatin1String("exporterAbs"))
+        element.setExporterAnchorPointAbs(input);
+    else
+        element.setExporterAnchorPointRel(input);
+    QCOMPARE(element.anchorPointAbs(), stored);
+    QCOMPARE(m_model->undoStack()->count(), 0);
+    QVERIFY(!m_model->isModified());
+}
+
+void TestElement::anchorMovesAreUndoSteps_data()
+{
+    addAnchorFrameRows();
+}
+
+void TestElement::anchorMovesAreUndoSteps()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QString, frame);
+    QFETCH(QPointF, input);
+    QFETCH(QPointF, stored);
+    newModel(yDown);
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    element->setSizeDirect(QSize(100, 40));
+    element->setAnchorPointAbs(QPointF(1, 2));
+    if (frame == QLatin1String("abs"))
+        element->moveAnchorPointAbs(QPointF(1, 2), input);
+    else if (frame == QLatin1String("rel"))
+        element->moveAnchorPointRel(element->anchorPointRel(), input);
+    else if (frame == QLatin1String("exporterAbs"))
+        element->moveExporterAnchorPointAbs(input);
+    else
+        element->moveExporterAnchorPointRel(input);
+    QUndoStack *stack = m_model->undoStack();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), QStringLiteral("move anchorpoint"));
+    QCOMPARE(element->anchorPointAbs(), stored);
+    QVERIFY(m_model->isModified());
+    stack->undo();
+    QCOMPARE(element->anchorPointAbs(), QPointF(1, 2));
+    stack->redo();
+    QCOMPARE(element->anchorPointAbs(), stored);
+}
+
+void TestElement::anchorSettersNotifyObservers()
+{
+    newModel(false);
+    Element element(m_model);
+    element.setSizeDirect(QSize(10, 10));
+    CountingObserver observer;
+    element.addObserver(&observer);
+    element.setAnchorPointAbs(QPointF(1, 1));
+    QCOMPARE(observer.changes, 1);
+    element.setAnchorPointRel(QPointF(0.5, 0.5));
+    QCOMPARE(observer.changes, 3);
+    element.setExporterAnchorPointRel(QPointF(0.5, 0.5));
+    element.setExporterAnchorPointAbs(QPointF(0.5, 0.5));
+    QCOMPARE(observer.changes, 5);
+    element.removeObserver(&observer);
+}
+
+void TestElement::imageFileNameIsClamped_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("negative") << -3 << "a";
+    QTest::newRow("first") << 0 << "a";
+    QTest::newRow("middle") << 1 << "b";
+    QTest::newRow("past the end") << 7 << "c";
+}
+
+void TestElement::imageFileNameIsClamped()
+{
+    QFETCH(int, n);
+    QFETCH(QString, expected);
+    newModel(false);
+    Element element(m_model);
+    QVERIFY(element.imageFileName(0).isEmpty());
+    QCOMPARE(element.imageCount(), 0);
+    for (const char *name : {"c", "a", "b"})
+        element.addImageFileNameDirect(QString::fromLatin1(name));
+    QCOMPARE(element.imageFileName(n), expected);
+}
+
+void TestElement::imagePathsStayUniqueAndSorted()
+{
+    newModel(false);
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    CountingObserver observer;
+    element->addObserver(&observer);
+    element->addImageFileName(QStringLiteral("b.png"));
+    element->addImageFileName(QStringLiteral("a.png"));
+    element->addImageFileName(QStringLiteral("B.png"));
+    element->addImageFileName(QStringLiteral("a.png"));
+    QCOMPARE(
+        element->imageFileNames(),
+        (QStringList {QStringLiteral("B.png"), QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    QCOMPARE(m_model->undoStack()->count(), 3);
+    QCOMPARE(observer.changes, 3);
+    element->removeImageFileName(QStringLiteral("missing.png"));
+    QCOMPARE(m_model->undoStack()->count(), 3);
+    element->removeObserver(&observer);
+}
+
+void TestElement::removingTheCurrentImageChoosesAnother()
+{
+    newModel(false);
+    const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
+    const QString b = image(QStringLiteral("b.png"), QSize(8, 6));
+    auto *element = new Element(m_model, QStringLiteral("body"), a);
+    m_model->appendRow(element);
+    element->addImageFileNameDirect(b);
+    QUndoStack *stack = m_model->undoStack();
+
+    element->removeImageFileName(a);
+    QCOMPARE(element->currentImageName(), b);
+    QCOMPARE(element->imageSize(), QSize(8, 6));
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(stack->text(0), QStringLiteral("value change (imageFileNames)"));
+    QCOMPARE(stack->text(1), QStringLiteral("value change (currentImageName)"));
+
+    element->removeImageFileName(b);
+    QVERIFY(element->imageFileNames().isEmpty());
+    QVERIFY(element->currentImageName().isEmpty());
+    QVERIFY(!element->isImageLoaded());
+
+    while (stack->canUndo())
+        stack->undo();
+    QCOMPARE(element->imageFileNames(), (QStringList {a, b}));
+    QCOMPARE(element->currentImageName(), a);
+    QVERIFY(element->isImageLoaded());
+    QCOMPARE(element->imageSize(), QSize(4, 4));
+}
+
+void TestElement::removingTheCurrentImageDirectlyRecordsNothing()
+{
+    newModel(false);
+    const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
+    const QString b = image(QStringLiteral("b.png"), QSize(8, 6));
+    Element element(m_model, QStringLiteral("body"), a);
+    element.addImageFileNameDirect(b);
+    element.removeImageFileNameDirect(a);
+    QCOMPARE(element.currentImageName(), b);
+    QCOMPARE(element.imageSize(), QSize(8, 6));
+    QCOMPARE(m_model->undoStack()->count(), 0);
+    QVERIFY(!m_model->isModified());
+}
+
+void TestElement::loadCurrentImageChoosesTheFirstFile()
+{
+    newModel(false);
+    const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    element->addImageFileNameDirect(a);
+    element->loadCurrentImage();
+    QCOMPARE(element->currentImageName(), a);
+    QVERIFY(element->isImageLoaded());
+    QCOMPARE(m_model->undoStack()->count(), 1);
+
+    // An empty current name is a choice, not a missing one.
+    auto *other = new Element(m_model);
+    m_model->appendRow(other);
+    other->addImageFileNameDirect(a);
+    other->setValueDirect(QStringLiteral("currentImageName"), QStringLiteral(""));
+    other->loadCurrentImage();
+    QVERIFY(other->currentImageName().isEmpty());
+    QVERIFY(!other->isImageLoaded());
+}
+
+void TestElement::undoingTheCurrentImageReloadsIt()
+{
+    newModel(false);
+    const QString a = image(QStringLiteral("a.png"), QSize(4, 4), Qt::red);
+    const QString b = image(QStringLiteral("b.png"), QSize(8, 6), Qt::blue);
+    auto *element = new Element(m_model, QStringLiteral("body"), a);
+    m_model->appendRow(element);
+    element->addImageFileNameDirect(b);
+    CountingObserver observer;
+    element->addObserver(&observer);
+
+    element->setCurrentImageName(b);
+    QCOMPARE(element->image().size(), QSize(8, 6));
+    QCOMPARE(observer.changes, 1);
+    QUndoStack *stack = m_model->undoStack();
+    QCOMPARE(stack->count(), 1);
+
+    stack->undo();
+    QCOMPARE(element->currentImageName(), a);
+    QCOMPARE(element->image().size(), QSize(4, 4));
+    QCOMPARE(element->imageSize(), QSize(4, 4));
+    QCOMPARE(QColor(element->image().pixel(0, 0)), QColor(Qt::red));
+    QCOMPARE(observer.changes, 2);
+
+    stack->redo();
+    QCOMPARE(element->currentImageName(), b);
+    QCOMPARE(element->imageSize(), QSize(8, 6));
+    QCOMPARE(observer.changes, 3);
+
+    element->setCurrentImageName(b);
+    QCOMPARE(stack->count(), 1);
+    element->removeObserver(&observer);
+}
+
+void TestElement::refusesFilesThatAreNotImages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing") << m_dir.filePath(QStringLiteral("none.png"));
+    QTest::newRow("empty path") << QString();
+    QTest::newRow("directory") << m_dir.filePath(QStringLiteral("folder.png"));
+    QTest::newRow("not an image") << m_dir.filePath(QStringLiteral("text.png"));
+    QTest::newRow("device") << QStringLiteral("/dev/zero");
+}
+
+void TestElement::refusesFilesThatAreNotImages()
+{
+    QFETCH(QString, path);
+    QDir(m_dir.path()).mkpath(QStringLiteral("folder.png"));
+    QFile text(m_dir.filePath(QStringLiteral("text.png")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+
+    newModel(false);
+    Element element(m_model, QStringLiteral("body"), path);
+    QVERIFY(!element.isImageLoaded());
+    QVERIFY(element.image().isNull());
+    QVERIFY(element.framePixmap(0).isNull());
+}
+
+void TestElement::fifoDoesNotBlock()
+{
+    const QString path = m_dir.filePath(QStringLiteral("fifo.png"));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    newModel(false);
+    Element element(m_model, QStringLiteral("body"), path);
+    QVERIFY(!element.isImageLoaded());
+    QVERIFY(element.framePixmap(0).isNull());
+}
+
+void TestElement::declaredSizeLimit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("widest allowed") << QSize(Element::maximumImageSide, 1) << true;
+    QTest::newRow("too wide") << QSize(Element::maximumImageSide + 1, 1) << false;
+    QTest::newRow("too high") << QSize(1, Element::maximumImageSide + 1) << false;
+}
+
+void TestElement::declaredSizeLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, loads);
+    const QString path = image(QStringLiteral("large.png"), size);
+    newModel(false);
+    Element element(m_model, QStringLiteral("body"), path);
+    QCOMPARE(element.isImageLoaded(), loads);
+    QCOMPARE(element.framePixmap(0).isNull(), !loads);
+}
+
+void TestElement::failedLoadKeepsSizeAndShowsRed()
+{
+    newModel(false);
+    const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
+    auto *element = new Element(m_model, QStringLiteral("body"), a);
+    m_model->appendRow(element);
+    const QVariant thumbnail = element->data(Qt::DecorationRole);
+    QVERIFY(!element->data(Qt::ForegroundRole).isValid());
+
+    QVERIFY(QFile::remove(a));
+    element->addImageFileNameDirect(m_dir.filePath(QStringLiteral("gone.png")));
+    element->setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("gone.png")));
+    QVERIFY(!element->isImageLoaded());
+    QCOMPARE(element->imageSize(), QSize(4, 4));
+    QCOMPARE(element->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    QCOMPARE(element->data(Qt::DecorationRole).value<QPixmap>().cacheKey(),
+             thumbnail.value<QPixmap>().cacheKey());
+}
+
+void TestElement::framePixmapReadsEachFrame()
+{
+    newModel(false);
+    const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
+    const QString b = image(QStringLiteral("b.png"), QSize(8, 6));
+    Element element(m_model, QStringLiteral("body"), a);
+    element.addImageFileNameDirect(b);
+    const QPixmap frame = element.framePixmap(1);
+    QCOMPARE(frame.size(), QSize(8, 6));
+    QCOMPARE(frame.devicePixelRatio(), 1.0);
+    QCOMPARE(element.image().size(), QSize(4, 4));
+
+    Element empty(m_model);
+    QVERIFY(empty.framePixmap(0).isNull());
+}
+
+void TestElement::thumbnailOfImage()
+{
+    newModel(false);
+    // A wide image: the height becomes 64 and the left square is kept.
+    QImage wide(200, 100, QImage::Format_ARGB32);
+    wide.fill(Qt::blue);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            wide.setPixel(x, y, qRgb(0, 255, 0));
+    const QString path = m_dir.filePath(QStringLiteral("wide.png"));
+    QVERIFY(wide.save(path));
+    Element element(m_model, QStringLiteral("wide"), path);
+    const QPixmap thumbnail = element.data(Qt::DecorationRole).value<QPixmap>();
+    QCOMPARE(thumbnail.size(), QSize(64, 64));
+    QCOMPARE(thumbnail.devicePixelRatio(), 2.0);
+    const QImage pixels = thumbnail.toImage();
+    QCOMPARE(QColor(pixels.pixel(10, 32)), QColor(0, 255, 0));
+    QCOMPARE(element.data(Qt::DecorationRole).value<QPixmap>().cacheKey(), thumbnail.cacheKey());
+
+    // A new image resets the cached thumbnail.
+    element.addImageFileNameDirect(image(QStringLiteral("blue.png"), QSize(10, 10), Qt::blue));
+    element.setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("blue.png")));
+    const QImage blue = element.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    QCOMPARE(QColor(blue.pixel(10, 32)), QColor(Qt::blue));
+}
+
+void TestElement::thumbnailOfMissingImage()
+{
+    newModel(false);
+    Element element(m_model);
+    const QPixmap thumbnail = element.data(Qt::DecorationRole).value<QPixmap>();
+    QVERIFY(!thumbnail.isNull());
+    QCOMPARE(thumbnail.size() / thumbnail.devicePixelRatio(), QSize(32, 32));
+    bool drawn = false;
+    const QImage pixels = thumbnail.toImage();
+    for (int y = 0; y < pixels.height() && !drawn; ++y)
+        for (int x = 0; x < pixels.width() && !drawn; ++x)
+            drawn = qAlpha(pixels.pixel(x, y)) != 0;
+    QVERIFY(drawn);
+}
+
+void TestElement::roles()
+{
+    newModel(false);
+    auto *element = new Element(m_model, QStringLiteral("hero"),
+                                image(QStringLiteral("hero.png"), QSize(4, 4)));
+    m_model->appendRow(element);
+    QCOMPARE(element->type(), QStandardItem::UserType + 1);
+    QCOMPARE(element->data(Qt::DisplayRole).toString(), QStringLiteral("hero"));
+    QCOMPARE(element->data(Qt::EditRole).toString(), QStringLiteral("hero"));
+    QVERIFY(!element->data(Qt::ToolTipRole).isValid());
+    QVERIFY(!element->data(Qt::UserRole + 5).isValid());
+    QCOMPARE(m_model->data(m_model->index(0, 0)).toString(), QStringLiteral("hero"));
+    QCOMPARE(m_model->element(0), element);
+}
+
+void TestElement::editRoleRenamesAsOneStep()
+{
+    newModel(false);
+    auto *element = new Element(m_model);
+    element->setNameDirect(QStringLiteral("hero"));
+    m_model->appendRow(element);
+    QUndoStack *stack = m_model->undoStack();
+
+    element->setData(QStringLiteral("villain"), Qt::DisplayRole);
+    element->setData(QStringLiteral("villain"), Qt::UserRole);
+    QCOMPARE(element->name(), QStringLiteral("hero"));
+    QCOMPARE(stack->count(), 0);
+
+    element->setData(QStringLiteral("hero"), Qt::EditRole);
+    QCOMPARE(stack->count(), 0);
+
+    QVERIFY(m_model->setData(m_model->index(0, 0), QStringLiteral("villain"), Qt::EditRole));
+    QCOMPARE(element->name(), QStringLiteral("villain"));
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), QStringLiteral("value change (name)"));
+    stack->undo();
+    QCOMPARE(element->name(), QStringLiteral("hero"));
+}
+
+void TestElement::fixtureListSteps()
+{
+    newModel(false);
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    QUndoStack *stack = m_model->undoStack();
+    auto *fixture = new FixturePolygon(element);
+    element->addFixture(fixture);
+    element->addFixture(fixture);
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), QStringLiteral("add fixture"));
+    element->insertFixture(fixture);
+    QCOMPARE(element->fixtures().size(), 1);
+
+    FixturePolygon stranger(element);
+    element->deleteFixture(&stranger);
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(stack->text(1), QStringLiteral("delete fixture"));
+    QCOMPARE(element->fixtures(), QList<Fixture *> {fixture});
+    stack->undo();
+    QCOMPARE(element->fixtures(), QList<Fixture *> {fixture});
+
+    element->deleteFixture(fixture);
+    QVERIFY(element->fixtures().isEmpty());
+    stack->undo();
+    QCOMPARE(element->fixtures(), QList<Fixture *> {fixture});
+}
+
+VELTRANE_TEST_GUI_MAIN(TestElement)
+#include "tst_element.moc"

@@ -1,0 +1,322 @@
+#include "documenttestsupport.h"
+#include "element.h"
+#include "elementlistmodel.h"
+#include "fixturecircle.h"
+#include "fixturepolygon.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QUrl>
+
+using namespace DocumentTestSupport;
+
+// The document: names, drops, cloning and its own flags and actions.
+class TestElementListModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void construction();
+    void uniqueElementName_data();
+    void uniqueElementName();
+    void renamingIsNotMadeUnique();
+    void addImageFileUsesTheBaseName();
+    void dropAcceptsOnlyTheRoot();
+    void dropRefusals_data();
+    void dropRefusals();
+    void dropFolderFindsNestedImages();
+    void dropStepsUndoOneByOne();
+    void dropFolderWithLinkToAncestorEnds();
+    void cloneElement();
+    void cloneRefusesBadIndexes();
+    void elementOfOtherItemsIsNull();
+    void takeElementIgnoresStrangers();
+    void undoActions();
+
+private:
+    QMimeData *uriData(const QStringList &paths);
+
+    DocumentSetup m_setup;
+    ElementListModel *m_model = nullptr;
+};
+
+void TestElementListModel::initTestCase()
+{
+    QVERIFY(m_setup.loadExporter(QStringLiteral("model")));
+}
+
+void TestElementListModel::init()
+{
+    m_model = m_setup.newDocument();
+}
+
+void TestElementListModel::cleanup()
+{
+    m_model = nullptr;
+    m_setup.dropDocument();
+}
+
+QMimeData *TestElementListModel::uriData(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+void TestElementListModel::construction()
+{
+    ElementListModel model;
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Bodies"));
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.exporter());
+    QVERIFY(!model.isModified());
+    QVERIFY(model.exportFileName().isEmpty());
+    QCOMPARE(model.mimeTypes(), QStringList {QStringLiteral("text/uri-list")});
+    QCOMPARE(model.supportedDropActions(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    QCOMPARE(m_model->exporterName(), QStringLiteral("model"));
+    QCOMPARE(m_model->exporterDisplayName(), QStringLiteral("model display"));
+}
+
+void TestElementListModel::uniqueElementName_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unique");
+
+    QTest::newRow("empty document") << QStringList() << "hero"
+                                    << "hero";
+    QTest::newRow("taken") << QStringList {"hero"} << "hero"
+                           << "hero (2)";
+    QTest::newRow("above the highest") << QStringList {"hero", "hero (3)"} << "hero"
+                                       << "hero (4)";
+    QTest::newRow("numbered input kept") << QStringList {"villain"} << "hero (5)"
+                                         << "hero (5)";
+    QTest::newRow("numbered input raised") << QStringList {"hero (7)"} << "hero (5)"
+                                           << "hero (8)";
+    QTest::newRow("zero") << QStringList() << "hero (0)"
+                          << "hero";
+    QTest::newRow("one") << QStringList() << "hero (1)"
+                         << "hero";
+    QTest::newRow("trimmed") << QStringList {"hero"} << "  hero \t"
+                             << "hero (2)";
+    QTest::newRow("case-sensitive") << QStringList {"Hero"} << "hero"
+                                    << "hero";
+    QTest::newRow("number too large") << QStringList() << "hero (99999999999)"
+                                      << "hero";
+    QTest::newRow("largest number") << QStringList {"hero (2147483647)"} << "hero"
+                                    << "hero (2147483647)";
+    QTest::newRow("no blank before the number") << QStringList {"hero(2)"} << "hero(2)"
+                                                << "hero(2) (2)";
+}
+
+void TestElementListModel::uniqueElementName()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, name);
+    QFETCH(QString, unique);
+    for (const QString &bodyName : existing) {
+        auto *element = new Element(m_model);
+        element->setNameDirect(bodyName);
+        m_model->appendRow(element);
+    }
+    QCOMPARE(m_model->uniqueElementName(name), unique);
+}
+
+void TestElementListModel::renamingIsNotMadeUnique()
+{
+    for (int i = 0; i < 2; ++i) {
+        auto *element = new Element(m_model);
+        element->setNameDirect(QStringLiteral("body %1").arg(i));
+        m_model->appendRow(element);
+    }
+    m_model->element(1)->setName(QStringLiteral("body 0"));
+    QCOMPARE(m_model->element(1)->name(), QStringLiteral("body 0"));
+}
+
+void TestElementListModel::addImageFileUsesTheBaseName()
+{
+    const QString path = writeImage(m_setup.filePath(QStringLiteral("hero.run.png")), QSize(8, 8));
+    m_model->addImageFile(path);
+    m_model->addImageFile(path);
+    QCOMPARE(m_model->rowCount(), 2);
+    QCOMPARE(m_model->element(0)->name(), QStringLiteral("hero"));
+    QCOMPARE(m_model->element(1)->name(), QStringLiteral("hero (2)"));
+    QVERIFY(m_model->element(1)->isImageLoaded());
+    QCOMPARE(m_model->undoStack()->text(0), QStringLiteral("Add file"));
+    QVERIFY(m_model->isModified());
+}
+
+void TestElementListModel::dropAcceptsOnlyTheRoot()
+{
+    m_model->appendRow(new Element(m_model));
+    QCOMPARE(m_model->flags(QModelIndex()), Qt::ItemIsDropEnabled);
+    QCOMPARE(m_model->flags(m_model->index(0, 0)),
+             Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+}
+
+void TestElementListModel::dropRefusals_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("uriList");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("ignore action") << int(Qt::IgnoreAction) << 3 << false << true;
+    QTest::newRow("column 1") << int(Qt::CopyAction) << 1 << true << false;
+    QTest::newRow("no uri list") << int(Qt::CopyAction) << 0 << false << false;
+    QTest::newRow("column -1") << int(Qt::CopyAction) << -1 << true << true;
+}
+
+void TestElementListModel::dropRefusals()
+{
+    QFETCH(int, action);
+    QFETCH(int, column);
+    QFETCH(bool, uriList);
+    QFETCH(bool, result);
+    const QString image = writeImage(m_setup.filePath(QStringLiteral("one.png")), QSize(4, 4));
+    std::unique_ptr<QMimeData> data(uriList ? uriData({image}) : new QMimeData);
+    if (!uriList)
+        data->setText(image);
+    QCOMPARE(m_model->dropMimeData(data.get(), Qt::DropAction(action), 0, column, QModelIndex()),
+             result);
+    QCOMPARE(m_model->rowCount(), result && uriList ? 1 : 0);
+}
+
+void TestElementListModel::dropFolderFindsNestedImages()
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("a/b"));
+    writeImage(folder.filePath(QStringLiteral("top.png")), QSize(4, 4));
+    writeImage(folder.filePath(QStringLiteral("a/middle.jpg")), QSize(4, 4));
+    writeImage(folder.filePath(QStringLiteral("a/b/deep.bmp")), QSize(4, 4));
+    QVERIFY(QFile::copy(folder.filePath(QStringLiteral("top.png")),
+                        folder.filePath(QStringLiteral("a/b/other.gif"))));
+    QFile text(folder.filePath(QStringLiteral("a/notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.close();
+
+    std::unique_ptr<QMimeData> data(uriData({folder.path()}));
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+    QStringList names;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        names.append(m_model->element(row)->name());
+    names.sort();
+    QCOMPARE(
+        names,
+        (QStringList {QStringLiteral("deep"), QStringLiteral("middle"), QStringLiteral("top")}));
+}
+
+void TestElementListModel::dropStepsUndoOneByOne()
+{
+    QStringList paths;
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        paths.append(writeImage(m_setup.filePath(QString::fromLatin1(name)), QSize(4, 4)));
+    auto *existing = new Element(m_model);
+    existing->setNameDirect(QStringLiteral("existing"));
+    m_model->appendRow(existing);
+    std::unique_ptr<QMimeData> data(uriData(paths));
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, 0, 0, m_model->index(0, 0)));
+    QCOMPARE(m_model->undoStack()->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_model->undoStack()->text(i), QStringLiteral("Add file"));
+    QCOMPARE(m_model->element(0), existing);
+    m_model->undoStack()->undo();
+    QCOMPARE(m_model->rowCount(), 3);
+    QCOMPARE(m_model->element(2)->name(), QStringLiteral("b"));
+}
+
+void TestElementListModel::dropFolderWithLinkToAncestorEnds()
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("inner"));
+    writeImage(folder.filePath(QStringLiteral("inner/a.png")), QSize(4, 4));
+    QVERIFY(QFile::link(folder.path(), folder.filePath(QStringLiteral("inner/up"))));
+    std::unique_ptr<QMimeData> data(uriData({folder.path()}));
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+    QCOMPARE(m_model->rowCount(), 1);
+}
+
+void TestElementListModel::cloneElement()
+{
+    const QString path = writeImage(m_setup.filePath(QStringLiteral("hero.png")), QSize(8, 8));
+    m_model->addImageFile(path);
+    Element *source = m_model->element(0);
+    auto *circle = new FixtureCircle(source);
+    circle->setCircle(GCircle(QPointF(1, 2), 3));
+    source->insertFixture(circle);
+    m_model->setModified(false);
+
+    QVERIFY(m_model->cloneElement(m_model->index(0, 0)));
+    QCOMPARE(m_model->rowCount(), 2);
+    Element *copy = m_model->element(1);
+    QCOMPARE(copy->name(), QStringLiteral("hero (2)"));
+    QCOMPARE(source->name(), QStringLiteral("hero"));
+    QVERIFY(copy->isImageLoaded());
+    QCOMPARE(copy->fixtures().size(), 1);
+    QVERIFY(copy->fixtures().constFirst() != circle);
+    QCOMPARE(m_model->undoStack()->text(m_model->undoStack()->count() - 1),
+             QStringLiteral("clone body"));
+    QVERIFY(m_model->isModified());
+    m_model->undoStack()->undo();
+    QCOMPARE(m_model->rowCount(), 1);
+}
+
+void TestElementListModel::cloneRefusesBadIndexes()
+{
+    QVERIFY(!m_model->cloneElement(QModelIndex()));
+    m_model->appendRow(new QStandardItem(QStringLiteral("plain")));
+    QVERIFY(!m_model->cloneElement(m_model->index(0, 0)));
+    QCOMPARE(m_model->undoStack()->count(), 0);
+}
+
+void TestElementListModel::elementOfOtherItemsIsNull()
+{
+    m_model->appendRow(new QStandardItem(QStringLiteral("plain")));
+    QVERIFY(!m_model->element(0));
+    QVERIFY(!m_model->element(5));
+    QVERIFY(!m_model->element(-1));
+}
+
+void TestElementListModel::takeElementIgnoresStrangers()
+{
+    m_model->appendRow(new Element(m_model));
+    ElementListModel other;
+    auto *stranger = new Element(&other);
+    other.appendRow(stranger);
+    m_model->takeElement(stranger);
+    m_model->takeElement(nullptr);
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(other.rowCount(), 1);
+}
+
+void TestElementListModel::undoActions()
+{
+    QAction *undo = m_model->createUndoAction();
+    QAction *redo = m_model->createRedoAction();
+    QCOMPARE(undo->parent(), m_model);
+    QCOMPARE(undo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
+    QCOMPARE(redo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
+    QVERIFY(!undo->isEnabled());
+    m_model->setExportFileName(QStringLiteral("out.json"));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(undo->text().endsWith(QStringLiteral("value change (exportFileName)")));
+    undo->trigger();
+    QVERIFY(redo->isEnabled());
+    m_model->clearUndoStack();
+    QVERIFY(!redo->isEnabled());
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestElementListModel)
+#include "tst_elementlistmodel.moc"

@@ -1,0 +1,640 @@
+#include "element.h"
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "exporterregistry.h"
+#include "fixturecircle.h"
+#include "fixturepolygon.h"
+#include "projectbytes.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
+#include "projecttestfolder.h"
+#include "testmain.h"
+
+#include <memory>
+
+namespace {
+
+const QPolygonF triangle(QVector<QPointF> {QPointF(0, 0), QPointF(4, 0), QPointF(2, 2)});
+const QPolygonF square(QVector<QPointF> {QPointF(1, 1), QPointF(3, 1), QPointF(3, 3),
+                                         QPointF(1, 3)});
+
+QString text(const char *latin1)
+{
+    return QString::fromLatin1(latin1);
+}
+
+ProjectBytes &polygonSection(ProjectBytes &bytes, const QPolygonF &outline, bool tagged)
+{
+    return bytes.section(ProjectBytes::POLY, 1, tagged).polygon(outline);
+}
+
+// A version 5 file of one body whose fixture count follows.
+ProjectBytes version5WithOneBody()
+{
+    return ProjectBytes()
+        .u32(ProjectBytes::VLTR)
+        .u32(5)
+        .string(text("testexporter"))
+        .string(text("Test exporter"))
+        .u32(0)
+        .u32(1)
+        .section(ProjectBytes::BODY, 5)
+        .u32(0);
+}
+
+} // namespace
+
+class TestProjectFileReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void readsVersion1_data();
+    void readsVersion1();
+    void readsVersion2_data();
+    void readsVersion2();
+    void readsVersions3And4_data();
+    void readsVersions3And4();
+    void readsVersion5_data();
+    void readsVersion5();
+    void reportsBrokenFiles_data();
+    void reportsBrokenFiles();
+    void reportsFilesThatDoNotOpen_data();
+    void reportsFilesThatDoNotOpen();
+    void cutAtEveryOffsetOpensWholeOrFails();
+    void pasteAppendsOneFixture_data();
+    void pasteAppendsOneFixture();
+    void pasteOfBrokenBufferChangesNothing_data();
+    void pasteOfBrokenBufferChangesNothing();
+
+private:
+    QString writeProject(const QByteArray &bytes, const QString &name = text("test.vwb")) const;
+    std::unique_ptr<ElementListModel> open(const QByteArray &bytes) const;
+    QString projectPath(const QString &relative) const { return m_folder->projectPath(relative); }
+
+    std::unique_ptr<ProjectTestFolder> m_folder;
+};
+
+void TestProjectFileReader::initTestCase()
+{
+    m_folder = std::make_unique<ProjectTestFolder>();
+}
+
+QString TestProjectFileReader::writeProject(const QByteArray &bytes, const QString &name) const
+{
+    return m_folder->write(name, bytes);
+}
+
+std::unique_ptr<ElementListModel> TestProjectFileReader::open(const QByteArray &bytes) const
+{
+    return std::unique_ptr<ElementListModel>(ProjectFileReader().open(writeProject(bytes)));
+}
+
+void TestProjectFileReader::readsVersion1_data()
+{
+    QTest::addColumn<bool>("tagged");
+    QTest::newRow("tagged sections") << true;
+    QTest::newRow("untagged sections") << false;
+}
+
+void TestProjectFileReader::readsVersion1()
+{
+    QFETCH(bool, tagged);
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(1).u32(1);
+    bytes.section(ProjectBytes::BODY, 2, tagged)
+        .string(text("hero"))
+        .string(text("images/a.png"))
+        .point(QPointF(1, 2))
+        .point(QPointF(9, 9))
+        .u32(2);
+    bytes.section(ProjectBytes::FIXT, 1, tagged).character('P').i16(-1).i16(0x7fff).i16(-3);
+    polygonSection(bytes, triangle, tagged);
+    bytes.section(ProjectBytes::FIXT, 2, tagged)
+        .character('P')
+        .i16(1)
+        .i16(2)
+        .i16(3)
+        .f64(1.5)
+        .f64(0.25)
+        .f64(0.5)
+        .u8(1);
+    polygonSection(bytes, square, tagged);
+
+    const auto document = open(bytes.bytes());
+    QVERIFY(!document->exporter());
+    QCOMPARE(document->rowCount(), 1);
+    Element *body = document->element(0);
+    QCOMPARE(body->name(), text("hero"));
+    QCOMPARE(body->imageFileNames(), QStringList {text("images/a.png")});
+    QCOMPARE(body->anchorPointAbs(), QPointF(1, 2));
+    QVERIFY(!body->values().contains(text("currentImageName")));
+    QVERIFY(!body->isImageLoaded());
+
+    const QList<Fixture *> fixtures = body->fixtures();
+    QCOMPARE(fixtures.size(), 2);
+    auto *first = dynamic_cast<FixturePolygon *>(fixtures[0]);
+    QVERIFY(first);
+    QCOMPARE(QPolygonF(first->polygon()), triangle);
+    QCOMPARE(first->values(),
+             (QHash<QString, QVariant> {
+                 {text("type"), text("POLYGON")},
+                 {text("filter_categoryBits"), 65535},
+                 {text("filter_maskBits"), 32767},
+                 {text("filter_groupIndex"), -3},
+             }));
+    auto *second = dynamic_cast<FixturePolygon *>(fixtures[1]);
+    QVERIFY(second);
+    QCOMPARE(QPolygonF(second->polygon()), square);
+    QCOMPARE(second->values(),
+             (QHash<QString, QVariant> {
+                 {text("type"), text("POLYGON")},
+                 {text("filter_categoryBits"), 1},
+                 {text("filter_maskBits"), 2},
+                 {text("filter_groupIndex"), 3},
+                 {text("density"), 1.5f},
+                 {text("restitution"), 0.25f},
+                 {text("friction"), 0.5f},
+                 {text("isSensor"), true},
+             }));
+    QCOMPARE(second->value(text("density")).userType(), int(QMetaType::Float));
+    QCOMPARE(document->undoStack()->count(), 0);
+    QVERIFY(!document->isModified());
+}
+
+void TestProjectFileReader::readsVersion2_data()
+{
+    readsVersion1_data();
+}
+
+void TestProjectFileReader::readsVersion2()
+{
+    QFETCH(bool, tagged);
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(2).u32(1);
+    bytes.section(ProjectBytes::BODY, 3, tagged)
+        .string(text("hero"))
+        .string(text("images/a.png"))
+        .point(QPointF(1, 2))
+        .size(QSize(8, 6))
+        .u32(1);
+    bytes.section(ProjectBytes::FIXT, 3, tagged)
+        .character('P')
+        .i16(qint16(0x8000))
+        .i16(0)
+        .i16(qint16(0x8000))
+        .f64(2)
+        .f64(0)
+        .f64(1)
+        .u8(0)
+        .i32(-7);
+    polygonSection(bytes, square, tagged);
+    bytes.stringList({text("cat"), text("dog")});
+
+    const auto document = open(bytes.bytes());
+    QVERIFY(!document->exporter());
+    QCOMPARE(document->values(),
+             (QHash<QString, QVariant> {
+                 {text("filter_bitfield"), QStringList {text("cat"), text("dog")}},
+             }));
+    Element *body = document->element(0);
+    QCOMPARE(body->value(text("size")), QVariant(QSize(8, 6)));
+    QCOMPARE(body->anchorPointAbs(), QPointF(1, 2));
+    QVERIFY(!body->isImageLoaded());
+    Fixture *fixture = body->fixtures().value(0);
+    QCOMPARE(fixture->value(text("filter_categoryBits")), QVariant(32768));
+    QCOMPARE(fixture->value(text("filter_groupIndex")), QVariant(-32768));
+    QCOMPARE(fixture->value(text("isSensor")), QVariant(false));
+    QCOMPARE(fixture->value(text("cbValue")), QVariant(-7));
+    QCOMPARE(QPolygonF(dynamic_cast<FixturePolygon *>(fixture)->polygon()), square);
+}
+
+void TestProjectFileReader::readsVersions3And4_data()
+{
+    QTest::addColumn<quint32>("version");
+    QTest::addColumn<bool>("tagged");
+    QTest::addColumn<QString>("exporterName");
+    QTest::newRow("3 tagged") << 3u << true << text("testexporter");
+    QTest::newRow("3 untagged") << 3u << false << text("testexporter");
+    QTest::newRow("4 tagged") << 4u << true << text("testexporter");
+    QTest::newRow("4 untagged by alias") << 4u << false << text("oldtest");
+}
+
+void TestProjectFileReader::readsVersions3And4()
+{
+    QFETCH(quint32, version);
+    QFETCH(bool, tagged);
+    QFETCH(QString, exporterName);
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(version).string(exporterName).string(text("ignored"));
+    bytes.u32(2)
+        .string(text("exportFileName"))
+        .stringValue(text("out/../out/data.json"))
+        .string(text("gravity"))
+        .floatValue(9.5, ProjectBytes::LegacyFloat);
+    if (version == 3)
+        bytes.stringList({text("x")});
+    bytes.u32(1).section(ProjectBytes::BODY, 4, tagged);
+    bytes.u32(3)
+        .string(text("imageFileName"))
+        .stringValue(text("images/a.png"))
+        .string(text("name"))
+        .stringValue(text("hero"))
+        .string(text("anchorPointAbs"))
+        .pointValue(QPointF(2, 1));
+    bytes.u32(2).section(ProjectBytes::FIXT, 4, tagged).character('P');
+    bytes.u32(2)
+        .string(text("type"))
+        .stringValue(text("POLYGON"))
+        .string(text("density"))
+        .floatValue(3);
+    polygonSection(bytes, triangle, tagged);
+    bytes.section(ProjectBytes::FIXT, 4, tagged).character('C');
+    bytes.u32(1).string(text("isSensor")).boolValue(true);
+    bytes.section(ProjectBytes::CIRC, 1, tagged).point(QPointF(1, 1)).f64(0.5);
+
+    const auto document = open(bytes.bytes());
+    QCOMPARE(document->exporterName(), text("testexporter"));
+    QCOMPARE(document->exportFileName(), projectPath(text("out/data.json")));
+    QCOMPARE(document->value(text("gravity")).userType(), int(QMetaType::Float));
+    QCOMPARE(document->value(text("gravity")).toFloat(), 9.5f);
+    QCOMPARE(document->values().contains(text("filter_bitfield")), version == 3);
+    if (version == 3)
+        QCOMPARE(document->value(text("filter_bitfield")), QVariant(QStringList {text("x")}));
+
+    Element *body = document->element(0);
+    const QString image = projectPath(text("images/a.png"));
+    QCOMPARE(body->imageFileNames(), QStringList {image});
+    QVERIFY(!body->values().contains(text("imageFileName")));
+    QCOMPARE(body->currentImageName(), image);
+    QVERIFY(body->isImageLoaded());
+    QCOMPARE(body->imageSize(), QSize(4, 2));
+    QCOMPARE(body->name(), text("hero"));
+    QCOMPARE(body->anchorPointAbs(), QPointF(2, 1));
+
+    const QList<Fixture *> fixtures = body->fixtures();
+    QCOMPARE(fixtures.size(), 2);
+    auto *polygon = dynamic_cast<FixturePolygon *>(fixtures[0]);
+    QVERIFY(polygon);
+    QCOMPARE(QPolygonF(polygon->polygon()), triangle);
+    QCOMPARE(polygon->value(text("density")), QVariant(3.0f));
+    auto *circle = dynamic_cast<FixtureCircle *>(fixtures[1]);
+    QVERIFY(circle);
+    QCOMPARE(circle->circle(), GCircle(QPointF(1, 1), 0.5));
+    // The stored table replaces everything, the kind's "type" included.
+    QCOMPARE(circle->values(), (QHash<QString, QVariant> {{text("isSensor"), true}}));
+    QCOMPARE(document->undoStack()->count(), 0);
+    QVERIFY(!document->isModified());
+}
+
+void TestProjectFileReader::readsVersion5_data()
+{
+    readsVersion1_data();
+}
+
+void TestProjectFileReader::readsVersion5()
+{
+    QFETCH(bool, tagged);
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(5).string(text("testexporter")).string(text("Test"));
+    bytes.u32(1).string(text("exportFileName")).stringValue(text(""));
+    bytes.u32(4);
+    bytes.section(ProjectBytes::BODY, 5, tagged)
+        .u32(2)
+        .string(text("imageFileNames"))
+        .stringListValue({text("images/a.png"), text("images/b.png")})
+        .string(text("currentImageName"))
+        .stringValue(text("images/b.png"))
+        .u32(0);
+    bytes.section(ProjectBytes::BODY, 5, tagged)
+        .u32(2)
+        .string(text("imageFileNames"))
+        .stringListValue({text("../elsewhere/c.png")})
+        .string(text("currentImageName"))
+        .stringValue(QString())
+        .u32(0);
+    bytes.section(ProjectBytes::BODY, 5, tagged)
+        .u32(1)
+        .string(text("imageFileNames"))
+        .stringListValue({text("images/a.png")})
+        .u32(0);
+    bytes.section(ProjectBytes::BODY, 5, tagged)
+        .u32(2)
+        .string(text("imageFileNames"))
+        .stringListValue({text("images/a.png")})
+        .string(text("currentImageName"))
+        .stringValue(text(""))
+        .u32(0);
+
+    const auto document = open(bytes.bytes());
+    // An empty stored path stays empty instead of naming the project folder.
+    QCOMPARE(document->value(text("exportFileName")), QVariant(text("")));
+    QCOMPARE(document->rowCount(), 4);
+
+    Element *chosen = document->element(0);
+    QCOMPARE(chosen->imageFileNames(),
+             QStringList({projectPath(text("images/a.png")), projectPath(text("images/b.png"))}));
+    QCOMPARE(chosen->currentImageName(), projectPath(text("images/b.png")));
+    QCOMPARE(chosen->imageSize(), QSize(8, 6));
+
+    const QString elsewhere = QDir::cleanPath(m_folder->path(text("elsewhere/c.png")));
+    Element *nullCurrent = document->element(1);
+    QCOMPARE(nullCurrent->imageFileNames(), QStringList {elsewhere});
+    QCOMPARE(nullCurrent->currentImageName(), elsewhere);
+    QVERIFY(nullCurrent->isImageLoaded());
+
+    Element *missingCurrent = document->element(2);
+    QCOMPARE(missingCurrent->currentImageName(), projectPath(text("images/a.png")));
+    QVERIFY(missingCurrent->isImageLoaded());
+
+    Element *emptyCurrent = document->element(3);
+    QCOMPARE(emptyCurrent->value(text("currentImageName")), QVariant(text("")));
+    QVERIFY(!emptyCurrent->isImageLoaded());
+    QVERIFY(!document->isModified());
+}
+
+void TestProjectFileReader::reportsBrokenFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("doesNotExist");
+
+    const QString unknownFormat = text("Unknown file format in %1");
+    const QString damaged = text("Can't read file: The data is incomplete or damaged");
+    const auto header
+        = [](quint32 version) { return ProjectBytes().u32(ProjectBytes::VLTR).u32(version); };
+    const auto v5 = [] { return version5WithOneBody(); };
+
+    QTest::newRow("empty file") << QByteArray() << unknownFormat << false;
+    QTest::newRow("wrong tag") << ProjectBytes().u32(0x564c5453).u32(5).bytes() << unknownFormat
+                               << false;
+    QTest::newRow("tag only") << header(0).bytes().left(4) << unknownFormat << false;
+    QTest::newRow("version 0") << header(0).bytes() << unknownFormat << false;
+    QTest::newRow("version 6") << header(6).bytes()
+                               << text("Your Veltrane is to old to open\nthis file. Please update!")
+                               << false;
+    QTest::newRow("version 4294967295")
+        << header(0xffffffff).bytes()
+        << text("Your Veltrane is to old to open\nthis file. Please update!") << false;
+    QTest::newRow("unknown exporter")
+        << header(4).string(text("nosuch")).string(text("No such")).u32(0).u32(0).bytes()
+        << text("File was created using unknown exporter nosuch. Please install this exporter.")
+        << true;
+    QTest::newRow("exporter name differs in case")
+        << header(5).string(text("TestExporter")).string(QString()).u32(0).u32(0).bytes()
+        << text("File was created using unknown exporter TestExporter. Please install this "
+                "exporter.")
+        << true;
+
+    const auto body = [](quint32 version) {
+        return ProjectBytes()
+            .u32(ProjectBytes::VLTR)
+            .u32(5)
+            .string(text("testexporter"))
+            .string(QString())
+            .u32(0)
+            .u32(1)
+            .section(ProjectBytes::BODY, version);
+    };
+    QTest::newRow("body version 1")
+        << body(1).bytes() << text("Can't read file: Body section version is 1") << false;
+    QTest::newRow("body version 6")
+        << body(6).u32(0).bytes() << text("Can't read file: Body section version is 6") << false;
+    QTest::newRow("body version printed unsigned")
+        << body(0xffffffff).u32(0).bytes()
+        << text("Can't read file: Body section version is 4294967295") << false;
+    QTest::newRow("fixture version 0")
+        << v5().u32(1).section(ProjectBytes::FIXT, 0).raw(QByteArray(16, 0)).bytes()
+        << text("Can't read file: Fixture section version is 0") << false;
+    QTest::newRow("fixture version 5")
+        << v5().u32(1).section(ProjectBytes::FIXT, 5).raw(QByteArray(16, 0)).bytes()
+        << text("Can't read file: Fixture section version is 5") << false;
+    QTest::newRow("circle version 2")
+        << v5().u32(1)
+               .section(ProjectBytes::FIXT, 4)
+               .character('C')
+               .u32(0)
+               .section(ProjectBytes::CIRC, 2)
+               .point(QPointF())
+               .f64(1)
+               .bytes()
+        << text("Can't read file: Circle section version is 2") << false;
+    QTest::newRow("polygon version 0")
+        << v5().u32(1)
+               .section(ProjectBytes::FIXT, 4)
+               .character('P')
+               .u32(0)
+               .section(ProjectBytes::POLY, 0)
+               .u32(0)
+               .bytes()
+        << text("Can't read file: Polygon section version is 0") << false;
+    QTest::newRow("unknown kind in version 4")
+        << v5().u32(1)
+               .section(ProjectBytes::FIXT, 4)
+               .character('X')
+               .u32(0)
+               .section(ProjectBytes::POLY, 1)
+               .u32(0)
+               .bytes()
+        << text("Can't read file: Fixture kind 88 is unknown") << false;
+    QTest::newRow("circle kind in version 3")
+        << v5().u32(1)
+               .section(ProjectBytes::FIXT, 3)
+               .character('C')
+               .raw(QByteArray(37, 0))
+               .section(ProjectBytes::POLY, 1)
+               .u32(0)
+               .bytes()
+        << text("Can't read file: Fixture kind 67 is unknown") << false;
+
+    QTest::newRow("body count beyond the data")
+        << header(5).string(text("testexporter")).string(QString()).u32(0).u32(0xffffffff).bytes()
+        << damaged << false;
+    QTest::newRow("fixture count beyond the data")
+        << v5().u32(0x7fffffff).bytes() << damaged << false;
+    QTest::newRow("point count beyond the data") << v5().u32(1)
+                                                        .section(ProjectBytes::FIXT, 4)
+                                                        .character('P')
+                                                        .u32(0)
+                                                        .section(ProjectBytes::POLY, 1)
+                                                        .u32(0x10000000)
+                                                        .point(QPointF())
+                                                        .bytes()
+                                                 << damaged << false;
+    QTest::newRow("hash count beyond the data")
+        << header(5).string(text("testexporter")).string(QString()).u32(0xffffffff).u32(0).bytes()
+        << damaged << false;
+    QTest::newRow("name length beyond the data")
+        << header(5).u32(0x7ffffffe).raw(QByteArray(32, 'a')).bytes() << damaged << false;
+    QTest::newRow("filter list count beyond the data")
+        << header(2).u32(0).u32(0xfffffff0).bytes() << damaged << false;
+    QTest::newRow("string value length beyond the data") << header(5)
+                                                                .string(text("testexporter"))
+                                                                .string(QString())
+                                                                .u32(1)
+                                                                .string(text("exportFileName"))
+                                                                .valueHeader(ProjectBytes::String)
+                                                                .u32(0x7ffffffe)
+                                                                .u32(0)
+                                                                .bytes()
+                                                         << damaged << false;
+}
+
+void TestProjectFileReader::reportsBrokenFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(bool, doesNotExist);
+
+    const QString path = writeProject(bytes, text("broken.vwb"));
+    try {
+        std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
+        QFAIL("no error raised");
+    } catch (const ErrorDoesNotExist &error) {
+        QVERIFY(doesNotExist);
+        QCOMPARE(error.toString(), message);
+    } catch (const Error &error) {
+        QVERIFY(!doesNotExist);
+        QCOMPARE(error.toString(), message.contains(text("%1")) ? message.arg(path) : message);
+        QCOMPARE(error.line(), -1);
+    }
+}
+
+void TestProjectFileReader::reportsFilesThatDoNotOpen_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("missing file") << text("missing.vwb");
+    QTest::newRow("folder") << text("images");
+}
+
+void TestProjectFileReader::reportsFilesThatDoNotOpen()
+{
+    QFETCH(QString, relative);
+    const QString path = projectPath(relative);
+    try {
+        std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), text("Failed to open file %1").arg(path));
+    }
+}
+
+void TestProjectFileReader::cutAtEveryOffsetOpensWholeOrFails()
+{
+    ElementListModel source;
+    source.setExporter(ExporterRegistry::instance()->find(text("testexporter")));
+    source.setValueDirect(text("exportFileName"), projectPath(text("out/data.json")));
+    source.setValueDirect(text("gravity"), 9.5f);
+    source.setValueDirect(text("unset"), QVariant());
+    auto *body = new Element(&source, text("hero"), projectPath(text("images/a.png")));
+    body->addImageFileNameDirect(projectPath(text("images/b.png")));
+    source.appendRow(body);
+    auto *polygon = new FixturePolygon(body);
+    polygon->setPolygon(GPolygonF(square));
+    polygon->setValueDirect(text("isSensor"), true);
+    body->insertFixture(polygon);
+    auto *circle = new FixtureCircle(body);
+    circle->setCircle(GCircle(QPointF(2, 1), 0.75));
+    body->insertFixture(circle);
+    source.appendRow(new Element(&source, text("other"), m_folder->path(text("elsewhere/c.png"))));
+
+    const QString full = projectPath(text("full.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(full, &source));
+    const QByteArray bytes = ProjectTestFolder::read(full);
+
+    for (int cut = 0; cut < bytes.size(); ++cut) {
+        const QString path = writeProject(bytes.left(cut), text("cut.vwb"));
+        try {
+            std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
+            QFAIL(qPrintable(text("a file cut after %1 bytes opened").arg(cut)));
+        } catch (const Error &) {
+        }
+    }
+    const auto document = open(bytes);
+    QCOMPARE(document->rowCount(), 2);
+    QCOMPARE(document->element(0)->fixtures().size(), 2);
+    QCOMPARE(document->element(1)->name(), text("other"));
+}
+
+void TestProjectFileReader::pasteAppendsOneFixture_data()
+{
+    QTest::addColumn<QByteArray>("buffer");
+    QTest::addColumn<bool>("isCircle");
+
+    ProjectBytes tagged;
+    tagged.section(ProjectBytes::FIXT, 4).character('C').u32(1);
+    tagged.string(text("density")).floatValue(2);
+    tagged.section(ProjectBytes::CIRC, 1).point(QPointF(3, 4)).f64(2);
+    QTest::newRow("tagged circle with a tail")
+        << tagged.raw(QByteArray("left over from a longer copy")).bytes() << true;
+
+    ProjectBytes untagged;
+    untagged.section(ProjectBytes::FIXT, 4, false).character('P').u32(1);
+    untagged.string(text("density")).floatValue(2);
+    polygonSection(untagged, triangle, false);
+    QTest::newRow("untagged polygon") << untagged.bytes() << false;
+}
+
+void TestProjectFileReader::pasteAppendsOneFixture()
+{
+    QFETCH(QByteArray, buffer);
+    QFETCH(bool, isCircle);
+
+    ElementListModel document;
+    auto *body = new Element(&document);
+    document.appendRow(body);
+    body->insertFixture(new FixturePolygon(body));
+
+    QVERIFY(ProjectFileReader().readFixtureFromByteArray(body, buffer));
+    QCOMPARE(body->fixtures().size(), 2);
+    Fixture *pasted = body->fixtures().last();
+    QCOMPARE(pasted->values(), (QHash<QString, QVariant> {{text("density"), 2.0f}}));
+    if (isCircle)
+        QCOMPARE(dynamic_cast<FixtureCircle *>(pasted)->circle(), GCircle(QPointF(3, 4), 2));
+    else
+        QCOMPARE(QPolygonF(dynamic_cast<FixturePolygon *>(pasted)->polygon()), triangle);
+    QCOMPARE(document.undoStack()->count(), 0);
+}
+
+void TestProjectFileReader::pasteOfBrokenBufferChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("buffer");
+
+    ProjectBytes whole;
+    whole.section(ProjectBytes::FIXT, 4).character('P').u32(0);
+    polygonSection(whole, triangle, true);
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("fixture version 9") << ProjectBytes().section(ProjectBytes::FIXT, 9).bytes();
+    QTest::newRow("unknown kind")
+        << ProjectBytes().section(ProjectBytes::FIXT, 4).character('Q').u32(0).bytes();
+    QTest::newRow("cut inside the outline") << whole.bytes().left(whole.length() - 1);
+    QTest::newRow("point count beyond the data") << ProjectBytes()
+                                                        .section(ProjectBytes::FIXT, 1)
+                                                        .character('P')
+                                                        .i16(0)
+                                                        .i16(0)
+                                                        .i16(0)
+                                                        .section(ProjectBytes::POLY, 1)
+                                                        .u32(0xffffffff)
+                                                        .bytes();
+}
+
+void TestProjectFileReader::pasteOfBrokenBufferChangesNothing()
+{
+    QFETCH(QByteArray, buffer);
+
+    ElementListModel document;
+    auto *body = new Element(&document);
+    document.appendRow(body);
+    body->insertFixture(new FixturePolygon(body));
+
+    QVERIFY(!ProjectFileReader().readFixtureFromByteArray(body, buffer));
+    QCOMPARE(body->fixtures().size(), 1);
+}
+
+VELTRANE_TEST_GUI_MAIN(TestProjectFileReader)
+
+#include "tst_projectfilereader.moc"
