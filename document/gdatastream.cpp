@@ -15,11 +15,25 @@ constexpr qint64 variantHeaderSize = 4 + 1;
 constexpr quint32 nullMarker = 0xffffffff;
 // The smallest hash entry: an empty key and a value without data.
 constexpr qint64 minimumEntrySize = 4 + variantHeaderSize;
+// Lists and tables nested deeper than this are damaged data; the limit also
+// bounds the recursion.
+constexpr int maximumNesting = 16;
+// The path value type of the widget library. Qt stores a value of a type
+// registered at run time under the type's name, closing zero included.
+constexpr char fileNameTypeName[] = "GFileName";
 
 QDataStream &plain(GDataStream &stream)
 {
     return stream;
 }
+
+QVariant refuse(GDataStream &stream)
+{
+    stream.setStatus(QDataStream::ReadCorruptData);
+    return QVariant();
+}
+
+QVariant readValue(GDataStream &stream, int nesting);
 
 QVariant readLegacyFloat(GDataStream &stream)
 {
@@ -38,39 +52,158 @@ QVariant readLegacyFloat(GDataStream &stream)
     return value;
 }
 
-// Checks the count or length that Qt's decoding of a value of this type would
-// allocate for before reading it.
-bool containedDataFits(GDataStream &stream, qint32 type)
+// Only for types whose encoding Qt reads without allocating for a count.
+QVariant readByQt(GDataStream &stream)
 {
-    qint64 itemSize = 0;
+    QVariant value;
+    plain(stream) >> value;
+    return value;
+}
+
+QVariant readInvalid(GDataStream &stream)
+{
+    QVariant value = readByQt(stream);
+    // Older files wrote a null string after an invalid value; Qt 5 no longer
+    // reads it.
+    if (quint32(stream.peekInt32()) == nullMarker) {
+        QString discarded;
+        stream >> discarded;
+    }
+    return value;
+}
+
+// A string or polygon value, whose length or count Qt allocates for at once.
+QVariant readCounted(GDataStream &stream, qint64 itemSize)
+{
+    const quint32 count = quint32(stream.peekInt32(variantHeaderSize));
+    const bool nullText = itemSize == 1 && count == nullMarker;
+    if (!nullText && !stream.canHold(count, itemSize, variantHeaderSize + 4))
+        return QVariant();
+    return readByQt(stream);
+}
+
+// Qt looks a stored type name up among all registered types; only the path
+// type may be asked for.
+QVariant readFileName(GDataStream &stream)
+{
+    const QByteArray name(fileNameTypeName, sizeof fileNameTypeName);
+    const int nameOffset = variantHeaderSize + 4;
+    if (stream.peekInt32(variantHeaderSize) != name.size()
+        || stream.device()->peek(nameOffset + name.size()).mid(nameOffset) != name)
+        return refuse(stream);
+    return readByQt(stream);
+}
+
+// Consumes the type id and the null flag; Qt keeps the flag's lowest bit.
+bool readNullFlag(GDataStream &stream)
+{
+    quint32 type = 0;
+    qint8 isNull = 0;
+    stream >> type >> isNull;
+    return (isNull & 1) != 0;
+}
+
+// The content as Qt's loader would hold it, null flag included.
+template<typename T> QVariant containerValue(bool isNull, const T &content)
+{
+    if (!isNull)
+        return QVariant::fromValue(content);
+    QVariant value(QVariant::Type(qMetaTypeId<T>()));
+    *static_cast<T *>(value.data()) = content;
+    return value;
+}
+
+QVariantList readList(GDataStream &stream, int nesting)
+{
+    QVariantList list;
+    quint32 count = 0;
+    stream >> count;
+    if (!stream.canHold(count, variantHeaderSize))
+        return list;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i)
+        list.append(readValue(stream, nesting));
+    if (stream.status() != QDataStream::Ok)
+        list.clear();
+    return list;
+}
+
+// A later entry under a key already read replaces the earlier one.
+template<typename Table> Table readTable(GDataStream &stream, int nesting)
+{
+    Table table;
+    quint32 count = 0;
+    stream >> count;
+    if (!stream.canHold(count, minimumEntrySize))
+        return table;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QString key;
+        stream >> key;
+        if (stream.status() != QDataStream::Ok)
+            break;
+        const QVariant value = readValue(stream, nesting);
+        if (stream.status() == QDataStream::Ok)
+            table.insert(key, value);
+    }
+    if (stream.status() != QDataStream::Ok)
+        table.clear();
+    return table;
+}
+
+QVariant readNested(GDataStream &stream, qint32 type, int nesting)
+{
+    if (nesting >= maximumNesting)
+        return refuse(stream);
+    const bool isNull = readNullFlag(stream);
     switch (type) {
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-        itemSize = 1;
-        break;
-    case QMetaType::QStringList:
-        itemSize = 4;
-        break;
     case QMetaType::QVariantList:
-        itemSize = variantHeaderSize;
-        break;
+        return containerValue(isNull, readList(stream, nesting + 1));
+    case QMetaType::QVariantMap:
+        return containerValue(isNull, readTable<QVariantMap>(stream, nesting + 1));
+    default:
+        return containerValue(isNull, readTable<QVariantHash>(stream, nesting + 1));
+    }
+}
+
+// Only the types that values of documents, bodies and fixtures can hold are
+// read; any other id would let the data choose what Qt constructs.
+QVariant readValue(GDataStream &stream, int nesting)
+{
+    const qint32 type = stream.peekInt32();
+    switch (type) {
+    case legacyFloatType:
+        return readLegacyFloat(stream);
+    case QMetaType::UnknownType:
+        return readInvalid(stream);
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QSize:
+    case QMetaType::QSizeF:
+    case QMetaType::QPointF:
+        return readByQt(stream);
+    case QMetaType::QString:
+        return readCounted(stream, 1);
+    case QMetaType::QPolygonF:
+        return readCounted(stream, 2 * 8);
+    case QMetaType::QStringList: {
+        const bool isNull = readNullFlag(stream);
+        QStringList list;
+        stream >> list;
+        return containerValue(isNull, list);
+    }
+    case QMetaType::QVariantList:
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:
-        itemSize = minimumEntrySize;
-        break;
-    case QMetaType::QPolygon:
-        itemSize = 2 * 4;
-        break;
-    case QMetaType::QPolygonF:
-        itemSize = 2 * 8;
-        break;
+        return readNested(stream, type, nesting);
+    case QMetaType::User:
+        return readFileName(stream);
     default:
-        return true;
+        return refuse(stream);
     }
-    const quint32 count = quint32(stream.peekInt32(variantHeaderSize));
-    if (itemSize == 1 && count == nullMarker)
-        return true;
-    return stream.canHold(count, itemSize, variantHeaderSize + 4);
 }
 
 } // namespace
@@ -98,21 +231,7 @@ bool GDataStream::canHold(quint32 count, qint64 itemSize, qint64 headerSize)
 
 QVariant readLegacyVariant(GDataStream &stream)
 {
-    const qint32 type = stream.peekInt32();
-    if (type == legacyFloatType)
-        return readLegacyFloat(stream);
-
-    QVariant value;
-    if (!containedDataFits(stream, type))
-        return value;
-    plain(stream) >> value;
-    // Older files wrote a null string after an invalid value; Qt 5 no longer
-    // reads it.
-    if (type == QMetaType::UnknownType && quint32(stream.peekInt32()) == nullMarker) {
-        QString discarded;
-        stream >> discarded;
-    }
-    return value;
+    return readValue(stream, 0);
 }
 
 GDataStream &operator>>(GDataStream &stream, QVariant &value)
@@ -125,24 +244,7 @@ GDataStream &operator>>(GDataStream &stream, QHash<QString, QVariant> &values)
 {
     const QDataStream::Status before = stream.status();
     stream.resetStatus();
-    values.clear();
-
-    quint32 count = 0;
-    stream >> count;
-    if (stream.canHold(count, minimumEntrySize)) {
-        for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-            QString key;
-            stream >> key;
-            if (stream.status() != QDataStream::Ok)
-                break;
-            const QVariant value = readLegacyVariant(stream);
-            if (stream.status() == QDataStream::Ok)
-                values.insert(key, value);
-        }
-    }
-    if (stream.status() != QDataStream::Ok)
-        values.clear();
-
+    values = readTable<QHash<QString, QVariant>>(stream, 0);
     if (before != QDataStream::Ok) {
         stream.resetStatus();
         stream.setStatus(before);

@@ -11,7 +11,11 @@
 // Values follow the rules of older files (a float stored under the id 135, an
 // invalid value followed by a null string), and every count read from the data
 // is checked against the bytes left first: damaged data gives a bad status,
-// never a huge allocation. The status is not checked for the caller.
+// never a huge allocation. Values take only the types that documents hold
+// (numbers, texts, text lists, points, sizes, polygons, paths and nested
+// lists and tables of these); any other type id is damaged data too, since
+// Qt would construct whatever the id names. The status is not checked for the
+// caller.
 class GDataStream : public QDataStream
 {
 public:
@@ -25,7 +29,7 @@ public:
     bool canHold(quint32 count, qint64 itemSize, qint64 headerSize = 0);
 };
 
-// One value by the rules of older files.
+// One value by the rules of older files; the rules hold inside lists and tables.
 QVariant readLegacyVariant(GDataStream &stream);
 GDataStream &operator>>(GDataStream &stream, QVariant &value);
 // A value table: empty when its reading ended with a bad status. A bad status

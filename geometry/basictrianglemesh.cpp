@@ -74,6 +74,10 @@ template<typename Point> void BasicTriangleMesh<Point>::flipToDelaunay()
         const AdjacencyType adjacency = edges.value(edge);
         TriangleType *t1 = adjacency.first;
         TriangleType *t2 = adjacency.second;
+        // Points closer than the fuzzy tolerance can merge the records of
+        // distinct edges, leaving a queued edge with one side or none.
+        if (!t1 || !t2)
+            continue;
         const Point c = t1->thirdPoint(a, b);
         const Point d = t2->thirdPoint(a, b);
         if (keepsEdge(a, b, c, d) || !isStrictlyConvexQuad(a, b, c, d))

@@ -9,6 +9,8 @@
 #include "trianglemesh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -59,9 +61,58 @@ GPolygonF decompPolygonToGPolygonF(const DecompPolygon &piece)
     return result;
 }
 
-bool hasArea(const TriangleF &t)
+// The ear clipping stores every triangle counter-clockwise; a straight-vertex
+// ear has no area, and where single precision misjudges a nearly straight
+// corner a triangle can come out clockwise, a notch filled in. Neither may
+// become a piece.
+bool turnsCounterClockwise(const TriangleF &t)
 {
-    return orientationSign(t.point(0), t.point(1), t.point(2)) != 0;
+    return orientationSign(t.point(0), t.point(1), t.point(2)) > 0;
+}
+
+// The triangles' areas add up to the outline's, up to what dropping points
+// closer than the pinch tolerance can change and to rounding. The loops of an
+// outline that crosses itself wind both ways, so its area falls short of the
+// area of their triangles.
+bool coversOutline(const QList<TriangleF> &triangles, const DecompPolygon &outline)
+{
+    double twiceArea = 0;
+    double magnitude = 0;
+    double perimeter = 0;
+    for (int i = 0, j = outline.count - 1; i < outline.count; j = i++) {
+        const double xi = outline.x[i], yi = outline.y[i];
+        const double xj = outline.x[j], yj = outline.y[j];
+        twiceArea += xj * yi - xi * yj;
+        magnitude += std::abs(xj * yi) + std::abs(xi * yj);
+        perimeter += std::hypot(xi - xj, yi - yj);
+    }
+    double twiceCovered = 0;
+    for (const TriangleF &t : triangles)
+        twiceCovered += 2 * t.area();
+    const double tolerance = 2 * double(pinchTolerance) * perimeter
+        + double(std::numeric_limits<float>::epsilon()) * magnitude;
+    return std::abs(twiceCovered - std::abs(twiceArea)) <= tolerance;
+}
+
+// Positive area and no fold: merging triangles that overlap (the outline runs
+// around some of its area twice) can turn a piece back on itself. Single
+// precision may have taken a nearly straight corner for convex, so only a
+// right turn beyond its rounding, or a turn back along the same line, counts.
+bool isSoundPiece(const GPolygonF &piece)
+{
+    const int n = piece.size();
+    double twiceArea = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF &a = piece[(i + n - 1) % n], &b = piece[i], &c = piece[(i + 1) % n];
+        const QPointF in = b - a, out = c - b;
+        const double turn = in.x() * out.y() - in.y() * out.x();
+        const double along = in.x() * out.x() + in.y() * out.y();
+        const double lengths = std::hypot(in.x(), in.y()) * std::hypot(out.x(), out.y());
+        if (turn < -1e-5 * lengths || (turn == 0 && along < 0))
+            return false;
+        twiceArea += a.x() * b.y() - b.x() * a.y();
+    }
+    return twiceArea > 0;
 }
 
 } // namespace
@@ -79,14 +130,18 @@ QList<TriangleF> triangulate(const GPolygonF &polygon)
     if (count == 0)
         return {};
 
-    TriangleMesh mesh = buildTriangleMesh(toTriangleFList(triangles.data(), count));
+    QList<TriangleF> kept = toTriangleFList(triangles.data(), count);
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [](const TriangleF &t) { return !turnsCounterClockwise(t); }),
+               kept.end());
+    if (!coversOutline(kept, outline))
+        throw TracerError(QStringLiteral("Incomplete triangulation"));
+    if (kept.isEmpty())
+        return {};
+
+    TriangleMesh mesh = buildTriangleMesh(kept);
     delaunayFlip(mesh);
-    // Straight-vertex ears cover nothing; as pieces they would have no area.
-    QList<TriangleF> result = meshTriangles(mesh);
-    result.erase(std::remove_if(result.begin(), result.end(),
-                                [](const TriangleF &t) { return !hasArea(t); }),
-                 result.end());
-    return result;
+    return meshTriangles(mesh);
 }
 
 QList<GPolygonF> splitIntoConvexPolygons(const GPolygonF &polygon)
@@ -102,7 +157,10 @@ QList<GPolygonF> splitIntoConvexPolygons(const GPolygonF &polygon)
 
     QList<GPolygonF> result;
     result.reserve(count);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         result.append(decompPolygonToGPolygonF(pieces[i]));
+        if (!isSoundPiece(result.last()))
+            throw TracerError(QStringLiteral("Incomplete triangulation"));
+    }
     return result;
 }

@@ -3,6 +3,7 @@
 #include "testmain.h"
 
 #include <QBuffer>
+#include <QSizeF>
 
 // A stream at the project file version on a copy of the bytes.
 class StreamFixture
@@ -35,7 +36,41 @@ private Q_SLOTS:
     void plainTypesReadAsQtWritesThem();
     void damagedCountsFailWithoutAllocating_data();
     void damagedCountsFailWithoutAllocating();
+    void valuesReadAsQtReadsThem_data();
+    void valuesReadAsQtReadsThem();
+    void refusedValuesAreDamagedData_data();
+    void refusedValuesAreDamagedData();
 };
+
+namespace {
+
+QByteArray qtBytes(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_4);
+    stream << value;
+    return bytes;
+}
+
+// Lists inside lists, depth of them around the value.
+QVariant nestedInLists(const QVariant &value, int depth)
+{
+    QVariant nested = value;
+    for (int i = 0; i < depth; ++i)
+        nested = QVariantList {nested};
+    return nested;
+}
+
+ProjectBytes listHeaders(int depth)
+{
+    ProjectBytes bytes;
+    for (int i = 0; i < depth; ++i)
+        bytes.valueHeader(QMetaType::QVariantList).u32(1);
+    return bytes;
+}
+
+} // namespace
 
 void TestGDataStream::floatsOfEitherIdReadAsFloat_data()
 {
@@ -255,6 +290,122 @@ void TestGDataStream::damagedCountsFailWithoutAllocating()
         readLegacyVariant(data.stream);
     }
     QVERIFY(data.stream.status() != QDataStream::Ok);
+}
+
+void TestGDataStream::valuesReadAsQtReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QPolygonF outline(QVector<QPointF> {QPointF(1, 2), QPointF(-3, 4.5)});
+    const QVariantList mixed {1, QStringLiteral("a"), QStringList {QStringLiteral("b")}, outline};
+    QTest::newRow("bool") << qtBytes(true);
+    QTest::newRow("int") << qtBytes(-7);
+    QTest::newRow("uint") << qtBytes(4000000000u);
+    QTest::newRow("long long") << qtBytes(-(qlonglong(1) << 40));
+    QTest::newRow("unsigned long long") << qtBytes(qulonglong(1) << 63);
+    QTest::newRow("double") << qtBytes(0.1);
+    QTest::newRow("float") << qtBytes(2.5f);
+    QTest::newRow("string") << qtBytes(QStringLiteral("hé"));
+    QTest::newRow("null string") << qtBytes(QString());
+    QTest::newRow("string list") << qtBytes(QStringList {QStringLiteral("a"), QString()});
+    QTest::newRow("null string list") << qtBytes(QVariant(QVariant::StringList));
+    QTest::newRow("null string list with entries")
+        << ProjectBytes().valueHeader(ProjectBytes::StringList, true).stringList({"a"}).bytes();
+    QTest::newRow("null flag with other bits")
+        << ProjectBytes().u32(ProjectBytes::StringList).u8(2).stringList({"a"}).bytes();
+    QTest::newRow("size") << qtBytes(QSize(3, -4));
+    QTest::newRow("size of doubles") << qtBytes(QSizeF(3.5, 4));
+    QTest::newRow("point") << qtBytes(QPointF(1.5, -2));
+    QTest::newRow("polygon") << qtBytes(outline);
+    QTest::newRow("empty polygon") << qtBytes(QPolygonF());
+    QTest::newRow("list of values") << qtBytes(mixed);
+    QTest::newRow("null list") << qtBytes(QVariant(QVariant::List));
+    QTest::newRow("map") << qtBytes(QVariantMap {{QStringLiteral("x"), mixed}, {QString(), 1}});
+    QTest::newRow("hash") << qtBytes(
+        QVariantHash {{QStringLiteral("x"), QVariantMap {{QStringLiteral("y"), 2}}}});
+    QTest::newRow("lists nested to the limit") << qtBytes(nestedInLists(1, 16));
+}
+
+void TestGDataStream::valuesReadAsQtReadsThem()
+{
+    QFETCH(QByteArray, bytes);
+    StreamFixture data(bytes);
+    QDataStream qt(bytes);
+    qt.setVersion(QDataStream::Qt_5_4);
+    QVariant expected;
+    qt >> expected;
+    QCOMPARE(qt.status(), QDataStream::Ok);
+
+    const QVariant value = readLegacyVariant(data.stream);
+    QCOMPARE(data.stream.status(), QDataStream::Ok);
+    QCOMPARE(value.userType(), expected.userType());
+    QCOMPARE(value.isNull(), expected.isNull());
+    QCOMPARE(value, expected);
+    QVERIFY(data.stream.atEnd());
+}
+
+void TestGDataStream::refusedValuesAreDamagedData_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray tail(64, 'x');
+    const auto value = [](quint32 type) { return ProjectBytes().valueHeader(type); };
+    QTest::newRow("polygon count in a list")
+        << listHeaders(1).valueHeader(QMetaType::QPolygonF).u32(0xffffffff).raw(tail).bytes();
+    QTest::newRow("list count in a list")
+        << listHeaders(1).valueHeader(QMetaType::QVariantList).u32(0xfffffff0).raw(tail).bytes();
+    QTest::newRow("string list count in a map") << value(QMetaType::QVariantMap)
+                                                       .u32(1)
+                                                       .string(QStringLiteral("k"))
+                                                       .valueHeader(ProjectBytes::StringList)
+                                                       .u32(0xfffffff0)
+                                                       .raw(tail)
+                                                       .bytes();
+    QTest::newRow("string length in a hash") << value(QMetaType::QVariantHash)
+                                                    .u32(1)
+                                                    .string(QStringLiteral("k"))
+                                                    .valueHeader(ProjectBytes::String)
+                                                    .u32(0x7ffffffe)
+                                                    .raw(tail)
+                                                    .bytes();
+    QTest::newRow("key length in a map")
+        << value(QMetaType::QVariantMap).u32(1).u32(0x7ffffffe).raw(tail).bytes();
+    QTest::newRow("lists nested beyond the limit") << listHeaders(17).intValue(1).bytes();
+
+    QTest::newRow("byte array") << value(QMetaType::QByteArray).u32(0).bytes();
+    QTest::newRow("date") << value(QMetaType::QDate).raw(QByteArray(8, 0)).bytes();
+    QTest::newRow("type id no type has") << value(8192).raw(tail).bytes();
+    QTest::newRow("negative type id") << value(0xffffffff).raw(tail).bytes();
+    QTest::newRow("gui type id above 30 bits") << value(0x80000051).raw(tail).bytes();
+    QTest::newRow("user type by another name")
+        << value(QMetaType::User).u32(8).raw(QByteArray("GCircle", 8)).raw(tail).bytes();
+    QTest::newRow("user type with a longer name")
+        << value(QMetaType::User).u32(11).raw(QByteArray("GFileNameX", 11)).raw(tail).bytes();
+    QTest::newRow("unsupported type in a list")
+        << listHeaders(1).valueHeader(QMetaType::QDate).raw(tail).bytes();
+
+    QTest::newRow("matrix of the gui library")
+        << value(QMetaType::QMatrix4x4).raw(QByteArray(16 * 8, 0)).bytes();
+    QTest::newRow("text format of the gui library")
+        << value(QMetaType::QTextFormat).u32(1).u32(1).u32(1).raw(tail).bytes();
+    QTest::newRow("pixmap of the gui library") << value(QMetaType::QPixmap).raw(tail).bytes();
+    QTest::newRow("integer polygon of the gui library")
+        << value(QMetaType::QPolygon).u32(1).raw(tail).bytes();
+}
+
+void TestGDataStream::refusedValuesAreDamagedData()
+{
+    QFETCH(QByteArray, bytes);
+    StreamFixture single(bytes);
+    readLegacyVariant(single.stream);
+    QCOMPARE(single.stream.status(), QDataStream::ReadCorruptData);
+
+    StreamFixture table(ProjectBytes().u32(2).string(QStringLiteral("a")).intValue(1).bytes()
+                        + ProjectBytes().string(QStringLiteral("b")).raw(bytes).bytes());
+    QHash<QString, QVariant> values;
+    table.stream >> values;
+    QVERIFY(values.isEmpty());
+    QCOMPARE(table.stream.status(), QDataStream::ReadCorruptData);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestGDataStream)

@@ -480,6 +480,29 @@ void TestProjectFileReader::reportsBrokenFiles_data()
                                                                 .u32(0)
                                                                 .bytes()
                                                          << damaged << false;
+    QTest::newRow("value of a type documents do not hold")
+        << header(5)
+               .string(text("testexporter"))
+               .string(QString())
+               .u32(1)
+               .string(text("exportFileName"))
+               .valueHeader(QMetaType::QTextFormat)
+               .raw(QByteArray(32, 0))
+               .bytes()
+        << damaged << false;
+    QTest::newRow("count beyond the data inside a list value")
+        << v5().u32(1)
+               .section(ProjectBytes::FIXT, 4)
+               .character('P')
+               .u32(1)
+               .string(text("outline"))
+               .valueHeader(QMetaType::QVariantList)
+               .u32(1)
+               .valueHeader(QMetaType::QPolygonF)
+               .u32(0xffffffff)
+               .raw(QByteArray(32, 0))
+               .bytes()
+        << damaged << false;
 }
 
 void TestProjectFileReader::reportsBrokenFiles()
@@ -620,6 +643,16 @@ void TestProjectFileReader::pasteOfBrokenBufferChangesNothing_data()
                                                         .section(ProjectBytes::POLY, 1)
                                                         .u32(0xffffffff)
                                                         .bytes();
+    QTest::newRow("value of a gui type") << ProjectBytes()
+                                                .section(ProjectBytes::FIXT, 4)
+                                                .character('P')
+                                                .u32(1)
+                                                .string(text("k"))
+                                                .valueHeader(QMetaType::QMatrix4x4)
+                                                .raw(QByteArray(16 * 8, 0))
+                                                .section(ProjectBytes::POLY, 1)
+                                                .u32(0)
+                                                .bytes();
 }
 
 void TestProjectFileReader::pasteOfBrokenBufferChangesNothing()

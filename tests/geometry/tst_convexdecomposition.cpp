@@ -2,6 +2,7 @@
 #include "convexmerging.h"
 #include "decomppolygon.h"
 #include "decomptriangle.h"
+#include "exactpredicates.h"
 #include "randompolygons.h"
 #include "testmain.h"
 #include "tracererror.h"
@@ -39,6 +40,9 @@ private Q_SLOTS:
     void zeroAreaOutlineGivesNoPieces();
     void untriangulableOutlineThrows_data();
     void untriangulableOutlineThrows();
+    void foldedPieceThrows();
+    void nearlyStraightCornerGivesNothingClockwise_data();
+    void nearlyStraightCornerGivesNothingClockwise();
     void randomSimplePolygons_data();
     void randomSimplePolygons();
 };
@@ -249,6 +253,11 @@ void TestConvexDecomposition::decomposition_data()
     QTest::newRow("last point repeats the first")
         << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1), QPointF(0, 0)}
         << pieces({{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}});
+    QTest::newRow("loops touching at a corner")
+        << Points {QPointF(0, 0), QPointF(-4, 0), QPointF(-4, 4), QPointF(0, 4),
+                   QPointF(0, 0), QPointF(1, -1), QPointF(2, -1), QPointF(2, -2)}
+        << pieces({{QPointF(0, 0), QPointF(0, 4), QPointF(-4, 4), QPointF(-4, 0)},
+                   {QPointF(2, -1), QPointF(1, -1), QPointF(2, -2)}});
 }
 
 void TestConvexDecomposition::decomposition()
@@ -324,6 +333,15 @@ void TestConvexDecomposition::untriangulableOutlineThrows_data()
     QTest::newRow("bow-tie") << Points {QPointF(0, 0), QPointF(0, 2), QPointF(4, 0), QPointF(4, 2)};
     QTest::newRow("bow-tie with a bent side")
         << Points {QPointF(0, 0), QPointF(0, 2), QPointF(2, 1.5), QPointF(4, 0), QPointF(4, 2)};
+    // Split at the crossing, both loops triangulate; as they wind opposite
+    // ways their pieces would cover 28 of an outline of area 20.
+    QTest::newRow("figure-eight") << Points {QPointF(0, 0),   QPointF(-4, 4), QPointF(-6, 0),
+                                             QPointF(-4, -4), QPointF(0, 0),  QPointF(2, 2),
+                                             QPointF(2, -2)};
+    // Runs back over itself; gave the flat piece (10,0), (0,0), (5,0).
+    QTest::newRow("overlapping with a collinear loop")
+        << Points {QPointF(0, 0), QPointF(0, 0),  QPointF(8, 2), QPointF(10, 0), QPointF(5, 0),
+                   QPointF(0, 0), QPointF(10, 0), QPointF(8, 2), QPointF(0, 0)};
 }
 
 void TestConvexDecomposition::untriangulableOutlineThrows()
@@ -337,6 +355,46 @@ void TestConvexDecomposition::untriangulableOutlineThrows()
             QCOMPARE(error.toString(), QStringLiteral("Incomplete triangulation"));
         }
         QVERIFY_EXCEPTION_THROWN(triangulate(polygon), TracerError);
+    }
+}
+
+void TestConvexDecomposition::foldedPieceThrows()
+{
+    // The outline runs around part of itself twice, so the triangles' areas
+    // add up, but merging the overlapping ones folded the piece (0,0), (5,0),
+    // (3,0), (15,15), (13,15).
+    const Points outline {QPointF(5, 0),   QPointF(15, 15), QPointF(11, 2), QPointF(15, 15),
+                          QPointF(14, 7),  QPointF(15, 15), QPointF(15, 2), QPointF(15, 15),
+                          QPointF(3, 0),   QPointF(0, 0),   QPointF(5, 0),  QPointF(15, 15),
+                          QPointF(0, 0),   QPointF(15, 15), QPointF(0, 0),  QPointF(4, 0),
+                          QPointF(15, 15), QPointF(0, 0),   QPointF(4, 0),  QPointF(15, 15),
+                          QPointF(13, 15), QPointF(0, 0)};
+    QVERIFY_EXCEPTION_THROWN(splitIntoConvexPolygons(GPolygonF(outline)), TracerError);
+}
+
+void TestConvexDecomposition::nearlyStraightCornerGivesNothingClockwise_data()
+{
+    QTest::addColumn<Points>("outline");
+    // Single precision takes the corners at (1, y) for straight.
+    QTest::newRow("sliver") << Points {QPointF(0, 0), QPointF(0.00390625, 0),
+                                       QPointF(1, 8.828180325246348e-44), QPointF(-0.0, 0)};
+    QTest::newRow("sliver of four corners")
+        << Points {QPointF(0, 0), QPointF(0.00390625, 0), QPointF(1, 8.267660939516421e-44),
+                   QPointF(-0.0, 8.828180325246348e-44), QPointF(-0.0, 0)};
+}
+
+void TestConvexDecomposition::nearlyStraightCornerGivesNothingClockwise()
+{
+    QFETCH(Points, outline);
+    for (const GPolygonF &polygon : {GPolygonF(outline), GPolygonF(outline).reversed()}) {
+        // At most one triangle, so no flip re-winds it.
+        for (const TriangleF &t : triangulate(polygon))
+            QCOMPARE(orientationSign(t.point(0), t.point(1), t.point(2)), 1);
+        try {
+            for (const GPolygonF &piece : splitIntoConvexPolygons(polygon))
+                QVERIFY(RandomPolygons::exactArea(piece) > 0);
+        } catch (const TracerError &) {
+        }
     }
 }
 

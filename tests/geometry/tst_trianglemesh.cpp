@@ -26,6 +26,8 @@ private Q_SLOTS:
     void inCircleUsesTheRealCoordinates_data();
     void inCircleUsesTheRealCoordinates();
     void nonConvexQuadrilateralIsNeverFlipped();
+    void queuedEdgeWithoutTwoSidesIsSkipped_data();
+    void queuedEdgeWithoutTwoSidesIsSkipped();
 };
 
 void TestTriangleMesh::emptyListGivesEmptyMesh()
@@ -231,6 +233,41 @@ void TestTriangleMesh::nonConvexQuadrilateralIsNeverFlipped()
     TriangleMesh mesh = buildTriangleMesh(input);
     QCOMPARE(mesh.pending.size(), 1);
     delaunayFlip(mesh);
+    QCOMPARE(meshTriangles(mesh), input);
+}
+
+void TestTriangleMesh::queuedEdgeWithoutTwoSidesIsSkipped_data()
+{
+    QTest::addColumn<Triangles>("input");
+    QTest::addColumn<QPolygonF>("queued"); // the ends of an edge queued by hand, if any
+
+    const QPointF a(0, 0), b(4, 0), c(0, 3);
+    QTest::newRow("boundary edge")
+        << Triangles {TriangleF(a, b, c)} << QPolygonF(QVector<QPointF> {a, b});
+    QTest::newRow("absent edge") << Triangles {TriangleF(a, b, c)}
+                                 << QPolygonF(QVector<QPointF> {a, QPointF(9, 9)});
+    // Three corners within the fuzzy tolerance of one another (all near the
+    // origin) merge the records of distinct edges.
+    const QPointF low(236770121744384.0, 236770121744384.0);
+    const QPointF mid(236770121744384.0, 249589139505152.0);
+    const QPointF high(236770121744384.0, 450756045963264.0);
+    QTest::newRow("corners within the fuzzy tolerance")
+        << Triangles {TriangleF(high, QPointF(7.389887581463355e-40, 0), low),
+                      TriangleF(mid, QPointF(3.5032461608120427e-43, 8.021019798109074e-39), low),
+                      TriangleF(mid, QPointF(0, 8.021019798109074e-39), low)}
+        << QPolygonF();
+}
+
+void TestTriangleMesh::queuedEdgeWithoutTwoSidesIsSkipped()
+{
+    QFETCH(Triangles, input);
+    QFETCH(QPolygonF, queued);
+    TriangleMesh mesh = buildTriangleMesh(input);
+    if (!queued.isEmpty())
+        mesh.pending.append(EdgeF(queued.first(), queued.last()));
+    QVERIFY(!mesh.pending.isEmpty());
+    delaunayFlip(mesh);
+    QVERIFY(mesh.pending.isEmpty());
     QCOMPARE(meshTriangles(mesh), input);
 }
 

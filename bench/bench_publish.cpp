@@ -1,0 +1,297 @@
+// The whole command-line publish: the built program's --process on generated
+// Box2D (JSON) projects whose bodies hold five traced polygon fixtures of
+// about 100 vertices each. Each run starts a fresh process, so the time
+// includes start-up, exporter loading, reading the project and its sprites,
+// the convex decomposition, rendering and writing the output.
+
+#include "convexdecomposition.h"
+#include "element.h"
+#include "elementlistmodel.h"
+#include "exporterregistry.h"
+#include "fixturepolygon.h"
+#include "projectfilewriter.h"
+#include "tracer.h"
+#include "tracererror.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int alphaThreshold = 0;
+constexpr int fixturesPerBody = 5;
+constexpr int targetVertices = 100;
+// Outlines within this many vertices of the target end the search.
+constexpr int vertexSlack = 3;
+// Pixels; far beyond any tolerance a sprite is traced with.
+constexpr float maxTolerance = 16;
+// Distinct sprites; the bodies take them in turn.
+constexpr int designCount = 50;
+// Each of the five regions sits in its own cell of a three-by-two grid.
+constexpr int cellSide = 128;
+constexpr int gridColumns = 3;
+constexpr int gridRows = 2;
+constexpr int publishTimeoutMs = 600000;
+
+// One opaque region: a disc with square teeth on a wobbling rim.
+struct Blob
+{
+    double cx, cy, radius;
+    int teeth;
+    double phase;
+};
+
+// Five separate toothed regions whose sizes, tooth counts and phases vary
+// with the seed. Alpha fades inside so the threshold matters.
+QImage sprite(int seed, std::vector<Blob> &blobs)
+{
+    const double pi = std::acos(-1.0);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    blobs.clear();
+    for (int i = 0; i < fixturesPerBody; ++i) {
+        const double cx = (i % gridColumns + 0.5) * cellSide;
+        const double cy = (i / gridColumns + 0.5) * cellSide;
+        blobs.push_back({cx, cy, cellSide * (0.3 + 0.08 * unit(random)), 9 + int(unit(random) * 8),
+                         2 * pi * unit(random)});
+    }
+    QImage image(gridColumns * cellSide, gridRows * cellSide, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            bool opaque = false;
+            for (const Blob &blob : blobs) {
+                const double dx = x - blob.cx;
+                const double dy = y - blob.cy;
+                const double angle = std::atan2(dy, dx);
+                const double tooth
+                    = std::clamp(3 * std::sin(blob.teeth * angle + blob.phase), -1.0, 1.0);
+                const double rim = blob.radius
+                    * (0.85 + 0.1 * tooth + 0.06 * std::sin(3 * angle + blob.phase)
+                       + 0.03 * std::sin(19 * angle));
+                opaque = opaque || std::hypot(dx, dy) < rim;
+            }
+            line[x] = opaque ? qRgba(90, 60, 200, 255 - (x + y) % 128) : qRgba(0, 0, 0, 0);
+        }
+    }
+    return image;
+}
+
+bool isDecomposable(const GPolygonF &polygon)
+{
+    try {
+        return !splitIntoConvexPolygons(polygon).isEmpty();
+    } catch (const TracerError &) {
+        return false;
+    }
+}
+
+// The outline of the region around the pixel whose vertex count comes
+// nearest to the target, halving the tolerance interval. Only outlines that
+// the publish can decompose count, as Douglas-Peucker may make one cross
+// itself.
+GPolygonF tracedOutline(const QImage &image, const QPoint &pixel)
+{
+    Tracer tracer;
+    tracer.setStartPoint(pixel);
+    tracer.trace(image, alphaThreshold, Tracer::Natural);
+    GPolygonF best;
+    float low = 0;
+    float high = maxTolerance;
+    for (int step = 0; step < 30; ++step) {
+        const float tolerance = (low + high) / 2;
+        const GPolygonF polygon = tracer.polygon(tolerance);
+        if (std::abs(polygon.size() - targetVertices) < std::abs(best.size() - targetVertices)
+            && isDecomposable(polygon))
+            best = polygon;
+        if (std::abs(best.size() - targetVertices) <= vertexSlack)
+            break;
+        if (polygon.size() > targetVertices)
+            low = tolerance;
+        else
+            high = tolerance;
+    }
+    return best;
+}
+
+// A sprite file and the outlines of its five regions.
+struct Design
+{
+    QString imagePath;
+    QList<GPolygonF> outlines;
+};
+
+// The folder every generated file goes into, the shipped exporters and the
+// sprites shared by all generated projects.
+class Workspace
+{
+public:
+    static Workspace &instance()
+    {
+        static Workspace workspace;
+        return workspace;
+    }
+
+    // The project of that many bodies, written on first use; empty when it
+    // cannot be made.
+    QString project(int bodies)
+    {
+        auto found = m_projects.find(bodies);
+        if (found == m_projects.end())
+            found = m_projects.emplace(bodies, writeProject(bodies)).first;
+        return found->second;
+    }
+
+    // Where the project of that many bodies publishes to.
+    QString output(int bodies) const
+    {
+        return m_dir.filePath(QStringLiteral("project-%1.json").arg(bodies));
+    }
+
+    double meanVertices() const { return m_meanVertices; }
+
+private:
+    Workspace()
+    {
+        m_registry.loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"));
+        std::vector<Blob> blobs;
+        long vertices = 0;
+        for (int i = 0; i < designCount; ++i) {
+            const QImage image = sprite(i + 1, blobs);
+            Design design;
+            design.imagePath = m_dir.filePath(QStringLiteral("sprite-%1.png").arg(i));
+            if (!image.save(design.imagePath))
+                qFatal("cannot write %s", qPrintable(design.imagePath));
+            for (const Blob &blob : blobs) {
+                design.outlines.append(tracedOutline(image, QPoint(int(blob.cx), int(blob.cy))));
+                if (design.outlines.last().isEmpty())
+                    qFatal("no outline of sprite %d decomposes", i);
+                vertices += design.outlines.last().size();
+            }
+            m_designs.push_back(design);
+        }
+        m_meanVertices = double(vertices) / (designCount * fixturesPerBody);
+    }
+
+    QString writeProject(int bodies) const
+    {
+        ElementListModel document;
+        document.setExporter(m_registry.find(QStringLiteral("box2d-json")));
+        document.setValueDirect(QStringLiteral("exportFileName"), output(bodies));
+        for (int i = 0; i < bodies; ++i) {
+            const Design &design = m_designs.at(size_t(i % designCount));
+            auto *body = new Element(&document, QStringLiteral("body-%1").arg(i), design.imagePath);
+            document.appendRow(body);
+            for (const GPolygonF &outline : design.outlines) {
+                auto *fixture = new FixturePolygon(body);
+                fixture->setPolygon(outline);
+                body->insertFixture(fixture);
+            }
+        }
+        const QString path = m_dir.filePath(QStringLiteral("project-%1.vwb").arg(bodies));
+        return ProjectFileWriter().writeFile(path, &document) ? path : QString();
+    }
+
+    QTemporaryDir m_dir;
+    ExporterRegistry m_registry;
+    std::vector<Design> m_designs;
+    std::map<int, QString> m_projects;
+    double m_meanVertices = 0;
+};
+
+// The number of convex pieces in the published Box2D file; -1 when it does
+// not read as one.
+int publishedPieces(const QString &path, int bodies)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QJsonArray published = QJsonDocument::fromJson(file.readAll())
+                                     .object()
+                                     .value(QStringLiteral("bodies"))
+                                     .toArray();
+    if (published.size() != bodies)
+        return -1;
+    int pieces = 0;
+    for (const QJsonValue &body : published) {
+        for (const QJsonValue &fixture :
+             body.toObject().value(QStringLiteral("fixtures")).toArray())
+            pieces += fixture.toObject().value(QStringLiteral("polygons")).toArray().size();
+    }
+    return pieces;
+}
+
+void BM_Process(benchmark::State &state)
+{
+    const int bodies = int(state.range(0));
+    Workspace &workspace = Workspace::instance();
+    const QString project = workspace.project(bodies);
+    if (project.isEmpty()) {
+        state.SkipWithError("the project cannot be written");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QStringLiteral(VELTRANE_PROGRAM), {QStringLiteral("--process"), project});
+        process.closeWriteChannel();
+        if (!process.waitForFinished(publishTimeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            state.SkipWithError("the publish did not finish in time");
+            break;
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            state.SkipWithError(process.readAllStandardError().constData());
+            break;
+        }
+    }
+    if (state.error_occurred())
+        return;
+    const int pieces = publishedPieces(workspace.output(bodies), bodies);
+    if (pieces < 0)
+        state.SkipWithError("the output does not hold every body");
+    state.counters["fixtures"] = bodies * fixturesPerBody;
+    state.counters["vertices"] = workspace.meanVertices();
+    state.counters["pieces"] = pieces;
+}
+
+} // namespace
+
+// One run per repetition: a publish takes long enough to time on its own.
+BENCHMARK(BM_Process)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // The program and this process keep their settings in a throw-away folder.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QCoreApplication application(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
