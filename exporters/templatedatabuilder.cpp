@@ -9,12 +9,14 @@
 #include "tracererror.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointF>
 #include <QSize>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -33,20 +35,49 @@ QVariant publishedValue(const QVariant &value)
     return std::strtod(text, nullptr);
 }
 
-QVariantList exportedPolygonList(const FixturePolygon *fixture, const GPolygonF &polygon)
+// The maps of a fixture's points. Every outline corner is a corner of a few
+// pieces and of the hull, so each point's map is built once and shared.
+// Points are told apart by their bits, as they print.
+class PointMaps
 {
-    return polygonToVariantList(fixture->exportedPolygon(fixture->origin(), polygon));
+public:
+    QVariant value(const QPointF &point)
+    {
+        const double coordinates[2] = {point.x(), point.y()};
+        QPair<quint64, quint64> key;
+        std::memcpy(&key.first, &coordinates[0], sizeof(key.first));
+        std::memcpy(&key.second, &coordinates[1], sizeof(key.second));
+        auto found = m_maps.find(key);
+        if (found == m_maps.end())
+            found = m_maps.insert(key, pointToVariantMap(point));
+        return found.value();
+    }
+
+private:
+    QHash<QPair<quint64, quint64>, QVariant> m_maps;
+};
+
+QVariantList exportedPolygonList(const FixturePolygon *fixture, const GPolygonF &polygon,
+                                 PointMaps &maps)
+{
+    const GPolygonF exported = fixture->exportedPolygon(fixture->origin(), polygon);
+    QVariantList list;
+    list.reserve(exported.size());
+    for (const QPointF &point : exported)
+        list.append(maps.value(point));
+    return list;
 }
 
 void insertPolygonData(QVariantMap &map, const FixturePolygon *fixture)
 {
     const GPolygonF outline = fixture->polygon();
+    PointMaps maps;
     QVariantList pieces;
     for (const GPolygonF &piece : splitIntoConvexPolygons(outline))
-        pieces.append(QVariant(exportedPolygonList(fixture, piece)));
+        pieces.append(QVariant(exportedPolygonList(fixture, piece, maps)));
     map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
     map.insert(QStringLiteral("polygons"), pieces);
-    map.insert(QStringLiteral("hull"), exportedPolygonList(fixture, outline));
+    map.insert(QStringLiteral("hull"), exportedPolygonList(fixture, outline, maps));
 }
 
 void insertCircleData(QVariantMap &map, const FixtureCircle *fixture)
@@ -54,6 +85,47 @@ void insertCircleData(QVariantMap &map, const FixtureCircle *fixture)
     map.insert(QStringLiteral("type"), QStringLiteral("CIRCLE"));
     map.insert(QStringLiteral("center"), pointToVariantMap(fixture->exportedCenter()));
     map.insert(QStringLiteral("radius"), fixture->radius());
+}
+
+QVariantMap fixtureData(const Fixture *fixture)
+{
+    QVariantMap map = templateParameterValues(fixture, fixture->exporter()->fixtureParameters());
+    const auto *circle = dynamic_cast<const FixtureCircle *>(fixture);
+    const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture);
+    map.insert(QStringLiteral("isCircle"), circle != nullptr);
+    if (circle)
+        insertCircleData(map, circle);
+    map.insert(QStringLiteral("isPolygon"), polygon != nullptr);
+    if (polygon)
+        insertPolygonData(map, polygon);
+    return map;
+}
+
+QVariantMap bodyData(const Element *body)
+{
+    QVariantMap map = templateParameterValues(body, body->exporter()->bodyParameters());
+    QVariantList fixtures;
+    const QList<Fixture *> list = body->fixtures();
+    for (int i = 0; i < list.size(); ++i) {
+        try {
+            fixtures.append(fixtureData(list.at(i)));
+        } catch (const TracerError &error) {
+            throw Error(QCoreApplication::translate(
+                            "TemplateDataBuilder",
+                            "Body \"%1\", fixture %2: the polygon cannot be split into convex "
+                            "pieces (%3)")
+                            .arg(body->name())
+                            .arg(i + 1)
+                            .arg(error.message()),
+                        QString(), -1);
+        }
+    }
+    map.insert(QStringLiteral("name"), body->name());
+    map.insert(QStringLiteral("anchorPointRel"), pointToVariantMap(body->exporterAnchorPointRel()));
+    map.insert(QStringLiteral("anchorPointAbs"), pointToVariantMap(body->exporterAnchorPointAbs()));
+    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize()));
+    map.insert(QStringLiteral("fixtures"), fixtures);
+    return map;
 }
 
 } // namespace
@@ -80,7 +152,7 @@ QVariantMap documentTemplateData(const ElementListModel *document)
     QVariantList bodies;
     for (int row = 0; row < document->rowCount(); ++row) {
         if (const Element *body = document->element(row))
-            bodies.append(bodyTemplateData(body));
+            bodies.append(bodyData(body));
     }
     map.insert(QStringLiteral("bodies"), bodies);
     return map;
@@ -88,43 +160,12 @@ QVariantMap documentTemplateData(const ElementListModel *document)
 
 QVariantMap bodyTemplateData(const Element *body)
 {
-    QVariantMap map = templateParameterValues(body, body->exporter()->bodyParameters());
-    QVariantList fixtures;
-    const QList<Fixture *> list = body->fixtures();
-    for (int i = 0; i < list.size(); ++i) {
-        try {
-            fixtures.append(fixtureTemplateData(list.at(i)));
-        } catch (const TracerError &error) {
-            throw Error(QCoreApplication::translate(
-                            "TemplateDataBuilder",
-                            "Body \"%1\", fixture %2: the polygon cannot be split into convex "
-                            "pieces (%3)")
-                            .arg(body->name())
-                            .arg(i + 1)
-                            .arg(error.message()),
-                        QString(), -1);
-        }
-    }
-    map.insert(QStringLiteral("name"), body->name());
-    map.insert(QStringLiteral("anchorPointRel"), pointToVariantMap(body->exporterAnchorPointRel()));
-    map.insert(QStringLiteral("anchorPointAbs"), pointToVariantMap(body->exporterAnchorPointAbs()));
-    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize()));
-    map.insert(QStringLiteral("fixtures"), fixtures);
-    return map;
+    return bodyData(body);
 }
 
 QVariantMap fixtureTemplateData(const Fixture *fixture)
 {
-    QVariantMap map = templateParameterValues(fixture, fixture->exporter()->fixtureParameters());
-    const auto *circle = dynamic_cast<const FixtureCircle *>(fixture);
-    const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture);
-    map.insert(QStringLiteral("isCircle"), circle != nullptr);
-    if (circle)
-        insertCircleData(map, circle);
-    map.insert(QStringLiteral("isPolygon"), polygon != nullptr);
-    if (polygon)
-        insertPolygonData(map, polygon);
-    return map;
+    return fixtureData(fixture);
 }
 
 QVariantMap pointToVariantMap(const QPointF &point)

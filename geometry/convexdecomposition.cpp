@@ -5,6 +5,7 @@
 #include "decomptriangle.h"
 #include "earclipping.h"
 #include "exactpredicates.h"
+#include "indexedtrianglemesh.h"
 #include "tracererror.h"
 #include "trianglemesh.h"
 
@@ -139,6 +140,11 @@ QList<TriangleF> triangulate(const GPolygonF &polygon)
     if (kept.isEmpty())
         return {};
 
+    IndexedTriangleMesh indexed(kept);
+    if (indexed.isExact()) {
+        indexed.flipToDelaunay();
+        return indexed.triangles();
+    }
     TriangleMesh mesh = buildTriangleMesh(kept);
     delaunayFlip(mesh);
     return meshTriangles(mesh);

@@ -67,15 +67,16 @@ float earQuality(float xl, float yl, float xi, float yi, float xu, float yu)
 
 // Ear clipping of a polygon without pinch points. Each vertex keeps its ear
 // triangle and how many other vertices block it; cutting an ear re-examines
-// only its two neighbours and un-blocks the vertices whose triangle held it.
-// That cuts the same ears in the same order as testing every vertex with
-// isEar after every cut, in quadratic instead of cubic time.
+// only its two neighbours and un-blocks the vertices whose triangle held it,
+// walking only the vertices still in the ring. That cuts the same ears in the
+// same order as testing every vertex with isEar after every cut, in quadratic
+// instead of cubic time.
 class EarClipper
 {
 public:
     EarClipper(const float *x, const float *y, int n)
-        : m_x(x), m_y(y), m_n(n), m_prev(n), m_next(n), m_alive(n, true), m_reflex(n),
-          m_blockers(n), m_quality(n), m_triangles(n)
+        : m_x(x), m_y(y), m_n(n), m_prev(n), m_next(n), m_alive(n, 1), m_reflex(n), m_blockers(n),
+          m_quality(n), m_triangles(n)
     {
         for (int i = 0; i < n; ++i) {
             m_prev[i] = i == 0 ? n - 1 : i - 1;
@@ -127,25 +128,37 @@ private:
             return;
         m_triangles[i]
             = DecompTriangle(m_x[i], m_y[i], m_x[upper], m_y[upper], m_x[lower], m_y[lower]);
-        for (int j = 0; j < m_n; ++j) {
-            if (m_alive[j] && j != i && j != lower && j != upper
-                && m_triangles[i].isInside(m_x[j], m_y[j]))
+        // isInside starts with this test; made here, it spares most calls.
+        const DecompTriangle &ear = m_triangles[i];
+        const float minX = std::min({ear.x[0], ear.x[1], ear.x[2]});
+        const float maxX = std::max({ear.x[0], ear.x[1], ear.x[2]});
+        const float minY = std::min({ear.y[0], ear.y[1], ear.y[2]});
+        const float maxY = std::max({ear.y[0], ear.y[1], ear.y[2]});
+        for (int j = m_next[upper]; j != lower; j = m_next[j]) {
+            const float px = m_x[j], py = m_y[j];
+            if (px < minX || px > maxX || py < minY || py > maxY)
+                continue;
+            if (ear.isInside(px, py))
                 ++m_blockers[i];
         }
         m_quality[i] = earQuality(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
     }
 
-    // The first of the best-shaped ears in ring order from the lowest index.
+    // The best-shaped ear of the lowest index. The ring is walked rather than
+    // every index, so equal quality decides by index.
     int bestEar() const
     {
         float best = -10.0f;
         int ear = -1;
-        for (int i = 0; i < m_n; ++i) {
-            if (m_alive[i] && !m_reflex[i] && m_blockers[i] == 0 && m_quality[i] > best) {
+        int i = m_first;
+        do {
+            if (!m_reflex[i] && m_blockers[i] == 0
+                && (m_quality[i] > best || (m_quality[i] == best && i < ear))) {
                 best = m_quality[i];
                 ear = i;
             }
-        }
+            i = m_next[i];
+        } while (i != m_first);
         return ear;
     }
 
@@ -156,9 +169,10 @@ private:
         m_alive[ear] = false;
         m_next[under] = over;
         m_prev[over] = under;
-        for (int j = 0; j < m_n; ++j) {
-            if (m_alive[j] && j != under && j != over && !m_reflex[j] && m_blockers[j] > 0
-                && m_triangles[j].isInside(m_x[ear], m_y[ear]))
+        if (m_first == ear)
+            m_first = over;
+        for (int j = m_next[over]; j != under; j = m_next[j]) {
+            if (!m_reflex[j] && m_blockers[j] > 0 && m_triangles[j].isInside(m_x[ear], m_y[ear]))
                 --m_blockers[j];
         }
         examine(under);
@@ -168,10 +182,12 @@ private:
     const float *m_x;
     const float *m_y;
     int m_n;
+    // Any vertex still in the ring, where walks over it start.
+    int m_first = 0;
     std::vector<int> m_prev;
     std::vector<int> m_next;
-    std::vector<bool> m_alive;
-    std::vector<bool> m_reflex;
+    std::vector<char> m_alive;
+    std::vector<char> m_reflex;
     std::vector<int> m_blockers;
     std::vector<float> m_quality;
     std::vector<DecompTriangle> m_triangles;

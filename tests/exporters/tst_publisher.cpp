@@ -75,6 +75,7 @@ private Q_SLOTS:
     void floatValuesPublishTheirShortestText_data();
     void floatValuesPublishTheirShortestText();
     void undecomposablePolygonNamesBodyAndFixture();
+    void firstUndecomposablePolygonInDocumentOrderIsNamed();
 
 private:
     std::unique_ptr<Exporter> loadExporter(const QString &parent, const QString &templateText,
@@ -408,6 +409,41 @@ void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
     delete bowTie;
     Publisher::publish(target, &document);
     QCOMPARE(readAll(target), QByteArray("1"));
+}
+
+// Several outlines fail; the error names the first failing fixture in
+// document order.
+void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(),
+        QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}{{ f.polygons|length }}"
+                       "{% endfor %}{% endfor %}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const GPolygonF square({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const GPolygonF bowTie({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+    for (int i = 0; i < 40; ++i) {
+        auto *body = new Element(&document);
+        body->setNameDirect(QStringLiteral("body %1").arg(i));
+        body->setSizeDirect(QSize(100, 100));
+        document.appendRow(body);
+        for (int f = 0; f < 3; ++f) {
+            auto *fixture = new FixturePolygon(body);
+            const bool fails = (i == 17 && f == 2) || (i == 30 && f == 0) || (i == 39 && f == 1);
+            fixture->setPolygon(fails ? bowTie : square);
+            body->insertFixture(fixture);
+        }
+    }
+
+    try {
+        Publisher::publish(dir.path() + QStringLiteral("/a.txt"), &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QVERIFY2(error.toString().startsWith(QStringLiteral("Body \"body 17\", fixture 3: ")),
+                 qPrintable(error.toString()));
+    }
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)

@@ -7,9 +7,12 @@
 #include "testmain.h"
 #include "tracererror.h"
 
+#include <QRandomGenerator>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using Points = QVector<QPointF>;
@@ -23,6 +26,8 @@ private Q_SLOTS:
     void merging_data();
     void merging();
     void mergingCountsPiecesBeyondMaxPolys();
+    void sameMergingAsThePlainSweep_data();
+    void sameMergingAsThePlainSweep();
     void addTriangleNeedsTwoSharedCorners();
     void convexityTest_data();
     void convexityTest();
@@ -137,6 +142,95 @@ void TestConvexDecomposition::mergingCountsPiecesBeyondMaxPolys()
     QCOMPARE(mergeTrianglesToConvex(triangles, 3, polys, 1), 3);
     QCOMPARE(points(polys[0]), Points({QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)}));
     QCOMPARE(mergeTrianglesToConvex(triangles, 0, polys, 1), 0);
+}
+
+// The merging as first written: every triangle tried in two full sweeps for
+// every piece. The library must build the same pieces in the same order.
+static int plainMerging(const std::vector<DecompTriangle> &triangles, DecompPolygon *polys,
+                        int maxPolys)
+{
+    const int n = int(triangles.size());
+    std::vector<bool> used(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const DecompTriangle &t = triangles[size_t(i)];
+        used[size_t(i)] = (t.x[0] == t.x[1] && t.y[0] == t.y[1])
+            || (t.x[1] == t.x[2] && t.y[1] == t.y[2]) || (t.x[0] == t.x[2] && t.y[0] == t.y[2]);
+    }
+    int pieces = 0;
+    for (;;) {
+        int start = 0;
+        while (start < n && used[size_t(start)])
+            ++start;
+        if (start == n)
+            return pieces;
+        DecompPolygon piece(triangles[size_t(start)]);
+        used[size_t(start)] = true;
+        for (int attempt = 0; attempt < 2 * n; ++attempt) {
+            const int index = attempt % n;
+            if (used[size_t(index)])
+                continue;
+            const std::unique_ptr<DecompPolygon> grown(piece.addTriangle(triangles[size_t(index)]));
+            if (grown && grown->count <= maxPieceVertices && grown->isConvex()) {
+                piece.set(*grown);
+                used[size_t(index)] = true;
+            }
+        }
+        if (pieces < maxPolys) {
+            piece.mergeParallelEdges(straightTurnTolerance);
+            if (piece.count > 2)
+                polys[pieces++].set(piece);
+        } else {
+            ++pieces;
+        }
+    }
+}
+
+static bool isIdentical(const DecompPolygon &l, const DecompPolygon &r)
+{
+    return l.count == r.count && std::equal(l.x, l.x + l.count, r.x)
+        && std::equal(l.y, l.y + l.count, r.y);
+}
+
+void TestConvexDecomposition::sameMergingAsThePlainSweep_data()
+{
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<bool>("collinearRuns");
+    QTest::addColumn<bool>("shuffled");
+    QTest::addColumn<bool>("shortOfRoom");
+    QTest::newRow("integer grid") << 1.0 << false << false << false;
+    QTest::newRow("half-pixel grid with runs") << 0.5 << true << false << false;
+    // Out of order, a piece reaches triangles that the first sweep passed.
+    QTest::newRow("shuffled") << 0.5 << true << true << false;
+    QTest::newRow("room for half the pieces") << 1.0 << false << true << true;
+}
+
+void TestConvexDecomposition::sameMergingAsThePlainSweep()
+{
+    QFETCH(double, grid);
+    QFETCH(bool, collinearRuns);
+    QFETCH(bool, shuffled);
+    QFETCH(bool, shortOfRoom);
+    RandomPolygons random(quint32(grid * 100) + collinearRuns);
+    QRandomGenerator order(11);
+    for (int round = 0; round < 150; ++round) {
+        const QList<TriangleF> mesh
+            = triangulate(random.next(3 + round % 90, grid, round % 7 == 0, collinearRuns));
+        std::vector<DecompTriangle> triangles;
+        for (const TriangleF &t : mesh)
+            triangles.push_back(decompTriangle(t.point(0), t.point(1), t.point(2)));
+        if (shuffled) {
+            for (int i = int(triangles.size()) - 1; i > 0; --i)
+                std::swap(triangles[size_t(i)], triangles[size_t(order.bounded(i + 1))]);
+        }
+        const int n = int(triangles.size());
+        const int room = shortOfRoom ? n / 4 : n;
+        std::vector<DecompPolygon> fast(static_cast<size_t>(n)), plain(static_cast<size_t>(n));
+        const int count = mergeTrianglesToConvex(triangles.data(), n, fast.data(), room);
+        QCOMPARE(count, plainMerging(triangles, plain.data(), room));
+        for (int i = 0; i < std::min(count, room); ++i)
+            QVERIFY2(isIdentical(fast[size_t(i)], plain[size_t(i)]),
+                     qPrintable(QStringLiteral("round %1, piece %2").arg(round).arg(i)));
+    }
 }
 
 void TestConvexDecomposition::addTriangleNeedsTwoSharedCorners()

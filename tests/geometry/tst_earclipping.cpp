@@ -30,6 +30,8 @@ private Q_SLOTS:
     void pinchPointSplitsIntoTwoHalves();
     void noPinchPointLeavesHalvesAlone();
     void sameEarsAsTheCubicForm();
+    void sameEarsAsTheCubicFormOnLongOutlines_data();
+    void sameEarsAsTheCubicFormOnLongOutlines();
 };
 
 static std::vector<float> xs(const Points &points)
@@ -294,6 +296,35 @@ void TestEarClipping::sameEarsAsTheCubicForm()
         Corners fast, cubic;
         const int count = triangulate(polygon, &fast);
         QCOMPARE(count, polygon.size() - 2);
+        QCOMPARE(cubicEarClipping(xs(polygon), ys(polygon), &cubic), count);
+        QCOMPARE(fast, cubic);
+    }
+}
+
+void TestEarClipping::sameEarsAsTheCubicFormOnLongOutlines_data()
+{
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<bool>("convex");
+    QTest::addColumn<bool>("collinearRuns");
+    QTest::newRow("integer grid") << 1.0 << false << false;
+    QTest::newRow("half-pixel grid with runs") << 0.5 << false << true;
+    QTest::newRow("fine grid") << 0.01 << false << false;
+    QTest::newRow("convex with runs") << 1.0 << true << true;
+}
+
+// Long outlines: many vertices lie in each other's ear boxes and many ears
+// stay blocked over several cuts.
+void TestEarClipping::sameEarsAsTheCubicFormOnLongOutlines()
+{
+    QFETCH(double, grid);
+    QFETCH(bool, convex);
+    QFETCH(bool, collinearRuns);
+    RandomPolygons random(quint32(grid * 100) + convex * 2 + collinearRuns);
+    for (int round = 0; round < 12; ++round) {
+        const GPolygonF polygon
+            = random.next(40 + 7 * round, grid, convex, collinearRuns).reversed();
+        Corners fast, cubic;
+        const int count = triangulate(polygon, &fast);
         QCOMPARE(cubicEarClipping(xs(polygon), ys(polygon), &cubic), count);
         QCOMPARE(fast, cubic);
     }
