@@ -25,5 +25,14 @@ template<typename Point> bool BasicEdge<Point>::isBefore(const BasicEdge &other)
     return pointBefore(m_second, other.m_second);
 }
 
+template<typename Point> bool BasicEdge<Point>::isExactlyBefore(const BasicEdge &other) const
+{
+    if (pointBefore(m_first, other.m_first))
+        return true;
+    if (pointBefore(other.m_first, m_first))
+        return false;
+    return pointBefore(m_second, other.m_second);
+}
+
 template class BasicEdge<QPoint>;
 template class BasicEdge<QPointF>;

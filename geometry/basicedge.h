@@ -26,6 +26,9 @@ public:
     // Exact order of the first points; only first points that compare equal
     // (fuzzily for QPointF) let the second points decide.
     bool isBefore(const BasicEdge &other) const;
+    // Exact order of first, then second points: a strict weak order for
+    // finite points, so it can sort; isBefore cannot for nearly equal points.
+    bool isExactlyBefore(const BasicEdge &other) const;
 
     bool operator==(const BasicEdge &other) const
     {

@@ -43,7 +43,7 @@ BasicTriangleMesh<Point> BasicTriangleMesh<Point>::build(const QList<TriangleTyp
 
     QList<EdgeType> keys = sides.uniqueKeys();
     std::sort(keys.begin(), keys.end(),
-              [](const EdgeType &l, const EdgeType &r) { return l.isBefore(r); });
+              [](const EdgeType &l, const EdgeType &r) { return l.isExactlyBefore(r); });
     for (const EdgeType &key : qAsConst(keys)) {
         const QList<TriangleType *> owners = sides.values(key);
         AdjacencyType adjacency;

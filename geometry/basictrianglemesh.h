@@ -25,7 +25,7 @@ template<typename Point> struct BasicTriangleMesh
 
     // Throws TracerError "Broken triangulation" when an edge has a number of
     // triangle sides other than 1 or 2. The work list then holds every
-    // interior edge, sorted by BasicEdge::isBefore.
+    // interior edge, sorted by BasicEdge::isExactlyBefore.
     static BasicTriangleMesh build(const QList<TriangleType> &triangles);
     // Flips interior edges until every examined edge passes the in-circle
     // test. Only strictly convex quadrilaterals are flipped, so the flipped

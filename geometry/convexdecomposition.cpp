@@ -122,6 +122,11 @@ QList<TriangleF> triangulate(const GPolygonF &polygon)
 {
     if (polygon.size() < 3)
         return {};
+    // No order or area test holds for infinite or NaN corners.
+    for (const QPointF &point : polygon) {
+        if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+            throw TracerError(QStringLiteral("Incomplete triangulation"));
+    }
 
     const DecompPolygon outline = toDecompPolygon(polygon);
     std::vector<DecompTriangle> triangles(outline.count - 2);

@@ -177,6 +177,10 @@ void TestTriangleTypes::edgeOrderDecidedBySecondPointsOnlyWhenFirstAreFuzzyEqual
     const EdgeF r(QPointF(1 + 1e-14, 1), QPointF(2, 2));
     QVERIFY(edgeFLessThan(l, r));
     QVERIFY(edgeFLessThan(r, l));
+    // The order the mesh sorts its edges with stays consistent for them.
+    QVERIFY(l.isExactlyBefore(r));
+    QVERIFY(!r.isExactlyBefore(l));
+    QVERIFY(!l.isExactlyBefore(l));
 }
 
 void TestTriangleTypes::equalEdgesHashAlike()
