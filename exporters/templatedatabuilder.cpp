@@ -87,47 +87,6 @@ void insertCircleData(QVariantMap &map, const FixtureCircle *fixture)
     map.insert(QStringLiteral("radius"), fixture->radius());
 }
 
-QVariantMap fixtureData(const Fixture *fixture)
-{
-    QVariantMap map = templateParameterValues(fixture, fixture->exporter()->fixtureParameters());
-    const auto *circle = dynamic_cast<const FixtureCircle *>(fixture);
-    const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture);
-    map.insert(QStringLiteral("isCircle"), circle != nullptr);
-    if (circle)
-        insertCircleData(map, circle);
-    map.insert(QStringLiteral("isPolygon"), polygon != nullptr);
-    if (polygon)
-        insertPolygonData(map, polygon);
-    return map;
-}
-
-QVariantMap bodyData(const Element *body)
-{
-    QVariantMap map = templateParameterValues(body, body->exporter()->bodyParameters());
-    QVariantList fixtures;
-    const QList<Fixture *> list = body->fixtures();
-    for (int i = 0; i < list.size(); ++i) {
-        try {
-            fixtures.append(fixtureData(list.at(i)));
-        } catch (const TracerError &error) {
-            throw Error(QCoreApplication::translate(
-                            "TemplateDataBuilder",
-                            "Body \"%1\", fixture %2: the polygon cannot be split into convex "
-                            "pieces (%3)")
-                            .arg(body->name())
-                            .arg(i + 1)
-                            .arg(error.message()),
-                        QString(), -1);
-        }
-    }
-    map.insert(QStringLiteral("name"), body->name());
-    map.insert(QStringLiteral("anchorPointRel"), pointToVariantMap(body->exporterAnchorPointRel()));
-    map.insert(QStringLiteral("anchorPointAbs"), pointToVariantMap(body->exporterAnchorPointAbs()));
-    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize()));
-    map.insert(QStringLiteral("fixtures"), fixtures);
-    return map;
-}
-
 } // namespace
 
 QVariantMap templateParameterValues(const GenericDataProvider *store,
@@ -152,20 +111,51 @@ QVariantMap documentTemplateData(const ElementListModel *document)
     QVariantList bodies;
     for (int row = 0; row < document->rowCount(); ++row) {
         if (const Element *body = document->element(row))
-            bodies.append(bodyData(body));
+            bodies.append(bodyTemplateData(body));
     }
     map.insert(QStringLiteral("bodies"), bodies);
     return map;
 }
 
-QVariantMap bodyTemplateData(const Element *body)
-{
-    return bodyData(body);
-}
-
 QVariantMap fixtureTemplateData(const Fixture *fixture)
 {
-    return fixtureData(fixture);
+    QVariantMap map = templateParameterValues(fixture, fixture->exporter()->fixtureParameters());
+    const auto *circle = dynamic_cast<const FixtureCircle *>(fixture);
+    const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture);
+    map.insert(QStringLiteral("isCircle"), circle != nullptr);
+    if (circle)
+        insertCircleData(map, circle);
+    map.insert(QStringLiteral("isPolygon"), polygon != nullptr);
+    if (polygon)
+        insertPolygonData(map, polygon);
+    return map;
+}
+
+QVariantMap bodyTemplateData(const Element *body)
+{
+    QVariantMap map = templateParameterValues(body, body->exporter()->bodyParameters());
+    QVariantList fixtures;
+    const QList<Fixture *> list = body->fixtures();
+    for (int i = 0; i < list.size(); ++i) {
+        try {
+            fixtures.append(fixtureTemplateData(list.at(i)));
+        } catch (const TracerError &error) {
+            throw Error(QCoreApplication::translate(
+                            "TemplateDataBuilder",
+                            "Body \"%1\", fixture %2: the polygon cannot be split into convex "
+                            "pieces (%3)")
+                            .arg(body->name())
+                            .arg(i + 1)
+                            .arg(error.message()),
+                        QString(), -1);
+        }
+    }
+    map.insert(QStringLiteral("name"), body->name());
+    map.insert(QStringLiteral("anchorPointRel"), pointToVariantMap(body->exporterAnchorPointRel()));
+    map.insert(QStringLiteral("anchorPointAbs"), pointToVariantMap(body->exporterAnchorPointAbs()));
+    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize()));
+    map.insert(QStringLiteral("fixtures"), fixtures);
+    return map;
 }
 
 QVariantMap pointToVariantMap(const QPointF &point)
