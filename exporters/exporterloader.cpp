@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "exporter.h"
+#include "filetools.h"
 #include "genericparameter.h"
 
 #include <QDir>
@@ -33,8 +34,8 @@ bool isInsideFolder(const QString &folder, const QString &fileName)
     const QFileInfo file(folder + QLatin1Char('/') + fileName);
     if (!file.exists() && !file.isSymLink())
         return true;
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    return file.canonicalFilePath().startsWith(canonicalFolder + QLatin1Char('/'));
+    return FileTools::isBelowFolder(QFileInfo(folder).canonicalFilePath(),
+                                    file.canonicalFilePath());
 }
 } // namespace
 

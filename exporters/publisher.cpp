@@ -38,14 +38,6 @@ QString printableName(QString name)
     return name;
 }
 
-bool isInsideFolder(const QString &canonicalFolder, const QString &canonicalPath)
-{
-    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/'))
-        ? canonicalFolder
-        : canonicalFolder + QLatin1Char('/');
-    return canonicalPath.startsWith(prefix) && canonicalPath.size() > prefix.size();
-}
-
 } // namespace
 
 void Publisher::publish(const QString &target, const ElementListModel *document)
@@ -160,7 +152,7 @@ void Publisher::checkPieceLocation(const QString &folder, const QString &path)
     }
     QStringList resolved = missing;
     resolved.prepend(QFileInfo(existing).canonicalFilePath());
-    if (!isInsideFolder(canonicalFolder, resolved.join(QLatin1Char('/'))))
+    if (!FileTools::isBelowFolder(canonicalFolder, resolved.join(QLatin1Char('/'))))
         fail(folder, tr("the file %1 lies outside the output folder").arg(printableName(path)));
 }
 

@@ -242,4 +242,12 @@ QStringList uniqueDisplayNames(const QStringList &paths)
     return names;
 }
 
+bool isBelowFolder(const QString &canonicalFolder, const QString &canonicalPath)
+{
+    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/'))
+        ? canonicalFolder
+        : canonicalFolder + QLatin1Char('/');
+    return canonicalPath.startsWith(prefix) && canonicalPath.size() > prefix.size();
+}
+
 } // namespace FileTools

@@ -40,6 +40,10 @@ QRegularExpression wildcardToRegExp(const QString &wildcard,
                                     Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
 // The longest common prefix ending in "/", the slash included.
 QString commonPathPrefix(const QStringList &paths);
+
+// True when canonicalPath lies below canonicalFolder (the folder itself is not
+// below itself); both must already be canonical.
+bool isBelowFolder(const QString &canonicalFolder, const QString &canonicalPath);
 // Files at and below the paths whose names match one of the patterns, folders
 // expanded breadth first. A folder reached twice, through links or a link to
 // an ancestor, is listed once.

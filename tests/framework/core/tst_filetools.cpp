@@ -70,6 +70,8 @@ class TestFileTools : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void isBelowFolder_data();
+    void isBelowFolder();
     void init();
 
     void readFileKeepsBytesInBinaryMode();
@@ -536,6 +538,29 @@ void TestFileTools::uniqueDisplayNames()
     QFETCH(QStringList, paths);
     QFETCH(QStringList, names);
     QCOMPARE(FileTools::uniqueDisplayNames(paths), names);
+}
+
+void TestFileTools::isBelowFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("below");
+
+    QTest::newRow("file inside") << "/a/b" << "/a/b/c.json" << true;
+    QTest::newRow("deeper") << "/a/b" << "/a/b/c/d" << true;
+    QTest::newRow("the folder itself") << "/a/b" << "/a/b" << false;
+    QTest::newRow("sibling sharing a prefix") << "/a/b" << "/a/bc/d" << false;
+    QTest::newRow("parent") << "/a/b" << "/a" << false;
+    QTest::newRow("below the root") << "/" << "/etc" << true;
+    QTest::newRow("the root itself") << "/" << "/" << false;
+}
+
+void TestFileTools::isBelowFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QFETCH(bool, below);
+    QCOMPARE(FileTools::isBelowFolder(folder, path), below);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestFileTools)
