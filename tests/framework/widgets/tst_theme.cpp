@@ -1,0 +1,220 @@
+#include "colorschemesource.h"
+#include "testmain.h"
+#include "theme.h"
+#include "themestylesheets.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStyle>
+
+#include <memory>
+
+using Scheme = ColorSchemeSource::Scheme;
+Q_DECLARE_METATYPE(StyleSheetGenerator)
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void messageAndLinkColoursFollowTheMode_data();
+    void messageAndLinkColoursFollowTheMode();
+    void hexSheetsRegenerateAtASwitch_data();
+    void hexSheetsRegenerateAtASwitch();
+    void destroyedWidgetIsDroppedUntouched();
+    void paletteChangeWithoutFlipCallsNoGenerator();
+    void switchInstallsTheModesPaletteFirst_data();
+    void switchInstallsTheModesPaletteFirst();
+    void secondInitChangesNothing();
+
+private:
+    int m_applicationSheets = 0;
+};
+
+namespace {
+
+void setScheme(Scheme scheme)
+{
+    ColorSchemeSource::instance()->setOverride(scheme);
+}
+
+Scheme otherScheme()
+{
+    return themeIsDark() ? Scheme::Light : Scheme::Dark;
+}
+
+// A generator that counts its calls.
+StyleSheetGenerator counted(const StyleSheetGenerator &generator, std::shared_ptr<int> calls)
+{
+    return [generator, calls] {
+        ++*calls;
+        return generator();
+    };
+}
+
+} // namespace
+
+void TestTheme::initTestCase()
+{
+    setScheme(Scheme::Light);
+    initApplicationTheme(qApp, [this] {
+        ++m_applicationSheets;
+        return toolTipAndMenuStyleSheet();
+    });
+    QCOMPARE(m_applicationSheets, 1);
+    QVERIFY(!themeIsDark());
+}
+
+void TestTheme::init()
+{
+    setScheme(Scheme::Light);
+    m_applicationSheets = 0;
+}
+
+void TestTheme::messageAndLinkColoursFollowTheMode_data()
+{
+    QTest::addColumn<Scheme>("scheme");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("lineEditError");
+    QTest::newRow("dark") << Scheme::Dark
+                          << QStringList{"#3d7999", "#615200", "#993d3d"} << "#98c3ff" << "#993d3d";
+    QTest::newRow("light") << Scheme::Light
+                           << QStringList{"#daedf6", "#fcf8e4", "#f2dede"} << "#094fd1" << "#f2dede";
+}
+
+void TestTheme::messageAndLinkColoursFollowTheMode()
+{
+    QFETCH(Scheme, scheme);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, link);
+    QFETCH(QString, lineEditError);
+    setScheme(otherScheme());
+    setScheme(scheme);
+    QCOMPARE(messageColors(), messages);
+    QCOMPARE(linkColor(), link);
+    QVERIFY(lineEditErrorStyleSheet().contains(lineEditError));
+    QVERIFY(helpBoxStyleSheet(2).contains(messages.at(2)));
+    QVERIFY(helpBoxStyleSheet(2).contains(windowShade4()));
+}
+
+void TestTheme::hexSheetsRegenerateAtASwitch_data()
+{
+    QTest::addColumn<StyleSheetGenerator>("generator");
+    QTest::addColumn<bool>("alwaysTrack");
+    QTest::addColumn<bool>("regenerated");
+    QTest::newRow("line-edit error") << StyleSheetGenerator(lineEditErrorStyleSheet) << false << true;
+    QTest::newRow("status bar shades") << StyleSheetGenerator(statusBarStyleSheet) << false << true;
+    QTest::newRow("tool bar rgba") << StyleSheetGenerator(toolBarStyleSheet) << false << false;
+    QTest::newRow("palette roles") << StyleSheetGenerator(comboPopupStyleSheet) << false << false;
+    QTest::newRow("upper-case hex")
+        << StyleSheetGenerator([] { return QStringLiteral("QLabel { color: #F2DEDE; }"); }) << false
+        << false;
+    QTest::newRow("empty, always tracked") << StyleSheetGenerator(emptyStyleSheet) << true << true;
+}
+
+void TestTheme::hexSheetsRegenerateAtASwitch()
+{
+    QFETCH(StyleSheetGenerator, generator);
+    QFETCH(bool, alwaysTrack);
+    QFETCH(bool, regenerated);
+    QLabel widget;
+    auto calls = std::make_shared<int>(0);
+    setThemedStyleSheet(&widget, counted(generator, calls), alwaysTrack);
+    QCOMPARE(*calls, 1);
+    const QString lightSheet = widget.styleSheet();
+    widget.setStyleSheet(QStringLiteral("QLabel { margin: 1px; }"));
+
+    setScheme(Scheme::Dark);
+    QCOMPARE(*calls, regenerated ? 2 : 1);
+    QCOMPARE(widget.styleSheet(),
+             regenerated ? generator() : QStringLiteral("QLabel { margin: 1px; }"));
+    if (regenerated && !generator().isEmpty())
+        QVERIFY(widget.styleSheet() != lightSheet);
+    unsetThemedStyleSheet(&widget);
+}
+
+void TestTheme::destroyedWidgetIsDroppedUntouched()
+{
+    auto calls = std::make_shared<int>(0);
+    auto *widget = new QLabel;
+    QPointer<QLabel> guard(widget);
+    setThemedStyleSheet(widget, counted([guard] { return guard->text() + lineEditErrorStyleSheet(); }, calls));
+    delete widget;
+
+    setScheme(Scheme::Dark);
+    setScheme(Scheme::Light);
+    QCOMPARE(*calls, 1);
+}
+
+void TestTheme::paletteChangeWithoutFlipCallsNoGenerator()
+{
+    QLabel widget;
+    auto calls = std::make_shared<int>(0);
+    setThemedStyleSheet(&widget, counted(lineEditErrorStyleSheet, calls));
+    const QPalette before = QApplication::palette();
+
+    QPalette changed = before;
+    changed.setColor(QPalette::Window, QColor(200, 180, 160));
+    QApplication::setPalette(changed);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(200, 180, 160));
+    QCOMPARE(*calls, 1);
+    QCOMPARE(m_applicationSheets, 0);
+
+    QApplication::setPalette(before);
+    unsetThemedStyleSheet(&widget);
+}
+
+void TestTheme::switchInstallsTheModesPaletteFirst_data()
+{
+    QTest::addColumn<Scheme>("from");
+    QTest::addColumn<Scheme>("to");
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<int>("shade1Factor");
+    QTest::addColumn<int>("shade4Factor");
+    QTest::newRow("light to dark") << Scheme::Light << Scheme::Dark << QColor(50, 50, 50) << 80 << 40;
+    QTest::newRow("dark to light")
+        << Scheme::Dark << Scheme::Light
+        << QApplication::style()->standardPalette().color(QPalette::Window) << 102 << 150;
+}
+
+void TestTheme::switchInstallsTheModesPaletteFirst()
+{
+    QFETCH(Scheme, from);
+    QFETCH(Scheme, to);
+    QFETCH(QColor, window);
+    QFETCH(int, shade1Factor);
+    QFETCH(int, shade4Factor);
+    setScheme(from);
+    QLabel widget;
+    auto calls = std::make_shared<int>(0);
+    setThemedStyleSheet(&widget, counted(statusBarStyleSheet, calls));
+    m_applicationSheets = 0;
+
+    setScheme(to);
+
+    const QPalette palette = QApplication::palette();
+    QCOMPARE(palette.color(QPalette::Window), window);
+    QCOMPARE(palette.color(QPalette::ToolTipBase), palette.color(QPalette::Base));
+    QCOMPARE(windowShade1(), window.darker(shade1Factor).name());
+    QCOMPARE(windowShade4(), window.darker(shade4Factor).name());
+    QVERIFY(widget.styleSheet().contains(windowShade4()));
+    QCOMPARE(m_applicationSheets, 1);
+    QCOMPARE(*calls, 2);
+    QVERIFY(qApp->styleSheet().contains(windowShade4()));
+    unsetThemedStyleSheet(&widget);
+}
+
+void TestTheme::secondInitChangesNothing()
+{
+    const QString sheet = qApp->styleSheet();
+    initApplicationTheme(qApp, [] { return QStringLiteral("QWidget { margin: 3px; }"); });
+    QCOMPARE(qApp->styleSheet(), sheet);
+    setScheme(Scheme::Dark);
+    QCOMPARE(m_applicationSheets, 1);
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestTheme)
+#include "tst_theme.moc"
