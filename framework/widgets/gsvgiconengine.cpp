@@ -152,6 +152,11 @@ QByteArray GSvgIconEngine::readFile(const QString &path)
     return file.readAll();
 }
 
+const QList<QByteArray> &svgIconSourceColors()
+{
+    return svgSourceColors;
+}
+
 void setSvgAccentColor(const char *color)
 {
     svgAccentColor = color;

@@ -47,6 +47,10 @@ private:
     QSvgRenderer renderer;
 };
 
+// The colour texts that icon sources may use; every other colour is drawn as
+// written in both schemes.
+const QList<QByteArray> &svgIconSourceColors();
+
 // Sets the colour that replaces "#301466" in light-scheme icons and redraws
 // every live engine's document with it.
 void setSvgAccentColor(const char *color);

@@ -1,10 +1,13 @@
+#include "brvicons.h"
 #include "colorschemesource.h"
 #include "gsvgiconengine.h"
 #include "iconhelpers.h"
 #include "testmain.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 #include <memory>
 
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void coloursFollowSchemeAndAccent();
     void enginesAndClonesFollowASwitch_data();
     void enginesAndClonesFollowASwitch();
+    void changedIconDrawsItsDarkSibling_data();
+    void changedIconDrawsItsDarkSibling();
     void disabledPixmapHasHalfTheAlpha();
     void unreadablePathDrawsNothing();
     void everySvgIconCallBuildsItsOwnEngine();
@@ -154,6 +159,34 @@ void TestGSvgIconEngine::enginesAndClonesFollowASwitch()
     setScheme(Scheme::Light);
     QCOMPARE(centre(engine), light);
     QCOMPARE(centre(*clone), light);
+}
+
+void TestGSvgIconEngine::changedIconDrawsItsDarkSibling_data()
+{
+    QTest::addColumn<Scheme>("scheme");
+    QTest::addColumn<QString>("drawnFile");
+    QTest::newRow("light") << Scheme::Light << QStringLiteral(":brv_icons/small/changed.svg");
+    QTest::newRow("dark") << Scheme::Dark << QStringLiteral(":brv_icons/small/changed-dark.svg");
+}
+
+// The sibling is drawn as stored: the same pixels as the file rendered
+// directly, which recolouring the light file would not give.
+void TestGSvgIconEngine::changedIconDrawsItsDarkSibling()
+{
+    QFETCH(Scheme, scheme);
+    QFETCH(QString, drawnFile);
+    initBrvIcons();
+    setScheme(scheme);
+    const QSize size(32, 32);
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        QSvgRenderer(drawnFile).render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    const QIcon icon = svgIcon(iconSmallChanged);
+    const QImage drawn = icon.pixmap(size).toImage().convertToFormat(expected.format());
+    QCOMPARE(drawn, expected);
 }
 
 void TestGSvgIconEngine::disabledPixmapHasHalfTheAlpha()
