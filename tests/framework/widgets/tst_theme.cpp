@@ -23,6 +23,7 @@ private Q_SLOTS:
     void messageAndLinkColoursFollowTheMode();
     void hexSheetsRegenerateAtASwitch_data();
     void hexSheetsRegenerateAtASwitch();
+    void registeringTwiceKeepsTheSecondGenerator();
     void destroyedWidgetIsDroppedUntouched();
     void paletteChangeWithoutFlipCallsNoGenerator();
     void switchInstallsTheModesPaletteFirst_data();
@@ -133,6 +134,21 @@ void TestTheme::hexSheetsRegenerateAtASwitch()
              regenerated ? generator() : QStringLiteral("QLabel { margin: 1px; }"));
     if (regenerated && !generator().isEmpty())
         QVERIFY(widget.styleSheet() != lightSheet);
+    unsetThemedStyleSheet(&widget);
+}
+
+void TestTheme::registeringTwiceKeepsTheSecondGenerator()
+{
+    QLabel widget;
+    auto firstCalls = std::make_shared<int>(0);
+    auto secondCalls = std::make_shared<int>(0);
+    setThemedStyleSheet(&widget, counted(lineEditErrorStyleSheet, firstCalls));
+    setThemedStyleSheet(&widget, counted(splitterStyleSheet, secondCalls));
+
+    setScheme(Scheme::Dark);
+    QCOMPARE(*firstCalls, 1);
+    QCOMPARE(*secondCalls, 2);
+    QCOMPARE(widget.styleSheet(), splitterStyleSheet());
     unsetThemedStyleSheet(&widget);
 }
 

@@ -1,6 +1,7 @@
 #include "testmain.h"
 #include "widgetutils.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -20,6 +21,8 @@ class TestWidgetUtils : public QObject
 private Q_SLOTS:
     void wheelOverEatenSpinBoxScrollsTheArea_data();
     void wheelOverEatenSpinBoxScrollsTheArea();
+    void shortcutOverrideEaterLetsShortcutsFire_data();
+    void shortcutOverrideEaterLetsShortcutsFire();
     void toolTipsAreSuppressed_data();
     void toolTipsAreSuppressed();
     void tabOrderChainsNestedContainers();
@@ -78,6 +81,38 @@ void TestWidgetUtils::wheelOverEatenSpinBoxScrollsTheArea()
 
     QCOMPARE(spinBox->value() == 50, eaten);
     QCOMPARE(area.verticalScrollBar()->value() > 0, eaten);
+}
+
+void TestWidgetUtils::shortcutOverrideEaterLetsShortcutsFire_data()
+{
+    QTest::addColumn<bool>("eaten");
+    QTest::newRow("eaten") << true;
+    QTest::newRow("not eaten") << false;
+}
+
+void TestWidgetUtils::shortcutOverrideEaterLetsShortcutsFire()
+{
+    QFETCH(bool, eaten);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *lineEdit = new QLineEdit;
+    layout->addWidget(lineEdit);
+    QAction action(&window);
+    action.setShortcut(Qt::Key_A);
+    window.addAction(&action);
+    QSignalSpy triggered(&action, &QAction::triggered);
+    if (eaten)
+        installShortcutOverrideEater(lineEdit);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    lineEdit->setFocus();
+    QTRY_VERIFY(lineEdit->hasFocus());
+
+    QTest::keyClick(lineEdit, Qt::Key_A);
+
+    QCOMPARE(triggered.count(), eaten ? 1 : 0);
+    QCOMPARE(lineEdit->text(), eaten ? QString() : QStringLiteral("a"));
 }
 
 void TestWidgetUtils::toolTipsAreSuppressed_data()
