@@ -43,13 +43,18 @@ QWidget *nextTabStop(QWidget *widget)
     return next;
 }
 
-} // namespace
-
-void TestWidgetUtils::wheelOverEatenSpinBoxScrollsTheArea_data()
+void addEatenRows()
 {
     QTest::addColumn<bool>("eaten");
     QTest::newRow("eaten") << true;
     QTest::newRow("not eaten") << false;
+}
+
+} // namespace
+
+void TestWidgetUtils::wheelOverEatenSpinBoxScrollsTheArea_data()
+{
+    addEatenRows();
 }
 
 void TestWidgetUtils::wheelOverEatenSpinBoxScrollsTheArea()
@@ -85,9 +90,7 @@ void TestWidgetUtils::wheelOverEatenSpinBoxScrollsTheArea()
 
 void TestWidgetUtils::shortcutOverrideEaterLetsShortcutsFire_data()
 {
-    QTest::addColumn<bool>("eaten");
-    QTest::newRow("eaten") << true;
-    QTest::newRow("not eaten") << false;
+    addEatenRows();
 }
 
 void TestWidgetUtils::shortcutOverrideEaterLetsShortcutsFire()
