@@ -48,7 +48,8 @@ const QString iconToolbarMagicWand = QStringLiteral(":brv_icons/toolbar/magic-wa
 const QString iconToolbarNew = QStringLiteral(":brv_icons/toolbar/new.svg");
 const QString iconToolbarOpen = QStringLiteral(":brv_icons/toolbar/open.svg");
 const QString iconToolbarPaste = QStringLiteral(":brv_icons/toolbar/paste.svg");
-const QString iconToolbarPublishDocument = QStringLiteral(":brv_icons/toolbar/publish-document.svg");
+const QString iconToolbarPublishDocument
+    = QStringLiteral(":brv_icons/toolbar/publish-document.svg");
 const QString iconToolbarRemoveSprite = QStringLiteral(":brv_icons/toolbar/remove-sprite.svg");
 const QString iconToolbarRotate = QStringLiteral(":brv_icons/toolbar/rotate.svg");
 const QString iconToolbarSave = QStringLiteral(":brv_icons/toolbar/save.svg");
@@ -58,44 +59,25 @@ const QString iconTreeMissing = QStringLiteral(":brv_icons/tree/missing.svg");
 const QStringList &brvIconPaths()
 {
     static const QStringList paths = {
-        iconMessageboxCritical,
-        iconMessageboxInfo,
-        iconMessageboxQuestion,
-        iconMessageboxWarning,
-        iconSmallColoredError,
-        iconSmallColoredInfo,
-        iconSmallColoredWarning,
-        iconSmallChangedDark,
-        iconSmallChanged,
-        iconSmallClear,
-        iconSmallFolder,
-        iconSmallList,
-        iconSmallMinus,
-        iconSmallPlus,
-        iconSmallSpinner18,
-        iconSmallZoom1,
-        iconSmallZoomFit,
-        iconSmallZoomMinus,
-        iconSmallZoomPlus,
-        iconToolbarAddCircle,
-        iconToolbarAddPolygon,
-        iconToolbarAddRectangle,
-        iconToolbarAddSprite,
-        iconToolbarCloneSprite,
-        iconToolbarComments,
-        iconToolbarCopy,
-        iconToolbarDelete,
-        iconToolbarFlipHorizontal,
-        iconToolbarFlipVertical,
-        iconToolbarMagicWand,
-        iconToolbarNew,
-        iconToolbarOpen,
-        iconToolbarPaste,
-        iconToolbarPublishDocument,
-        iconToolbarRemoveSprite,
-        iconToolbarRotate,
-        iconToolbarSave,
-        iconToolbarTutorials,
+        iconMessageboxCritical,  iconMessageboxInfo,
+        iconMessageboxQuestion,  iconMessageboxWarning,
+        iconSmallColoredError,   iconSmallColoredInfo,
+        iconSmallColoredWarning, iconSmallChangedDark,
+        iconSmallChanged,        iconSmallClear,
+        iconSmallFolder,         iconSmallList,
+        iconSmallMinus,          iconSmallPlus,
+        iconSmallSpinner18,      iconSmallZoom1,
+        iconSmallZoomFit,        iconSmallZoomMinus,
+        iconSmallZoomPlus,       iconToolbarAddCircle,
+        iconToolbarAddPolygon,   iconToolbarAddRectangle,
+        iconToolbarAddSprite,    iconToolbarCloneSprite,
+        iconToolbarComments,     iconToolbarCopy,
+        iconToolbarDelete,       iconToolbarFlipHorizontal,
+        iconToolbarFlipVertical, iconToolbarMagicWand,
+        iconToolbarNew,          iconToolbarOpen,
+        iconToolbarPaste,        iconToolbarPublishDocument,
+        iconToolbarRemoveSprite, iconToolbarRotate,
+        iconToolbarSave,         iconToolbarTutorials,
         iconTreeMissing,
     };
     return paths;

@@ -18,8 +18,7 @@ constexpr int portalTimeoutMs = 1000;
 
 } // namespace
 
-ColorSchemeSource::ColorSchemeSource(const QDBusConnection &bus, QObject *parent)
-    : QObject(parent)
+ColorSchemeSource::ColorSchemeSource(const QDBusConnection &bus, QObject *parent) : QObject(parent)
 {
     readPortal(bus);
 }

@@ -3,9 +3,7 @@
 #include <QEvent>
 
 EventEater::EventEater(QObject *watched, bool eatWheel, bool eatShortcutOverride)
-    : QObject(watched)
-    , eatWheel(eatWheel)
-    , eatShortcutOverride(eatShortcutOverride)
+    : QObject(watched), eatWheel(eatWheel), eatShortcutOverride(eatShortcutOverride)
 {
 }
 

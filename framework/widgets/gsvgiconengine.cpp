@@ -40,8 +40,7 @@ constexpr qreal disabledOpacity = 0.5;
 
 } // namespace
 
-GSvgIconEngine::GSvgIconEngine(const QString &path)
-    : svgData(readFile(path))
+GSvgIconEngine::GSvgIconEngine(const QString &path) : svgData(readFile(path))
 {
     QString darkPath = path;
     darkPath.replace(QStringLiteral(".svg"), QStringLiteral("-dark.svg"));
@@ -55,11 +54,8 @@ GSvgIconEngine::GSvgIconEngine(const QString &path)
 }
 
 GSvgIconEngine::GSvgIconEngine(const GSvgIconEngine &other)
-    : QIconEngine(other)
-    , QObject()
-    , mode(other.mode)
-    , svgData(other.svgData)
-    , darkSvgData(other.darkSvgData)
+    : QIconEngine(other), QObject(), mode(other.mode), svgData(other.svgData),
+      darkSvgData(other.darkSvgData)
 {
     prepare();
 }

@@ -43,10 +43,7 @@ ThemeState &theme()
 class PaletteChangeFilter : public QObject
 {
 public:
-    explicit PaletteChangeFilter(QObject *application)
-        : QObject(application)
-    {
-    }
+    explicit PaletteChangeFilter(QObject *application) : QObject(application) { }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -92,7 +89,8 @@ void initApplicationTheme(QApplication *application, const StyleSheetGenerator &
     if (state.initialised)
         return;
     state.initialised = true;
-    QApplication::setPalette(isDarkMode() ? darkPalette() : withToolTipBaseFromBase(QApplication::palette()));
+    QApplication::setPalette(isDarkMode() ? darkPalette()
+                                          : withToolTipBaseFromBase(QApplication::palette()));
     updateThemeColors();
     state.applicationGenerator = generator;
     application->setStyleSheet(state.applicationGenerator());
@@ -123,7 +121,8 @@ QPalette darkPalette()
     const QColor highlight = palette.color(QPalette::Highlight);
     const qreal luminance = redWeight * highlight.redF() + greenWeight * highlight.greenF()
         + blueWeight * highlight.blueF();
-    setSolid(palette, QPalette::HighlightedText, luminance > brightHighlight ? Qt::black : Qt::white);
+    setSolid(palette, QPalette::HighlightedText,
+             luminance > brightHighlight ? Qt::black : Qt::white);
     setSolid(palette, QPalette::Link, QColor(42, 130, 218));
     setSolid(palette, QPalette::Text, Qt::white);
     setSolid(palette, QPalette::Disabled, QPalette::Text, disabledText);
@@ -185,7 +184,7 @@ void setThemedStyleSheet(QWidget *widget, const StyleSheetGenerator &generator, 
     const QString sheet = generator();
     widget->setStyleSheet(sheet);
     if (alwaysTrack || lowerCaseHexColor.match(sheet).hasMatch())
-        theme().themedWidgets.insert(widget, ThemedWidget{widget, generator});
+        theme().themedWidgets.insert(widget, ThemedWidget {widget, generator});
 }
 
 void unsetThemedStyleSheet(QWidget *widget)

@@ -49,7 +49,8 @@ QString flatHoverButtonStyleSheet()
 
 QString splitterStyleSheet()
 {
-    return QStringLiteral("QSplitter { width: 2px; height: 2px }QSplitter::handle { background: %1; }")
+    return QStringLiteral(
+               "QSplitter { width: 2px; height: 2px }QSplitter::handle { background: %1; }")
         .arg(windowShade4());
 }
 
@@ -69,9 +70,12 @@ QString toolBarStyleSheet()
                "QToolButton:hover { background-color: %1; }QToolButton:pressed { "
                "background-color: %2; }QToolButton:checked { background-color: %2; "
                "border-color: %3; }")
-        .arg(dark ? QStringLiteral("rgba(255, 255, 255, 0.06)") : QStringLiteral("rgba(0, 0, 0, 0.04)"),
-             dark ? QStringLiteral("rgba(255, 255, 255, 0.11)") : QStringLiteral("rgba(0, 0, 0, 0.07)"),
-             dark ? QStringLiteral("rgba(255, 255, 255, 0.16)") : QStringLiteral("rgba(0, 0, 0, 0.13)"));
+        .arg(dark ? QStringLiteral("rgba(255, 255, 255, 0.06)")
+                  : QStringLiteral("rgba(0, 0, 0, 0.04)"),
+             dark ? QStringLiteral("rgba(255, 255, 255, 0.11)")
+                  : QStringLiteral("rgba(0, 0, 0, 0.07)"),
+             dark ? QStringLiteral("rgba(255, 255, 255, 0.16)")
+                  : QStringLiteral("rgba(0, 0, 0, 0.13)"));
 }
 
 QString toolTipAndMenuStyleSheet()

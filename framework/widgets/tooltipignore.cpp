@@ -2,10 +2,7 @@
 
 #include <QEvent>
 
-ToolTipIgnore::ToolTipIgnore(QObject *watched)
-    : QObject(watched)
-{
-}
+ToolTipIgnore::ToolTipIgnore(QObject *watched) : QObject(watched) { }
 
 ToolTipIgnore::~ToolTipIgnore() = default;
 

@@ -6,10 +6,7 @@
 #include <QToolTip>
 #include <QWidget>
 
-ToolTipOnEnter::ToolTipOnEnter(QObject *watched)
-    : QObject(watched)
-{
-}
+ToolTipOnEnter::ToolTipOnEnter(QObject *watched) : QObject(watched) { }
 
 ToolTipOnEnter::~ToolTipOnEnter() = default;
 

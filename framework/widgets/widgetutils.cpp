@@ -34,8 +34,7 @@ void installShortcutOverrideEater(QWidget *widget)
 
 namespace {
 
-template<typename Filter>
-void installOnTree(QWidget *widget)
+template<typename Filter> void installOnTree(QWidget *widget)
 {
     widget->installEventFilter(new Filter(widget));
     const QList<QWidget *> children = widget->findChildren<QWidget *>();
@@ -175,7 +174,8 @@ void alignLabelColumns(const QList<QLayout *> &layouts)
         if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
             grid->setColumnMinimumWidth(0, width);
         } else if (auto *form = qobject_cast<QFormLayout *>(layout)) {
-            QLayoutItem *item = form->rowCount() > 0 ? form->itemAt(0, QFormLayout::LabelRole) : nullptr;
+            QLayoutItem *item
+                = form->rowCount() > 0 ? form->itemAt(0, QFormLayout::LabelRole) : nullptr;
             if (item && item->widget())
                 item->widget()->setMinimumWidth(width);
         }

@@ -50,5 +50,4 @@ void setTabOrderForChildren(const QList<QWidget *> &containers);
 // widget itself; null when one full turn of the chain finds none.
 QWidget *previousFocusWidget(QWidget *widget);
 // A widget-context shortcut owned by receiver, calling slot (a SLOT() text).
-void addShortcut(QWidget *receiver, const QKeySequence &keys, const char *slot,
-                 bool alsoAmbiguous);
+void addShortcut(QWidget *receiver, const QKeySequence &keys, const char *slot, bool alsoAmbiguous);

@@ -39,7 +39,8 @@ void announce(ColorSchemeSource &source, const QString &nameSpace, const QString
               const QVariant &value)
 {
     QVERIFY(QMetaObject::invokeMethod(&source, "onSettingChanged", Q_ARG(QString, nameSpace),
-                                      Q_ARG(QString, key), Q_ARG(QDBusVariant, QDBusVariant(value))));
+                                      Q_ARG(QString, key),
+                                      Q_ARG(QDBusVariant, QDBusVariant(value))));
 }
 
 } // namespace
@@ -83,7 +84,8 @@ void TestColorSchemeSource::overrideWinsAndIsAnnounced()
     QVERIFY(source.isDark());
     QCOMPARE(changes.count(), 1);
 
-    announce(source, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2u);
+    announce(source, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+             2u);
     QVERIFY(source.isDark());
     QCOMPARE(changes.count(), 1);
 
@@ -107,8 +109,8 @@ void TestColorSchemeSource::portalChangesAreFollowed_data()
     QTest::newRow("light") << appearance << colorScheme << QVariant(2u) << Scheme::Light;
     QTest::newRow("other key") << appearance << QStringLiteral("accent-color") << QVariant(1u)
                                << Scheme::Unknown;
-    QTest::newRow("other namespace") << QStringLiteral("org.gnome.desktop.interface")
-                                     << colorScheme << QVariant(1u) << Scheme::Unknown;
+    QTest::newRow("other namespace") << QStringLiteral("org.gnome.desktop.interface") << colorScheme
+                                     << QVariant(1u) << Scheme::Unknown;
 }
 
 void TestColorSchemeSource::portalChangesAreFollowed()

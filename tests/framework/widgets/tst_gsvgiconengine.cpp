@@ -100,8 +100,8 @@ void TestGSvgIconEngine::coloursFollowSchemeAndAccent_data()
         const Swatch &swatch = swatches[i];
         QTest::addRow("%s", swatch.name) << recolored << i << QColor(swatch.light)
                                          << QColor(swatch.lightWithAccent) << QColor(swatch.dark);
-        QTest::addRow("colored: %s", swatch.name) << asIs << i << QColor(swatch.light)
-                                                  << QColor(swatch.light) << QColor(swatch.light);
+        QTest::addRow("colored: %s", swatch.name)
+            << asIs << i << QColor(swatch.light) << QColor(swatch.light) << QColor(swatch.light);
     }
 }
 
@@ -200,7 +200,8 @@ void TestGSvgIconEngine::disabledPixmapHasHalfTheAlpha()
     const int normalAlpha = normal.toImage().pixelColor(point).alpha();
     const int disabledAlpha = disabled.toImage().pixelColor(point).alpha();
     QCOMPARE(normalAlpha, 255);
-    QVERIFY2(qAbs(disabledAlpha - normalAlpha / 2) <= 1, qPrintable(QString::number(disabledAlpha)));
+    QVERIFY2(qAbs(disabledAlpha - normalAlpha / 2) <= 1,
+             qPrintable(QString::number(disabledAlpha)));
 }
 
 void TestGSvgIconEngine::unreadablePathDrawsNothing()
@@ -218,7 +219,7 @@ void TestGSvgIconEngine::everySvgIconCallBuildsItsOwnEngine()
     const QIcon first = svgIcon(QStringLiteral(":/iconfixtures/plain.svg"));
     const QIcon second = svgIcon(QStringLiteral(":/iconfixtures/plain.svg"));
     QVERIFY(first.cacheKey() != second.cacheKey());
-    QCOMPARE(first.availableSizes(), QList<QSize>{QSize(10, 10)});
+    QCOMPARE(first.availableSizes(), QList<QSize> {QSize(10, 10)});
 }
 
 VELTRANE_TEST_GUI_MAIN(TestGSvgIconEngine)

@@ -96,10 +96,14 @@ void TestGSvgPixmapHiDpi::hiDpiPathInsertsBeforeTheSuffix_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("suffix") << "/a/about.png" << "/a/about@2x.png";
-    QTest::newRow("two dots") << "/a/about.b.png" << "/a/about.b@2x.png";
-    QTest::newRow("no suffix") << "/a/about" << "/a/about@2x";
-    QTest::newRow("dot in a folder only") << "/a.b/about" << "/a.b/about@2x";
+    QTest::newRow("suffix") << "/a/about.png"
+                            << "/a/about@2x.png";
+    QTest::newRow("two dots") << "/a/about.b.png"
+                              << "/a/about.b@2x.png";
+    QTest::newRow("no suffix") << "/a/about"
+                               << "/a/about@2x";
+    QTest::newRow("dot in a folder only") << "/a.b/about"
+                                          << "/a.b/about@2x";
 }
 
 void TestGSvgPixmapHiDpi::hiDpiPathInsertsBeforeTheSuffix()

@@ -80,10 +80,12 @@ void TestTheme::messageAndLinkColoursFollowTheMode_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("lineEditError");
-    QTest::newRow("dark") << Scheme::Dark
-                          << QStringList{"#3d7999", "#615200", "#993d3d"} << "#98c3ff" << "#993d3d";
-    QTest::newRow("light") << Scheme::Light
-                           << QStringList{"#daedf6", "#fcf8e4", "#f2dede"} << "#094fd1" << "#f2dede";
+    QTest::newRow("dark") << Scheme::Dark << QStringList {"#3d7999", "#615200", "#993d3d"}
+                          << "#98c3ff"
+                          << "#993d3d";
+    QTest::newRow("light") << Scheme::Light << QStringList {"#daedf6", "#fcf8e4", "#f2dede"}
+                           << "#094fd1"
+                           << "#f2dede";
 }
 
 void TestTheme::messageAndLinkColoursFollowTheMode()
@@ -106,7 +108,8 @@ void TestTheme::hexSheetsRegenerateAtASwitch_data()
     QTest::addColumn<StyleSheetGenerator>("generator");
     QTest::addColumn<bool>("alwaysTrack");
     QTest::addColumn<bool>("regenerated");
-    QTest::newRow("line-edit error") << StyleSheetGenerator(lineEditErrorStyleSheet) << false << true;
+    QTest::newRow("line-edit error")
+        << StyleSheetGenerator(lineEditErrorStyleSheet) << false << true;
     QTest::newRow("status bar shades") << StyleSheetGenerator(statusBarStyleSheet) << false << true;
     QTest::newRow("tool bar rgba") << StyleSheetGenerator(toolBarStyleSheet) << false << false;
     QTest::newRow("palette roles") << StyleSheetGenerator(comboPopupStyleSheet) << false << false;
@@ -157,7 +160,8 @@ void TestTheme::destroyedWidgetIsDroppedUntouched()
     auto calls = std::make_shared<int>(0);
     auto *widget = new QLabel;
     QPointer<QLabel> guard(widget);
-    setThemedStyleSheet(widget, counted([guard] { return guard->text() + lineEditErrorStyleSheet(); }, calls));
+    setThemedStyleSheet(
+        widget, counted([guard] { return guard->text() + lineEditErrorStyleSheet(); }, calls));
     delete widget;
 
     setScheme(Scheme::Dark);
@@ -190,7 +194,8 @@ void TestTheme::switchInstallsTheModesPaletteFirst_data()
     QTest::addColumn<QColor>("window");
     QTest::addColumn<int>("shade1Factor");
     QTest::addColumn<int>("shade4Factor");
-    QTest::newRow("light to dark") << Scheme::Light << Scheme::Dark << QColor(50, 50, 50) << 80 << 40;
+    QTest::newRow("light to dark")
+        << Scheme::Light << Scheme::Dark << QColor(50, 50, 50) << 80 << 40;
     QTest::newRow("dark to light")
         << Scheme::Dark << Scheme::Light
         << QApplication::style()->standardPalette().color(QPalette::Window) << 102 << 150;
