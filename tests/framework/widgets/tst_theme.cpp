@@ -28,6 +28,8 @@ private Q_SLOTS:
     void paletteChangeWithoutFlipCallsNoGenerator();
     void switchInstallsTheModesPaletteFirst_data();
     void switchInstallsTheModesPaletteFirst();
+    void darkPaletteHighlightTextFollowsLuminance_data();
+    void darkPaletteHighlightTextFollowsLuminance();
     void secondInitChangesNothing();
 
 private:
@@ -226,6 +228,32 @@ void TestTheme::switchInstallsTheModesPaletteFirst()
     QCOMPARE(*calls, 2);
     QVERIFY(qApp->styleSheet().contains(windowShade4()));
     unsetThemedStyleSheet(&widget);
+}
+
+void TestTheme::darkPaletteHighlightTextFollowsLuminance_data()
+{
+    QTest::addColumn<QColor>("highlight");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("bright yellow") << QColor(250, 230, 60) << QColor(Qt::black);
+    QTest::newRow("dark blue") << QColor(20, 60, 160) << QColor(Qt::white);
+    // 0.2126 + 0.7152 * 0.4 + 0.0722 * 0: a little below one half.
+    QTest::newRow("just below half") << QColor(255, 102, 0) << QColor(Qt::white);
+}
+
+void TestTheme::darkPaletteHighlightTextFollowsLuminance()
+{
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, text);
+    const QPalette before = QApplication::palette();
+    QPalette platform = before;
+    platform.setColor(QPalette::Highlight, highlight);
+    QApplication::setPalette(platform);
+    const QPalette dark = darkPalette();
+    QApplication::setPalette(before);
+    QCOMPARE(dark.color(QPalette::Highlight), highlight);
+    QCOMPARE(dark.color(QPalette::HighlightedText), text);
+    QCOMPARE(dark.color(QPalette::Window), QColor(50, 50, 50));
+    QCOMPARE(dark.color(QPalette::ToolTipBase), dark.color(QPalette::Base));
 }
 
 void TestTheme::secondInitChangesNothing()
