@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <sodium.h>
+
 namespace {
 
 QString base64(const QByteArray &hex)
@@ -42,6 +44,7 @@ class TestEd25519 : public QObject
 private Q_SLOTS:
     void rfcVectors_data();
     void rfcVectors();
+    void matchesLibsodiumOwnKeysAndSignatures();
     void damagedInputFailsVerification_data();
     void damagedInputFailsVerification();
     void wrongLengthsRaise_data();
@@ -91,6 +94,37 @@ void TestEd25519::rfcVectors()
 
     QCOMPARE(signEd25519(messageBytes, derivedPublic, derivedPrivate), base64(signature));
     QVERIFY(verifyEd25519Signature(messageBytes, base64(publicKey), base64(signature)));
+}
+
+// libsodium derives keys and signs from the seed itself; the expanded-secret
+// path must give the same bytes for any seed and message length.
+void TestEd25519::matchesLibsodiumOwnKeysAndSignatures()
+{
+    QVERIFY(sodium_init() >= 0);
+    for (int round = 0; round < 64; ++round) {
+        QByteArray seed(crypto_sign_SEEDBYTES, '\0');
+        randombytes_buf(seed.data(), size_t(seed.size()));
+        QByteArray message(round * 37, '\0');
+        randombytes_buf(message.data(), size_t(message.size()));
+
+        unsigned char expectedPublic[crypto_sign_PUBLICKEYBYTES];
+        unsigned char seedSecret[crypto_sign_SECRETKEYBYTES];
+        crypto_sign_seed_keypair(expectedPublic, seedSecret,
+                                 reinterpret_cast<const unsigned char *>(seed.constData()));
+        unsigned char expectedSignature[crypto_sign_BYTES];
+        crypto_sign_detached(expectedSignature, nullptr,
+                             reinterpret_cast<const unsigned char *>(message.constData()),
+                             static_cast<unsigned long long>(message.size()), seedSecret);
+
+        QString publicKey;
+        QString privateKey;
+        ed25519KeyPairFromSeed(seed, publicKey, privateKey);
+        QCOMPARE(QByteArray::fromBase64(publicKey.toLatin1()),
+                 QByteArray(reinterpret_cast<const char *>(expectedPublic), sizeof expectedPublic));
+        QCOMPARE(QByteArray::fromBase64(signEd25519(message, publicKey, privateKey).toLatin1()),
+                 QByteArray(reinterpret_cast<const char *>(expectedSignature),
+                            sizeof expectedSignature));
+    }
 }
 
 void TestEd25519::damagedInputFailsVerification_data()
