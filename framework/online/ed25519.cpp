@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPair>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include <sodium.h>
@@ -22,7 +23,8 @@ constexpr int scalarLength = crypto_core_ed25519_SCALARBYTES;
 void initialiseSodium()
 {
     if (sodium_init() < 0)
-        throw Error(QCoreApplication::translate("Ed25519", "Failed to initialise the cryptography library."),
+        throw Error(QCoreApplication::translate("Ed25519",
+                                                "Failed to initialise the cryptography library."),
                     QString(), -1);
 }
 
@@ -45,7 +47,8 @@ void reduceDigest(unsigned char *scalar, unsigned char *digest)
 }
 
 // SHA-512 of the concatenated parts, reduced to a scalar.
-void hashToScalar(unsigned char *scalar, std::initializer_list<QPair<const unsigned char *, size_t>> parts)
+void hashToScalar(unsigned char *scalar,
+                  std::initializer_list<QPair<const unsigned char *, size_t>> parts)
 {
     crypto_hash_sha512_state state;
     crypto_hash_sha512_init(&state);
@@ -82,8 +85,8 @@ void keyPairFromSeed(const unsigned char *seed, QString &publicKey, QString &pri
     const int failed = crypto_scalarmult_ed25519_base_noclamp(point, scalar);
     sodium_memzero(scalar, sizeof scalar);
     if (failed != 0)
-        throw Error(QCoreApplication::translate("Ed25519", "Failed to derive the public key."), QString(),
-                    -1);
+        throw Error(QCoreApplication::translate("Ed25519", "Failed to derive the public key."),
+                    QString(), -1);
     publicKey = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(point), publicKeyLength).toBase64());
     privateKey = expanded.toBase64();
@@ -96,9 +99,11 @@ bool verifyEd25519Signature(const QByteArray &message, const QString &publicKey,
 {
     initialiseSodium();
     const QByteArray key = decodedBase64(publicKey);
-    requireLength(key, publicKeyLength, "Public key has invalid length");
+    requireLength(key, publicKeyLength,
+                  QT_TRANSLATE_NOOP("Ed25519", "Public key has invalid length"));
     const QByteArray signatureBytes = decodedBase64(signature);
-    requireLength(signatureBytes, signatureLength, "Signature has invalid length");
+    requireLength(signatureBytes, signatureLength,
+                  QT_TRANSLATE_NOOP("Ed25519", "Signature has invalid length"));
     return crypto_sign_verify_detached(
                reinterpret_cast<const unsigned char *>(signatureBytes.constData()),
                reinterpret_cast<const unsigned char *>(message.constData()),
@@ -113,8 +118,8 @@ void createEd25519KeyPair(QString &publicKey, QString &privateKey)
     SecretBytes seed(seedLength);
     if (!device.open(QIODevice::ReadOnly)
         || device.read(reinterpret_cast<char *>(seed.data()), seedLength) != seedLength)
-        throw Error(QCoreApplication::translate("Ed25519", "Failed to create ED25529 seed."), QString(),
-                    -1);
+        throw Error(QCoreApplication::translate("Ed25519", "Failed to create ED25529 seed."),
+                    QString(), -1);
     initialiseSodium();
     keyPairFromSeed(seed.data(), publicKey, privateKey);
 }
@@ -122,19 +127,21 @@ void createEd25519KeyPair(QString &publicKey, QString &privateKey)
 void ed25519KeyPairFromSeed(const QByteArray &seed, QString &publicKey, QString &privateKey)
 {
     initialiseSodium();
-    requireLength(seed, seedLength, "Seed has invalid length");
-    keyPairFromSeed(reinterpret_cast<const unsigned char *>(seed.constData()), publicKey, privateKey);
+    requireLength(seed, seedLength, QT_TRANSLATE_NOOP("Ed25519", "Seed has invalid length"));
+    keyPairFromSeed(reinterpret_cast<const unsigned char *>(seed.constData()), publicKey,
+                    privateKey);
 }
 
 QString signEd25519(const QByteArray &message, const QString &publicKey, const QString &privateKey)
 {
     initialiseSodium();
     const QByteArray key = decodedBase64(publicKey);
-    requireLength(key, publicKeyLength, "Public key has invalid length");
+    requireLength(key, publicKeyLength,
+                  QT_TRANSLATE_NOOP("Ed25519", "Public key has invalid length"));
     const SecretBytes expanded = SecretBytes::fromBase64(privateKey);
     if (expanded.size() != expandedSecretLength)
-        throw Error(QCoreApplication::translate("Ed25519", "Private key has invalid length"), QString(),
-                    -1);
+        throw Error(QCoreApplication::translate("Ed25519", "Private key has invalid length"),
+                    QString(), -1);
 
     const auto *messageBytes = reinterpret_cast<const unsigned char *>(message.constData());
     const size_t messageSize = size_t(message.size());
@@ -142,16 +149,19 @@ QString signEd25519(const QByteArray &message, const QString &publicKey, const Q
 
     // RFC 8032 5.1.6: r = H(prefix || M), R = rB, k = H(R || A || M), S = r + ka.
     unsigned char r[scalarLength];
-    hashToScalar(r, {{expanded.data() + scalarLength, size_t(scalarLength)}, {messageBytes, messageSize}});
+    hashToScalar(
+        r, {{expanded.data() + scalarLength, size_t(scalarLength)}, {messageBytes, messageSize}});
     unsigned char signature[signatureLength];
     if (crypto_scalarmult_ed25519_base_noclamp(signature, r) != 0) {
         sodium_memzero(r, sizeof r);
-        throw Error(QCoreApplication::translate("Ed25519", "Failed to sign the message."), QString(), -1);
+        throw Error(QCoreApplication::translate("Ed25519", "Failed to sign the message."),
+                    QString(), -1);
     }
     unsigned char k[scalarLength];
-    hashToScalar(k, {{signature, size_t(scalarLength)},
-                     {keyBytes, size_t(publicKeyLength)},
-                     {messageBytes, messageSize}});
+    hashToScalar(k,
+                 {{signature, size_t(scalarLength)},
+                  {keyBytes, size_t(publicKeyLength)},
+                  {messageBytes, messageSize}});
     unsigned char a[scalarLength];
     secretScalar(a, expanded);
     unsigned char ka[scalarLength];

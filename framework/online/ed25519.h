@@ -25,5 +25,4 @@ void ed25519KeyPairFromSeed(const QByteArray &seed, QString &publicKey, QString 
 
 // The Base64 text of the message's 64-byte signature. Raises Error on a
 // public key other than 32 bytes or a private key other than 64 bytes.
-QString signEd25519(const QByteArray &message, const QString &publicKey,
-                    const QString &privateKey);
+QString signEd25519(const QByteArray &message, const QString &publicKey, const QString &privateKey);

@@ -10,8 +10,8 @@ class OnlineMessageBox
 {
 public:
     enum Kind { Information, Critical };
-    using Presenter =
-        std::function<void(Kind kind, const QString &text, const QString &informativeText)>;
+    using Presenter
+        = std::function<void(Kind kind, const QString &text, const QString &informativeText)>;
 
     static void show(Kind kind, const QString &text, const QString &informativeText);
     // An empty presenter restores the modal box.

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QNetworkRequest::Attribute interactiveAttribute =
-    QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+const QNetworkRequest::Attribute interactiveAttribute
+    = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 
 // The received bytes as the log shows them: the head in quotes, and the
 // whole length when the head is not all.
@@ -117,18 +117,17 @@ void UpdateFeed::parseXML(const QByteArray &data, bool interactiveMode)
         if (compareVersions(version, m_latestVersion) != 1)
             continue;
         m_latestVersion = version;
-        m_releaseNotesLink =
-            item.namedItem(QStringLiteral("sparkle:releaseNotesLink")).toElement().text();
+        m_releaseNotesLink
+            = item.namedItem(QStringLiteral("sparkle:releaseNotesLink")).toElement().text();
         m_downloadUrl = enclosure.attribute(QStringLiteral("url"));
         m_downloadSignature = enclosure.attribute(QStringLiteral("sparkle:edSignature"));
     }
 
     if (m_latestVersion == runningVersion) {
         if (interactiveMode)
-            OnlineMessageBox::show(
-                OnlineMessageBox::Information, tr("No new updates available"),
-                tr("There are no new updates available for %1")
-                    .arg(QGuiApplication::applicationDisplayName()));
+            OnlineMessageBox::show(OnlineMessageBox::Information, tr("No new updates available"),
+                                   tr("There are no new updates available for %1")
+                                       .arg(QGuiApplication::applicationDisplayName()));
         return;
     }
     if (!interactiveMode && GSettings().skippedVersions().contains(m_latestVersion))

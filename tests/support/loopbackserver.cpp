@@ -103,8 +103,8 @@ bool LoopbackServer::start()
         return false;
     }
     m_listeners[Http] = new QTcpServer(this);
-    m_listeners[Https] = new TlsListener(m_certificates->serverCertificate(),
-                                         m_certificates->serverKey(), this);
+    m_listeners[Https]
+        = new TlsListener(m_certificates->serverCertificate(), m_certificates->serverKey(), this);
     m_listeners[UntrustedHttps] = new TlsListener(m_certificates->untrustedCertificate(),
                                                   m_certificates->untrustedKey(), this);
     for (int listener = Http; listener <= UntrustedHttps; ++listener) {
@@ -202,7 +202,7 @@ void LoopbackServer::readRequest(QTcpSocket *socket, QByteArray *buffer, bool se
 void LoopbackServer::answer(QTcpSocket *socket, const LoopbackResponse &response)
 {
     QByteArray message = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                         + reasonPhrase(response.status) + "\r\n";
+        + reasonPhrase(response.status) + "\r\n";
     message += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     message += "Connection: close\r\n";
     for (const auto &header : response.headers)

@@ -6,9 +6,9 @@
 
 namespace {
 
-const QStringList ecKey = {QStringLiteral("-newkey"), QStringLiteral("ec"),
-                           QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                           QStringLiteral("-nodes")};
+const QStringList ecKey
+    = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
 
 } // namespace
 
@@ -26,29 +26,30 @@ bool TestCertificates::generate()
                                         "basicConstraints=CA:FALSE\n"
                                         "keyUsage=digitalSignature\n"
                                         "extendedKeyUsage=serverAuth\n";
-    const bool made =
-        writeFile(QStringLiteral("server.ext"), serverExtensions)
-        && openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                   + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"),
-                                 QStringLiteral("-out"), QStringLiteral("ca.pem"),
-                                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                                 QStringLiteral("/CN=Veltrane throw-away test CA")})
-        && openssl(QStringList{QStringLiteral("req"), QStringLiteral("-new")} + ecKey
-                   + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
-                                 QStringLiteral("-out"), QStringLiteral("server.csr"),
-                                 QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
+    const bool made = writeFile(QStringLiteral("server.ext"), serverExtensions)
+        && openssl(QStringList {QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
+                   + QStringList {QStringLiteral("-keyout"), QStringLiteral("ca.key"),
+                                  QStringLiteral("-out"), QStringLiteral("ca.pem"),
+                                  QStringLiteral("-days"), QStringLiteral("2"),
+                                  QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=Veltrane throw-away test CA")})
+        && openssl(QStringList {QStringLiteral("req"), QStringLiteral("-new")} + ecKey
+                   + QStringList {QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                                  QStringLiteral("-out"), QStringLiteral("server.csr"),
+                                  QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
         && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
                     QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
                     QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
                     QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
                     QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
                     QStringLiteral("-extfile"), QStringLiteral("server.ext")})
-        && openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                   + QStringList{QStringLiteral("-keyout"), QStringLiteral("untrusted.key"),
-                                 QStringLiteral("-out"), QStringLiteral("untrusted.pem"),
-                                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                                 QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                                 QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        && openssl(QStringList {QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
+                   + QStringList {QStringLiteral("-keyout"), QStringLiteral("untrusted.key"),
+                                  QStringLiteral("-out"), QStringLiteral("untrusted.pem"),
+                                  QStringLiteral("-days"), QStringLiteral("2"),
+                                  QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                  QStringLiteral("-addext"),
+                                  QStringLiteral("subjectAltName=IP:127.0.0.1")});
     if (!made)
         return false;
 

@@ -32,7 +32,8 @@ void TestLoopbackServer::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
-    m_server.setRoute(QStringLiteral("/feed"), {200, {{"Content-Type", "text/xml"}}, "<rss/>", 0, false});
+    m_server.setRoute(QStringLiteral("/feed"),
+                      {200, {{"Content-Type", "text/xml"}}, "<rss/>", 0, false});
 }
 
 void TestLoopbackServer::init()
@@ -60,14 +61,16 @@ void TestLoopbackServer::recordsRequests()
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, body);
 
-    QNetworkRequest request(m_server.url(LoopbackServer::Listener(listener), QStringLiteral("/feed"),
+    QNetworkRequest request(m_server.url(LoopbackServer::Listener(listener),
+                                         QStringLiteral("/feed"),
                                          QStringLiteral("v=2.1.0&lang=de")));
     request.setRawHeader("X-Probe", "probe value");
     QNetworkReply *reply = m_manager.sendCustomRequest(request, method, body);
     QTRY_VERIFY(reply->isFinished());
     QCOMPARE(reply->error(), QNetworkReply::NoError);
     QCOMPARE(reply->readAll(), QByteArray("<rss/>"));
-    QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("text/xml"));
+    QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(),
+             QStringLiteral("text/xml"));
     reply->deleteLater();
 
     QCOMPARE(m_server.requests().size(), 1);
@@ -83,8 +86,8 @@ void TestLoopbackServer::recordsRequests()
 
 void TestLoopbackServer::unknownPathIsNotFound()
 {
-    QNetworkReply *reply =
-        m_manager.get(QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/missing"))));
+    QNetworkReply *reply = m_manager.get(
+        QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/missing"))));
     QTRY_VERIFY(reply->isFinished());
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
     QCOMPARE(reply->error(), QNetworkReply::ContentNotFoundError);
@@ -124,8 +127,8 @@ void TestLoopbackServer::lateAnswerArrivesAfterItsDelay()
 
     QElapsedTimer clock;
     clock.start();
-    QNetworkReply *reply =
-        m_manager.get(QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/late"))));
+    QNetworkReply *reply = m_manager.get(
+        QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/late"))));
     QTRY_COMPARE(m_server.requests().size(), 1);
     QVERIFY(!reply->isFinished());
     QTRY_VERIFY(reply->isFinished());

@@ -65,17 +65,20 @@ void TestEd25519::rfcVectors_data()
         << QByteArray("9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60")
         << QByteArray("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a")
         << QByteArray()
-        << QByteArray("e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
+        << QByteArray("e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a3"
+                      "3bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
     QTest::newRow("test 2, one byte")
         << QByteArray("4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb")
         << QByteArray("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c")
         << QByteArray("72")
-        << QByteArray("92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00");
+        << QByteArray("92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15"
+                      "996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00");
     QTest::newRow("test 3, two bytes")
         << QByteArray("c5aa8df43f9f837bedb7442f31dcb7b166d38535076f094b85ce3a2e0b4458f7")
         << QByteArray("fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025")
         << QByteArray("af82")
-        << QByteArray("6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc6594a7c15e9716ed28dc027beceea1ec40a");
+        << QByteArray("6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16"
+                      "f290ae67f760984dc6594a7c15e9716ed28dc027beceea1ec40a");
 }
 
 void TestEd25519::rfcVectors()
@@ -149,13 +152,14 @@ void TestEd25519::damagedInputFailsVerification()
     QString privateKey;
     ed25519KeyPairFromSeed(QByteArray(32, '\x07'), publicKey, privateKey);
     QByteArray message(40, 'p');
-    QByteArray signature = QByteArray::fromBase64(signEd25519(message, publicKey, privateKey).toLatin1());
+    QByteArray signature
+        = QByteArray::fromBase64(signEd25519(message, publicKey, privateKey).toLatin1());
     QByteArray key = QByteArray::fromBase64(publicKey.toLatin1());
     QVERIFY(verifyEd25519Signature(message, publicKey, QString::fromLatin1(signature.toBase64())));
 
     QByteArray &damaged = part == QLatin1String("message") ? message
-                          : part == QLatin1String("key") ? key
-                                                         : signature;
+        : part == QLatin1String("key")                     ? key
+                                                           : signature;
     damaged[byte] = char(damaged.at(byte) ^ 0x01);
     QVERIFY(!verifyEd25519Signature(message, QString::fromLatin1(key.toBase64()),
                                     QString::fromLatin1(signature.toBase64())));
@@ -183,11 +187,12 @@ void TestEd25519::wrongLengthsRaise_data()
     QTest::newRow("verify, empty key") << "verify" << QString() << signature << keyLength;
     QTest::newRow("verify, short key") << "verify" << shortKey << signature << keyLength;
     QTest::newRow("verify, long key") << "verify" << longKey << signature << keyLength;
-    QTest::newRow("verify, key not base64") << "verify" << QStringLiteral("!!!!") << signature
-                                            << keyLength;
-    QTest::newRow("verify, empty signature") << "verify" << publicKey << QString() << signatureLength;
-    QTest::newRow("verify, short signature") << "verify" << publicKey << shortSignature
-                                             << signatureLength;
+    QTest::newRow("verify, key not base64")
+        << "verify" << QStringLiteral("!!!!") << signature << keyLength;
+    QTest::newRow("verify, empty signature")
+        << "verify" << publicKey << QString() << signatureLength;
+    QTest::newRow("verify, short signature")
+        << "verify" << publicKey << shortSignature << signatureLength;
     QTest::newRow("verify, private key as signature")
         << "verify" << publicKey << privateKey << "no error";
     QTest::newRow("sign, empty public key") << "sign" << QString() << privateKey << keyLength;
@@ -196,8 +201,8 @@ void TestEd25519::wrongLengthsRaise_data()
     QTest::newRow("sign, seed as private key")
         << "sign" << publicKey << QString::fromLatin1(QByteArray(32, '\x01').toBase64())
         << privateLength;
-    QTest::newRow("seed too short") << "seed" << QString() << QString()
-                                    << QStringLiteral("Seed has invalid length");
+    QTest::newRow("seed too short")
+        << "seed" << QString() << QString() << QStringLiteral("Seed has invalid length");
 }
 
 void TestEd25519::wrongLengthsRaise()

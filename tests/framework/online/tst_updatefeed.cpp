@@ -38,7 +38,7 @@ QByteArray feed(const QByteArray &items)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<rss version=\"2.0\" xmlns:sparkle=\"https://veltrane.test/xml/updates\">\n"
            "  <channel>\n    <title>Veltrane</title>\n    "
-           + items + "\n  </channel>\n</rss>\n";
+        + items + "\n  </channel>\n</rss>\n";
 }
 
 // What a message box would have shown: "kind|text|informative text".
@@ -50,7 +50,8 @@ QString messageText(OnlineMessageBox::Kind kind, const QString &text, const QStr
              text, informative);
 }
 
-const QString noXml = QStringLiteral("critical|Update check failed|Can't read app cast feed. (No XML)");
+const QString noXml
+    = QStringLiteral("critical|Update check failed|Can't read app cast feed. (No XML)");
 
 } // namespace
 
@@ -162,65 +163,105 @@ void TestUpdateFeed::parseXML_data()
 
     QTest::newRow("nothing newer, interactive")
         << feed(older) << true << QStringList() << false << noUpdates << runningVersion << ""
-        << "" << "";
+        << ""
+        << "";
     QTest::newRow("nothing newer, silent")
-        << feed(older) << false << QStringList() << false << "" << runningVersion << "" << ""
+        << feed(older) << false << QStringList() << false << "" << runningVersion << ""
+        << ""
         << "";
     QTest::newRow("newest in the middle")
         << feed(item("2.2", "https://d.test/a") + item("2.10", "https://d.test/b", "Yg==", "n:b")
                 + item("2.9", "https://d.test/c"))
-        << false << QStringList() << true << "" << "2.10" << "https://d.test/b" << "Yg==" << "n:b";
+        << false << QStringList() << true << ""
+        << "2.10"
+        << "https://d.test/b"
+        << "Yg=="
+        << "n:b";
     QTest::newRow("equal newest, first wins")
         << feed(item("3.0", "https://d.test/first", "Zmlyc3Q=", "n:first")
                 + item("3.0", "https://d.test/second") + item("v3.00", "https://d.test/third"))
-        << true << QStringList() << true << "" << "3.0" << "https://d.test/first" << "Zmlyc3Q="
+        << true << QStringList() << true << ""
+        << "3.0"
+        << "https://d.test/first"
+        << "Zmlyc3Q="
         << "n:first";
     QTest::newRow("newer without url, signature and notes")
         << feed(item("2.2", nullptr, nullptr, nullptr)) << false << QStringList() << true << ""
-        << "2.2" << "" << "" << "";
+        << "2.2"
+        << ""
+        << ""
+        << "";
     QTest::newRow("skipped version, interactive")
-        << feed(item("2.2")) << true << QStringList{"2.1.9", "2.2"} << true << "" << "2.2" << url
-        << signature << notes;
+        << feed(item("2.2")) << true << QStringList {"2.1.9", "2.2"} << true << ""
+        << "2.2" << url << signature << notes;
     QTest::newRow("skipped version, silent")
-        << feed(item("2.2")) << false << QStringList{"2.2"} << false << "" << "2.2" << url
-        << signature << notes;
+        << feed(item("2.2")) << false << QStringList {"2.2"} << false << ""
+        << "2.2" << url << signature << notes;
     QTest::newRow("skipped list compares exactly")
-        << feed(item("2.2")) << false << QStringList{"2.2.0", "v2.2"} << true << "" << "2.2" << url
-        << signature << notes;
+        << feed(item("2.2")) << false << QStringList {"2.2.0", "v2.2"} << true << ""
+        << "2.2" << url << signature << notes;
     QTest::newRow("another element after an item is read like one")
         << feed(item("2.0") + "<entry><enclosure sparkle:version=\"4.0\" url=\"u:entry\"/></entry>")
-        << false << QStringList() << true << "" << "4.0" << "u:entry" << "" << "";
+        << false << QStringList() << true << ""
+        << "4.0"
+        << "u:entry"
+        << ""
+        << "";
     QTest::newRow("comment ends the walk")
-        << feed(item("2.2") + "<!-- older ones -->" + item("5.0")) << false << QStringList()
-        << true << "" << "2.2" << url << signature << notes;
+        << feed(item("2.2") + "<!-- older ones -->" + item("5.0")) << false << QStringList() << true
+        << ""
+        << "2.2" << url << signature << notes;
     QTest::newRow("processing instruction ends the walk")
         << feed(item("2.0") + "<?marker?>" + item("5.0")) << true << QStringList() << false
-        << noUpdates << runningVersion << "" << "" << "";
+        << noUpdates << runningVersion << ""
+        << ""
+        << "";
     QTest::newRow("enclosure without version never wins")
-        << feed(item(nullptr) + "<item><enclosure url=\"u:none\"/></item>") << true
-        << QStringList() << false << noUpdates << runningVersion << "" << "" << "";
+        << feed(item(nullptr) + "<item><enclosure url=\"u:none\"/></item>") << true << QStringList()
+        << false << noUpdates << runningVersion << ""
+        << ""
+        << "";
     QTest::newRow("prefix is matched literally")
         << QByteArray("<rss xmlns:s=\"https://veltrane.test/xml/updates\"><channel>"
                       "<item><enclosure s:version=\"9.0\" url=\"u:other\"/></item>"
                       "</channel></rss>")
-        << true << QStringList() << false << noUpdates << runningVersion << "" << "" << "";
+        << true << QStringList() << false << noUpdates << runningVersion << ""
+        << ""
+        << "";
     QTest::newRow("undeclared prefix is read")
-        << QByteArray("<rss><channel>" + item("2.3") + "</channel></rss>") << false
-        << QStringList() << true << "" << "2.3" << url << signature << notes;
-    QTest::newRow("not XML, interactive") << QByteArray("<rss><channel>") << true << QStringList()
-                                          << false << noXml << "" << "" << "" << "";
+        << QByteArray("<rss><channel>" + item("2.3") + "</channel></rss>") << false << QStringList()
+        << true << ""
+        << "2.3" << url << signature << notes;
+    QTest::newRow("not XML, interactive")
+        << QByteArray("<rss><channel>") << true << QStringList() << false << noXml << ""
+        << ""
+        << ""
+        << "";
     QTest::newRow("empty, silent") << QByteArray() << false << QStringList() << false << ""
-                                   << "" << "" << "" << "";
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "";
     QTest::newRow("not RSS") << QByteArray("<feed><channel/></feed>") << true << QStringList()
                              << false
                              << "critical|Update check failed|Can't read app cast feed. (Not RSS)"
-                             << "" << "" << "" << "";
+                             << ""
+                             << ""
+                             << ""
+                             << "";
     QTest::newRow("no channel, interactive")
         << QByteArray("<rss><item/></rss>") << true << QStringList() << false
-        << "critical|Update check failed|Can't read app cast feed. (No channel found)" << "" << ""
-        << "" << "";
-    QTest::newRow("no channel, silent") << QByteArray("<rss/>") << false << QStringList() << false
-                                        << "" << "" << "" << "" << "";
+        << "critical|Update check failed|Can't read app cast feed. (No channel found)"
+        << ""
+        << ""
+        << ""
+        << "";
+    QTest::newRow("no channel, silent")
+        << QByteArray("<rss/>") << false << QStringList() << false << ""
+        << ""
+        << ""
+        << ""
+        << "";
 }
 
 void TestUpdateFeed::parseXML()
@@ -243,7 +284,7 @@ void TestUpdateFeed::parseXML()
     QCOMPARE(announcements.size(), announced ? 1 : 0);
     if (announced)
         QCOMPARE(announcements.constFirst().constFirst().toBool(), interactive);
-    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList {message});
     QCOMPARE(updateFeed.latestVersion(), version);
     QCOMPARE(updateFeed.downloadUrl(), url);
     QCOMPARE(updateFeed.downloadSignature(), signature);
@@ -280,10 +321,10 @@ void TestUpdateFeed::unreadableFeedIsLoggedCutShort_data()
                            << QStringLiteral("Update check failed, can't parse XML: \"\"");
     QTest::newRow("short") << QByteArray("<html>") << true
                            << QStringLiteral("Update check failed, can't parse XML: \"<html>\"");
-    QTest::newRow("large")
-        << (QByteArray(256, 'a') + QByteArray(5000, 'z')) << true
-        << QStringLiteral("Update check failed, can't parse XML: \"%1\" ... 5256 bytes")
-               .arg(QString(256, QLatin1Char('a')));
+    QTest::newRow("large") << (QByteArray(256, 'a') + QByteArray(5000, 'z')) << true
+                           << QStringLiteral(
+                                  "Update check failed, can't parse XML: \"%1\" ... 5256 bytes")
+                                  .arg(QString(256, QLatin1Char('a')));
     QTest::newRow("silent") << QByteArray("<html>") << false << QString();
 }
 
@@ -306,17 +347,18 @@ void TestUpdateFeed::unreadableFeedIsLoggedCutShort()
 
 void TestUpdateFeed::requestAsTheServerSeesIt()
 {
-    m_server.setRoute(QStringLiteral("/releases/veltrane/updatecheck.php"),
-                      {200, {{"Content-Type", "application/rss+xml"}}, feed(item("2.2")), 0, false});
+    m_server.setRoute(
+        QStringLiteral("/releases/veltrane/updatecheck.php"),
+        {200, {{"Content-Type", "application/rss+xml"}}, feed(item("2.2")), 0, false});
     GSettings().setEnableBetaUpdates(true);
-    UpdateFeed *updateFeed =
-        feedFor(LoopbackServer::Https, QStringLiteral("/releases/veltrane/updatecheck.php"));
+    UpdateFeed *updateFeed
+        = feedFor(LoopbackServer::Https, QStringLiteral("/releases/veltrane/updatecheck.php"));
     QSignalSpy announcements(updateFeed, &UpdateFeed::updateAvailable);
 
     updateFeed->check(false);
     QTRY_COMPARE(announcements.size(), 1);
     QCOMPARE(announcements.constFirst().constFirst().toBool(), true);
-    QCOMPARE(m_betaFlags, QList<bool>{true});
+    QCOMPARE(m_betaFlags, QList<bool> {true});
     QCOMPARE(m_server.requests().size(), 1);
     const LoopbackRequest request = m_server.requests().constFirst();
     QCOMPARE(request.method, QByteArray("POST"));
@@ -338,8 +380,9 @@ void TestUpdateFeed::noAddressSendsNothing()
     QSignalSpy announcements(&unconfigured, &UpdateFeed::updateAvailable);
     unconfigured.check(true);
     unconfigured.check(false);
-    QCOMPARE(m_messages, QStringList{QStringLiteral(
-                             "critical|Update check failed|No update address is configured.")});
+    QCOMPARE(m_messages,
+             QStringList {
+                 QStringLiteral("critical|Update check failed|No update address is configured.")});
 
     // A configured check sent afterwards is the first request the server sees.
     UpdateFeed *configured = feedFor(LoopbackServer::Http, QStringLiteral("/feed"));
@@ -363,9 +406,10 @@ void TestUpdateFeed::fetch_data()
     m_server.setRoute(QStringLiteral("/multiple-choices"),
                       {300, {{"Location", "/feed"}}, newer, 0, false});
     m_server.setRoute(QStringLiteral("/relative"), LoopbackResponse::redirect("/feed"));
-    m_server.setRoute(QStringLiteral("/absolute"),
-                      LoopbackResponse::redirect(
-                          m_server.url(LoopbackServer::Https, QStringLiteral("/feed")).toEncoded(), 307));
+    m_server.setRoute(
+        QStringLiteral("/absolute"),
+        LoopbackResponse::redirect(
+            m_server.url(LoopbackServer::Https, QStringLiteral("/feed")).toEncoded(), 307));
     m_server.setRoute(QStringLiteral("/loop"), LoopbackResponse::redirect("/loop"));
     m_server.setRoute(QStringLiteral("/to-http"),
                       LoopbackResponse::redirect(
@@ -378,10 +422,12 @@ void TestUpdateFeed::fetch_data()
 
     QTest::newRow("http") << int(LoopbackServer::Http) << "/feed" << true;
     QTest::newRow("https") << int(LoopbackServer::Https) << "/feed" << true;
-    QTest::newRow("untrusted certificate") << int(LoopbackServer::UntrustedHttps) << "/feed" << false;
+    QTest::newRow("untrusted certificate")
+        << int(LoopbackServer::UntrustedHttps) << "/feed" << false;
     QTest::newRow("404 with a feed body") << int(LoopbackServer::Http) << "/missing-feed" << false;
     QTest::newRow("500 with a feed body") << int(LoopbackServer::Https) << "/failing-feed" << false;
-    QTest::newRow("300 naming a target") << int(LoopbackServer::Http) << "/multiple-choices" << false;
+    QTest::newRow("300 naming a target")
+        << int(LoopbackServer::Http) << "/multiple-choices" << false;
     QTest::newRow("relative redirect") << int(LoopbackServer::Https) << "/relative" << true;
     QTest::newRow("absolute redirect") << int(LoopbackServer::Https) << "/absolute" << true;
     QTest::newRow("redirect loop") << int(LoopbackServer::Http) << "/loop" << false;
@@ -401,7 +447,7 @@ void TestUpdateFeed::fetch()
     updateFeed->check(false);
     QTRY_VERIFY(announcements.size() + m_messages.size() > 0);
     QCOMPARE(announcements.size(), announced ? 1 : 0);
-    QCOMPARE(m_messages, announced ? QStringList() : QStringList{noXml});
+    QCOMPARE(m_messages, announced ? QStringList() : QStringList {noXml});
     if (!announced)
         QVERIFY(takeLog().contains(QStringLiteral("Update check failed:")));
 }
@@ -414,7 +460,8 @@ void TestUpdateFeed::replyNamingARedirectFails()
     // A reply that a manager without redirect handling hands over as it came.
     QNetworkAccessManager manual;
     manual.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    QNetworkRequest request(m_server.url(LoopbackServer::Http, QStringLiteral("/redirect-with-feed")));
+    QNetworkRequest request(
+        m_server.url(LoopbackServer::Http, QStringLiteral("/redirect-with-feed")));
     request.setAttribute(QNetworkRequest::Attribute(QNetworkRequest::User + 1), true);
     QNetworkReply *reply = manual.get(request);
     QTRY_VERIFY(reply->isFinished());
@@ -425,7 +472,7 @@ void TestUpdateFeed::replyNamingARedirectFails()
     QSignalSpy announcements(&updateFeed, &UpdateFeed::updateAvailable);
     updateFeed.replyFinished(reply);
     QCOMPARE(announcements.size(), 0);
-    QCOMPARE(m_messages, QStringList{noXml});
+    QCOMPARE(m_messages, QStringList {noXml});
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestUpdateFeed)
