@@ -1,0 +1,143 @@
+#include "updatefeed.h"
+
+#include "compareversions.h"
+#include "glogstream.h"
+#include "gsettings.h"
+#include "onlinemessagebox.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+const QNetworkRequest::Attribute interactiveAttribute
+    = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+// The received bytes as the log shows them: the head in quotes, and the
+// whole length when the head is not all.
+void logUnreadableFeed(const QByteArray &data)
+{
+    GLogStream stream(GLogServer::Warning, "UpdateFeed::parseXML");
+    stream << "Update check failed, can't parse XML:" << data.left(UpdateFeed::loggedBodyLimit);
+    if (data.size() > UpdateFeed::loggedBodyLimit)
+        stream << "..." << data.size() << "bytes";
+}
+
+// A reply that failed, still names a redirect target or carries no success
+// status is never read as a feed.
+QString replyFailure(const QNetworkReply *reply)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return reply->errorString();
+    if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+        return QStringLiteral("redirect not followed");
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+        return QStringLiteral("HTTP status %1").arg(status.toInt());
+    return QString();
+}
+
+} // namespace
+
+UpdateFeed::UpdateFeed(UpdateCheckUrl updateCheckUrl, QObject *parent)
+    : QObject(parent), m_updateCheckUrl(std::move(updateCheckUrl)),
+      m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &UpdateFeed::replyFinished);
+}
+
+void UpdateFeed::check(bool silent)
+{
+    const bool beta = GSettings().enableBetaUpdates();
+    const QUrl address = m_updateCheckUrl ? m_updateCheckUrl(beta) : QUrl();
+    if (address.isEmpty()) {
+        if (!silent)
+            OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Update check failed"),
+                                   tr("No update address is configured."));
+        return;
+    }
+    QNetworkRequest request(address);
+    request.setAttribute(interactiveAttribute, !silent);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setMaximumRedirectsAllowed(maximumRedirects);
+    m_manager->post(request, QByteArray());
+}
+
+void UpdateFeed::replyFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const bool interactive = reply->request().attribute(interactiveAttribute).toBool();
+    const QString failure = replyFailure(reply);
+    if (failure.isEmpty()) {
+        parseXML(reply->readAll(), interactive);
+        return;
+    }
+    if (interactive) {
+        reportFailure(interactive, tr("Can't read app cast feed. (No XML)"));
+        G_WARNING("UpdateFeed::replyFinished") << "Update check failed:" << failure;
+    }
+}
+
+void UpdateFeed::parseXML(const QByteArray &data, bool interactiveMode)
+{
+    QDomDocument document;
+    if (!document.setContent(data, false)) {
+        reportFailure(interactiveMode, tr("Can't read app cast feed. (No XML)"));
+        if (interactiveMode)
+            logUnreadableFeed(data);
+        return;
+    }
+    const QDomNode rss = document.namedItem(QStringLiteral("rss"));
+    if (rss.isNull()) {
+        reportFailure(interactiveMode, tr("Can't read app cast feed. (Not RSS)"));
+        return;
+    }
+    const QDomNode channel = rss.namedItem(QStringLiteral("channel"));
+    if (channel.isNull()) {
+        reportFailure(interactiveMode, tr("Can't read app cast feed. (No channel found)"));
+        return;
+    }
+
+    const QString runningVersion = QCoreApplication::applicationVersion();
+    m_latestVersion = runningVersion;
+    m_downloadUrl.clear();
+    m_releaseNotesLink.clear();
+    m_downloadSignature.clear();
+    // A node other than an element (a comment, an instruction) ends the walk.
+    for (QDomNode item = channel.firstChildElement(QStringLiteral("item")); item.isElement();
+         item = item.nextSibling()) {
+        const QDomElement enclosure = item.namedItem(QStringLiteral("enclosure")).toElement();
+        const QString version = enclosure.attribute(QStringLiteral("sparkle:version"));
+        if (compareVersions(version, m_latestVersion) != 1)
+            continue;
+        m_latestVersion = version;
+        m_releaseNotesLink
+            = item.namedItem(QStringLiteral("sparkle:releaseNotesLink")).toElement().text();
+        m_downloadUrl = enclosure.attribute(QStringLiteral("url"));
+        m_downloadSignature = enclosure.attribute(QStringLiteral("sparkle:edSignature"));
+    }
+
+    if (m_latestVersion == runningVersion) {
+        if (interactiveMode)
+            OnlineMessageBox::show(OnlineMessageBox::Information, tr("No new updates available"),
+                                   tr("There are no new updates available for %1")
+                                       .arg(QGuiApplication::applicationDisplayName()));
+        return;
+    }
+    if (!interactiveMode && GSettings().skippedVersions().contains(m_latestVersion))
+        return;
+    Q_EMIT updateAvailable(interactiveMode);
+}
+
+void UpdateFeed::reportFailure(bool interactiveMode, const QString &informativeText)
+{
+    if (interactiveMode)
+        OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Update check failed"),
+                               informativeText);
+}

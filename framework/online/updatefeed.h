@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Asks the web service which releases exist and keeps the newest one above
+// the running version. Interactive checks tell the user every outcome;
+// silent ones only announce a release that was not skipped. The four fields
+// belong together: a feed that reaches its channel resets them, one that
+// fails earlier leaves them as they were.
+class UpdateFeed : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The feed's address for the beta flag. An empty address means that no
+    // web base is configured: then no request is sent.
+    using UpdateCheckUrl = std::function<QUrl(bool beta)>;
+
+    explicit UpdateFeed(UpdateCheckUrl updateCheckUrl, QObject *parent = nullptr);
+
+    // Sends one request; silent for the automatic check at launch.
+    void check(bool silent);
+
+    QString latestVersion() const { return m_latestVersion; }
+    QString releaseNotesLink() const { return m_releaseNotesLink; }
+    QString downloadUrl() const { return m_downloadUrl; }
+    QString downloadSignature() const { return m_downloadSignature; }
+
+    // Redirects followed per request before the check fails.
+    static constexpr int maximumRedirects = 10;
+    // Received bytes written to the log at most, so a large body stays out.
+    static constexpr int loggedBodyLimit = 256;
+
+public Q_SLOTS:
+    void replyFinished(QNetworkReply *reply);
+    void parseXML(const QByteArray &data, bool interactiveMode);
+
+Q_SIGNALS:
+    void updateAvailable(bool interactiveMode);
+
+private:
+    void reportFailure(bool interactiveMode, const QString &informativeText);
+
+    UpdateCheckUrl m_updateCheckUrl;
+    QNetworkAccessManager *m_manager;
+    QString m_latestVersion;
+    QString m_releaseNotesLink;
+    QString m_downloadUrl;
+    QString m_downloadSignature;
+};

@@ -1,0 +1,6 @@
+#include "updatesigningkey.h"
+
+QString updateSigningPublicKey()
+{
+    return QStringLiteral(VELTRANE_UPDATE_PUBLIC_KEY);
+}

@@ -1,0 +1,479 @@
+#include "glogserver.h"
+#include "gsettings.h"
+#include "loopbackserver.h"
+#include "onlinemessagebox.h"
+#include "testmain.h"
+#include "updatefeed.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString runningVersion = QStringLiteral("2.1.0");
+
+// One release; a null text leaves its attribute or element out.
+QByteArray item(const char *version, const char *url = "https://downloads.test/veltrane.flatpak",
+                const char *signature = "c2lnbmF0dXJl", const char *notes = "https://notes.test/")
+{
+    QByteArray enclosure = "<enclosure length=\"10\" type=\"application/octet-stream\"";
+    if (version)
+        enclosure += QByteArray(" sparkle:version=\"") + version + '"';
+    if (url)
+        enclosure += QByteArray(" url=\"") + url + '"';
+    if (signature)
+        enclosure += QByteArray(" sparkle:edSignature=\"") + signature + '"';
+    enclosure += "/>";
+    QByteArray text = "<item><title>Release</title>";
+    if (notes)
+        text += QByteArray("<sparkle:releaseNotesLink>") + notes + "</sparkle:releaseNotesLink>";
+    return text + enclosure + "</item>";
+}
+
+QByteArray feed(const QByteArray &items)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<rss version=\"2.0\" xmlns:sparkle=\"https://veltrane.test/xml/updates\">\n"
+           "  <channel>\n    <title>Veltrane</title>\n    "
+        + items + "\n  </channel>\n</rss>\n";
+}
+
+// What a message box would have shown: "kind|text|informative text".
+QString messageText(OnlineMessageBox::Kind kind, const QString &text, const QString &informative)
+{
+    return QStringLiteral("%1|%2|%3")
+        .arg(kind == OnlineMessageBox::Critical ? QStringLiteral("critical")
+                                                : QStringLiteral("information"),
+             text, informative);
+}
+
+const QString noXml
+    = QStringLiteral("critical|Update check failed|Can't read app cast feed. (No XML)");
+
+} // namespace
+
+// The update check as the user and the web service see it: the feed walk,
+// every failure, and the request on the wire against the loopback server.
+class TestUpdateFeed : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void parseXML_data();
+    void parseXML();
+    void failureBeforeTheChannelKeepsTheRelease();
+    void unreadableFeedIsLoggedCutShort_data();
+    void unreadableFeedIsLoggedCutShort();
+    void requestAsTheServerSeesIt();
+    void noAddressSendsNothing();
+    void fetch_data();
+    void fetch();
+    void replyNamingARedirectFails();
+
+private:
+    // Builds a feed whose checks go to the path on the listener.
+    UpdateFeed *feedFor(LoopbackServer::Listener listener, const QString &path);
+    // The log lines written since the last call.
+    QString takeLog();
+
+    LoopbackServer m_server;
+    QStringList m_messages;
+    QTemporaryDir m_logFolder;
+    qint64 m_logRead = 0;
+    QList<bool> m_betaFlags;
+};
+
+void TestUpdateFeed::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
+    QCoreApplication::setApplicationVersion(runningVersion);
+    GSettingsBase::setInMemoryMode(true);
+    OnlineMessageBox::setPresenter(
+        [this](OnlineMessageBox::Kind kind, const QString &text, const QString &informative) {
+            m_messages << messageText(kind, text, informative);
+        });
+    QVERIFY(m_logFolder.isValid());
+    GLogServer::instance()->setLogFile(m_logFolder.filePath(QStringLiteral("log.txt")));
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
+}
+
+void TestUpdateFeed::init()
+{
+    m_messages.clear();
+    m_server.clearRequests();
+    m_betaFlags.clear();
+    takeLog();
+    GSettings settings;
+    settings.remove(QStringLiteral("updater/skippedversions"));
+    settings.setEnableBetaUpdates(false);
+}
+
+void TestUpdateFeed::cleanupTestCase()
+{
+    OnlineMessageBox::setPresenter({});
+}
+
+QString TestUpdateFeed::takeLog()
+{
+    QFile file(m_logFolder.filePath(QStringLiteral("log.txt")));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logRead))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    m_logRead += bytes.size();
+    return QString::fromUtf8(bytes);
+}
+
+UpdateFeed *TestUpdateFeed::feedFor(LoopbackServer::Listener listener, const QString &path)
+{
+    const QUrl address = m_server.url(listener, path, QStringLiteral("v=2.1.0&o=linux"));
+    auto *updateFeed = new UpdateFeed(
+        [this, address](bool beta) {
+            m_betaFlags << beta;
+            return address;
+        },
+        this);
+    return updateFeed;
+}
+
+void TestUpdateFeed::parseXML_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("signature");
+    QTest::addColumn<QString>("notes");
+
+    const QString noUpdates = QStringLiteral(
+        "information|No new updates available|There are no new updates available for Veltrane");
+    const QString url = QStringLiteral("https://downloads.test/veltrane.flatpak");
+    const QString signature = QStringLiteral("c2lnbmF0dXJl");
+    const QString notes = QStringLiteral("https://notes.test/");
+    const QByteArray older = item("2.0.9") + item("2.1.0") + item("2.1");
+
+    QTest::newRow("nothing newer, interactive")
+        << feed(older) << true << QStringList() << false << noUpdates << runningVersion << ""
+        << ""
+        << "";
+    QTest::newRow("nothing newer, silent")
+        << feed(older) << false << QStringList() << false << "" << runningVersion << ""
+        << ""
+        << "";
+    QTest::newRow("newest in the middle")
+        << feed(item("2.2", "https://d.test/a") + item("2.10", "https://d.test/b", "Yg==", "n:b")
+                + item("2.9", "https://d.test/c"))
+        << false << QStringList() << true << ""
+        << "2.10"
+        << "https://d.test/b"
+        << "Yg=="
+        << "n:b";
+    QTest::newRow("equal newest, first wins")
+        << feed(item("3.0", "https://d.test/first", "Zmlyc3Q=", "n:first")
+                + item("3.0", "https://d.test/second") + item("v3.00", "https://d.test/third"))
+        << true << QStringList() << true << ""
+        << "3.0"
+        << "https://d.test/first"
+        << "Zmlyc3Q="
+        << "n:first";
+    QTest::newRow("newer without url, signature and notes")
+        << feed(item("2.2", nullptr, nullptr, nullptr)) << false << QStringList() << true << ""
+        << "2.2"
+        << ""
+        << ""
+        << "";
+    QTest::newRow("skipped version, interactive")
+        << feed(item("2.2")) << true << QStringList {"2.1.9", "2.2"} << true << ""
+        << "2.2" << url << signature << notes;
+    QTest::newRow("skipped version, silent")
+        << feed(item("2.2")) << false << QStringList {"2.2"} << false << ""
+        << "2.2" << url << signature << notes;
+    QTest::newRow("skipped list compares exactly")
+        << feed(item("2.2")) << false << QStringList {"2.2.0", "v2.2"} << true << ""
+        << "2.2" << url << signature << notes;
+    QTest::newRow("another element after an item is read like one")
+        << feed(item("2.0") + "<entry><enclosure sparkle:version=\"4.0\" url=\"u:entry\"/></entry>")
+        << false << QStringList() << true << ""
+        << "4.0"
+        << "u:entry"
+        << ""
+        << "";
+    QTest::newRow("comment ends the walk")
+        << feed(item("2.2") + "<!-- older ones -->" + item("5.0")) << false << QStringList() << true
+        << ""
+        << "2.2" << url << signature << notes;
+    QTest::newRow("processing instruction ends the walk")
+        << feed(item("2.0") + "<?marker?>" + item("5.0")) << true << QStringList() << false
+        << noUpdates << runningVersion << ""
+        << ""
+        << "";
+    QTest::newRow("enclosure without version never wins")
+        << feed(item(nullptr) + "<item><enclosure url=\"u:none\"/></item>") << true << QStringList()
+        << false << noUpdates << runningVersion << ""
+        << ""
+        << "";
+    QTest::newRow("prefix is matched literally")
+        << QByteArray("<rss xmlns:s=\"https://veltrane.test/xml/updates\"><channel>"
+                      "<item><enclosure s:version=\"9.0\" url=\"u:other\"/></item>"
+                      "</channel></rss>")
+        << true << QStringList() << false << noUpdates << runningVersion << ""
+        << ""
+        << "";
+    QTest::newRow("undeclared prefix is read")
+        << QByteArray("<rss><channel>" + item("2.3") + "</channel></rss>") << false << QStringList()
+        << true << ""
+        << "2.3" << url << signature << notes;
+    QTest::newRow("not XML, interactive")
+        << QByteArray("<rss><channel>") << true << QStringList() << false << noXml << ""
+        << ""
+        << ""
+        << "";
+    QTest::newRow("empty, silent") << QByteArray() << false << QStringList() << false << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("not RSS") << QByteArray("<feed><channel/></feed>") << true << QStringList()
+                             << false
+                             << "critical|Update check failed|Can't read app cast feed. (Not RSS)"
+                             << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("no channel, interactive")
+        << QByteArray("<rss><item/></rss>") << true << QStringList() << false
+        << "critical|Update check failed|Can't read app cast feed. (No channel found)"
+        << ""
+        << ""
+        << ""
+        << "";
+    QTest::newRow("no channel, silent")
+        << QByteArray("<rss/>") << false << QStringList() << false << ""
+        << ""
+        << ""
+        << ""
+        << "";
+}
+
+void TestUpdateFeed::parseXML()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, interactive);
+    QFETCH(QStringList, skipped);
+    QFETCH(bool, announced);
+    QFETCH(QString, message);
+    QFETCH(QString, version);
+    QFETCH(QString, url);
+    QFETCH(QString, signature);
+    QFETCH(QString, notes);
+
+    GSettings().setValue(QStringLiteral("updater/skippedversions"), skipped);
+    UpdateFeed updateFeed({});
+    QSignalSpy announcements(&updateFeed, &UpdateFeed::updateAvailable);
+    updateFeed.parseXML(document, interactive);
+
+    QCOMPARE(announcements.size(), announced ? 1 : 0);
+    if (announced)
+        QCOMPARE(announcements.constFirst().constFirst().toBool(), interactive);
+    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList {message});
+    QCOMPARE(updateFeed.latestVersion(), version);
+    QCOMPARE(updateFeed.downloadUrl(), url);
+    QCOMPARE(updateFeed.downloadSignature(), signature);
+    QCOMPARE(updateFeed.releaseNotesLink(), notes);
+}
+
+void TestUpdateFeed::failureBeforeTheChannelKeepsTheRelease()
+{
+    UpdateFeed updateFeed({});
+    updateFeed.parseXML(feed(item("2.5", "u:kept", "a2VwdA==", "n:kept")), false);
+    for (const QByteArray &broken :
+         {QByteArray("not xml"), QByteArray("<feed/>"), QByteArray("<rss/>")}) {
+        updateFeed.parseXML(broken, true);
+        QCOMPARE(updateFeed.latestVersion(), QStringLiteral("2.5"));
+        QCOMPARE(updateFeed.downloadUrl(), QStringLiteral("u:kept"));
+        QCOMPARE(updateFeed.downloadSignature(), QStringLiteral("a2VwdA=="));
+        QCOMPARE(updateFeed.releaseNotesLink(), QStringLiteral("n:kept"));
+    }
+
+    updateFeed.parseXML(feed(item("1.0", "u:old")), false);
+    QCOMPARE(updateFeed.latestVersion(), runningVersion);
+    QVERIFY(updateFeed.downloadUrl().isEmpty());
+    QVERIFY(updateFeed.downloadSignature().isEmpty());
+    QVERIFY(updateFeed.releaseNotesLink().isEmpty());
+}
+
+void TestUpdateFeed::unreadableFeedIsLoggedCutShort_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("empty") << QByteArray() << true
+                           << QStringLiteral("Update check failed, can't parse XML: \"\"");
+    QTest::newRow("short") << QByteArray("<html>") << true
+                           << QStringLiteral("Update check failed, can't parse XML: \"<html>\"");
+    QTest::newRow("large") << (QByteArray(256, 'a') + QByteArray(5000, 'z')) << true
+                           << QStringLiteral(
+                                  "Update check failed, can't parse XML: \"%1\" ... 5256 bytes")
+                                  .arg(QString(256, QLatin1Char('a')));
+    QTest::newRow("silent") << QByteArray("<html>") << false << QString();
+}
+
+void TestUpdateFeed::unreadableFeedIsLoggedCutShort()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, interactive);
+    QFETCH(QString, logged);
+
+    UpdateFeed updateFeed({});
+    updateFeed.parseXML(body, interactive);
+    const QString log = takeLog();
+    if (logged.isEmpty()) {
+        QVERIFY2(log.isEmpty(), qPrintable(log));
+        return;
+    }
+    QVERIFY2(log.trimmed().endsWith(logged), qPrintable(log));
+    QVERIFY(!log.contains(QLatin1Char('z')));
+}
+
+void TestUpdateFeed::requestAsTheServerSeesIt()
+{
+    m_server.setRoute(
+        QStringLiteral("/releases/veltrane/updatecheck.php"),
+        {200, {{"Content-Type", "application/rss+xml"}}, feed(item("2.2")), 0, false});
+    GSettings().setEnableBetaUpdates(true);
+    UpdateFeed *updateFeed
+        = feedFor(LoopbackServer::Https, QStringLiteral("/releases/veltrane/updatecheck.php"));
+    QSignalSpy announcements(updateFeed, &UpdateFeed::updateAvailable);
+
+    updateFeed->check(false);
+    QTRY_COMPARE(announcements.size(), 1);
+    QCOMPARE(announcements.constFirst().constFirst().toBool(), true);
+    QCOMPARE(m_betaFlags, QList<bool> {true});
+    QCOMPARE(m_server.requests().size(), 1);
+    const LoopbackRequest request = m_server.requests().constFirst();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.path, QStringLiteral("/releases/veltrane/updatecheck.php"));
+    QCOMPARE(request.query.queryItemValue(QStringLiteral("v")), runningVersion);
+    QCOMPARE(request.header("Content-Type"), QByteArray("text/xml"));
+    QVERIFY(request.body.isEmpty());
+    QVERIFY(m_messages.isEmpty());
+
+    updateFeed->check(true);
+    QTRY_COMPARE(announcements.size(), 2);
+    QCOMPARE(announcements.at(1).constFirst().toBool(), false);
+}
+
+void TestUpdateFeed::noAddressSendsNothing()
+{
+    m_server.setRoute(QStringLiteral("/feed"), {200, {}, feed(item("2.2")), 0, false});
+    UpdateFeed unconfigured([](bool) { return QUrl(); });
+    QSignalSpy announcements(&unconfigured, &UpdateFeed::updateAvailable);
+    unconfigured.check(true);
+    unconfigured.check(false);
+    QCOMPARE(m_messages,
+             QStringList {
+                 QStringLiteral("critical|Update check failed|No update address is configured.")});
+
+    // A configured check sent afterwards is the first request the server sees.
+    UpdateFeed *configured = feedFor(LoopbackServer::Http, QStringLiteral("/feed"));
+    QSignalSpy configuredAnnouncements(configured, &UpdateFeed::updateAvailable);
+    configured->check(true);
+    QTRY_COMPARE(configuredAnnouncements.size(), 1);
+    QCOMPARE(m_server.requests().size(), 1);
+    QCOMPARE(announcements.size(), 0);
+}
+
+void TestUpdateFeed::fetch_data()
+{
+    QTest::addColumn<int>("listener");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("announced");
+
+    const QByteArray newer = feed(item("2.2"));
+    m_server.setRoute(QStringLiteral("/feed"), {200, {}, newer, 0, false});
+    m_server.setRoute(QStringLiteral("/missing-feed"), {404, {}, newer, 0, false});
+    m_server.setRoute(QStringLiteral("/failing-feed"), {500, {}, newer, 0, false});
+    m_server.setRoute(QStringLiteral("/multiple-choices"),
+                      {300, {{"Location", "/feed"}}, newer, 0, false});
+    m_server.setRoute(QStringLiteral("/relative"), LoopbackResponse::redirect("/feed"));
+    m_server.setRoute(
+        QStringLiteral("/absolute"),
+        LoopbackResponse::redirect(
+            m_server.url(LoopbackServer::Https, QStringLiteral("/feed")).toEncoded(), 307));
+    m_server.setRoute(QStringLiteral("/loop"), LoopbackResponse::redirect("/loop"));
+    m_server.setRoute(QStringLiteral("/to-http"),
+                      LoopbackResponse::redirect(
+                          m_server.url(LoopbackServer::Http, QStringLiteral("/feed")).toEncoded()));
+    // /hop-n goes on to /hop-(n-1); /hop-0 is the feed.
+    m_server.setRoute(QStringLiteral("/hop-0"), {200, {}, newer, 0, false});
+    for (int hop = 1; hop <= 11; ++hop)
+        m_server.setRoute(QStringLiteral("/hop-%1").arg(hop),
+                          LoopbackResponse::redirect("/hop-" + QByteArray::number(hop - 1)));
+
+    QTest::newRow("http") << int(LoopbackServer::Http) << "/feed" << true;
+    QTest::newRow("https") << int(LoopbackServer::Https) << "/feed" << true;
+    QTest::newRow("untrusted certificate")
+        << int(LoopbackServer::UntrustedHttps) << "/feed" << false;
+    QTest::newRow("404 with a feed body") << int(LoopbackServer::Http) << "/missing-feed" << false;
+    QTest::newRow("500 with a feed body") << int(LoopbackServer::Https) << "/failing-feed" << false;
+    QTest::newRow("300 naming a target")
+        << int(LoopbackServer::Http) << "/multiple-choices" << false;
+    QTest::newRow("relative redirect") << int(LoopbackServer::Https) << "/relative" << true;
+    QTest::newRow("absolute redirect") << int(LoopbackServer::Https) << "/absolute" << true;
+    QTest::newRow("redirect loop") << int(LoopbackServer::Http) << "/loop" << false;
+    QTest::newRow("https to http") << int(LoopbackServer::Https) << "/to-http" << false;
+    QTest::newRow("10 hops") << int(LoopbackServer::Http) << "/hop-10" << true;
+    QTest::newRow("11 hops") << int(LoopbackServer::Http) << "/hop-11" << false;
+}
+
+void TestUpdateFeed::fetch()
+{
+    QFETCH(int, listener);
+    QFETCH(QString, path);
+    QFETCH(bool, announced);
+
+    UpdateFeed *updateFeed = feedFor(LoopbackServer::Listener(listener), path);
+    QSignalSpy announcements(updateFeed, &UpdateFeed::updateAvailable);
+    updateFeed->check(false);
+    QTRY_VERIFY(announcements.size() + m_messages.size() > 0);
+    QCOMPARE(announcements.size(), announced ? 1 : 0);
+    QCOMPARE(m_messages, announced ? QStringList() : QStringList {noXml});
+    if (!announced)
+        QVERIFY(takeLog().contains(QStringLiteral("Update check failed:")));
+}
+
+void TestUpdateFeed::replyNamingARedirectFails()
+{
+    LoopbackResponse redirect = LoopbackResponse::redirect("/feed");
+    redirect.body = feed(item("2.2"));
+    m_server.setRoute(QStringLiteral("/redirect-with-feed"), redirect);
+    // A reply that a manager without redirect handling hands over as it came.
+    QNetworkAccessManager manual;
+    manual.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest request(
+        m_server.url(LoopbackServer::Http, QStringLiteral("/redirect-with-feed")));
+    request.setAttribute(QNetworkRequest::Attribute(QNetworkRequest::User + 1), true);
+    QNetworkReply *reply = manual.get(request);
+    QTRY_VERIFY(reply->isFinished());
+    QVERIFY(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid());
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+
+    UpdateFeed updateFeed({});
+    QSignalSpy announcements(&updateFeed, &UpdateFeed::updateAvailable);
+    updateFeed.replyFinished(reply);
+    QCOMPARE(announcements.size(), 0);
+    QCOMPARE(m_messages, QStringList {noXml});
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestUpdateFeed)
+#include "tst_updatefeed.moc"
