@@ -51,9 +51,6 @@ public:
     void commitMovedHandles(const QList<ShapeHandle *> &handles);
     QPointF visibleCenter() const;
 
-Q_SIGNALS:
-    void anchorPointMoved(QPointF from, QPointF to);
-
 public Q_SLOTS:
     void setCurrentShape(Shape *p);
     void selectFirstFixture();

@@ -114,6 +114,14 @@ public:
         return fixture;
     }
 
+    // The polygon's shape becomes the current one.
+    FixturePolygon *addCurrentPolygon(const GPolygonF &polygon)
+    {
+        FixturePolygon *fixture = addPolygonFixture(polygon);
+        scene->setCurrentShape(scene->shapes().last());
+        return fixture;
+    }
+
     FixtureCircle *addCircleFixture(const QPointF &center, double radius)
     {
         auto *fixture = new FixtureCircle(body);

@@ -221,8 +221,7 @@ void TestFixtureEditorScene::arrowKeysCommit()
 
     Bench bench;
     QVERIFY(bench.isReady());
-    FixturePolygon *fixture = bench.addPolygonFixture(triangle);
-    bench.scene->selectFirstFixture();
+    FixturePolygon *fixture = bench.addCurrentPolygon(triangle);
     selectHandles(polygonShape(bench), {0, 2});
 
     bench.key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -275,8 +274,7 @@ void TestFixtureEditorScene::deleteSelection()
 
     Bench bench;
     QVERIFY(bench.isReady());
-    FixturePolygon *fixture = bench.addPolygonFixture(pentagon);
-    bench.scene->selectFirstFixture();
+    FixturePolygon *fixture = bench.addCurrentPolygon(pentagon);
     selectHandles(polygonShape(bench), selected);
 
     bench.scene->deleteSelection();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QGraphicsPolygonItem>
 #include <QMenu>
+#include <QSignalSpy>
 
 #include <limits>
 
@@ -37,6 +38,10 @@ private Q_SLOTS:
     void ctrlClickRemovesVertexAfterClick();
     void repeatedRemovalRemovesOnce();
     void addVertexMenu();
+    void doubleClickAddsVertex_data();
+    void doubleClickAddsVertex();
+    void outlineFollowsHandlesLater();
+    void handleSelectionIsAnnounced();
 };
 
 namespace {
@@ -209,9 +214,7 @@ void TestShapeItems::dragShape()
     // At zoom 5 one device pixel is 0.2 units, so the drag can end off the grid.
     Bench bench(QSize(40, 40), true, QRectF(-10, -10, 60, 60), 5);
     QVERIFY(bench.isReady());
-    FixturePolygon *fixture
-        = bench.addPolygonFixture(polygonOf({QPointF(1, 2), QPointF(21, 2), QPointF(21, 22)}));
-    bench.scene->selectFirstFixture();
+    FixturePolygon *fixture = bench.addCurrentPolygon(polygonOf({QPointF(1, 2), QPointF(21, 2), QPointF(21, 22)}));
     ShapePolygon *shape = polygonShape(bench);
 
     bench.drag(QPointF(16, 6), QPointF(26.4, 2.4));
@@ -246,8 +249,7 @@ void TestShapeItems::ctrlPressAddsVertex()
 
     Bench bench;
     QVERIFY(bench.isReady());
-    FixturePolygon *fixture = bench.addPolygonFixture(triangle);
-    bench.scene->selectFirstFixture();
+    FixturePolygon *fixture = bench.addCurrentPolygon(triangle);
 
     bench.click(press, Qt::ControlModifier);
     QCOMPARE(bench.undoTexts(), texts);
@@ -274,8 +276,7 @@ void TestShapeItems::deleteVertexMenu()
 
     Bench bench;
     QVERIFY(bench.isReady());
-    FixturePolygon *fixture = bench.addPolygonFixture(outline);
-    bench.scene->selectFirstFixture();
+    FixturePolygon *fixture = bench.addCurrentPolygon(outline);
 
     QStringList offered;
     chooseInMenus(QStringLiteral("&Delete vertex"), &offered);
@@ -290,8 +291,7 @@ void TestShapeItems::ctrlClickRemovesVertexAfterClick()
 {
     Bench bench;
     QVERIFY(bench.isReady());
-    FixturePolygon *fixture = bench.addPolygonFixture(square);
-    bench.scene->selectFirstFixture();
+    FixturePolygon *fixture = bench.addCurrentPolygon(square);
     ShapeHandle *handle = polygonShape(bench)->handles().at(2);
 
     bench.click(QPointF(40, 40), Qt::ControlModifier);
@@ -314,8 +314,7 @@ void TestShapeItems::repeatedRemovalRemovesOnce()
 {
     Bench bench;
     QVERIFY(bench.isReady());
-    FixturePolygon *fixture = bench.addPolygonFixture(pentagon);
-    bench.scene->selectFirstFixture();
+    FixturePolygon *fixture = bench.addCurrentPolygon(pentagon);
 
     // Both requests are queued before either runs.
     bench.click(QPointF(60, 30), Qt::ControlModifier);
@@ -332,8 +331,7 @@ void TestShapeItems::addVertexMenu()
 {
     Bench bench;
     QVERIFY(bench.isReady());
-    FixturePolygon *fixture = bench.addPolygonFixture(triangle);
-    bench.scene->selectFirstFixture();
+    FixturePolygon *fixture = bench.addCurrentPolygon(triangle);
 
     // A right click on the outline falls through to the current polygon.
     QStringList offered;
@@ -343,6 +341,88 @@ void TestShapeItems::addVertexMenu()
     QCOMPARE(bench.undoTexts(), QStringList{QStringLiteral("add vertex")});
     QCOMPARE(fixture->polygon(),
              polygonOf({QPointF(0, 0), QPointF(20, 0), QPointF(40, 0), QPointF(0, 40)}));
+}
+
+void TestShapeItems::doubleClickAddsVertex_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("ctrlPress");
+    QTest::addColumn<GPolygonF>("expected");
+
+    QTest::newRow("double click on the outline")
+        << QPointF(20, 0) << false
+        << polygonOf({QPointF(0, 0), QPointF(20, 0), QPointF(40, 0), QPointF(0, 40)});
+    QTest::newRow("double click in empty space beside an edge")
+        << QPointF(30, 30) << false
+        << polygonOf({QPointF(0, 0), QPointF(40, 0), QPointF(30, 30), QPointF(0, 40)});
+    QTest::newRow("Ctrl+press on a shape that is not current")
+        << QPointF(-60, 20) << true
+        << polygonOf({QPointF(-60, 20), QPointF(0, 0), QPointF(40, 0), QPointF(0, 40)});
+}
+
+void TestShapeItems::doubleClickAddsVertex()
+{
+    QFETCH(QPointF, at);
+    QFETCH(bool, ctrlPress);
+    QFETCH(GPolygonF, expected);
+
+    Bench bench;
+    QVERIFY(bench.isReady());
+    FixturePolygon *fixture = bench.addPolygonFixture(triangle);
+    bench.addCircleFixture(QPointF(-60, 20), 10);
+    bench.scene->selectFirstFixture();
+
+    // A press with a modifier on a shape that is not current falls through
+    // to the current polygon.
+    if (ctrlPress)
+        bench.click(at, Qt::ControlModifier);
+    else
+        bench.doubleClick(at);
+    QCOMPARE(bench.undoTexts(), QStringList{QStringLiteral("add vertex")});
+    QCOMPARE(fixture->polygon(), expected);
+    QCOMPARE(bench.scene->currentShape(), bench.scene->shapes().at(0));
+}
+
+void TestShapeItems::outlineFollowsHandlesLater()
+{
+    Bench bench;
+    QVERIFY(bench.isReady());
+    FixturePolygon *fixture = bench.addCurrentPolygon(triangle);
+    ShapePolygon *shape = polygonShape(bench);
+    auto *item = static_cast<QGraphicsPolygonItem *>(shape->graphicsItem());
+
+    // Typed coordinates move the handle; the outline follows from the event
+    // loop, and the fixture only with the commit.
+    shape->handles().at(1)->setX(50.4);
+    QCOMPARE(item->polygon(), QPolygonF(triangle));
+    QTRY_COMPARE(item->polygon().at(1), QPointF(50, 0));
+    QCOMPARE(fixture->polygon(), triangle);
+
+    bench.scene->commitMovedHandles({shape->handles().at(1)});
+    QCOMPARE(bench.undoTexts(), QStringList{QStringLiteral("move vertex")});
+    QCOMPARE(fixture->polygon(), polygonOf({QPointF(0, 0), QPointF(50, 0), QPointF(0, 40)}));
+}
+
+void TestShapeItems::handleSelectionIsAnnounced()
+{
+    Bench bench;
+    QVERIFY(bench.isReady());
+    bench.addPolygonFixture(triangle);
+    bench.scene->selectFirstFixture();
+    QSignalSpy activated(bench.scene.get(), &ShapeEditorScene::shapeHandleActivated);
+    QSignalSpy deactivated(bench.scene.get(), &ShapeEditorScene::shapeHandleDeactivated);
+    const QList<ShapeHandle *> handles = polygonShape(bench)->handles();
+
+    bench.click(QPointF(40, 0));
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.at(0).at(0).value<ShapeHandle *>(), handles.at(1));
+    QVERIFY(handles.at(1)->isSelected());
+
+    bench.click(QPointF(0, 40));
+    QCOMPARE(deactivated.size(), 1);
+    QCOMPARE(deactivated.at(0).at(0).value<ShapeHandle *>(), handles.at(1));
+    QCOMPARE(activated.last().at(0).value<ShapeHandle *>(), handles.at(2));
+    QCOMPARE(bench.undoStack()->count(), 0);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestShapeItems)
