@@ -2,6 +2,7 @@
 
 #include "genericdataprovider.h"
 
+#include <QMetaType>
 #include <QPointF>
 
 class Element;
@@ -33,3 +34,5 @@ private:
 
     Element *m_element;
 };
+
+Q_DECLARE_METATYPE(Fixture *)

@@ -70,6 +70,15 @@ ElementListModel *ProjectFileReader::open(const QString &fileName)
 
 bool ProjectFileReader::readFixtureFromByteArray(Element *element, const QByteArray &buffer)
 {
+    Fixture *fixture = readDetachedFixture(element, buffer);
+    if (!fixture)
+        return false;
+    element->insertFixture(fixture);
+    return true;
+}
+
+Fixture *ProjectFileReader::readDetachedFixture(Element *element, const QByteArray &buffer)
+{
     QBuffer device;
     device.setData(buffer);
     device.open(QIODevice::ReadOnly);
@@ -79,11 +88,10 @@ bool ProjectFileReader::readFixtureFromByteArray(Element *element, const QByteAr
     m_stream.resetStatus();
 
     try {
-        element->insertFixture(readFixture(element));
+        return readFixture(element);
     } catch (const Error &) {
-        return false;
+        return nullptr;
     }
-    return true;
 }
 
 quint32 ProjectFileReader::peekFileVersion()

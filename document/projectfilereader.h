@@ -34,6 +34,9 @@ public:
     // Appends the fixture held by the buffer to the body; false, with the
     // body unchanged, when the buffer holds no readable fixture.
     bool readFixtureFromByteArray(Element *element, const QByteArray &buffer);
+    // The fixture held by the buffer, owned by the caller and not yet in the
+    // body's list; null when the buffer holds no readable fixture.
+    Fixture *readDetachedFixture(Element *element, const QByteArray &buffer);
     // The file version after the tag; 0 when the tag is not the file tag.
     quint32 peekFileVersion();
 

@@ -1,0 +1,82 @@
+#include "anchorpoint.h"
+
+#include "element.h"
+
+#include <QLine>
+#include <QPainter>
+
+namespace {
+
+// Half the marker's side, in device pixels.
+constexpr int radius = 6;
+
+} // namespace
+
+AnchorPoint::AnchorPoint(double x, double y)
+{
+    setData(0, QStringLiteral("Anchorpoint"));
+    setPos(x, y);
+    setFlags(ItemIsMovable | ItemIgnoresTransformations | ItemSendsGeometryChanges);
+}
+
+AnchorPoint::~AnchorPoint()
+{
+    if (m_body)
+        m_body->removeObserver(this);
+}
+
+QRectF AnchorPoint::boundingRect() const
+{
+    return QRectF(-radius, -radius, 2 * radius, 2 * radius);
+}
+
+void AnchorPoint::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->setBrush(QColor(128, 128, 255, 128));
+    painter->drawEllipse(boundingRect());
+    const QLine lines[] = {QLine(-radius, 0, radius, 0), QLine(0, -radius, 0, radius)};
+    painter->drawLines(lines, 2);
+}
+
+void AnchorPoint::observableChanged(Observable *)
+{
+    anchorPointChanged();
+}
+
+void AnchorPoint::setElement(Element *e)
+{
+    if (m_body)
+        m_body->removeObserver(this);
+    m_body = e;
+    m_body->addObserver(this);
+    setPos(m_body->anchorPointAbs());
+}
+
+void AnchorPoint::anchorPointChanged()
+{
+    setPos(m_body->anchorPointAbs());
+}
+
+void AnchorPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_pressAnchor = m_body->anchorPointAbs();
+    QGraphicsItem::mousePressEvent(event);
+}
+
+void AnchorPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsItem::mouseReleaseEvent(event);
+    const QPointF anchor = m_body->anchorPointAbs();
+    if (anchor != m_pressAnchor)
+        m_body->moveAnchorPointAbs(m_pressAnchor, anchor);
+}
+
+QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemPositionChange && m_body) {
+        const QPointF position = value.toPointF();
+        if (position != m_body->anchorPointAbs())
+            m_body->setAnchorPointAbs(position);
+    }
+    return QGraphicsItem::itemChange(change, value);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "observer.h"
+
+#include <QGraphicsItem>
+#include <QObject>
+#include <QPointF>
+
+class Element;
+
+// The marker of a body's anchor point. It sits at the body's anchor and
+// follows every notification of the body. A drag writes each position
+// straight into the body; the release records the whole move as one undo
+// step, and only when the anchor really moved.
+class AnchorPoint : public QObject, public QGraphicsItem, public Observer
+{
+    Q_OBJECT
+    Q_INTERFACES(QGraphicsItem)
+
+public:
+    AnchorPoint(double x, double y);
+    ~AnchorPoint() override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    void observableChanged(Observable *observable) override;
+
+public Q_SLOTS:
+    void setElement(Element *e);
+    void anchorPointChanged();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    Element *m_body = nullptr;
+    QPointF m_pressAnchor;
+};

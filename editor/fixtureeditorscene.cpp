@@ -1,0 +1,292 @@
+#include "fixtureeditorscene.h"
+
+#include "anchorpoint.h"
+#include "editormetatypes.h"
+#include "element.h"
+#include "exporter.h"
+#include "fixtureclipboard.h"
+#include "fixturecircle.h"
+#include "fixturepolygon.h"
+#include "gcircle.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
+#include "shapecircle.h"
+#include "shapehandle.h"
+#include "shapepolygon.h"
+
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QPolygonF>
+#include <QTimer>
+
+namespace {
+
+constexpr double anchorZValue = 50000;
+constexpr double newCircleRadius = 20;
+constexpr double shiftStep = 10;
+
+} // namespace
+
+FixtureEditorScene::FixtureEditorScene(Exporter *exporter, Element *body)
+    : ShapeEditorScene(body), m_exporter(exporter)
+{
+    registerEditorMetaTypes();
+    m_anchorItem = new AnchorPoint(0, 0);
+    addItem(m_anchorItem);
+    m_anchorItem->setZValue(anchorZValue);
+    m_anchorItem->setElement(body);
+    rebuildShapes();
+    setCurrentShape(nullptr);
+    setExporter(exporter);
+}
+
+FixtureEditorScene::~FixtureEditorScene()
+{
+    deleteShapes();
+}
+
+void FixtureEditorScene::setExporter(Exporter *exporter)
+{
+    m_exporter = exporter;
+    m_anchorItem->setVisible(m_exporter && m_exporter->anchorPointEnabled());
+}
+
+void FixtureEditorScene::handleActivated(ShapeHandle *handle)
+{
+    Q_EMIT shapeHandleActivated(handle);
+}
+
+void FixtureEditorScene::handleDeactivated(ShapeHandle *handle)
+{
+    Q_EMIT shapeHandleDeactivated(handle);
+}
+
+void FixtureEditorScene::setCurrentShape(Shape *p)
+{
+    m_currentShape = p;
+    for (Shape *shape : qAsConst(m_shapes))
+        shape->setCurrent(false);
+    if (p)
+        p->setCurrent(true);
+    Q_EMIT currentShapeChanged(p);
+    Q_EMIT currentFixtureChanged(p ? p->fixture() : nullptr);
+}
+
+void FixtureEditorScene::selectFirstFixture()
+{
+    setCurrentShape(m_shapes.isEmpty() ? nullptr : m_shapes.first());
+}
+
+void FixtureEditorScene::rotateMode(bool on)
+{
+    m_rotateMode = on;
+    setCurrentShape(m_currentShape);
+}
+
+void FixtureEditorScene::scheduleUpdateShape(Shape *shape)
+{
+    if (!m_pendingUpdates.contains(shape))
+        m_pendingUpdates.append(shape);
+    QTimer::singleShot(0, this, &FixtureEditorScene::runPendingUpdates);
+}
+
+void FixtureEditorScene::runPendingUpdates()
+{
+    const QList<Shape *> pending = m_pendingUpdates;
+    for (Shape *shape : pending)
+        shape->updateShape();
+}
+
+void FixtureEditorScene::deleteShapes()
+{
+    m_pendingUpdates.clear();
+    const QList<Shape *> shapes = m_shapes;
+    m_shapes.clear();
+    qDeleteAll(shapes);
+}
+
+void FixtureEditorScene::rebuildShapes()
+{
+    Fixture *remembered = m_currentShape ? m_currentShape->fixture() : nullptr;
+    m_currentShape = nullptr;
+    deleteShapes();
+
+    Shape *candidate = nullptr;
+    const QList<Fixture *> fixtures = element()->fixtures();
+    for (Fixture *fixture : fixtures) {
+        Shape *shape = nullptr;
+        if (auto *polygon = dynamic_cast<FixturePolygon *>(fixture))
+            shape = new ShapePolygon(this, polygon);
+        else if (auto *circle = dynamic_cast<FixtureCircle *>(fixture))
+            shape = new ShapeCircle(this, circle);
+        if (!shape)
+            continue;
+        addShapeItem(shape);
+        if (remembered && fixture == remembered)
+            candidate = shape;
+    }
+    updateSceneRect();
+    setCurrentShape(candidate);
+}
+
+void FixtureEditorScene::addShapeItem(Shape *shape)
+{
+    m_shapes.append(shape);
+    connect(shape, &Shape::activated, this, &FixtureEditorScene::setCurrentShape);
+}
+
+void FixtureEditorScene::addPolygon(const QPolygonF &polygon, bool centre)
+{
+    auto *fixture = new FixturePolygon(element());
+    element()->addFixture(fixture);
+    if (centre) {
+        const QPointF offset = visibleCenter() - polygon.boundingRect().center();
+        fixture->setPolygon(polygon.translated(offset));
+    } else {
+        fixture->setPolygon(polygon);
+    }
+    auto *shape = new ShapePolygon(this, fixture);
+    addShapeItem(shape);
+    setCurrentShape(shape);
+}
+
+void FixtureEditorScene::addCircle()
+{
+    auto *fixture = new FixtureCircle(element());
+    element()->addFixture(fixture);
+    fixture->setCircle(GCircle(visibleCenter(), newCircleRadius));
+    auto *shape = new ShapeCircle(this, fixture);
+    addShapeItem(shape);
+    setCurrentShape(shape);
+}
+
+void FixtureEditorScene::addRectangle() { }
+
+void FixtureEditorScene::deleteSelection()
+{
+    auto *polygon = qobject_cast<ShapePolygon *>(m_currentShape);
+    if (polygon && polygon->deleteSelectedHandles())
+        return;
+    deleteCurrentFixture();
+}
+
+void FixtureEditorScene::deleteCurrentFixture()
+{
+    if (!m_currentShape)
+        return;
+    Fixture *fixture = m_currentShape->fixture();
+    Shape *next = nullptr;
+    for (Shape *shape : qAsConst(m_shapes)) {
+        if (shape != m_currentShape)
+            next = shape;
+    }
+    setCurrentShape(next);
+    element()->deleteFixture(fixture);
+}
+
+void FixtureEditorScene::copyCurrentShape()
+{
+    if (!m_currentShape)
+        return;
+    QByteArray *clipboard = fixtureClipboard();
+    // The writer does not truncate; a longer former content would remain.
+    clipboard->clear();
+    ProjectFileWriter().writeFixture(clipboard, m_currentShape->fixture());
+}
+
+void FixtureEditorScene::paste()
+{
+    Fixture *fixture = ProjectFileReader().readDetachedFixture(element(), *fixtureClipboard());
+    if (!fixture)
+        return;
+    element()->addFixture(fixture);
+    rebuildShapes();
+    setCurrentShape(m_shapes.isEmpty() ? nullptr : m_shapes.last());
+}
+
+void FixtureEditorScene::flipHorizontally()
+{
+    if (m_currentShape)
+        m_currentShape->flipHorizontally();
+}
+
+void FixtureEditorScene::flipVertically()
+{
+    if (m_currentShape)
+        m_currentShape->flipVertically();
+}
+
+void FixtureEditorScene::commitMovedHandles(const QList<ShapeHandle *> &handles)
+{
+    QList<Shape *> committed;
+    for (ShapeHandle *handle : handles) {
+        Shape *shape = handle->ownerShape();
+        if (!shape || committed.contains(shape))
+            continue;
+        committed.append(shape);
+        shape->handleMoved(handle);
+    }
+}
+
+QPointF FixtureEditorScene::visibleCenter() const
+{
+    const QList<QGraphicsView *> views = this->views();
+    if (views.isEmpty())
+        return QPointF(0, 0);
+    const QGraphicsView *view = views.first();
+    return view->mapToScene(QPoint((view->width() - 1) / 2, (view->height() - 1) / 2));
+}
+
+void FixtureEditorScene::keyPressEvent(QKeyEvent *event)
+{
+    QPointF offset;
+    const double step = event->modifiers() & Qt::ShiftModifier ? shiftStep : 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        offset = QPointF(-step, 0);
+        break;
+    case Qt::Key_Up:
+        offset = QPointF(0, step);
+        break;
+    case Qt::Key_Right:
+        offset = QPointF(step, 0);
+        break;
+    case Qt::Key_Down:
+        offset = QPointF(0, -step);
+        break;
+    default:
+        return;
+    }
+
+    QList<ShapeHandle *> moved;
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *item : selected) {
+        item->setPos(item->pos() + offset);
+        if (auto *handle = dynamic_cast<ShapeHandle *>(item))
+            moved.append(handle);
+    }
+    commitMovedHandles(moved);
+}
+
+void FixtureEditorScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mousePressEvent(event);
+    if (!event->isAccepted() && m_currentShape)
+        m_currentShape->scenePressed(event);
+}
+
+void FixtureEditorScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseDoubleClickEvent(event);
+    if (!event->isAccepted() && m_currentShape)
+        m_currentShape->sceneDoubleClicked(event);
+}
+
+void FixtureEditorScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    QGraphicsScene::contextMenuEvent(event);
+    if (!event->isAccepted() && m_currentShape)
+        m_currentShape->sceneContextMenu(event);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "shapeeditorscene.h"
+
+#include <QList>
+#include <QPointF>
+
+class AnchorPoint;
+class Exporter;
+class QPolygonF;
+
+// The scene in which one body's fixtures are edited: the anchor marker, one
+// shape per fixture and the notion of a current shape. Handle changes reach
+// their shapes through a deferred-update queue. The scene does not observe
+// fixtures: whoever shows it calls rebuildShapes after every announced
+// change of the body, through a queued connection, so that shapes built by
+// the add commands live until then and a commit never deletes its shape.
+class FixtureEditorScene : public ShapeEditorScene
+{
+    Q_OBJECT
+
+public:
+    FixtureEditorScene(Exporter *exporter, Element *body);
+    ~FixtureEditorScene() override;
+
+    void setExporter(Exporter *exporter);
+    Exporter *exporter() const { return m_exporter; }
+    AnchorPoint *anchorItem() const { return m_anchorItem; }
+    QList<Shape *> shapes() const { return m_shapes; }
+    Shape *currentShape() const { return m_currentShape; }
+
+    void handleActivated(ShapeHandle *handle) override;
+    void handleDeactivated(ShapeHandle *handle) override;
+
+    void scheduleUpdateShape(Shape *shape);
+    void rebuildShapes();
+    void addShapeItem(Shape *shape);
+    void addPolygon(const QPolygonF &polygon, bool centre);
+    void addCircle();
+    void addRectangle();
+    // Deletes the selected vertices of a current polygon; any other current
+    // shape, and a polygon left with too few vertices, loses its fixture.
+    void deleteSelection();
+    void deleteCurrentFixture();
+    void copyCurrentShape();
+    void paste();
+    void flipHorizontally();
+    void flipVertically();
+    // Commits the handles moved by keys or typed coordinates, once per shape:
+    // "move vertex", or "resize circle" for a radius handle.
+    void commitMovedHandles(const QList<ShapeHandle *> &handles);
+    QPointF visibleCenter() const;
+
+public Q_SLOTS:
+    void setCurrentShape(Shape *p);
+    void selectFirstFixture();
+    void rotateMode(bool on);
+    void runPendingUpdates();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+
+private:
+    void deleteShapes();
+
+    AnchorPoint *m_anchorItem = nullptr;
+    Exporter *m_exporter;
+    QList<Shape *> m_shapes;
+    QList<Shape *> m_pendingUpdates;
+    Shape *m_currentShape = nullptr;
+    bool m_rotateMode = false;
+};

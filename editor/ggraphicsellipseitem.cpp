@@ -1,0 +1,5 @@
+#include "ggraphicsellipseitem.h"
+
+#include "shapecircle.h"
+
+GGraphicsEllipseItem::GGraphicsEllipseItem(ShapeCircle *shape) : ShapeGraphicsItem(shape) { }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+class Fixture;
+class FixtureEditorScene;
+class QAbstractGraphicsShapeItem;
+class QGraphicsSceneContextMenuEvent;
+class QGraphicsSceneMouseEvent;
+class ShapeHandle;
+
+// The editable item of one fixture: it owns one graphics item in the scene
+// and, through it, the handles. Finished edits are committed to the fixture
+// as undo commands; the shape never follows its fixture afterwards, because
+// the scene re-creates all shapes after every announced change of the body.
+// That re-creation arrives queued, so a commit never deletes its own shape.
+class Shape : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Shape(FixtureEditorScene *scene);
+    ~Shape() override;
+
+    virtual void updateFromFixture() = 0;
+    virtual void commitChange(const QString &undoText) = 0;
+    virtual void flipHorizontally() = 0;
+    virtual void flipVertically() = 0;
+    // The handle was released, or moved by keys or typed coordinates.
+    virtual void handleMoved(ShapeHandle *handle);
+    virtual void handleActivated(ShapeHandle *handle);
+    virtual void handleDeactivated(ShapeHandle *handle);
+    virtual void handleRemoveRequested(ShapeHandle *handle);
+    virtual Fixture *fixture() const = 0;
+    virtual QAbstractGraphicsShapeItem *graphicsItem() const = 0;
+    virtual void itemPressed(QGraphicsSceneMouseEvent *event);
+    virtual void itemReleased(QGraphicsSceneMouseEvent *event);
+    virtual void itemDoubleClicked(QGraphicsSceneMouseEvent *event);
+    virtual void handleContextMenu(ShapeHandle *handle, QGraphicsSceneContextMenuEvent *event);
+    virtual void sceneContextMenu(QGraphicsSceneContextMenuEvent *event);
+    virtual void sceneDoubleClicked(QGraphicsSceneMouseEvent *event);
+    virtual void scenePressed(QGraphicsSceneMouseEvent *event);
+
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_current; }
+    // The graphics item was pressed without modifiers.
+    void announceActivated();
+    void updateSceneRect();
+    FixtureEditorScene *editorScene() const { return m_scene; }
+
+Q_SIGNALS:
+    void activated(Shape *shape);
+    void shapeActivated(Shape *shape);
+
+public Q_SLOTS:
+    virtual void updateShape();
+    void scheduleUpdateShape();
+
+private:
+    FixtureEditorScene *m_scene;
+    bool m_current = false;
+};

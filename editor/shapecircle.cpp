@@ -1,0 +1,72 @@
+#include "shapecircle.h"
+
+#include "fixturecircle.h"
+#include "fixtureeditorscene.h"
+#include "gcircle.h"
+#include "ggraphicsellipseitem.h"
+#include "shapecirclehandle.h"
+
+
+namespace {
+
+QRectF circleRect(double radius)
+{
+    return QRectF(-radius, -radius, 2 * radius, 2 * radius);
+}
+
+} // namespace
+
+ShapeCircle::ShapeCircle(FixtureEditorScene *scene, FixtureCircle *fixture)
+    : Shape(scene), m_fixture(fixture), m_item(new GGraphicsEllipseItem(this))
+{
+    m_item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemSendsGeometryChanges);
+    scene->addItem(m_item);
+    m_radiusHandle = new ShapeCircleHandle(this, m_fixture->radius());
+    updateFromFixture();
+}
+
+ShapeCircle::~ShapeCircle()
+{
+    m_radiusHandle->setShape(nullptr);
+    delete m_item;
+}
+
+void ShapeCircle::updateFromFixture()
+{
+    const double radius = m_fixture->radius();
+    m_item->setRect(circleRect(radius));
+    m_item->setPos(m_fixture->center());
+    m_radiusHandle->setPos(radius, 0);
+}
+
+void ShapeCircle::commitChange(const QString &undoText)
+{
+    m_fixture->changeCircle(undoText, GCircle(m_item->pos(), m_radiusHandle->radius()));
+    updateSceneRect();
+}
+
+void ShapeCircle::flipHorizontally() { }
+
+void ShapeCircle::flipVertically() { }
+
+void ShapeCircle::handleMoved(ShapeHandle *)
+{
+    commitChange(tr("resize circle"));
+}
+
+Fixture *ShapeCircle::fixture() const
+{
+    return m_fixture;
+}
+
+QAbstractGraphicsShapeItem *ShapeCircle::graphicsItem() const
+{
+    return m_item;
+}
+
+void ShapeCircle::updateShape()
+{
+    Shape::updateShape();
+    m_radiusHandle->setVisible(isCurrent());
+    m_item->setRect(circleRect(m_radiusHandle->radius()));
+}

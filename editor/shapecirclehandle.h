@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shapehandle.h"
+
+// The handle of a circle's radius: its distance from the circle's centre,
+// the origin of its parent item, is the radius. Its position is not rounded.
+class ShapeCircleHandle : public ShapeHandle
+{
+public:
+    ShapeCircleHandle(Shape *shape, double radius);
+    ~ShapeCircleHandle() override;
+
+    double radius() const;
+    void setHandlePos(QPointF &position) override;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "editorscene.h"
+#include "observer.h"
+
+class CheckeredBackgroundRect;
+class Element;
+class Fixture;
+class QGraphicsPixmapItem;
+class Shape;
+class ShapeHandle;
+
+// The scene of one body: its current image upright over a checkerboard, in
+// image pixels with y growing upwards, and a scene rectangle kept around the
+// image and every item. It follows the body's notifications, which cover the
+// anchor point and the images but not the fixtures. The body must outlive it.
+class ShapeEditorScene : public EditorScene, public Observer
+{
+    Q_OBJECT
+
+public:
+    explicit ShapeEditorScene(Element *body);
+    ~ShapeEditorScene() override;
+
+    Element *element() const { return m_body; }
+    QGraphicsPixmapItem *imageItem() const { return m_imageItem; }
+    CheckeredBackgroundRect *backgroundItem() const { return m_backgroundItem; }
+
+    // Called by the shapes when one of their handles is selected or not.
+    virtual void handleActivated(ShapeHandle *handle);
+    virtual void handleDeactivated(ShapeHandle *handle);
+
+    void observableChanged(Observable *observable) override;
+
+Q_SIGNALS:
+    void currentShapeChanged(Shape *p);
+    void currentFixtureChanged(Fixture *f);
+    void shapeHandleActivated(ShapeHandle *handle);
+    void shapeHandleDeactivated(ShapeHandle *handle);
+
+public Q_SLOTS:
+    void updateImage();
+    void updateSceneRect();
+
+private:
+    Element *m_body;
+    QGraphicsPixmapItem *m_imageItem = nullptr;
+    CheckeredBackgroundRect *m_backgroundItem = nullptr;
+};

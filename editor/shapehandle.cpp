@@ -1,0 +1,144 @@
+#include "shapehandle.h"
+
+#include "handleposlistener.h"
+#include "shape.h"
+
+#include <QCursor>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Half the disc's side, in device pixels.
+constexpr double radius = 4;
+constexpr int handleAlpha = 196;
+
+QString positionText(double x, double y)
+{
+    return QStringLiteral("(%1,%2)").arg(x).arg(y);
+}
+
+} // namespace
+
+ShapeHandle::ShapeHandle(Shape *shape, double x, double y) : m_shape(shape)
+{
+    setData(0, QStringLiteral("ShapeHandle"));
+    setPos(x, y);
+    setToolTip(positionText(x, y));
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemIgnoresTransformations
+             | ItemSendsGeometryChanges);
+    setCursor(Qt::PointingHandCursor);
+    setParentItem(shape->graphicsItem());
+}
+
+ShapeHandle::~ShapeHandle()
+{
+    if (m_listener)
+        m_listener->shapeHandleDeactivated(this);
+}
+
+double ShapeHandle::roundCoordinate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double whole = std::trunc(std::signbit(value) ? value - 0.5 : value + 0.5);
+    const double highest = std::numeric_limits<int>::max();
+    const double lowest = std::numeric_limits<int>::min();
+    if (whole > highest)
+        return highest;
+    if (whole <= lowest)
+        return lowest;
+    // Adding zero turns -0.0 into 0.0, so the tool tip never shows "-0".
+    return whole + 0.0;
+}
+
+void ShapeHandle::setHandlePos(QPointF &position)
+{
+    position = QPointF(roundCoordinate(position.x()), roundCoordinate(position.y()));
+    setToolTip(positionText(position.x(), position.y()));
+    reportPosition(position);
+}
+
+void ShapeHandle::reportPosition(const QPointF &position)
+{
+    if (m_listener)
+        m_listener->handlePositionChanged(position);
+}
+
+QRectF ShapeHandle::boundingRect() const
+{
+    return QRectF(-radius, -radius, 2 * radius, 2 * radius);
+}
+
+void ShapeHandle::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->setPen(QPen(QColor(0, 0, 0, handleAlpha), 1));
+    painter->setBrush(isSelected() ? QColor(255, 0, 0, handleAlpha)
+                                   : QColor(255, 255, 255, handleAlpha));
+    painter->drawEllipse(boundingRect());
+}
+
+void ShapeHandle::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    // The menu may delete this handle: nothing here touches it afterwards.
+    if (m_shape)
+        m_shape->handleContextMenu(this, event);
+}
+
+void ShapeHandle::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_removalPress = event->modifiers() == Qt::ControlModifier;
+    if (m_removalPress) {
+        if (m_shape)
+            m_shape->handleRemoveRequested(this);
+        return;
+    }
+    QGraphicsItem::mousePressEvent(event);
+}
+
+void ShapeHandle::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    // The base handler would toggle the selection of a Ctrl-click.
+    if (m_removalPress) {
+        m_removalPress = false;
+        return;
+    }
+    QGraphicsItem::mouseReleaseEvent(event);
+    if (m_shape)
+        m_shape->handleMoved(this);
+}
+
+void ShapeHandle::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *)
+{
+    if (m_shape)
+        m_shape->handleRemoveRequested(this);
+}
+
+QVariant ShapeHandle::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (!m_shape)
+        return QGraphicsItem::itemChange(change, value);
+
+    switch (change) {
+    case ItemPositionChange: {
+        QPointF position = value.toPointF();
+        setHandlePos(position);
+        m_shape->scheduleUpdateShape();
+        return QGraphicsItem::itemChange(change, position);
+    }
+    case ItemSelectedChange:
+        if (value.toBool())
+            m_shape->handleActivated(this);
+        else
+            m_shape->handleDeactivated(this);
+        m_shape->scheduleUpdateShape();
+        return QGraphicsItem::itemChange(change, value);
+    default:
+        m_shape->scheduleUpdateShape();
+        return QGraphicsItem::itemChange(change, value);
+    }
+}

@@ -1,0 +1,256 @@
+#include "shapepolygon.h"
+
+#include "contextmenurunner.h"
+#include "fixtureeditorscene.h"
+#include "fixturepolygon.h"
+#include "ggraphicspolygonitem.h"
+#include "gpolygonf.h"
+#include "shapehandle.h"
+
+#include <QAction>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QMenu>
+
+#include <cmath>
+
+namespace {
+
+// Larger than any distance within an image; the start of the search.
+constexpr float noEdgeYet = 10000000.0f;
+constexpr double noEdgeDistance = 1000000.0;
+constexpr int fewestVertices = 3;
+
+} // namespace
+
+ShapePolygon::ShapePolygon(FixtureEditorScene *scene, FixturePolygon *fixture)
+    : Shape(scene), m_item(new GGraphicsPolygonItem(this)), m_fixture(fixture)
+{
+    m_item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsFocusable
+                     | QGraphicsItem::ItemSendsGeometryChanges);
+    scene->addItem(m_item);
+
+    connect(this, &ShapePolygon::scheduleRemoveHandle, this, &ShapePolygon::removeHandle,
+            Qt::QueuedConnection);
+
+    m_deleteVertexAction = new QAction(tr("&Delete vertex"), this);
+    connect(m_deleteVertexAction, &QAction::triggered, this, &ShapePolygon::deleteHandleWithMenu);
+    m_addVertexAction = new QAction(tr("&Add vertex"), this);
+    connect(m_addVertexAction, &QAction::triggered, this, &ShapePolygon::addPoint);
+
+    updateFromFixture();
+}
+
+ShapePolygon::~ShapePolygon()
+{
+    for (ShapeHandle *handle : qAsConst(m_handles))
+        handle->setShape(nullptr);
+    delete m_item;
+}
+
+void ShapePolygon::updateFromFixture()
+{
+    const GPolygonF polygon = m_fixture->polygon();
+    if (polygon.size() == m_handles.size()) {
+        for (int i = 0; i < polygon.size(); ++i)
+            m_handles.at(i)->setPos(polygon.at(i));
+    } else {
+        deleteAllHandles();
+        for (const QPointF &point : polygon)
+            m_handles.append(new ShapeHandle(this, point.x(), point.y()));
+    }
+    m_item->setPolygon(polygon);
+}
+
+void ShapePolygon::deleteAllHandles()
+{
+    const QList<ShapeHandle *> handles = m_handles;
+    m_handles.clear();
+    qDeleteAll(handles);
+}
+
+template<class Mapping>
+void ShapePolygon::remapHandles(Mapping mapping)
+{
+    GPolygonF outline;
+    for (ShapeHandle *handle : qAsConst(m_handles)) {
+        handle->setPos(mapping(handle->pos()));
+        outline.append(handle->pos());
+    }
+    m_item->setPolygon(outline);
+}
+
+void ShapePolygon::applyItemOffset()
+{
+    const QPointF offset = m_item->pos();
+    remapHandles([offset](const QPointF &position) { return position + offset; });
+    m_item->setPos(0, 0);
+}
+
+void ShapePolygon::commitChange(const QString &undoText)
+{
+    applyItemOffset();
+    m_fixture->changePolygon(undoText, m_item->polygon());
+    updateSceneRect();
+}
+
+void ShapePolygon::flipHorizontally()
+{
+    applyItemOffset();
+    const double centerX = m_item->boundingRect().center().x();
+    remapHandles([centerX](const QPointF &position) {
+        return QPointF(2 * centerX - position.x(), position.y());
+    });
+    commitChange(tr("flip horizontally"));
+}
+
+void ShapePolygon::flipVertically()
+{
+    applyItemOffset();
+    const double centerY = m_item->boundingRect().center().y();
+    remapHandles([centerY](const QPointF &position) {
+        return QPointF(position.x(), 2 * centerY - position.y());
+    });
+    commitChange(tr("flip vertically"));
+}
+
+void ShapePolygon::handleMoved(ShapeHandle *)
+{
+    commitChange(tr("move vertex"));
+}
+
+void ShapePolygon::handleRemoveRequested(ShapeHandle *handle)
+{
+    Q_EMIT scheduleRemoveHandle(handle);
+}
+
+Fixture *ShapePolygon::fixture() const
+{
+    return m_fixture;
+}
+
+QAbstractGraphicsShapeItem *ShapePolygon::graphicsItem() const
+{
+    return m_item;
+}
+
+void ShapePolygon::itemPressed(QGraphicsSceneMouseEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier)
+        addVertexAt(event->scenePos());
+}
+
+void ShapePolygon::itemDoubleClicked(QGraphicsSceneMouseEvent *event)
+{
+    addVertexAt(event->scenePos());
+}
+
+void ShapePolygon::handleContextMenu(ShapeHandle *handle, QGraphicsSceneContextMenuEvent *event)
+{
+    m_contextHandle = handle;
+    QMenu menu;
+    menu.addAction(m_deleteVertexAction);
+    ContextMenuRunner::exec(&menu, event->screenPos());
+    m_contextHandle = nullptr;
+    event->accept();
+}
+
+void ShapePolygon::sceneContextMenu(QGraphicsSceneContextMenuEvent *event)
+{
+    m_contextPosition = event->scenePos();
+    QMenu menu;
+    menu.addAction(m_addVertexAction);
+    ContextMenuRunner::exec(&menu, event->screenPos());
+}
+
+double ShapePolygon::nearestEdge(const QPointF &point, int &index)
+{
+    applyItemOffset();
+    index = -1;
+    float best = noEdgeYet;
+    if (m_handles.isEmpty())
+        return noEdgeDistance;
+
+    const float px = float(point.x());
+    const float py = float(point.y());
+    float prevX = float(m_handles.last()->pos().x());
+    float prevY = float(m_handles.last()->pos().y());
+    for (int i = 0; i < m_handles.size(); ++i) {
+        const float curX = float(m_handles.at(i)->pos().x());
+        const float curY = float(m_handles.at(i)->pos().y());
+        const float dx = curX - prevX;
+        const float dy = curY - prevY;
+        const float lengthSquared = dx * dx + dy * dy;
+        const float t = lengthSquared > 0
+                                ? ((px - prevX) * dx + (py - prevY) * dy) / lengthSquared
+                                : 0;
+        if (t > 0 && t < 1) {
+            const float ex = prevX + t * dx - px;
+            const float ey = prevY + t * dy - py;
+            const float distance = std::sqrt(ex * ex + ey * ey);
+            if (best > distance) {
+                index = i;
+                best = distance;
+            }
+        }
+        prevX = curX;
+        prevY = curY;
+    }
+    return index < 0 ? noEdgeDistance : double(best);
+}
+
+void ShapePolygon::addVertexAt(const QPointF &point)
+{
+    int index = -1;
+    nearestEdge(point, index);
+    if (index >= 0)
+        insertHandle(point, index);
+}
+
+void ShapePolygon::insertHandle(const QPointF &point, int index)
+{
+    m_handles.insert(index, new ShapeHandle(this, point.x(), point.y()));
+    commitChange(tr("add vertex"));
+}
+
+void ShapePolygon::removeHandle(ShapeHandle *handle)
+{
+    if (m_handles.size() <= fewestVertices || m_handles.removeAll(handle) == 0)
+        return;
+    delete handle;
+    commitChange(tr("delete vertex"));
+}
+
+void ShapePolygon::deleteHandleWithMenu()
+{
+    removeHandle(m_contextHandle);
+    m_contextHandle = nullptr;
+}
+
+void ShapePolygon::addPoint()
+{
+    addVertexAt(m_contextPosition);
+}
+
+bool ShapePolygon::deleteSelectedHandles()
+{
+    for (int i = m_handles.size() - 1; i >= 0; --i) {
+        if (m_handles.at(i)->isSelected())
+            delete m_handles.takeAt(i);
+    }
+    if (m_handles.size() < fewestVertices)
+        return false;
+    commitChange(tr("delete vertices"));
+    return true;
+}
+
+void ShapePolygon::updateShape()
+{
+    Shape::updateShape();
+    GPolygonF outline;
+    for (ShapeHandle *handle : qAsConst(m_handles)) {
+        handle->setVisible(isCurrent());
+        outline.append(handle->pos());
+    }
+    m_item->setPolygon(outline);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shape.h"
+
+#include <QList>
+#include <QPointF>
+
+class FixturePolygon;
+class GGraphicsPolygonItem;
+class QAction;
+
+// The shape of a polygon fixture: one handle per vertex, in the fixture's
+// order. Its graphics item rests at (0,0) but during a drag of the whole
+// outline; every commit first folds that offset into the vertices.
+class ShapePolygon : public Shape
+{
+    Q_OBJECT
+
+public:
+    ShapePolygon(FixtureEditorScene *scene, FixturePolygon *fixture);
+    ~ShapePolygon() override;
+
+    void updateFromFixture() override;
+    void commitChange(const QString &undoText) override;
+    void flipHorizontally() override;
+    void flipVertically() override;
+    void handleMoved(ShapeHandle *handle) override;
+    void handleRemoveRequested(ShapeHandle *handle) override;
+    Fixture *fixture() const override;
+    QAbstractGraphicsShapeItem *graphicsItem() const override;
+    void itemPressed(QGraphicsSceneMouseEvent *event) override;
+    void itemDoubleClicked(QGraphicsSceneMouseEvent *event) override;
+    void handleContextMenu(ShapeHandle *handle, QGraphicsSceneContextMenuEvent *event) override;
+    void sceneContextMenu(QGraphicsSceneContextMenuEvent *event) override;
+
+    QList<ShapeHandle *> handles() const { return m_handles; }
+    void applyItemOffset();
+    // The distance to the edge onto which the point projects strictly inside
+    // and that lies nearest, its index in index (edge i ends at vertex i);
+    // 1000000 and index -1 when there is none.
+    double nearestEdge(const QPointF &point, int &index);
+    void addVertexAt(const QPointF &point);
+    void insertHandle(const QPointF &point, int index);
+    // False, with nothing committed, when 2 or fewer vertices remain; the
+    // caller then deletes the fixture.
+    bool deleteSelectedHandles();
+
+Q_SIGNALS:
+    void scheduleRemoveHandle(ShapeHandle *handle);
+
+public Q_SLOTS:
+    void updateShape() override;
+    // Only a handle of this shape, and only while more than 3 remain.
+    void removeHandle(ShapeHandle *handle);
+    void deleteHandleWithMenu();
+    void addPoint();
+
+private:
+    void deleteAllHandles();
+    // Moves every handle through its filter and makes the outline of the
+    // resulting positions.
+    template<class Mapping>
+    void remapHandles(Mapping mapping);
+
+    GGraphicsPolygonItem *m_item;
+    FixturePolygon *m_fixture;
+    QList<ShapeHandle *> m_handles;
+    QAction *m_deleteVertexAction;
+    QAction *m_addVertexAction;
+    ShapeHandle *m_contextHandle = nullptr;
+    QPointF m_contextPosition;
+};
