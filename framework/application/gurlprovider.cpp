@@ -11,6 +11,15 @@
 
 namespace {
 
+// QUrlQuery reads its input as partly encoded: a "%20" in a name would arrive
+// as a blank and a "+" as a blank on most servers. Encoding every key and
+// value first makes each arrive as written.
+void addItem(QUrlQuery &query, const QString &key, const QString &value)
+{
+    query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)),
+                       QString::fromLatin1(QUrl::toPercentEncoding(value)));
+}
+
 QUrl withQuery(const QString &address, const QUrlQuery &query)
 {
     QUrl url(address, QUrl::TolerantMode);
@@ -33,9 +42,9 @@ QString installedDocument(const QString &name)
 
 void addCommonUrlParameters(const GUrlProvider *provider, QUrlQuery &query)
 {
-    query.addQueryItem(QStringLiteral("p"), provider->applicationName());
-    query.addQueryItem(QStringLiteral("utm_source"), provider->applicationName());
-    query.addQueryItem(QStringLiteral("lang"), currentLanguage());
+    addItem(query, QStringLiteral("p"), provider->applicationName());
+    addItem(query, QStringLiteral("utm_source"), provider->applicationName());
+    addItem(query, QStringLiteral("lang"), currentLanguage());
 }
 
 void addExporterParameter(QMap<QString, QString> &extras, const QString &exporter)
@@ -66,17 +75,17 @@ QSharedPointer<GUrlProvider> GUrlProvider::create(const QString &applicationName
 QUrl GUrlProvider::redirectUrl(const QString &target, const QMap<QString, QString> &extras) const
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("s"), target);
+    addItem(query, QStringLiteral("s"), target);
     addCommonUrlParameters(this, query);
     for (auto extra = extras.cbegin(); extra != extras.cend(); ++extra)
-        query.addQueryItem(extra.key(), extra.value());
+        addItem(query, extra.key(), extra.value());
     return withQuery(apiBaseUrl() + QStringLiteral("/api/redirect"), query);
 }
 
 QUrl GUrlProvider::homePageUrl() const
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("lang"), currentLanguage());
+    addItem(query, QStringLiteral("lang"), currentLanguage());
     return withQuery(GServiceAddresses::homePageUrl(), query);
 }
 
@@ -95,11 +104,11 @@ QUrl GUrlProvider::feedbackUrl() const
 QUrl GUrlProvider::updateCheckUrl(bool beta) const
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("v"), QCoreApplication::applicationVersion());
-    query.addQueryItem(QStringLiteral("b"), beta ? QStringLiteral("yes") : QStringLiteral("no"));
-    query.addQueryItem(QStringLiteral("o"), QStringLiteral("linux"));
-    query.addQueryItem(QStringLiteral("ov"), SystemInquiry::instance()->osVersion());
-    query.addQueryItem(QStringLiteral("lang"), currentLanguage());
+    addItem(query, QStringLiteral("v"), QCoreApplication::applicationVersion());
+    addItem(query, QStringLiteral("b"), beta ? QStringLiteral("yes") : QStringLiteral("no"));
+    addItem(query, QStringLiteral("o"), QStringLiteral("linux"));
+    addItem(query, QStringLiteral("ov"), SystemInquiry::instance()->osVersion());
+    addItem(query, QStringLiteral("lang"), currentLanguage());
     return withQuery(QStringLiteral("%1/releases/%2/updatecheck.php")
                          .arg(webBaseUrl(), applicationName().toLower()),
                      query);
@@ -138,10 +147,10 @@ QUrl GUrlProvider::shareUrl(const QString &service) const
 QUrl GUrlProvider::newsUrl(const QString &exporter, int apiLevel) const
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("version"), QCoreApplication::applicationVersion());
-    query.addQueryItem(QStringLiteral("exporter"), exporter);
-    query.addQueryItem(QStringLiteral("lang"), currentLanguage());
-    query.addQueryItem(QStringLiteral("api"), QString::number(apiLevel));
+    addItem(query, QStringLiteral("version"), QCoreApplication::applicationVersion());
+    addItem(query, QStringLiteral("exporter"), exporter);
+    addItem(query, QStringLiteral("lang"), currentLanguage());
+    addItem(query, QStringLiteral("api"), QString::number(apiLevel));
     return withQuery(
         QStringLiteral("%1/api/%2/news").arg(apiBaseUrl(), applicationName().toLower()), query);
 }

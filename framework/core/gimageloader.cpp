@@ -18,7 +18,7 @@ QImage refuse(const QString &message, QString *errorMessage)
 // file that is there but cannot be used deserves a line in the log.
 QImage refuseLoudly(const QString &message, QString *errorMessage)
 {
-    G_WARNING(Q_FUNC_INFO) << message;
+    G_WARNING("GImageLoader::load") << message;
     return refuse(message, errorMessage);
 }
 
