@@ -16,14 +16,15 @@ QString withoutTrailingSlashes(QString address)
 
 QString configured(const char *variable, const QString &builtIn)
 {
-    if (!qEnvironmentVariableIsSet(variable))
+    if (qEnvironmentVariableIsEmpty(variable))
         return builtIn;
     const QString text = qEnvironmentVariable(variable);
     if (GServiceAddresses::isAcceptableOverride(QUrl(text, QUrl::StrictMode)))
         return text;
-    G_WARNING(Q_FUNC_INFO) << QStringLiteral("Ignoring %1=%2: only an absolute https address "
-                                             "or an http address on the loopback host counts")
-                                  .arg(QString::fromLatin1(variable), text);
+    G_WARNING("GServiceAddresses")
+        << QStringLiteral("Ignoring %1=%2: only an absolute https address "
+                          "or an http address on the loopback host counts")
+               .arg(QString::fromLatin1(variable), text);
     return builtIn;
 }
 

@@ -13,11 +13,12 @@ namespace {
 
 // QUrlQuery reads its input as partly encoded: a "%20" in a name would arrive
 // as a blank and a "+" as a blank on most servers. Encoding every key and
-// value first makes each arrive as written.
+// value first makes each arrive as written; an empty value keeps its "=".
 void addItem(QUrlQuery &query, const QString &key, const QString &value)
 {
+    const QString encodedValue = QString::fromLatin1(QUrl::toPercentEncoding(value));
     query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)),
-                       QString::fromLatin1(QUrl::toPercentEncoding(value)));
+                       encodedValue.isEmpty() ? QStringLiteral("") : encodedValue);
 }
 
 QUrl withQuery(const QString &address, const QUrlQuery &query)
