@@ -1,3 +1,4 @@
+#include "countedurlprovider.h"
 #include "dependencyregistry.h"
 #include "gapplicationaddons.h"
 #include "glogserver.h"
@@ -18,17 +19,6 @@ namespace {
 const char childArgument[] = "--prepare-environment-child";
 const char droppedMessage[] = "libpng warning: iCCP: known incorrect sRGB profile";
 const char writtenMessage[] = "a warning that is written";
-
-class AppProvider : public GUrlProvider
-{
-public:
-    explicit AppProvider(const QString &name) : GUrlProvider(name) { ++alive; }
-    ~AppProvider() override { --alive; }
-
-    static int alive;
-};
-
-int AppProvider::alive = 0;
 
 // Prints what the preparation did as "key=value" lines. The checks of the
 // environment and attributes come before any application object exists;
@@ -95,7 +85,7 @@ private:
 void TestGApplicationAddons::cleanup()
 {
     DependencyRegistry::instance()->registerInstance<GUrlProvider>(GUrlProvider::registryKey(), {});
-    QCOMPARE(AppProvider::alive, 0);
+    QCOMPARE(CountedUrlProvider::alive, 0);
 }
 
 QProcess *TestGApplicationAddons::startChild(const QByteArray &platform)
@@ -131,8 +121,8 @@ void TestGApplicationAddons::prepareEnvironment_data()
                                           "style=fusion\n");
     QTest::newRow("platform unset") << QByteArray() << common.arg(QStringLiteral("xcb"));
     QTest::newRow("platform empty") << QByteArray("") << common.arg(QStringLiteral("xcb"));
-    QTest::newRow("platform chosen") << QByteArray("offscreen")
-                                     << common.arg(QStringLiteral("offscreen"));
+    QTest::newRow("platform chosen")
+        << QByteArray("offscreen") << common.arg(QStringLiteral("offscreen"));
 }
 
 void TestGApplicationAddons::prepareEnvironment()
@@ -176,13 +166,13 @@ void TestGApplicationAddons::urlProviderSource()
     DependencyRegistry *registry = DependencyRegistry::instance();
     QSharedPointer<GUrlProvider> shared;
     if (registration == QLatin1String("constructor")) {
-        registry->registerConstructor<GUrlProvider, AppProvider, QString>(
+        registry->registerConstructor<GUrlProvider, CountedUrlProvider, QString>(
             QStringLiteral("GApplication::UrlProvider"));
     } else if (registration == QLatin1String("instance")) {
-        shared.reset(new AppProvider(QStringLiteral("Shared")));
+        shared.reset(new CountedUrlProvider(QStringLiteral("Shared")));
         registry->registerInstance(GUrlProvider::registryKey(), shared);
     } else if (registration == QLatin1String("other")) {
-        registry->registerConstructor<GUrlProvider, AppProvider, QByteArray>(
+        registry->registerConstructor<GUrlProvider, CountedUrlProvider, QByteArray>(
             GUrlProvider::registryKey());
     }
 
@@ -190,7 +180,7 @@ void TestGApplicationAddons::urlProviderSource()
         const GApplicationAddons addons(QStringLiteral("Veltrane"), QStringLiteral("VT"));
         const QSharedPointer<GUrlProvider> provider = addons.urlProvider();
         QVERIFY(provider);
-        QCOMPARE(bool(provider.dynamicCast<AppProvider>()), applicationClass);
+        QCOMPARE(bool(provider.dynamicCast<CountedUrlProvider>()), applicationClass);
         QCOMPARE(provider->applicationName(), name);
         QCOMPARE(addons.urlProvider(), provider);
         if (shared)
@@ -202,17 +192,17 @@ void TestGApplicationAddons::urlProviderSource()
 
 void TestGApplicationAddons::providerLivesAsLongAsItsLastHolder()
 {
-    DependencyRegistry::instance()->registerConstructor<GUrlProvider, AppProvider, QString>(
+    DependencyRegistry::instance()->registerConstructor<GUrlProvider, CountedUrlProvider, QString>(
         GUrlProvider::registryKey());
     QSharedPointer<GUrlProvider> kept;
     {
         const GApplicationAddons addons(QStringLiteral("Veltrane"), QStringLiteral("VT"));
         kept = addons.urlProvider();
-        QCOMPARE(AppProvider::alive, 1);
+        QCOMPARE(CountedUrlProvider::alive, 1);
     }
-    QCOMPARE(AppProvider::alive, 1);
+    QCOMPARE(CountedUrlProvider::alive, 1);
     kept.reset();
-    QCOMPARE(AppProvider::alive, 0);
+    QCOMPARE(CountedUrlProvider::alive, 0);
 }
 
 void TestGApplicationAddons::dataDirectoryRule_data()
@@ -220,13 +210,20 @@ void TestGApplicationAddons::dataDirectoryRule_data()
     QTest::addColumn<QString>("executableFolder");
     QTest::addColumn<QString>("dataFolder");
 
-    QTest::newRow("installed") << "/usr/lib/veltrane" << "/usr/share/veltrane";
-    QTest::newRow("only the last lib") << "/opt/x/lib/app/lib/bin" << "/opt/x/lib/app/share/bin";
-    QTest::newRow("lib deeper") << "/opt/x/lib/app/bin" << "/opt/x/share/app/bin";
-    QTest::newRow("no lib folder") << "/usr/bin" << "/usr/bin";
-    QTest::newRow("lib at the end") << "/usr/lib" << "/usr/lib";
-    QTest::newRow("lib as a prefix") << "/opt/library/bin" << "/opt/library/bin";
-    QTest::newRow("case matters") << "/opt/Lib/bin" << "/opt/Lib/bin";
+    QTest::newRow("installed") << "/usr/lib/veltrane"
+                               << "/usr/share/veltrane";
+    QTest::newRow("only the last lib") << "/opt/x/lib/app/lib/bin"
+                                       << "/opt/x/lib/app/share/bin";
+    QTest::newRow("lib deeper") << "/opt/x/lib/app/bin"
+                                << "/opt/x/share/app/bin";
+    QTest::newRow("no lib folder") << "/usr/bin"
+                                   << "/usr/bin";
+    QTest::newRow("lib at the end") << "/usr/lib"
+                                    << "/usr/lib";
+    QTest::newRow("lib as a prefix") << "/opt/library/bin"
+                                     << "/opt/library/bin";
+    QTest::newRow("case matters") << "/opt/Lib/bin"
+                                  << "/opt/Lib/bin";
 }
 
 void TestGApplicationAddons::dataDirectoryRule()

@@ -1,3 +1,4 @@
+#include "countedurlprovider.h"
 #include "dependencyregistry.h"
 #include "gapplicationaddons.h"
 #include "gserviceaddresses.h"
@@ -11,17 +12,6 @@
 #include <functional>
 
 namespace {
-
-class AppProvider : public GUrlProvider
-{
-public:
-    explicit AppProvider(const QString &name) : GUrlProvider(name) { ++alive; }
-    ~AppProvider() override { --alive; }
-
-    static int alive;
-};
-
-int AppProvider::alive = 0;
 
 using Builder = std::function<QUrl(const GUrlProvider &)>;
 
@@ -82,7 +72,7 @@ void TestGUrlProvider::initTestCase()
 void TestGUrlProvider::cleanup()
 {
     DependencyRegistry::instance()->registerInstance<GUrlProvider>(GUrlProvider::registryKey(), {});
-    QCOMPARE(AppProvider::alive, 0);
+    QCOMPARE(CountedUrlProvider::alive, 0);
 }
 
 void TestGUrlProvider::fallsBackToTheFrameworkClass()
@@ -96,27 +86,28 @@ void TestGUrlProvider::fallsBackToTheFrameworkClass()
 void TestGUrlProvider::buildsTheRegisteredSubclass()
 {
     QCOMPARE(GUrlProvider::registryKey(), QStringLiteral("GApplication::UrlProvider"));
-    DependencyRegistry::instance()->registerConstructor<GUrlProvider, AppProvider, QString>(
+    DependencyRegistry::instance()->registerConstructor<GUrlProvider, CountedUrlProvider, QString>(
         QStringLiteral("GApplication::UrlProvider"));
     QSharedPointer<GUrlProvider> provider = GUrlProvider::create(QStringLiteral("Veltrane"));
-    QVERIFY(provider.dynamicCast<AppProvider>());
+    QVERIFY(provider.dynamicCast<CountedUrlProvider>());
     QCOMPARE(provider->applicationName(), QStringLiteral("Veltrane"));
-    QCOMPARE(AppProvider::alive, 1);
+    QCOMPARE(CountedUrlProvider::alive, 1);
     provider.reset();
-    QCOMPARE(AppProvider::alive, 0);
+    QCOMPARE(CountedUrlProvider::alive, 0);
 }
 
 void TestGUrlProvider::ignoresARecordOfAnotherKind()
 {
-    DependencyRegistry::instance()->registerConstructor<GUrlProvider, AppProvider, QByteArray>(
-        GUrlProvider::registryKey());
+    DependencyRegistry::instance()
+        ->registerConstructor<GUrlProvider, CountedUrlProvider, QByteArray>(
+            GUrlProvider::registryKey());
     const QSharedPointer<GUrlProvider> provider = GUrlProvider::create(QStringLiteral("Veltrane"));
     QCOMPARE(typeid(*provider), typeid(GUrlProvider));
 }
 
 void TestGUrlProvider::sharesARegisteredInstance()
 {
-    const QSharedPointer<GUrlProvider> shared(new AppProvider(QStringLiteral("Shared")));
+    const QSharedPointer<GUrlProvider> shared(new CountedUrlProvider(QStringLiteral("Shared")));
     DependencyRegistry::instance()->registerInstance(GUrlProvider::registryKey(), shared);
     QCOMPARE(GUrlProvider::create(QStringLiteral("Veltrane")), shared);
 }
