@@ -60,9 +60,9 @@ void GApplicationAddons::prepareEnvironment()
 QDir GApplicationAddons::dataDirectory()
 {
     if (cachedDataDirectory.isEmpty()) {
-        const QFileInfo executable(QCoreApplication::applicationFilePath());
-        cachedDataDirectory
-            = dataDirectoryFor(QFileInfo(executable.absolutePath()).canonicalFilePath());
+        const QString executableFolder
+            = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+        cachedDataDirectory = dataDirectoryFor(executableFolder);
     }
     return QDir(cachedDataDirectory);
 }

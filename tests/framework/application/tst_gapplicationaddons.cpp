@@ -236,7 +236,7 @@ void TestGApplicationAddons::dataDirectoryRule()
 void TestGApplicationAddons::dataDirectoryIsCachedAndReplaceable()
 {
     const QString own = GApplicationAddons::dataDirectoryFor(
-        QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
+        QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
     QCOMPARE(GApplicationAddons::dataDirectory().path(), own);
     GApplicationAddons::setDataDirectory(QStringLiteral("/srv/data"));
     QCOMPARE(GApplicationAddons::dataDirectory().path(), QStringLiteral("/srv/data"));
