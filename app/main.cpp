@@ -3,9 +3,9 @@
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporterregistry.h"
+#include "gapplicationaddons.h"
 #include "globalsettings.h"
 #include "glogserver.h"
-#include "prepareenvironment.h"
 #include "projectfilereader.h"
 #include "publisher.h"
 #include "urlprovider.h"
@@ -135,7 +135,7 @@ int runCommandLineGuarded(int &argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    prepareEnvironment();
+    GApplicationAddons::prepareEnvironment();
     DependencyRegistry::instance()->registerConstructor<GUrlProvider, UrlProvider, QString>(
         GUrlProvider::registryKey());
     const bool gui = selectsGui(argc, argv);

@@ -38,3 +38,25 @@ endfunction()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     add_compile_options(-fno-tree-slp-vectorize)
 endif()
+
+# veltrane_ship_share_folder(FOLDER folder TARGET target)
+# Copies share/veltrane/<folder> of the sources into the build tree's share
+# folder before target is built, so that the program finds it there as it does
+# after installation, and installs it. The copy starts afresh so that a file
+# removed from the sources does not linger.
+function(veltrane_ship_share_folder)
+    cmake_parse_arguments(SHIP "" "FOLDER;TARGET" "" ${ARGN})
+    set(source ${PROJECT_SOURCE_DIR}/share/veltrane/${SHIP_FOLDER})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${source}/*)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/shipped_${SHIP_FOLDER}.stamp)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -E remove_directory ${VELTRANE_SHARE_DIR}/${SHIP_FOLDER}
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${source} ${VELTRANE_SHARE_DIR}/${SHIP_FOLDER}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${files}
+        COMMENT "Copying the shipped ${SHIP_FOLDER}"
+        VERBATIM)
+    add_custom_target(shipped_${SHIP_FOLDER} DEPENDS ${stamp})
+    add_dependencies(${SHIP_TARGET} shipped_${SHIP_FOLDER})
+    install(DIRECTORY ${source}/ DESTINATION share/veltrane/${SHIP_FOLDER})
+endfunction()

@@ -4,7 +4,7 @@
 #include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixture.h"
-#include "glogstream.h"
+#include "gimageloader.h"
 #include "gsvgpixmap.h"
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
@@ -12,8 +12,6 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -28,33 +26,6 @@ const QString anchorPointAbsKey = QStringLiteral("anchorPointAbs");
 constexpr int thumbnailSide = 64;
 constexpr qreal thumbnailRatio = 2.0;
 constexpr int missingIconSide = 32;
-
-// A null image for anything but a readable regular file of an acceptable
-// size. Devices and FIFOs would block the reader, and the declared size is
-// checked before decoding so that a crafted header cannot exhaust memory.
-QImage readImageFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return QImage();
-    QImageReader reader(path);
-    const QSize declared = reader.size();
-    if (declared.width() > Element::maximumImageSide
-        || declared.height() > Element::maximumImageSide) {
-        G_WARNING(Q_FUNC_INFO) << Element::tr("Image %1 is too large: %2 x %3 pixels, at most "
-                                              "%4 pixels on a side can be loaded")
-                                      .arg(path)
-                                      .arg(declared.width())
-                                      .arg(declared.height())
-                                      .arg(Element::maximumImageSide);
-        return QImage();
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        G_WARNING(Q_FUNC_INFO)
-            << Element::tr("Failed to load image %1: %2").arg(path, reader.errorString());
-    return image;
-}
 
 } // namespace
 
@@ -248,7 +219,7 @@ void Element::loadImage(const QString &path)
 void Element::readImage(const QString &path)
 {
     m_imagePath = path;
-    m_image = readImageFile(path);
+    m_image = GImageLoader::load(path);
     if (m_image.isNull()) {
         m_imageLoaded = false;
         return;
@@ -273,7 +244,7 @@ QPixmap Element::pixmap() const
 
 QPixmap Element::framePixmap(int n) const
 {
-    QPixmap pixmap = QPixmap::fromImage(readImageFile(imageFileName(n)));
+    QPixmap pixmap = QPixmap::fromImage(GImageLoader::load(imageFileName(n)));
     pixmap.setDevicePixelRatio(1.0);
     return pixmap;
 }

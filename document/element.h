@@ -1,6 +1,7 @@
 #pragma once
 
 #include "genericdataprovider.h"
+#include "gimageloader.h"
 #include "observable.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ class Element : public GenericDataProvider, public QStandardItem, public Observa
 public:
     static constexpr int elementType = QStandardItem::UserType + 1;
     // Larger declared sizes are refused before decoding.
-    static constexpr int maximumImageSide = 16384;
+    static constexpr int maximumImageSide = GImageLoader::maximumImageSide;
 
     // An empty body for the reader and the cloner.
     explicit Element(ElementListModel *model);

@@ -1,6 +1,58 @@
 #include "gurlprovider.h"
 
 #include "dependencyregistry.h"
+#include "gapplicationaddons.h"
+#include "gserviceaddresses.h"
+#include "systeminquiry.h"
+#include "translationmanager.h"
+
+#include <QCoreApplication>
+#include <QUrlQuery>
+
+namespace {
+
+// QUrlQuery reads its input as partly encoded: a "%20" in a name would arrive
+// as a blank and a "+" as a blank on most servers. Encoding every key and
+// value first makes each arrive as written; an empty value keeps its "=".
+void addItem(QUrlQuery &query, const QString &key, const QString &value)
+{
+    const QString encodedValue = QString::fromLatin1(QUrl::toPercentEncoding(value));
+    query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)),
+                       encodedValue.isEmpty() ? QStringLiteral("") : encodedValue);
+}
+
+QUrl withQuery(const QString &address, const QUrlQuery &query)
+{
+    QUrl url(address, QUrl::TolerantMode);
+    url.setQuery(query);
+    return url;
+}
+
+QString currentLanguage()
+{
+    return TranslationManager::instance()->language();
+}
+
+QString installedDocument(const QString &name)
+{
+    return GApplicationAddons::dataDirectory().absoluteFilePath(QStringLiteral("documents/")
+                                                                + name);
+}
+
+} // namespace
+
+void addCommonUrlParameters(const GUrlProvider *provider, QUrlQuery &query)
+{
+    addItem(query, QStringLiteral("p"), provider->applicationName());
+    addItem(query, QStringLiteral("utm_source"), provider->applicationName());
+    addItem(query, QStringLiteral("lang"), currentLanguage());
+}
+
+void addExporterParameter(QMap<QString, QString> &extras, const QString &exporter)
+{
+    if (!exporter.isEmpty())
+        extras.insert(QStringLiteral("exporter"), exporter);
+}
 
 GUrlProvider::GUrlProvider(const QString &name) : m_name(name) { }
 
@@ -19,4 +71,108 @@ QSharedPointer<GUrlProvider> GUrlProvider::create(const QString &applicationName
     if (!provider)
         provider.reset(new GUrlProvider(applicationName));
     return provider;
+}
+
+QUrl GUrlProvider::redirectUrl(const QString &target, const QMap<QString, QString> &extras) const
+{
+    QUrlQuery query;
+    addItem(query, QStringLiteral("s"), target);
+    addCommonUrlParameters(this, query);
+    for (auto extra = extras.cbegin(); extra != extras.cend(); ++extra)
+        addItem(query, extra.key(), extra.value());
+    return withQuery(apiBaseUrl() + QStringLiteral("/api/redirect"), query);
+}
+
+QUrl GUrlProvider::homePageUrl() const
+{
+    QUrlQuery query;
+    addItem(query, QStringLiteral("lang"), currentLanguage());
+    return withQuery(GServiceAddresses::homePageUrl(), query);
+}
+
+QUrl GUrlProvider::downloadUrl() const
+{
+    return redirectUrl(QStringLiteral("download"), {});
+}
+
+QUrl GUrlProvider::feedbackUrl() const
+{
+    QUrlQuery query;
+    addCommonUrlParameters(this, query);
+    return withQuery(apiBaseUrl() + QStringLiteral("/api/feedback"), query);
+}
+
+QUrl GUrlProvider::updateCheckUrl(bool beta) const
+{
+    QUrlQuery query;
+    addItem(query, QStringLiteral("v"), QCoreApplication::applicationVersion());
+    addItem(query, QStringLiteral("b"), beta ? QStringLiteral("yes") : QStringLiteral("no"));
+    addItem(query, QStringLiteral("o"), QStringLiteral("linux"));
+    addItem(query, QStringLiteral("ov"), SystemInquiry::instance()->osVersion());
+    addItem(query, QStringLiteral("lang"), currentLanguage());
+    return withQuery(QStringLiteral("%1/releases/%2/updatecheck.php")
+                         .arg(webBaseUrl(), applicationName().toLower()),
+                     query);
+}
+
+QUrl GUrlProvider::documentationUrl() const
+{
+    QMap<QString, QString> extras;
+    addExporterParameter(extras, QString());
+    return redirectUrl(QStringLiteral("documentation"), extras);
+}
+
+QUrl GUrlProvider::supportUrl() const
+{
+    QMap<QString, QString> extras;
+    addExporterParameter(extras, QString());
+    return redirectUrl(QStringLiteral("support"), extras);
+}
+
+QUrl GUrlProvider::tutorialsUrl(bool gettingStarted, const QString &exporter) const
+{
+    QMap<QString, QString> extras;
+    addExporterParameter(extras, exporter);
+    return redirectUrl(
+        gettingStarted ? QStringLiteral("getting-started") : QStringLiteral("tutorials"), extras);
+}
+
+QUrl GUrlProvider::shareUrl(const QString &service) const
+{
+    QMap<QString, QString> extras;
+    extras.insert(QStringLiteral("service"), service);
+    addExporterParameter(extras, QString());
+    return redirectUrl(QStringLiteral("share"), extras);
+}
+
+QUrl GUrlProvider::newsUrl(const QString &exporter, int apiLevel) const
+{
+    QUrlQuery query;
+    addItem(query, QStringLiteral("version"), QCoreApplication::applicationVersion());
+    addItem(query, QStringLiteral("exporter"), exporter);
+    addItem(query, QStringLiteral("lang"), currentLanguage());
+    addItem(query, QStringLiteral("api"), QString::number(apiLevel));
+    return withQuery(
+        QStringLiteral("%1/api/%2/news").arg(apiBaseUrl(), applicationName().toLower()), query);
+}
+
+QUrl GUrlProvider::licenseAgreementUrl() const
+{
+    return QUrl::fromLocalFile(TranslationManager::instance()->localizedFileName(
+        installedDocument(QStringLiteral("LicenseAgreement.html"))));
+}
+
+QUrl GUrlProvider::acknowledgementsUrl() const
+{
+    return QUrl::fromLocalFile(installedDocument(QStringLiteral("Acknowledgements.html")));
+}
+
+QString GUrlProvider::webBaseUrl() const
+{
+    return GServiceAddresses::webBaseUrl();
+}
+
+QString GUrlProvider::apiBaseUrl() const
+{
+    return GServiceAddresses::apiBaseUrl();
 }

@@ -2,6 +2,7 @@
 #include "element.h"
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
+#include "pngheaderonly.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void fifoDoesNotBlock();
     void declaredSizeLimit_data();
     void declaredSizeLimit();
+    void headerOnlyFileAboveTheLimitIsRefused();
     void failedLoadKeepsSizeAndShowsRed();
     void framePixmapReadsEachFrame();
 
@@ -462,6 +464,28 @@ void TestElement::declaredSizeLimit()
     Element element(m_model, QStringLiteral("body"), path);
     QCOMPARE(element.isImageLoaded(), loads);
     QCOMPARE(element.framePixmap(0).isNull(), !loads);
+}
+
+// A few bytes declaring a huge image must never reach the decoder, neither
+// as the body's image nor as a frame read for the tracer.
+void TestElement::headerOnlyFileAboveTheLimitIsRefused()
+{
+    const QString crafted = m_dir.filePath(QStringLiteral("crafted.png"));
+    QFile file(crafted);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pngHeaderOnly(QSize(Element::maximumImageSide + 1, 1)));
+    file.close();
+    newModel(false);
+
+    Element body(m_model, QStringLiteral("body"), crafted);
+    QVERIFY(!body.isImageLoaded());
+
+    Element frames(m_model, QStringLiteral("frames"),
+                   image(QStringLiteral("first.png"), QSize(2, 2)));
+    frames.addImageFileNameDirect(crafted);
+    const int craftedFrame = frames.imageFileNames().indexOf(crafted);
+    QVERIFY(frames.framePixmap(craftedFrame).isNull());
+    QCOMPARE(frames.framePixmap(1 - craftedFrame).size(), QSize(2, 2));
 }
 
 void TestElement::failedLoadKeepsSizeAndShowsRed()

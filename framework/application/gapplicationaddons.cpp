@@ -1,0 +1,93 @@
+#include "gapplicationaddons.h"
+
+#include "brvicons.h"
+#include "brvtools.h"
+#include "gfileassociationhandler.h"
+#include "gimageloader.h"
+#include "glogserver.h"
+#include "gurlprovider.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QNetworkProxyFactory>
+#include <QStyleFactory>
+
+namespace {
+
+const int startupLevelMask = GLogServer::Warning | GLogServer::Critical | GLogServer::Info;
+const int startupLocationWidth = 32;
+
+QString cachedDataDirectory;
+
+} // namespace
+
+GApplicationAddons::GApplicationAddons(const QString &applicationName, const QString &shortName)
+    : m_fileAssociationHandler(std::make_unique<GFileAssociationHandler>()),
+      m_urlProvider(GUrlProvider::create(applicationName)), m_shortName(shortName)
+{
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+}
+
+GApplicationAddons::~GApplicationAddons() = default;
+
+void GApplicationAddons::prepareEnvironment()
+{
+    // Ten days: Qt's network bearer polling otherwise wakes the process up.
+    qputenv("QT_BEARER_POLL_TIMEOUT", "864000000");
+    qputenv("QML_BAD_GUI_RENDER_LOOP", "yes");
+    qputenv("QT_QUICK_BACKEND", "software");
+    // X11 also under Wayland; a platform chosen by the caller (offscreen in
+    // tests and headless runs) is kept.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, false);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    if (GLogServer *log = GLogServer::instance()) {
+        log->setLevelMask(startupLevelMask);
+        log->setLocationWidth(startupLocationWidth);
+        log->ignoreMessage(QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile"));
+    }
+    qInstallMessageHandler(GLogServer::messageHandler);
+    initBrvTools();
+    initBrvIcons();
+}
+
+QDir GApplicationAddons::dataDirectory()
+{
+    if (cachedDataDirectory.isEmpty()) {
+        const QString executableFolder
+            = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+        cachedDataDirectory = dataDirectoryFor(executableFolder);
+    }
+    return QDir(cachedDataDirectory);
+}
+
+void GApplicationAddons::setDataDirectory(const QString &path)
+{
+    cachedDataDirectory = path;
+}
+
+QString GApplicationAddons::dataDirectoryFor(const QString &executableFolder)
+{
+    const QString lib = QStringLiteral("/lib/");
+    const int last = executableFolder.lastIndexOf(lib);
+    if (last < 0)
+        return executableFolder;
+    return QString(executableFolder).replace(last, lib.size(), QStringLiteral("/share/"));
+}
+
+QPixmap GApplicationAddons::applicationPixmap()
+{
+    initBrvTools();
+    return QPixmap::fromImage(GImageLoader::load(QStringLiteral(":/full@2x.png")));
+}
+
+bool GApplicationAddons::isUnitTest()
+{
+    return QCoreApplication::applicationName().endsWith(QLatin1String("unit_tests"));
+}

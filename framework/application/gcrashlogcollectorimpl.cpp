@@ -1,0 +1,3 @@
+#include "gcrashlogcollectorimpl.h"
+
+GCrashLogCollectorImpl::~GCrashLogCollectorImpl() = default;

@@ -1,0 +1,6 @@
+#include "gcrashlogcollectorimpldummy.h"
+
+QStringList GCrashLogCollectorImplDummy::collect(const QDateTime &)
+{
+    return QStringList();
+}

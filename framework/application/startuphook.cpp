@@ -1,0 +1,3 @@
+#include "startuphook.h"
+
+void startupHook() { }

@@ -1,0 +1,51 @@
+#include "gimageloader.h"
+
+#include "glogstream.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+QImage refuse(const QString &message, QString *errorMessage)
+{
+    if (errorMessage)
+        *errorMessage = message;
+    return QImage();
+}
+
+// A missing file is an everyday case (a moved sprite) and stays quiet; a
+// file that is there but cannot be used deserves a line in the log.
+QImage refuseLoudly(const QString &message, QString *errorMessage)
+{
+    G_WARNING("GImageLoader::load") << message;
+    return refuse(message, errorMessage);
+}
+
+} // namespace
+
+QImage GImageLoader::load(const QString &path, QString *errorMessage)
+{
+    if (!QFileInfo(path).isFile())
+        return refuse(tr("Failed to load image %1: not a regular file").arg(path), errorMessage);
+    QImageReader reader(path);
+    const QSize declared = reader.size();
+    if (!declared.isValid())
+        return refuseLoudly(tr("Failed to load image %1: %2").arg(path, reader.errorString()),
+                            errorMessage);
+    if (declared.width() > maximumImageSide || declared.height() > maximumImageSide)
+        return refuseLoudly(tr("Image %1 is too large: %2 x %3 pixels, at most %4 pixels on a side "
+                               "can be loaded")
+                                .arg(path)
+                                .arg(declared.width())
+                                .arg(declared.height())
+                                .arg(maximumImageSide),
+                            errorMessage);
+    QImage image = reader.read();
+    if (image.isNull())
+        return refuseLoudly(tr("Failed to load image %1: %2").arg(path, reader.errorString()),
+                            errorMessage);
+    if (errorMessage)
+        errorMessage->clear();
+    return image;
+}

@@ -1,0 +1,89 @@
+#include "gimageloader.h"
+#include "pngheaderonly.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class TestGImageLoader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusesBeforeDecoding_data();
+    void refusesBeforeDecoding();
+    void loadsUpToTheLimit_data();
+    void loadsUpToTheLimit();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+
+    QTemporaryDir m_dir;
+};
+
+QString TestGImageLoader::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test image");
+    return path;
+}
+
+// A size above the limit is named as the reason; a header-only file within
+// the limit gets as far as decoding and fails there, which shows the size is
+// judged first.
+void TestGImageLoader::refusesBeforeDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("declares 16385 x 1")
+        << pngHeaderOnly(QSize(16385, 1)) << "is too large: 16385 x 1 pixels, at most 16384";
+    QTest::newRow("declares 1 x 16385")
+        << pngHeaderOnly(QSize(1, 16385)) << "is too large: 1 x 16385 pixels, at most 16384";
+    QTest::newRow("declares 100000 x 100000")
+        << pngHeaderOnly(QSize(100000, 100000)) << "is too large: 100000 x 100000 pixels";
+    QTest::newRow("declares 16384 x 1, no pixels")
+        << pngHeaderOnly(QSize(16384, 1)) << "Failed to load image";
+    QTest::newRow("not an image") << QByteArray("hello") << "Failed to load image";
+}
+
+void TestGImageLoader::refusesBeforeDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = write(QStringLiteral("crafted.png"), bytes);
+    QString error = QStringLiteral("untouched");
+    QVERIFY(GImageLoader::load(path, &error).isNull());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(error.contains(path));
+}
+
+void TestGImageLoader::loadsUpToTheLimit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("16384 x 1 png") << QSize(16384, 1) << "png";
+    QTest::newRow("1 x 16384 png") << QSize(1, 16384) << "png";
+    QTest::newRow("jpeg") << QSize(7, 5) << "jpg";
+    QTest::newRow("bmp") << QSize(7, 5) << "bmp";
+    QTest::newRow("xpm") << QSize(7, 5) << "xpm";
+}
+
+void TestGImageLoader::loadsUpToTheLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, format);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    const QString path = m_dir.filePath(QStringLiteral("real.") + format);
+    QVERIFY(image.save(path));
+    QString error = QStringLiteral("untouched");
+    QCOMPARE(GImageLoader::load(path, &error).size(), size);
+    QVERIFY(error.isEmpty());
+}
+
+VELTRANE_TEST_GUI_MAIN(TestGImageLoader)
+#include "tst_gimageloader.moc"
