@@ -29,6 +29,14 @@ constexpr int thumbnailSide = 64;
 constexpr qreal thumbnailRatio = 2.0;
 constexpr int missingIconSide = 32;
 
+// A fraction of a side that is not there (a body whose image never loaded)
+// is 0, not an infinity or NaN.
+QPointF relativeToSize(const QPointF &point, const QSize &size)
+{
+    return QPointF(size.width() > 0 ? point.x() / size.width() : 0.0,
+                   size.height() > 0 ? point.y() / size.height() : 0.0);
+}
+
 // A null image for anything but a readable regular file of an acceptable
 // size. Devices and FIFOs would block the reader, and the declared size is
 // checked before decoding so that a crafted header cannot exhaust memory.
@@ -286,10 +294,14 @@ QPixmap Element::thumbnail() const
             m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
                                    QSize(missingIconSide, missingIconSide));
         } else {
-            const QImage scaled
-                = m_image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatioByExpanding,
-                                 Qt::SmoothTransformation);
-            m_preview = QPixmap::fromImage(scaled.copy(0, 0, thumbnailSide, thumbnailSide));
+            // The top-left square of the shorter side is what scaling to
+            // cover the thumbnail and cutting its corner would keep; cut
+            // first, so a 1 x 16384 sprite never becomes a 64 x 1048576 image.
+            const int side = qMin(m_image.width(), m_image.height());
+            m_preview = QPixmap::fromImage(m_image.copy(0, 0, side, side)
+                                               .scaled(thumbnailSide, thumbnailSide,
+                                                       Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation));
             m_preview.setDevicePixelRatio(thumbnailRatio);
         }
     }
@@ -303,9 +315,7 @@ QPointF Element::anchorPointAbs() const
 
 QPointF Element::anchorPointRel() const
 {
-    const QPointF point = anchorPointAbs();
-    const QSize size = imageSize();
-    return QPointF(point.x() / size.width(), point.y() / size.height());
+    return relativeToSize(anchorPointAbs(), imageSize());
 }
 
 QPointF Element::toExporterCoordinates(const QPointF &point) const
@@ -322,9 +332,7 @@ QPointF Element::exporterAnchorPointAbs() const
 
 QPointF Element::exporterAnchorPointRel() const
 {
-    const QPointF point = exporterAnchorPointAbs();
-    const QSize size = imageSize();
-    return QPointF(point.x() / size.width(), point.y() / size.height());
+    return relativeToSize(exporterAnchorPointAbs(), imageSize());
 }
 
 void Element::setAnchorPointAbs(const QPointF &point)

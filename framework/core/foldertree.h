@@ -8,7 +8,8 @@
 namespace FileTools {
 
 // Removes the folder with everything in it, hidden entries included; links,
-// dangling or not, are removed as links. True when nothing is left at the
+// dangling or not, are removed as links, also when the path names one with
+// a trailing slash. True when nothing is left at the
 // path, also when nothing was there. Sockets and pipes are not removed, so
 // a folder holding one gives false; what was removed before stays removed.
 bool removeDirectoryRecursively(const QString &path);
