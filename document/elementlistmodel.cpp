@@ -182,13 +182,13 @@ QString ElementListModel::uniqueElementName(const QString &name) const
         if (existing.base == wanted.base && candidate < next)
             candidate = int(qMin<qint64>(next, std::numeric_limits<int>::max()));
     }
-    const QString name = candidate > 1 ? numberedName(wanted.base, candidate) : wanted.base;
+    const QString result = candidate > 1 ? numberedName(wanted.base, candidate) : wanted.base;
     // At INT_MAX the numbering stops and the name may be in use; the lowest
     // free number is taken then, since two bodies of one name would share a
     // file in multi-file output.
     const QSet<QString> names = bodyNames(this);
-    if (!names.contains(name))
-        return name;
+    if (!names.contains(result))
+        return result;
     for (qint64 number = 2;; ++number) {
         const QString free = numberedName(wanted.base, number);
         if (!names.contains(free))
