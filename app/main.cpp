@@ -2,6 +2,7 @@
 #include "dependencyregistry.h"
 #include "elementlistmodel.h"
 #include "error.h"
+#include "exporter.h"
 #include "exporterregistry.h"
 #include "globalsettings.h"
 #include "glogserver.h"
@@ -12,6 +13,7 @@
 #include "veltraneapplication.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -54,6 +56,34 @@ void flushSettings()
                                      << QStringLiteral("trackingSession"));
 }
 
+// A project from elsewhere chooses where the command line writes, so a
+// single-file target must look like the exporter's output: a regular file,
+// or nothing yet, with the exporter's extension. The window asks for another
+// target in these cases; here they are refused. Multi-file targets are
+// checked by the publisher's folder rules.
+void checkCommandLineTarget(const ElementListModel &document)
+{
+    const QString target = document.exportFileName();
+    const Exporter *exporter = document.exporter();
+    if (target.isEmpty() || !exporter || exporter->multiFileMode())
+        return;
+    const auto refuse = [&target](const QString &reason) {
+        throw Error(QCoreApplication::translate("main", "Refusing to write %1: %2")
+                        .arg(target, reason),
+                    QString(), -1);
+    };
+    const QFileInfo info(target);
+    if (!exporter->fileExtension().isEmpty()
+        && !info.fileName().endsWith(exporter->dottedFileExtension(), Qt::CaseInsensitive))
+        refuse(QCoreApplication::translate("main",
+                                           "the exporter %1 writes files ending in \"%2\"")
+                   .arg(exporter->name(), exporter->dottedFileExtension()));
+    if (info.isDir())
+        refuse(QCoreApplication::translate("main", "it is a folder"));
+    if (info.exists() && !info.isFile())
+        refuse(QCoreApplication::translate("main", "it is not a regular file"));
+}
+
 int processProjectFile(const QString &path)
 {
     printLine(stdout, QStringLiteral("Processing ") + path);
@@ -61,6 +91,7 @@ int processProjectFile(const QString &path)
         ExporterRegistry::instance()->loadAll();
         const std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
         printLine(stdout, QStringLiteral("   writing: ") + document->exportFileName());
+        checkCommandLineTarget(*document);
         Publisher::publish(document->exportFileName(), document.get());
     } catch (const Error &error) {
         printError(error.toString());

@@ -45,7 +45,7 @@ void Publisher::publish(const QString &target, const ElementListModel *document)
     if (!document->exporter())
         throw Error(tr("Can't publish: the document has no exporter"), QString(), -1);
     if (target.isEmpty())
-        fail(target, tr("the document has no export file name"));
+        throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
     const QString text = renderTemplate(target, document);
     if (document->exporter()->multiFileMode())
         writeSplitOutput(target, text);
@@ -91,6 +91,10 @@ QString Publisher::renderTemplate(const QString &target, const ElementListModel 
 
 void Publisher::writeSplitOutput(const QString &folder, const QString &text)
 {
+    // A document without bodies renders no marker, and there is nothing to
+    // write; text without a marker is an exporter's mistake.
+    if (text.trimmed().isEmpty())
+        return;
     const QList<Piece> pieces = splitIntoPieces(text);
     if (pieces.isEmpty())
         fail(folder, tr("the exporter's output holds no \"--- name ---\" line"));

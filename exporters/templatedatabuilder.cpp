@@ -188,6 +188,17 @@ QVariant publishedValue(const QVariant &value, const GenericParameter &definitio
     return value;
 }
 
+// The name as the file-name part of a "--- name ---" line: a line break
+// would cut the line, and the publisher refuses every control character.
+QString fileNameOf(QString name)
+{
+    for (QChar &c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
 QVariantMap finitePointMap(const QPointF &point, const QString &what)
 {
     finiteNumber(point.x(), what);
@@ -328,6 +339,7 @@ QVariantMap bodyTemplateData(const Element *body)
         }
     }
     map.insert(QStringLiteral("name"), body->name());
+    map.insert(QStringLiteral("fileName"), fileNameOf(body->name()));
     // A body whose image never loaded has no size; it publishes as 0 x 0.
     map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize().expandedTo(QSize(0, 0))));
     map.insert(QStringLiteral("fixtures"), fixtures);

@@ -23,7 +23,9 @@ class QSize;
 // or the body and the fixture) of a damaged value: a parameter value that
 // is not of its definition's type, or a number that is not finite.
 QVariantMap documentTemplateData(const ElementListModel *document);
-// Also throws when a polygon fixture's outline cannot be split into convex
+// Beside "name", "fileName" holds the name with every control character
+// replaced by "_", for the file-name part of multi-file marker lines. Also
+// throws when a polygon fixture's outline cannot be split into convex
 // pieces.
 QVariantMap bodyTemplateData(const Element *body);
 // Throws TracerError when the polygon's outline cannot be split.
