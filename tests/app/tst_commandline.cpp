@@ -722,6 +722,9 @@ void TestCommandLine::sameBytesInEveryLocale()
                                {QStringLiteral("group"), -7},
                                {QStringLiteral("bits"), 65535}};
     hero.fixtures[0].polygon = QPolygonF({{0.5, 0}, {40.25, 0}, {40, 10.125}});
+    // The second fixture publishes the exporter's defaults, read from its
+    // description.
+    hero.fixtures[1].values.clear();
     project.bodies = {hero};
     ProjectFileBytes::write(dir.filePath(QStringLiteral("all-types.vwb")), project, 5);
     QVERIFY(QFile::copy(QStringLiteral(VELTRANE_EXAMPLES_DIR "/shapes/shapes.vwb"),
@@ -742,6 +745,7 @@ void TestCommandLine::sameBytesInEveryLocale()
             QVERIFY2(expected.contains("\"scale\": 1.5e-07,"), expected);
             QVERIFY2(expected.contains("\"density\": 0.6,"), expected);
             QVERIFY2(expected.contains("\"damping\": 0.7,"), expected);
+            QVERIFY2(expected.contains("\"density\": 1.5,"), expected);
         } else {
             QVERIFY2(expected.contains("\"friction\": 0.6,"), expected);
         }
