@@ -4,6 +4,7 @@
 #include "error.h"
 #include "exporter.h"
 #include "filetools.h"
+#include "stringhelpers.h"
 #include "templatedatabuilder.h"
 
 #include <grantlee/context.h>
@@ -29,13 +30,9 @@ bool hasControlCharacter(const QString &text)
 }
 
 // The name as it may stand in a message: control characters become "?".
-QString printableName(QString name)
+QString printableName(const QString &name)
 {
-    for (QChar &c : name) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return name;
+    return replaceControlCharacters(name, QLatin1Char('?'));
 }
 
 } // namespace

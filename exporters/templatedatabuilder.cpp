@@ -6,6 +6,7 @@
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "stringhelpers.h"
 #include "tracererror.h"
 
 #include <QCoreApplication>
@@ -188,17 +189,6 @@ QVariant publishedValue(const QVariant &value, const GenericParameter &definitio
     return value;
 }
 
-// The name as the file-name part of a "--- name ---" line: a line break
-// would cut the line, and the publisher refuses every control character.
-QString fileNameOf(QString name)
-{
-    for (QChar &c : name) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
-    }
-    return name;
-}
-
 QVariantMap finitePointMap(const QPointF &point, const QString &what)
 {
     finiteNumber(point.x(), what);
@@ -339,7 +329,9 @@ QVariantMap bodyTemplateData(const Element *body)
         }
     }
     map.insert(QStringLiteral("name"), body->name());
-    map.insert(QStringLiteral("fileName"), fileNameOf(body->name()));
+    // The file-name part of a "--- name ---" line: a line break would cut the
+    // line, and the publisher refuses every control character.
+    map.insert(QStringLiteral("fileName"), replaceControlCharacters(body->name(), QLatin1Char('_')));
     // A body whose image never loaded has no size; it publishes as 0 x 0.
     map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize().expandedTo(QSize(0, 0))));
     map.insert(QStringLiteral("fixtures"), fixtures);
