@@ -56,11 +56,22 @@ void flushSettings()
                                      << QStringLiteral("trackingSession"));
 }
 
+// The file a write to the path lands in: the file writer follows links, as
+// far as they go.
+QFileInfo finalFile(const QString &path)
+{
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file;
+}
+
 // A project from elsewhere chooses where the command line writes, so a
 // single-file target must look like the exporter's output: a regular file,
-// or nothing yet, with the exporter's extension. The window asks for another
-// target in these cases; here they are refused. Multi-file targets are
-// checked by the publisher's folder rules.
+// or nothing yet, with the exporter's extension, also at the end of any
+// link it names. The window asks for another target in these cases; here
+// they are refused. Multi-file targets are checked by the publisher's
+// folder rules.
 void checkCommandLineTarget(const ElementListModel &document)
 {
     const QString target = document.exportFileName();
@@ -72,15 +83,23 @@ void checkCommandLineTarget(const ElementListModel &document)
                         .arg(target, reason),
                     QString(), -1);
     };
+    const auto fitsExporter = [exporter](const QFileInfo &file) {
+        return exporter->fileExtension().isEmpty()
+            || file.fileName().endsWith(exporter->dottedFileExtension(), Qt::CaseInsensitive);
+    };
     const QFileInfo info(target);
-    if (!exporter->fileExtension().isEmpty()
-        && !info.fileName().endsWith(exporter->dottedFileExtension(), Qt::CaseInsensitive))
+    if (!fitsExporter(info))
         refuse(QCoreApplication::translate("main",
                                            "the exporter %1 writes files ending in \"%2\"")
                    .arg(exporter->name(), exporter->dottedFileExtension()));
-    if (info.isDir())
+    const QFileInfo final = finalFile(target);
+    if (!fitsExporter(final))
+        refuse(QCoreApplication::translate("main", "it is a link to %1, which does not end in "
+                                                   "\"%2\"")
+                   .arg(final.filePath(), exporter->dottedFileExtension()));
+    if (final.isDir())
         refuse(QCoreApplication::translate("main", "it is a folder"));
-    if (info.exists() && !info.isFile())
+    if (final.exists() && !final.isFile())
         refuse(QCoreApplication::translate("main", "it is not a regular file"));
 }
 

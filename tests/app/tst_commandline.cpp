@@ -523,6 +523,12 @@ void TestCommandLine::targetsThatDoNotFitAreRefused_data()
                           << "it is not a regular file";
     QTest::newRow("link to a fifo") << "linked-pipe.json" << "fifo link"
                                     << "it is not a regular file";
+    QTest::newRow("link to a file without the extension")
+        << "linked.json" << "file link"
+        << "it is a link to DIR/dot-profile, which does not end in \".json\"";
+    QTest::newRow("dangling link to a name without the extension")
+        << "dangling.json" << "dangling link"
+        << "it is a link to DIR/autostart.desktop, which does not end in \".json\"";
 }
 
 // A project received from someone else must not make the command line
@@ -535,18 +541,24 @@ void TestCommandLine::targetsThatDoNotFitAreRefused()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(target);
-    if (kind == QLatin1String("file")) {
-        QFile file(path);
+    reason.replace(QStringLiteral("DIR"), dir.path());
+    const QString kept = kind == QLatin1String("file link") ? dir.filePath("dot-profile") : path;
+    if (kind == QLatin1String("file") || kind == QLatin1String("file link")) {
+        QFile file(kept);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("keep");
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (kind.startsWith(QLatin1String("fifo"))) {
-        const QString fifo = kind == QLatin1String("fifo") ? path : dir.filePath("fifo");
+        const QString fifo = kind == QLatin1String("fifo") ? path : dir.filePath("real-pipe.json");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        if (fifo != path)
-            QVERIFY(QFile::link(fifo, path));
     }
+    if (kind == QLatin1String("fifo link"))
+        QVERIFY(QFile::link(dir.filePath("real-pipe.json"), path));
+    else if (kind == QLatin1String("file link"))
+        QVERIFY(QFile::link(kept, path));
+    else if (kind == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(dir.filePath("autostart.desktop"), path));
     ProjectFileBytes::Project project = exportingProject(QStringLiteral("generic-json"), path);
     project.bodies = {body(QStringLiteral("hero"), m_dir.filePath(QStringLiteral("sprite.png")))};
     const QString projectPath = writeProject(project, 5, QStringLiteral("target.vwb"));
@@ -556,8 +568,8 @@ void TestCommandLine::targetsThatDoNotFitAreRefused()
     QCOMPARE(run.exitCode, 10);
     QCOMPARE(run.err, ("ERROR: Refusing to write " + path + ": " + reason + "\n").toUtf8());
     QCOMPARE(filesBelow(dir.path()), before);
-    if (kind == QLatin1String("file"))
-        QCOMPARE(readAll(path), QByteArray("keep"));
+    if (kind == QLatin1String("file") || kind == QLatin1String("file link"))
+        QCOMPARE(readAll(kept), QByteArray("keep"));
 }
 
 void TestCommandLine::missingExportFileNameIsNamedPlainly()
