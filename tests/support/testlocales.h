@@ -25,6 +25,9 @@ public:
             && localedef.exitCode() == 0;
     }
 
+    // The folder to name in LOCPATH.
+    QString path() const { return m_dir.path(); }
+
     QProcessEnvironment environment(const QString &name) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
