@@ -2,6 +2,7 @@
 #include "dependencyregistry.h"
 #include "elementlistmodel.h"
 #include "error.h"
+#include "exporter.h"
 #include "exporterregistry.h"
 #include "gapplicationaddons.h"
 #include "globalsettings.h"
@@ -12,6 +13,7 @@
 #include "veltraneapplication.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -54,6 +56,53 @@ void flushSettings()
                                      << QStringLiteral("trackingSession"));
 }
 
+// The file a write to the path lands in: the file writer follows links, as
+// far as they go.
+QFileInfo finalFile(const QString &path)
+{
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file;
+}
+
+// A project from elsewhere chooses where the command line writes, so a
+// single-file target must look like the exporter's output: a regular file,
+// or nothing yet, with the exporter's extension, also at the end of any
+// link it names. The window asks for another target in these cases; here
+// they are refused. Multi-file targets are checked by the publisher's
+// folder rules.
+void checkCommandLineTarget(const ElementListModel &document)
+{
+    const QString target = document.exportFileName();
+    const Exporter *exporter = document.exporter();
+    if (target.isEmpty() || !exporter || exporter->multiFileMode())
+        return;
+    const auto refuse = [&target](const QString &reason) {
+        throw Error(QCoreApplication::translate("main", "Refusing to write %1: %2")
+                        .arg(target, reason),
+                    QString(), -1);
+    };
+    const auto fitsExporter = [exporter](const QFileInfo &file) {
+        return exporter->fileExtension().isEmpty()
+            || file.fileName().endsWith(exporter->dottedFileExtension(), Qt::CaseInsensitive);
+    };
+    const QFileInfo info(target);
+    if (!fitsExporter(info))
+        refuse(QCoreApplication::translate("main",
+                                           "the exporter %1 writes files ending in \"%2\"")
+                   .arg(exporter->name(), exporter->dottedFileExtension()));
+    const QFileInfo final = finalFile(target);
+    if (!fitsExporter(final))
+        refuse(QCoreApplication::translate("main", "it is a link to %1, which does not end in "
+                                                   "\"%2\"")
+                   .arg(final.filePath(), exporter->dottedFileExtension()));
+    if (final.isDir())
+        refuse(QCoreApplication::translate("main", "it is a folder"));
+    if (final.exists() && !final.isFile())
+        refuse(QCoreApplication::translate("main", "it is not a regular file"));
+}
+
 int processProjectFile(const QString &path)
 {
     printLine(stdout, QStringLiteral("Processing ") + path);
@@ -61,6 +110,7 @@ int processProjectFile(const QString &path)
         ExporterRegistry::instance()->loadAll();
         const std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
         printLine(stdout, QStringLiteral("   writing: ") + document->exportFileName());
+        checkCommandLineTarget(*document);
         Publisher::publish(document->exportFileName(), document.get());
     } catch (const Error &error) {
         printError(error.toString());

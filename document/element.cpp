@@ -27,6 +27,14 @@ constexpr int thumbnailSide = 64;
 constexpr qreal thumbnailRatio = 2.0;
 constexpr int missingIconSide = 32;
 
+// A fraction of a side that is not there (a body whose image never loaded)
+// is 0, not an infinity or NaN.
+QPointF relativeToSize(const QPointF &point, const QSize &size)
+{
+    return QPointF(size.width() > 0 ? point.x() / size.width() : 0.0,
+                   size.height() > 0 ? point.y() / size.height() : 0.0);
+}
+
 } // namespace
 
 Element::Element(ElementListModel *model) : m_model(model) { }
@@ -257,10 +265,14 @@ QPixmap Element::thumbnail() const
             m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
                                    QSize(missingIconSide, missingIconSide));
         } else {
-            const QImage scaled
-                = m_image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatioByExpanding,
-                                 Qt::SmoothTransformation);
-            m_preview = QPixmap::fromImage(scaled.copy(0, 0, thumbnailSide, thumbnailSide));
+            // The top-left square of the shorter side is what scaling to
+            // cover the thumbnail and cutting its corner would keep; cut
+            // first, so a 1 x 16384 sprite never becomes a 64 x 1048576 image.
+            const int side = qMin(m_image.width(), m_image.height());
+            m_preview = QPixmap::fromImage(m_image.copy(0, 0, side, side)
+                                               .scaled(thumbnailSide, thumbnailSide,
+                                                       Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation));
             m_preview.setDevicePixelRatio(thumbnailRatio);
         }
     }
@@ -274,9 +286,7 @@ QPointF Element::anchorPointAbs() const
 
 QPointF Element::anchorPointRel() const
 {
-    const QPointF point = anchorPointAbs();
-    const QSize size = imageSize();
-    return QPointF(point.x() / size.width(), point.y() / size.height());
+    return relativeToSize(anchorPointAbs(), imageSize());
 }
 
 QPointF Element::toExporterCoordinates(const QPointF &point) const
@@ -293,9 +303,7 @@ QPointF Element::exporterAnchorPointAbs() const
 
 QPointF Element::exporterAnchorPointRel() const
 {
-    const QPointF point = exporterAnchorPointAbs();
-    const QSize size = imageSize();
-    return QPointF(point.x() / size.width(), point.y() / size.height());
+    return relativeToSize(exporterAnchorPointAbs(), imageSize());
 }
 
 void Element::setAnchorPointAbs(const QPointF &point)

@@ -76,6 +76,7 @@ public:
     QPixmap framePixmap(int n) const;
 
     QPointF anchorPointAbs() const;
+    // The relative forms are 0 along a side of zero or unknown size.
     QPointF anchorPointRel() const;
     QPointF toExporterCoordinates(const QPointF &point) const;
     QPointF exporterAnchorPointAbs() const;

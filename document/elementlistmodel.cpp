@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <limits>
 
@@ -36,6 +37,21 @@ NameParts splitName(const QString &name)
     bool ok = false;
     const int number = match.captured(2).toInt(&ok, 10);
     return {match.captured(1), ok ? number : 0};
+}
+
+QString numberedName(const QString &base, qint64 number)
+{
+    return QStringLiteral("%1 (%2)").arg(base).arg(number);
+}
+
+QSet<QString> bodyNames(const ElementListModel *model)
+{
+    QSet<QString> names;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (const Element *element = model->element(row))
+            names.insert(element->name());
+    }
+    return names;
 }
 
 } // namespace
@@ -166,9 +182,18 @@ QString ElementListModel::uniqueElementName(const QString &name) const
         if (existing.base == wanted.base && candidate < next)
             candidate = int(qMin<qint64>(next, std::numeric_limits<int>::max()));
     }
-    if (candidate > 1)
-        return QStringLiteral("%1 (%2)").arg(wanted.base).arg(candidate);
-    return wanted.base;
+    const QString result = candidate > 1 ? numberedName(wanted.base, candidate) : wanted.base;
+    // At INT_MAX the numbering stops and the name may be in use; the lowest
+    // free number is taken then, since two bodies of one name would share a
+    // file in multi-file output.
+    const QSet<QString> names = bodyNames(this);
+    if (!names.contains(result))
+        return result;
+    for (qint64 number = 2;; ++number) {
+        const QString free = numberedName(wanted.base, number);
+        if (!names.contains(free))
+            return free;
+    }
 }
 
 void ElementListModel::addImageFile(const QString &path)

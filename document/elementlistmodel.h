@@ -57,7 +57,7 @@ public:
     QAction *createRedoAction();
 
     // The name, or "base (n)" with n one above the highest number of the
-    // bodies that share the base.
+    // bodies that share the base; never the name of a body in the document.
     QString uniqueElementName(const QString &name) const;
     // A new body from an image file, appended as one undo step "Add file".
     void addImageFile(const QString &path);

@@ -11,20 +11,26 @@ UndoAddElement::UndoAddElement(const QString &text, ElementListModel *model, Ele
 
 UndoAddElement::~UndoAddElement()
 {
-    // Held only while undone; see UndoDeleteElement for the row check.
-    if (!m_done && !m_element->QStandardItem::model())
+    // See UndoDeleteElement for the row check.
+    if (m_holdsElement && !m_element->QStandardItem::model())
         delete m_element;
 }
 
 void UndoAddElement::undo()
 {
+    if (!m_added)
+        return;
     m_model->takeElement(m_element);
-    m_done = false;
+    m_added = false;
+    m_holdsElement = true;
 }
 
 void UndoAddElement::redo()
 {
+    m_holdsElement = false;
+    if (m_element->QStandardItem::model())
+        return;
     m_model->appendRow(m_element);
-    m_done = true;
+    m_added = true;
     m_element->valueChanged();
 }

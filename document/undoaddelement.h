@@ -7,7 +7,8 @@ class Element;
 class ElementListModel;
 
 // Appends a body as the last row ("Add file", "clone body"). While undone, or
-// before its first redo, the command holds the body and deletes it with itself.
+// before its first redo, the command holds the body and deletes it with
+// itself. A body that is in a document already is neither added nor held.
 class UndoAddElement : public QUndoCommand
 {
 public:
@@ -20,5 +21,6 @@ public:
 private:
     ElementListModel *m_model;
     Element *m_element;
-    bool m_done = false;
+    bool m_holdsElement = true;
+    bool m_added = false;
 };

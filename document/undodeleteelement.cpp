@@ -11,21 +11,23 @@ UndoDeleteElement::UndoDeleteElement(ElementListModel *model, Element *element)
 
 UndoDeleteElement::~UndoDeleteElement()
 {
-    // Held only while done; the row check guards against a body that found
-    // its way back into a document by other means.
-    if (m_done && !m_element->QStandardItem::model())
+    // The row check guards against a body that found its way back into a
+    // document by other means.
+    if (m_holdsElement && !m_element->QStandardItem::model())
         delete m_element;
 }
 
 void UndoDeleteElement::undo()
 {
+    if (!m_holdsElement)
+        return;
     m_model->appendRow(m_element);
-    m_done = false;
+    m_holdsElement = false;
     m_element->valueChanged();
 }
 
 void UndoDeleteElement::redo()
 {
+    m_holdsElement = m_element->QStandardItem::model() == m_model;
     m_model->takeElement(m_element);
-    m_done = true;
 }

@@ -7,7 +7,9 @@ class Element;
 class ElementListModel;
 
 // Takes a body out of the document ("delete body"); undo appends it as the
-// last row. While done the command holds the body and deletes it with itself.
+// last row. The command holds the body, and deletes it with itself, only
+// while it has really taken it out: deleting a body that is no longer in
+// the document changes nothing and holds nothing.
 class UndoDeleteElement : public QUndoCommand
 {
     Q_DECLARE_TR_FUNCTIONS(UndoDeleteElement)
@@ -22,5 +24,5 @@ public:
 private:
     ElementListModel *m_model;
     Element *m_element;
-    bool m_done = false;
+    bool m_holdsElement = false;
 };

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "exporter.h"
 #include "filetools.h"
+#include "stringhelpers.h"
 #include "templatedatabuilder.h"
 
 #include <grantlee/context.h>
@@ -29,13 +30,9 @@ bool hasControlCharacter(const QString &text)
 }
 
 // The name as it may stand in a message: control characters become "?".
-QString printableName(QString name)
+QString printableName(const QString &name)
 {
-    for (QChar &c : name) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return name;
+    return replaceControlCharacters(name, QLatin1Char('?'));
 }
 
 } // namespace
@@ -45,7 +42,7 @@ void Publisher::publish(const QString &target, const ElementListModel *document)
     if (!document->exporter())
         throw Error(tr("Can't publish: the document has no exporter"), QString(), -1);
     if (target.isEmpty())
-        fail(target, tr("the document has no export file name"));
+        throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
     const QString text = renderTemplate(target, document);
     if (document->exporter()->multiFileMode())
         writeSplitOutput(target, text);
@@ -91,6 +88,10 @@ QString Publisher::renderTemplate(const QString &target, const ElementListModel 
 
 void Publisher::writeSplitOutput(const QString &folder, const QString &text)
 {
+    // A document without bodies renders no marker, and there is nothing to
+    // write; text without a marker is an exporter's mistake.
+    if (text.trimmed().isEmpty())
+        return;
     const QList<Piece> pieces = splitIntoPieces(text);
     if (pieces.isEmpty())
         fail(folder, tr("the exporter's output holds no \"--- name ---\" line"));

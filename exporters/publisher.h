@@ -17,12 +17,13 @@ class Publisher
     Q_DECLARE_TR_FUNCTIONS(Publisher)
 
 public:
-    // Throws Error when the document has no exporter, the template fails to
-    // load or render, or a file cannot be written.
+    // Throws Error when the document has no exporter or the target is empty,
+    // the template fails to load or render, or a file cannot be written.
     static void publish(const QString &target, const ElementListModel *document);
-    // Lines before the first marker are dropped. Throws Error when the text
-    // holds no marker, a name is unsafe, or a file cannot be written; the
-    // files written before the failure stay.
+    // Lines before the first marker are dropped; a text of white space only
+    // writes nothing. Throws Error when other text holds no marker, a name is
+    // unsafe, or a file cannot be written; the files written before the
+    // failure stay.
     static void writeSplitOutput(const QString &folder, const QString &text);
 
 private:

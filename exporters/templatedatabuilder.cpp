@@ -6,6 +6,7 @@
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "stringhelpers.h"
 #include "tracererror.h"
 
 #include <QCoreApplication>
@@ -15,24 +16,184 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
+// A damaged value in the tree. Each level of the builder puts the place in
+// front of the message: the document, the body, or the body and fixture.
+class ValueError : public Error
+{
+public:
+    explicit ValueError(const QString &message) : Error(message, QString(), -1) { }
+};
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TemplateDataBuilder", text);
+}
+
+double finiteNumber(double number, const QString &what)
+{
+    if (!std::isfinite(number))
+        throw ValueError(tr("%1 is not a finite number (%2)").arg(what).arg(number));
+    return number;
+}
+
 // A float widened to double prints all the digits of its binary value
 // (0.30000001192092896); the double read back from the float's own shortest
-// text prints as the user typed it (0.3).
-QVariant publishedValue(const QVariant &value)
+// text prints as the user typed it (0.3). Both conversions ignore the
+// user's locale.
+double shortestDouble(float number)
 {
-    if (value.userType() != QMetaType::Float)
-        return value;
-    const float number = value.toFloat();
-    if (!std::isfinite(number))
-        return double(number);
     char text[32] = {};
-    std::to_chars(text, text + sizeof(text) - 1, number);
-    return std::strtod(text, nullptr);
+    const auto written = std::to_chars(text, text + sizeof(text), number);
+    double result = 0;
+    std::from_chars(text, written.ptr, result);
+    return result;
+}
+
+bool isInteger(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloating(const QVariant &value)
+{
+    return value.userType() == QMetaType::Float || value.userType() == QMetaType::Double;
+}
+
+// What a template would print for a wrong value, for the message.
+QString describedValue(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QString)
+        return tr("the text \"%1\"").arg(value.toString());
+    return QStringLiteral("%1 (%2)").arg(value.toString(), QString::fromLatin1(value.typeName()));
+}
+
+[[noreturn]] void wrongType(const QVariant &value, const GenericParameter &definition)
+{
+    throw ValueError(tr("parameter \"%1\" holds %2, which is no %3 value")
+                         .arg(definition.name(), describedValue(value), definition.type()));
+}
+
+QVariant floatValue(const QVariant &value, const GenericParameter &definition)
+{
+    const QString what = tr("parameter \"%1\"").arg(definition.name());
+    if (value.userType() == QMetaType::Float)
+        return finiteNumber(shortestDouble(value.toFloat()), what);
+    if (value.userType() == QMetaType::Double)
+        return finiteNumber(value.toDouble(), what);
+    if (isInteger(value)) {
+        // Integers up to 2^53 convert exactly.
+        const double number = value.toDouble();
+        if (std::abs(number) <= 9007199254740992.0)
+            return number;
+    }
+    wrongType(value, definition);
+}
+
+// Integers, and floating values without a fraction, inside the range.
+QVariant integerValue(const QVariant &value, const GenericParameter &definition, qint64 min,
+                      qint64 max)
+{
+    bool inRange = false;
+    qint64 number = 0;
+    if (value.userType() == QMetaType::ULongLong) {
+        inRange = value.toULongLong() <= quint64(max);
+        number = qint64(value.toULongLong());
+    } else if (isInteger(value)) {
+        number = value.toLongLong();
+        inRange = number >= min && number <= max;
+    } else if (isFloating(value)) {
+        const double floating = value.toDouble();
+        inRange = std::isfinite(floating) && std::trunc(floating) == floating
+            && floating >= double(min) && floating <= double(max);
+        number = inRange ? qint64(floating) : 0;
+    }
+    if (!inRange)
+        wrongType(value, definition);
+    if (max > std::numeric_limits<qint32>::max())
+        return quint32(number);
+    return int(number);
+}
+
+QVariant boolValue(const QVariant &value, const GenericParameter &definition)
+{
+    if (value.userType() == QMetaType::Bool)
+        return value;
+    if (isInteger(value) && (value.toLongLong() == 0 || value.toLongLong() == 1))
+        return value.toLongLong() == 1;
+    wrongType(value, definition);
+}
+
+QVariant textValue(const QVariant &value, const GenericParameter &definition)
+{
+    if (value.userType() != QMetaType::QString)
+        wrongType(value, definition);
+    return value;
+}
+
+QVariant textListValue(const QVariant &value, const GenericParameter &definition)
+{
+    if (value.userType() == QMetaType::QStringList)
+        return value;
+    if (value.userType() != QMetaType::QVariantList)
+        wrongType(value, definition);
+    QStringList list;
+    for (const QVariant &item : value.toList()) {
+        if (item.userType() != QMetaType::QString)
+            wrongType(value, definition);
+        list.append(item.toString());
+    }
+    return list;
+}
+
+// The value as the type its definition declares, so that a template never
+// prints a text, a NaN or an infinity where its output expects a number.
+// An absent value (a definition without a default) stays absent.
+QVariant publishedValue(const QVariant &value, const GenericParameter &definition)
+{
+    if (!value.isValid())
+        return value;
+    const QString type = definition.type();
+    if (type == QLatin1String("float"))
+        return floatValue(value, definition);
+    if (type == QLatin1String("int"))
+        return integerValue(value, definition, std::numeric_limits<qint32>::min(),
+                            std::numeric_limits<qint32>::max());
+    if (type == QLatin1String("uint"))
+        return integerValue(value, definition, 0, std::numeric_limits<quint32>::max());
+    if (type == QLatin1String("uint16"))
+        return integerValue(value, definition, 0, std::numeric_limits<quint16>::max());
+    if (type == QLatin1String("bool"))
+        return boolValue(value, definition);
+    if (type == QLatin1String("string") || type == QLatin1String("enum"))
+        return textValue(value, definition);
+    if (type == QLatin1String("bitfield"))
+        return textListValue(value, definition);
+    return value;
+}
+
+QVariantMap finitePointMap(const QPointF &point, const QString &what)
+{
+    finiteNumber(point.x(), what);
+    finiteNumber(point.y(), what);
+    return pointToVariantMap(point);
 }
 
 // The maps of a fixture's points. Every outline corner is a corner of a few
@@ -49,7 +210,7 @@ public:
         std::memcpy(&key.second, &coordinates[1], sizeof(key.second));
         auto found = m_maps.find(key);
         if (found == m_maps.end())
-            found = m_maps.insert(key, pointToVariantMap(point));
+            found = m_maps.insert(key, finitePointMap(point, tr("a corner of the outline")));
         return found.value();
     }
 
@@ -83,8 +244,9 @@ void insertPolygonData(QVariantMap &map, const FixturePolygon *fixture)
 void insertCircleData(QVariantMap &map, const FixtureCircle *fixture)
 {
     map.insert(QStringLiteral("type"), QStringLiteral("CIRCLE"));
-    map.insert(QStringLiteral("center"), pointToVariantMap(fixture->exportedCenter()));
-    map.insert(QStringLiteral("radius"), fixture->radius());
+    map.insert(QStringLiteral("center"),
+               finitePointMap(fixture->exportedCenter(), tr("the circle's centre")));
+    map.insert(QStringLiteral("radius"), finiteNumber(fixture->radius(), tr("the circle's radius")));
 }
 
 } // namespace
@@ -98,7 +260,7 @@ QVariantMap templateParameterValues(const GenericDataProvider *store,
         const auto found = stored.constFind(definition->name());
         const QVariant value
             = found != stored.constEnd() ? found.value() : definition->defaultValue();
-        map.insert(definition->name(), publishedValue(value));
+        map.insert(definition->name(), publishedValue(value, *definition));
     }
     return map;
 }
@@ -106,8 +268,13 @@ QVariantMap templateParameterValues(const GenericDataProvider *store,
 QVariantMap documentTemplateData(const ElementListModel *document)
 {
     const Exporter *exporter = document->exporter();
-    QVariantMap map = templateParameterValues(
-        document, exporter->globalParameters() + exporter->bitfieldParameters());
+    QVariantMap map;
+    try {
+        map = templateParameterValues(document, exporter->globalParameters()
+                                          + exporter->bitfieldParameters());
+    } catch (const ValueError &error) {
+        throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
+    }
     QVariantList bodies;
     for (int row = 0; row < document->rowCount(); ++row) {
         if (const Element *body = document->element(row))
@@ -133,27 +300,40 @@ QVariantMap fixtureTemplateData(const Fixture *fixture)
 
 QVariantMap bodyTemplateData(const Element *body)
 {
-    QVariantMap map = templateParameterValues(body, body->exporter()->bodyParameters());
+    QVariantMap map;
+    try {
+        map = templateParameterValues(body, body->exporter()->bodyParameters());
+        map.insert(QStringLiteral("anchorPointRel"),
+                   finitePointMap(body->exporterAnchorPointRel(), tr("the anchor point")));
+        map.insert(QStringLiteral("anchorPointAbs"),
+                   finitePointMap(body->exporterAnchorPointAbs(), tr("the anchor point")));
+    } catch (const ValueError &error) {
+        throw Error(tr("Body \"%1\": %2").arg(body->name(), error.message()), QString(), -1);
+    }
     QVariantList fixtures;
     const QList<Fixture *> list = body->fixtures();
     for (int i = 0; i < list.size(); ++i) {
         try {
             fixtures.append(fixtureTemplateData(list.at(i)));
         } catch (const TracerError &error) {
-            throw Error(QCoreApplication::translate(
-                            "TemplateDataBuilder",
-                            "Body \"%1\", fixture %2: the polygon cannot be split into convex "
-                            "pieces (%3)")
+            throw Error(tr("Body \"%1\", fixture %2: the polygon cannot be split into convex "
+                           "pieces (%3)")
                             .arg(body->name())
                             .arg(i + 1)
                             .arg(error.message()),
                         QString(), -1);
+        } catch (const ValueError &error) {
+            throw Error(
+                tr("Body \"%1\", fixture %2: %3").arg(body->name()).arg(i + 1).arg(error.message()),
+                QString(), -1);
         }
     }
     map.insert(QStringLiteral("name"), body->name());
-    map.insert(QStringLiteral("anchorPointRel"), pointToVariantMap(body->exporterAnchorPointRel()));
-    map.insert(QStringLiteral("anchorPointAbs"), pointToVariantMap(body->exporterAnchorPointAbs()));
-    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize()));
+    // The file-name part of a "--- name ---" line: a line break would cut the
+    // line, and the publisher refuses every control character.
+    map.insert(QStringLiteral("fileName"), replaceControlCharacters(body->name(), QLatin1Char('_')));
+    // A body whose image never loaded has no size; it publishes as 0 x 0.
+    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize().expandedTo(QSize(0, 0))));
     map.insert(QStringLiteral("fixtures"), fixtures);
     return map;
 }

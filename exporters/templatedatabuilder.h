@@ -19,15 +19,22 @@ class QSize;
 // document, which must have an exporter.
 
 // Global values, the body and fixture bit-field names, and "bodies".
+// Every level throws Error naming the place (the global values, the body,
+// or the body and the fixture) of a damaged value: a parameter value that
+// is not of its definition's type, or a number that is not finite.
 QVariantMap documentTemplateData(const ElementListModel *document);
-// Throws Error naming the body and the fixture when a polygon fixture's
-// outline cannot be split into convex pieces.
+// Beside "name", "fileName" holds the name with every control character
+// replaced by "_", for the file-name part of multi-file marker lines. Also
+// throws when a polygon fixture's outline cannot be split into convex
+// pieces.
 QVariantMap bodyTemplateData(const Element *body);
 // Throws TracerError when the polygon's outline cannot be split.
 QVariantMap fixtureTemplateData(const Fixture *fixture);
 
-// The stored value of each definition, else its default; a "float" value is
-// handed over as the double that prints as the float's shortest text.
+// The stored value of each definition, else its default, as the type the
+// definition declares, converted only where that is exact; a "float" value
+// is handed over as the double that prints as the float's shortest text.
+// Throws Error naming the parameter otherwise.
 QVariantMap templateParameterValues(const GenericDataProvider *store,
                                     const QList<GenericParameter *> &definitions);
 

@@ -7,7 +7,9 @@ namespace FileTools {
 
 bool removeDirectoryRecursively(const QString &path)
 {
-    const QFileInfo root(path);
+    // "link/" names the folder behind the link, whose contents must stay;
+    // the cleaned path names the link itself.
+    const QFileInfo root(QDir::cleanPath(path));
     // A link is removed as such, never the folder it names.
     if (root.isSymLink())
         return QFile::remove(root.absoluteFilePath());
@@ -16,7 +18,7 @@ bool removeDirectoryRecursively(const QString &path)
 
     DirectoryScanner scanner;
     scanner.setIncludeHidden(true);
-    const QList<QFileInfo> entries = scanner.sortedEntries(QDir(path));
+    const QList<QFileInfo> entries = scanner.sortedEntries(QDir(root.filePath()));
     for (const QFileInfo &subdirectory : scanner.subdirectories(entries)) {
         const bool removed = subdirectory.isSymLink()
             ? QFile::remove(subdirectory.absoluteFilePath())

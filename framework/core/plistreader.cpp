@@ -13,33 +13,39 @@ Error plistError(const char *text)
     return Error(QCoreApplication::translate("QObject", text), QString(), -1);
 }
 
-QVariant parseElement(const QDomElement &element);
+// Arrays and dicts nest by recursion; real lists nest a few levels, a
+// damaged or hostile one must not exhaust the stack.
+constexpr int maximumNesting = 256;
 
-QVariantList parseArray(const QDomElement &element)
+QVariant parseElement(const QDomElement &element, int depth);
+
+QVariantList parseArray(const QDomElement &element, int depth)
 {
     QVariantList list;
     for (QDomElement child = element.firstChild().toElement(); !child.isNull();
          child = child.nextSibling().toElement()) {
-        list.append(parseElement(child));
+        list.append(parseElement(child, depth + 1));
     }
     return list;
 }
 
-QVariantHash parseDict(const QDomElement &element)
+QVariantHash parseDict(const QDomElement &element, int depth)
 {
     QVariantHash hash;
     for (QDomElement key = element.firstChild().toElement(); !key.isNull();) {
         if (key.tagName() != QLatin1String("key"))
             throw plistError("<key> missing in <dict>");
         const QDomElement value = key.nextSibling().toElement();
-        hash.insert(key.text(), parseElement(value));
+        hash.insert(key.text(), parseElement(value, depth + 1));
         key = value.nextSibling().toElement();
     }
     return hash;
 }
 
-QVariant parseElement(const QDomElement &element)
+QVariant parseElement(const QDomElement &element, int depth)
 {
+    if (depth > maximumNesting)
+        throw plistError("The property list is nested too deeply");
     const QString tag = element.tagName();
     if (tag == QLatin1String("string"))
         return element.text();
@@ -56,9 +62,9 @@ QVariant parseElement(const QDomElement &element)
     if (tag == QLatin1String("data"))
         return element.text();
     if (tag == QLatin1String("array"))
-        return parseArray(element);
+        return parseArray(element, depth);
     if (tag == QLatin1String("dict"))
-        return parseDict(element);
+        return parseDict(element, depth);
     throw Error(QCoreApplication::translate("QObject", "Unknown element type <%1>").arg(tag),
                 QString(), -1);
 }
@@ -68,7 +74,7 @@ QVariantHash parseDocument(const QDomDocument &document)
     const QDomElement plist = document.firstChildElement(QStringLiteral("plist"));
     if (plist.isNull())
         throw plistError("No <plist> element found at the top-level of the XML file!");
-    return parseElement(plist.firstChildElement(QStringLiteral("dict"))).toHash();
+    return parseElement(plist.firstChildElement(QStringLiteral("dict")), 0).toHash();
 }
 
 } // namespace

@@ -110,6 +110,16 @@ QString unescapeString(const QString &s)
     return result;
 }
 
+QString replaceControlCharacters(const QString &s, QChar replacement)
+{
+    QString result = s;
+    for (QChar &c : result) {
+        if (c.category() == QChar::Other_Control)
+            c = replacement;
+    }
+    return result;
+}
+
 QString replaceTrademarkSigns(const QString &s)
 {
     QString result = s;

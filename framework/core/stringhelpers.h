@@ -10,6 +10,8 @@ QString escapeString(const QString &s);
 // The inverse of escapeString; an unknown escape keeps both characters, a
 // trailing backslash stays.
 QString unescapeString(const QString &s);
+// Every control character (C0, DEL and C1) replaced by the given one.
+QString replaceControlCharacters(const QString &s, QChar replacement);
 // "(TM)", "(R)", "(C)" and "(c)" as the signs themselves.
 QString replaceTrademarkSigns(const QString &s);
 // Natural order: digit runs by value, letters ignoring case and accents, the

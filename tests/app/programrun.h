@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,13 @@ struct ProgramRun
     QByteArray out;
     QByteArray err;
 
-    static ProgramRun run(const QStringList &arguments, int timeoutMs = 60000)
+    static ProgramRun run(const QStringList &arguments,
+                          const QProcessEnvironment &environment
+                          = QProcessEnvironment::systemEnvironment(),
+                          int timeoutMs = 60000)
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(VELTRANE_PROGRAM), arguments);
         process.closeWriteChannel();
         ProgramRun result;

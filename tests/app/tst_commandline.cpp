@@ -1,15 +1,20 @@
 #include "outputfiles.h"
 #include "programrun.h"
 #include "projectfilebytes.h"
+#include "testlocales.h"
 #include "testmain.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +63,54 @@ ProjectFileBytes::Body body(const QString &name, const QString &image)
     return body;
 }
 
+// Every file below the folder, by relative path.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// An exporter with a parameter of every type, printed as JSON.
+void writeAllTypesExporter(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QFile description(folder + QStringLiteral("/exporter.xml"));
+    if (!description.open(QIODevice::WriteOnly))
+        qFatal("cannot write the exporter");
+    description.write(
+        "<exporter><name>all-types</name><template>t.json</template>"
+        "<fileExtension>json</fileExtension><yAxisDirection>up</yAxisDirection>"
+        "<origin><type>anchorpoint</type></origin><physicsEngine>generic</physicsEngine>"
+        "<global><parameter><name>scale</name><type>float</type><default>0.25</default>"
+        "</parameter></global>"
+        "<body><parameter><name>kind</name><type>enum</type><values><value><name>a</name>"
+        "</value><value><name>b</name></value></values><default>a</default></parameter>"
+        "<parameter><name>note</name><type>string</type><default>n</default></parameter>"
+        "<parameter><name>damping</name><type>float</type><default>0.5</default></parameter>"
+        "</body><fixture><parameter><name>density</name><type>float</type>"
+        "<default>1.5</default></parameter><parameter><name>flag</name><type>bool</type>"
+        "<default>false</default></parameter><parameter><name>group</name><type>int</type>"
+        "<default>-2</default></parameter><parameter><name>bits</name><type>uint16</type>"
+        "<default>3</default></parameter></fixture></exporter>");
+    QFile templateFile(folder + QStringLiteral("/t.json"));
+    if (!templateFile.open(QIODevice::WriteOnly))
+        qFatal("cannot write the template");
+    templateFile.write(
+        "{% autoescape off %}{\"scale\": {{ global.scale }}, \"bodies\": ["
+        "{% for b in bodies %}{\"kind\": \"{{ b.kind }}\", \"note\": \"{{ b.note|escapejs }}\", "
+        "\"damping\": {{ b.damping }}, \"anchor\": [{{ b.anchorPointRel.x }}, "
+        "{{ b.anchorPointRel.y }}], \"fixtures\": [{% for f in b.fixtures %}"
+        "{\"density\": {{ f.density }}, \"flag\": {% if f.flag %}true{% else %}false{% endif %}, "
+        "\"group\": {{ f.group }}, \"bits\": {{ f.bits }}, \"hull\": [{% for p in f.hull %}"
+        "[{{ p.x }}, {{ p.y }}]{% if not forloop.last %}, {% endif %}{% endfor %}]}"
+        "{% if not forloop.last %}, {% endif %}{% endfor %}]}"
+        "{% if not forloop.last %}, {% endif %}{% endfor %}]}{% endautoescape %}");
+}
+
 } // namespace
 
 // Runs the built program: its command line, exit codes, printed lines and
@@ -85,6 +138,16 @@ private Q_SLOTS:
     void splitOutputRefusesNamesLeavingTheFolder();
     void shippedExportersWriteValidJson_data();
     void shippedExportersWriteValidJson();
+    void emptyProjectPublishesWithEveryShippedExporter_data();
+    void emptyProjectPublishesWithEveryShippedExporter();
+    void targetsThatDoNotFitAreRefused_data();
+    void targetsThatDoNotFitAreRefused();
+    void missingExportFileNameIsNamedPlainly();
+    void damagedValuesAreRefused_data();
+    void damagedValuesAreRefused();
+    void bodyWithoutSizePublishesZeros_data();
+    void bodyWithoutSizePublishesZeros();
+    void sameBytesInEveryLocale();
 
 private:
     QString writeProject(const ProjectFileBytes::Project &project, quint32 version,
@@ -335,7 +398,6 @@ void TestCommandLine::splitOutputRefusesNamesLeavingTheFolder_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("parent") << "../escaped";
     QTest::newRow("absolute") << m_dir.filePath(QStringLiteral("escaped"));
-    QTest::newRow("control character") << "esc\x1b";
 }
 
 void TestCommandLine::splitOutputRefusesNamesLeavingTheFolder()
@@ -364,37 +426,347 @@ void TestCommandLine::shippedExportersWriteValidJson_data()
     QTest::newRow("generic multi") << "generic-json-multi" << true;
 }
 
-// Names that need escaping, a circle and a polygon in every exporter.
+// Names that need escaping, or that would break a "--- name ---" line of
+// multi-file output, with a circle and a polygon in every exporter: every
+// file is JSON and every body is in exactly one of them, under its exact name.
 void TestCommandLine::shippedExportersWriteValidJson()
 {
     QFETCH(QString, exporter);
     QFETCH(bool, multiFile);
 
-    ProjectFileBytes::Project project
-        = exportingProject(exporter, exporter + QStringLiteral("-out"));
+    const QString target = exporter + (multiFile ? QStringLiteral("-out") : QStringLiteral(".json"));
+    ProjectFileBytes::Project project = exportingProject(exporter, target);
     project.values.insert(QStringLiteral("filter_bitfield"), QStringList {"a\"b", "c\\d"});
-    ProjectFileBytes::Body quoted = body(QStringLiteral("say \"hi\"\\ \u00e4"), "sprite.png");
-    ProjectFileBytes::Fixture circle;
-    circle.center = QPointF(5, 5);
-    circle.radius = 4;
-    quoted.fixtures.append(circle);
-    project.bodies = {quoted, body(QStringLiteral("plain"), QStringLiteral("sprite.png"))};
+    const QStringList names {QStringLiteral("say \"hi\"\\ \u00e4"),
+                             QStringLiteral("plain"),
+                             QStringLiteral("nul") + QChar(0) + QStringLiteral("x"),
+                             QStringLiteral("tab\tx"),
+                             QStringLiteral("cr\rx"),
+                             QStringLiteral("lf\nx"),
+                             QStringLiteral("crlf\r\n--- evil.json ---\nx"),
+                             QStringLiteral("ls\u2028x"),
+                             QStringLiteral("esc\x1b[31m"),
+                             QStringLiteral("\n"),
+                             QStringLiteral("\u65e5\u672c \U0001F600")};
+    for (const QString &name : names) {
+        ProjectFileBytes::Body withCircle = body(name, QStringLiteral("sprite.png"));
+        ProjectFileBytes::Fixture circle;
+        circle.center = QPointF(5, 5);
+        circle.radius = 4;
+        withCircle.fixtures.append(circle);
+        project.bodies.append(withCircle);
+    }
     const QString path = writeProject(project, 5, exporter + QStringLiteral(".vwb"));
 
     const ProgramRun run = ProgramRun::run({"--process", path});
     QVERIFY2(run.exitCode == 0, run.err);
-    const QString output = m_dir.filePath(exporter + QStringLiteral("-out"));
-    QStringList files {output};
-    if (multiFile)
-        files = QStringList {output + QStringLiteral("/plain.json")};
-    for (const QString &file : files) {
-        const QJsonDocument document = parseJson(readAll(file));
-        QVERIFY2(document.isObject(), qPrintable(file));
+    const QString output = m_dir.filePath(target);
+    QStringList published;
+    if (multiFile) {
+        for (const QString &file : filesBelow(output)) {
+            const QJsonDocument document = parseJson(readAll(output + QLatin1Char('/') + file));
+            QVERIFY2(document.isObject(), qPrintable(file));
+            published.append(document.object().value("name").toString());
+        }
+    } else {
+        const QJsonDocument document = parseJson(readAll(output));
+        QVERIFY(document.isObject());
+        for (const QJsonValue &value : document.object().value("bodies").toArray())
+            published.append(value.toObject().value("name").toString());
     }
-    if (!multiFile) {
-        const QJsonObject root = parseJson(readAll(output)).object();
-        QCOMPARE(root.value("bodies").toArray().at(0).toObject().value("name").toString(),
-                 QStringLiteral("say \"hi\"\\ \u00e4"));
+    published.sort();
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(published, expected);
+}
+
+void TestCommandLine::emptyProjectPublishesWithEveryShippedExporter_data()
+{
+    shippedExportersWriteValidJson_data();
+}
+
+void TestCommandLine::emptyProjectPublishesWithEveryShippedExporter()
+{
+    QFETCH(QString, exporter);
+    QFETCH(bool, multiFile);
+
+    const QString target = QStringLiteral("empty-") + exporter
+        + (multiFile ? QStringLiteral("-out") : QStringLiteral(".json"));
+    const QString path = writeProject(exportingProject(exporter, target), 5,
+                                      QStringLiteral("empty-") + exporter + QStringLiteral(".vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QVERIFY2(run.exitCode == 0, run.err);
+    QCOMPARE(run.err, QByteArray());
+    const QString output = m_dir.filePath(target);
+    if (multiFile)
+        QCOMPARE(filesBelow(output), QStringList());
+    else
+        QCOMPARE(parseJson(readAll(output)).object().value("bodies").toArray(), QJsonArray());
+}
+
+void TestCommandLine::targetsThatDoNotFitAreRefused_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QString extension
+        = QStringLiteral("the exporter generic-json writes files ending in \".json\"");
+    QTest::newRow("existing file without the extension") << "dot-profile" << "file" << extension;
+    QTest::newRow("new file without the extension") << "new-file" << "" << extension;
+    QTest::newRow("another extension") << "notes.txt" << "file" << extension;
+    QTest::newRow("extension inside the name") << "out.json.sh" << "file" << extension;
+    QTest::newRow("folder") << "folder.json" << "folder"
+                            << "it is a folder";
+    QTest::newRow("fifo") << "pipe.json" << "fifo"
+                          << "it is not a regular file";
+    QTest::newRow("link to a fifo") << "linked-pipe.json" << "fifo link"
+                                    << "it is not a regular file";
+    QTest::newRow("link to a file without the extension")
+        << "linked.json" << "file link"
+        << "it is a link to DIR/dot-profile, which does not end in \".json\"";
+    QTest::newRow("dangling link to a name without the extension")
+        << "dangling.json" << "dangling link"
+        << "it is a link to DIR/autostart.desktop, which does not end in \".json\"";
+}
+
+// A project received from someone else must not make the command line
+// overwrite a file the exporter would never write.
+void TestCommandLine::targetsThatDoNotFitAreRefused()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(target);
+    reason.replace(QStringLiteral("DIR"), dir.path());
+    const QString kept = kind == QLatin1String("file link") ? dir.filePath("dot-profile") : path;
+    if (kind == QLatin1String("file") || kind == QLatin1String("file link")) {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind.startsWith(QLatin1String("fifo"))) {
+        const QString fifo = kind == QLatin1String("fifo") ? path : dir.filePath("real-pipe.json");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    }
+    if (kind == QLatin1String("fifo link"))
+        QVERIFY(QFile::link(dir.filePath("real-pipe.json"), path));
+    else if (kind == QLatin1String("file link"))
+        QVERIFY(QFile::link(kept, path));
+    else if (kind == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(dir.filePath("autostart.desktop"), path));
+    ProjectFileBytes::Project project = exportingProject(QStringLiteral("generic-json"), path);
+    project.bodies = {body(QStringLiteral("hero"), m_dir.filePath(QStringLiteral("sprite.png")))};
+    const QString projectPath = writeProject(project, 5, QStringLiteral("target.vwb"));
+    const QStringList before = filesBelow(dir.path());
+
+    const ProgramRun run = ProgramRun::run({"--process", projectPath});
+    QCOMPARE(run.exitCode, 10);
+    QCOMPARE(run.err, ("ERROR: Refusing to write " + path + ": " + reason + "\n").toUtf8());
+    QCOMPARE(filesBelow(dir.path()), before);
+    if (kind == QLatin1String("file") || kind == QLatin1String("file link"))
+        QCOMPARE(readAll(kept), QByteArray("keep"));
+}
+
+void TestCommandLine::missingExportFileNameIsNamedPlainly()
+{
+    ProjectFileBytes::Project project;
+    project.exporter = QStringLiteral("generic-json");
+    const QString path = writeProject(project, 5, QStringLiteral("unnamed.vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QCOMPARE(run.exitCode, 10);
+    QCOMPARE(run.err, QByteArray("ERROR: Can't publish: the document has no export file name\n"));
+}
+
+void TestCommandLine::damagedValuesAreRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("NaN density") << "density nan"
+                                 << "Body \"hero\", fixture 2: parameter \"density\" is not a "
+                                    "finite number (nan)";
+    QTest::newRow("infinite damping") << "damping inf"
+                                      << "Body \"hero\": parameter \"linearDamping\" is not a "
+                                         "finite number (inf)";
+    QTest::newRow("negative infinite ratio") << "ptm -inf"
+                                             << "Global values: parameter \"ptm_ratio\" is not a "
+                                                "finite number (-inf)";
+    QTest::newRow("text in a float") << "friction text"
+                                     << "Body \"hero\", fixture 1: parameter \"friction\" holds "
+                                        "the text \"0,6\", which is no float value";
+    QTest::newRow("text in an int") << "group text"
+                                    << "Body \"hero\", fixture 1: parameter \"filter_groupIndex\" "
+                                       "holds the text \"-3\", which is no int value";
+    QTest::newRow("number in an enum") << "type number"
+                                       << "Body \"hero\": parameter \"type\" holds 2 (int), which "
+                                          "is no enum value";
+    QTest::newRow("NaN anchor") << "anchor nan"
+                                << "Body \"hero\": the anchor point is not a finite number (nan)";
+    QTest::newRow("infinite radius") << "radius inf"
+                                     << "Body \"hero\", fixture 3: the circle's radius is not a "
+                                        "finite number (inf)";
+    QTest::newRow("infinite centre") << "centre inf"
+                                     << "Body \"hero\", fixture 3: the circle's centre is not a "
+                                        "finite number (inf)";
+}
+
+// Values a damaged or hand-made project can hold: refused with the place
+// named, and nothing written.
+void TestCommandLine::damagedValuesAreRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, error);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString target = QStringLiteral("damaged-%1.json").arg(QTest::currentDataTag())
+                               .replace(QLatin1Char(' '), QLatin1Char('-'));
+    ProjectFileBytes::Project project = exportingProject(QStringLiteral("box2d-json"), target);
+    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("sprite.png"));
+    ProjectFileBytes::Fixture circle;
+    circle.center = QPointF(5, 5);
+    circle.radius = 4;
+    hero.fixtures.append(circle);
+    if (damage == QLatin1String("density nan"))
+        hero.fixtures[1].values.insert(QStringLiteral("density"), float(nan));
+    else if (damage == QLatin1String("damping inf"))
+        hero.values.insert(QStringLiteral("linearDamping"), float(inf));
+    else if (damage == QLatin1String("ptm -inf"))
+        project.values.insert(QStringLiteral("ptm_ratio"), -inf);
+    else if (damage == QLatin1String("friction text"))
+        hero.fixtures[0].values.insert(QStringLiteral("friction"), QStringLiteral("0,6"));
+    else if (damage == QLatin1String("group text"))
+        hero.fixtures[0].values.insert(QStringLiteral("filter_groupIndex"), QStringLiteral("-3"));
+    else if (damage == QLatin1String("type number"))
+        hero.values.insert(QStringLiteral("type"), 2);
+    else if (damage == QLatin1String("anchor nan"))
+        hero.anchor = QPointF(nan, 3);
+    else if (damage == QLatin1String("radius inf"))
+        hero.fixtures[2].radius = inf;
+    else if (damage == QLatin1String("centre inf"))
+        hero.fixtures[2].center = QPointF(1, inf);
+    project.bodies = {hero};
+    const QString path = writeProject(project, 5, target + QStringLiteral(".vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QCOMPARE(run.exitCode, 10);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("ERROR: ") + error + QLatin1Char('\n'));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(target)));
+}
+
+void TestCommandLine::bodyWithoutSizePublishesZeros_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QJsonObject>("publishedSize");
+    QTest::addColumn<QJsonObject>("relative");
+
+    QTest::newRow("zero") << QSize(0, 0) << QJsonObject({{"width", 0}, {"height", 0}})
+                          << QJsonObject({{"x", 0}, {"y", 0}});
+    QTest::newRow("never stored") << QSize() << QJsonObject({{"width", 0}, {"height", 0}})
+                                  << QJsonObject({{"x", 0}, {"y", 0}});
+    QTest::newRow("zero width") << QSize(0, 40) << QJsonObject({{"width", 0}, {"height", 40}})
+                                << QJsonObject({{"x", 0}, {"y", 0.25}});
+}
+
+// A body whose image never loaded keeps the size stored in the project.
+void TestCommandLine::bodyWithoutSizePublishesZeros()
+{
+    QFETCH(QSize, size);
+    QFETCH(QJsonObject, publishedSize);
+    QFETCH(QJsonObject, relative);
+
+    const QString target = QStringLiteral("sizeless-%1.json").arg(QTest::currentDataTag())
+                               .replace(QLatin1Char(' '), QLatin1Char('-'));
+    ProjectFileBytes::Project project = exportingProject(QStringLiteral("generic-json"), target);
+    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("missing.png"));
+    hero.size = size;
+    hero.anchor = QPointF(20, 30);
+    project.bodies = {hero};
+    const QString path = writeProject(project, 5, target + QStringLiteral(".vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QVERIFY2(run.exitCode == 0, run.err);
+    const QJsonObject published
+        = parseJson(readAll(m_dir.filePath(target))).object().value("bodies").toArray().at(0)
+              .toObject();
+    QCOMPARE(published.value("size").toObject(), publishedSize);
+    QCOMPARE(published.value("anchorPointRelative").toObject(), relative);
+}
+
+// QCoreApplication takes LC_NUMERIC from the environment; under a locale
+// with a decimal comma no number may lose its fraction or exponent.
+void TestCommandLine::sameBytesInEveryLocale()
+{
+    const QStringList locales {QStringLiteral("de_DE.UTF-8"), QStringLiteral("fr_FR.UTF-8")};
+    TestLocales built;
+    for (const QString &locale : locales) {
+        if (!built.build(locale))
+            QSKIP(qPrintable(QStringLiteral("localedef cannot build %1 (the locales package is "
+                                            "missing?); scripts/install-deps installs it")
+                                 .arg(locale)));
+        QCOMPARE(built.decimalPoint(locale), QByteArray(","));
+    }
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString exporters = dir.filePath(QStringLiteral("exporters"));
+    writeAllTypesExporter(exporters + QStringLiteral("/all-types"));
+    {
+        QScopedPointer<QSettings> settings(programSettings());
+        settings->setValue(QStringLiteral("customExporterPath"), exporters);
+    }
+    ProjectFileBytes::Project project
+        = exportingProject(QStringLiteral("all-types"), QStringLiteral("all-types.json"));
+    project.values.insert(QStringLiteral("scale"), 1.5e-7f);
+    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), m_dir.filePath("sprite.png"));
+    hero.anchor = QPointF(10.5, 7.25);
+    hero.values = {{QStringLiteral("kind"), QStringLiteral("b")},
+                   {QStringLiteral("note"), QStringLiteral("1,5 und 2.5")},
+                   {QStringLiteral("damping"), 0.7f}};
+    hero.fixtures[0].values = {{QStringLiteral("density"), 0.6f},
+                               {QStringLiteral("flag"), true},
+                               {QStringLiteral("group"), -7},
+                               {QStringLiteral("bits"), 65535}};
+    hero.fixtures[0].polygon = QPolygonF({{0.5, 0}, {40.25, 0}, {40, 10.125}});
+    // The second fixture publishes the exporter's defaults, read from its
+    // description.
+    hero.fixtures[1].values.clear();
+    project.bodies = {hero};
+    ProjectFileBytes::write(dir.filePath(QStringLiteral("all-types.vwb")), project, 5);
+    QVERIFY(QFile::copy(QStringLiteral(VELTRANE_EXAMPLES_DIR "/shapes/shapes.vwb"),
+                        dir.filePath(QStringLiteral("shapes.vwb"))));
+    for (const char *sprite : {"ball.png", "crate.png", "hill.png"}) {
+        QVERIFY(QFile::copy(QStringLiteral(VELTRANE_EXAMPLES_DIR "/shapes/") + sprite,
+                            dir.filePath(QString::fromLatin1(sprite))));
+    }
+
+    for (const QString &name : {QStringLiteral("shapes"), QStringLiteral("all-types")}) {
+        const QString projectPath = dir.filePath(name + QStringLiteral(".vwb"));
+        const QString output = dir.filePath(name + QStringLiteral(".json"));
+        ProgramRun run = ProgramRun::run({"--process", projectPath}, built.environment("C"));
+        QVERIFY2(run.exitCode == 0, run.err);
+        const QByteArray expected = readAll(output);
+        QVERIFY(parseJson(expected).isObject());
+        if (name == QLatin1String("all-types")) {
+            QVERIFY2(expected.contains("\"scale\": 1.5e-07,"), expected);
+            QVERIFY2(expected.contains("\"density\": 0.6,"), expected);
+            QVERIFY2(expected.contains("\"damping\": 0.7,"), expected);
+            QVERIFY2(expected.contains("\"density\": 1.5,"), expected);
+        } else {
+            QVERIFY2(expected.contains("\"friction\": 0.6,"), expected);
+        }
+        for (const QString &locale : locales) {
+            QVERIFY(QFile::remove(output));
+            run = ProgramRun::run({"--process", projectPath}, built.environment(locale));
+            QVERIFY2(run.exitCode == 0, run.err);
+            QCOMPARE(readAll(output), expected);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace DocumentTestSupport;
@@ -36,6 +37,14 @@ void addAnchorFrameRows()
         << false << "exporterRel" << QPointF(0.1, 0.25) << QPointF(10, 10);
     QTest::newRow("exporter rel, down")
         << true << "exporterRel" << QPointF(0.1, 0.25) << QPointF(10, 30);
+}
+
+// The largest resident size the process has had so far.
+qint64 peakResidentBytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
 }
 
 } // namespace
@@ -79,6 +88,10 @@ private Q_SLOTS:
 
     void thumbnailOfImage();
     void thumbnailOfMissingImage();
+    void thumbnailOfThinImage_data();
+    void thumbnailOfThinImage();
+    void relativeAnchorOfUnknownSizeIsZero_data();
+    void relativeAnchorOfUnknownSizeIsZero();
     void roles();
     void editRoleRenamesAsOneStep();
     void fixtureListSteps();
@@ -562,6 +575,72 @@ void TestElement::thumbnailOfMissingImage()
         for (int x = 0; x < pixels.width() && !drawn; ++x)
             drawn = qAlpha(pixels.pixel(x, y)) != 0;
     QVERIFY(drawn);
+}
+
+void TestElement::thumbnailOfThinImage_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1 x 16384") << QSize(1, 16384);
+    QTest::newRow("16384 x 1") << QSize(16384, 1);
+    QTest::newRow("3 x 16384") << QSize(3, 16384);
+}
+
+// The thumbnail shows the top-left square of the shorter side, and costs
+// memory in proportion to itself: scaling a 1 x 16384 sprite before cutting
+// would first build a 64 x 1048576 image (256 MiB).
+void TestElement::thumbnailOfThinImage()
+{
+    QFETCH(QSize, size);
+    newModel(false);
+    QImage thin(size, QImage::Format_ARGB32);
+    thin.fill(Qt::blue);
+    const int side = qMin(size.width(), size.height());
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            thin.setPixel(x, y, qRgb(0, 255, 0));
+    const QString path = m_dir.filePath(QStringLiteral("thin.png"));
+    QVERIFY(thin.save(path));
+    Element element(m_model, QStringLiteral("thin"), path);
+    QVERIFY(element.isImageLoaded());
+
+    const qint64 peakBefore = peakResidentBytes();
+    const QPixmap thumbnail = element.data(Qt::DecorationRole).value<QPixmap>();
+    QVERIFY2(peakResidentBytes() - peakBefore < 64 * 1024 * 1024,
+             qPrintable(QStringLiteral("peak grew by %1 bytes")
+                            .arg(peakResidentBytes() - peakBefore)));
+    QCOMPARE(thumbnail.size(), QSize(64, 64));
+    QCOMPARE(thumbnail.devicePixelRatio(), 2.0);
+    const QImage pixels = thumbnail.toImage();
+    QCOMPARE(QColor(pixels.pixel(0, 0)), QColor(0, 255, 0));
+    QCOMPARE(QColor(pixels.pixel(63, 63)), QColor(0, 255, 0));
+}
+
+void TestElement::relativeAnchorOfUnknownSizeIsZero_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QVariant>("size");
+    QTest::addColumn<QPointF>("rel");
+
+    QTest::newRow("no size, up") << false << QVariant() << QPointF(0, 0);
+    QTest::newRow("no size, down") << true << QVariant() << QPointF(0, 0);
+    QTest::newRow("zero size") << false << QVariant(QSize(0, 0)) << QPointF(0, 0);
+    QTest::newRow("zero width") << false << QVariant(QSize(0, 40)) << QPointF(0, 0.75);
+    QTest::newRow("zero height, down") << true << QVariant(QSize(100, 0)) << QPointF(0.1, 0);
+}
+
+void TestElement::relativeAnchorOfUnknownSizeIsZero()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QVariant, size);
+    QFETCH(QPointF, rel);
+    newModel(yDown);
+    Element element(m_model);
+    if (size.isValid())
+        element.setSizeDirect(size.toSize());
+    element.setAnchorPointAbs(QPointF(10, 30));
+    QCOMPARE(element.exporterAnchorPointRel(), rel);
+    if (!yDown)
+        QCOMPARE(element.anchorPointRel(), rel);
 }
 
 void TestElement::roles()

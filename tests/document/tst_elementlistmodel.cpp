@@ -115,8 +115,15 @@ void TestElementListModel::uniqueElementName_data()
                                     << "hero";
     QTest::newRow("number too large") << QStringList() << "hero (99999999999)"
                                       << "hero";
+    // The numbering cannot go past INT_MAX; the lowest free number is taken.
     QTest::newRow("largest number") << QStringList {"hero (2147483647)"} << "hero"
-                                    << "hero (2147483647)";
+                                    << "hero (2)";
+    QTest::newRow("largest number, low ones taken")
+        << QStringList {"hero", "hero (2)", "hero (2147483647)"} << "hero"
+        << "hero (3)";
+    QTest::newRow("largest number asked for") << QStringList {"hero (2147483647)"}
+                                              << "hero (2147483647)"
+                                              << "hero (2)";
     QTest::newRow("no blank before the number") << QStringList {"hero(2)"} << "hero(2)"
                                                 << "hero(2) (2)";
 }
@@ -132,6 +139,7 @@ void TestElementListModel::uniqueElementName()
         m_model->appendRow(element);
     }
     QCOMPARE(m_model->uniqueElementName(name), unique);
+    QVERIFY(!existing.contains(m_model->uniqueElementName(name)));
 }
 
 void TestElementListModel::renamingIsNotMadeUnique()

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void ownershipScripts_data();
     void ownershipScripts();
     void ownershipRandomScripts();
+    void repeatedDeleteOrAddChangesTheRowsOnce_data();
+    void repeatedDeleteOrAddChangesTheRowsOnce();
     void unpushedAddCommandDeletesItsBody();
 
 private:
@@ -218,12 +220,15 @@ void TestUndoCommands::everyPushMarksModified()
 //   F  add a fixture to the body in row 0          X  delete its first fixture
 //   M  a macro adding a body and a fixture of it   u  undo   r  redo
 //   c  clear the stack   L  limit the stack to two steps (only while it is empty)
+//   d  delete the body the last D deleted once more (never after c)
+//   A  add the body in row 0 once more, though it is in the document
 // Steps that do not apply to the current state are skipped. The document is
 // destroyed at the end, with whatever the stack then holds.
 void TestUndoCommands::run(const QByteArray &script)
 {
     QUndoStack *stack = m_model->undoStack();
     int bodies = 0;
+    Element *deleted = nullptr;
     for (const char step : script) {
         Element *first = m_model->element(0);
         switch (step) {
@@ -234,6 +239,15 @@ void TestUndoCommands::run(const QByteArray &script)
         case 'D':
             if (first)
                 m_model->deleteElement(first);
+            deleted = first;
+            break;
+        case 'd':
+            if (deleted)
+                m_model->deleteElement(deleted);
+            break;
+        case 'A':
+            if (first)
+                m_model->addElement(QStringLiteral("Add file"), first);
             break;
         case 'F':
             if (first)
@@ -303,6 +317,37 @@ void TestUndoCommands::ownershipScripts_data()
     QTest::newRow("macro, deleted, undone, replaced") << QByteArray("MDuuB");
     QTest::newRow("limit drops done deletions") << QByteArray("LBFXDBB");
     QTest::newRow("limit with undos") << QByteArray("LBFXuBFFXD");
+    QTest::newRow("deleted twice") << QByteArray("BDd");
+    QTest::newRow("deleted twice, undone once") << QByteArray("BDdu");
+    QTest::newRow("deleted twice, all undone") << QByteArray("BDduu");
+    QTest::newRow("deleted twice, all undone, redone") << QByteArray("BDduurr");
+    QTest::newRow("deleted twice, cleared") << QByteArray("BDdc");
+    QTest::newRow("added twice") << QByteArray("BA");
+    QTest::newRow("added twice, undone once") << QByteArray("BAu");
+    QTest::newRow("added twice, all undone") << QByteArray("BAuu");
+    QTest::newRow("added twice, all undone, cleared") << QByteArray("BAuuc");
+}
+
+void TestUndoCommands::repeatedDeleteOrAddChangesTheRowsOnce_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("deleted twice") << QByteArray("BDd") << 0;
+    QTest::newRow("second deletion undone") << QByteArray("BDdu") << 0;
+    QTest::newRow("both deletions undone") << QByteArray("BDduu") << 1;
+    QTest::newRow("both deletions redone") << QByteArray("BDduurr") << 0;
+    QTest::newRow("added twice") << QByteArray("BA") << 1;
+    QTest::newRow("second addition undone") << QByteArray("BAu") << 1;
+    QTest::newRow("both additions undone") << QByteArray("BAuu") << 0;
+}
+
+void TestUndoCommands::repeatedDeleteOrAddChangesTheRowsOnce()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, rows);
+    run(script);
+    QCOMPARE(m_model->rowCount(), rows);
 }
 
 void TestUndoCommands::ownershipScripts()

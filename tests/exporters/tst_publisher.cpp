@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void splitOutputRefusesLinksLeadingOut_data();
     void splitOutputRefusesLinksLeadingOut();
     void splitOutputFollowsLinksThatStayInside();
+    void splitOutputWithoutMarkerIsAnError_data();
     void splitOutputWithoutMarkerIsAnError();
     void filesAreReplacedNotOverwritten();
     void publishWithoutExporterIsAnError();
@@ -74,6 +76,9 @@ private Q_SLOTS:
     void templateErrorsNameTheTarget();
     void floatValuesPublishTheirShortestText_data();
     void floatValuesPublishTheirShortestText();
+    void parameterValuesTakeTheirDeclaredType_data();
+    void parameterValuesTakeTheirDeclaredType();
+    void emptyExportFileNameIsNamedPlainly();
     void undecomposablePolygonNamesBodyAndFixture();
     void firstUndecomposablePolygonInDocumentOrderIsNamed();
 
@@ -249,21 +254,35 @@ void TestPublisher::splitOutputFollowsLinksThatStayInside()
     QCOMPARE(readAll(folder + QStringLiteral("/real/a")), QByteArray("x"));
 }
 
+void TestPublisher::splitOutputWithoutMarkerIsAnError_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("empty: a document without bodies") << QString() << false;
+    QTest::newRow("white space only") << " \n\n\t\n" << false;
+    QTest::newRow("text without a marker") << "x\n ---  a --- \n--- a ---x\n" << true;
+    QTest::newRow("one character") << "\n{\n" << true;
+}
+
 void TestPublisher::splitOutputWithoutMarkerIsAnError()
 {
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/out");
-    for (const QString &text : {QString(), QStringLiteral("x\n ---  a --- \n--- a ---x\n")}) {
-        try {
-            Publisher::writeSplitOutput(folder, text);
-            QFAIL("no error raised");
-        } catch (const Error &error) {
-            QCOMPARE(error.toString(),
-                     QStringLiteral("Failed to write %1: the exporter's output holds no "
-                                    "\"--- name ---\" line")
-                         .arg(folder));
-        }
+    try {
+        Publisher::writeSplitOutput(folder, text);
+        QVERIFY2(!refused, "no error raised");
+    } catch (const Error &error) {
+        QVERIFY2(refused, qPrintable(error.toString()));
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Failed to write %1: the exporter's output holds no "
+                                "\"--- name ---\" line")
+                     .arg(folder));
     }
+    QCOMPARE(filesBelow(dir.path()), Files());
 }
 
 // A file replaced through a rename leaves other links to the old file as
@@ -372,6 +391,103 @@ void TestPublisher::floatValuesPublishTheirShortestText()
     // The text reads back as the very same float.
     if (value.userType() == QMetaType::Float)
         QCOMPARE(text.toFloat(), value.toFloat());
+}
+
+void TestPublisher::parameterValuesTakeTheirDeclaredType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("published");
+    QTest::addColumn<QString>("error");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString notFinite = QStringLiteral("Global values: parameter \"value\" is not a finite "
+                                             "number (%1)");
+    const QString wrong = QStringLiteral("Global values: parameter \"value\" holds %1, which is "
+                                         "no %2 value");
+    QTest::newRow("float") << "float" << QVariant(0.5f) << "0.5" << "";
+    QTest::newRow("int as float") << "float" << QVariant(7) << "7" << "";
+    QTest::newRow("float NaN") << "float" << QVariant(float(nan)) << "" << notFinite.arg("nan");
+    QTest::newRow("double infinity") << "float" << QVariant(inf) << "" << notFinite.arg("inf");
+    QTest::newRow("float -infinity") << "float" << QVariant(-float(inf)) << ""
+                                     << notFinite.arg("-inf");
+    QTest::newRow("text as float") << "float" << QVariant(QStringLiteral("0.5")) << ""
+                                   << wrong.arg("the text \"0.5\"", "float");
+    QTest::newRow("bool as float") << "float" << QVariant(true) << ""
+                                   << wrong.arg("true (bool)", "float");
+    QTest::newRow("int") << "int" << QVariant(-5) << "-5" << "";
+    QTest::newRow("whole double as int") << "int" << QVariant(3.0) << "3" << "";
+    QTest::newRow("fraction as int") << "int" << QVariant(3.5) << ""
+                                     << wrong.arg("3.5 (double)", "int");
+    QTest::newRow("NaN as int") << "int" << QVariant(nan) << "" << wrong.arg("nan (double)", "int");
+    QTest::newRow("text as int") << "int" << QVariant(QStringLiteral("3")) << ""
+                                 << wrong.arg("the text \"3\"", "int");
+    QTest::newRow("int out of range") << "int" << QVariant(qint64(1) << 32) << ""
+                                      << wrong.arg("4294967296 (qlonglong)", "int");
+    QTest::newRow("uint") << "uint" << QVariant(4294967295u) << "4294967295" << "";
+    QTest::newRow("negative uint") << "uint" << QVariant(-1) << "" << wrong.arg("-1 (int)", "uint");
+    QTest::newRow("uint16") << "uint16" << QVariant(65535) << "65535" << "";
+    QTest::newRow("uint16 out of range") << "uint16" << QVariant(65536) << ""
+                                         << wrong.arg("65536 (int)", "uint16");
+    QTest::newRow("bool") << "bool" << QVariant(true) << "true" << "";
+    QTest::newRow("one as bool") << "bool" << QVariant(1) << "true" << "";
+    QTest::newRow("two as bool") << "bool" << QVariant(2) << "" << wrong.arg("2 (int)", "bool");
+    QTest::newRow("text as bool") << "bool" << QVariant(QStringLiteral("true")) << ""
+                                  << wrong.arg("the text \"true\"", "bool");
+    QTest::newRow("string") << "string" << QVariant(QStringLiteral("a\"b")) << "a\"b" << "";
+    QTest::newRow("number as string") << "string" << QVariant(5) << ""
+                                      << wrong.arg("5 (int)", "string");
+    QTest::newRow("enum") << "enum" << QVariant(QStringLiteral("static")) << "static" << "";
+    QTest::newRow("float as enum") << "enum" << QVariant(1.5f) << ""
+                                   << wrong.arg("1.5 (float)", "enum");
+}
+
+// A template prints what it is given; a text or a NaN where its output
+// expects a number would make that output invalid.
+void TestPublisher::parameterValuesTakeTheirDeclaredType()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, published);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const QString folder = ExporterFolder::write(
+        dir.path(), QStringLiteral("typed"),
+        ExporterFolder::description(
+            QStringLiteral("<name>typed</name><template>t.txt</template><global><parameter>"
+                           "<name>value</name><type>%1</type></parameter></global>")
+                .arg(type)));
+    writeText(folder + QStringLiteral("/t.txt"), "{% autoescape off %}{{ global.value }}{% endautoescape %}");
+    const std::unique_ptr<Exporter> exporter = ExporterLoader().load(folder);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    document.setValueDirect(QStringLiteral("value"), stored);
+    const QString target = dir.path() + QStringLiteral("/a.txt");
+    try {
+        Publisher::publish(target, &document);
+        QVERIFY2(error.isEmpty(), "no error raised");
+        QCOMPARE(QString::fromUtf8(readAll(target)), published);
+    } catch (const Error &raised) {
+        QCOMPARE(raised.toString(), error);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+}
+
+void TestPublisher::emptyExportFileNameIsNamedPlainly()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("x"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    try {
+        Publisher::publish(QString(), &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Can't publish: the document has no export file name"));
+    }
 }
 
 void TestPublisher::undecomposablePolygonNamesBodyAndFixture()

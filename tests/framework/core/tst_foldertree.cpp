@@ -55,6 +55,7 @@ private Q_SLOTS:
     void removingAFileFails();
     void removesLinksAsLinks();
     void removesDanglingLinks();
+    void linkGivenAsTheFolderIsRemovedAsALink_data();
     void linkGivenAsTheFolderIsRemovedAsALink();
     void socketMakesRemovalFail();
     void relativePathIsResolved();
@@ -119,12 +120,22 @@ void TestFolderTree::removesDanglingLinks()
     QVERIFY(!exists(path("t")));
 }
 
+void TestFolderTree::linkGivenAsTheFolderIsRemovedAsALink_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("plain") << "link";
+    QTest::newRow("trailing slash") << "link/";
+    QTest::newRow("two trailing slashes") << "link//";
+    QTest::newRow("dot segment") << "./link/";
+}
+
 void TestFolderTree::linkGivenAsTheFolderIsRemovedAsALink()
 {
+    QFETCH(QString, spelling);
     makeFile(path("outside/keep.txt"));
     QVERIFY(QFile::link(path("outside"), path("link")));
 
-    QVERIFY(FileTools::removeDirectoryRecursively(path("link")));
+    QVERIFY(FileTools::removeDirectoryRecursively(dir->path() + QLatin1Char('/') + spelling));
     QVERIFY(!exists(path("link")));
     QCOMPARE(treeOf(path("outside")), QStringList {"keep.txt"});
 }

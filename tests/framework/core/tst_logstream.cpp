@@ -1,6 +1,7 @@
 #include "glogformatters.h"
 #include "glogserver.h"
 #include "glogstream.h"
+#include "testlocales.h"
 #include "testmain.h"
 
 #include <QBitArray>
@@ -17,7 +18,9 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include <clocale>
 #include <functional>
+#include <string>
 
 using Statement = std::function<void(GLogStream)>;
 Q_DECLARE_METATYPE(Statement)
@@ -48,6 +51,8 @@ private Q_SLOTS:
     void insertions();
     void formatters_data();
     void formatters();
+    void numbersIgnoreACommaLocale_data();
+    void numbersIgnoreACommaLocale();
     void eventNamesAreQtEnumerators();
     void variants_data();
     void variants();
@@ -235,6 +240,44 @@ void TestLogStream::formatters()
 }
 
 // The formatter names only its own list; each name must be Qt's enumerator.
+void TestLogStream::numbersIgnoreACommaLocale_data()
+{
+    QTest::addColumn<Statement>("statement");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("double") << Statement([](GLogStream s) { s << 0.25; }) << "0.25 ";
+    QTest::newRow("float") << Statement([](GLogStream s) { s << 1.5e-7f; }) << "1.5e-07 ";
+    QTest::newRow("variant") << Statement([](GLogStream s) { s << QVariant(2.5); })
+                             << "QVariant(double, 2.5) ";
+    QTest::newRow("point") << Statement([](GLogStream s) { s << QPointF(1.5, -0.5); })
+                           << "QPointF(1.5, -0.5) ";
+    QTest::newRow("polygon")
+        << Statement([](GLogStream s) { s << QPolygonF(QVector<QPointF> {{0.5, 1}, {2, 3.25}}); })
+        << "[ (0.5,1) (2,3.25) ] ";
+}
+
+// The program runs under the user's LC_NUMERIC; a comma locale must not
+// reach the log's numbers.
+void TestLogStream::numbersIgnoreACommaLocale()
+{
+    QFETCH(Statement, statement);
+    QFETCH(QString, text);
+
+    static TestLocales locales;
+    static const bool built = locales.build(QStringLiteral("de_DE.UTF-8"));
+    if (!built)
+        QSKIP("localedef cannot build de_DE.UTF-8 (the locales package is missing?); "
+              "scripts/install-deps installs it");
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    QVERIFY(std::setlocale(LC_ALL, "de_DE.UTF-8"));
+    const QString decimalPoint = QString::fromLatin1(std::localeconv()->decimal_point);
+    statement(GLogStream(GLogServer::Warning, "Locale"));
+    std::setlocale(LC_ALL, previous.c_str());
+    QCOMPARE(decimalPoint, QStringLiteral(","));
+    QCOMPARE(takeTexts(), QStringList {text});
+}
+
 void TestLogStream::eventNamesAreQtEnumerators()
 {
     const QMetaEnum types = QMetaEnum::fromType<QEvent::Type>();

@@ -12,6 +12,20 @@ QByteArray plist(const QByteArray &dictBody)
         + "</dict></plist>";
 }
 
+// The value of key "a": arrays nested to the depth, the root dict being 0.
+QByteArray nestedArrays(int depth)
+{
+    return plist("<key>a</key>" + QByteArray("<array>").repeated(depth)
+                 + QByteArray("</array>").repeated(depth));
+}
+
+// Dicts nested to the depth, each holding the next under key "k".
+QByteArray nestedDicts(int depth)
+{
+    return plist("<key>a</key>" + QByteArray("<dict><key>k</key>").repeated(depth - 1) + "<dict/>"
+                 + QByteArray("</dict>").repeated(depth - 1));
+}
+
 } // namespace
 
 class TestPlistReader : public QObject
@@ -27,6 +41,7 @@ private Q_SLOTS:
     void commentFirstGivesEmptyContainer();
     void failures_data();
     void failures();
+    void nestingUpToTheLimitIsRead();
     void readsFile();
     void missingFileThrows();
 };
@@ -122,6 +137,21 @@ void TestPlistReader::failures_data()
     QTest::newRow("date inside array")
         << plist("<key>a</key><array><string>x</string><date/></array>")
         << "<date> not yet supported";
+    const QString tooDeep = QStringLiteral("The property list is nested too deeply");
+    QTest::newRow("arrays one past the limit") << nestedArrays(257) << tooDeep;
+    QTest::newRow("dicts one past the limit") << nestedDicts(257) << tooDeep;
+    // About 140 KB, once enough to overflow the stack.
+    QTest::newRow("20000 arrays") << nestedArrays(20000) << tooDeep;
+}
+
+void TestPlistReader::nestingUpToTheLimitIsRead()
+{
+    QVariant value = parsePlist(nestedArrays(256)).value("a");
+    int depth = 0;
+    for (; value.userType() == QMetaType::QVariantList && !value.toList().isEmpty(); ++depth)
+        value = value.toList().first();
+    QCOMPARE(depth, 255);
+    QCOMPARE(parsePlist(nestedDicts(256)).size(), 1);
 }
 
 void TestPlistReader::failures()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void unescapeString_data();
     void unescapeString();
     void unescapeWithoutBackslashSharesTheText();
+    void replaceControlCharacters_data();
+    void replaceControlCharacters();
     void replaceTrademarkSigns_data();
     void replaceTrademarkSigns();
     void readDigitRun_data();
@@ -106,6 +108,26 @@ void TestStringHelpers::unescapeWithoutBackslashSharesTheText()
     const QString text = QStringLiteral("no escapes here \t");
     QVERIFY(::unescapeString(text).isSharedWith(text));
     QVERIFY(::unescapeString(QString()).isEmpty());
+}
+
+void TestStringHelpers::replaceControlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("replaced");
+
+    QTest::newRow("line breaks") << "a\nb\r\nc" << "a_b__c";
+    QTest::newRow("nul, tab, escape") << QString("n") + QChar(0) + "\t\x1b" << "n___";
+    QTest::newRow("delete and C1") << QString::fromUtf8("x\x7f\xc2\x85\xc2\x9f") << "x___";
+    QTest::newRow("line separator, non-ASCII and emoji stay")
+        << QString::fromUtf8("\xe2\x80\xa8\xc3\xa4\xf0\x9f\x98\x80")
+        << QString::fromUtf8("\xe2\x80\xa8\xc3\xa4\xf0\x9f\x98\x80");
+}
+
+void TestStringHelpers::replaceControlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, replaced);
+    QCOMPARE(::replaceControlCharacters(text, QLatin1Char('_')), replaced);
 }
 
 void TestStringHelpers::replaceTrademarkSigns_data()
