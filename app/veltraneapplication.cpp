@@ -2,8 +2,10 @@
 
 #include "applicationidentity.h"
 #include "exporterregistry.h"
+#include "glogstream.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 VeltraneApplication::VeltraneApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -12,9 +14,15 @@ VeltraneApplication::VeltraneApplication(int &argc, char **argv) : QApplication(
     m_mainWindow = std::make_unique<QMainWindow>();
     m_mainWindow->setWindowTitle(applicationName());
     m_mainWindow->show();
+    QTimer::singleShot(0, this, &VeltraneApplication::logStarted);
 }
 
 VeltraneApplication::~VeltraneApplication()
 {
     ExporterRegistry::instance()->setReporter(nullptr);
+}
+
+void VeltraneApplication::logStarted()
+{
+    G_LOG(GLogServer::Info, Q_FUNC_INFO) << "Editor started";
 }

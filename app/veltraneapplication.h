@@ -10,7 +10,7 @@ class QMainWindow;
 // The application object of the editor. For now it only names the
 // application, so that both modes share one settings store, shows broken
 // exporters in message boxes and shows an empty main window; the event loop
-// runs in the caller.
+// runs in the caller and logs the start once it turns.
 class VeltraneApplication : public QApplication
 {
     Q_OBJECT
@@ -20,6 +20,8 @@ public:
     ~VeltraneApplication() override;
 
 private:
+    void logStarted();
+
     MessageBoxReporter m_reporter;
     std::unique_ptr<QMainWindow> m_mainWindow;
 };

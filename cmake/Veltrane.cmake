@@ -21,16 +21,33 @@ endif()
 
 set(VELTRANE_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp)
 
-# veltrane_add_test(NAME name SOURCES ... LIBRARIES ...)
+# veltrane_test_environment(<variable> <gui> <suppressions>)
+# The environment changes of a test run under the sanitizers. Only a GUI
+# test, one that builds a QGuiApplication or QApplication, gets the offscreen
+# platform; every other test runs without any display, as the command line
+# must.
+function(veltrane_test_environment variable gui suppressions)
+    set(environment
+        "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0"
+        "UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1"
+        "LSAN_OPTIONS=set:suppressions=${suppressions}")
+    if(gui)
+        list(APPEND environment "QT_QPA_PLATFORM=set:offscreen")
+    else()
+        list(APPEND environment "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:" "QT_QPA_PLATFORM=unset:")
+    endif()
+    set(${variable} "${environment}" PARENT_SCOPE)
+endfunction()
+
+# veltrane_add_test(NAME name [GUI] SOURCES ... LIBRARIES ...)
 # One Qt Test executable, registered with CTest under the sanitizer settings.
 function(veltrane_add_test)
-    cmake_parse_arguments(TEST "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(TEST "GUI" "NAME" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${TEST_NAME} ${TEST_SOURCES})
     target_link_libraries(${TEST_NAME} PRIVATE testsupport Qt5::Test ${TEST_LIBRARIES})
     add_test(NAME ${TEST_NAME} COMMAND ${TEST_NAME})
-    set_tests_properties(${TEST_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${VELTRANE_LSAN_SUPPRESSIONS}"
-        TIMEOUT 300)
+    veltrane_test_environment(environment "${TEST_GUI}" ${VELTRANE_LSAN_SUPPRESSIONS})
+    set_tests_properties(${TEST_NAME} PROPERTIES ENVIRONMENT_MODIFICATION "${environment}" TIMEOUT 300)
 endfunction()
 
 # GCC 12 at -O2 folds a vectorised double->float->double round trip away,
