@@ -125,8 +125,20 @@ void TestDragDropHelper::refusedDragStaysIgnored()
     drop.ignore();
     helper.handleDrop(&drop);
     QVERIFY(!drop.isAccepted());
-    QTest::qWait(30);
-    QCOMPARE(dropped.count(), 0);
+
+    // Drops are handed over in order: when the accepted drop after it
+    // arrives, the refused one would have arrived before.
+    const QString image = touch(QStringLiteral("a.png"));
+    const std::unique_ptr<QMimeData> accepted = uriData({image});
+    QDragEnterEvent acceptedEnter(QPoint(), Qt::CopyAction, accepted.get(), Qt::LeftButton,
+                                  Qt::NoModifier);
+    helper.handleDragEnter(&acceptedEnter);
+    QDropEvent acceptedDrop(QPointF(), Qt::CopyAction, accepted.get(), Qt::LeftButton,
+                            Qt::NoModifier);
+    helper.handleDrop(&acceptedDrop);
+    QVERIFY(dropped.wait());
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList {image});
 }
 
 void TestDragDropHelper::dropSignalsAfterReturning()
