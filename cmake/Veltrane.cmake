@@ -21,16 +21,41 @@ endif()
 
 set(VELTRANE_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp)
 
-# veltrane_add_test(NAME name SOURCES ... LIBRARIES ...)
+# veltrane_test_environment(<variable> <gui> <suppressions>)
+# The environment changes of a test run under the sanitizers. Only a GUI
+# test, one that builds a QGuiApplication or QApplication, gets the offscreen
+# platform; every other test runs without any display, as the command line
+# must.
+function(veltrane_test_environment variable gui suppressions)
+    set(environment
+        "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0"
+        "UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1"
+        "LSAN_OPTIONS=set:suppressions=${suppressions}")
+    if(gui)
+        list(APPEND environment "QT_QPA_PLATFORM=set:offscreen")
+    else()
+        list(APPEND environment "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:" "QT_QPA_PLATFORM=unset:")
+    endif()
+    set(${variable} "${environment}" PARENT_SCOPE)
+endfunction()
+
+# veltrane_add_test(NAME name [GUI] SOURCES ... LIBRARIES ...)
 # One Qt Test executable, registered with CTest under the sanitizer settings.
 function(veltrane_add_test)
-    cmake_parse_arguments(TEST "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(TEST "GUI" "NAME" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${TEST_NAME} ${TEST_SOURCES})
     target_link_libraries(${TEST_NAME} PRIVATE testsupport Qt5::Test ${TEST_LIBRARIES})
     add_test(NAME ${TEST_NAME} COMMAND ${TEST_NAME})
-    set_tests_properties(${TEST_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${VELTRANE_LSAN_SUPPRESSIONS}"
-        TIMEOUT 300)
+    # A test whose main builds a GUI application is a GUI test without being
+    # told, so a forgotten flag cannot make it fail on a machine without display.
+    list(GET TEST_SOURCES 0 main_source)
+    get_filename_component(main_source ${main_source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(READ ${main_source} main_text)
+    if(main_text MATCHES "VELTRANE_TEST_(GUI|WIDGETS)_MAIN|Q(Gui)?Application [a-z]+\\(argc")
+        set(TEST_GUI TRUE)
+    endif()
+    veltrane_test_environment(environment "${TEST_GUI}" ${VELTRANE_LSAN_SUPPRESSIONS})
+    set_tests_properties(${TEST_NAME} PROPERTIES ENVIRONMENT_MODIFICATION "${environment}" TIMEOUT 300)
 endfunction()
 
 # GCC 12 at -O2 folds a vectorised double->float->double round trip away,
@@ -59,4 +84,37 @@ function(veltrane_ship_share_folder)
     add_custom_target(shipped_${SHIP_FOLDER} DEPENDS ${stamp})
     add_dependencies(${SHIP_TARGET} shipped_${SHIP_FOLDER})
     install(DIRECTORY ${source}/ DESTINATION share/veltrane/${SHIP_FOLDER})
+endfunction()
+
+# veltrane_check_links(TARGET allowed...)
+# Fails the configuration when the library links one of our libraries, or Qt
+# Widgets, that the allowed list does not name. Called from the lowest layer
+# upwards, and a library may only allow libraries checked before it, so the
+# layers form a graph without cycles.
+function(veltrane_check_links target)
+    set(allowed ${ARGN})
+    foreach(library ${allowed})
+        if(TARGET ${library} AND NOT library MATCHES "::" AND NOT library IN_LIST VELTRANE_CHECKED_LAYERS)
+            message(FATAL_ERROR "${target} may only link layers below it, not ${library}")
+        endif()
+    endforeach()
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(library IN LISTS direct interface)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
+        set(layer FALSE)
+        if(library IN_LIST VELTRANE_CHECKED_LAYERS OR library STREQUAL "Qt5::Widgets"
+                OR library STREQUAL target)
+            set(layer TRUE)
+        elseif(TARGET ${library})
+            get_target_property(imported ${library} IMPORTED)
+            if(NOT imported)
+                set(layer TRUE)
+            endif()
+        endif()
+        if(layer AND NOT library IN_LIST allowed)
+            message(FATAL_ERROR "${target} links ${library}, which its layer does not allow")
+        endif()
+    endforeach()
+    set(VELTRANE_CHECKED_LAYERS ${VELTRANE_CHECKED_LAYERS} ${target} PARENT_SCOPE)
 endfunction()

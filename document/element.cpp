@@ -27,14 +27,6 @@ constexpr int thumbnailSide = 64;
 constexpr qreal thumbnailRatio = 2.0;
 constexpr int missingIconSide = 32;
 
-// A fraction of a side that is not there (a body whose image never loaded)
-// is 0, not an infinity or NaN.
-QPointF relativeToSize(const QPointF &point, const QSize &size)
-{
-    return QPointF(size.width() > 0 ? point.x() / size.width() : 0.0,
-                   size.height() > 0 ? point.y() / size.height() : 0.0);
-}
-
 } // namespace
 
 Element::Element(ElementListModel *model) : m_model(model) { }
@@ -47,7 +39,7 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
     addImageFileNameDirect(imagePath);
     loadCurrentImage();
     if (const Exporter *exporter = this->exporter())
-        setAnchorPointAbs(fromExporterRel(exporter->defaultAnchorPointRel()));
+        setExporterAnchorPointRel(exporter->defaultAnchorPointRel());
 }
 
 Element::~Element()
@@ -138,20 +130,20 @@ QString Element::currentImageName() const
 
 void Element::setCurrentImageName(const QString &path)
 {
-    loadImage(path);
-    if (currentImageName() == path)
-        return;
-    setValue(currentImageNameKey, path);
-    notifyObservers();
-    emitDataChanged();
+    writeCurrentImageName(path, &GenericDataProvider::setValue);
 }
 
 void Element::setCurrentImageNameDirect(const QString &path)
 {
+    writeCurrentImageName(path, &GenericDataProvider::setValueDirect);
+}
+
+void Element::writeCurrentImageName(const QString &path, ValueWriter write)
+{
     loadImage(path);
     if (currentImageName() == path)
         return;
-    setValueDirect(currentImageNameKey, path);
+    (this->*write)(currentImageNameKey, path);
     notifyObservers();
     emitDataChanged();
 }
@@ -171,48 +163,44 @@ QString Element::imageFileName(int n) const
 
 void Element::addImageFileName(const QString &path)
 {
-    QStringList names = imageFileNames();
-    if (names.contains(path))
-        return;
-    names.append(path);
-    names.sort(Qt::CaseSensitive);
-    setValue(imageFileNamesKey, names);
-    notifyObservers();
-    emitDataChanged();
+    writeAddedImageFileName(path, &GenericDataProvider::setValue);
 }
 
 void Element::addImageFileNameDirect(const QString &path)
+{
+    writeAddedImageFileName(path, &GenericDataProvider::setValueDirect);
+}
+
+void Element::writeAddedImageFileName(const QString &path, ValueWriter write)
 {
     QStringList names = imageFileNames();
     if (names.contains(path))
         return;
     names.append(path);
     names.sort(Qt::CaseSensitive);
-    setValueDirect(imageFileNamesKey, names);
+    (this->*write)(imageFileNamesKey, names);
     notifyObservers();
     emitDataChanged();
 }
 
 void Element::removeImageFileName(const QString &path)
 {
-    QStringList names = imageFileNames();
-    if (!names.removeAll(path))
-        return;
-    setValue(imageFileNamesKey, names);
-    if (currentImageName() == path)
-        setCurrentImageName(names.value(0, QStringLiteral("")));
-    notifyObservers();
-    emitDataChanged();
+    writeRemovedImageFileName(path, &GenericDataProvider::setValue);
 }
 
 void Element::removeImageFileNameDirect(const QString &path)
 {
+    writeRemovedImageFileName(path, &GenericDataProvider::setValueDirect);
+}
+
+void Element::writeRemovedImageFileName(const QString &path, ValueWriter write)
+{
     QStringList names = imageFileNames();
     if (!names.removeAll(path))
         return;
-    setValueDirect(imageFileNamesKey, names);
+    (this->*write)(imageFileNamesKey, names);
     if (currentImageName() == path)
-        setCurrentImageNameDirect(names.value(0, QStringLiteral("")));
+        writeCurrentImageName(names.value(0, QStringLiteral("")), write);
     notifyObservers();
     emitDataChanged();
 }
@@ -284,16 +272,19 @@ QPointF Element::anchorPointAbs() const
     return value(anchorPointAbsKey).toPointF();
 }
 
+ExporterFrame Element::exporterFrame() const
+{
+    return ExporterFrame(imageSize(), isYAxisDown());
+}
+
 QPointF Element::anchorPointRel() const
 {
-    return relativeToSize(anchorPointAbs(), imageSize());
+    return exporterFrame().toRelative(anchorPointAbs());
 }
 
 QPointF Element::toExporterCoordinates(const QPointF &point) const
 {
-    if (!isYAxisDown())
-        return point;
-    return QPointF(point.x(), imageSize().height() - point.y());
+    return exporterFrame().toExporter(point);
 }
 
 QPointF Element::exporterAnchorPointAbs() const
@@ -303,7 +294,7 @@ QPointF Element::exporterAnchorPointAbs() const
 
 QPointF Element::exporterAnchorPointRel() const
 {
-    return relativeToSize(exporterAnchorPointAbs(), imageSize());
+    return exporterFrame().toRelative(exporterAnchorPointAbs());
 }
 
 void Element::setAnchorPointAbs(const QPointF &point)
@@ -314,19 +305,18 @@ void Element::setAnchorPointAbs(const QPointF &point)
 
 void Element::setAnchorPointRel(const QPointF &point)
 {
-    const QSize size = imageSize();
-    setAnchorPointAbs(QPointF(point.x() * size.width(), point.y() * size.height()));
+    setAnchorPointAbs(exporterFrame().toAbsolute(point));
     notifyObservers();
 }
 
 void Element::setExporterAnchorPointAbs(const QPointF &point)
 {
-    setAnchorPointAbs(fromExporterAbs(point));
+    setAnchorPointAbs(exporterFrame().fromExporter(point));
 }
 
 void Element::setExporterAnchorPointRel(const QPointF &point)
 {
-    setAnchorPointAbs(fromExporterRel(point));
+    setAnchorPointAbs(exporterFrame().fromExporterRelative(point));
 }
 
 void Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to)
@@ -341,12 +331,12 @@ void Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
 
 void Element::moveExporterAnchorPointAbs(const QPointF &point)
 {
-    pushUndoCommand(new UndoMoveAnchorPoint(this, anchorPointAbs(), fromExporterAbs(point), true));
+    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point));
 }
 
 void Element::moveExporterAnchorPointRel(const QPointF &point)
 {
-    pushUndoCommand(new UndoMoveAnchorPoint(this, anchorPointAbs(), fromExporterRel(point), true));
+    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporterRelative(point));
 }
 
 void Element::insertFixture(Fixture *fixture)
@@ -385,17 +375,4 @@ bool Element::isYAxisDown() const
 {
     const Exporter *exporter = this->exporter();
     return exporter && exporter->yAxisDirection() == YAxisDown;
-}
-
-QPointF Element::fromExporterRel(const QPointF &point) const
-{
-    const QSize size = imageSize();
-    const double y
-        = isYAxisDown() ? size.height() - point.y() * size.height() : point.y() * size.height();
-    return QPointF(point.x() * size.width(), y);
-}
-
-QPointF Element::fromExporterAbs(const QPointF &point) const
-{
-    return isYAxisDown() ? QPointF(point.x(), imageSize().height() - point.y()) : point;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exporterframe.h"
 #include "genericdataprovider.h"
 #include "gimageloader.h"
 #include "observable.h"
@@ -75,6 +76,8 @@ public:
     // Frame n read from its file each time; the current image stays.
     QPixmap framePixmap(int n) const;
 
+    // The frame rules for the current image size and exporter.
+    ExporterFrame exporterFrame() const;
     QPointF anchorPointAbs() const;
     // The relative forms are 0 along a side of zero or unknown size.
     QPointF anchorPointRel() const;
@@ -108,9 +111,13 @@ public:
 private:
     Q_DISABLE_COPY(Element)
 
+    // setValue for the user's changes, setValueDirect for the silent forms.
+    using ValueWriter = void (GenericDataProvider::*)(const QString &, const QVariant &);
+    void writeCurrentImageName(const QString &path, ValueWriter write);
+    void writeAddedImageFileName(const QString &path, ValueWriter write);
+    void writeRemovedImageFileName(const QString &path, ValueWriter write);
+
     bool isYAxisDown() const;
-    QPointF fromExporterRel(const QPointF &point) const;
-    QPointF fromExporterAbs(const QPointF &point) const;
     // Reads the file whatever was loaded before.
     void readImage(const QString &path);
     QPixmap thumbnail() const;

@@ -1,6 +1,5 @@
 #include "elementlistmodel.h"
 
-#include "dragdrophelper.h"
 #include "element.h"
 #include "elementcloner.h"
 #include "exporter.h"
@@ -78,7 +77,7 @@ bool ElementListModel::dropMimeData(const QMimeData *data, Qt::DropAction action
     if (column > 0 || !data || !data->hasFormat(uriListFormat))
         return false;
     const QStringList paths = FileTools::collectFiles(
-        DragDropHelper::filesFromMimeData(data),
+        FileTools::filesFromMimeData(data),
         {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.bmp")});
     for (const QString &path : paths)
         addImageFile(path);

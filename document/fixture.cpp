@@ -31,11 +31,8 @@ Exporter *Fixture::exporter() const
 QPointF Fixture::origin() const
 {
     const Exporter *exporter = this->exporter();
-    QPointF point = m_element->anchorPointAbs();
-    if (exporter && exporter->originType() == OriginFixed) {
-        const QSize size = m_element->imageSize();
-        const QPointF rel = exporter->originRel();
-        point = QPointF(rel.x() * size.width(), rel.y() * size.height());
-    }
-    return m_element->toExporterCoordinates(point);
+    const ExporterFrame frame = m_element->exporterFrame();
+    const bool fixed = exporter && exporter->originType() == OriginFixed;
+    return frame.toExporter(fixed ? frame.toAbsolute(exporter->originRel())
+                                  : m_element->anchorPointAbs());
 }

@@ -17,7 +17,7 @@ void GenericDataProvider::setValue(const QString &key, const QVariant &value)
     if (it != m_values.constEnd() && isSameValue(it.value(), value))
         return;
     if (!m_undoEnabled) {
-        m_values.insert(key, value);
+        setValueDirect(key, value);
         return;
     }
     pushUndoCommand(new UndoGenericValueChange(this, key, this->value(key), value));

@@ -4,12 +4,16 @@
 #include "exporter.h"
 #include "exporterloader.h"
 #include "globalsettings.h"
+#include "standarderrorreporter.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <algorithm>
-#include <cstdio>
+
+namespace {
+
+const StandardErrorReporter standardErrorReporter;
+
+} // namespace
 
 ExporterRegistry *ExporterRegistry::instance()
 {
@@ -17,7 +21,7 @@ ExporterRegistry *ExporterRegistry::instance()
     return &registry;
 }
 
-ExporterRegistry::ExporterRegistry()
+ExporterRegistry::ExporterRegistry() : m_reporter(&standardErrorReporter)
 {
     qRegisterMetaType<Exporter *>();
     qRegisterMetaType<QList<GenericParameter *>>();
@@ -67,14 +71,13 @@ Exporter *ExporterRegistry::find(const QString &name) const
         tr("File was created using unknown exporter %1. Please install this exporter.").arg(name));
 }
 
+void ExporterRegistry::setReporter(const ProblemReporter *reporter)
+{
+    m_reporter = reporter ? reporter : &standardErrorReporter;
+}
+
 void ExporterRegistry::reportBrokenExporter(const QString &folderName, const Error &error) const
 {
-    const QString text = tr("Failed to load exporter '%1':\n%2").arg(folderName, error.toString());
-    // A widget without a QApplication aborts the process.
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QMessageBox::critical(nullptr, tr("Error"), text, QMessageBox::Ok);
-        return;
-    }
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
-    std::fflush(stderr);
+    m_reporter->reportProblem(
+            tr("Error"), tr("Failed to load exporter '%1':\n%2").arg(folderName, error.toString()));
 }

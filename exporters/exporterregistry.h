@@ -8,6 +8,7 @@
 
 class Error;
 class Exporter;
+class ProblemReporter;
 
 // The exporters of the process by name, filled at start-up from the installed
 // and the user's exporter folders. It owns every exporter it ever loaded,
@@ -39,10 +40,15 @@ public:
     Exporter *find(const QString &name) const;
     QHash<QString, Exporter *> exporters() const { return m_exporters; }
 
+    // Where broken exporters are reported; standard error unless the
+    // application installs its own. The registry does not own it, and null
+    // goes back to standard error.
+    void setReporter(const ProblemReporter *reporter);
+
 private:
-    // A message box where there is a GUI; standard error for the command line.
     void reportBrokenExporter(const QString &folderName, const Error &error) const;
 
     QHash<QString, Exporter *> m_exporters;
+    const ProblemReporter *m_reporter;
     std::vector<std::unique_ptr<Exporter>> m_loaded;
 };

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -46,7 +45,7 @@ void DragDropHelper::handleDragEnter(QDropEvent *event)
         event->ignore();
         return;
     }
-    const QStringList paths = filesFromMimeData(event->mimeData());
+    const QStringList paths = FileTools::filesFromMimeData(event->mimeData());
     m_acceptedFiles.clear();
     for (const QString &path : paths) {
         if (accepts(path))
@@ -62,15 +61,6 @@ void DragDropHelper::handleDrop(QDropEvent *event)
         return;
     acceptAsCopy(event);
     QTimer::singleShot(dropSignalDelayMs, this, [this] { Q_EMIT filesDropped(m_acceptedFiles); });
-}
-
-QStringList DragDropHelper::filesFromMimeData(const QMimeData *mimeData)
-{
-    QStringList paths;
-    const QList<QUrl> urls = mimeData->urls();
-    for (const QUrl &url : urls)
-        paths.append(FileTools::normalizedPath(url.toLocalFile()));
-    return paths;
 }
 
 bool DragDropHelper::accepts(const QString &path) const

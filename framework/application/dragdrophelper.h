@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QDropEvent;
-class QMimeData;
 class QWidget;
 
 // Lets a widget accept files dropped from a file manager. The widget's own
@@ -29,10 +28,6 @@ public:
 
     void handleDragEnter(QDropEvent *event);
     void handleDrop(QDropEvent *event);
-
-    // One NFC-normalised local path per URL, in order; empty for a URL that
-    // is not a local file.
-    static QStringList filesFromMimeData(const QMimeData *mimeData);
 
 Q_SIGNALS:
     void filesDropped(QStringList files);

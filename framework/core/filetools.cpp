@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMimeData>
 #include <QSaveFile>
 #include <QSet>
+#include <QUrl>
 
 namespace FileTools {
 
@@ -162,6 +164,15 @@ QString normalizedPath(const QString &text)
 bool isNormalizedPath(const QString &text)
 {
     return text == normalizedPath(text);
+}
+
+QStringList filesFromMimeData(const QMimeData *mimeData)
+{
+    QStringList paths;
+    const QList<QUrl> urls = mimeData->urls();
+    for (const QUrl &url : urls)
+        paths.append(normalizedPath(url.toLocalFile()));
+    return paths;
 }
 
 QRegularExpression wildcardToRegExp(const QString &wildcard, Qt::CaseSensitivity sensitivity)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
+
 // File and path helpers without state. Failures are thrown as Error with a
 // null file and line -1, so the user sees the bare message. writeFile writes
 // in place and can leave a truncated file behind; saveFile cannot.
@@ -33,6 +35,9 @@ void ensureParentDirectory(const QString &path);
 
 QString normalizedPath(const QString &text);
 bool isNormalizedPath(const QString &text);
+// One normalised local path per URL of dropped or pasted data, in order; an
+// empty entry for a URL that is not a local file.
+QStringList filesFromMimeData(const QMimeData *mimeData);
 
 // An anchored expression: * and ? are wildcards (matching "/" too), bracket
 // expressions are character classes, every other character stands for itself.

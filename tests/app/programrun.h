@@ -7,9 +7,19 @@
 #include <QStringList>
 
 // Runs the built program with the test's own isolated environment, which
-// gives it a temporary XDG_CONFIG_HOME.
+// gives it a temporary XDG_CONFIG_HOME. The command line runs without any
+// display, as on a build server.
 struct ProgramRun
 {
+    static QProcessEnvironment
+    withoutDisplay(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return environment;
+    }
+
     int exitCode = -1;
     QProcess::ExitStatus exitStatus = QProcess::CrashExit;
     QByteArray out;
@@ -21,7 +31,7 @@ struct ProgramRun
                           int timeoutMs = 60000)
     {
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(withoutDisplay(environment));
         process.start(QStringLiteral(VELTRANE_PROGRAM), arguments);
         process.closeWriteChannel();
         ProgramRun result;

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void commandLineMode();
     void guiMode_data();
     void guiMode();
+    void publishesWithoutADisplay();
     void flushKeepsOnlyTheKeptKeys_data();
     void flushKeepsOnlyTheKeptKeys();
     void everyFileVersion_data();
@@ -228,8 +229,9 @@ void TestCommandLine::guiMode_data()
     QTest::newRow("gui wins over flush") << QStringList {"--flush-settings", "--gui"};
 }
 
-// The editor runs its event loop until it is closed: still running after a
-// while, with nothing printed on standard output and the settings untouched.
+// The editor runs its event loop until it is closed: it logs its start from
+// the running loop and is still running then, with nothing printed on
+// standard output and the settings untouched.
 void TestCommandLine::guiMode()
 {
     QFETCH(QStringList, arguments);
@@ -238,10 +240,16 @@ void TestCommandLine::guiMode()
         QScopedPointer<QSettings> settings(programSettings());
         settings->setValue(QStringLiteral("customExporterPath"), QStringLiteral("/x"));
     }
+    QProcessEnvironment environment = ProgramRun::withoutDisplay();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess process;
+    process.setProcessEnvironment(environment);
+    QByteArray err;
+    connect(&process, &QProcess::readyReadStandardError, this,
+            [&] { err += process.readAllStandardError(); });
     process.start(QStringLiteral(VELTRANE_PROGRAM), arguments);
     QVERIFY(process.waitForStarted());
-    QVERIFY(!process.waitForFinished(3000));
+    QTRY_VERIFY2_WITH_TIMEOUT(err.contains("| Editor started"), err, 30000);
     QCOMPARE(process.state(), QProcess::Running);
     process.kill();
     process.waitForFinished();
@@ -249,6 +257,28 @@ void TestCommandLine::guiMode()
     QScopedPointer<QSettings> settings(programSettings());
     QCOMPARE(settings->value(QStringLiteral("customExporterPath")).toString(),
              QStringLiteral("/x"));
+}
+
+// The command line publishes on machines without any display: the program
+// must not even try to open one.
+void TestCommandLine::publishesWithoutADisplay()
+{
+    ProjectFileBytes::Project project
+        = exportingProject(QStringLiteral("box2d-json"), QStringLiteral("headless.json"));
+    project.bodies = {body(QStringLiteral("hero"), QStringLiteral("sprite.png"))};
+    const QString path = writeProject(project, 5, QStringLiteral("headless.vwb"));
+
+    const QProcessEnvironment environment = ProgramRun::withoutDisplay();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        QVERIFY2(!environment.contains(QLatin1String(name)), name);
+    const ProgramRun run = ProgramRun::run({"--process", path});
+
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject root = parseJson(readAll(m_dir.filePath("headless.json"))).object();
+    QCOMPARE(root.value("bodies").toArray().at(0).toObject().value("name").toString(),
+             QStringLiteral("hero"));
 }
 
 void TestCommandLine::flushKeepsOnlyTheKeptKeys_data()

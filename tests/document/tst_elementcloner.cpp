@@ -97,11 +97,26 @@ Element *TestElementCloner::addBody(const QString &name)
 void TestElementCloner::baseVisitsDoNothing()
 {
     Element *element = addBody(QStringLiteral("a"));
-    element->insertFixture(new FixtureCircle(element));
+    auto *circle = new FixtureCircle(element);
+    circle->setCircle(GCircle(QPointF(1, 2), 3));
+    element->insertFixture(circle);
+    const auto values = element->values();
+    CountingObserver observer;
+    element->addObserver(&observer);
+
     ProjectVisitor visitor;
     m_model->accept(&visitor);
     element->accept(&visitor);
-    element->fixtures().constFirst()->accept(&visitor);
+    circle->accept(&visitor);
+
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(element->values(), values);
+    QCOMPARE(element->fixtures(), QList<Fixture *> {circle});
+    QCOMPARE(circle->circle(), GCircle(QPointF(1, 2), 3));
+    QCOMPARE(m_model->undoStack()->count(), 0);
+    QVERIFY(!m_model->isModified());
+    QCOMPARE(observer.changes, 0);
+    element->removeObserver(&observer);
 }
 
 void TestElementCloner::traverseOfEmptyDocument()

@@ -3,53 +3,15 @@
 #include "exporterfolder.h"
 #include "exporterregistry.h"
 #include "globalsettings.h"
+#include "standarderrorcapture.h"
 #include "testmain.h"
 
 #include <QTemporaryDir>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 using ExporterFolder::description;
 
 namespace {
-// Sends standard error into a temporary file while it lives.
-class StandardErrorCapture
-{
-public:
-    StandardErrorCapture()
-    {
-        if (!m_file.open())
-            qFatal("cannot capture standard error");
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StandardErrorCapture() { restore(); }
-
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
-
 QString named(const QString &name, const QString &elements = QString())
 {
     return description("<name>" + name + "</name>" + elements);

@@ -3,6 +3,8 @@
 #include "exporterfolder.h"
 #include "exporterregistry.h"
 #include "globalsettings.h"
+#include "messageboxreporter.h"
+#include "standarderrorcapture.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
@@ -13,7 +15,7 @@
 using ExporterFolder::description;
 
 // Runs where no exporters are installed beside the binary, in a GUI
-// application, so broken exporters are reported in message boxes.
+// application that reports broken exporters in message boxes.
 class TestExporterRegistryGui : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void cleanup();
 
     void brokenExporterShowsOneMessageBox();
+    void withoutAnInstalledReporterNoBoxOpens();
     void noExportersAtAllRaise();
     void customFolderAloneIsEnough();
 
@@ -33,6 +36,7 @@ private:
     QTemporaryDir m_dir;
     QTimer m_answerer;
     QStringList m_boxes;
+    MessageBoxReporter m_reporter;
 };
 
 void TestExporterRegistryGui::init()
@@ -71,6 +75,7 @@ void TestExporterRegistryGui::brokenExporterShowsOneMessageBox()
     ExporterFolder::write(folder, "gamma", description("<name>gamma</name>"));
 
     ExporterRegistry registry;
+    registry.setReporter(&m_reporter);
     registry.loadFolder(folder);
 
     const QString text = "Failed to load exporter 'Beta':\n" + folder
@@ -82,9 +87,29 @@ void TestExporterRegistryGui::brokenExporterShowsOneMessageBox()
     QCOMPARE(registry.exporters().keys(), QStringList({"alpha"}));
 }
 
+// The GUI alone does not make the registry open boxes: the application
+// decides by installing its reporter.
+void TestExporterRegistryGui::withoutAnInstalledReporterNoBoxOpens()
+{
+    const QString folder = m_dir.path() + QStringLiteral("/e");
+    ExporterFolder::write(folder, "Beta", description("<supportsCircles>x</supportsCircles>"));
+
+    ExporterRegistry registry;
+    registry.setReporter(&m_reporter);
+    registry.setReporter(nullptr);
+    StandardErrorCapture capture;
+    registry.loadFolder(folder);
+
+    QCOMPARE(capture.text(), "Failed to load exporter 'Beta':\n" + folder
+                                     + "/Beta/exporter.xml: Value for supportsCircles (x) must be "
+                                       "true/false\n");
+    QVERIFY(m_boxes.isEmpty());
+}
+
 void TestExporterRegistryGui::noExportersAtAllRaise()
 {
     ExporterRegistry registry;
+    registry.setReporter(&m_reporter);
     try {
         registry.loadAll();
         QFAIL("no error raised");

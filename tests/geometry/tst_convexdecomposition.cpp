@@ -100,16 +100,22 @@ void TestConvexDecomposition::merging_data()
                    QPointF(1, 0), QPointF(2, 0), QPointF(0, 1)}
         << QList<Points> {{QPointF(0, 0), QPointF(2, 0), QPointF(0, 1)}};
 
+    // The first piece grows to the eight-vertex limit, the rest is the second.
     Points fan;
     const int sides = 12;
-    for (int i = 0; i < sides - 2; ++i) {
-        const auto corner = [](int k) {
-            return QPointF(std::round(100 * std::cos(2 * M_PI * k / sides)),
-                           std::round(100 * std::sin(2 * M_PI * k / sides)));
-        };
+    const auto corner = [](int k) {
+        return QPointF(std::round(100 * std::cos(2 * M_PI * k / sides)),
+                       std::round(100 * std::sin(2 * M_PI * k / sides)));
+    };
+    for (int i = 0; i < sides - 2; ++i)
         fan << corner(0) << corner(i + 1) << corner(i + 2);
-    }
-    QTest::newRow("convex fan of twelve") << fan << QList<Points>();
+    Points first;
+    for (int k = 0; k < maxPieceVertices; ++k)
+        first << corner(k);
+    Points second {corner(0)};
+    for (int k = maxPieceVertices - 1; k < sides; ++k)
+        second << corner(k);
+    QTest::newRow("convex fan of twelve") << fan << QList<Points> {first, second};
 }
 
 void TestConvexDecomposition::merging()
@@ -122,12 +128,6 @@ void TestConvexDecomposition::merging()
     const int n = int(triangles.size());
     std::vector<DecompPolygon> polys(n);
     const int count = mergeTrianglesToConvex(triangles.data(), n, polys.data(), n);
-    if (QTest::currentDataTag() == QLatin1String("convex fan of twelve")) {
-        QVERIFY(count >= 2);
-        for (int i = 0; i < count; ++i)
-            QVERIFY(polys[i].count <= maxPieceVertices && polys[i].isConvex());
-        return;
-    }
     QCOMPARE(count, pieces.size());
     for (int i = 0; i < count; ++i)
         QCOMPARE(points(polys[i]), pieces[i]);

@@ -188,9 +188,12 @@ void TestTriangleTypes::equalEdgesHashAlike()
     QCOMPARE(qHash(EdgeF(QPointF(1, 2), QPointF(3, 4))),
              qHash(EdgeF(QPointF(3 + 1e-13, 4), QPointF(1, 2))));
     QCOMPARE(qHash(Edge(QPoint(1, 2), QPoint(3, 4))), qHash(Edge(QPoint(3, 4), QPoint(1, 2))));
-    // Far outside the int range the hash saturates instead of overflowing.
-    qHash(EdgeF(QPointF(-1e30, 1e30), QPointF(1e30, -1e30)));
-    qHash(Edge(QPoint(2147483647, -2147483647), QPoint(2147483647, 2147483647)));
+    // Far outside the int range the coordinates saturate at the range's ends,
+    // whose sums wrap instead of overflowing: -2^31 + (2^31 - 1) in both.
+    QCOMPARE(qHash(EdgeF(QPointF(-1e30, 1e30), QPointF(1e30, -1e30))), qHash(qMakePair(-1, -1)));
+    // (2^31 - 1) + 257 (2^31 - 1) and -(2^31 - 1) + 257 (2^31 - 1), modulo 2^32.
+    QCOMPARE(qHash(Edge(QPoint(2147483647, -2147483647), QPoint(2147483647, 2147483647))),
+             qHash(qMakePair(-258, -256)));
 }
 
 void TestTriangleTypes::debugText()

@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 
-// Reading dropped paths and accepting drags by mode.
+// Accepting drags by mode and handing dropped paths over.
 class TestDragDropHelper : public QObject
 {
     Q_OBJECT
@@ -19,8 +19,6 @@ class TestDragDropHelper : public QObject
 private Q_SLOTS:
     void initTestCase();
 
-    void filesFromMimeData();
-    void pathsComeBackComposed();
     void modes_data();
     void modes();
     void refusedDragStaysIgnored();
@@ -56,26 +54,6 @@ std::unique_ptr<QMimeData> TestDragDropHelper::uriData(const QStringList &paths)
         urls.append(QUrl::fromLocalFile(path));
     data->setUrls(urls);
     return data;
-}
-
-void TestDragDropHelper::filesFromMimeData()
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/a/one.png")),
-                  QUrl(QStringLiteral("https://example.invalid/two.png")),
-                  QUrl::fromLocalFile(QStringLiteral("/b/three.png"))});
-    QCOMPARE(
-        DragDropHelper::filesFromMimeData(&data),
-        (QStringList {QStringLiteral("/a/one.png"), QString(), QStringLiteral("/b/three.png")}));
-}
-
-void TestDragDropHelper::pathsComeBackComposed()
-{
-    const QString decomposed = QStringLiteral("/tmp/e\u0301.png");
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(decomposed)});
-    const QStringList paths = DragDropHelper::filesFromMimeData(&data);
-    QCOMPARE(paths, QStringList {QStringLiteral("/tmp/\u00e9.png")});
 }
 
 void TestDragDropHelper::modes_data()
@@ -147,8 +125,20 @@ void TestDragDropHelper::refusedDragStaysIgnored()
     drop.ignore();
     helper.handleDrop(&drop);
     QVERIFY(!drop.isAccepted());
-    QTest::qWait(30);
-    QCOMPARE(dropped.count(), 0);
+
+    // Drops are handed over in order: when the accepted drop after it
+    // arrives, the refused one would have arrived before.
+    const QString image = touch(QStringLiteral("a.png"));
+    const std::unique_ptr<QMimeData> accepted = uriData({image});
+    QDragEnterEvent acceptedEnter(QPoint(), Qt::CopyAction, accepted.get(), Qt::LeftButton,
+                                  Qt::NoModifier);
+    helper.handleDragEnter(&acceptedEnter);
+    QDropEvent acceptedDrop(QPointF(), Qt::CopyAction, accepted.get(), Qt::LeftButton,
+                            Qt::NoModifier);
+    helper.handleDrop(&acceptedDrop);
+    QVERIFY(dropped.wait());
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList {image});
 }
 
 void TestDragDropHelper::dropSignalsAfterReturning()

@@ -3,7 +3,9 @@
 #include "testmain.h"
 
 #include <QDateTime>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <csignal>
 #include <functional>
@@ -92,6 +94,8 @@ private Q_SLOTS:
     void deleteFilesErrors();
     void ensureParentDirectoryResolvesRelativePaths();
     void normalization();
+    void filesFromMimeDataKeepsOneEntryPerUrl();
+    void filesFromMimeDataComposesPaths();
 
     void wildcardToRegExp_data();
     void wildcardToRegExp();
@@ -358,6 +362,26 @@ void TestFileTools::normalization()
     QVERIFY(!FileTools::isNormalizedPath(decomposed));
     QVERIFY(FileTools::isNormalizedPath(composed));
     QVERIFY(FileTools::isNormalizedPath(QString()));
+}
+
+void TestFileTools::filesFromMimeDataKeepsOneEntryPerUrl()
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/a/one.png")),
+                  QUrl(QStringLiteral("https://example.invalid/two.png")),
+                  QUrl::fromLocalFile(QStringLiteral("/b/three.png"))});
+    QCOMPARE(
+        FileTools::filesFromMimeData(&data),
+        (QStringList {QStringLiteral("/a/one.png"), QString(), QStringLiteral("/b/three.png")}));
+}
+
+void TestFileTools::filesFromMimeDataComposesPaths()
+{
+    const QString decomposed = QStringLiteral("/tmp/e\u0301.png");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(decomposed)});
+    const QStringList paths = FileTools::filesFromMimeData(&data);
+    QCOMPARE(paths, QStringList {QStringLiteral("/tmp/\u00e9.png")});
 }
 
 void TestFileTools::wildcardToRegExp_data()

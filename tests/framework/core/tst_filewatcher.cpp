@@ -2,6 +2,7 @@
 #include "scanmonitor.h"
 #include "testmain.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -26,25 +27,30 @@ void setModified(const QString &path, const QDateTime &time)
     QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
-// Cancels on request from the test thread; may hold the scanning thread for
-// a while on its first question.
+// Cancels on request from the test thread. With hold set, the scanning
+// thread stops at its first question, tells the test it got there and goes
+// on when the test lets it, after busyMs of further work.
 class Monitor : public ScanMonitor
 {
 public:
     bool isCanceled() override
     {
-        const int delay = delayMs.exchange(0);
-        if (delay > 0) {
-            QThread::msleep(delay);
-            delayed = true;
+        if (hold.exchange(false)) {
+            entered.release();
+            proceed.acquire();
+            QThread::msleep(busyMs);
+            resumed = true;
         }
         return canceled;
     }
     void setStatus(const QString &) override { }
 
     std::atomic<bool> canceled {false};
-    std::atomic<int> delayMs {0};
-    std::atomic<bool> delayed {false};
+    std::atomic<bool> hold {false};
+    unsigned long busyMs = 0;
+    std::atomic<bool> resumed {false};
+    QSemaphore entered;
+    QSemaphore proceed;
 };
 
 FileWatcher::FileChanges lastChanges(const QSignalSpy &spy)
@@ -256,9 +262,8 @@ void TestFileWatcher::asyncRequestsWhileRunningGiveOneMoreRun()
     watcher.refreshAsync();
 
     QTRY_COMPARE(spy.size(), 2);
-    QTRY_VERIFY(!watcher.isRefreshing());
-    QTest::qWait(50);
-    QCOMPARE(spy.size(), 2);
+    // A further run would have started as the second one was applied.
+    QVERIFY(!watcher.isRefreshing());
     QVERIFY(spy.at(0).first().value<FileWatcher::FileChanges>().added().contains(path("a.txt")));
     QCOMPARE(lastChanges(spy).allFiles(), (QStringList {path("a.txt"), path("b.txt")}));
 }
@@ -268,14 +273,16 @@ void TestFileWatcher::asyncUsesSettingsAsTheyWereAtItsStart()
     writeFile(path("s/a.txt"));
     writeFile(path("t/b.txt"));
     Monitor monitor;
-    monitor.delayMs = 100;
+    monitor.hold = true;
     FileWatcher watcher;
     watcher.setDirectories({path("s")});
     watcher.setCancelMonitor(&monitor);
     QSignalSpy spy(&watcher, &FileWatcher::filesChanged);
 
     watcher.refreshAsync();
+    monitor.entered.acquire();
     watcher.setDirectories({path("t")});
+    monitor.proceed.release();
     QTRY_COMPARE(spy.size(), 1);
     QCOMPARE(lastChanges(spy).allFiles(), QStringList {path("s/a.txt")});
 
@@ -305,16 +312,20 @@ void TestFileWatcher::destructionWaitsForTheRunningRefresh()
 {
     writeFile(path("a.txt"));
     Monitor monitor;
-    monitor.delayMs = 200;
+    monitor.hold = true;
+    // No event tells that the destruction is waiting: the scan is kept busy
+    // long past the moment a destruction without the wait would be over.
+    monitor.busyMs = 200;
     auto watcher = std::make_unique<FileWatcher>();
     watcher->setDirectories({dir->path()});
     watcher->setCancelMonitor(&monitor);
     QSignalSpy spy(watcher.get(), &FileWatcher::filesChanged);
 
     watcher->refreshAsync();
-    QTRY_VERIFY(monitor.delayMs == 0);
+    monitor.entered.acquire();
+    monitor.proceed.release();
     watcher.reset();
-    QVERIFY(monitor.delayed);
+    QVERIFY(monitor.resumed);
     QCOMPARE(spy.size(), 0);
 }
 

@@ -378,9 +378,14 @@ void TestSystemInquiry::cpuTypeForArchitecture()
 
 void TestSystemInquiry::cpuTypeFollowsTheBuild()
 {
+#if defined(Q_PROCESSOR_X86)
+    const QString expected = QStringLiteral("intel");
+#elif defined(Q_PROCESSOR_ARM)
+    const QString expected = QStringLiteral("arm");
+#else
+    const QString expected = QSysInfo::currentCpuArchitecture();
+#endif
     const FixedInquiry inquiry;
-    const QString expected
-        = SystemInquiry::cpuTypeForArchitecture(QSysInfo::currentCpuArchitecture());
     QCOMPARE(inquiry.cpuType(), expected);
     bool flag = true;
     QCOMPARE(inquiry.cpuType(&flag), expected);

@@ -1,0 +1,24 @@
+#include "exporterframe.h"
+
+ExporterFrame::ExporterFrame(const QSize &imageSize, bool yAxisDown)
+    : m_imageSize(imageSize), m_yAxisDown(yAxisDown)
+{
+}
+
+QPointF ExporterFrame::toAbsolute(const QPointF &relative) const
+{
+    return QPointF(relative.x() * m_imageSize.width(), relative.y() * m_imageSize.height());
+}
+
+// A fraction of a side that is not there (a body whose image never loaded)
+// is 0, not an infinity or NaN.
+QPointF ExporterFrame::toRelative(const QPointF &absolute) const
+{
+    return QPointF(m_imageSize.width() > 0 ? absolute.x() / m_imageSize.width() : 0.0,
+                   m_imageSize.height() > 0 ? absolute.y() / m_imageSize.height() : 0.0);
+}
+
+QPointF ExporterFrame::mirrored(const QPointF &point) const
+{
+    return m_yAxisDown ? QPointF(point.x(), m_imageSize.height() - point.y()) : point;
+}

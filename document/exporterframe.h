@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointF>
+#include <QSize>
+
+// The rules between a body's two frames. The editor's frame has y growing
+// upwards from the image's bottom edge; the exporter's frame is the same, or
+// mirrored with y growing downwards from the top edge. Relative points are
+// fractions of the image size.
+class ExporterFrame
+{
+public:
+    ExporterFrame(const QSize &imageSize, bool yAxisDown);
+
+    QPointF toAbsolute(const QPointF &relative) const;
+    QPointF toRelative(const QPointF &absolute) const;
+    // The mirroring is its own inverse, so both directions are one rule.
+    QPointF toExporter(const QPointF &editorPoint) const { return mirrored(editorPoint); }
+    QPointF fromExporter(const QPointF &exporterPoint) const { return mirrored(exporterPoint); }
+    // A relative point of the exporter's frame as an absolute editor point.
+    QPointF fromExporterRelative(const QPointF &relative) const
+    {
+        return fromExporter(toAbsolute(relative));
+    }
+
+private:
+    QPointF mirrored(const QPointF &point) const;
+
+    QSize m_imageSize;
+    bool m_yAxisDown;
+};

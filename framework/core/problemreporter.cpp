@@ -1,0 +1,3 @@
+#include "problemreporter.h"
+
+ProblemReporter::~ProblemReporter() = default;
