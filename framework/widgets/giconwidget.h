@@ -6,6 +6,8 @@
 // Paints one icon scaled to the whole widget; an empty icon paints nothing.
 class GIconWidget : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit GIconWidget(QWidget *parent);
 

@@ -6,6 +6,8 @@
 // towards the ends; it never grows taller than 2 pixels.
 class GSeparatorWidget : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit GSeparatorWidget(QWidget *parent);
 
