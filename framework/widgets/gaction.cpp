@@ -10,14 +10,12 @@ GAction::TriggeredHook &triggeredHook()
 
 } // namespace
 
-GAction::GAction(QObject *parent)
-    : QAction(parent)
+GAction::GAction(QObject *parent) : QAction(parent)
 {
     setUp(nullptr);
 }
 
-GAction::GAction(const QString &text, QObject *parent, const char *slot)
-    : QAction(text, parent)
+GAction::GAction(const QString &text, QObject *parent, const char *slot) : QAction(text, parent)
 {
     setUp(slot);
 }

@@ -17,8 +17,7 @@ constexpr int chevronTop = 3;
 constexpr int chevronHalfWidth = 8;
 } // namespace
 
-GFancyPopup::GFancyPopup(QWidget *parent)
-    : QWidget(parent, Qt::ToolTip)
+GFancyPopup::GFancyPopup(QWidget *parent) : QWidget(parent, Qt::ToolTip)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     pen = QPen(palette().color(QPalette::Shadow));

@@ -7,8 +7,7 @@ const QString ignoredWarningsKey = QStringLiteral("ignoredWarnings");
 constexpr int remindLaterInterval = 24 * 60 * 60 * 1000;
 } // namespace
 
-GGlobalIgnoreList::GGlobalIgnoreList()
-    : resetTimer(this)
+GGlobalIgnoreList::GGlobalIgnoreList() : resetTimer(this)
 {
     resetTimer.setObjectName(QStringLiteral("resetTimer"));
     resetTimer.setSingleShot(true);

@@ -2,10 +2,7 @@
 
 #include <QPainter>
 
-GIconWidget::GIconWidget(QWidget *parent)
-    : QWidget(parent)
-{
-}
+GIconWidget::GIconWidget(QWidget *parent) : QWidget(parent) { }
 
 void GIconWidget::setIcon(const QIcon &icon)
 {

@@ -1,7 +1,6 @@
 #include "gimagebutton.h"
 
-GImageButton::GImageButton(const QIcon &icon, QWidget *parent)
-    : QToolButton(parent)
+GImageButton::GImageButton(const QIcon &icon, QWidget *parent) : QToolButton(parent)
 {
     setIcon(icon);
     setFocusPolicy(Qt::NoFocus);

@@ -25,8 +25,7 @@ QString kindIconPath(GMessageBox::Kind kind)
 
 } // namespace
 
-GMessageBox::GMessageBox(Kind kind)
-    : QMessageBox(QApplication::activeWindow())
+GMessageBox::GMessageBox(Kind kind) : QMessageBox(QApplication::activeWindow())
 {
     initBrvIcons();
     setIconPixmap(GSvgPixmap(kindIconPath(kind)));

@@ -16,7 +16,8 @@ public:
 
     // The informative text always gets a trailing line feed.
     void setMessage(const QString &text, const QString &informativeText);
-    void setButtons(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+    void setButtons(QMessageBox::StandardButtons buttons,
+                    QMessageBox::StandardButton defaultButton);
     // InvalidRole while no button was clicked.
     QMessageBox::ButtonRole clickedButtonRole() const;
 

@@ -10,9 +10,7 @@ namespace {
 constexpr int hideDelayWithButtons = 400;
 } // namespace
 
-GPopupIcon::GPopupIcon(QWidget *parent)
-    : GIconWidget(parent)
-    , hideTimer(this)
+GPopupIcon::GPopupIcon(QWidget *parent) : GIconWidget(parent), hideTimer(this)
 {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);

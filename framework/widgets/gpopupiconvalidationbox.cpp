@@ -23,8 +23,7 @@ constexpr int textSpacing = 10;
 
 GPopupIconValidationBox::GPopupIconValidationBox(const GValidationState &issue,
                                                  GValidatingPopup *popup)
-    : QWidget(popup)
-    , popup(popup)
+    : QWidget(popup), popup(popup)
 {
     auto *outer = new QHBoxLayout(this);
     outer->addWidget(createValidationIconWidget(this, issue), 0, Qt::AlignTop);

@@ -8,8 +8,7 @@ constexpr int separatorHeight = 2;
 constexpr int middleAlpha = 196;
 } // namespace
 
-GSeparatorWidget::GSeparatorWidget(QWidget *parent)
-    : QWidget(parent)
+GSeparatorWidget::GSeparatorWidget(QWidget *parent) : QWidget(parent)
 {
     setMaximumHeight(separatorHeight);
 }

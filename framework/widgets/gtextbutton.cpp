@@ -10,13 +10,9 @@ constexpr int hoverDarkerLight = 140;
 constexpr int hoverDarkerDark = 70;
 } // namespace
 
-GTextButton::GTextButton(QWidget *parent)
-    : QAbstractButton(parent)
-{
-}
+GTextButton::GTextButton(QWidget *parent) : QAbstractButton(parent) { }
 
-GTextButton::GTextButton(const QString &text, QWidget *parent)
-    : GTextButton(parent)
+GTextButton::GTextButton(const QString &text, QWidget *parent) : GTextButton(parent)
 {
     setText(text);
 }

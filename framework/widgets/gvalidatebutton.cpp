@@ -2,10 +2,7 @@
 
 #include <QTimer>
 
-GValidateButton::GValidateButton(const QString &text)
-    : m_text(text)
-{
-}
+GValidateButton::GValidateButton(const QString &text) : m_text(text) { }
 
 void GValidateButton::triggerExecution()
 {

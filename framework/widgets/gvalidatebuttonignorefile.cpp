@@ -7,9 +7,8 @@
 #include <QVariant>
 
 GValidateButtonIgnoreFile::GValidateButtonIgnoreFile(QObject *document, const QString &key)
-    : GValidateButton(QCoreApplication::translate("GValidateButtonIgnoreFile", "Ignore in file"))
-    , document(document)
-    , key(key)
+    : GValidateButton(QCoreApplication::translate("GValidateButtonIgnoreFile", "Ignore in file")),
+      document(document), key(key)
 {
 }
 

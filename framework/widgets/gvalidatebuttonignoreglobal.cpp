@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 
 GValidateButtonIgnoreGlobal::GValidateButtonIgnoreGlobal(const QString &key)
-    : GValidateButton(QCoreApplication::translate("GValidateButtonIgnoreGlobal", "Ignore always"))
-    , key(key)
+    : GValidateButton(QCoreApplication::translate("GValidateButtonIgnoreGlobal", "Ignore always")),
+      key(key)
 {
 }
 

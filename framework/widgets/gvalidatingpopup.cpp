@@ -5,9 +5,7 @@
 
 #include <QVBoxLayout>
 
-GValidatingPopup::GValidatingPopup(QWidget *parent)
-    : GFancyPopup(parent)
-    , layout(new QVBoxLayout)
+GValidatingPopup::GValidatingPopup(QWidget *parent) : GFancyPopup(parent), layout(new QVBoxLayout)
 {
     setContentLayout(layout);
 }

@@ -18,10 +18,7 @@ public:
 
     GValidationStateData(int severity, const QString &ignoreKey, QObject *context,
                          const QString &message)
-        : severity(severity)
-        , message(message)
-        , ignoreKey(ignoreKey)
-        , context(context)
+        : severity(severity), message(message), ignoreKey(ignoreKey), context(context)
     {
     }
 

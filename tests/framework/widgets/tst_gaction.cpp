@@ -48,10 +48,9 @@ void TestGAction::newActionHasNoMenuRole()
 {
     QFETCH(int, constructor);
     QObject parent;
-    GAction *action = constructor == 0
-        ? new GAction(&parent)
-        : constructor == 1 ? new GAction(QStringLiteral("Quit"), &parent)
-                           : new GAction(QIcon(), QStringLiteral("Quit"), &parent);
+    GAction *action = constructor == 0 ? new GAction(&parent)
+        : constructor == 1             ? new GAction(QStringLiteral("Quit"), &parent)
+                                       : new GAction(QIcon(), QStringLiteral("Quit"), &parent);
     QCOMPARE(action->menuRole(), QAction::NoRole);
     QCOMPARE(action->parent(), &parent);
 }
@@ -69,9 +68,10 @@ void TestGAction::hookRunsBeforeTheParentsSlot()
 
     earlier->trigger();
     later->trigger();
-    QCOMPARE(parent.calls, (QStringList{QStringLiteral("hook"), QStringLiteral("slot"),
-                                        QStringLiteral("hook"), QStringLiteral("slot")}));
-    QCOMPARE(hooked, (QList<QAction *>{earlier, later}));
+    QCOMPARE(parent.calls,
+             (QStringList {QStringLiteral("hook"), QStringLiteral("slot"), QStringLiteral("hook"),
+                           QStringLiteral("slot")}));
+    QCOMPARE(hooked, (QList<QAction *> {earlier, later}));
 }
 
 void TestGAction::emptyHookLeavesOnlyOwnConnections()
@@ -79,7 +79,7 @@ void TestGAction::emptyHookLeavesOnlyOwnConnections()
     Recorder parent;
     GAction action(QStringLiteral("Plain"), &parent, SLOT(onTriggered()));
     action.trigger();
-    QCOMPARE(parent.calls, QStringList{QStringLiteral("slot")});
+    QCOMPARE(parent.calls, QStringList {QStringLiteral("slot")});
 }
 
 void TestGAction::unknownSlotStillBuildsTheAction()

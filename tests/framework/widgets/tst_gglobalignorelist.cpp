@@ -63,7 +63,7 @@ void TestGGlobalIgnoreList::ignoringTwiceStoresAndSignalsOnce()
     list()->ignore(QStringLiteral("a"));
 
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(list()->ignoredWarnings(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(list()->ignoredWarnings(), (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
     QVERIFY(list()->isIgnored(QStringLiteral("a")));
     QVERIFY(!list()->isIgnored(QStringLiteral("A")));
 }
@@ -116,7 +116,7 @@ void TestGGlobalIgnoreList::unignoreOfAnUnknownKeyChangesNothing()
 
     list()->unignore(QStringLiteral("unknown"));
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(list()->ignoredWarnings(), QStringList{QStringLiteral("known")});
+    QCOMPARE(list()->ignoredWarnings(), QStringList {QStringLiteral("known")});
 }
 
 void TestGGlobalIgnoreList::unignoreRemovesFromBothLists()
@@ -145,8 +145,8 @@ void TestGGlobalIgnoreList::clearRemovesTheKeyAndAlwaysSignals()
 
 void TestGGlobalIgnoreList::ignoreAlwaysButtonIgnoresAndAsksForRevalidation()
 {
-    const GValidationStateList issues =
-        makeValidationWarning(QStringLiteral("always"), QStringLiteral("w"));
+    const GValidationStateList issues
+        = makeValidationWarning(QStringLiteral("always"), QStringLiteral("w"));
     GValidateButton *button = onlyButton(issues);
     QSignalSpy changed(list(), &GGlobalIgnoreList::ignoredWarningsChanged);
     QSignalSpy revalidate(button, &GValidateButton::revalidate);

@@ -42,8 +42,7 @@ class Owner : public QWidget
     Q_OBJECT
 
 public:
-    Owner()
-        : icon(new GPopupIcon(this))
+    Owner() : icon(new GPopupIcon(this))
     {
         resize(200, 60);
         connect(icon, &GPopupIcon::revalidate, this, &Owner::validate);
@@ -67,8 +66,9 @@ public Q_SLOTS:
 private:
     GValidationStateList currentIssues()
     {
-        GValidationState issue(GValidationState::Warning, documentKey, &document,
-                               QStringLiteral("Check the <a href=\"https://example.org/help\">help</a>"));
+        GValidationState issue(
+            GValidationState::Warning, documentKey, &document,
+            QStringLiteral("Check the <a href=\"https://example.org/help\">help</a>"));
         issue.addIgnoreFileButton(&document);
         issue.addIgnoreGlobalButton();
         return {issue};
@@ -217,7 +217,7 @@ void TestGPopupIcon::hideDelayFollowsButtons_data()
         << makeValidationWarning(QStringLiteral("delay.warning"), QStringLiteral("w")) << 400;
     QTest::newRow("error without buttons") << makeValidationError(QStringLiteral("e")) << 0;
     QTest::newRow("information without buttons")
-        << GValidationStateList{plain(GValidationState::Information, QStringLiteral("delay.info"))}
+        << GValidationStateList {plain(GValidationState::Information, QStringLiteral("delay.info"))}
         << 0;
 }
 
@@ -327,7 +327,7 @@ void TestGPopupIcon::linkHidesPopupAndOpensIt()
     Q_EMIT popup->findChild<QLabel *>()->linkActivated(QStringLiteral("https://example.org/help"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QVERIFY(!popup->isVisible());
-    QCOMPARE(recorder.opened, QStringList{QStringLiteral("https://example.org/help")});
+    QCOMPARE(recorder.opened, QStringList {QStringLiteral("https://example.org/help")});
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGPopupIcon)

@@ -32,14 +32,13 @@ class CountingButton : public GValidateButton
 {
 public:
     explicit CountingButton(int *destroyed)
-        : GValidateButton(QStringLiteral("count"))
-        , destroyed(destroyed)
+        : GValidateButton(QStringLiteral("count")), destroyed(destroyed)
     {
     }
     ~CountingButton() override { ++*destroyed; }
 
 private:
-    void exec() override {}
+    void exec() override { }
 
     int *destroyed;
 };
@@ -67,7 +66,7 @@ GValidationState issue(int severity, const QString &key, QObject *context = null
 QObject *ignoringDocument()
 {
     static QObject document;
-    document.setProperty(documentIgnoreListProperty, QStringList{documentKey});
+    document.setProperty(documentIgnoreListProperty, QStringList {documentKey});
     return &document;
 }
 
@@ -98,31 +97,31 @@ void TestGValidationState::listTests_data()
     const int error = GValidationState::Error;
     QTest::newRow("empty") << GValidationStateList() << true << false << false << false;
     QTest::newRow("error under a globally ignored key")
-        << GValidationStateList{issue(error, globallyIgnored)} << false << false << false << true;
+        << GValidationStateList {issue(error, globallyIgnored)} << false << false << false << true;
     QTest::newRow("error among ignored warnings")
-        << GValidationStateList{issue(warning, globallyIgnored), issue(error, globallyIgnored)}
+        << GValidationStateList {issue(warning, globallyIgnored), issue(error, globallyIgnored)}
         << false << false << false << false;
     QTest::newRow("unignored warning")
         << makeValidationWarning(QStringLiteral("fresh.warning"), QStringLiteral("w")) << true
         << true << true << true;
     QTest::newRow("unignored information without buttons")
-        << GValidationStateList{issue(info, QStringLiteral("fresh.info"))} << true << true << false
+        << GValidationStateList {issue(info, QStringLiteral("fresh.info"))} << true << true << false
         << true;
     QTest::newRow("globally ignored warning")
         << makeValidationWarning(globallyIgnored, QStringLiteral("w")) << true << false << false
         << false;
     QTest::newRow("ignored first, unignored second")
-        << GValidationStateList{issue(info, globallyIgnored),
-                                issue(warning, QStringLiteral("fresh.second"))}
+        << GValidationStateList {issue(info, globallyIgnored),
+                                 issue(warning, QStringLiteral("fresh.second"))}
         << true << true << false << false;
     QTest::newRow("document key with that document as context")
-        << GValidationStateList{issue(warning, documentKey, ignoringDocument())} << true << false
+        << GValidationStateList {issue(warning, documentKey, ignoringDocument())} << true << false
         << false << false;
     QTest::newRow("document key with another document as context")
-        << GValidationStateList{issue(warning, documentKey, otherDocument())} << true << true
+        << GValidationStateList {issue(warning, documentKey, otherDocument())} << true << true
         << false << true;
     QTest::newRow("document key without context")
-        << GValidationStateList{issue(warning, documentKey)} << true << true << false << true;
+        << GValidationStateList {issue(warning, documentKey)} << true << true << false << true;
 }
 
 void TestGValidationState::listTests()
@@ -170,7 +169,7 @@ void TestGValidationState::buttonsGoOnceAfterTheLastCopy()
     {
         GValidationState last = issue(GValidationState::Information, QStringLiteral("once"));
         {
-            GValidationStateList copies{last, last.addButton(button)};
+            GValidationStateList copies {last, last.addButton(button)};
             copies.append(last);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -189,10 +188,10 @@ void TestGValidationState::buildersOfferIgnoreAlways_data()
     QTest::addColumn<QStringList>("captions");
 
     QTest::newRow("error") << makeValidationError(QStringLiteral("e")) << 3 << QStringList();
-    QTest::newRow("warning") << makeValidationWarning(QStringLiteral("k"), QStringLiteral("w"))
-                             << 2 << QStringList{QStringLiteral("Ignore always")};
+    QTest::newRow("warning") << makeValidationWarning(QStringLiteral("k"), QStringLiteral("w")) << 2
+                             << QStringList {QStringLiteral("Ignore always")};
     QTest::newRow("information") << makeValidationInfo(QStringLiteral("k"), QStringLiteral("i"))
-                                 << 1 << QStringList{QStringLiteral("Ignore always")};
+                                 << 1 << QStringList {QStringLiteral("Ignore always")};
 }
 
 void TestGValidationState::buildersOfferIgnoreAlways()
