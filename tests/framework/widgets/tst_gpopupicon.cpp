@@ -12,24 +12,9 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolTip>
 
-class TestGPopupIcon : public QObject
-{
-    Q_OBJECT
-
-private Q_SLOTS:
-    void init();
-    void worstSymbolAndOneRowPerIssue();
-    void onlyIgnoredIssuesHideTheIcon();
-    void enteringTwiceOpensOnePopup();
-    void hideDelayFollowsButtons_data();
-    void hideDelayFollowsButtons();
-    void enteringThePopupKeepsItOpen();
-    void newListClosesOpenPopup();
-    void buttonPressesReachTheOwner_data();
-    void buttonPressesReachTheOwner();
-    void linkHidesPopupAndOpensIt();
-};
+#include <memory>
 
 namespace {
 
@@ -143,25 +128,54 @@ QPushButton *buttonCaptioned(QWidget *popup, const QString &caption)
 
 } // namespace
 
+class TestGPopupIcon : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void worstSymbolAndOneRowPerIssue();
+    void onlyIgnoredIssuesHideTheIcon();
+    void enteringTwiceOpensOnePopup();
+    void hideDelayFollowsButtons_data();
+    void hideDelayFollowsButtons();
+    void enteringThePopupKeepsItOpen();
+    void newListClosesOpenPopup();
+    void buttonPressesReachTheOwner_data();
+    void buttonPressesReachTheOwner();
+    void linkHidesPopupAndOpensIt();
+    void buttonsStandRightInIssueOrder();
+    void toolTipsAreSwallowed();
+
+private:
+    std::unique_ptr<Owner> owner;
+};
+
 void TestGPopupIcon::init()
 {
     GGlobalIgnoreList::instance()->clear();
+    owner = std::make_unique<Owner>();
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+}
+
+void TestGPopupIcon::cleanup()
+{
+    owner.reset();
 }
 
 void TestGPopupIcon::worstSymbolAndOneRowPerIssue()
 {
-    Owner owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
     const GValidationState info = plain(GValidationState::Information, QStringLiteral("info"));
-    owner.icon->setIssues({info, plain(GValidationState::Error, QString())});
+    owner->icon->setIssues({info, plain(GValidationState::Error, QString())});
 
-    QVERIFY(owner.icon->isVisible());
-    QCOMPARE(owner.icon->maxSeverity(), int(GValidationState::Error));
-    QCOMPARE(picture(owner.icon->icon()), picture(svgIcon(iconSmallColoredError)));
-    QCOMPARE(owner.icon->size(), svgIcon(iconSmallColoredError).availableSizes().first());
+    QVERIFY(owner->icon->isVisible());
+    QCOMPARE(owner->icon->maxSeverity(), int(GValidationState::Error));
+    QCOMPARE(picture(owner->icon->icon()), picture(svgIcon(iconSmallColoredError)));
+    QCOMPARE(owner->icon->size(), svgIcon(iconSmallColoredError).availableSizes().first());
 
-    GValidatingPopup *popup = openPopup(owner.icon);
+    GValidatingPopup *popup = openPopup(owner->icon);
     QVERIFY(popup);
     QLayout *rows = popup->contentWidget()->layout();
     QCOMPARE(rows->count(), 3);
@@ -176,36 +190,30 @@ void TestGPopupIcon::worstSymbolAndOneRowPerIssue()
 
 void TestGPopupIcon::onlyIgnoredIssuesHideTheIcon()
 {
-    Owner owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    owner.icon->setIssues({plain(GValidationState::Warning, QStringLiteral("shown"))});
-    const QImage warningPicture = picture(owner.icon->icon());
+    owner->icon->setIssues({plain(GValidationState::Warning, QStringLiteral("shown"))});
+    const QImage warningPicture = picture(owner->icon->icon());
 
     GGlobalIgnoreList::instance()->ignore(QStringLiteral("hidden"));
-    owner.icon->setIssues({plain(GValidationState::Information, QStringLiteral("hidden"))});
-    QVERIFY(!owner.icon->isVisible());
-    QVERIFY(!owner.icon->hasIssues());
-    QCOMPARE(picture(owner.icon->icon()), warningPicture);
+    owner->icon->setIssues({plain(GValidationState::Information, QStringLiteral("hidden"))});
+    QVERIFY(!owner->icon->isVisible());
+    QVERIFY(!owner->icon->hasIssues());
+    QCOMPARE(picture(owner->icon->icon()), warningPicture);
 
-    owner.icon->setError(QStringLiteral("broken"));
-    QVERIFY(owner.icon->isVisible());
-    owner.icon->setError(QString());
-    QVERIFY(!owner.icon->isVisible());
+    owner->icon->setError(QStringLiteral("broken"));
+    QVERIFY(owner->icon->isVisible());
+    owner->icon->setError(QString());
+    QVERIFY(!owner->icon->isVisible());
 }
 
 void TestGPopupIcon::enteringTwiceOpensOnePopup()
 {
-    Owner owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    owner.validateWithoutCounting();
+    owner->validateWithoutCounting();
 
-    QPointer<GValidatingPopup> popup = openPopup(owner.icon);
+    QPointer<GValidatingPopup> popup = openPopup(owner->icon);
     QVERIFY(popup);
-    enter(owner.icon);
-    QCOMPARE(owner.icon->findChildren<GValidatingPopup *>().size(), 1);
-    QCOMPARE(visiblePopups(owner.icon).first(), popup.data());
+    enter(owner->icon);
+    QCOMPARE(owner->icon->findChildren<GValidatingPopup *>().size(), 1);
+    QCOMPARE(visiblePopups(owner->icon).first(), popup.data());
 }
 
 void TestGPopupIcon::hideDelayFollowsButtons_data()
@@ -225,50 +233,41 @@ void TestGPopupIcon::hideDelayFollowsButtons()
 {
     QFETCH(GValidationStateList, issues);
     QFETCH(int, delay);
-    Owner owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    owner.icon->setIssues(issues);
-    QPointer<GValidatingPopup> popup = openPopup(owner.icon);
+    owner->icon->setIssues(issues);
+    QPointer<GValidatingPopup> popup = openPopup(owner->icon);
     QVERIFY(popup);
 
-    leave(owner.icon);
-    QCOMPARE(owner.icon->hideDelay(), delay);
-    QVERIFY(hideTimer(owner.icon)->isActive());
-    QCOMPARE(hideTimer(owner.icon)->interval(), delay);
+    leave(owner->icon);
+    QCOMPARE(owner->icon->hideDelay(), delay);
+    QVERIFY(hideTimer(owner->icon)->isActive());
+    QCOMPARE(hideTimer(owner->icon)->interval(), delay);
     QTRY_VERIFY(!popup);
 }
 
 void TestGPopupIcon::enteringThePopupKeepsItOpen()
 {
-    Owner owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    owner.validateWithoutCounting();
-    QPointer<GValidatingPopup> popup = openPopup(owner.icon);
+    owner->validateWithoutCounting();
+    QPointer<GValidatingPopup> popup = openPopup(owner->icon);
     QVERIFY(popup);
 
-    leave(owner.icon);
+    leave(owner->icon);
     enter(popup);
-    QVERIFY(!hideTimer(owner.icon)->isActive());
+    QVERIFY(!hideTimer(owner->icon)->isActive());
     leave(popup);
-    QVERIFY(hideTimer(owner.icon)->isActive());
+    QVERIFY(hideTimer(owner->icon)->isActive());
     QTRY_VERIFY(!popup);
 }
 
 void TestGPopupIcon::newListClosesOpenPopup()
 {
-    Owner owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    owner.validateWithoutCounting();
-    QPointer<GValidatingPopup> popup = openPopup(owner.icon);
+    owner->validateWithoutCounting();
+    QPointer<GValidatingPopup> popup = openPopup(owner->icon);
     QVERIFY(popup);
 
-    owner.validateWithoutCounting();
-    QVERIFY(visiblePopups(owner.icon).isEmpty());
+    owner->validateWithoutCounting();
+    QVERIFY(visiblePopups(owner->icon).isEmpty());
     QTRY_VERIFY(!popup);
-    QVERIFY(owner.icon->isVisible());
+    QVERIFY(owner->icon->isVisible());
 }
 
 void TestGPopupIcon::buttonPressesReachTheOwner_data()
@@ -292,42 +291,58 @@ void TestGPopupIcon::buttonPressesReachTheOwner()
     QFETCH(int, presses);
     QFETCH(int, keysInDocument);
     QFETCH(int, validations);
-    Owner owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    owner.validateWithoutCounting();
-    QPointer<GValidatingPopup> popup = openPopup(owner.icon);
+    owner->validateWithoutCounting();
+    QPointer<GValidatingPopup> popup = openPopup(owner->icon);
     QVERIFY(popup);
     QPushButton *button = buttonCaptioned(popup, caption);
     QVERIFY(button);
 
     for (int press = 0; press < presses; ++press)
         QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(owner.validations, 0);
-    QTRY_COMPARE(owner.validations, validations);
+    QCOMPARE(owner->validations, 0);
+    QTRY_COMPARE(owner->validations, validations);
     QTRY_VERIFY(!popup);
 
-    const QStringList listed = owner.document.property(documentIgnoreListProperty).toStringList();
+    const QStringList listed = owner->document.property(documentIgnoreListProperty).toStringList();
     QCOMPARE(listed.count(documentKey), keysInDocument);
-    QVERIFY(!owner.icon->isVisible());
-    QVERIFY(!owner.icon->hasIssues());
+    QVERIFY(!owner->icon->isVisible());
+    QVERIFY(!owner->icon->hasIssues());
 }
 
 void TestGPopupIcon::linkHidesPopupAndOpensIt()
 {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
-    Owner owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    owner.validateWithoutCounting();
-    GValidatingPopup *popup = openPopup(owner.icon);
+    owner->validateWithoutCounting();
+    GValidatingPopup *popup = openPopup(owner->icon);
     QVERIFY(popup);
 
     Q_EMIT popup->findChild<QLabel *>()->linkActivated(QStringLiteral("https://example.org/help"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QVERIFY(!popup->isVisible());
     QCOMPARE(recorder.opened, QStringList {QStringLiteral("https://example.org/help")});
+}
+
+void TestGPopupIcon::buttonsStandRightInIssueOrder()
+{
+    owner->validateWithoutCounting();
+    GValidatingPopup *popup = openPopup(owner->icon);
+    QVERIFY(popup);
+    QPushButton *inFile = buttonCaptioned(popup, QStringLiteral("Ignore in file"));
+    QPushButton *always = buttonCaptioned(popup, QStringLiteral("Ignore always"));
+    QVERIFY(inFile && always);
+
+    QVERIFY(inFile->geometry().right() < always->geometry().left());
+    const QWidget *row = always->parentWidget();
+    QVERIFY(row->width() - always->geometry().right() < 10);
+}
+
+void TestGPopupIcon::toolTipsAreSwallowed()
+{
+    owner->icon->setToolTip(QStringLiteral("never shown"));
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), owner->icon->mapToGlobal(QPoint(1, 1)));
+    QVERIFY(QApplication::sendEvent(owner->icon, &help));
+    QVERIFY(QToolTip::text().isEmpty());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGPopupIcon)
