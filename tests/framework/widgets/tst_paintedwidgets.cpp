@@ -17,6 +17,8 @@ private Q_SLOTS:
     void popupSignalsPointerCrossings();
     void textButtonHintAndIndent_data();
     void textButtonHintAndIndent();
+    void onlyLinksReactToHover_data();
+    void onlyLinksReactToHover();
     void separatorStaysTwoPixelsHigh();
 };
 
@@ -130,6 +132,27 @@ void TestPaintedWidgets::textButtonHintAndIndent()
     button.resize(button.sizeHint() + QSize(40, 0));
     const int ink = firstInkColumn(button.grab().toImage());
     QVERIFY2(ink >= indent && ink <= indent + 3, qPrintable(QString::number(ink)));
+}
+
+void TestPaintedWidgets::onlyLinksReactToHover_data()
+{
+    QTest::addColumn<bool>("linkStyle");
+    QTest::newRow("plain") << false;
+    QTest::newRow("link") << true;
+}
+
+void TestPaintedWidgets::onlyLinksReactToHover()
+{
+    QFETCH(bool, linkStyle);
+    GTextButton button(QStringLiteral("Open documentation"), nullptr);
+    if (linkStyle)
+        button.setLinkStyle();
+    button.resize(button.sizeHint());
+    const QImage resting = button.grab().toImage();
+
+    button.setAttribute(Qt::WA_UnderMouse);
+    const QImage hovered = button.grab().toImage();
+    QCOMPARE(hovered != resting, linkStyle);
 }
 
 void TestPaintedWidgets::separatorStaysTwoPixelsHigh()
