@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAction>
+
+#include <functional>
+
+// The framework's action: menu role NoRole unless the caller sets another,
+// optionally wired to a slot of its parent at construction, and reporting
+// every trigger to one process-wide hook. The hook runs before the parent's
+// slot, for actions made before and after it was set.
+class GAction : public QAction
+{
+    Q_OBJECT
+
+public:
+    using TriggeredHook = std::function<void(QAction *)>;
+
+    explicit GAction(QObject *parent);
+    // slot is a SLOT() text of the parent, or null for none; a slot the
+    // parent lacks leaves the action without that connection.
+    GAction(const QString &text, QObject *parent, const char *slot = nullptr);
+    GAction(const QIcon &icon, const QString &text, QObject *parent, const char *slot = nullptr);
+
+    // Replaces the hook; an empty one reports nowhere.
+    static void setTriggeredHook(TriggeredHook hook);
+    // A parentless separator; the caller owns it.
+    static GAction *createSeparator();
+
+private:
+    void setUp(const char *slot);
+};
