@@ -14,11 +14,8 @@ class GenericUndoCommand : public GenericUndoCommandBase
 public:
     GenericUndoCommand(const QString &text, QUndoCommand *parent, int id, bool modifiesDocument,
                        Target *target, Setter setter, const Value &oldValue, const Value &newValue)
-        : GenericUndoCommandBase(text, parent, id, modifiesDocument),
-          m_target(target),
-          m_setter(setter),
-          m_oldValue(oldValue),
-          m_newValue(newValue)
+        : GenericUndoCommandBase(text, parent, id, modifiesDocument), m_target(target),
+          m_setter(setter), m_oldValue(oldValue), m_newValue(newValue)
     {
     }
 

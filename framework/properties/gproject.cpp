@@ -2,9 +2,7 @@
 
 #include "gundostack.h"
 
-GProject::GProject() : m_undoStack(new GUndoStack)
-{
-}
+GProject::GProject() : m_undoStack(new GUndoStack) { }
 
 GProject::~GProject()
 {

@@ -17,9 +17,7 @@ bool isTransparent(const QUndoCommand *command)
 
 } // namespace
 
-GUndoStack::GUndoStack() : QUndoStack(nullptr)
-{
-}
+GUndoStack::GUndoStack() : QUndoStack(nullptr) { }
 
 GUndoStack::~GUndoStack() = default;
 

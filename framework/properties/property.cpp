@@ -9,10 +9,7 @@ QAtomicInt nextPropertyId(0);
 
 } // namespace
 
-Property::Property(GProject *owner)
-    : m_owner(owner), m_id(nextPropertyId.fetchAndAddOrdered(1))
-{
-}
+Property::Property(GProject *owner) : m_owner(owner), m_id(nextPropertyId.fetchAndAddOrdered(1)) { }
 
 Property::~Property() = default;
 

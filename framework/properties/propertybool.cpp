@@ -2,9 +2,7 @@
 
 #include "propertyvisitor.h"
 
-PropertyBool::PropertyBool(GProject *owner, bool initialValue) : PropertyT(owner, initialValue)
-{
-}
+PropertyBool::PropertyBool(GProject *owner, bool initialValue) : PropertyT(owner, initialValue) { }
 
 PropertyBool::~PropertyBool() = default;
 

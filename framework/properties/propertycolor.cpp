@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertyColor::PropertyColor(GProject *owner, const QColor &initialValue) : PropertyT(owner, initialValue)
+PropertyColor::PropertyColor(GProject *owner, const QColor &initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

@@ -7,7 +7,7 @@ class PropertyDescriptionBool : public PropertyDescriptionT<bool>
 {
 public:
     PropertyDescriptionBool(const QString &name, const QString &label, const QString &toolTip,
-                               const bool &defaultValue);
+                            const bool &defaultValue);
     ~PropertyDescriptionBool() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

@@ -3,7 +3,8 @@
 #include "propertydescriptionvisitor.h"
 
 PropertyDescriptionColor::PropertyDescriptionColor(const QString &name, const QString &label,
-                                                   const QString &toolTip, const QColor &defaultValue)
+                                                   const QString &toolTip,
+                                                   const QColor &defaultValue)
     : PropertyDescriptionT(name, label, toolTip, defaultValue)
 {
 }

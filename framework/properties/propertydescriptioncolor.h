@@ -9,7 +9,7 @@ class PropertyDescriptionColor : public PropertyDescriptionT<QColor>
 {
 public:
     PropertyDescriptionColor(const QString &name, const QString &label, const QString &toolTip,
-                                const QColor &defaultValue);
+                             const QColor &defaultValue);
     ~PropertyDescriptionColor() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

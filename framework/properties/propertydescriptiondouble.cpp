@@ -3,7 +3,8 @@
 #include "propertydescriptionvisitor.h"
 
 PropertyDescriptionDouble::PropertyDescriptionDouble(const QString &name, const QString &label,
-                                                     const QString &toolTip, const double &defaultValue)
+                                                     const QString &toolTip,
+                                                     const double &defaultValue)
     : PropertyDescriptionT(name, label, toolTip, defaultValue)
 {
 }

@@ -7,7 +7,7 @@ class PropertyDescriptionDouble : public PropertyDescriptionT<double>
 {
 public:
     PropertyDescriptionDouble(const QString &name, const QString &label, const QString &toolTip,
-                                 const double &defaultValue);
+                              const double &defaultValue);
     ~PropertyDescriptionDouble() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

@@ -35,8 +35,8 @@ PropertyEnumElement PropertyDescriptionEnum::element(const QString &name) const
         if (candidate.name() == name)
             return candidate;
     }
-    throw ErrorDoesNotExist(QStringLiteral("Enumeration type '%1' does not have '%2' element")
-                                .arg(this->name(), name));
+    throw ErrorDoesNotExist(
+        QStringLiteral("Enumeration type '%1' does not have '%2' element").arg(this->name(), name));
 }
 
 void PropertyDescriptionEnum::setDefaultValueByName(const QString &name)

@@ -3,7 +3,8 @@
 #include "propertydescriptionvisitor.h"
 
 PropertyDescriptionFilename::PropertyDescriptionFilename(const QString &name, const QString &label,
-                                                         const QString &toolTip, const GFileName &defaultValue)
+                                                         const QString &toolTip,
+                                                         const GFileName &defaultValue)
     : PropertyDescriptionT(name, label, toolTip, defaultValue)
 {
 }

@@ -8,7 +8,7 @@ class PropertyDescriptionFilename : public PropertyDescriptionT<GFileName>
 {
 public:
     PropertyDescriptionFilename(const QString &name, const QString &label, const QString &toolTip,
-                                   const GFileName &defaultValue);
+                                const GFileName &defaultValue);
     ~PropertyDescriptionFilename() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

@@ -7,7 +7,7 @@ class PropertyDescriptionInt : public PropertyDescriptionT<int>
 {
 public:
     PropertyDescriptionInt(const QString &name, const QString &label, const QString &toolTip,
-                              const int &defaultValue);
+                           const int &defaultValue);
     ~PropertyDescriptionInt() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

@@ -5,12 +5,10 @@
 PropertyDescriptionPointF::PropertyDescriptionPointF(const QString &name, const QString &label,
                                                      const QString &toolTip,
                                                      const QPointF &defaultValue,
-                                                     const QPointF &minimum,
-                                                     const QPointF &maximum, int decimals)
-    : PropertyDescriptionT(name, label, toolTip, defaultValue),
-      m_minimum(minimum),
-      m_maximum(maximum),
-      m_decimals(decimals)
+                                                     const QPointF &minimum, const QPointF &maximum,
+                                                     int decimals)
+    : PropertyDescriptionT(name, label, toolTip, defaultValue), m_minimum(minimum),
+      m_maximum(maximum), m_decimals(decimals)
 {
 }
 

@@ -25,10 +25,10 @@ void PropertyDescriptionPreset::add(PropertyDescription *description)
 {
     const QString name = description->name();
     if (m_index.contains(name)) {
-        throw ErrorAlreadyExists(QCoreApplication::translate(
-                                     "PropertyDescription",
-                                     "property '%1' already exists in preset '%2'")
-                                     .arg(name, m_typeName));
+        throw ErrorAlreadyExists(
+            QCoreApplication::translate("PropertyDescription",
+                                        "property '%1' already exists in preset '%2'")
+                .arg(name, m_typeName));
     }
     m_descriptions.append(description);
     m_index.insert(name, description);
@@ -38,10 +38,10 @@ PropertyDescription *PropertyDescriptionPreset::description(const QString &name)
 {
     PropertyDescription *found = m_index.value(name);
     if (!found) {
-        throw ErrorDoesNotExist(QCoreApplication::translate(
-                                    "PropertyDescription",
-                                    "property '%1' does not exist in preset '%2'")
-                                    .arg(name, m_typeName));
+        throw ErrorDoesNotExist(
+            QCoreApplication::translate("PropertyDescription",
+                                        "property '%1' does not exist in preset '%2'")
+                .arg(name, m_typeName));
     }
     return found;
 }

@@ -3,7 +3,8 @@
 #include "propertydescriptionvisitor.h"
 
 PropertyDescriptionSizeF::PropertyDescriptionSizeF(const QString &name, const QString &label,
-                                                   const QString &toolTip, const QSizeF &defaultValue)
+                                                   const QString &toolTip,
+                                                   const QSizeF &defaultValue)
     : PropertyDescriptionT(name, label, toolTip, defaultValue)
 {
 }

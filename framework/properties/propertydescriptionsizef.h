@@ -9,7 +9,7 @@ class PropertyDescriptionSizeF : public PropertyDescriptionT<QSizeF>
 {
 public:
     PropertyDescriptionSizeF(const QString &name, const QString &label, const QString &toolTip,
-                                const QSizeF &defaultValue);
+                             const QSizeF &defaultValue);
     ~PropertyDescriptionSizeF() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

@@ -3,7 +3,8 @@
 #include "propertydescriptionvisitor.h"
 
 PropertyDescriptionString::PropertyDescriptionString(const QString &name, const QString &label,
-                                                     const QString &toolTip, const QString &defaultValue)
+                                                     const QString &toolTip,
+                                                     const QString &defaultValue)
     : PropertyDescriptionT(name, label, toolTip, defaultValue)
 {
 }

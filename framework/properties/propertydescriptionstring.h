@@ -9,7 +9,7 @@ class PropertyDescriptionString : public PropertyDescriptionT<QString>
 {
 public:
     PropertyDescriptionString(const QString &name, const QString &label, const QString &toolTip,
-                                 const QString &defaultValue);
+                              const QString &defaultValue);
     ~PropertyDescriptionString() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

@@ -4,8 +4,7 @@
 
 // A description whose property holds a value of type T, starting at the
 // default value.
-template<typename T>
-class PropertyDescriptionT : public PropertyDescription
+template<typename T> class PropertyDescriptionT : public PropertyDescription
 {
 public:
     PropertyDescriptionT(const QString &name, const QString &label, const QString &toolTip,

@@ -2,8 +2,10 @@
 
 #include "propertydescriptionvisitor.h"
 
-PropertyDescriptionUnsignedInt::PropertyDescriptionUnsignedInt(const QString &name, const QString &label,
-                                                               const QString &toolTip, const unsigned int &defaultValue)
+PropertyDescriptionUnsignedInt::PropertyDescriptionUnsignedInt(const QString &name,
+                                                               const QString &label,
+                                                               const QString &toolTip,
+                                                               const unsigned int &defaultValue)
     : PropertyDescriptionT(name, label, toolTip, defaultValue)
 {
 }

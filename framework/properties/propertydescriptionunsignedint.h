@@ -6,8 +6,8 @@
 class PropertyDescriptionUnsignedInt : public PropertyDescriptionT<unsigned int>
 {
 public:
-    PropertyDescriptionUnsignedInt(const QString &name, const QString &label, const QString &toolTip,
-                                      const unsigned int &defaultValue);
+    PropertyDescriptionUnsignedInt(const QString &name, const QString &label,
+                                   const QString &toolTip, const unsigned int &defaultValue);
     ~PropertyDescriptionUnsignedInt() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

@@ -2,8 +2,9 @@
 
 #include "propertydescriptionvisitor.h"
 
-PropertyDescriptionUnsignedLongLong::PropertyDescriptionUnsignedLongLong(const QString &name, const QString &label,
-                                                                         const QString &toolTip, const unsigned long long &defaultValue)
+PropertyDescriptionUnsignedLongLong::PropertyDescriptionUnsignedLongLong(
+    const QString &name, const QString &label, const QString &toolTip,
+    const unsigned long long &defaultValue)
     : PropertyDescriptionT(name, label, toolTip, defaultValue)
 {
 }

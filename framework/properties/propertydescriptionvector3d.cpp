@@ -3,7 +3,8 @@
 #include "propertydescriptionvisitor.h"
 
 PropertyDescriptionVector3D::PropertyDescriptionVector3D(const QString &name, const QString &label,
-                                                         const QString &toolTip, const QVector3D &defaultValue)
+                                                         const QString &toolTip,
+                                                         const QVector3D &defaultValue)
     : PropertyDescriptionT(name, label, toolTip, defaultValue)
 {
 }

@@ -9,7 +9,7 @@ class PropertyDescriptionVector3D : public PropertyDescriptionT<QVector3D>
 {
 public:
     PropertyDescriptionVector3D(const QString &name, const QString &label, const QString &toolTip,
-                                   const QVector3D &defaultValue);
+                                const QVector3D &defaultValue);
     ~PropertyDescriptionVector3D() override;
 
     void accept(PropertyDescriptionVisitor *visitor) override;

@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertyDouble::PropertyDouble(GProject *owner, double initialValue) : PropertyT(owner, initialValue)
+PropertyDouble::PropertyDouble(GProject *owner, double initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertyFilename::PropertyFilename(GProject *owner, const GFileName &initialValue) : PropertyT(owner, initialValue)
+PropertyFilename::PropertyFilename(GProject *owner, const GFileName &initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

@@ -2,9 +2,7 @@
 
 #include "propertyvisitor.h"
 
-PropertyInt::PropertyInt(GProject *owner, int initialValue) : PropertyT(owner, initialValue)
-{
-}
+PropertyInt::PropertyInt(GProject *owner, int initialValue) : PropertyT(owner, initialValue) { }
 
 PropertyInt::~PropertyInt() = default;
 

@@ -58,11 +58,11 @@ bool PropertyList::valueEquals(Property &other)
 Property *PropertyList::find(const QString &key) const
 {
     if (m_sorted) {
-        const auto found = std::lower_bound(m_items.begin(), m_items.end(), key,
-                                            [](const QSharedPointer<Property> &element,
-                                               const QString &wanted) {
-                                                return element->keyLessThan(wanted);
-                                            });
+        const auto found
+            = std::lower_bound(m_items.begin(), m_items.end(), key,
+                               [](const QSharedPointer<Property> &element, const QString &wanted) {
+                                   return element->keyLessThan(wanted);
+                               });
         return found != m_items.end() && (*found)->key() == key ? found->data() : nullptr;
     }
     for (const QSharedPointer<Property> &element : m_items) {
@@ -77,8 +77,7 @@ void PropertyList::setItems(const Items &items, const QString &undoText)
     if (sameObjects(items, m_items))
         return;
     owner()->undoStack()->push(new UndoCommand(undoText, nullptr, -1, true, this,
-                                               &PropertyList::setItemsWithoutUndo, m_items,
-                                               items));
+                                               &PropertyList::setItemsWithoutUndo, m_items, items));
 }
 
 void PropertyList::setItemsWithoutUndo(const Items &items)

@@ -18,7 +18,8 @@ class PropertyList : public Property
 {
 public:
     using Items = QList<QSharedPointer<Property>>;
-    using UndoCommand = GenericUndoCommand<PropertyList, void (PropertyList::*)(const Items &), Items>;
+    using UndoCommand
+        = GenericUndoCommand<PropertyList, void (PropertyList::*)(const Items &), Items>;
 
     PropertyList(GProject *owner, bool sorted, const QString &itemTag);
     ~PropertyList() override;

@@ -8,8 +8,7 @@
 // A property list whose elements are all of class T (or derived from it):
 // every append checks the class first and refuses anything else, null
 // included, with ErrorTypeConflict, changing nothing.
-template<typename T>
-class PropertyListT : public PropertyList
+template<typename T> class PropertyListT : public PropertyList
 {
 public:
     PropertyListT(GProject *owner, bool sorted, const QString &itemTag)
@@ -46,7 +45,8 @@ public:
         if (!typed) {
             throw ErrorTypeConflict(
                 QCoreApplication::translate(
-                    "QObject", "element at index %1 in list (expected item tag '%2') has wrong type")
+                    "QObject",
+                    "element at index %1 in list (expected item tag '%2') has wrong type")
                     .arg(QString::number(index), itemTag()));
         }
         return typed;

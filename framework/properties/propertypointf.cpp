@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertyPointF::PropertyPointF(GProject *owner, const QPointF &initialValue) : PropertyT(owner, initialValue)
+PropertyPointF::PropertyPointF(GProject *owner, const QPointF &initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

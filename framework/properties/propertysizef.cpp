@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertySizeF::PropertySizeF(GProject *owner, const QSizeF &initialValue) : PropertyT(owner, initialValue)
+PropertySizeF::PropertySizeF(GProject *owner, const QSizeF &initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertyString::PropertyString(GProject *owner, const QString &initialValue) : PropertyT(owner, initialValue)
+PropertyString::PropertyString(GProject *owner, const QString &initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

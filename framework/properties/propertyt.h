@@ -10,8 +10,7 @@
 // the value held, by the equality of T (fuzzy for the Qt geometry types,
 // never equal for NaN), so a change that changes nothing pushes no command
 // and tells nobody.
-template<typename T>
-class PropertyT : public Property
+template<typename T> class PropertyT : public Property
 {
 public:
     using ValueType = T;

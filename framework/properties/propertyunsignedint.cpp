@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertyUnsignedInt::PropertyUnsignedInt(GProject *owner, unsigned int initialValue) : PropertyT(owner, initialValue)
+PropertyUnsignedInt::PropertyUnsignedInt(GProject *owner, unsigned int initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

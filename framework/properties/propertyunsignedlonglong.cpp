@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertyUnsignedLongLong::PropertyUnsignedLongLong(GProject *owner, unsigned long long initialValue) : PropertyT(owner, initialValue)
+PropertyUnsignedLongLong::PropertyUnsignedLongLong(GProject *owner, unsigned long long initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

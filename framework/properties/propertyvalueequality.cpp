@@ -1,6 +1,5 @@
 #include "propertyvalueequality.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -33,8 +32,8 @@ bool equal(const QSizeF &a, const QSizeF &b)
 
 bool equal(const QRectF &a, const QRectF &b)
 {
-    return fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y())
-        && fuzzyEqual(a.width(), b.width()) && fuzzyEqual(a.height(), b.height());
+    return fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y()) && fuzzyEqual(a.width(), b.width())
+        && fuzzyEqual(a.height(), b.height());
 }
 
 } // namespace PropertyValueEquality

@@ -14,8 +14,7 @@ namespace PropertyValueEquality {
 // the difference is at most 1e-12 of the smaller magnitude; never for NaN.
 bool fuzzyEqual(double a, double b);
 
-template<typename T>
-bool equal(const T &a, const T &b)
+template<typename T> bool equal(const T &a, const T &b)
 {
     return a == b;
 }

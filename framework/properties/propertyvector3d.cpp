@@ -2,7 +2,8 @@
 
 #include "propertyvisitor.h"
 
-PropertyVector3D::PropertyVector3D(GProject *owner, const QVector3D &initialValue) : PropertyT(owner, initialValue)
+PropertyVector3D::PropertyVector3D(GProject *owner, const QVector3D &initialValue)
+    : PropertyT(owner, initialValue)
 {
 }
 

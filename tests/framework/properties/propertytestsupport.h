@@ -33,8 +33,7 @@ private:
 };
 
 // A creatable property for the value types that have no class of their own.
-template<typename T>
-class ValueProperty : public PropertyT<T>
+template<typename T> class ValueProperty : public PropertyT<T>
 {
 public:
     using PropertyT<T>::PropertyT;

@@ -31,9 +31,9 @@ struct Fixture
 
     GProject project;
     GUndoStack *stack = project.undoStack();
-    TwoSetterInt a{&project, 1};
-    PropertyInt b{&project, 1};
-    PropertyList list{&project, false, QStringLiteral("item")};
+    TwoSetterInt a {&project, 1};
+    PropertyInt b {&project, 1};
+    PropertyList list {&project, false, QStringLiteral("item")};
     NotificationCounter counter;
 };
 
@@ -110,8 +110,8 @@ void TestGenericUndoCommand::mergeChains_data()
     QTest::newRow("other setter") << Steps([](Fixture &f) {
         f.a.setValue(2, "value");
         const auto negated = static_cast<PropertyInt::Setter>(&TwoSetterInt::setNegated);
-        f.stack->push(new IntCommand(QStringLiteral("negated"), nullptr,
-                                     f.stack->command(0)->id(), true, &f.a, negated, -2, -3));
+        f.stack->push(new IntCommand(QStringLiteral("negated"), nullptr, f.stack->command(0)->id(),
+                                     true, &f.a, negated, -2, -3));
     }) << 2 << "negated" << 3 << 1;
     QTest::newRow("not merged into the clean point") << Steps([](Fixture &f) {
         f.a.setValue(2, "before clean");
@@ -197,8 +197,8 @@ void TestGenericUndoCommand::mergeUsesTheEqualityOfTheValueType_data()
         PropertyPointF point(&project, QPointF(5, 5));
         point.setValue(QPointF(0, 0), "to origin");
         project.undoStack()->push(new PropertyPointF::UndoCommand(
-            QStringLiteral("onwards"), nullptr, project.undoStack()->command(0)->id(), true,
-            &point, &PropertyPointF::setValueWithoutUndo, QPointF(1e-13, 0), QPointF(3, 3)));
+            QStringLiteral("onwards"), nullptr, project.undoStack()->command(0)->id(), true, &point,
+            &PropertyPointF::setValueWithoutUndo, QPointF(1e-13, 0), QPointF(3, 3)));
         return project.undoStack()->count();
     }) << 1;
     QTest::newRow("vector, 1e-13 against 0 does not merge") << CommandCount([] {

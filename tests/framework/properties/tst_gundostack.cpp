@@ -38,8 +38,8 @@ struct Fixture
 
     GProject project;
     GUndoStack *stack = project.undoStack();
-    PropertyInt a{&project, 0};
-    PropertyInt b{&project, 0};
+    PropertyInt a {&project, 0};
+    PropertyInt b {&project, 0};
     NotificationCounter counter;
 };
 
@@ -83,9 +83,8 @@ void TestGUndoStack::cleanTestPassesOverTransparentCommands_data()
         f.a.setValue(1, "a");
         f.stack->undo();
     }) << true << true;
-    QTest::newRow("transparent command") << StackSteps([](Fixture &f) {
-        f.stack->push(newMarker(false));
-    }) << false << true;
+    QTest::newRow("transparent command")
+        << StackSteps([](Fixture &f) { f.stack->push(newMarker(false)); }) << false << true;
     QTest::newRow("transparent commands after a clean change") << StackSteps([](Fixture &f) {
         f.a.setValue(1, "a");
         f.stack->setClean();
@@ -281,8 +280,8 @@ void TestGUndoStack::depthReturnsWhenAChangeRaises()
 void TestGUndoStack::sharedScopeClosesWithItsLastHolder()
 {
     Fixture f;
-    QSharedPointer<BulkOperationScope> first =
-        BulkOperationScope::create(f.stack, QStringLiteral("group"), true);
+    QSharedPointer<BulkOperationScope> first
+        = BulkOperationScope::create(f.stack, QStringLiteral("group"), true);
     QSharedPointer<BulkOperationScope> second = first;
     f.a.setValue(1, "a");
     first.reset();
@@ -404,8 +403,8 @@ void TestGUndoStack::dumpListsDoneCommandsAndCleanIndex()
 
     QFile file(logName);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines =
-        QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines
+        = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     static const QRegularExpression record(
         QStringLiteral("^(\\w*) \\| [ \\d]{2}\\d\\.\\d{3} \\| (.{32}) \\| (.*)$"));
     QStringList texts;
@@ -415,7 +414,7 @@ void TestGUndoStack::dumpListsDoneCommandsAndCleanIndex()
         QCOMPARE(match.captured(2).trimmed(), QStringLiteral("GUndoStack"));
         texts << match.captured(3).trimmed();
     }
-    QCOMPARE(texts, (QStringList{"-----", "0 \"first\"", "1 \"second\"", "clean index: 0"}));
+    QCOMPARE(texts, (QStringList {"-----", "0 \"first\"", "1 \"second\"", "clean index: 0"}));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestGUndoStack)

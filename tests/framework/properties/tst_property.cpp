@@ -32,8 +32,7 @@ const double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 // Exact sameness for checking what a property holds: fuzzy-equal values are
 // told apart, and a NaN is the NaN it was set to.
-template<typename T>
-bool identical(const T &a, const T &b)
+template<typename T> bool identical(const T &a, const T &b)
 {
     return a == b;
 }
@@ -137,8 +136,8 @@ private:
 
 PropertyDescriptionEnum *newModeDescription()
 {
-    auto *description = new PropertyDescriptionEnum(
-        QStringLiteral("mode"), QStringLiteral("Mode"), QString(), PropertyEnumElement("B", "b"));
+    auto *description = new PropertyDescriptionEnum(QStringLiteral("mode"), QStringLiteral("Mode"),
+                                                    QString(), PropertyEnumElement("B", "b"));
     description->addElement(QStringLiteral("A"), QStringLiteral("a"));
     return description;
 }
@@ -202,7 +201,8 @@ void TestProperty::setValueRecordsOnlyRealChanges_data()
     QTest::newRow("unsigned long long, top bit")
         << changeOf<PropertyUnsignedLongLong>(1ull, 1ull | (1ull << 63)) << true;
     QTest::newRow("double, same") << changeOf<PropertyDouble>(0.1, 0.1) << false;
-    QTest::newRow("double, NaN over NaN") << changeOf<PropertyDouble>(notANumber, notANumber) << true;
+    QTest::newRow("double, NaN over NaN")
+        << changeOf<PropertyDouble>(notANumber, notANumber) << true;
     QTest::newRow("double, tiny difference") << changeOf<PropertyDouble>(1.0, 1.0 + 1e-15) << true;
     QTest::newRow("string, same") << changeOf<PropertyString>("abc", "abc") << false;
     QTest::newRow("string, case") << changeOf<PropertyString>("abc", "aBc") << true;
@@ -223,36 +223,35 @@ void TestProperty::setValueRecordsOnlyRealChanges_data()
     QTest::newRow("size, other") << changeOf<PropertySizeF>(QSizeF(2, 1), QSizeF(2, 1.5)) << true;
     QTest::newRow("rect, next to zero")
         << changeOf<ValueProperty<QRectF>>(QRectF(0, 0, 1, 1), QRectF(1e-13, 0, 1, 1)) << false;
-    QTest::newRow("rect, other")
-        << changeOf<ValueProperty<QRectF>>(QRectF(0, 0, 1, 1), QRectF(0, 0, 1, 2)) << true;
+    QTest::newRow("rect, other") << changeOf<ValueProperty<QRectF>>(QRectF(0, 0, 1, 1),
+                                                                    QRectF(0, 0, 1, 2))
+                                 << true;
     QTest::newRow("vector, exact")
         << changeOf<PropertyVector3D>(QVector3D(0, 0, 0), QVector3D(0, 0, 1e-13f)) << true;
-    QTest::newRow("vector, same")
-        << changeOf<PropertyVector3D>(QVector3D(1, 2, 3), QVector3D(1, 2, 3)) << false;
+    QTest::newRow("vector, same") << changeOf<PropertyVector3D>(QVector3D(1, 2, 3),
+                                                                QVector3D(1, 2, 3))
+                                  << false;
     QTest::newRow("colour, same rgb")
         << changeOf<PropertyColor>(QColor(Qt::red), QColor(255, 0, 0)) << false;
     QTest::newRow("colour, same colour in hsv")
         << changeOf<PropertyColor>(QColor(Qt::red), QColor::fromHsv(0, 255, 255)) << true;
-    QTest::newRow("circle, centre within tolerance")
-        << changeOf<ValueProperty<GCircle>>(GCircle(QPointF(1, 2), 3),
-                                            GCircle(QPointF(1 + 1e-13, 2), 3))
-        << false;
-    QTest::newRow("circle, radius exact")
-        << changeOf<ValueProperty<GCircle>>(GCircle(QPointF(1, 2), 3),
-                                            GCircle(QPointF(1, 2), 3 + 4e-15))
-        << true;
-    QTest::newRow("polygon, within tolerance")
-        << changeOf<ValueProperty<GPolygonF>>(GPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(1, 0)}),
-                                              GPolygonF(QVector<QPointF>{QPointF(1e-13, 0), QPointF(1, 0)}))
-        << false;
-    QTest::newRow("polygon, one point more")
-        << changeOf<ValueProperty<GPolygonF>>(GPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(1, 0)}),
-                                              GPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(1, 0), QPointF()}))
-        << true;
-    QTest::newRow("enum element, number only")
-        << changeOf<ValueProperty<PropertyEnumElement>>(PropertyEnumElement("A", "a", 1),
-                                                        PropertyEnumElement("A", "a", 2))
-        << false;
+    QTest::newRow("circle, centre within tolerance") << changeOf<ValueProperty<GCircle>>(
+        GCircle(QPointF(1, 2), 3), GCircle(QPointF(1 + 1e-13, 2), 3))
+                                                     << false;
+    QTest::newRow("circle, radius exact") << changeOf<ValueProperty<GCircle>>(
+        GCircle(QPointF(1, 2), 3), GCircle(QPointF(1, 2), 3 + 4e-15))
+                                          << true;
+    QTest::newRow("polygon, within tolerance") << changeOf<ValueProperty<GPolygonF>>(
+        GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0)}),
+        GPolygonF(QVector<QPointF> {QPointF(1e-13, 0), QPointF(1, 0)}))
+                                               << false;
+    QTest::newRow("polygon, one point more") << changeOf<ValueProperty<GPolygonF>>(
+        GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0)}),
+        GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF()}))
+                                             << true;
+    QTest::newRow("enum element, number only") << changeOf<ValueProperty<PropertyEnumElement>>(
+        PropertyEnumElement("A", "a", 1), PropertyEnumElement("A", "a", 2))
+                                               << false;
     QTest::newRow("strings, same")
         << changeOf<ValueProperty<QList<QString>>>({"a", "b"}, {"a", "b"}) << false;
     QTest::newRow("strings, order")
@@ -360,8 +359,8 @@ void TestProperty::everyKeyIsEmpty_data()
     QTest::newRow("bool") << PropertyFactory([] { return new PropertyBool(nullptr, true); });
     QTest::newRow("string") << PropertyFactory([] { return new PropertyString(nullptr, "a"); });
     QTest::newRow("int") << PropertyFactory([] { return new PropertyInt(nullptr, 1); });
-    QTest::newRow("unsigned int")
-        << PropertyFactory([] { return new PropertyUnsignedInt(nullptr, 1); });
+    QTest::newRow("unsigned int") << PropertyFactory(
+        [] { return new PropertyUnsignedInt(nullptr, 1); });
     QTest::newRow("unsigned long long")
         << PropertyFactory([] { return new PropertyUnsignedLongLong(nullptr, 1); });
     QTest::newRow("double") << PropertyFactory([] { return new PropertyDouble(nullptr, 1); });
@@ -369,10 +368,10 @@ void TestProperty::everyKeyIsEmpty_data()
     QTest::newRow("size") << PropertyFactory([] { return new PropertySizeF(nullptr, {}); });
     QTest::newRow("vector") << PropertyFactory([] { return new PropertyVector3D(nullptr, {}); });
     QTest::newRow("colour") << PropertyFactory([] { return new PropertyColor(nullptr, {}); });
-    QTest::newRow("file name")
-        << PropertyFactory([] { return new PropertyFilename(nullptr, GFileName()); });
-    QTest::newRow("list")
-        << PropertyFactory([] { return new PropertyList(nullptr, true, QStringLiteral("item")); });
+    QTest::newRow("file name") << PropertyFactory(
+        [] { return new PropertyFilename(nullptr, GFileName()); });
+    QTest::newRow("list") << PropertyFactory(
+        [] { return new PropertyList(nullptr, true, QStringLiteral("item")); });
 }
 
 void TestProperty::everyKeyIsEmpty()
@@ -396,9 +395,9 @@ void TestProperty::acceptCallsTheOperationOfItsClass_data()
                             << "PropertyString";
     QTest::newRow("int") << PropertyFactory([] { return new PropertyInt(nullptr, 1); })
                          << "PropertyInt";
-    QTest::newRow("unsigned int")
-        << PropertyFactory([] { return new PropertyUnsignedInt(nullptr, 1); })
-        << "PropertyUnsignedInt";
+    QTest::newRow("unsigned int") << PropertyFactory([] {
+        return new PropertyUnsignedInt(nullptr, 1);
+    }) << "PropertyUnsignedInt";
     QTest::newRow("unsigned long long")
         << PropertyFactory([] { return new PropertyUnsignedLongLong(nullptr, 1); })
         << "PropertyUnsignedLongLong";
@@ -412,12 +411,12 @@ void TestProperty::acceptCallsTheOperationOfItsClass_data()
                             << "PropertyVector3D";
     QTest::newRow("colour") << PropertyFactory([] { return new PropertyColor(nullptr, {}); })
                             << "PropertyColor";
-    QTest::newRow("file name")
-        << PropertyFactory([] { return new PropertyFilename(nullptr, GFileName()); })
-        << "PropertyFilename";
-    QTest::newRow("list")
-        << PropertyFactory([] { return new PropertyList(nullptr, false, QStringLiteral("item")); })
-        << "PropertyList";
+    QTest::newRow("file name") << PropertyFactory([] {
+        return new PropertyFilename(nullptr, GFileName());
+    }) << "PropertyFilename";
+    QTest::newRow("list") << PropertyFactory([] {
+        return new PropertyList(nullptr, false, QStringLiteral("item"));
+    }) << "PropertyList";
     QTest::newRow("typed list") << PropertyFactory([] {
         return new PropertyListT<PropertyInt>(nullptr, false, QStringLiteral("item"));
     }) << "PropertyList";
@@ -459,24 +458,22 @@ void TestProperty::enumAcceptsOnlyListedElements_data()
     QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("error");
 
-    const QStringList ab{"B/b", "A/a"};
+    const QStringList ab {"B/b", "A/a"};
     QTest::newRow("listed element, number kept")
-        << ab << "B/b" << QStringList{"A/a/7"} << 1 << "A/a/7" << QString();
+        << ab << "B/b" << QStringList {"A/a/7"} << 1 << "A/a/7" << QString();
     QTest::newRow("number alone changes nothing")
-        << ab << "B/b" << QStringList{"A/a/7", "A/a/9"} << 1 << "A/a/7" << QString();
+        << ab << "B/b" << QStringList {"A/a/7", "A/a/9"} << 1 << "A/a/7" << QString();
     QTest::newRow("element held already")
-        << ab << "B/b" << QStringList{"B/b"} << 0 << "B/b" << QString();
-    QTest::newRow("listed name with other text")
-        << ab << "B/b" << QStringList{"X/a"} << 0 << "B/b"
-        << "a (X) is not an element of enum mode";
+        << ab << "B/b" << QStringList {"B/b"} << 0 << "B/b" << QString();
+    QTest::newRow("listed name with other text") << ab << "B/b" << QStringList {"X/a"} << 0 << "B/b"
+                                                 << "a (X) is not an element of enum mode";
     QTest::newRow("refused after an accepted change")
-        << ab << "B/b" << QStringList{"A/a", "Z/z"} << 1 << "A/a"
+        << ab << "B/b" << QStringList {"A/a", "Z/z"} << 1 << "A/a"
         << "z (Z) is not an element of enum mode";
-    QTest::newRow("no elements at all")
-        << QStringList() << "T/" << QStringList{"T/"} << 0 << "T/"
-        << " (T) is not an element of enum mode";
+    QTest::newRow("no elements at all") << QStringList() << "T/" << QStringList {"T/"} << 0 << "T/"
+                                        << " (T) is not an element of enum mode";
     QTest::newRow("held value not listed")
-        << QStringList{"A/a"} << "T/" << QStringList{"T/"} << 0 << "T/"
+        << QStringList {"A/a"} << "T/" << QStringList {"T/"} << 0 << "T/"
         << " (T) is not an element of enum mode";
 }
 
@@ -519,13 +516,14 @@ void TestProperty::errorsCarryTypeAndMessage_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("message");
 
-    const QString wrongType =
-        QStringLiteral("cannot add property to list (expected item tag 'preset'): wrong type");
+    const QString wrongType
+        = QStringLiteral("cannot add property to list (expected item tag 'preset'): wrong type");
     QTest::newRow("enum value not listed") << std::function<void()>([] {
         const std::unique_ptr<PropertyDescriptionEnum> description(newModeDescription());
         PropertyEnum property(nullptr, description.get());
         property.setValue(PropertyEnumElement("X", "a"), QString());
-    }) << "ErrorTypeConflict" << "a (X) is not an element of enum mode";
+    }) << "ErrorTypeConflict"
+                                           << "a (X) is not an element of enum mode";
     QTest::newRow("append of another class") << std::function<void()>([] {
         PropertyListT<PropertyBool> list(nullptr, false, QStringLiteral("preset"));
         const std::unique_ptr<PropertyInt> item(new PropertyInt(nullptr, 1));
@@ -543,51 +541,61 @@ void TestProperty::errorsCarryTypeAndMessage_data()
         PropertyListT<PropertyBool> list(nullptr, false, QStringLiteral("preset"));
         list.appendWithoutUndo(QSharedPointer<Property>(new PropertyInt(nullptr, 1)));
     }) << "ErrorTypeConflict" << wrongType;
-    QTest::newRow("element of another class") << std::function<void()>([] {
-        PropertyListT<PropertyBool> list(nullptr, false, QStringLiteral("item"));
-        PropertyList::Items items;
-        for (int i = 0; i < 3; ++i)
-            items << QSharedPointer<Property>(new PropertyBool(nullptr, true));
-        items << QSharedPointer<Property>(new PropertyInt(nullptr, 1));
-        list.setItemsWithoutUndo(items);
-        list.element(3);
-    }) << "ErrorTypeConflict"
-       << "element at index 3 in list (expected item tag 'item') has wrong type";
+    QTest::newRow("element of another class")
+        << std::function<void()>([] {
+               PropertyListT<PropertyBool> list(nullptr, false, QStringLiteral("item"));
+               PropertyList::Items items;
+               for (int i = 0; i < 3; ++i)
+                   items << QSharedPointer<Property>(new PropertyBool(nullptr, true));
+               items << QSharedPointer<Property>(new PropertyInt(nullptr, 1));
+               list.setItemsWithoutUndo(items);
+               list.element(3);
+           })
+        << "ErrorTypeConflict"
+        << "element at index 3 in list (expected item tag 'item') has wrong type";
     QTest::newRow("preset member added twice") << std::function<void()>([] {
         PropertyDescriptionPreset preset(QStringLiteral("shape"), QString());
         preset.add(new PropertyDescriptionInt("a", "A", QString(), 0));
         const std::unique_ptr<PropertyDescriptionInt> again(
             new PropertyDescriptionInt("a", "A", QString(), 1));
         preset.add(again.get());
-    }) << "ErrorAlreadyExists" << "property 'a' already exists in preset 'shape'";
+    }) << "ErrorAlreadyExists"
+                                               << "property 'a' already exists in preset 'shape'";
     QTest::newRow("preset member missing") << std::function<void()>([] {
         PropertyDescriptionPreset preset(QStringLiteral("shape"), QString());
         preset.description(QStringLiteral("b"));
-    }) << "ErrorDoesNotExist" << "property 'b' does not exist in preset 'shape'";
+    }) << "ErrorDoesNotExist"
+                                           << "property 'b' does not exist in preset 'shape'";
     QTest::newRow("enum element missing") << std::function<void()>([] {
         const std::unique_ptr<PropertyDescriptionEnum> description(newModeDescription());
         description->element(QStringLiteral("z"));
-    }) << "ErrorDoesNotExist" << "Enumeration type 'mode' does not have 'z' element";
+    }) << "ErrorDoesNotExist"
+                                          << "Enumeration type 'mode' does not have 'z' element";
     QTest::newRow("enum default missing") << std::function<void()>([] {
         const std::unique_ptr<PropertyDescriptionEnum> description(newModeDescription());
         description->setDefaultValueByName(QStringLiteral("B"));
-    }) << "ErrorDoesNotExist" << "Enumeration type 'mode' does not have 'B' element";
-    QTest::newRow("cancel of a nested scope") << std::function<void()>([] {
-        GProject project;
-        BulkOperationScope outer(project.undoStack(), QStringLiteral("outer"), false);
-        BulkOperationScope inner(project.undoStack(), QStringLiteral("inner"), true);
-        inner.cancel();
-    }) << "Error"
-       << "cancel() of a bulk operation nested in another open undo macro is not possible: the "
-          "enclosing macro keeps its changes";
-    QTest::newRow("discardIfEmpty of a nested scope") << std::function<void()>([] {
-        GProject project;
-        BulkOperationScope outer(project.undoStack(), QStringLiteral("outer"), true);
-        BulkOperationScope inner(project.undoStack(), QStringLiteral("inner"), false);
-        inner.discardIfEmpty();
-    }) << "Error"
-       << "discardIfEmpty() of a bulk operation nested in another open undo macro is not "
-          "possible: the enclosing macro keeps its changes";
+    }) << "ErrorDoesNotExist"
+                                          << "Enumeration type 'mode' does not have 'B' element";
+    QTest::newRow("cancel of a nested scope")
+        << std::function<void()>([] {
+               GProject project;
+               BulkOperationScope outer(project.undoStack(), QStringLiteral("outer"), false);
+               BulkOperationScope inner(project.undoStack(), QStringLiteral("inner"), true);
+               inner.cancel();
+           })
+        << "Error"
+        << "cancel() of a bulk operation nested in another open undo macro is not possible: the "
+           "enclosing macro keeps its changes";
+    QTest::newRow("discardIfEmpty of a nested scope")
+        << std::function<void()>([] {
+               GProject project;
+               BulkOperationScope outer(project.undoStack(), QStringLiteral("outer"), true);
+               BulkOperationScope inner(project.undoStack(), QStringLiteral("inner"), false);
+               inner.discardIfEmpty();
+           })
+        << "Error"
+        << "discardIfEmpty() of a bulk operation nested in another open undo macro is not "
+           "possible: the enclosing macro keeps its changes";
 }
 
 void TestProperty::errorsCarryTypeAndMessage()
