@@ -1,12 +1,16 @@
 #pragma once
 
 #include "error.h"
+#include "gproject.h"
+#include "gundostack.h"
 #include "observable.h"
 #include "observer.h"
+#include "propertyint.h"
 #include "propertyt.h"
 #include "propertyvisitor.h"
 
 #include <QHash>
+#include <QMetaType>
 #include <QString>
 
 #include <functional>
@@ -32,6 +36,24 @@ private:
     QHash<Observable *, int> m_counts;
 };
 
+// Two int properties of one project, both starting at one value and watched
+// by one counter; the first may be of a class derived from PropertyInt.
+template<typename FirstInt>
+struct TwoIntProperties
+{
+    explicit TwoIntProperties(int start) : a(&project, start), b(&project, start)
+    {
+        counter.watch(&a);
+        counter.watch(&b);
+    }
+
+    GProject project;
+    GUndoStack *stack = project.undoStack();
+    FirstInt a;
+    PropertyInt b;
+    NotificationCounter counter;
+};
+
 // A creatable property for the value types that have no class of their own.
 template<typename T> class ValueProperty : public PropertyT<T>
 {
@@ -39,6 +61,9 @@ public:
     using PropertyT<T>::PropertyT;
     void accept(PropertyVisitor *) override { }
 };
+
+using Comparison = std::function<bool()>;
+Q_DECLARE_METATYPE(Comparison)
 
 // Runs the action and names the class of the Error it raises, with its
 // message; an empty class name when nothing was raised.

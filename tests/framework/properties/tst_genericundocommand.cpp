@@ -20,21 +20,12 @@ public:
     void setNegated(const int &value) { setValueWithoutUndo(-value); }
 };
 
-// Two int properties of one project, both starting at 1 and watched.
-struct Fixture
+// Both ints start at 1.
+struct Fixture : TwoIntProperties<TwoSetterInt>
 {
-    Fixture()
-    {
-        counter.watch(&a);
-        counter.watch(&b);
-    }
+    Fixture() : TwoIntProperties(1) { }
 
-    GProject project;
-    GUndoStack *stack = project.undoStack();
-    TwoSetterInt a {&project, 1};
-    PropertyInt b {&project, 1};
     PropertyList list {&project, false, QStringLiteral("item")};
-    NotificationCounter counter;
 };
 
 using Steps = std::function<void(Fixture &)>;

@@ -27,20 +27,10 @@ GenericUndoCommandBase *newMarker(bool modifiesDocument)
     return new GenericUndoCommandBase(QStringLiteral("marker"), nullptr, -1, modifiesDocument);
 }
 
-// Two int properties of one project, both starting at 0 and watched.
-struct Fixture
+// Both ints start at 0.
+struct Fixture : TwoIntProperties<PropertyInt>
 {
-    Fixture()
-    {
-        counter.watch(&a);
-        counter.watch(&b);
-    }
-
-    GProject project;
-    GUndoStack *stack = project.undoStack();
-    PropertyInt a {&project, 0};
-    PropertyInt b {&project, 0};
-    NotificationCounter counter;
+    Fixture() : TwoIntProperties(0) { }
 };
 
 using StackSteps = std::function<void(Fixture &)>;

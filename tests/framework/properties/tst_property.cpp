@@ -99,7 +99,6 @@ ValueChange changeOf(const typename P::ValueType &start, const typename P::Value
             holds(start), holds(next)};
 }
 
-using Comparison = std::function<bool()>;
 using PropertyFactory = std::function<Property *()>;
 
 // Records which of its operations accept() called, and with what.
@@ -153,7 +152,6 @@ PropertyEnumElement elementFrom(const QString &spec)
 } // namespace
 
 Q_DECLARE_METATYPE(ValueChange)
-Q_DECLARE_METATYPE(Comparison)
 Q_DECLARE_METATYPE(PropertyFactory)
 Q_DECLARE_METATYPE(std::function<void()>)
 
