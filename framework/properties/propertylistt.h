@@ -18,22 +18,22 @@ public:
 
     void append(Property *item, const QString &undoText) override
     {
-        checkType(item);
+        checkedElement(item);
         PropertyList::append(item, undoText);
     }
     void append(const QSharedPointer<Property> &item, const QString &undoText) override
     {
-        checkType(item.data());
+        checkedElement(item.data());
         PropertyList::append(item, undoText);
     }
     void appendWithoutUndo(Property *item) override
     {
-        checkType(item);
+        checkedElement(item);
         PropertyList::appendWithoutUndo(item);
     }
     void appendWithoutUndo(const QSharedPointer<Property> &item) override
     {
-        checkType(item.data());
+        checkedElement(item.data());
         PropertyList::appendWithoutUndo(item);
     }
 
@@ -75,14 +75,22 @@ public:
         setItemsWithoutUndo(items);
     }
 
-private:
-    void checkType(Property *item) const
+    QString itemTagFor(const Property *item) const override
     {
-        if (!dynamic_cast<T *>(item)) {
+        return PropertyList::itemTagFor(item);
+    }
+
+protected:
+    // The item as a T; ErrorTypeConflict for anything else, null included.
+    T *checkedElement(Property *item) const
+    {
+        T *typed = dynamic_cast<T *>(item);
+        if (!typed) {
             throw ErrorTypeConflict(
                 QCoreApplication::translate(
                     "QObject", "cannot add property to list (expected item tag '%1'): wrong type")
                     .arg(itemTag()));
         }
+        return typed;
     }
 };

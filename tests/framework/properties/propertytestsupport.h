@@ -38,8 +38,7 @@ private:
 
 // Two int properties of one project, both starting at one value and watched
 // by one counter; the first may be of a class derived from PropertyInt.
-template<typename FirstInt>
-struct TwoIntProperties
+template<typename FirstInt> struct TwoIntProperties
 {
     explicit TwoIntProperties(int start) : a(&project, start), b(&project, start)
     {
