@@ -8,12 +8,15 @@
 #include "propertydescriptionenum.h"
 #include "propertydescriptionint.h"
 #include "propertydescriptionpreset.h"
+#include "propertydescriptionreference.h"
 #include "propertydouble.h"
 #include "propertyenum.h"
 #include "propertyfilename.h"
 #include "propertyint.h"
 #include "propertylistt.h"
 #include "propertypointf.h"
+#include "propertypresetcollection.h"
+#include "propertyreference.h"
 #include "propertysizef.h"
 #include "propertystring.h"
 #include "propertytestsupport.h"
@@ -124,6 +127,14 @@ public:
     void visit(PropertyEnum *property) override { record("PropertyEnum", property); }
     void visit(PropertyFilename *property) override { record("PropertyFilename", property); }
     void visit(PropertyList *property) override { record("PropertyList", property); }
+    void visit(PropertyReference *property) override { record("PropertyReference", property); }
+    void visit(PropertyStruct *property) override { record("PropertyStruct", property); }
+    void visit(PropertyPresetCollection *property) override
+    {
+        record("PropertyPresetCollection", property);
+    }
+    void visit(PropertyPreset *property) override { record("PropertyPreset", property); }
+    void visit(GProject *property) override { record("GProject", property); }
 
 private:
     void record(const char *operation, Property *property)
@@ -132,6 +143,34 @@ private:
         visited = property;
     }
 };
+
+// A preset type and a reference to it that live as long as the process, for
+// the tables that build containers of every class.
+PropertyDescriptionPreset *materialType()
+{
+    static PropertyDescriptionPreset material(QStringLiteral("material"), QString());
+    return &material;
+}
+
+PropertyDescriptionReference *materialReference()
+{
+    static PropertyDescriptionReference reference(materialType(), QStringLiteral("material"),
+                                                  QStringLiteral("Material"), QString());
+    return &reference;
+}
+
+// One row per container class, with the visitor operation it calls.
+QList<QPair<const char *, std::function<Property *()>>> containerFactories()
+{
+    return {
+        {"PropertyStruct", [] { return new PropertyStructDynamic(nullptr, {}); }},
+        {"PropertyPreset", [] { return new PropertyPreset(nullptr, materialType()); }},
+        {"PropertyPresetCollection",
+         [] { return new PropertyPresetCollection(nullptr, materialType()); }},
+        {"GProject", [] { return new GProject; }},
+        {"PropertyReference", [] { return new PropertyReference(nullptr, materialReference()); }},
+    };
+}
 
 PropertyDescriptionEnum *newModeDescription()
 {
@@ -379,7 +418,7 @@ void TestProperty::everyKeyIsEmpty()
     QCOMPARE(property->key(), QString());
     QVERIFY(!property->keyLessThan(QString()));
     QVERIFY(property->keyLessThan(QStringLiteral("a")));
-    QVERIFY(property->isValueComparable());
+    QCOMPARE(property->isValueComparable(), !dynamic_cast<PropertyReference *>(property.get()));
 }
 
 void TestProperty::acceptCallsTheOperationOfItsClass_data()
@@ -418,6 +457,10 @@ void TestProperty::acceptCallsTheOperationOfItsClass_data()
     QTest::newRow("typed list") << PropertyFactory([] {
         return new PropertyListT<PropertyInt>(nullptr, false, QStringLiteral("item"));
     }) << "PropertyList";
+    for (const auto &container : containerFactories()) {
+        QTest::newRow(container.first)
+            << PropertyFactory(container.second) << QString::fromLatin1(container.first);
+    }
 }
 
 void TestProperty::acceptCallsTheOperationOfItsClass()
