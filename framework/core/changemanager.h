@@ -39,6 +39,8 @@ public:
     // once, at the place of its last announcement.
     void beginChange();
     void endChange();
+    // The number of open batches; 0 when changes are delivered at once.
+    int batchDepth() const { return m_batchDepth; }
 
     // Writes a summary of the registrations to the log; changes nothing.
     void logStatistics();

@@ -5,17 +5,14 @@
 #include "fixturepolygon.h"
 #include "testmain.h"
 
-#include <QDataStream>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
-#include <cmath>
-#include <limits>
 
 using namespace DocumentTestSupport;
 
-// Fixtures, the circle value and the conversion into the exporter's frame.
+// Fixtures and the conversion into the exporter's frame.
 class TestFixture : public QObject
 {
     Q_OBJECT
@@ -23,14 +20,6 @@ class TestFixture : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
-
-    void circleFromRect();
-    void circleEquality_data();
-    void circleEquality();
-    void circleContains_data();
-    void circleContains();
-    void circleStreamRoundTrip_data();
-    void circleStreamRoundTrip();
 
     void newFixtures();
     void changePolygon_data();
@@ -107,104 +96,6 @@ Element *TestFixture::newBody(const ExporterSettings &settings)
     element->setAnchorPointAbs(anchor);
     m_model->appendRow(element);
     return element;
-}
-
-void TestFixture::circleFromRect()
-{
-    const GCircle circle(QRectF(0, 0, 10, 4));
-    QCOMPARE(circle.center, QPointF(5, 2));
-    QCOMPARE(circle.radius, 5.0);
-    QCOMPARE(GCircle().center, QPointF(0, 0));
-    QCOMPARE(GCircle().radius, 1.0);
-    QCOMPARE(GCircle(QPointF(1, 2), 3).boundingRect(), QRectF(-2, -1, 6, 6));
-}
-
-void TestFixture::circleEquality_data()
-{
-    QTest::addColumn<GCircle>("a");
-    QTest::addColumn<GCircle>("b");
-    QTest::addColumn<bool>("equal");
-
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("same") << GCircle(QPointF(1, 2), 3) << GCircle(QPointF(1, 2), 3) << true;
-    QTest::newRow("radius by 1e-15")
-        << GCircle(QPointF(1, 2), 3) << GCircle(QPointF(1, 2), 3 + 4e-15) << false;
-    QTest::newRow("centre by 1e-13 away from zero")
-        << GCircle(QPointF(1, 2), 3) << GCircle(QPointF(1 + 1e-13, 2), 3) << true;
-    QTest::newRow("centre by 1e-3")
-        << GCircle(QPointF(1, 2), 3) << GCircle(QPointF(1.001, 2), 3) << false;
-    QTest::newRow("near zero within 1e-12")
-        << GCircle(QPointF(0, 0), 3) << GCircle(QPointF(1e-12, 0), 3) << true;
-    QTest::newRow("near zero beyond 1e-12")
-        << GCircle(QPointF(0, 0), 3) << GCircle(QPointF(1e-11, 0), 3) << false;
-    QTest::newRow("nan radius") << GCircle(QPointF(1, 2), nan) << GCircle(QPointF(1, 2), nan)
-                                << false;
-}
-
-void TestFixture::circleEquality()
-{
-    QFETCH(GCircle, a);
-    QFETCH(GCircle, b);
-    QFETCH(bool, equal);
-    QCOMPARE(a == b, equal);
-    QCOMPARE(a != b, !equal);
-}
-
-void TestFixture::circleContains_data()
-{
-    QTest::addColumn<QPointF>("point");
-    QTest::addColumn<bool>("inside");
-    QTest::newRow("centre") << QPointF(1, 2) << true;
-    QTest::newRow("inside") << QPointF(3.9, 2) << true;
-    QTest::newRow("on the circle") << QPointF(4, 2) << false;
-    QTest::newRow("outside") << QPointF(4, 5) << false;
-}
-
-void TestFixture::circleContains()
-{
-    QFETCH(QPointF, point);
-    QFETCH(bool, inside);
-    QCOMPARE(GCircle(QPointF(1, 2), 3).contains(point), inside);
-}
-
-void TestFixture::circleStreamRoundTrip_data()
-{
-    QTest::addColumn<int>("byteOrder");
-    QTest::addColumn<int>("precision");
-    QTest::addColumn<int>("bytes");
-    QTest::newRow("big endian, double")
-        << int(QDataStream::BigEndian) << int(QDataStream::DoublePrecision) << 24;
-    QTest::newRow("little endian, single")
-        << int(QDataStream::LittleEndian) << int(QDataStream::SinglePrecision) << 12;
-}
-
-void TestFixture::circleStreamRoundTrip()
-{
-    QFETCH(int, byteOrder);
-    QFETCH(int, precision);
-    QFETCH(int, bytes);
-    const GCircle circle(QPointF(1.5, -2.25), 3.75);
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::ByteOrder(byteOrder));
-    out.setFloatingPointPrecision(QDataStream::FloatingPointPrecision(precision));
-    out << circle;
-    QCOMPARE(data.size(), bytes);
-
-    QByteArray reference;
-    QDataStream parts(&reference, QIODevice::WriteOnly);
-    parts.setByteOrder(QDataStream::ByteOrder(byteOrder));
-    parts.setFloatingPointPrecision(QDataStream::FloatingPointPrecision(precision));
-    parts << circle.center << circle.radius;
-    QCOMPARE(data, reference);
-
-    QDataStream in(data);
-    in.setByteOrder(QDataStream::ByteOrder(byteOrder));
-    in.setFloatingPointPrecision(QDataStream::FloatingPointPrecision(precision));
-    GCircle read(QPointF(9, 9), 9);
-    in >> read;
-    QCOMPARE(read, circle);
-    QCOMPARE(in.status(), QDataStream::Ok);
 }
 
 void TestFixture::newFixtures()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "propertyt.h"
+
+#include <QColor>
+
+// A colour, compared by QColor's own equality (spec and components).
+class PropertyColor : public PropertyT<QColor>
+{
+public:
+    PropertyColor(GProject *owner, const QColor &initialValue);
+    ~PropertyColor() override;
+
+    void accept(PropertyVisitor *visitor) override;
+};

@@ -1,0 +1,3 @@
+#include "propertytreeviewadapter.h"
+
+PropertyTreeViewAdapter::~PropertyTreeViewAdapter() = default;
