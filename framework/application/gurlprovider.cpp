@@ -28,6 +28,15 @@ QUrl withQuery(const QString &address, const QUrlQuery &query)
     return url;
 }
 
+// An address on the maker's service, or an empty one when the build names no
+// service, so that nothing is ever sent to a made-up host.
+QUrl serviceUrl(const QString &base, const QString &path, const QUrlQuery &query)
+{
+    if (base.isEmpty())
+        return QUrl();
+    return withQuery(base + path, query);
+}
+
 QString currentLanguage()
 {
     return TranslationManager::instance()->language();
@@ -80,7 +89,7 @@ QUrl GUrlProvider::redirectUrl(const QString &target, const QMap<QString, QStrin
     addCommonUrlParameters(this, query);
     for (auto extra = extras.cbegin(); extra != extras.cend(); ++extra)
         addItem(query, extra.key(), extra.value());
-    return withQuery(apiBaseUrl() + QStringLiteral("/api/redirect"), query);
+    return serviceUrl(apiBaseUrl(), QStringLiteral("/api/redirect"), query);
 }
 
 QUrl GUrlProvider::homePageUrl() const
@@ -99,7 +108,7 @@ QUrl GUrlProvider::feedbackUrl() const
 {
     QUrlQuery query;
     addCommonUrlParameters(this, query);
-    return withQuery(apiBaseUrl() + QStringLiteral("/api/feedback"), query);
+    return serviceUrl(apiBaseUrl(), QStringLiteral("/api/feedback"), query);
 }
 
 QUrl GUrlProvider::updateCheckUrl(bool beta) const
@@ -110,9 +119,10 @@ QUrl GUrlProvider::updateCheckUrl(bool beta) const
     addItem(query, QStringLiteral("o"), QStringLiteral("linux"));
     addItem(query, QStringLiteral("ov"), SystemInquiry::instance()->osVersion());
     addItem(query, QStringLiteral("lang"), currentLanguage());
-    return withQuery(QStringLiteral("%1/releases/%2/updatecheck.php")
-                         .arg(webBaseUrl(), applicationName().toLower()),
-                     query);
+    return serviceUrl(webBaseUrl(),
+                      QStringLiteral("/releases/%1/updatecheck.php")
+                          .arg(applicationName().toLower()),
+                      query);
 }
 
 QUrl GUrlProvider::documentationUrl() const
@@ -152,8 +162,8 @@ QUrl GUrlProvider::newsUrl(const QString &exporter, int apiLevel) const
     addItem(query, QStringLiteral("exporter"), exporter);
     addItem(query, QStringLiteral("lang"), currentLanguage());
     addItem(query, QStringLiteral("api"), QString::number(apiLevel));
-    return withQuery(
-        QStringLiteral("%1/api/%2/news").arg(apiBaseUrl(), applicationName().toLower()), query);
+    return serviceUrl(apiBaseUrl(),
+                      QStringLiteral("/api/%1/news").arg(applicationName().toLower()), query);
 }
 
 QUrl GUrlProvider::licenseAgreementUrl() const

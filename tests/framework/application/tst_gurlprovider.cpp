@@ -43,6 +43,7 @@ private Q_SLOTS:
     void addresses();
     void overrides_data();
     void overrides();
+    void withoutAServiceNoServiceAddressIsFormed();
     void licenseAgreementFollowsTheLanguage_data();
     void licenseAgreementFollowsTheLanguage();
 
@@ -226,7 +227,24 @@ void TestGUrlProvider::overrides()
     const QString result = GServiceAddresses::apiBaseUrl();
     qputenv("VELTRANE_API_BASE_URL", apiBase);
     QCOMPARE(result, used.isNull() ? builtIn : used);
-    QVERIFY(builtIn.startsWith(QLatin1String("https://")));
+    QVERIFY(builtIn.isEmpty() || builtIn.startsWith(QLatin1String("https://")));
+}
+
+// The default build names no service: no address may point anywhere then.
+void TestGUrlProvider::withoutAServiceNoServiceAddressIsFormed()
+{
+    qputenv("VELTRANE_API_BASE_URL", "ftp://not-a-service.test");
+    qputenv("VELTRANE_WEB_BASE_URL", "ftp://not-a-service.test");
+    const bool configured = !GServiceAddresses::apiBaseUrl().isEmpty();
+    const GUrlProvider provider(QStringLiteral("Veltrane"));
+    const QList<QUrl> addresses {provider.updateCheckUrl(false), provider.feedbackUrl(),
+                                 provider.downloadUrl(), provider.newsUrl(QString(), 1)};
+    qputenv("VELTRANE_API_BASE_URL", apiBase);
+    qputenv("VELTRANE_WEB_BASE_URL", QByteArray(webBase) + "/");
+    if (configured)
+        QSKIP("This build names a service");
+    for (const QUrl &address : addresses)
+        QVERIFY2(address.isEmpty(), qPrintable(address.toString()));
 }
 
 void TestGUrlProvider::licenseAgreementFollowsTheLanguage_data()
