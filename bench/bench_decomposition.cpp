@@ -3,6 +3,7 @@
 // of about 50, 200, 1,000 and 5,000 vertices.
 
 #include "convexdecomposition.h"
+#include "mergeslivers.h"
 #include "tracer.h"
 
 #include <benchmark/benchmark.h>
@@ -179,7 +180,12 @@ void BM_SplitIntoConvexPolygons(benchmark::State &state)
         area += areaOf(piece);
         largest = std::max(largest, int(piece.size()));
     }
-    if (std::abs(area - areaOf(outline.polygon)) > areaSlack * areaOf(outline.polygon)
+    // Merging leaves out the slivers of the nearly straight vertices it
+    // removes, and nothing more.
+    const double outlineArea = areaOf(outline.polygon);
+    const double shortfall = outlineArea - area;
+    if (shortfall < -areaSlack * outlineArea
+        || shortfall > mergeSliverArea(pieces, outline.polygon) + areaSlack * outlineArea
         || largest > maxPieceVertices)
         state.SkipWithError("the pieces do not cover the outline");
     setOutlineCounters(state, outline, pieces.size());

@@ -62,10 +62,7 @@ GPolygonF decompPolygonToGPolygonF(const DecompPolygon &piece)
     return result;
 }
 
-// The ear clipping stores every triangle counter-clockwise; a straight-vertex
-// ear has no area, and where single precision misjudges a nearly straight
-// corner a triangle can come out clockwise, a notch filled in. Neither may
-// become a piece.
+// A straight-vertex ear has no area and may not become a piece.
 bool turnsCounterClockwise(const TriangleF &t)
 {
     return orientationSign(t.point(0), t.point(1), t.point(2)) > 0;
@@ -130,7 +127,8 @@ QList<TriangleF> triangulate(const GPolygonF &polygon)
 
     const DecompPolygon outline = toDecompPolygon(polygon);
     std::vector<DecompTriangle> triangles(outline.count - 2);
-    const int count = triangulatePolygon(outline.x, outline.y, outline.count, triangles.data());
+    const int count
+        = triangulateSimplePolygon(outline.x, outline.y, outline.count, triangles.data());
     if (count < 0)
         throw TracerError(QStringLiteral("Incomplete triangulation"));
     if (count == 0)

@@ -129,7 +129,7 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
         }
 
         if (pieces < maxPolys) {
-            piece.mergeParallelEdges(straightTurnTolerance);
+            piece.mergeParallelEdges(parallelEdgeTolerance);
             if (piece.count > 2)
                 polys[pieces++].set(piece);
         } else {

@@ -112,21 +112,27 @@ void DecompPolygon::mergeParallelEdges(float tolerance)
     if (count <= 3)
         return;
 
+    const auto previous = [this](int i) { return i == 0 ? count - 1 : i - 1; };
+    const auto length = [this](int from, int to) {
+        const float dx = x[to] - x[from], dy = y[to] - y[from];
+        return std::sqrt(dx * dx + dy * dy);
+    };
     std::vector<bool> removed(count, false);
     int remaining = count;
     for (int i = 0; i < count; ++i) {
-        const int lower = i == 0 ? count - 1 : i - 1;
         const int upper = i == count - 1 ? 0 : i + 1;
-        float dx0 = x[i] - x[lower], dy0 = y[i] - y[lower];
-        float dx1 = x[upper] - x[i], dy1 = y[upper] - y[i];
-        const float length0 = std::sqrt(dx0 * dx0 + dy0 * dy0);
-        const float length1 = std::sqrt(dx1 * dx1 + dy1 * dy1);
+        // Of a run of copies of one point only the last stays, and it turns
+        // from the point before the run: dropping every copy would cut off
+        // the corner they stand for.
+        int lower = previous(i);
+        for (int steps = 1; steps < count - 1 && length(lower, i) == 0; ++steps)
+            lower = previous(lower);
+        const float length0 = length(lower, i);
+        const float length1 = length(i, upper);
         bool straight = true;
         if (length0 > 0 && length1 > 0) {
-            dx0 /= length0;
-            dy0 /= length0;
-            dx1 /= length1;
-            dy1 /= length1;
+            const float dx0 = (x[i] - x[lower]) / length0, dy0 = (y[i] - y[lower]) / length0;
+            const float dx1 = (x[upper] - x[i]) / length1, dy1 = (y[upper] - y[i]) / length1;
             const float cross = dx0 * dy1 - dy0 * dx1;
             const float dot = dx0 * dx1 + dy0 * dy1;
             straight = std::fabs(cross) < tolerance && dot > 0;

@@ -34,7 +34,8 @@ public:
     // All turns of one sign; a straight turn counts as counter-clockwise.
     bool isConvex() const;
     // Removes vertices whose turn is below the tolerance (radians, compared
-    // with the sine) or that sit on a zero-length edge; keeps three at least.
+    // with the sine) and all but one of consecutive copies of a point, so a
+    // repeated corner stays; keeps three vertices at least.
     void mergeParallelEdges(float tolerance);
 
     std::unique_ptr<DecompPoint[]> vertexPoints() const;

@@ -2,6 +2,7 @@
 
 #include "decomppolygon.h"
 #include "decomptriangle.h"
+#include "exactpredicates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,13 +66,103 @@ float earQuality(float xl, float yl, float xi, float yi, float xu, float yu)
     return std::min(c12, std::min(c23, c31));
 }
 
+// The closed bounding box of an ear. isInside starts with this test; made
+// first, it spares most calls, and it keeps a straight ear to its segment.
+class EarBox
+{
+public:
+    explicit EarBox(const DecompTriangle &ear)
+        : m_minX(std::min({ear.x[0], ear.x[1], ear.x[2]})),
+          m_maxX(std::max({ear.x[0], ear.x[1], ear.x[2]})),
+          m_minY(std::min({ear.y[0], ear.y[1], ear.y[2]})),
+          m_maxY(std::max({ear.y[0], ear.y[1], ear.y[2]}))
+    {
+    }
+
+    bool holds(float px, float py) const
+    {
+        return px >= m_minX && px <= m_maxX && py >= m_minY && py <= m_maxY;
+    }
+
+private:
+    float m_minX, m_maxX, m_minY, m_maxY;
+};
+
+// The tests of the specified clipping: turns and containment in single
+// precision, the ear stored counter-clockwise by the triangle's own float test.
+struct FloatTests
+{
+    static bool isReflex(float xl, float yl, float xi, float yi, float xu, float yu)
+    {
+        return turnAt(xl, yl, xi, yi, xu, yu) > 0;
+    }
+
+    static DecompTriangle ear(float xl, float yl, float xi, float yi, float xu, float yu)
+    {
+        return DecompTriangle(xi, yi, xu, yu, xl, yl);
+    }
+
+    static bool contains(const DecompTriangle &ear, float px, float py)
+    {
+        return ear.isInside(px, py);
+    }
+};
+
+QPointF widened(float x, float y)
+{
+    return QPointF(double(x), double(y));
+}
+
+// The same clipping with exact orientation tests on the float coordinates:
+// no nearly straight corner is misjudged, so no ear holds another vertex and
+// no triangle comes out clockwise.
+struct ExactTests
+{
+    static bool isReflex(float xl, float yl, float xi, float yi, float xu, float yu)
+    {
+        return orientationSign(widened(xl, yl), widened(xi, yi), widened(xu, yu)) > 0;
+    }
+
+    // Stored as vertex, lower, upper, which turn counter-clockwise in a
+    // clockwise ring, unless they turn exactly the other way.
+    static DecompTriangle ear(float xl, float yl, float xi, float yi, float xu, float yu)
+    {
+        const bool clockwise
+            = orientationSign(widened(xi, yi), widened(xl, yl), widened(xu, yu)) < 0;
+        DecompTriangle result;
+        result.x[0] = xi;
+        result.y[0] = yi;
+        result.x[1] = clockwise ? xu : xl;
+        result.y[1] = clockwise ? yu : yl;
+        result.x[2] = clockwise ? xl : xu;
+        result.y[2] = clockwise ? yl : yu;
+        return result;
+    }
+
+    // Inside or on the edges. A straight ear holds the points of its
+    // segment, which the caller's box test keeps to the segment itself.
+    static bool contains(const DecompTriangle &ear, float px, float py)
+    {
+        const QPointF p = widened(px, py);
+        int sides[3];
+        for (int c = 0; c < 3; ++c) {
+            const int next = (c + 1) % 3;
+            sides[c] = orientationSign(widened(ear.x[c], ear.y[c]),
+                                       widened(ear.x[next], ear.y[next]), p);
+        }
+        const bool noneRight = sides[0] >= 0 && sides[1] >= 0 && sides[2] >= 0;
+        const bool noneLeft = sides[0] <= 0 && sides[1] <= 0 && sides[2] <= 0;
+        return noneRight || noneLeft;
+    }
+};
+
 // Ear clipping of a polygon without pinch points. Each vertex keeps its ear
 // triangle and how many other vertices block it; cutting an ear re-examines
 // only its two neighbours and un-blocks the vertices whose triangle held it,
 // walking only the vertices still in the ring. That cuts the same ears in the
 // same order as testing every vertex with isEar after every cut, in quadratic
 // instead of cubic time.
-class EarClipper
+template<typename Tests> class EarClipper
 {
 public:
     EarClipper(const float *x, const float *y, int n)
@@ -93,9 +184,7 @@ public:
             const int ear = bestEar();
             if (ear < 0)
                 return false;
-            const int under = m_prev[ear];
-            const int over = m_next[ear];
-            out.emplace_back(m_x[ear], m_y[ear], m_x[over], m_y[over], m_x[under], m_y[under]);
+            out.push_back(m_triangles[ear]);
             remove(ear);
             --remaining;
         }
@@ -108,12 +197,11 @@ public:
         // After cutting ears the rest must turn like an ear too; a rest that
         // turns the other way is a loop of a self-intersecting outline.
         if (m_n > 3
-            && turnAt(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
-                      m_x[corners[2]], m_y[corners[2]])
-                > 0)
+            && Tests::isReflex(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
+                               m_x[corners[2]], m_y[corners[2]]))
             return false;
-        out.emplace_back(m_x[corners[1]], m_y[corners[1]], m_x[corners[2]], m_y[corners[2]],
-                         m_x[corners[0]], m_y[corners[0]]);
+        out.push_back(Tests::ear(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]],
+                                 m_y[corners[1]], m_x[corners[2]], m_y[corners[2]]));
         return true;
     }
 
@@ -122,23 +210,16 @@ private:
     {
         const int lower = m_prev[i];
         const int upper = m_next[i];
-        m_reflex[i] = turnAt(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]) > 0;
+        m_reflex[i]
+            = Tests::isReflex(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
         m_blockers[i] = 0;
         if (m_reflex[i])
             return;
         m_triangles[i]
-            = DecompTriangle(m_x[i], m_y[i], m_x[upper], m_y[upper], m_x[lower], m_y[lower]);
-        // isInside starts with this test; made here, it spares most calls.
-        const DecompTriangle &ear = m_triangles[i];
-        const float minX = std::min({ear.x[0], ear.x[1], ear.x[2]});
-        const float maxX = std::max({ear.x[0], ear.x[1], ear.x[2]});
-        const float minY = std::min({ear.y[0], ear.y[1], ear.y[2]});
-        const float maxY = std::max({ear.y[0], ear.y[1], ear.y[2]});
+            = Tests::ear(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
+        const EarBox box(m_triangles[i]);
         for (int j = m_next[upper]; j != lower; j = m_next[j]) {
-            const float px = m_x[j], py = m_y[j];
-            if (px < minX || px > maxX || py < minY || py > maxY)
-                continue;
-            if (ear.isInside(px, py))
+            if (box.holds(m_x[j], m_y[j]) && Tests::contains(m_triangles[i], m_x[j], m_y[j]))
                 ++m_blockers[i];
         }
         m_quality[i] = earQuality(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
@@ -172,7 +253,8 @@ private:
         if (m_first == ear)
             m_first = over;
         for (int j = m_next[over]; j != under; j = m_next[j]) {
-            if (!m_reflex[j] && m_blockers[j] > 0 && m_triangles[j].isInside(m_x[ear], m_y[ear]))
+            if (!m_reflex[j] && m_blockers[j] > 0 && EarBox(m_triangles[j]).holds(m_x[ear], m_y[ear])
+                && Tests::contains(m_triangles[j], m_x[ear], m_y[ear]))
                 --m_blockers[j];
         }
         examine(under);
@@ -193,6 +275,7 @@ private:
     std::vector<DecompTriangle> m_triangles;
 };
 
+template<typename Tests>
 bool triangulateInto(const float *x, const float *y, int n, std::vector<DecompTriangle> &out)
 {
     const DecompPolygon polygon = withoutDuplicates(x, y, n);
@@ -201,24 +284,51 @@ bool triangulateInto(const float *x, const float *y, int n, std::vector<DecompTr
 
     DecompPolygon a, b;
     if (splitAtPinchPoint(polygon, a, b))
-        return triangulateInto(a.x, a.y, a.count, out) && triangulateInto(b.x, b.y, b.count, out);
+        return triangulateInto<Tests>(a.x, a.y, a.count, out)
+            && triangulateInto<Tests>(b.x, b.y, b.count, out);
 
-    return EarClipper(polygon.x, polygon.y, polygon.count).clip(out);
+    return EarClipper<Tests>(polygon.x, polygon.y, polygon.count).clip(out);
+}
+
+template<typename Tests>
+int triangulateWith(const float *x, const float *y, int n, DecompTriangle *results)
+{
+    if (n <= 2)
+        return 0;
+    std::vector<DecompTriangle> triangles;
+    triangles.reserve(n - 2);
+    if (!triangulateInto<Tests>(x, y, n, triangles))
+        return -1;
+    for (size_t i = 0; i < triangles.size(); ++i)
+        results[i].set(triangles[i]);
+    return int(triangles.size());
+}
+
+bool turnsClockwise(const DecompTriangle &t)
+{
+    return orientationSign(widened(t.x[0], t.y[0]), widened(t.x[1], t.y[1]),
+                           widened(t.x[2], t.y[2]))
+        < 0;
 }
 
 } // namespace
 
 int triangulatePolygon(const float *x, const float *y, int n, DecompTriangle *results)
 {
-    if (n <= 2)
-        return 0;
-    std::vector<DecompTriangle> triangles;
-    triangles.reserve(n - 2);
-    if (!triangulateInto(x, y, n, triangles))
-        return -1;
-    for (size_t i = 0; i < triangles.size(); ++i)
-        results[i].set(triangles[i]);
-    return int(triangles.size());
+    return triangulateWith<FloatTests>(x, y, n, results);
+}
+
+int triangulatePolygonExactly(const float *x, const float *y, int n, DecompTriangle *results)
+{
+    return triangulateWith<ExactTests>(x, y, n, results);
+}
+
+int triangulateSimplePolygon(const float *x, const float *y, int n, DecompTriangle *results)
+{
+    const int count = triangulatePolygon(x, y, n, results);
+    if (count >= 0 && std::none_of(results, results + count, turnsClockwise))
+        return count;
+    return triangulatePolygonExactly(x, y, n, results);
 }
 
 bool isEar(int i, const float *x, const float *y, int n)

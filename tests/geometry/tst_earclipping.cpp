@@ -60,11 +60,18 @@ static Corners corners(const DecompTriangle *triangles, int count)
     return result;
 }
 
-static int triangulate(const Points &points, Corners *out)
+using Triangulation = int (*)(const float *, const float *, int, DecompTriangle *);
+
+// The specified clipping, and the exact form, which decides every turn and
+// containment exactly and so agrees wherever single precision is exact.
+static const Triangulation bothForms[] = {triangulatePolygon, triangulatePolygonExactly};
+
+static int triangulate(const Points &points, Corners *out,
+                       Triangulation form = triangulatePolygon)
 {
     const std::vector<float> x = xs(points), y = ys(points);
     std::vector<DecompTriangle> triangles(std::max(1, points.size() - 2));
-    const int count = triangulatePolygon(x.data(), y.data(), points.size(), triangles.data());
+    const int count = form(x.data(), y.data(), points.size(), triangles.data());
     *out = corners(triangles.data(), std::max(count, 0));
     return count;
 }
@@ -184,14 +191,16 @@ void TestEarClipping::triangulation()
     QFETCH(Points, polygon);
     QFETCH(int, count);
     QFETCH(Corners, expected);
-    Corners actual;
-    QCOMPARE(triangulate(polygon, &actual), count);
-    if (!expected.isEmpty())
-        QCOMPARE(actual, expected);
-    for (int t = 0; t < actual.size(); t += 3) {
-        QVERIFY(actual[t] != actual[t + 1]);
-        QVERIFY(actual[t + 1] != actual[t + 2]);
-        QVERIFY(actual[t] != actual[t + 2]);
+    for (const Triangulation form : bothForms) {
+        Corners actual;
+        QCOMPARE(triangulate(polygon, &actual, form), count);
+        if (!expected.isEmpty())
+            QCOMPARE(actual, expected);
+        for (int t = 0; t < actual.size(); t += 3) {
+            QVERIFY(actual[t] != actual[t + 1]);
+            QVERIFY(actual[t + 1] != actual[t + 2]);
+            QVERIFY(actual[t] != actual[t + 2]);
+        }
     }
 }
 
@@ -211,8 +220,10 @@ void TestEarClipping::incompleteClippingFails_data()
 void TestEarClipping::incompleteClippingFails()
 {
     QFETCH(Points, polygon);
-    Corners actual;
-    QCOMPARE(triangulate(polygon, &actual), -1);
+    for (const Triangulation form : bothForms) {
+        Corners actual;
+        QCOMPARE(triangulate(polygon, &actual, form), -1);
+    }
 }
 
 void TestEarClipping::pinchPointSplitsIntoTwoHalves()
@@ -293,11 +304,17 @@ void TestEarClipping::sameEarsAsTheCubicForm()
         const double grid = round % 3 == 0 ? 0.5 : 1.0;
         const GPolygonF polygon
             = random.next(4 + round % 40, grid, round % 5 == 0, round % 2 == 0).reversed();
-        Corners fast, cubic;
+        Corners fast, cubic, exact, simple;
         const int count = triangulate(polygon, &fast);
         QCOMPARE(count, polygon.size() - 2);
         QCOMPARE(cubicEarClipping(xs(polygon), ys(polygon), &cubic), count);
         QCOMPARE(fast, cubic);
+        // The specified clipping handles these, so it is kept; the exact
+        // form may cut other ears where single precision rounds a point on
+        // a diagonal off it, but it completes too.
+        QCOMPARE(triangulate(polygon, &simple, triangulateSimplePolygon), count);
+        QCOMPARE(simple, fast);
+        QCOMPARE(triangulate(polygon, &exact, triangulatePolygonExactly), count);
     }
 }
 
