@@ -29,7 +29,9 @@ int triangulatePolygonExactly(const float *x, const float *y, int n, DecompTrian
 // triangulatePolygon, and triangulatePolygonExactly in its place when that
 // runs out of ears or leaves a clockwise triangle. Single precision can let an
 // ear through that holds a vertex a fraction of a pixel from its diagonal;
-// the triangles then overlap, and clipping on can find no ear at all.
+// clipping on can then find no ear at all, or the triangles overlap. The
+// triangles of any clipping add up to the polygon with their signs, so they
+// overlap exactly when one of them is clockwise.
 int triangulateSimplePolygon(const float *x, const float *y, int n, DecompTriangle *results);
 
 // Vertex i turns clockwise (or runs straight) and no other vertex lies inside
