@@ -3,10 +3,13 @@
 #include "decomppolygon.h"
 #include "decomptriangle.h"
 #include "exactpredicates.h"
+#include "vertexgrid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <queue>
 #include <vector>
 
 namespace {
@@ -66,26 +69,52 @@ float earQuality(float xl, float yl, float xi, float yi, float xu, float yu)
     return std::min(c12, std::min(c23, c31));
 }
 
+// The first pair i < j, by i and then by j, of vertices that are one point
+// and not neighbours in the list. Sorted by x, only the vertices less than
+// the tolerance further right need comparing with each; NaN matches nothing.
+std::optional<std::pair<int, int>> firstPinchPoint(const float *x, const float *y, int n)
+{
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (!std::isnan(x[i]) && !std::isnan(y[i]))
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [x](int l, int r) { return x[l] < x[r]; });
+    std::optional<std::pair<int, int>> first;
+    for (size_t a = 0; a < order.size(); ++a) {
+        for (size_t b = a + 1; b < order.size(); ++b) {
+            const int k = order[a], l = order[b];
+            // The difference grows with b, so no vertex further on is closer.
+            if (x[l] - x[k] >= pinchTolerance)
+                break;
+            const std::pair<int, int> pair(std::min(k, l), std::max(k, l));
+            if (pair.second != pair.first + 1 && samePoint(x[k], y[k], x[l], y[l])
+                && (!first || pair < *first))
+                first = pair;
+        }
+    }
+    return first;
+}
+
 // The closed bounding box of an ear. isInside starts with this test; made
 // first, it spares most calls, and it keeps a straight ear to its segment.
-class EarBox
+struct EarBox
 {
-public:
     explicit EarBox(const DecompTriangle &ear)
-        : m_minX(std::min({ear.x[0], ear.x[1], ear.x[2]})),
-          m_maxX(std::max({ear.x[0], ear.x[1], ear.x[2]})),
-          m_minY(std::min({ear.y[0], ear.y[1], ear.y[2]})),
-          m_maxY(std::max({ear.y[0], ear.y[1], ear.y[2]}))
+        : minX(std::min({ear.x[0], ear.x[1], ear.x[2]})),
+          maxX(std::max({ear.x[0], ear.x[1], ear.x[2]})),
+          minY(std::min({ear.y[0], ear.y[1], ear.y[2]})),
+          maxY(std::max({ear.y[0], ear.y[1], ear.y[2]}))
     {
     }
 
     bool holds(float px, float py) const
     {
-        return px >= m_minX && px <= m_maxX && py >= m_minY && py <= m_maxY;
+        return px >= minX && px <= maxX && py >= minY && py <= maxY;
     }
 
-private:
-    float m_minX, m_maxX, m_minY, m_maxY;
+    float minX, maxX, minY, maxY;
 };
 
 // The tests of the specified clipping: turns and containment in single
@@ -157,17 +186,19 @@ struct ExactTests
 };
 
 // Ear clipping of a polygon without pinch points. Each vertex keeps its ear
-// triangle and how many other vertices block it; cutting an ear re-examines
-// only its two neighbours and un-blocks the vertices whose triangle held it,
-// walking only the vertices still in the ring. That cuts the same ears in the
-// same order as testing every vertex with isEar after every cut, in quadratic
-// instead of cubic time.
+// triangle and, while the ear is blocked, one vertex inside it; cutting an ear
+// re-examines only its two neighbours and the ears the cut vertex blocked. The
+// vertices inside an ear come from a grid of the remaining vertices, and the
+// unblocked ears wait in a queue by quality. That cuts the same ears in the
+// same order as testing every vertex with isEar after every cut: an ear is
+// blocked by the same vertices, and the best ear of the lowest index wins.
 template<typename Tests> class EarClipper
 {
 public:
     EarClipper(const float *x, const float *y, int n)
-        : m_x(x), m_y(y), m_n(n), m_prev(n), m_next(n), m_alive(n, 1), m_reflex(n), m_blockers(n),
-          m_quality(n), m_triangles(n)
+        : m_x(x), m_y(y), m_n(n), m_grid(x, y, n), m_prev(n), m_next(n), m_alive(n, 1),
+          m_reflex(n), m_blocker(n, -1), m_blocked(n), m_quality(n), m_version(n, 0),
+          m_triangles(n)
     {
         for (int i = 0; i < n; ++i) {
             m_prev[i] = i == 0 ? n - 1 : i - 1;
@@ -206,41 +237,68 @@ public:
     }
 
 private:
+    // An unblocked ear as it was queued; stale once the vertex changed.
+    struct Candidate
+    {
+        float quality;
+        int vertex;
+        unsigned version;
+        // The queue's top is the best ear, of equal ones the lowest index.
+        bool operator<(const Candidate &other) const
+        {
+            return quality < other.quality || (quality == other.quality && vertex > other.vertex);
+        }
+    };
+
     void examine(int i)
     {
         const int lower = m_prev[i];
         const int upper = m_next[i];
         m_reflex[i]
             = Tests::isReflex(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
-        m_blockers[i] = 0;
-        if (m_reflex[i])
+        m_blocker[i] = -1;
+        if (m_reflex[i]) {
+            ++m_version[i];
             return;
+        }
         m_triangles[i]
             = Tests::ear(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
-        const EarBox box(m_triangles[i]);
-        for (int j = m_next[upper]; j != lower; j = m_next[j]) {
-            if (box.holds(m_x[j], m_y[j]) && Tests::contains(m_triangles[i], m_x[j], m_y[j]))
-                ++m_blockers[i];
-        }
         m_quality[i] = earQuality(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
+        findBlocker(i);
     }
 
-    // The best-shaped ear of the lowest index. The ring is walked rather than
-    // every index, so equal quality decides by index.
-    int bestEar() const
+    // Any remaining vertex other than the ear's own corners inside the ear.
+    void findBlocker(int i)
     {
-        float best = -10.0f;
-        int ear = -1;
-        int i = m_first;
-        do {
-            if (!m_reflex[i] && m_blockers[i] == 0
-                && (m_quality[i] > best || (m_quality[i] == best && i < ear))) {
-                best = m_quality[i];
-                ear = i;
-            }
-            i = m_next[i];
-        } while (i != m_first);
-        return ear;
+        const int lower = m_prev[i];
+        const int upper = m_next[i];
+        const DecompTriangle &ear = m_triangles[i];
+        const EarBox box(ear);
+        int blocker = -1;
+        m_grid.visitBox(box.minX, box.maxX, box.minY, box.maxY, [&](int j) {
+            if (j == i || j == lower || j == upper || !box.holds(m_x[j], m_y[j])
+                || !Tests::contains(ear, m_x[j], m_y[j]))
+                return true;
+            blocker = j;
+            return false;
+        });
+        m_blocker[i] = blocker;
+        ++m_version[i];
+        if (blocker >= 0)
+            m_blocked[blocker].push_back(i);
+        else if (!std::isnan(m_quality[i]))
+            m_queue.push({m_quality[i], i, m_version[i]});
+    }
+
+    int bestEar()
+    {
+        while (!m_queue.empty()) {
+            const Candidate &top = m_queue.top();
+            if (m_alive[top.vertex] && top.version == m_version[top.vertex])
+                return top.vertex;
+            m_queue.pop();
+        }
+        return -1;
     }
 
     void remove(int ear)
@@ -248,14 +306,14 @@ private:
         const int under = m_prev[ear];
         const int over = m_next[ear];
         m_alive[ear] = false;
+        m_grid.remove(ear);
         m_next[under] = over;
         m_prev[over] = under;
-        if (m_first == ear)
-            m_first = over;
-        for (int j = m_next[over]; j != under; j = m_next[j]) {
-            if (!m_reflex[j] && m_blockers[j] > 0 && EarBox(m_triangles[j]).holds(m_x[ear], m_y[ear])
-                && Tests::contains(m_triangles[j], m_x[ear], m_y[ear]))
-                --m_blockers[j];
+        std::vector<int> blocked;
+        blocked.swap(m_blocked[ear]);
+        for (const int i : blocked) {
+            if (m_alive[i] && m_blocker[i] == ear && i != under && i != over)
+                findBlocker(i);
         }
         examine(under);
         examine(over);
@@ -264,15 +322,19 @@ private:
     const float *m_x;
     const float *m_y;
     int m_n;
-    // Any vertex still in the ring, where walks over it start.
-    int m_first = 0;
+    VertexGrid m_grid;
     std::vector<int> m_prev;
     std::vector<int> m_next;
     std::vector<char> m_alive;
     std::vector<char> m_reflex;
-    std::vector<int> m_blockers;
+    // A vertex inside the ear, or -1 when it is unblocked.
+    std::vector<int> m_blocker;
+    // The ears each vertex was found to block; some may have moved on since.
+    std::vector<std::vector<int>> m_blocked;
     std::vector<float> m_quality;
+    std::vector<unsigned> m_version;
     std::vector<DecompTriangle> m_triangles;
+    std::priority_queue<Candidate> m_queue;
 };
 
 template<typename Tests>
@@ -352,19 +414,16 @@ bool splitAtPinchPoint(const DecompPolygon &in, DecompPolygon &outA, DecompPolyg
     const int n = in.count;
     if (n < 3)
         return false;
-    for (int i = 0; i < n - 1; ++i) {
-        for (int j = i + 2; j < n; ++j) {
-            if (!samePoint(in.x[i], in.y[i], in.x[j], in.y[j]))
-                continue;
-            const DecompPolygon a(in.x + i, in.y + i, j - i);
-            std::vector<float> bx(in.x + j, in.x + n), by(in.y + j, in.y + n);
-            bx.insert(bx.end(), in.x, in.x + i);
-            by.insert(by.end(), in.y, in.y + i);
-            const DecompPolygon b(bx.data(), by.data(), n - (j - i));
-            outA.set(a);
-            outB.set(b);
-            return true;
-        }
-    }
-    return false;
+    const std::optional<std::pair<int, int>> pinch = firstPinchPoint(in.x, in.y, n);
+    if (!pinch)
+        return false;
+    const auto [i, j] = *pinch;
+    const DecompPolygon a(in.x + i, in.y + i, j - i);
+    std::vector<float> bx(in.x + j, in.x + n), by(in.y + j, in.y + n);
+    bx.insert(bx.end(), in.x, in.x + i);
+    by.insert(by.end(), in.y, in.y + i);
+    const DecompPolygon b(bx.data(), by.data(), n - (j - i));
+    outA.set(a);
+    outB.set(b);
+    return true;
 }
