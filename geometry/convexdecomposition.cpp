@@ -105,8 +105,9 @@ bool isSoundPiece(const GPolygonF &piece)
         const QPointF in = b - a, out = c - b;
         const double turn = in.x() * out.y() - in.y() * out.x();
         const double along = in.x() * out.x() + in.y() * out.y();
-        const double lengths = std::hypot(in.x(), in.y()) * std::hypot(out.x(), out.y());
-        if (turn < -1e-5 * lengths || (turn == 0 && along < 0))
+        if (turn == 0 && along < 0)
+            return false;
+        if (turn < 0 && turn < -1e-5 * std::hypot(in.x(), in.y()) * std::hypot(out.x(), out.y()))
             return false;
         twiceArea += a.x() * b.y() - b.x() * a.y();
     }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -90,7 +89,13 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
         if (start == n)
             return pieces;
 
-        DecompPolygon piece(triangles[start]);
+        // The growing piece, and the room to try a triangle on it, on the
+        // stack: a piece never has more than maxPieceVertices vertices.
+        float pieceX[maxPieceVertices + 1], pieceY[maxPieceVertices + 1];
+        float grownX[maxPieceVertices + 1], grownY[maxPieceVertices + 1];
+        std::copy(triangles[start].x, triangles[start].x + 3, pieceX);
+        std::copy(triangles[start].y, triangles[start].y + 3, pieceY);
+        int pieceCount = 3;
         used[start] = true;
         // Only a triangle with a corner on the piece can join it, so only
         // those are tried, at their turn in two sweeps over all triangles:
@@ -117,11 +122,14 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
             for (next = 0; next < candidates.size();) {
                 const int index = candidates[next++];
                 // A full piece takes no more corners.
-                if (used[index] || piece.count >= maxPieceVertices)
+                if (used[index] || pieceCount >= maxPieceVertices)
                     continue;
-                const std::unique_ptr<DecompPolygon> grown(piece.addTriangle(triangles[index]));
-                if (grown && grown->count <= maxPieceVertices && grown->isConvex()) {
-                    piece.set(*grown);
+                const int grown = addTriangleToRing(pieceX, pieceY, pieceCount, triangles[index],
+                                                    grownX, grownY);
+                if (grown > 0 && grown <= maxPieceVertices && isConvexRing(grownX, grownY, grown)) {
+                    std::copy(grownX, grownX + grown, pieceX);
+                    std::copy(grownY, grownY + grown, pieceY);
+                    pieceCount = grown;
                     used[index] = true;
                     addCandidates(index);
                 }
@@ -129,6 +137,7 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
         }
 
         if (pieces < maxPolys) {
+            DecompPolygon piece(pieceX, pieceY, pieceCount);
             piece.mergeParallelEdges(parallelEdgeTolerance);
             if (piece.count > 2)
                 polys[pieces++].set(piece);

@@ -67,3 +67,11 @@ public:
     float area = 0.0f;
     bool areaIsSet = false;
 };
+
+// DecompPolygon::addTriangle on a ring of count vertices, written to outX and
+// outY (room for count + 1); returns the new count, or 0 where addTriangle
+// gives null.
+int addTriangleToRing(const float *x, const float *y, int count, const DecompTriangle &t,
+                      float *outX, float *outY);
+// DecompPolygon::isConvex on a ring of count vertices.
+bool isConvexRing(const float *x, const float *y, int count);

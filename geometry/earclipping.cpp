@@ -197,7 +197,7 @@ template<typename Tests> class EarClipper
 public:
     EarClipper(const float *x, const float *y, int n)
         : m_x(x), m_y(y), m_n(n), m_grid(x, y, n), m_prev(n), m_next(n), m_alive(n, 1),
-          m_reflex(n), m_blocker(n, -1), m_blocked(n), m_quality(n), m_version(n, 0),
+          m_reflex(n), m_blocker(n, -1), m_firstBlocked(n, -1), m_quality(n), m_version(n, 0),
           m_triangles(n)
     {
         for (int i = 0; i < n; ++i) {
@@ -284,9 +284,10 @@ private:
         });
         m_blocker[i] = blocker;
         ++m_version[i];
-        if (blocker >= 0)
-            m_blocked[blocker].push_back(i);
-        else if (!std::isnan(m_quality[i]))
+        if (blocker >= 0) {
+            m_blocked.push_back({i, m_firstBlocked[blocker]});
+            m_firstBlocked[blocker] = int(m_blocked.size()) - 1;
+        } else if (!std::isnan(m_quality[i]))
             m_queue.push({m_quality[i], i, m_version[i]});
     }
 
@@ -309,9 +310,8 @@ private:
         m_grid.remove(ear);
         m_next[under] = over;
         m_prev[over] = under;
-        std::vector<int> blocked;
-        blocked.swap(m_blocked[ear]);
-        for (const int i : blocked) {
+        for (int link = m_firstBlocked[ear]; link >= 0; link = m_blocked[link].next) {
+            const int i = m_blocked[link].ear;
             if (m_alive[i] && m_blocker[i] == ear && i != under && i != over)
                 findBlocker(i);
         }
@@ -329,8 +329,15 @@ private:
     std::vector<char> m_reflex;
     // A vertex inside the ear, or -1 when it is unblocked.
     std::vector<int> m_blocker;
-    // The ears each vertex was found to block; some may have moved on since.
-    std::vector<std::vector<int>> m_blocked;
+    // The ears each vertex was found to block, some of which may have moved
+    // on since: lists through m_blocked from each vertex's first entry.
+    struct BlockedEar
+    {
+        int ear;
+        int next;
+    };
+    std::vector<int> m_firstBlocked;
+    std::vector<BlockedEar> m_blocked;
     std::vector<float> m_quality;
     std::vector<unsigned> m_version;
     std::vector<DecompTriangle> m_triangles;
