@@ -185,19 +185,19 @@ struct ExactTests
     }
 };
 
-// Ear clipping of a polygon without pinch points. Each vertex keeps its ear
-// triangle and, while the ear is blocked, one vertex inside it; cutting an ear
-// re-examines only its two neighbours and the ears the cut vertex blocked. The
-// vertices inside an ear come from a grid of the remaining vertices, and the
-// unblocked ears wait in a queue by quality. That cuts the same ears in the
-// same order as testing every vertex with isEar after every cut: an ear is
-// blocked by the same vertices, and the best ear of the lowest index wins.
+// Ear clipping of a polygon without pinch points. The ears wait in a queue by
+// quality; whether one is blocked is looked for in a grid of the remaining
+// vertices only when it comes first, and a blocked ear keeps the vertex found
+// inside it. Cutting an ear re-examines only its two neighbours and the ears
+// the cut vertex blocked. That cuts the same ears in the same order as testing
+// every vertex with isEar after every cut: an ear is blocked by the same
+// vertices, and the best unblocked ear of the lowest index wins.
 template<typename Tests> class EarClipper
 {
 public:
     EarClipper(const float *x, const float *y, int n)
         : m_x(x), m_y(y), m_n(n), m_grid(x, y, n), m_prev(n), m_next(n), m_alive(n, 1),
-          m_reflex(n), m_blocker(n, -1), m_firstBlocked(n, -1), m_quality(n), m_version(n, 0),
+          m_reflex(n), m_blocker(n, unblocked), m_firstBlocked(n, -1), m_quality(n), m_version(n, 0),
           m_triangles(n)
     {
         for (int i = 0; i < n; ++i) {
@@ -256,25 +256,35 @@ private:
         const int upper = m_next[i];
         m_reflex[i]
             = Tests::isReflex(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
-        m_blocker[i] = -1;
         if (m_reflex[i]) {
+            m_blocker[i] = unblocked;
             ++m_version[i];
             return;
         }
         m_triangles[i]
             = Tests::ear(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
         m_quality[i] = earQuality(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
-        findBlocker(i);
+        queue(i);
+    }
+
+    // Queues the ear with its blocking left open: it is looked for only when
+    // the ear comes first, and most ears change before they do.
+    void queue(int i)
+    {
+        m_blocker[i] = unknown;
+        ++m_version[i];
+        if (!std::isnan(m_quality[i]))
+            m_queue.push({m_quality[i], i, m_version[i]});
     }
 
     // Any remaining vertex other than the ear's own corners inside the ear.
-    void findBlocker(int i)
+    int findBlocker(int i) const
     {
         const int lower = m_prev[i];
         const int upper = m_next[i];
         const DecompTriangle &ear = m_triangles[i];
         const EarBox box(ear);
-        int blocker = -1;
+        int blocker = unblocked;
         m_grid.visitBox(box.minX, box.maxX, box.minY, box.maxY, [&](int j) {
             if (j == i || j == lower || j == upper || !box.holds(m_x[j], m_y[j])
                 || !Tests::contains(ear, m_x[j], m_y[j]))
@@ -282,22 +292,27 @@ private:
             blocker = j;
             return false;
         });
-        m_blocker[i] = blocker;
-        ++m_version[i];
-        if (blocker >= 0) {
-            m_blocked.push_back({i, m_firstBlocked[blocker]});
-            m_firstBlocked[blocker] = int(m_blocked.size()) - 1;
-        } else if (!std::isnan(m_quality[i]))
-            m_queue.push({m_quality[i], i, m_version[i]});
+        return blocker;
     }
 
+    // The best unblocked ear. A blocked one leaves the queue until its
+    // blocker goes or its neighbours change, which queue it again.
     int bestEar()
     {
         while (!m_queue.empty()) {
-            const Candidate &top = m_queue.top();
-            if (m_alive[top.vertex] && top.version == m_version[top.vertex])
+            const Candidate top = m_queue.top();
+            if (!m_alive[top.vertex] || top.version != m_version[top.vertex]) {
+                m_queue.pop();
+                continue;
+            }
+            if (m_blocker[top.vertex] == unknown)
+                m_blocker[top.vertex] = findBlocker(top.vertex);
+            const int blocker = m_blocker[top.vertex];
+            if (blocker == unblocked)
                 return top.vertex;
             m_queue.pop();
+            m_blocked.push_back({top.vertex, m_firstBlocked[blocker]});
+            m_firstBlocked[blocker] = int(m_blocked.size()) - 1;
         }
         return -1;
     }
@@ -313,7 +328,7 @@ private:
         for (int link = m_firstBlocked[ear]; link >= 0; link = m_blocked[link].next) {
             const int i = m_blocked[link].ear;
             if (m_alive[i] && m_blocker[i] == ear && i != under && i != over)
-                findBlocker(i);
+                queue(i);
         }
         examine(under);
         examine(over);
@@ -327,7 +342,9 @@ private:
     std::vector<int> m_next;
     std::vector<char> m_alive;
     std::vector<char> m_reflex;
-    // A vertex inside the ear, or -1 when it is unblocked.
+    // A vertex inside the ear, or unblocked, or unknown until looked for.
+    static constexpr int unblocked = -1;
+    static constexpr int unknown = -2;
     std::vector<int> m_blocker;
     // The ears each vertex was found to block, some of which may have moved
     // on since: lists through m_blocked from each vertex's first entry.
