@@ -80,6 +80,8 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
     const CornerGroups groups(triangles, n);
     // The round of merging each triangle was last a candidate in.
     std::vector<int> candidateOf(size_t(n), -1);
+    // The triangles tried on the current piece, in index order.
+    std::vector<int> candidates;
 
     int pieces = 0;
     int start = 0;
@@ -101,7 +103,7 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
         // those are tried, at their turn in two sweeps over all triangles:
         // a triangle that does not fit at first may fit once the piece has
         // grown towards it.
-        std::vector<int> candidates;
+        candidates.clear();
         // The position in candidates of the next triangle to try.
         size_t next = 0;
         const auto addCandidates = [&](int t) {
