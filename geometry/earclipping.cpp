@@ -117,7 +117,7 @@ struct EarBox
     float minX, maxX, minY, maxY;
 };
 
-// The tests of the specified clipping: turns and containment in single
+// The tests of the single-precision clipping: turns and containment in single
 // precision, the ear stored counter-clockwise by the triangle's own float test.
 struct FloatTests
 {
