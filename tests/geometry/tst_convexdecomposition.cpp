@@ -680,6 +680,14 @@ void TestConvexDecomposition::fractionalOutlinesDecompose()
     if (QTest::currentTestFailed())
         return;
     verifyTiling(outline, splitIntoConvexPolygons(outline.reversed()), 0);
+
+    // The library's one-call decomposition falls back the same way.
+    DecompPolygon whole = decompPolygon(outline);
+    std::vector<DecompPolygon> pieces(size_t(whole.count));
+    const int count = whole.splitConvex(pieces.data(), whole.count);
+    QVERIFY(count > 0 && count <= whole.count);
+    for (int i = 0; i < count; ++i)
+        QVERIFY(pieces[size_t(i)].isConvex() && pieces[size_t(i)].computeArea() > 0);
 }
 
 void TestConvexDecomposition::randomFractionalOutlines()
