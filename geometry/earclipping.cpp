@@ -196,8 +196,8 @@ template<typename Tests> class EarClipper
 {
 public:
     EarClipper(const float *x, const float *y, int n)
-        : m_x(x), m_y(y), m_n(n), m_grid(x, y, n), m_prev(n), m_next(n), m_alive(n, 1),
-          m_reflex(n), m_blocker(n, unblocked), m_firstBlocked(n, -1), m_quality(n), m_version(n, 0),
+        : m_x(x), m_y(y), m_n(n), m_grid(x, y, n), m_prev(n), m_next(n), m_alive(n, 1), m_reflex(n),
+          m_blocker(n, unblocked), m_firstBlocked(n, -1), m_quality(n), m_version(n, 0),
           m_triangles(n)
     {
         for (int i = 0; i < n; ++i) {
@@ -231,8 +231,8 @@ public:
             && Tests::isReflex(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
                                m_x[corners[2]], m_y[corners[2]]))
             return false;
-        out.push_back(Tests::ear(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]],
-                                 m_y[corners[1]], m_x[corners[2]], m_y[corners[2]]));
+        out.push_back(Tests::ear(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
+                                 m_x[corners[2]], m_y[corners[2]]));
         return true;
     }
 
@@ -261,8 +261,7 @@ private:
             ++m_version[i];
             return;
         }
-        m_triangles[i]
-            = Tests::ear(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
+        m_triangles[i] = Tests::ear(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
         m_quality[i] = earQuality(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
         queue(i);
     }

@@ -303,8 +303,8 @@ void TestConvexDecomposition::parallelEdgesMerge_data()
         << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
         << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
     QTest::newRow("three copies keep one")
-        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 0), QPointF(1, 0), QPointF(1, 1),
-                   QPointF(0, 1)}
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 0),
+                   QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
         << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
     QTest::newRow("copies across the closing edge")
         << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1), QPointF(0, 0)}
@@ -641,8 +641,8 @@ void TestConvexDecomposition::fractionalOutlinesDecompose_data()
     QVERIFY(fixtures.open(QIODevice::ReadOnly | QIODevice::Text));
     int row = 0;
     while (!fixtures.atEnd()) {
-        const QStringList values = QString::fromLatin1(fixtures.readLine())
-                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList values
+            = QString::fromLatin1(fixtures.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (values.isEmpty() || values.first().startsWith(QLatin1Char('#')))
             continue;
         // Nine digits name a float exactly; the floats are the fixture.
@@ -664,8 +664,8 @@ void TestConvexDecomposition::fractionalOutlinesDecompose()
     std::vector<DecompTriangle> triangles(size_t(clockwise.count));
     QCOMPARE(triangulatePolygon(clockwise.x, clockwise.y, clockwise.count, triangles.data()), -1);
 
-    const int exact = triangulateSimplePolygon(clockwise.x, clockwise.y, clockwise.count,
-                                               triangles.data());
+    const int exact
+        = triangulateSimplePolygon(clockwise.x, clockwise.y, clockwise.count, triangles.data());
     QCOMPARE(exact, clockwise.count - 2);
     double twiceArea = 0;
     for (int i = 0; i < exact; ++i) {

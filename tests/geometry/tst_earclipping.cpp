@@ -2,15 +2,15 @@
 #include "decomptriangle.h"
 #include "earclipping.h"
 #include "randompolygons.h"
-#include "tracer.h"
 #include "testmain.h"
+#include "tracer.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -75,8 +75,7 @@ using Triangulation = int (*)(const float *, const float *, int, DecompTriangle 
 // containment exactly and so agrees wherever single precision is exact.
 static const Triangulation bothForms[] = {triangulatePolygon, triangulatePolygonExactly};
 
-static int triangulate(const Points &points, Corners *out,
-                       Triangulation form = triangulatePolygon)
+static int triangulate(const Points &points, Corners *out, Triangulation form = triangulatePolygon)
 {
     const std::vector<float> x = xs(points), y = ys(points);
     std::vector<DecompTriangle> triangles(std::max(1, points.size() - 2));
