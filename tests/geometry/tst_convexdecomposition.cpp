@@ -686,8 +686,11 @@ void TestConvexDecomposition::fractionalOutlinesDecompose()
     std::vector<DecompPolygon> pieces(size_t(whole.count));
     const int count = whole.splitConvex(pieces.data(), whole.count);
     QVERIFY(count > 0 && count <= whole.count);
-    for (int i = 0; i < count; ++i)
-        QVERIFY(pieces[size_t(i)].isConvex() && pieces[size_t(i)].computeArea() > 0);
+    // Single precision cannot tell the area of the thinnest of these pieces.
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(pieces[size_t(i)].isConvex());
+        QVERIFY(RandomPolygons::exactArea(points(pieces[size_t(i)])) > 0);
+    }
 }
 
 void TestConvexDecomposition::randomFractionalOutlines()
