@@ -3,6 +3,7 @@
 // of about 50, 200, 1,000 and 5,000 vertices.
 
 #include "convexdecomposition.h"
+#include "mergeslivers.h"
 #include "tracer.h"
 
 #include <benchmark/benchmark.h>
@@ -154,11 +155,12 @@ void fanSplit(const CgalPolygon &piece, std::vector<std::vector<CgalPoint>> &out
     }
 }
 
-void setOutlineCounters(benchmark::State &state, const Outline &outline, int pieces)
+void setOutlineCounters(benchmark::State &state, const Outline &outline, int pieces, int corners)
 {
     state.counters["vertices"] = outline.polygon.size();
     state.counters["tolerance"] = outline.tolerance;
     state.counters["pieces"] = pieces;
+    state.counters["corners"] = corners;
 }
 
 void BM_SplitIntoConvexPolygons(benchmark::State &state)
@@ -175,14 +177,21 @@ void BM_SplitIntoConvexPolygons(benchmark::State &state)
     }
     double area = 0;
     int largest = 0;
+    int corners = 0;
     for (const GPolygonF &piece : pieces) {
         area += areaOf(piece);
         largest = std::max(largest, int(piece.size()));
+        corners += piece.size();
     }
-    if (std::abs(area - areaOf(outline.polygon)) > areaSlack * areaOf(outline.polygon)
+    // Merging leaves out the slivers of the nearly straight vertices it
+    // removes, and nothing more.
+    const double outlineArea = areaOf(outline.polygon);
+    const double shortfall = outlineArea - area;
+    if (shortfall < -areaSlack * outlineArea
+        || shortfall > mergeSliverArea(pieces, outline.polygon) + areaSlack * outlineArea
         || largest > maxPieceVertices)
         state.SkipWithError("the pieces do not cover the outline");
-    setOutlineCounters(state, outline, pieces.size());
+    setOutlineCounters(state, outline, pieces.size(), corners);
 }
 
 // The user's side: the outline into CGAL's polygon, Hertel-Mehlhorn on it,
@@ -208,7 +217,10 @@ void BM_CgalHertelMehlhorn(benchmark::State &state)
         partition = int(convex.size());
         benchmark::DoNotOptimize(pieces.data());
     }
-    setOutlineCounters(state, outline, int(pieces.size()));
+    int corners = 0;
+    for (const std::vector<CgalPoint> &piece : pieces)
+        corners += int(piece.size());
+    setOutlineCounters(state, outline, int(pieces.size()), corners);
     state.counters["partition"] = partition;
 }
 

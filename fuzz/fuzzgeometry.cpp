@@ -2,6 +2,7 @@
 
 #include "convexdecomposition.h"
 #include "exactpredicates.h"
+#include "mergeslivers.h"
 #include "tracererror.h"
 
 #include <QSet>
@@ -157,8 +158,12 @@ void checkDecomposition(const GPolygonF &outline, bool onGrid)
     const GPolygonF simple = withoutRepeatedPoints(outline);
     if (!isStrictlySimple(simple))
         return;
+    // Merging leaves out the slivers of the nearly straight vertices it
+    // removes, and nothing more.
     const double area = std::abs(signedArea(simple));
-    if (pieces.isEmpty() || std::abs(piecesArea - area) > 1e-6 * area)
+    const double shortfall = area - piecesArea;
+    if (pieces.isEmpty() || shortfall < -1e-6 * area
+        || shortfall > mergeSliverArea(pieces, simple) + 1e-6 * area)
         fail("pieces do not add up to the outline's area", outline);
 }
 

@@ -62,10 +62,7 @@ GPolygonF decompPolygonToGPolygonF(const DecompPolygon &piece)
     return result;
 }
 
-// The ear clipping stores every triangle counter-clockwise; a straight-vertex
-// ear has no area, and where single precision misjudges a nearly straight
-// corner a triangle can come out clockwise, a notch filled in. Neither may
-// become a piece.
+// A straight-vertex ear has no area and may not become a piece.
 bool turnsCounterClockwise(const TriangleF &t)
 {
     return orientationSign(t.point(0), t.point(1), t.point(2)) > 0;
@@ -108,8 +105,9 @@ bool isSoundPiece(const GPolygonF &piece)
         const QPointF in = b - a, out = c - b;
         const double turn = in.x() * out.y() - in.y() * out.x();
         const double along = in.x() * out.x() + in.y() * out.y();
-        const double lengths = std::hypot(in.x(), in.y()) * std::hypot(out.x(), out.y());
-        if (turn < -1e-5 * lengths || (turn == 0 && along < 0))
+        if (turn == 0 && along < 0)
+            return false;
+        if (turn < 0 && turn < -1e-5 * std::hypot(in.x(), in.y()) * std::hypot(out.x(), out.y()))
             return false;
         twiceArea += a.x() * b.y() - b.x() * a.y();
     }
@@ -130,7 +128,8 @@ QList<TriangleF> triangulate(const GPolygonF &polygon)
 
     const DecompPolygon outline = toDecompPolygon(polygon);
     std::vector<DecompTriangle> triangles(outline.count - 2);
-    const int count = triangulatePolygon(outline.x, outline.y, outline.count, triangles.data());
+    const int count
+        = triangulateSimplePolygon(outline.x, outline.y, outline.count, triangles.data());
     if (count < 0)
         throw TracerError(QStringLiteral("Incomplete triangulation"));
     if (count == 0)

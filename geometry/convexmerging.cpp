@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -81,6 +80,8 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
     const CornerGroups groups(triangles, n);
     // The round of merging each triangle was last a candidate in.
     std::vector<int> candidateOf(size_t(n), -1);
+    // The triangles tried on the current piece, in index order.
+    std::vector<int> candidates;
 
     int pieces = 0;
     int start = 0;
@@ -90,13 +91,19 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
         if (start == n)
             return pieces;
 
-        DecompPolygon piece(triangles[start]);
+        // The growing piece, and the room to try a triangle on it, on the
+        // stack: a piece never has more than maxPieceVertices vertices.
+        float pieceX[maxPieceVertices + 1], pieceY[maxPieceVertices + 1];
+        float grownX[maxPieceVertices + 1], grownY[maxPieceVertices + 1];
+        std::copy(triangles[start].x, triangles[start].x + 3, pieceX);
+        std::copy(triangles[start].y, triangles[start].y + 3, pieceY);
+        int pieceCount = 3;
         used[start] = true;
         // Only a triangle with a corner on the piece can join it, so only
         // those are tried, at their turn in two sweeps over all triangles:
         // a triangle that does not fit at first may fit once the piece has
         // grown towards it.
-        std::vector<int> candidates;
+        candidates.clear();
         // The position in candidates of the next triangle to try.
         size_t next = 0;
         const auto addCandidates = [&](int t) {
@@ -117,11 +124,14 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
             for (next = 0; next < candidates.size();) {
                 const int index = candidates[next++];
                 // A full piece takes no more corners.
-                if (used[index] || piece.count >= maxPieceVertices)
+                if (used[index] || pieceCount >= maxPieceVertices)
                     continue;
-                const std::unique_ptr<DecompPolygon> grown(piece.addTriangle(triangles[index]));
-                if (grown && grown->count <= maxPieceVertices && grown->isConvex()) {
-                    piece.set(*grown);
+                const int grown = addTriangleToRing(pieceX, pieceY, pieceCount, triangles[index],
+                                                    grownX, grownY);
+                if (grown > 0 && grown <= maxPieceVertices && isConvexRing(grownX, grownY, grown)) {
+                    std::copy(grownX, grownX + grown, pieceX);
+                    std::copy(grownY, grownY + grown, pieceY);
+                    pieceCount = grown;
                     used[index] = true;
                     addCandidates(index);
                 }
@@ -129,7 +139,8 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
         }
 
         if (pieces < maxPolys) {
-            piece.mergeParallelEdges(straightTurnTolerance);
+            DecompPolygon piece(pieceX, pieceY, pieceCount);
+            piece.mergeParallelEdges(parallelEdgeTolerance);
             if (piece.count > 2)
                 polys[pieces++].set(piece);
         } else {

@@ -38,10 +38,11 @@ void DecompPolygon::set(const DecompPolygon &other)
     areaIsSet = false;
 }
 
-DecompPolygon *DecompPolygon::addTriangle(const DecompTriangle &t) const
+int addTriangleToRing(const float *x, const float *y, int count, const DecompTriangle &t,
+                      float *outX, float *outY)
 {
     if (count <= 0)
-        return nullptr;
+        return 0;
 
     int firstShared = -1, firstCorner = -1;
     int secondShared = -1, secondCorner = -1;
@@ -64,7 +65,7 @@ DecompPolygon *DecompPolygon::addTriangle(const DecompTriangle &t) const
     if (firstShared == 0 && secondShared == count - 1)
         insertAfter = count - 1;
     else if (secondShared == -1)
-        return nullptr;
+        return 0;
 
     int tip = 1;
     if (firstCorner == 1 || secondCorner == 1)
@@ -72,26 +73,16 @@ DecompPolygon *DecompPolygon::addTriangle(const DecompTriangle &t) const
     if (firstCorner != 0 && secondCorner != 0)
         tip = 0;
 
-    auto result = std::make_unique<DecompPolygon>();
-    result->x = new float[count + 1];
-    result->y = new float[count + 1];
-    result->count = count + 1;
-    int k = 0;
-    for (int i = 0; i <= insertAfter; ++i, ++k) {
-        result->x[k] = x[i];
-        result->y[k] = y[i];
-    }
-    result->x[k] = t.x[tip];
-    result->y[k] = t.y[tip];
-    ++k;
-    for (int i = insertAfter + 1; i < count; ++i, ++k) {
-        result->x[k] = x[i];
-        result->y[k] = y[i];
-    }
-    return result.release();
+    std::copy(x, x + insertAfter + 1, outX);
+    std::copy(y, y + insertAfter + 1, outY);
+    outX[insertAfter + 1] = t.x[tip];
+    outY[insertAfter + 1] = t.y[tip];
+    std::copy(x + insertAfter + 1, x + count, outX + insertAfter + 2);
+    std::copy(y + insertAfter + 1, y + count, outY + insertAfter + 2);
+    return count + 1;
 }
 
-bool DecompPolygon::isConvex() const
+bool isConvexRing(const float *x, const float *y, int count)
 {
     bool previousPositive = false;
     for (int i = 0; i < count; ++i) {
@@ -107,26 +98,46 @@ bool DecompPolygon::isConvex() const
     return true;
 }
 
+DecompPolygon *DecompPolygon::addTriangle(const DecompTriangle &t) const
+{
+    std::vector<float> grownX(size_t(count) + 1), grownY(size_t(count) + 1);
+    const int grown = addTriangleToRing(x, y, count, t, grownX.data(), grownY.data());
+    if (grown == 0)
+        return nullptr;
+    return new DecompPolygon(grownX.data(), grownY.data(), grown);
+}
+
+bool DecompPolygon::isConvex() const
+{
+    return isConvexRing(x, y, count);
+}
+
 void DecompPolygon::mergeParallelEdges(float tolerance)
 {
     if (count <= 3)
         return;
 
+    const auto previous = [this](int i) { return i == 0 ? count - 1 : i - 1; };
+    const auto length = [this](int from, int to) {
+        const float dx = x[to] - x[from], dy = y[to] - y[from];
+        return std::sqrt(dx * dx + dy * dy);
+    };
     std::vector<bool> removed(count, false);
     int remaining = count;
     for (int i = 0; i < count; ++i) {
-        const int lower = i == 0 ? count - 1 : i - 1;
         const int upper = i == count - 1 ? 0 : i + 1;
-        float dx0 = x[i] - x[lower], dy0 = y[i] - y[lower];
-        float dx1 = x[upper] - x[i], dy1 = y[upper] - y[i];
-        const float length0 = std::sqrt(dx0 * dx0 + dy0 * dy0);
-        const float length1 = std::sqrt(dx1 * dx1 + dy1 * dy1);
+        // Of a run of copies of one point only the last stays, and it turns
+        // from the point before the run: dropping every copy would cut off
+        // the corner they stand for.
+        int lower = previous(i);
+        for (int steps = 1; steps < count - 1 && length(lower, i) == 0; ++steps)
+            lower = previous(lower);
+        const float length0 = length(lower, i);
+        const float length1 = length(i, upper);
         bool straight = true;
         if (length0 > 0 && length1 > 0) {
-            dx0 /= length0;
-            dy0 /= length0;
-            dx1 /= length1;
-            dy1 /= length1;
+            const float dx0 = (x[i] - x[lower]) / length0, dy0 = (y[i] - y[lower]) / length0;
+            const float dx1 = (x[upper] - x[i]) / length1, dy1 = (y[upper] - y[i]) / length1;
             const float cross = dx0 * dy1 - dy0 * dx1;
             const float dot = dx0 * dx1 + dy0 * dy1;
             straight = std::fabs(cross) < tolerance && dot > 0;

@@ -34,7 +34,8 @@ public:
     // All turns of one sign; a straight turn counts as counter-clockwise.
     bool isConvex() const;
     // Removes vertices whose turn is below the tolerance (radians, compared
-    // with the sine) or that sit on a zero-length edge; keeps three at least.
+    // with the sine) and all but one of consecutive copies of a point, so a
+    // repeated corner stays; keeps three vertices at least.
     void mergeParallelEdges(float tolerance);
 
     std::unique_ptr<DecompPoint[]> vertexPoints() const;
@@ -66,3 +67,11 @@ public:
     float area = 0.0f;
     bool areaIsSet = false;
 };
+
+// DecompPolygon::addTriangle on a ring of count vertices, written to outX and
+// outY (room for count + 1); returns the new count, or 0 where addTriangle
+// gives null.
+int addTriangleToRing(const float *x, const float *y, int count, const DecompTriangle &t,
+                      float *outX, float *outY);
+// DecompPolygon::isConvex on a ring of count vertices.
+bool isConvexRing(const float *x, const float *y, int count);

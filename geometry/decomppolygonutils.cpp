@@ -299,9 +299,9 @@ int DecompPolygon::splitConvex(DecompPolygon *results, int maxPolys)
     if (computeArea() > 0.0f) {
         DecompPolygon clockwise(x, y, count);
         clockwise.reverseOrder();
-        found = triangulatePolygon(clockwise.x, clockwise.y, count, triangles.data());
+        found = triangulateSimplePolygon(clockwise.x, clockwise.y, count, triangles.data());
     } else {
-        found = triangulatePolygon(x, y, count, triangles.data());
+        found = triangulateSimplePolygon(x, y, count, triangles.data());
     }
     if (found < 1)
         return -1;

@@ -2,10 +2,14 @@
 
 #include "decomppolygon.h"
 #include "decomptriangle.h"
+#include "exactpredicates.h"
+#include "vertexgrid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <queue>
 #include <vector>
 
 namespace {
@@ -65,18 +69,136 @@ float earQuality(float xl, float yl, float xi, float yi, float xu, float yu)
     return std::min(c12, std::min(c23, c31));
 }
 
-// Ear clipping of a polygon without pinch points. Each vertex keeps its ear
-// triangle and how many other vertices block it; cutting an ear re-examines
-// only its two neighbours and un-blocks the vertices whose triangle held it,
-// walking only the vertices still in the ring. That cuts the same ears in the
-// same order as testing every vertex with isEar after every cut, in quadratic
-// instead of cubic time.
-class EarClipper
+// The first pair i < j, by i and then by j, of vertices that are one point
+// and not neighbours in the list. Sorted by x, only the vertices less than
+// the tolerance further right need comparing with each; NaN matches nothing.
+std::optional<std::pair<int, int>> firstPinchPoint(const float *x, const float *y, int n)
+{
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (!std::isnan(x[i]) && !std::isnan(y[i]))
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [x](int l, int r) { return x[l] < x[r]; });
+    std::optional<std::pair<int, int>> first;
+    for (size_t a = 0; a < order.size(); ++a) {
+        for (size_t b = a + 1; b < order.size(); ++b) {
+            const int k = order[a], l = order[b];
+            // The difference grows with b, so no vertex further on is closer.
+            if (x[l] - x[k] >= pinchTolerance)
+                break;
+            const std::pair<int, int> pair(std::min(k, l), std::max(k, l));
+            if (pair.second != pair.first + 1 && samePoint(x[k], y[k], x[l], y[l])
+                && (!first || pair < *first))
+                first = pair;
+        }
+    }
+    return first;
+}
+
+// The closed bounding box of an ear. isInside starts with this test; made
+// first, it spares most calls, and it keeps a straight ear to its segment.
+struct EarBox
+{
+    explicit EarBox(const DecompTriangle &ear)
+        : minX(std::min({ear.x[0], ear.x[1], ear.x[2]})),
+          maxX(std::max({ear.x[0], ear.x[1], ear.x[2]})),
+          minY(std::min({ear.y[0], ear.y[1], ear.y[2]})),
+          maxY(std::max({ear.y[0], ear.y[1], ear.y[2]}))
+    {
+    }
+
+    bool holds(float px, float py) const
+    {
+        return px >= minX && px <= maxX && py >= minY && py <= maxY;
+    }
+
+    float minX, maxX, minY, maxY;
+};
+
+// The tests of the single-precision clipping: turns and containment in single
+// precision, the ear stored counter-clockwise by the triangle's own float test.
+struct FloatTests
+{
+    static bool isReflex(float xl, float yl, float xi, float yi, float xu, float yu)
+    {
+        return turnAt(xl, yl, xi, yi, xu, yu) > 0;
+    }
+
+    static DecompTriangle ear(float xl, float yl, float xi, float yi, float xu, float yu)
+    {
+        return DecompTriangle(xi, yi, xu, yu, xl, yl);
+    }
+
+    static bool contains(const DecompTriangle &ear, float px, float py)
+    {
+        return ear.isInside(px, py);
+    }
+};
+
+QPointF widened(float x, float y)
+{
+    return QPointF(double(x), double(y));
+}
+
+// The same clipping with exact orientation tests on the float coordinates:
+// no nearly straight corner is misjudged, so no ear holds another vertex and
+// no triangle comes out clockwise.
+struct ExactTests
+{
+    static bool isReflex(float xl, float yl, float xi, float yi, float xu, float yu)
+    {
+        return orientationSign(widened(xl, yl), widened(xi, yi), widened(xu, yu)) > 0;
+    }
+
+    // Stored as vertex, lower, upper, which turn counter-clockwise in a
+    // clockwise ring, unless they turn exactly the other way.
+    static DecompTriangle ear(float xl, float yl, float xi, float yi, float xu, float yu)
+    {
+        const bool clockwise
+            = orientationSign(widened(xi, yi), widened(xl, yl), widened(xu, yu)) < 0;
+        DecompTriangle result;
+        result.x[0] = xi;
+        result.y[0] = yi;
+        result.x[1] = clockwise ? xu : xl;
+        result.y[1] = clockwise ? yu : yl;
+        result.x[2] = clockwise ? xl : xu;
+        result.y[2] = clockwise ? yl : yu;
+        return result;
+    }
+
+    // Inside or on the edges. A straight ear holds the points of its
+    // segment, which the caller's box test keeps to the segment itself.
+    static bool contains(const DecompTriangle &ear, float px, float py)
+    {
+        const QPointF p = widened(px, py);
+        int sides[3];
+        for (int c = 0; c < 3; ++c) {
+            const int next = (c + 1) % 3;
+            sides[c] = orientationSign(widened(ear.x[c], ear.y[c]),
+                                       widened(ear.x[next], ear.y[next]), p);
+        }
+        const bool noneRight = sides[0] >= 0 && sides[1] >= 0 && sides[2] >= 0;
+        const bool noneLeft = sides[0] <= 0 && sides[1] <= 0 && sides[2] <= 0;
+        return noneRight || noneLeft;
+    }
+};
+
+// Ear clipping of a polygon without pinch points. The ears wait in a queue by
+// quality; whether one is blocked is looked for in a grid of the remaining
+// vertices only when it comes first, and a blocked ear keeps the vertex found
+// inside it. Cutting an ear re-examines only its two neighbours and the ears
+// the cut vertex blocked. That cuts the same ears in the same order as testing
+// every vertex with isEar after every cut: an ear is blocked by the same
+// vertices, and the best unblocked ear of the lowest index wins.
+template<typename Tests> class EarClipper
 {
 public:
     EarClipper(const float *x, const float *y, int n)
-        : m_x(x), m_y(y), m_n(n), m_prev(n), m_next(n), m_alive(n, 1), m_reflex(n), m_blockers(n),
-          m_quality(n), m_triangles(n)
+        : m_x(x), m_y(y), m_n(n), m_grid(x, y, n), m_prev(n), m_next(n), m_alive(n, 1), m_reflex(n),
+          m_blocker(n, unblocked), m_firstBlocked(n, -1), m_quality(n), m_version(n, 0),
+          m_triangles(n)
     {
         for (int i = 0; i < n; ++i) {
             m_prev[i] = i == 0 ? n - 1 : i - 1;
@@ -93,9 +215,7 @@ public:
             const int ear = bestEar();
             if (ear < 0)
                 return false;
-            const int under = m_prev[ear];
-            const int over = m_next[ear];
-            out.emplace_back(m_x[ear], m_y[ear], m_x[over], m_y[over], m_x[under], m_y[under]);
+            out.push_back(m_triangles[ear]);
             remove(ear);
             --remaining;
         }
@@ -108,58 +228,92 @@ public:
         // After cutting ears the rest must turn like an ear too; a rest that
         // turns the other way is a loop of a self-intersecting outline.
         if (m_n > 3
-            && turnAt(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
-                      m_x[corners[2]], m_y[corners[2]])
-                > 0)
+            && Tests::isReflex(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
+                               m_x[corners[2]], m_y[corners[2]]))
             return false;
-        out.emplace_back(m_x[corners[1]], m_y[corners[1]], m_x[corners[2]], m_y[corners[2]],
-                         m_x[corners[0]], m_y[corners[0]]);
+        out.push_back(Tests::ear(m_x[corners[0]], m_y[corners[0]], m_x[corners[1]], m_y[corners[1]],
+                                 m_x[corners[2]], m_y[corners[2]]));
         return true;
     }
 
 private:
+    // An unblocked ear as it was queued; stale once the vertex changed.
+    struct Candidate
+    {
+        float quality;
+        int vertex;
+        unsigned version;
+        // The queue's top is the best ear, of equal ones the lowest index.
+        bool operator<(const Candidate &other) const
+        {
+            return quality < other.quality || (quality == other.quality && vertex > other.vertex);
+        }
+    };
+
     void examine(int i)
     {
         const int lower = m_prev[i];
         const int upper = m_next[i];
-        m_reflex[i] = turnAt(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]) > 0;
-        m_blockers[i] = 0;
-        if (m_reflex[i])
+        m_reflex[i]
+            = Tests::isReflex(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
+        if (m_reflex[i]) {
+            m_blocker[i] = unblocked;
+            ++m_version[i];
             return;
-        m_triangles[i]
-            = DecompTriangle(m_x[i], m_y[i], m_x[upper], m_y[upper], m_x[lower], m_y[lower]);
-        // isInside starts with this test; made here, it spares most calls.
-        const DecompTriangle &ear = m_triangles[i];
-        const float minX = std::min({ear.x[0], ear.x[1], ear.x[2]});
-        const float maxX = std::max({ear.x[0], ear.x[1], ear.x[2]});
-        const float minY = std::min({ear.y[0], ear.y[1], ear.y[2]});
-        const float maxY = std::max({ear.y[0], ear.y[1], ear.y[2]});
-        for (int j = m_next[upper]; j != lower; j = m_next[j]) {
-            const float px = m_x[j], py = m_y[j];
-            if (px < minX || px > maxX || py < minY || py > maxY)
-                continue;
-            if (ear.isInside(px, py))
-                ++m_blockers[i];
         }
+        m_triangles[i] = Tests::ear(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
         m_quality[i] = earQuality(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
+        queue(i);
     }
 
-    // The best-shaped ear of the lowest index. The ring is walked rather than
-    // every index, so equal quality decides by index.
-    int bestEar() const
+    // Queues the ear with its blocking left open: it is looked for only when
+    // the ear comes first, and most ears change before they do.
+    void queue(int i)
     {
-        float best = -10.0f;
-        int ear = -1;
-        int i = m_first;
-        do {
-            if (!m_reflex[i] && m_blockers[i] == 0
-                && (m_quality[i] > best || (m_quality[i] == best && i < ear))) {
-                best = m_quality[i];
-                ear = i;
+        m_blocker[i] = unknown;
+        ++m_version[i];
+        if (!std::isnan(m_quality[i]))
+            m_queue.push({m_quality[i], i, m_version[i]});
+    }
+
+    // Any remaining vertex other than the ear's own corners inside the ear.
+    int findBlocker(int i) const
+    {
+        const int lower = m_prev[i];
+        const int upper = m_next[i];
+        const DecompTriangle &ear = m_triangles[i];
+        const EarBox box(ear);
+        int blocker = unblocked;
+        m_grid.visitBox(box.minX, box.maxX, box.minY, box.maxY, [&](int j) {
+            if (j == i || j == lower || j == upper || !box.holds(m_x[j], m_y[j])
+                || !Tests::contains(ear, m_x[j], m_y[j]))
+                return true;
+            blocker = j;
+            return false;
+        });
+        return blocker;
+    }
+
+    // The best unblocked ear. A blocked one leaves the queue until its
+    // blocker goes or its neighbours change, which queue it again.
+    int bestEar()
+    {
+        while (!m_queue.empty()) {
+            const Candidate top = m_queue.top();
+            if (!m_alive[top.vertex] || top.version != m_version[top.vertex]) {
+                m_queue.pop();
+                continue;
             }
-            i = m_next[i];
-        } while (i != m_first);
-        return ear;
+            if (m_blocker[top.vertex] == unknown)
+                m_blocker[top.vertex] = findBlocker(top.vertex);
+            const int blocker = m_blocker[top.vertex];
+            if (blocker == unblocked)
+                return top.vertex;
+            m_queue.pop();
+            m_blocked.push_back({top.vertex, m_firstBlocked[blocker]});
+            m_firstBlocked[blocker] = int(m_blocked.size()) - 1;
+        }
+        return -1;
     }
 
     void remove(int ear)
@@ -167,13 +321,13 @@ private:
         const int under = m_prev[ear];
         const int over = m_next[ear];
         m_alive[ear] = false;
+        m_grid.remove(ear);
         m_next[under] = over;
         m_prev[over] = under;
-        if (m_first == ear)
-            m_first = over;
-        for (int j = m_next[over]; j != under; j = m_next[j]) {
-            if (!m_reflex[j] && m_blockers[j] > 0 && m_triangles[j].isInside(m_x[ear], m_y[ear]))
-                --m_blockers[j];
+        for (int link = m_firstBlocked[ear]; link >= 0; link = m_blocked[link].next) {
+            const int i = m_blocked[link].ear;
+            if (m_alive[i] && m_blocker[i] == ear && i != under && i != over)
+                queue(i);
         }
         examine(under);
         examine(over);
@@ -182,17 +336,31 @@ private:
     const float *m_x;
     const float *m_y;
     int m_n;
-    // Any vertex still in the ring, where walks over it start.
-    int m_first = 0;
+    VertexGrid m_grid;
     std::vector<int> m_prev;
     std::vector<int> m_next;
     std::vector<char> m_alive;
     std::vector<char> m_reflex;
-    std::vector<int> m_blockers;
+    // A vertex inside the ear, or unblocked, or unknown until looked for.
+    static constexpr int unblocked = -1;
+    static constexpr int unknown = -2;
+    std::vector<int> m_blocker;
+    // The ears each vertex was found to block, some of which may have moved
+    // on since: lists through m_blocked from each vertex's first entry.
+    struct BlockedEar
+    {
+        int ear;
+        int next;
+    };
+    std::vector<int> m_firstBlocked;
+    std::vector<BlockedEar> m_blocked;
     std::vector<float> m_quality;
+    std::vector<unsigned> m_version;
     std::vector<DecompTriangle> m_triangles;
+    std::priority_queue<Candidate> m_queue;
 };
 
+template<typename Tests>
 bool triangulateInto(const float *x, const float *y, int n, std::vector<DecompTriangle> &out)
 {
     const DecompPolygon polygon = withoutDuplicates(x, y, n);
@@ -201,24 +369,51 @@ bool triangulateInto(const float *x, const float *y, int n, std::vector<DecompTr
 
     DecompPolygon a, b;
     if (splitAtPinchPoint(polygon, a, b))
-        return triangulateInto(a.x, a.y, a.count, out) && triangulateInto(b.x, b.y, b.count, out);
+        return triangulateInto<Tests>(a.x, a.y, a.count, out)
+            && triangulateInto<Tests>(b.x, b.y, b.count, out);
 
-    return EarClipper(polygon.x, polygon.y, polygon.count).clip(out);
+    return EarClipper<Tests>(polygon.x, polygon.y, polygon.count).clip(out);
+}
+
+template<typename Tests>
+int triangulateWith(const float *x, const float *y, int n, DecompTriangle *results)
+{
+    if (n <= 2)
+        return 0;
+    std::vector<DecompTriangle> triangles;
+    triangles.reserve(n - 2);
+    if (!triangulateInto<Tests>(x, y, n, triangles))
+        return -1;
+    for (size_t i = 0; i < triangles.size(); ++i)
+        results[i].set(triangles[i]);
+    return int(triangles.size());
+}
+
+bool turnsClockwise(const DecompTriangle &t)
+{
+    return orientationSign(widened(t.x[0], t.y[0]), widened(t.x[1], t.y[1]),
+                           widened(t.x[2], t.y[2]))
+        < 0;
 }
 
 } // namespace
 
 int triangulatePolygon(const float *x, const float *y, int n, DecompTriangle *results)
 {
-    if (n <= 2)
-        return 0;
-    std::vector<DecompTriangle> triangles;
-    triangles.reserve(n - 2);
-    if (!triangulateInto(x, y, n, triangles))
-        return -1;
-    for (size_t i = 0; i < triangles.size(); ++i)
-        results[i].set(triangles[i]);
-    return int(triangles.size());
+    return triangulateWith<FloatTests>(x, y, n, results);
+}
+
+int triangulatePolygonExactly(const float *x, const float *y, int n, DecompTriangle *results)
+{
+    return triangulateWith<ExactTests>(x, y, n, results);
+}
+
+int triangulateSimplePolygon(const float *x, const float *y, int n, DecompTriangle *results)
+{
+    const int count = triangulatePolygon(x, y, n, results);
+    if (count >= 0 && std::none_of(results, results + count, turnsClockwise))
+        return count;
+    return triangulatePolygonExactly(x, y, n, results);
 }
 
 bool isEar(int i, const float *x, const float *y, int n)
@@ -242,19 +437,16 @@ bool splitAtPinchPoint(const DecompPolygon &in, DecompPolygon &outA, DecompPolyg
     const int n = in.count;
     if (n < 3)
         return false;
-    for (int i = 0; i < n - 1; ++i) {
-        for (int j = i + 2; j < n; ++j) {
-            if (!samePoint(in.x[i], in.y[i], in.x[j], in.y[j]))
-                continue;
-            const DecompPolygon a(in.x + i, in.y + i, j - i);
-            std::vector<float> bx(in.x + j, in.x + n), by(in.y + j, in.y + n);
-            bx.insert(bx.end(), in.x, in.x + i);
-            by.insert(by.end(), in.y, in.y + i);
-            const DecompPolygon b(bx.data(), by.data(), n - (j - i));
-            outA.set(a);
-            outB.set(b);
-            return true;
-        }
-    }
-    return false;
+    const std::optional<std::pair<int, int>> pinch = firstPinchPoint(in.x, in.y, n);
+    if (!pinch)
+        return false;
+    const auto [i, j] = *pinch;
+    const DecompPolygon a(in.x + i, in.y + i, j - i);
+    std::vector<float> bx(in.x + j, in.x + n), by(in.y + j, in.y + n);
+    bx.insert(bx.end(), in.x, in.x + i);
+    by.insert(by.end(), in.y, in.y + i);
+    const DecompPolygon b(bx.data(), by.data(), n - (j - i));
+    outA.set(a);
+    outB.set(b);
+    return true;
 }

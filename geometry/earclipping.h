@@ -20,6 +20,20 @@ constexpr float pinchTolerance = 0.001f;
 // triangle, whatever their winding.
 int triangulatePolygon(const float *x, const float *y, int n, DecompTriangle *results);
 
+// triangulatePolygon with exact orientation tests on the float coordinates in
+// place of the single-precision turn and containment tests; the ears are
+// chosen by the same quality. Every triangle is stored counter-clockwise or
+// flat, so on a simple polygon the triangles tile it exactly.
+int triangulatePolygonExactly(const float *x, const float *y, int n, DecompTriangle *results);
+
+// triangulatePolygon, and triangulatePolygonExactly in its place when that
+// runs out of ears or leaves a clockwise triangle. Single precision can let an
+// ear through that holds a vertex a fraction of a pixel from its diagonal;
+// clipping on can then find no ear at all, or the triangles overlap. The
+// triangles of any clipping add up to the polygon with their signs, so they
+// overlap exactly when one of them is clockwise.
+int triangulateSimplePolygon(const float *x, const float *y, int n, DecompTriangle *results);
+
 // Vertex i turns clockwise (or runs straight) and no other vertex lies inside
 // or on the triangle it forms with its neighbours.
 bool isEar(int i, const float *x, const float *y, int n);

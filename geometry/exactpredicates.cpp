@@ -45,21 +45,25 @@ constexpr double inCircleBound = (10.0 + 96.0 * epsilon) * epsilon;
 
 } // namespace
 
+// The plain double evaluation is tried first: where its error bound holds,
+// its sign is the exact one, and the fixed-point form is left for the
+// nearly degenerate cases.
 int orientationSign(const QPointF &a, const QPointF &b, const QPointF &c)
 {
-    const double values[6] = {a.x(), a.y(), b.x(), b.y(), c.x(), c.y()};
-    qint64 v[6];
-    if (toFixedPoint(values, v)) {
-        const Int128 det
-            = Int128(v[2] - v[0]) * (v[5] - v[1]) - Int128(v[3] - v[1]) * (v[4] - v[0]);
-        return sign(det);
-    }
     const double left = (b.x() - a.x()) * (c.y() - a.y());
     const double right = (b.y() - a.y()) * (c.x() - a.x());
     const double det = left - right;
-    if (!(std::fabs(det) > orientationBound * (std::fabs(left) + std::fabs(right))))
-        return 0;
-    return sign(det);
+    if (std::fabs(det) > orientationBound * (std::fabs(left) + std::fabs(right)))
+        return sign(det);
+
+    const double values[6] = {a.x(), a.y(), b.x(), b.y(), c.x(), c.y()};
+    qint64 v[6];
+    if (toFixedPoint(values, v)) {
+        const Int128 fixedDet
+            = Int128(v[2] - v[0]) * (v[5] - v[1]) - Int128(v[3] - v[1]) * (v[4] - v[0]);
+        return sign(fixedDet);
+    }
+    return 0;
 }
 
 int inCircleSign(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d)
@@ -67,20 +71,6 @@ int inCircleSign(const QPointF &a, const QPointF &b, const QPointF &c, const QPo
     const int turn = orientationSign(a, b, c);
     if (turn == 0)
         return 0;
-
-    const double values[8] = {a.x(), a.y(), b.x(), b.y(), c.x(), c.y(), d.x(), d.y()};
-    qint64 v[8];
-    if (toFixedPoint(values, v)) {
-        const Int128 adx = v[0] - v[6], ady = v[1] - v[7];
-        const Int128 bdx = v[2] - v[6], bdy = v[3] - v[7];
-        const Int128 cdx = v[4] - v[6], cdy = v[5] - v[7];
-        const Int128 alift = adx * adx + ady * ady;
-        const Int128 blift = bdx * bdx + bdy * bdy;
-        const Int128 clift = cdx * cdx + cdy * cdy;
-        const Int128 det = alift * (bdx * cdy - cdx * bdy) + blift * (cdx * ady - adx * cdy)
-            + clift * (adx * bdy - bdx * ady);
-        return sign(det) * turn;
-    }
 
     const double adx = a.x() - d.x(), ady = a.y() - d.y();
     const double bdx = b.x() - d.x(), bdy = b.y() - d.y();
@@ -93,7 +83,21 @@ int inCircleSign(const QPointF &a, const QPointF &b, const QPointF &c, const QPo
     const double permanent = alift * (std::fabs(bdx * cdy) + std::fabs(cdx * bdy))
         + blift * (std::fabs(cdx * ady) + std::fabs(adx * cdy))
         + clift * (std::fabs(adx * bdy) + std::fabs(bdx * ady));
-    if (!(std::fabs(det) > inCircleBound * permanent))
-        return 0;
-    return sign(det) * turn;
+    if (std::fabs(det) > inCircleBound * permanent)
+        return sign(det) * turn;
+
+    const double values[8] = {a.x(), a.y(), b.x(), b.y(), c.x(), c.y(), d.x(), d.y()};
+    qint64 v[8];
+    if (toFixedPoint(values, v)) {
+        const Int128 fadx = v[0] - v[6], fady = v[1] - v[7];
+        const Int128 fbdx = v[2] - v[6], fbdy = v[3] - v[7];
+        const Int128 fcdx = v[4] - v[6], fcdy = v[5] - v[7];
+        const Int128 falift = fadx * fadx + fady * fady;
+        const Int128 fblift = fbdx * fbdx + fbdy * fbdy;
+        const Int128 fclift = fcdx * fcdx + fcdy * fcdy;
+        const Int128 fixedDet = falift * (fbdx * fcdy - fcdx * fbdy)
+            + fblift * (fcdx * fady - fadx * fcdy) + fclift * (fadx * fbdy - fbdx * fady);
+        return sign(fixedDet) * turn;
+    }
+    return 0;
 }

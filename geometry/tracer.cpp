@@ -1,5 +1,7 @@
 #include "tracer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -37,6 +39,33 @@ float squaredDistance(const QPointF &a, const QPointF &b)
     const float dx = float(a.x() - b.x());
     const float dy = float(a.y() - b.y());
     return dx * dx + dy * dy;
+}
+
+// The start, the point farthest from it and the point farthest from their
+// line, in their order: the three points that span the outline best. The
+// first of equally far points wins.
+GPolygonF spanningTriangle(const QPolygonF &points)
+{
+    const QPointF start = points.first();
+    int far = 1;
+    for (int i = 2; i < points.size(); ++i) {
+        if (squaredDistance(points.at(i), start) > squaredDistance(points.at(far), start))
+            far = i;
+    }
+    const QPointF axis = points.at(far) - start;
+    int wide = -1;
+    double widest = -1;
+    for (int i = 1; i < points.size(); ++i) {
+        const QPointF offset = points.at(i) - start;
+        const double width = std::abs(axis.x() * offset.y() - axis.y() * offset.x());
+        if (i != far && width > widest) {
+            widest = width;
+            wide = i;
+        }
+    }
+    GPolygonF result;
+    result << start << points.at(std::min(far, wide)) << points.at(std::max(far, wide));
+    return result;
 }
 
 } // namespace
@@ -218,9 +247,13 @@ GPolygonF simplifyPolygon(const QPolygonF &points, float tolerance)
         if (marks[i])
             result << kept.at(i);
     }
-    if (result.size() < 3)
+    if (result.size() >= 3)
+        return result;
+    // A larger tolerance must never give more points, so a simplification
+    // that leaves too few for an outline keeps the three that span it best.
+    if (n < 3)
         return points;
-    return result;
+    return spanningTriangle(points);
 }
 
 void douglasPeucker(const QPolygonF &points, int first, int last, std::vector<int> &marks,

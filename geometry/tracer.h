@@ -70,8 +70,10 @@ private:
 GPolygonF startAfterLongestEdge(const QPolygonF &ring);
 
 // Drops points closer than the tolerance to the last kept one, then runs
-// Douglas-Peucker between the first and the last point. Returns the points
-// unchanged when fewer than three would remain, as that is no outline.
+// Douglas-Peucker between the first and the last point. When fewer than
+// three points would remain, which is no outline, keeps the first point, the
+// point farthest from it and the point farthest from their line, so a larger
+// tolerance never gives more points; fewer than three points stay as they are.
 GPolygonF simplifyPolygon(const QPolygonF &points, float tolerance);
 
 // Marks (sets to 1) the farthest point between first and last when it lies

@@ -32,10 +32,7 @@ bool segmentsTouch(const QPointF &a, const QPointF &b, const QPointF &c, const Q
 GPolygonF RandomPolygons::next(int vertices, double gridStep, bool convex, bool collinearRuns)
 {
     for (;;) {
-        QVector<double> angles;
-        for (int i = 0; i < vertices; ++i)
-            angles.append(m_random.generateDouble() * 2 * M_PI);
-        std::sort(angles.begin(), angles.end());
+        const QVector<double> angles = sortedAngles(vertices);
         const double radius = 20 + m_random.bounded(200);
         const QPointF centre(m_random.bounded(-300, 300), m_random.bounded(-300, 300));
         GPolygonF polygon;
@@ -65,6 +62,32 @@ GPolygonF RandomPolygons::next(int vertices, double gridStep, bool convex, bool 
         if (polygon.size() >= 3 && isSimple(polygon) && exactArea(polygon) > 0)
             return polygon;
     }
+}
+
+GPolygonF RandomPolygons::nextFractional(int vertices, double radius, double innerShare)
+{
+    for (;;) {
+        const QVector<double> angles = sortedAngles(vertices);
+        const QPointF centre(m_random.generateDouble() * 600 - 300,
+                             m_random.generateDouble() * 600 - 300);
+        GPolygonF polygon;
+        for (double angle : angles) {
+            const double r = radius * (innerShare + (1 - innerShare) * m_random.generateDouble());
+            const QPointF point = centre + r * QPointF(std::cos(angle), std::sin(angle));
+            polygon.append(QPointF(float(point.x()), float(point.y())));
+        }
+        if (isSimple(polygon) && exactArea(polygon) > 0)
+            return polygon;
+    }
+}
+
+QVector<double> RandomPolygons::sortedAngles(int vertices)
+{
+    QVector<double> angles;
+    for (int i = 0; i < vertices; ++i)
+        angles.append(m_random.generateDouble() * 2 * M_PI);
+    std::sort(angles.begin(), angles.end());
+    return angles;
 }
 
 bool RandomPolygons::isSimple(const GPolygonF &polygon)

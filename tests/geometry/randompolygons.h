@@ -14,6 +14,11 @@ public:
     explicit RandomPolygons(quint32 seed) : m_random(seed) { }
 
     GPolygonF next(int vertices, double gridStep, bool convex, bool collinearRuns);
+    // Star-shaped around a centre within 300 of the origin, every point
+    // between innerShare and 1 of the radius from it, coordinates exact
+    // floats but off any grid. Many vertices on a small radius bring corners
+    // within a fraction of a pixel of other edges.
+    GPolygonF nextFractional(int vertices, double radius, double innerShare);
 
     // Proper crossings between non-adjacent edges, or repeated points.
     static bool isSimple(const GPolygonF &polygon);
@@ -21,5 +26,7 @@ public:
     static double exactArea(const QPolygonF &polygon);
 
 private:
+    QVector<double> sortedAngles(int vertices);
+
     QRandomGenerator m_random;
 };

@@ -2,11 +2,14 @@
 #include "convexmerging.h"
 #include "decomppolygon.h"
 #include "decomptriangle.h"
+#include "earclipping.h"
 #include "exactpredicates.h"
+#include "mergeslivers.h"
 #include "randompolygons.h"
 #include "testmain.h"
 #include "tracererror.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QtMath>
 
@@ -48,8 +51,13 @@ private Q_SLOTS:
     void foldedPieceThrows();
     void nearlyStraightCornerGivesNothingClockwise_data();
     void nearlyStraightCornerGivesNothingClockwise();
+    void nearlyStraightVertexLeavesItsSliver_data();
+    void nearlyStraightVertexLeavesItsSliver();
     void randomSimplePolygons_data();
     void randomSimplePolygons();
+    void fractionalOutlinesDecompose_data();
+    void fractionalOutlinesDecompose();
+    void randomFractionalOutlines();
 };
 
 static Points points(const DecompPolygon &polygon)
@@ -176,7 +184,7 @@ static int plainMerging(const std::vector<DecompTriangle> &triangles, DecompPoly
             }
         }
         if (pieces < maxPolys) {
-            piece.mergeParallelEdges(straightTurnTolerance);
+            piece.mergeParallelEdges(parallelEdgeTolerance);
             if (piece.count > 2)
                 polys[pieces++].set(piece);
         } else {
@@ -275,19 +283,47 @@ void TestConvexDecomposition::convexityTest()
     QCOMPARE(decompPolygon(polygon).isConvex(), convex);
 }
 
+// The counter-clockwise quadrilateral (0, 0), (100, 0), then on from there
+// turned left by the given degrees, (0, 100): its second vertex turns by
+// exactly that angle.
+static Points turnedQuadrilateral(double degrees)
+{
+    const double turn = qDegreesToRadians(degrees);
+    // Narrowed as the library narrows, so the points compare equal after.
+    const QPointF turned(float(100 + 100 * std::cos(turn)), float(100 * std::sin(turn)));
+    return {QPointF(0, 0), QPointF(100, 0), turned, QPointF(0, 100)};
+}
+
 void TestConvexDecomposition::parallelEdgesMerge_data()
 {
     QTest::addColumn<Points>("polygon");
     QTest::addColumn<Points>("merged");
-    QTest::newRow("repeated vertex goes with both copies")
+    // Dropping both copies would cut the square down to a triangle.
+    QTest::newRow("repeated vertex loses only the repeat")
         << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
-        << Points {QPointF(0, 0), QPointF(1, 1), QPointF(0, 1)};
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
+    QTest::newRow("three copies keep one")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 0),
+                   QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
+    QTest::newRow("copies across the closing edge")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1), QPointF(0, 0)}
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
+    // The copy that stays turns from the point before the run.
+    QTest::newRow("repeated straight vertex goes")
+        << Points {QPointF(0, 0), QPointF(1, 0), QPointF(1, 0), QPointF(2, 0), QPointF(0, 1)}
+        << Points {QPointF(0, 0), QPointF(2, 0), QPointF(0, 1)};
     QTest::newRow("turn below two degrees")
         << Points {QPointF(0, 0), QPointF(50, 0.5), QPointF(100, 0), QPointF(100, 100)}
         << Points {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)};
     QTest::newRow("turn above two degrees stays")
         << Points {QPointF(0, 0), QPointF(50, 2), QPointF(100, 0), QPointF(100, 100)}
         << Points {QPointF(0, 0), QPointF(50, 2), QPointF(100, 0), QPointF(100, 100)};
+    const Points below = turnedQuadrilateral(1.99);
+    QTest::newRow("turn just below the tolerance")
+        << below << Points {below[0], below[2], below[3]};
+    const Points above = turnedQuadrilateral(2.01);
+    QTest::newRow("turn just above the tolerance stays") << above << above;
     QTest::newRow("doubling back stays")
         << Points {QPointF(0, 0), QPointF(2, 0), QPointF(1, 0), QPointF(1, 1)}
         << Points {QPointF(0, 0), QPointF(2, 0), QPointF(1, 0), QPointF(1, 1)};
@@ -492,6 +528,35 @@ void TestConvexDecomposition::nearlyStraightCornerGivesNothingClockwise()
     }
 }
 
+void TestConvexDecomposition::nearlyStraightVertexLeavesItsSliver_data()
+{
+    QTest::addColumn<Points>("outline");
+    QTest::addColumn<int>("corners");
+    QTest::addColumn<double>("sliver");
+    // The bottom bends by 2 atan(0.01), about 1.15 degrees, at (100, -1).
+    QTest::newRow("three vertices nearly on a line lose the middle one")
+        << Points {QPointF(0, 0), QPointF(100, -1), QPointF(200, 0), QPointF(200, 100),
+                   QPointF(0, 100)}
+        << 4 << 100.0;
+    const Points below = turnedQuadrilateral(1.99);
+    QTest::newRow("turn just below the tolerance")
+        << below << 3 << RandomPolygons::exactArea(QPolygonF({below[0], below[1], below[2]}));
+    QTest::newRow("turn just above the tolerance") << turnedQuadrilateral(2.01) << 4 << 0.0;
+}
+
+void TestConvexDecomposition::nearlyStraightVertexLeavesItsSliver()
+{
+    QFETCH(Points, outline);
+    QFETCH(int, corners);
+    QFETCH(double, sliver);
+    const Pieces result = splitIntoConvexPolygons(GPolygonF(outline));
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(result.first().size(), corners);
+    const double shortfall = RandomPolygons::exactArea(outline) - piecesArea(result);
+    QVERIFY2(qAbs(shortfall - sliver) <= 1e-3, qPrintable(QString::number(shortfall)));
+    QVERIFY(shortfall <= mergeSliverArea(result, outline) + 1e-3);
+}
+
 void TestConvexDecomposition::randomSimplePolygons_data()
 {
     QTest::addColumn<double>("grid");
@@ -523,6 +588,35 @@ static bool isConvexCounterClockwise(const GPolygonF &piece)
     return piece.isCounterClockwise();
 }
 
+// Convex counter-clockwise pieces of three to eight corners of the outline,
+// each centred inside it. Pieces inside the outline whose areas add up to it
+// cannot overlap; they fall short of it by at most the slivers of removed
+// vertices.
+static void verifyTiling(const GPolygonF &outline, const Pieces &result, int round)
+{
+    QVERIFY(!result.isEmpty());
+    for (const GPolygonF &piece : result) {
+        QVERIFY2(piece.size() >= 3 && piece.size() <= maxPieceVertices,
+                 qPrintable(QString::number(piece.size())));
+        QVERIFY(isConvexCounterClockwise(piece));
+        QPointF centre;
+        for (const QPointF &p : piece)
+            centre += p / piece.size();
+        QVERIFY(RandomPolygons::contains(outline, centre));
+        for (const QPointF &p : piece)
+            QVERIFY(outline.contains(p));
+    }
+    const double area = RandomPolygons::exactArea(outline);
+    const double shortfall = area - piecesArea(result);
+    const double slivers = mergeSliverArea(result, outline);
+    QVERIFY2(shortfall >= -1e-6 * area && shortfall <= slivers + 1e-6 * area,
+             qPrintable(QStringLiteral("round %1: %2 against %3, slivers %4")
+                            .arg(round)
+                            .arg(piecesArea(result))
+                            .arg(area)
+                            .arg(slivers)));
+}
+
 void TestConvexDecomposition::randomSimplePolygons()
 {
     QFETCH(double, grid);
@@ -534,26 +628,79 @@ void TestConvexDecomposition::randomSimplePolygons()
     for (int round = 0; round < 150; ++round) {
         const GPolygonF generated = random.next(3 + round % 30, grid, convex, collinearRuns);
         const GPolygonF outline = clockwise ? generated.reversed() : generated;
-        const Pieces result = splitIntoConvexPolygons(outline);
-        const double area = RandomPolygons::exactArea(generated);
-        QVERIFY(!result.isEmpty());
-        for (const GPolygonF &piece : result) {
-            QVERIFY2(piece.size() >= 3 && piece.size() <= maxPieceVertices,
-                     qPrintable(QString::number(piece.size())));
-            QVERIFY(isConvexCounterClockwise(piece));
-            QPointF centre;
-            for (const QPointF &p : piece)
-                centre += p / piece.size();
-            QVERIFY(RandomPolygons::contains(generated, centre));
-            for (const QPointF &p : piece)
-                QVERIFY(generated.contains(p));
-        }
-        // Pieces inside the outline whose areas add up to it cannot overlap.
-        QVERIFY2(qAbs(piecesArea(result) - area) <= 1e-6 * area,
-                 qPrintable(QStringLiteral("round %1: %2 against %3")
-                                .arg(round)
-                                .arg(piecesArea(result))
-                                .arg(area)));
+        verifyTiling(generated, splitIntoConvexPolygons(outline), round);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestConvexDecomposition::fractionalOutlinesDecompose_data()
+{
+    QTest::addColumn<GPolygonF>("outline");
+    QFile fixtures(QFINDTESTDATA("data/fractional-outlines.txt"));
+    QVERIFY(fixtures.open(QIODevice::ReadOnly | QIODevice::Text));
+    int row = 0;
+    while (!fixtures.atEnd()) {
+        const QStringList values
+            = QString::fromLatin1(fixtures.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (values.isEmpty() || values.first().startsWith(QLatin1Char('#')))
+            continue;
+        // Nine digits name a float exactly; the floats are the fixture.
+        GPolygonF outline;
+        for (int i = 0; i + 1 < values.size(); i += 2)
+            outline.append(QPointF(values.at(i).toFloat(), values.at(i + 1).toFloat()));
+        QTest::addRow("fixture %d, %d vertices", ++row, int(outline.size())) << outline;
+    }
+    QVERIFY(row > 0);
+}
+
+void TestConvexDecomposition::fractionalOutlinesDecompose()
+{
+    QFETCH(GPolygonF, outline);
+    QVERIFY(RandomPolygons::isSimple(outline));
+    // The single-precision ear test lets an ear through that holds a corner
+    // a fraction of a pixel from its diagonal, and then runs out of ears.
+    const DecompPolygon clockwise = decompPolygon(outline.toClockwise());
+    std::vector<DecompTriangle> triangles(size_t(clockwise.count));
+    QCOMPARE(triangulatePolygon(clockwise.x, clockwise.y, clockwise.count, triangles.data()), -1);
+
+    const int exact
+        = triangulateSimplePolygon(clockwise.x, clockwise.y, clockwise.count, triangles.data());
+    QCOMPARE(exact, clockwise.count - 2);
+    double twiceArea = 0;
+    for (int i = 0; i < exact; ++i) {
+        const DecompTriangle &t = triangles[size_t(i)];
+        const QPointF a(t.x[0], t.y[0]), b(t.x[1], t.y[1]), c(t.x[2], t.y[2]);
+        QVERIFY(orientationSign(a, b, c) >= 0);
+        twiceArea += (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+    }
+    QCOMPARE(twiceArea / 2, RandomPolygons::exactArea(outline));
+
+    verifyTiling(outline, splitIntoConvexPolygons(outline), 0);
+    if (QTest::currentTestFailed())
+        return;
+    verifyTiling(outline, splitIntoConvexPolygons(outline.reversed()), 0);
+
+    // The library's one-call decomposition falls back the same way.
+    DecompPolygon whole = decompPolygon(outline);
+    std::vector<DecompPolygon> pieces(size_t(whole.count));
+    const int count = whole.splitConvex(pieces.data(), whole.count);
+    QVERIFY(count > 0 && count <= whole.count);
+    // Single precision cannot tell the area of the thinnest of these pieces.
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(pieces[size_t(i)].isConvex());
+        QVERIFY(RandomPolygons::exactArea(points(pieces[size_t(i)])) > 0);
+    }
+}
+
+void TestConvexDecomposition::randomFractionalOutlines()
+{
+    RandomPolygons random(20);
+    for (int round = 0; round < 120; ++round) {
+        const GPolygonF outline = random.nextFractional(50 + round % 100, 20, 0.9);
+        verifyTiling(outline, splitIntoConvexPolygons(outline), round);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

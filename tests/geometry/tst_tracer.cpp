@@ -22,6 +22,13 @@ QPolygonF polygonOf(std::initializer_list<QPointF> points)
     return QVector<QPointF>(points);
 }
 
+// Eight points along a line, one of them lifted by 1: Douglas-Peucker keeps
+// only the ends once the tolerance reaches the bump's height.
+QPolygonF lineWithABump()
+{
+    return polygonOf({{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 0}, {7, 0}});
+}
+
 QImage imageFromRows(const QStringList &rows)
 {
     QImage image(rows.isEmpty() ? 0 : rows.first().size(), rows.size(), QImage::Format_ARGB32);
@@ -307,6 +314,8 @@ private Q_SLOTS:
     void startAfterLongestEdge();
     void simplifyPolygon_data();
     void simplifyPolygon();
+    void largerToleranceNeverGivesMorePoints_data();
+    void largerToleranceNeverGivesMorePoints();
     void douglasPeuckerMarksOnlyInsideItsRange();
 };
 
@@ -625,10 +634,12 @@ void TestTracer::polygonFlipsRestartsAndSimplifies_data()
         << single << int(Tracer::Straight) << 0.5f << square;
     QTest::newRow("negative tolerance acts like its size")
         << single << int(Tracer::Straight) << -0.5f << square;
-    QTest::newRow("straight pixel, tolerance 1 would leave two points: unsimplified")
-        << single << int(Tracer::Straight) << 1.0f << square;
+    // Douglas-Peucker leaves (2, 2), (2, 3); the spanning three stay instead.
+    const QPolygonF spanning = polygonOf({{2, 2}, {1, 2}, {1, 3}});
+    QTest::newRow("straight pixel, tolerance 1 keeps the three spanning points")
+        << single << int(Tracer::Straight) << 1.0f << spanning;
     QTest::newRow("straight pixel, large tolerance")
-        << single << int(Tracer::Straight) << 5.0f << square;
+        << single << int(Tracer::Straight) << 5.0f << spanning;
     QTest::newRow("natural pixel") << single << int(Tracer::Natural) << 0.0f
                                    << polygonOf({{1, 2.5}, {0.5, 3}, {1, 3.5}, {1.5, 3}});
     QTest::newRow("natural block drops collinear midpoints but the ring's ends stay")
@@ -705,7 +716,19 @@ void TestTracer::simplifyPolygon_data()
         << polygonOf({{0, 0}, {4, 0}, {4, 4}, {0, 4.5}});
     QTest::newRow("collinear run left with two points stays whole")
         << polygonOf({{0, 0}, {1, 0}, {2, 0}}) << 0.0f << polygonOf({{0, 0}, {1, 0}, {2, 0}});
-    QTest::newRow("tolerance above the size stays whole") << rectangle << 3.0f << rectangle;
+    // The start, the farthest point (2, 1), and of the points farthest from
+    // their line the first.
+    QTest::newRow("tolerance above the size keeps the three spanning points")
+        << rectangle << 3.0f << polygonOf({{0, 0}, {2, 0}, {2, 1}});
+    const QPolygonF bump = lineWithABump();
+    QTest::newRow("line with a bump, tolerance 0.5")
+        << bump << 0.5f << polygonOf({{0, 0}, {2, 0}, {3, 1}, {4, 0}, {7, 0}});
+    QTest::newRow("line with a bump, tolerance 0.9")
+        << bump << 0.9f << polygonOf({{0, 0}, {3, 1}, {7, 0}});
+    QTest::newRow("line with a bump, tolerance 1 leaves the ends, three stay")
+        << bump << 1.0f << polygonOf({{0, 0}, {3, 1}, {7, 0}});
+    QTest::newRow("line with a bump, tolerance 1.5 thins it first, three stay")
+        << bump << 1.5f << polygonOf({{0, 0}, {3, 1}, {7, 0}});
 }
 
 void TestTracer::simplifyPolygon()
@@ -714,6 +737,30 @@ void TestTracer::simplifyPolygon()
     QFETCH(float, tolerance);
     QFETCH(QPolygonF, simplified);
     QCOMPARE(QPolygonF(::simplifyPolygon(points, tolerance)), simplified);
+}
+
+void TestTracer::largerToleranceNeverGivesMorePoints_data()
+{
+    QTest::addColumn<QPolygonF>("points");
+    QTest::newRow("line with a bump") << lineWithABump();
+    QTest::newRow("straight pixel") << polygonOf({{2, 2}, {1, 2}, {1, 3}, {2, 3}});
+    QTest::newRow("collinear run") << polygonOf({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+}
+
+void TestTracer::largerToleranceNeverGivesMorePoints()
+{
+    QFETCH(QPolygonF, points);
+    int previous = points.size();
+    for (int step = 0; step <= 40; ++step) {
+        const float tolerance = step * 0.125f;
+        const int count = ::simplifyPolygon(points, tolerance).size();
+        QVERIFY2(count >= 3 && count <= previous,
+                 qPrintable(QStringLiteral("%1 points at tolerance %2 after %3")
+                                .arg(count)
+                                .arg(tolerance)
+                                .arg(previous)));
+        previous = count;
+    }
 }
 
 void TestTracer::douglasPeuckerMarksOnlyInsideItsRange()
