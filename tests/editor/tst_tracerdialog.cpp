@@ -45,6 +45,7 @@ private Q_SLOTS:
     void vertexCountMatchesMarkersAndPolygon();
     void combinedFrames_data();
     void combinedFrames();
+    void combinationKeepsTheThresholdItWasBuiltWith();
     void okNeedsThreePoints_data();
     void okNeedsThreePoints();
     void storedZoomIsClamped_data();
@@ -350,6 +351,40 @@ void TestTracerDialog::combinedFrames()
     QCOMPARE(child<QComboBox>(dialog.get(), "animationTraceMode")->currentIndex(), frameMode);
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
     QCOMPARE(dialog->polygon().size(), points);
+}
+
+void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
+{
+    // Both frames: a faint square of alpha 9 at the top, an opaque one below.
+    const QRect faint(0, 0, 6, 6);
+    const QRect opaque(10, 10, 6, 6);
+    QList<QString> paths;
+    for (int i = 0; i < 2; ++i) {
+        QImage image(QSize(20, 20), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(faint, QColor(0, 0, 0, 9));
+        painter.fillRect(opaque, Qt::black);
+        painter.end();
+        paths.append(m_dir->filePath(QStringLiteral("faint%1.png").arg(i)));
+        QVERIFY(image.save(paths.last()));
+    }
+    auto *body = new Element(m_document.get(), QStringLiteral("faint"), paths.first());
+    body->addImageFileNameDirect(paths.last());
+    m_document->appendRow(body);
+    storeSetting(QStringLiteral("animationTraceMode"), 2);
+    storeSetting(QStringLiteral("alphaThreshold"), 10);
+
+    const auto dialog = openDialog(body);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
+    // The faint square entered the combination as 0; a lower threshold now
+    // traces the same combination.
+    child<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(5);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
+    // A new frame mode combines again, under the threshold now in force.
+    child<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(1);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faint, 20));
 }
 
 void TestTracerDialog::okNeedsThreePoints_data()
