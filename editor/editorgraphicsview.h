@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QSet>
 
 class EditorScene;
@@ -67,7 +68,8 @@ public Q_SLOTS:
     void triggerAutoFit();
     virtual void fitInView();
     void setAutoFit(bool autoFit);
-    // Not owned; the scene hears of zoom changes while it is shown.
+    // Not owned; the scene hears of zoom changes while it is shown, and may
+    // be deleted while shown.
     void setScene(EditorScene *scene);
     // Values outside the enumeration are stored and change nothing else.
     void setInteractionMode(EditorGraphicsView::InteractionMode mode);
@@ -95,7 +97,8 @@ private:
     void selectMove(QMouseEvent *event);
     void selectRelease();
 
-    EditorScene *m_scene = nullptr;
+    // Guarded: a scene deleted while shown must not get the hooks.
+    QPointer<EditorScene> m_scene;
     double m_zoom = 1.0;
     QPoint m_mouseAnchor;
     QPointF m_sceneAnchor;

@@ -590,6 +590,13 @@ void TestEditorGraphicsView::sceneHooks()
     m_view->setScene(m_scene);
     m_view->zoomTo(3.0, EditorGraphicsView::ZoomAtCenter);
     QCOMPARE(m_scene->factors, QList<float>{3.0f});
+
+    delete m_scene;
+    m_scene = nullptr;
+    QApplication::sendEvent(m_view->viewport(), &leave);
+    m_view->resize(viewSize);
+    QTRY_COMPARE(m_view->viewport()->width(), viewSize.width() - 2 * m_view->frameWidth());
+    QVERIFY(!m_view->editorScene());
 }
 
 void TestEditorGraphicsView::zoomControlBindingHasNoLoop()
