@@ -83,8 +83,8 @@ void EditorGraphicsView::scrollBy(int dx, int dy)
 {
     QScrollBar *horizontal = horizontalScrollBar();
     QScrollBar *vertical = verticalScrollBar();
-    horizontal->setValue(qBound(horizontal->minimum(), horizontal->value() + dx,
-                                horizontal->maximum()));
+    horizontal->setValue(
+        qBound(horizontal->minimum(), horizontal->value() + dx, horizontal->maximum()));
     vertical->setValue(qBound(vertical->minimum(), vertical->value() + dy, vertical->maximum()));
 }
 
@@ -150,8 +150,9 @@ void EditorGraphicsView::setScene(EditorScene *scene)
     QGraphicsView::setScene(scene);
     if (!scene)
         return;
-    m_sceneZoomConnection = connect(this, &EditorGraphicsView::zoomChanged, scene,
-            [scene](double zoom) { scene->scaleFactorChanged(static_cast<float>(zoom)); });
+    m_sceneZoomConnection
+        = connect(this, &EditorGraphicsView::zoomChanged, scene,
+                  [scene](double zoom) { scene->scaleFactorChanged(static_cast<float>(zoom)); });
     triggerAutoFit();
 }
 

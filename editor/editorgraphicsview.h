@@ -44,8 +44,7 @@ public:
     // setAutoFitVisible(bool) and setAutoFit(bool). The control shows a
     // factor before it announces it and ignores a factor equal to its own,
     // so the two never answer each other in a loop.
-    template<class ZoomControl>
-    void bindZoomWidget(ZoomControl *control);
+    template<class ZoomControl> void bindZoomWidget(ZoomControl *control);
     void unbindZoomWidget();
 
     double zoom() const { return m_zoom; }
@@ -110,13 +109,12 @@ private:
     InteractionMode m_mode = RubberBandMode;
     InteractionMode m_savedMode = RubberBandMode;
     bool m_toggleOnClick = false;
-    QPoint m_pressPosition{-1, -1};
+    QPoint m_pressPosition {-1, -1};
     QRubberBand *m_rubberBand = nullptr;
     QSet<QGraphicsItem *> m_selectionAtPress;
 };
 
-template<class ZoomControl>
-void EditorGraphicsView::bindZoomWidget(ZoomControl *control)
+template<class ZoomControl> void EditorGraphicsView::bindZoomWidget(ZoomControl *control)
 {
     m_zoomWidgetConnections
         << connect(control, qOverload<double, ZoomOrigin>(&ZoomControl::zoomScaleChanged), this,

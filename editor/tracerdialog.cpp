@@ -354,8 +354,9 @@ void TracerDialog::replaceCheckerboard()
     delete m_checkerboard;
     GlobalSettings settings;
     m_checkerboard = new CheckeredBackgroundRect(m_pixmap.size(), checkerSquareSize);
-    m_checkerboard->setColors(QColor::fromRgba(settings.value(gridColor1Key, 0xffffffffu).toUInt()),
-                              QColor::fromRgba(settings.value(gridColor2Key, 0xffc4c4c4u).toUInt()));
+    m_checkerboard->setColors(
+        QColor::fromRgba(settings.value(gridColor1Key, 0xffffffffu).toUInt()),
+        QColor::fromRgba(settings.value(gridColor2Key, 0xffc4c4c4u).toUInt()));
     m_checkerboard->setZValue(checkerboardZ);
     m_scene->addItem(m_checkerboard);
 }

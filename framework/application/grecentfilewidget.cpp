@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-GRecentFileWidget::GRecentFileWidget(QWidget *parent, const QColor &linkColor)
-    : QFrame(parent)
+GRecentFileWidget::GRecentFileWidget(QWidget *parent, const QColor &linkColor) : QFrame(parent)
 {
     GRecentFileProvider *provider = GRecentFileProvider::instance();
     const QStringList names = provider->displayNames();

@@ -202,8 +202,7 @@ void TestEditorGraphicsView::sendMouse(QEvent::Type type, const QPoint &position
                                        Qt::KeyboardModifiers modifiers)
 {
     QWidget *viewport = m_view->viewport();
-    QMouseEvent event(type, position, viewport->mapToGlobal(position), button, buttons,
-                      modifiers);
+    QMouseEvent event(type, position, viewport->mapToGlobal(position), button, buttons, modifiers);
     QApplication::sendEvent(viewport, &event);
 }
 
@@ -261,7 +260,7 @@ void TestEditorGraphicsView::zoomAtCenterKeepsTheCentre()
     QVERIFY(withinAPixel(m_view->mapFromScene(sceneCentre), centre));
     QCOMPARE(zoomed.count(), 1);
     QCOMPARE(zoomed.at(0).at(0).toDouble(), 4.0);
-    QCOMPARE(m_scene->factors, QList<float>{4.0f});
+    QCOMPARE(m_scene->factors, QList<float> {4.0f});
 }
 
 void TestEditorGraphicsView::wheel_data()
@@ -278,28 +277,26 @@ void TestEditorGraphicsView::wheel_data()
     const Qt::KeyboardModifiers alt = Qt::AltModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    QTest::newRow("mouse scrolls up") << QPoint(0, 120) << none << Qt::NoScrollPhase << plain
-                                      << QPoint(0, -120) << QList<int>();
+    QTest::newRow("mouse scrolls up")
+        << QPoint(0, 120) << none << Qt::NoScrollPhase << plain << QPoint(0, -120) << QList<int>();
     QTest::newRow("touchpad scrolls both ways")
         << QPoint(30, -40) << QPoint(3, -4) << Qt::ScrollUpdate << plain << QPoint(-30, 40)
         << QList<int>();
-    QTest::newRow("shift+mouse scrolls sideways") << QPoint(0, 120) << none << Qt::NoScrollPhase
-                                                  << shift << QPoint(-120, 0) << QList<int>();
+    QTest::newRow("shift+mouse scrolls sideways")
+        << QPoint(0, 120) << none << Qt::NoScrollPhase << shift << QPoint(-120, 0) << QList<int>();
     QTest::newRow("shift+touchpad scrolls by -x, -y")
         << QPoint(10, 20) << QPoint(1, 2) << Qt::ScrollUpdate << shift << QPoint(-10, -20)
         << QList<int>();
-    QTest::newRow("ctrl scrolls five times as far") << QPoint(0, 24) << none << Qt::NoScrollPhase
-                                                    << ctrl << QPoint(0, -120) << QList<int>();
-    QTest::newRow("alt+mouse zooms") << QPoint(0, 120) << none << Qt::NoScrollPhase << alt
-                                     << QPoint() << QList<int>{120};
-    QTest::newRow("ctrl+alt notch zooms by 600")
-        << QPoint(0, 120) << none << Qt::NoScrollPhase << (alt | ctrl) << QPoint()
-        << QList<int>{600};
-    QTest::newRow("alt+mouse reported horizontal") << QPoint(-120, 0) << none
-                                                   << Qt::NoScrollPhase << alt << QPoint()
-                                                   << QList<int>{-120};
+    QTest::newRow("ctrl scrolls five times as far")
+        << QPoint(0, 24) << none << Qt::NoScrollPhase << ctrl << QPoint(0, -120) << QList<int>();
+    QTest::newRow("alt+mouse zooms")
+        << QPoint(0, 120) << none << Qt::NoScrollPhase << alt << QPoint() << QList<int> {120};
+    QTest::newRow("ctrl+alt notch zooms by 600") << QPoint(0, 120) << none << Qt::NoScrollPhase
+                                                 << (alt | ctrl) << QPoint() << QList<int> {600};
+    QTest::newRow("alt+mouse reported horizontal")
+        << QPoint(-120, 0) << none << Qt::NoScrollPhase << alt << QPoint() << QList<int> {-120};
     QTest::newRow("alt+touchpad sideways zooms by 0")
-        << QPoint(40, 0) << QPoint(5, 0) << Qt::ScrollUpdate << alt << QPoint() << QList<int>{0};
+        << QPoint(40, 0) << QPoint(5, 0) << Qt::ScrollUpdate << alt << QPoint() << QList<int> {0};
 }
 
 void TestEditorGraphicsView::wheel()
@@ -446,13 +443,13 @@ void TestEditorGraphicsView::selectModeClickAndSmallDrag()
     const QPoint onLeft = m_view->mapFromScene(QPointF(10, 10));
 
     sendMouse(QEvent::MouseButtonPress, onLeft, Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(m_scene->selectedItems(), QList<QGraphicsItem *>{left});
+    QCOMPARE(m_scene->selectedItems(), QList<QGraphicsItem *> {left});
     // A 5 x 5 pixel rectangle, width plus height 10: no band, the selection
     // stays as the press left it.
     sendMouse(QEvent::MouseMove, onLeft + QPoint(4, 4), Qt::NoButton, Qt::LeftButton);
     QVERIFY(!m_view->findChild<QRubberBand *>());
     sendMouse(QEvent::MouseButtonRelease, onLeft + QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(m_scene->selectedItems(), QList<QGraphicsItem *>{left});
+    QCOMPARE(m_scene->selectedItems(), QList<QGraphicsItem *> {left});
     QCOMPARE(m_scene->presses, 0);
 
     const QPoint empty = m_view->mapFromScene(QPointF(60, -200));
@@ -467,9 +464,9 @@ void TestEditorGraphicsView::selectModeBand_data()
     QTest::addColumn<QList<int>>("selected");
 
     // Items 0 and 1 lie in the band, 2 outside; 2 is selected before.
-    QTest::newRow("band replaces the selection") << Qt::KeyboardModifiers() << QList<int>{0, 1};
+    QTest::newRow("band replaces the selection") << Qt::KeyboardModifiers() << QList<int> {0, 1};
     QTest::newRow("ctrl+band adds to the selection at the press")
-        << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int>{0, 1, 2};
+        << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int> {0, 1, 2};
 }
 
 void TestEditorGraphicsView::selectModeBand()
@@ -477,9 +474,9 @@ void TestEditorGraphicsView::selectModeBand()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QList<int>, selected);
     showView(EditorGraphicsView::SelectMode);
-    const QList<QGraphicsRectItem *> items{addSelectable(QRectF(0, 0, 20, 20)),
-                                           addSelectable(QRectF(40, 0, 20, 20)),
-                                           addSelectable(QRectF(200, 0, 20, 20))};
+    const QList<QGraphicsRectItem *> items {addSelectable(QRectF(0, 0, 20, 20)),
+                                            addSelectable(QRectF(40, 0, 20, 20)),
+                                            addSelectable(QRectF(200, 0, 20, 20))};
     items.at(2)->setSelected(true);
 
     const QPoint start = m_view->mapFromScene(QPointF(-10, 30));
@@ -536,7 +533,7 @@ void TestEditorGraphicsView::fitIsAnnouncedOnceAtTheNextPaint()
     QCOMPARE(zoomed.count(), 1);
     QCOMPARE(zoomed.at(0).at(0).toDouble(), fitted);
     QCOMPARE(m_view->zoom(), fitted);
-    QCOMPARE(m_scene->factors, QList<float>{float(fitted)});
+    QCOMPARE(m_scene->factors, QList<float> {float(fitted)});
 
     m_view->viewport()->repaint();
     QCOMPARE(zoomed.count(), 1);
@@ -589,7 +586,7 @@ void TestEditorGraphicsView::sceneHooks()
     m_view->setScene(m_scene);
     m_view->setScene(m_scene);
     m_view->zoomTo(3.0, EditorGraphicsView::ZoomAtCenter);
-    QCOMPARE(m_scene->factors, QList<float>{3.0f});
+    QCOMPARE(m_scene->factors, QList<float> {3.0f});
 
     delete m_scene;
     m_scene = nullptr;
@@ -621,10 +618,10 @@ void TestEditorGraphicsView::zoomControlBindingHasNoLoop()
     pinch.setChangeFlags(QPinchGesture::ScaleFactorChanged);
     QGestureEvent gesture({&pinch});
     QApplication::sendEvent(m_view, &gesture);
-    QCOMPARE(control.shown, QList<double>{6.0});
+    QCOMPARE(control.shown, QList<double> {6.0});
 
     sendWheel(QPoint(0, 120), QPoint(), Qt::AltModifier, Qt::NoScrollPhase);
-    QCOMPARE(control.wheelSteps, QList<int>{120});
+    QCOMPARE(control.wheelSteps, QList<int> {120});
 
     Q_EMIT control.fitInView();
     m_view->viewport()->repaint();

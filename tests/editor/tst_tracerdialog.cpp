@@ -84,12 +84,10 @@ QString writeFrame(const QString &path, const Frame &frame)
 // the given height.
 QRectF outlineOf(const QRect &rect, int imageHeight)
 {
-    return QRectF(rect.x(), imageHeight - rect.y() - rect.height(), rect.width(),
-                  rect.height());
+    return QRectF(rect.x(), imageHeight - rect.y() - rect.height(), rect.width(), rect.height());
 }
 
-template<class T>
-T *child(QObject *parent, const char *name)
+template<class T> T *child(QObject *parent, const char *name)
 {
     T *found = parent->findChild<T *>(QLatin1String(name));
     if (!found)
@@ -181,8 +179,8 @@ Element *TestTracerDialog::makeBody(const QList<Frame> &frames, int current)
     QDir(m_dir->path()).mkpath(folder);
     QStringList paths;
     for (int i = 0; i < frames.size(); ++i) {
-        paths.append(writeFrame(
-            m_dir->filePath(QStringLiteral("%1/f%2.png").arg(folder).arg(i)), frames.at(i)));
+        paths.append(writeFrame(m_dir->filePath(QStringLiteral("%1/f%2.png").arg(folder).arg(i)),
+                                frames.at(i)));
     }
     auto *body = new Element(m_document.get(), QStringLiteral("body"), paths.value(0));
     for (const QString &path : qAsConst(paths))
@@ -214,12 +212,12 @@ void TestTracerDialog::animationControls()
     // Frame i is opaque in a square of side 4 + 2i, so each outline differs.
     QList<Frame> frames;
     for (int i = 0; i < frameCount; ++i)
-        frames.append(Frame{QSize(20, 20), {QRect(1, 1, 4 + 2 * i, 4 + 2 * i)}});
+        frames.append(Frame {QSize(20, 20), {QRect(1, 1, 4 + 2 * i, 4 + 2 * i)}});
     Element *body = makeBody(frames, current);
     const auto dialog = openDialog(body);
 
-    for (const char *name : {"animationPhaseSlider", "animationPhaseLabel",
-                             "animationTraceMode", "animationTraceModeLabel"})
+    for (const char *name : {"animationPhaseSlider", "animationPhaseLabel", "animationTraceMode",
+                             "animationTraceModeLabel"})
         QCOMPARE(child<QWidget>(dialog.get(), name)->isHidden(), hidden);
     auto *slider = child<QSlider>(dialog.get(), "animationPhaseSlider");
     if (!hidden)
@@ -232,9 +230,9 @@ void TestTracerDialog::animationControls()
         slider->setSliderPosition(0);
         slider->setSliderDown(false);
         QCOMPARE(dialog->polygon().boundingRect(), outlineOf(frames.at(0).opaque.first(), 20));
-        QCOMPARE(pixmapItemOf(dialog.get())->pixmap().toImage().convertToFormat(
-                     QImage::Format_ARGB32),
-                 QImage(body->imageFileName(0)).convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(
+            pixmapItemOf(dialog.get())->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+            QImage(body->imageFileName(0)).convertToFormat(QImage::Format_ARGB32));
     }
 }
 
@@ -258,7 +256,7 @@ void TestTracerDialog::startPointRounding()
     QFETCH(QPointF, clicked);
     QFETCH(QRectF, outline);
 
-    Element *body = makeBody({Frame{QSize(30, 20), {QRect(0, 0, 5, 5), QRect(13, 7, 8, 9)}}});
+    Element *body = makeBody({Frame {QSize(30, 20), {QRect(0, 0, 5, 5), QRect(13, 7, 8, 9)}}});
     const auto dialog = openDialog(body);
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(QRect(0, 0, 5, 5), 20));
     clickImage(dialog.get(), QPointF(16, 12));
@@ -315,26 +313,26 @@ void TestTracerDialog::combinedFrames_data()
     const int intersection = 1;
     const int unite = 2;
     // The body takes the first frame's size, 20 x 20.
-    const Frame first{QSize(20, 20), {QRect(0, 0, 15, 15)}};
-    const Frame larger{QSize(30, 30), {QRect(5, 5, 25, 25)}};
+    const Frame first {QSize(20, 20), {QRect(0, 0, 15, 15)}};
+    const Frame larger {QSize(30, 30), {QRect(5, 5, 25, 25)}};
     QTest::newRow("larger frame, intersection")
-        << intersection << QList<Frame>{first, larger} << QRect(5, 5, 10, 10) << 4;
+        << intersection << QList<Frame> {first, larger} << QRect(5, 5, 10, 10) << 4;
     QTest::newRow("larger frame, union clipped to the body")
-        << unite << QList<Frame>{first, larger} << QRect(0, 0, 20, 20) << 8;
+        << unite << QList<Frame> {first, larger} << QRect(0, 0, 20, 20) << 8;
 
     // A narrower frame leaves the combined columns right of it untouched.
-    const Frame full{QSize(20, 20), {QRect(0, 0, 20, 20)}};
-    const Frame rightHalf{QSize(20, 20), {QRect(10, 0, 10, 20)}};
+    const Frame full {QSize(20, 20), {QRect(0, 0, 20, 20)}};
+    const Frame rightHalf {QSize(20, 20), {QRect(10, 0, 10, 20)}};
     QTest::newRow("smaller frame, intersection")
-        << intersection << QList<Frame>{full, Frame{QSize(10, 20), {QRect(5, 0, 5, 20)}}}
+        << intersection << QList<Frame> {full, Frame {QSize(10, 20), {QRect(5, 0, 5, 20)}}}
         << QRect(5, 0, 15, 20) << 4;
     QTest::newRow("smaller frame, union")
-        << unite << QList<Frame>{rightHalf, Frame{QSize(10, 20), {QRect(0, 0, 10, 20)}}}
+        << unite << QList<Frame> {rightHalf, Frame {QSize(10, 20), {QRect(0, 0, 10, 20)}}}
         << QRect(0, 0, 20, 20) << 4;
     QTest::newRow("two squares overlapping, intersection")
         << intersection
-        << QList<Frame>{Frame{QSize(20, 20), {QRect(0, 0, 12, 12)}},
-                        Frame{QSize(20, 20), {QRect(2, 2, 12, 12)}}}
+        << QList<Frame> {Frame {QSize(20, 20), {QRect(0, 0, 12, 12)}},
+                         Frame {QSize(20, 20), {QRect(2, 2, 12, 12)}}}
         << QRect(2, 2, 10, 10) << 4;
 }
 
@@ -394,8 +392,8 @@ void TestTracerDialog::okNeedsThreePoints_data()
     QTest::addColumn<double>("tolerance");
     QTest::addColumn<int>("points");
 
-    QTest::newRow("transparent image") << Frame{QSize(10, 10), {}} << 1 << 0.0 << 0;
-    QTest::newRow("square") << Frame{QSize(10, 10), {QRect(2, 2, 5, 5)}} << 1 << 0.0 << 4;
+    QTest::newRow("transparent image") << Frame {QSize(10, 10), {}} << 1 << 0.0 << 0;
+    QTest::newRow("square") << Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}} << 1 << 0.0 << 4;
 }
 
 void TestTracerDialog::okNeedsThreePoints()
@@ -449,7 +447,7 @@ void TestTracerDialog::storedZoomIsClamped()
     QFETCH(double, zoom);
 
     storeSetting(QStringLiteral("zoom"), stored);
-    Element *body = makeBody({Frame{QSize(10, 10), {QRect(2, 2, 5, 5)}}});
+    Element *body = makeBody({Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}}});
     {
         const auto dialog = openDialog(body);
         auto *view = child<EditorGraphicsView>(dialog.get(), "graphicsView");
@@ -480,7 +478,7 @@ void TestTracerDialog::hugeStoredSizeWithoutImageTracesNothing()
 
 void TestTracerDialog::settingsAreStoredOnCancel()
 {
-    Element *body = makeBody({Frame{QSize(10, 10), {QRect(2, 2, 5, 5)}}});
+    Element *body = makeBody({Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}}});
     {
         const auto dialog = openDialog(body);
         child<QDoubleSpinBox>(dialog.get(), "toleranceSpinBox")->setValue(3.5);

@@ -104,15 +104,15 @@ void TestGRecentFiles::shownEntries_data()
 
     QTest::newRow("empty list hides all") << QStringList() << QStringList();
     QTest::newRow("newest first kept in order")
-        << QStringList{"c.vwb", "a.vwb", "b.vwb"} << QStringList{"c.vwb", "a.vwb", "b.vwb"};
+        << QStringList {"c.vwb", "a.vwb", "b.vwb"} << QStringList {"c.vwb", "a.vwb", "b.vwb"};
     QTest::newRow("at most five of seven")
-        << QStringList{"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb", "7.vwb"}
-        << QStringList{"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb"};
+        << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb", "7.vwb"}
+        << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb"};
     QTest::newRow("missing file skipped, next moves up")
-        << QStringList{"missing/x.vwb", "1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb"}
-        << QStringList{"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb"};
+        << QStringList {"missing/x.vwb", "1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb"}
+        << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb"};
     QTest::newRow("all missing hides all")
-        << QStringList{"missing/x.vwb", "missing/y.vwb"} << QStringList();
+        << QStringList {"missing/x.vwb", "missing/y.vwb"} << QStringList();
 }
 
 void TestGRecentFiles::shownEntries()
@@ -123,7 +123,7 @@ void TestGRecentFiles::shownEntries()
     QStringList storedPaths;
     for (const QString &name : qAsConst(stored)) {
         storedPaths.append(name.startsWith(QLatin1String("missing/")) ? m_dir->filePath(name)
-                                                                       : touch(name));
+                                                                      : touch(name));
     }
     GSettings().setValue(QStringLiteral("recentFileList"), storedPaths);
     provider()->refresh();
@@ -147,16 +147,16 @@ void TestGRecentFiles::addFileRules_data()
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QStringList>("stored");
 
-    QTest::newRow("newest first") << QStringList{"a.vwb", "b.vwb"}
-                                  << QStringList{"b.vwb", "a.vwb"};
+    QTest::newRow("newest first") << QStringList {"a.vwb", "b.vwb"}
+                                  << QStringList {"b.vwb", "a.vwb"};
     QTest::newRow("again moves to the front without a duplicate")
-        << QStringList{"a.vwb", "b.vwb", "c.vwb", "a.vwb"}
-        << QStringList{"a.vwb", "c.vwb", "b.vwb"};
+        << QStringList {"a.vwb", "b.vwb", "c.vwb", "a.vwb"}
+        << QStringList {"a.vwb", "c.vwb", "b.vwb"};
     QTest::newRow("sixth drops the oldest")
-        << QStringList{"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb"}
-        << QStringList{"6.vwb", "5.vwb", "4.vwb", "3.vwb", "2.vwb"};
+        << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb"}
+        << QStringList {"6.vwb", "5.vwb", "4.vwb", "3.vwb", "2.vwb"};
     QTest::newRow("backslashes stored as slashes")
-        << QStringList{"sub\\d.vwb"} << QStringList{"sub/d.vwb"};
+        << QStringList {"sub\\d.vwb"} << QStringList {"sub/d.vwb"};
 }
 
 void TestGRecentFiles::addFileRules()
@@ -223,13 +223,13 @@ void TestGRecentFiles::suffixFilterAndClear()
     const QString image = touch(QStringLiteral("b.png"));
     provider()->addFile(project);
     provider()->addFile(image);
-    QCOMPARE(shownPaths(), (QStringList{image, project}));
+    QCOMPARE(shownPaths(), (QStringList {image, project}));
 
     QSignalSpy refreshed(provider(), &GRecentFileProvider::fileListRefreshed);
     provider()->setSuffixFilter(QStringLiteral("VWB"));
-    QCOMPARE(shownPaths(), QStringList{project});
+    QCOMPARE(shownPaths(), QStringList {project});
     provider()->addFile(touch(QStringLiteral("c.txt")));
-    QCOMPARE(GSettings().recentFileList(), (QStringList{image, project}));
+    QCOMPARE(GSettings().recentFileList(), (QStringList {image, project}));
 
     provider()->clear();
     QCOMPARE(shownPaths(), QStringList());
@@ -276,8 +276,8 @@ void TestGRecentFiles::startPageLinkColour()
     GRecentFileWidget page(nullptr, color);
     const QStringList texts = labelTexts(page);
     QCOMPARE(texts,
-             (QStringList{QStringLiteral("<h3 %1>Open recent project:</h3>").arg(attribute),
-                          QStringLiteral("<a href='dummy' %1>a.vwb</a>").arg(attribute)}));
+             (QStringList {QStringLiteral("<h3 %1>Open recent project:</h3>").arg(attribute),
+                           QStringLiteral("<a href='dummy' %1>a.vwb</a>").arg(attribute)}));
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGRecentFiles)
