@@ -1,0 +1,94 @@
+#pragma once
+
+#include "gpolygonf.h"
+#include "tracer.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+
+#include <memory>
+
+class CheckeredBackgroundRect;
+class EditorGraphicsView;
+class EditorScene;
+class Element;
+class PixmapItem;
+class QComboBox;
+class QDialogButtonBox;
+class QDoubleSpinBox;
+class QGraphicsEllipseItem;
+class QGraphicsPolygonItem;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QSpinBox;
+
+// Traces the opaque area of a body's image, one frame or all frames
+// combined, and previews the outline over the image. Every change of a
+// control traces again at once. OK is offered only for a polygon of at
+// least three points. The settings are stored when the dialog goes, also
+// after Cancel. Frames are read only through Element::framePixmap.
+class TracerDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int minimumPolygonPoints = 3;
+
+    TracerDialog(Element *body, QWidget *parent);
+    ~TracerDialog() override;
+
+    GPolygonF polygon() const { return m_result; }
+    // The preview's view; the zoom control goes beside it in "horizontalLayout".
+    EditorGraphicsView *graphicsView() const { return m_graphicsView; }
+
+    void retrace();
+
+public Q_SLOTS:
+    void accept() override;
+
+private Q_SLOTS:
+    void on_alphaThresholdSpinBox_valueChanged(int value);
+    void on_toleranceSpinBox_valueChanged(double value);
+    void on_traceModeComboBox_currentIndexChanged(int index);
+    void on_animationPhaseSlider_sliderMoved(int position);
+    void on_animationTraceMode_currentIndexChanged(int index);
+
+private:
+    void setupUi();
+    void setUpScene();
+    void fillComboBoxes();
+    void restoreSettings();
+    void storeSettings();
+    void setUpAnimationControls();
+    void traceFrom(const QPoint &pixel);
+    QImage combinedFrames(int animationMode, int alphaThreshold) const;
+    void showResult();
+    void replaceCheckerboard();
+
+    Element *m_body;
+    Tracer m_tracer;
+    QPixmap m_pixmap;
+    QImage m_traceImage;
+    bool m_combinePending = true;
+    GPolygonF m_result;
+
+    EditorGraphicsView *m_graphicsView = nullptr;
+    QDoubleSpinBox *m_toleranceSpinBox = nullptr;
+    QSpinBox *m_alphaThresholdSpinBox = nullptr;
+    QComboBox *m_traceModeComboBox = nullptr;
+    QLabel *m_animationPhaseLabel = nullptr;
+    QSlider *m_animationPhaseSlider = nullptr;
+    QLabel *m_animationTraceModeLabel = nullptr;
+    QComboBox *m_animationTraceMode = nullptr;
+    QLineEdit *m_vertexLineEdit = nullptr;
+    QDialogButtonBox *m_buttonBox = nullptr;
+
+    std::unique_ptr<EditorScene> m_scene;
+    PixmapItem *m_pixmapItem = nullptr;
+    QGraphicsPolygonItem *m_outlineItem = nullptr;
+    CheckeredBackgroundRect *m_checkerboard = nullptr;
+    QList<QGraphicsEllipseItem *> m_vertexMarkers;
+};

@@ -1,0 +1,103 @@
+#include "grecentfileprovider.h"
+
+#include "filetools.h"
+#include "gsettings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+
+GRecentFileProvider *GRecentFileProvider::instance()
+{
+    // Never destroyed: menus of windows closing at exit still hold the actions.
+    static GRecentFileProvider *provider = new GRecentFileProvider;
+    return provider;
+}
+
+GRecentFileProvider::GRecentFileProvider()
+{
+    for (int i = 0; i < maximumEntries; ++i) {
+        auto *action = new QAction(this);
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, &GRecentFileProvider::openRecentFile);
+        m_actions.append(action);
+    }
+    refresh();
+}
+
+void GRecentFileProvider::fillMenu(QMenu *menu)
+{
+    menu->addActions(m_actions);
+}
+
+void GRecentFileProvider::addFile(const QString &path)
+{
+    QString normalized = path;
+    normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!passesSuffixFilter(normalized))
+        return;
+    GSettings().addRecentFile(normalized);
+    refresh();
+    Q_EMIT fileListRefreshed();
+}
+
+void GRecentFileProvider::clear()
+{
+    GSettings().clearRecentFiles();
+    refresh();
+    Q_EMIT fileListRefreshed();
+}
+
+void GRecentFileProvider::setSuffixFilter(const QString &suffix)
+{
+    m_suffixFilter = suffix;
+    refresh();
+    Q_EMIT fileListRefreshed();
+}
+
+QString GRecentFileProvider::mostRecentFile() const
+{
+    if (m_displayNames.isEmpty())
+        return QString();
+    return m_actions.first()->data().toString();
+}
+
+void GRecentFileProvider::refresh()
+{
+    QStringList paths;
+    const QStringList stored = GSettings().recentFileList();
+    for (const QString &path : stored) {
+        if (paths.size() == maximumEntries)
+            break;
+        if (QFile::exists(path) && passesSuffixFilter(path))
+            paths.append(path);
+    }
+    m_displayNames = FileTools::uniqueDisplayNames(paths);
+    for (int i = 0; i < m_actions.size(); ++i) {
+        QAction *action = m_actions.at(i);
+        if (i < paths.size()) {
+            action->setText(m_displayNames.at(i));
+            action->setData(paths.at(i));
+            action->setToolTip(paths.at(i));
+            action->setVisible(true);
+        } else {
+            action->setVisible(false);
+            action->setText(QString());
+            action->setData(QVariant());
+            action->setToolTip(QString());
+        }
+    }
+}
+
+void GRecentFileProvider::openRecentFile()
+{
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        Q_EMIT loadFile(action->data().toString());
+}
+
+bool GRecentFileProvider::passesSuffixFilter(const QString &path) const
+{
+    return m_suffixFilter.isEmpty()
+        || QFileInfo(path).suffix().compare(m_suffixFilter, Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,44 @@
+#include "grecentfilewidget.h"
+
+#include "grecentfileprovider.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QVBoxLayout>
+
+GRecentFileWidget::GRecentFileWidget(QWidget *parent, const QColor &linkColor) : QFrame(parent)
+{
+    GRecentFileProvider *provider = GRecentFileProvider::instance();
+    const QStringList names = provider->displayNames();
+    if (names.isEmpty())
+        return;
+
+    const QString colorAttribute = linkColor.isValid()
+        ? QStringLiteral("style='color:%1'").arg(linkColor.name())
+        : QString();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setAlignment(Qt::AlignHCenter);
+    auto *inner = new QVBoxLayout;
+    inner->setAlignment(Qt::AlignLeft);
+    inner->setSpacing(8);
+    outer->addStretch();
+    outer->addLayout(inner);
+    outer->addStretch();
+
+    inner->addWidget(
+        new QLabel(QStringLiteral("<h3 %1>Open recent project:</h3>").arg(colorAttribute)));
+    inner->addSpacing(8);
+
+    const QList<QAction *> actions = provider->actions();
+    for (int i = 0; i < names.size(); ++i) {
+        QAction *action = actions.at(i);
+        // A file name is text, never markup: "<i>x</i>.vwb" shows as typed.
+        auto *link = new QLabel(QStringLiteral("<a href='dummy' %1>%2</a>")
+                                    .arg(colorAttribute, names.at(i).toHtmlEscaped()));
+        link->setTextFormat(Qt::RichText);
+        link->setToolTip(action->toolTip());
+        connect(link, &QLabel::linkActivated, action, &QAction::trigger);
+        inner->addWidget(link);
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+
+// The start page's list of recent files as links that trigger the provider's
+// actions. Built once from the entries of that moment; it does not follow
+// later changes. File names are shown as plain text inside the links.
+class GRecentFileWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // An invalid colour leaves the links in the palette's colour.
+    GRecentFileWidget(QWidget *parent, const QColor &linkColor);
+};

@@ -1,0 +1,507 @@
+#include "editorgraphicsview.h"
+#include "editortestbench.h"
+#include "globalsettings.h"
+#include "pixmapitem.h"
+#include "testmain.h"
+#include "tracerdialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <limits>
+
+// One frame of a test body: its size and the rectangles that are opaque.
+struct Frame
+{
+    QSize size;
+    QList<QRect> opaque;
+};
+Q_DECLARE_METATYPE(Frame)
+Q_DECLARE_METATYPE(QList<Frame>)
+
+class TestTracerDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void animationControls_data();
+    void animationControls();
+    void startPointRounding_data();
+    void startPointRounding();
+    void vertexCountMatchesMarkersAndPolygon_data();
+    void vertexCountMatchesMarkersAndPolygon();
+    void combinedFrames_data();
+    void combinedFrames();
+    void combinationKeepsTheThresholdItWasBuiltWith();
+    void okNeedsThreePoints_data();
+    void okNeedsThreePoints();
+    void storedZoomIsClamped_data();
+    void storedZoomIsClamped();
+    void hugeStoredSizeWithoutImageTracesNothing();
+    void settingsAreStoredOnCancel();
+
+private:
+    // Frames are written as f0.png, f1.png, ...; the body shows frame current.
+    Element *makeBody(const QList<Frame> &frames, int current = 0);
+    static void storeSetting(const QString &key, const QVariant &value);
+
+    std::unique_ptr<Exporter> m_exporter;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ElementListModel> m_document;
+};
+
+namespace {
+
+const QString settingsGroup = QStringLiteral("tracer");
+
+QString writeFrame(const QString &path, const Frame &frame)
+{
+    QImage image(frame.size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (const QRect &rect : frame.opaque)
+        painter.fillRect(rect, Qt::black);
+    painter.end();
+    if (!image.save(path))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The straight outline of an opaque rectangle, y turned up in an image of
+// the given height.
+QRectF outlineOf(const QRect &rect, int imageHeight)
+{
+    return QRectF(rect.x(), imageHeight - rect.y() - rect.height(), rect.width(), rect.height());
+}
+
+template<class T> T *child(QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+QScopedPointer<TracerDialog> openDialog(Element *body)
+{
+    return QScopedPointer<TracerDialog>(new TracerDialog(body, nullptr));
+}
+
+QGraphicsScene *sceneOf(TracerDialog *dialog)
+{
+    return child<EditorGraphicsView>(dialog, "graphicsView")->scene();
+}
+
+int markerCount(TracerDialog *dialog)
+{
+    int count = 0;
+    for (QGraphicsItem *item : sceneOf(dialog)->items()) {
+        if (qgraphicsitem_cast<QGraphicsEllipseItem *>(item))
+            ++count;
+    }
+    return count;
+}
+
+PixmapItem *pixmapItemOf(TracerDialog *dialog)
+{
+    for (QGraphicsItem *item : sceneOf(dialog)->items()) {
+        if (auto *pixmapItem = dynamic_cast<PixmapItem *>(item))
+            return pixmapItem;
+    }
+    qFatal("no pixmap item");
+    return nullptr;
+}
+
+void clickImage(TracerDialog *dialog, const QPointF &itemPosition)
+{
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setScenePos(pixmapItemOf(dialog)->mapToScene(itemPosition));
+    press.setButton(Qt::LeftButton);
+    press.setButtons(Qt::LeftButton);
+    QApplication::sendEvent(sceneOf(dialog), &press);
+}
+
+bool okEnabled(TracerDialog *dialog)
+{
+    return child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->isEnabled();
+}
+
+} // namespace
+
+void TestTracerDialog::initTestCase()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_exporter = EditorTestBench::loadExporter(m_dir->path(), QStringLiteral("tracertest"), true);
+    QVERIFY(m_exporter);
+}
+
+void TestTracerDialog::init()
+{
+    m_document = std::make_unique<ElementListModel>();
+    m_document->setExporter(m_exporter.get());
+    GlobalSettings().remove(settingsGroup);
+    // Straight outlines without simplification: a rectangle gives its corners.
+    storeSetting(QStringLiteral("tolerance"), 0);
+    storeSetting(QStringLiteral("traceModeIndex"), 1);
+    storeSetting(QStringLiteral("animationTraceMode"), 0);
+}
+
+void TestTracerDialog::cleanup()
+{
+    m_document.reset();
+}
+
+void TestTracerDialog::storeSetting(const QString &key, const QVariant &value)
+{
+    GlobalSettings settings;
+    settings.beginGroup(settingsGroup);
+    settings.setValue(key, value);
+    settings.endGroup();
+}
+
+Element *TestTracerDialog::makeBody(const QList<Frame> &frames, int current)
+{
+    const QString folder = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+        + QString::fromLatin1(QTest::currentDataTag());
+    QDir(m_dir->path()).mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < frames.size(); ++i) {
+        paths.append(writeFrame(m_dir->filePath(QStringLiteral("%1/f%2.png").arg(folder).arg(i)),
+                                frames.at(i)));
+    }
+    auto *body = new Element(m_document.get(), QStringLiteral("body"), paths.value(0));
+    for (const QString &path : qAsConst(paths))
+        body->addImageFileNameDirect(path);
+    body->setCurrentImageNameDirect(paths.value(current));
+    body->loadCurrentImage();
+    m_document->appendRow(body);
+    return body;
+}
+
+void TestTracerDialog::animationControls_data()
+{
+    QTest::addColumn<int>("frameCount");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("maximum");
+
+    QTest::newRow("one frame hides the frame controls") << 1 << 0 << true << 0;
+    QTest::newRow("four frames, the third shown") << 4 << 2 << false << 3;
+}
+
+void TestTracerDialog::animationControls()
+{
+    QFETCH(int, frameCount);
+    QFETCH(int, current);
+    QFETCH(bool, hidden);
+    QFETCH(int, maximum);
+
+    // Frame i is opaque in a square of side 4 + 2i, so each outline differs.
+    QList<Frame> frames;
+    for (int i = 0; i < frameCount; ++i)
+        frames.append(Frame {QSize(20, 20), {QRect(1, 1, 4 + 2 * i, 4 + 2 * i)}});
+    Element *body = makeBody(frames, current);
+    const auto dialog = openDialog(body);
+
+    for (const char *name : {"animationPhaseSlider", "animationPhaseLabel", "animationTraceMode",
+                             "animationTraceModeLabel"})
+        QCOMPARE(child<QWidget>(dialog.get(), name)->isHidden(), hidden);
+    auto *slider = child<QSlider>(dialog.get(), "animationPhaseSlider");
+    if (!hidden)
+        QCOMPARE(slider->maximum(), maximum);
+    QCOMPARE(slider->value(), current);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(frames.at(current).opaque.first(), 20));
+
+    if (frameCount > 1) {
+        slider->setSliderDown(true);
+        slider->setSliderPosition(0);
+        slider->setSliderDown(false);
+        QCOMPARE(dialog->polygon().boundingRect(), outlineOf(frames.at(0).opaque.first(), 20));
+        QCOMPARE(
+            pixmapItemOf(dialog.get())->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+            QImage(body->imageFileName(0)).convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void TestTracerDialog::startPointRounding_data()
+{
+    QTest::addColumn<QPointF>("clicked");
+    QTest::addColumn<QRectF>("outline");
+
+    // Blob A, columns 0 to 4, is found first in row order; blob B starts at
+    // column 13, row 7. Each click follows one inside blob B.
+    const QRectF blobA = outlineOf(QRect(0, 0, 5, 5), 20);
+    const QRectF blobB = outlineOf(QRect(13, 7, 8, 9), 20);
+    QTest::newRow("12.5, 7.4 rounds to 13, 7 in blob B") << QPointF(12.5, 7.4) << blobB;
+    QTest::newRow("12.4 rounds to 12, left of blob B") << QPointF(12.4, 7.4) << QRectF();
+    QTest::newRow("0.4, 0.4 rounds to the corner of blob A") << QPointF(0.4, 0.4) << blobA;
+    QTest::newRow("4.5 rounds up, right of blob A") << QPointF(4.5, 0.4) << QRectF();
+}
+
+void TestTracerDialog::startPointRounding()
+{
+    QFETCH(QPointF, clicked);
+    QFETCH(QRectF, outline);
+
+    Element *body = makeBody({Frame {QSize(30, 20), {QRect(0, 0, 5, 5), QRect(13, 7, 8, 9)}}});
+    const auto dialog = openDialog(body);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(QRect(0, 0, 5, 5), 20));
+    clickImage(dialog.get(), QPointF(16, 12));
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(QRect(13, 7, 8, 9), 20));
+
+    clickImage(dialog.get(), clicked);
+    QCOMPARE(dialog->polygon().boundingRect(), outline);
+    QCOMPARE(okEnabled(dialog.get()), !outline.isNull());
+}
+
+void TestTracerDialog::vertexCountMatchesMarkersAndPolygon_data()
+{
+    QTest::addColumn<int>("traceMode");
+    QTest::addColumn<double>("tolerance");
+
+    QTest::newRow("natural, exact") << 0 << 0.0;
+    QTest::newRow("natural, tolerance 1.5") << 0 << 1.5;
+    QTest::newRow("straight, tolerance 4") << 1 << 4.0;
+}
+
+void TestTracerDialog::vertexCountMatchesMarkersAndPolygon()
+{
+    QFETCH(int, traceMode);
+    QFETCH(double, tolerance);
+
+    const QString path = m_dir->filePath(QStringLiteral("disc.png"));
+    QImage image(QSize(40, 40), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRect(5, 5, 28, 24));
+    painter.end();
+    QVERIFY(image.save(path));
+    auto *body = new Element(m_document.get(), QStringLiteral("disc"), path);
+    m_document->appendRow(body);
+
+    const auto dialog = openDialog(body);
+    child<QComboBox>(dialog.get(), "traceModeComboBox")->setCurrentIndex(traceMode);
+    child<QDoubleSpinBox>(dialog.get(), "toleranceSpinBox")->setValue(tolerance);
+
+    const int points = dialog->polygon().size();
+    QVERIFY(points >= 3);
+    QCOMPARE(markerCount(dialog.get()), points);
+    QCOMPARE(child<QLineEdit>(dialog.get(), "vertexLineEdit")->text(), QString::number(points));
+}
+
+void TestTracerDialog::combinedFrames_data()
+{
+    QTest::addColumn<int>("frameMode");
+    QTest::addColumn<QList<Frame>>("frames");
+    QTest::addColumn<QRect>("opaque");
+    QTest::addColumn<int>("points");
+
+    const int intersection = 1;
+    const int unite = 2;
+    // The body takes the first frame's size, 20 x 20.
+    const Frame first {QSize(20, 20), {QRect(0, 0, 15, 15)}};
+    const Frame larger {QSize(30, 30), {QRect(5, 5, 25, 25)}};
+    QTest::newRow("larger frame, intersection")
+        << intersection << QList<Frame> {first, larger} << QRect(5, 5, 10, 10) << 4;
+    QTest::newRow("larger frame, union clipped to the body")
+        << unite << QList<Frame> {first, larger} << QRect(0, 0, 20, 20) << 8;
+
+    // A narrower frame leaves the combined columns right of it untouched.
+    const Frame full {QSize(20, 20), {QRect(0, 0, 20, 20)}};
+    const Frame rightHalf {QSize(20, 20), {QRect(10, 0, 10, 20)}};
+    QTest::newRow("smaller frame, intersection")
+        << intersection << QList<Frame> {full, Frame {QSize(10, 20), {QRect(5, 0, 5, 20)}}}
+        << QRect(5, 0, 15, 20) << 4;
+    QTest::newRow("smaller frame, union")
+        << unite << QList<Frame> {rightHalf, Frame {QSize(10, 20), {QRect(0, 0, 10, 20)}}}
+        << QRect(0, 0, 20, 20) << 4;
+    QTest::newRow("two squares overlapping, intersection")
+        << intersection
+        << QList<Frame> {Frame {QSize(20, 20), {QRect(0, 0, 12, 12)}},
+                         Frame {QSize(20, 20), {QRect(2, 2, 12, 12)}}}
+        << QRect(2, 2, 10, 10) << 4;
+}
+
+void TestTracerDialog::combinedFrames()
+{
+    QFETCH(int, frameMode);
+    QFETCH(QList<Frame>, frames);
+    QFETCH(QRect, opaque);
+    QFETCH(int, points);
+
+    storeSetting(QStringLiteral("animationTraceMode"), frameMode);
+    Element *body = makeBody(frames);
+    const auto dialog = openDialog(body);
+    QCOMPARE(child<QComboBox>(dialog.get(), "animationTraceMode")->currentIndex(), frameMode);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
+    QCOMPARE(dialog->polygon().size(), points);
+}
+
+void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
+{
+    // Both frames: a faint square of alpha 9 at the top, an opaque one below.
+    const QRect faint(0, 0, 6, 6);
+    const QRect opaque(10, 10, 6, 6);
+    QList<QString> paths;
+    for (int i = 0; i < 2; ++i) {
+        QImage image(QSize(20, 20), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(faint, QColor(0, 0, 0, 9));
+        painter.fillRect(opaque, Qt::black);
+        painter.end();
+        paths.append(m_dir->filePath(QStringLiteral("faint%1.png").arg(i)));
+        QVERIFY(image.save(paths.last()));
+    }
+    auto *body = new Element(m_document.get(), QStringLiteral("faint"), paths.first());
+    body->addImageFileNameDirect(paths.last());
+    m_document->appendRow(body);
+    storeSetting(QStringLiteral("animationTraceMode"), 2);
+    storeSetting(QStringLiteral("alphaThreshold"), 10);
+
+    const auto dialog = openDialog(body);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
+    // The faint square entered the combination as 0; a lower threshold now
+    // traces the same combination.
+    child<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(5);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
+    // A new frame mode combines again, under the threshold now in force.
+    child<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(1);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faint, 20));
+}
+
+void TestTracerDialog::okNeedsThreePoints_data()
+{
+    QTest::addColumn<Frame>("frame");
+    QTest::addColumn<int>("traceMode");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<int>("points");
+
+    QTest::newRow("transparent image") << Frame {QSize(10, 10), {}} << 1 << 0.0 << 0;
+    QTest::newRow("square") << Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}} << 1 << 0.0 << 4;
+}
+
+void TestTracerDialog::okNeedsThreePoints()
+{
+    QFETCH(Frame, frame);
+    QFETCH(int, traceMode);
+    QFETCH(double, tolerance);
+    QFETCH(int, points);
+
+    storeSetting(QStringLiteral("traceModeIndex"), traceMode);
+    storeSetting(QStringLiteral("tolerance"), tolerance);
+    const auto dialog = openDialog(makeBody({frame}));
+    QVERIFY(dialog->polygon().size() <= points);
+    const bool acceptable = points >= TracerDialog::minimumPolygonPoints;
+    QCOMPARE(okEnabled(dialog.get()), acceptable);
+
+    bool stillOpenAfterReturn = false;
+    QTimer::singleShot(0, this, [&stillOpenAfterReturn] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        QTest::keyClick(modal, Qt::Key_Return);
+        if (modal->isVisible()) {
+            stillOpenAfterReturn = true;
+            QMetaObject::invokeMethod(modal, "accept");
+        }
+        if (modal->isVisible())
+            QMetaObject::invokeMethod(modal, "reject");
+    });
+    const int result = dialog->exec();
+    QCOMPARE(result, acceptable ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(stillOpenAfterReturn, !acceptable);
+    QCOMPARE(dialog->polygon().size(), points);
+}
+
+void TestTracerDialog::storedZoomIsClamped_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<double>("zoom");
+
+    QTest::newRow("0") << QVariant(0.0) << 0.1;
+    QTest::newRow("-2") << QVariant(-2.0) << 0.1;
+    QTest::newRow("1000") << QVariant(1000.0) << 10.0;
+    QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 1.0;
+    QTest::newRow("text") << QVariant(QStringLiteral("abc")) << 1.0;
+    QTest::newRow("2.5 kept") << QVariant(2.5) << 2.5;
+}
+
+void TestTracerDialog::storedZoomIsClamped()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(double, zoom);
+
+    storeSetting(QStringLiteral("zoom"), stored);
+    Element *body = makeBody({Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}}});
+    {
+        const auto dialog = openDialog(body);
+        auto *view = child<EditorGraphicsView>(dialog.get(), "graphicsView");
+        QCOMPARE(view->zoom(), zoom);
+        QCOMPARE(view->transform(), QTransform::fromScale(zoom, -zoom));
+    }
+    GlobalSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("tracer/zoom")).toDouble(), zoom);
+}
+
+void TestTracerDialog::hugeStoredSizeWithoutImageTracesNothing()
+{
+    storeSetting(QStringLiteral("animationTraceMode"), 1);
+    auto *body = new Element(m_document.get(), QStringLiteral("lost"),
+                             m_dir->filePath(QStringLiteral("missing.png")));
+    body->setSizeDirect(QSize(100000, 100000));
+    m_document->appendRow(body);
+
+    const auto dialog = openDialog(body);
+    QVERIFY(dialog->polygon().isEmpty());
+    QCOMPARE(child<QLineEdit>(dialog.get(), "vertexLineEdit")->text(), QStringLiteral("0"));
+    QVERIFY(!okEnabled(dialog.get()));
+    QCOMPARE(markerCount(dialog.get()), 0);
+
+    child<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(2);
+    QVERIFY(dialog->polygon().isEmpty());
+}
+
+void TestTracerDialog::settingsAreStoredOnCancel()
+{
+    Element *body = makeBody({Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}}});
+    {
+        const auto dialog = openDialog(body);
+        child<QDoubleSpinBox>(dialog.get(), "toleranceSpinBox")->setValue(3.5);
+        child<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(10);
+        child<QComboBox>(dialog.get(), "traceModeComboBox")->setCurrentIndex(0);
+        child<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(2);
+        QTimer::singleShot(0, this, [] {
+            QMetaObject::invokeMethod(QApplication::activeModalWidget(), "reject");
+        });
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+    }
+    GlobalSettings settings;
+    settings.beginGroup(settingsGroup);
+    QCOMPARE(settings.value(QStringLiteral("tolerance")).toDouble(), 3.5);
+    QCOMPARE(settings.value(QStringLiteral("alphaThreshold")).toInt(), 10);
+    QCOMPARE(settings.value(QStringLiteral("traceModeIndex")).toInt(), 0);
+    QCOMPARE(settings.value(QStringLiteral("animationTraceMode")).toInt(), 2);
+    QCOMPARE(settings.value(QStringLiteral("zoom")).toDouble(), 1.0);
+    for (const char *key : {"windowGeometry", "windowPos", "windowSize"})
+        QVERIFY2(settings.contains(QLatin1String(key)), key);
+    settings.endGroup();
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestTracerDialog)
+
+#include "tst_tracerdialog.moc"

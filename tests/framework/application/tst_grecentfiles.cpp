@@ -1,0 +1,285 @@
+#include "grecentfileprovider.h"
+#include "grecentfilewidget.h"
+#include "gsettings.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+// The recent-file list as the menus and the start page show it, over real
+// files in a temporary folder and the isolated settings store.
+class TestGRecentFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void shownEntries_data();
+    void shownEntries();
+    void addFileRules_data();
+    void addFileRules();
+    void equalNamesInTwoFoldersAreToldApart();
+    void triggeredEntryLoadsItsFile();
+    void suffixFilterAndClear();
+    void startPageShowsFileNamesLiterally();
+    void startPageLinkColour_data();
+    void startPageLinkColour();
+
+private:
+    // Creates the file (and its folder) below the temporary folder.
+    QString touch(const QString &relativePath);
+    QStringList shownPaths() const;
+    static QStringList labelTexts(const QWidget &widget);
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+GRecentFileProvider *provider()
+{
+    return GRecentFileProvider::instance();
+}
+
+QString plainText(const QString &richText)
+{
+    QTextDocument document;
+    document.setHtml(richText);
+    return document.toPlainText();
+}
+
+} // namespace
+
+void TestGRecentFiles::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    GSettings().clearRecentFiles();
+    provider()->setSuffixFilter(QString());
+}
+
+QString TestGRecentFiles::touch(const QString &relativePath)
+{
+    const QString path = m_dir->filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QStringList TestGRecentFiles::shownPaths() const
+{
+    QStringList paths;
+    for (QAction *action : provider()->actions()) {
+        if (action->isVisible())
+            paths.append(action->data().toString());
+        else if (!action->text().isEmpty())
+            paths.append(QStringLiteral("hidden with text"));
+    }
+    return paths;
+}
+
+QStringList TestGRecentFiles::labelTexts(const QWidget &widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget.findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+
+// Stored names are relative to the temporary folder; "missing/..." names are
+// never created.
+void TestGRecentFiles::shownEntries_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("empty list hides all") << QStringList() << QStringList();
+    QTest::newRow("newest first kept in order")
+        << QStringList {"c.vwb", "a.vwb", "b.vwb"} << QStringList {"c.vwb", "a.vwb", "b.vwb"};
+    QTest::newRow("at most five of seven")
+        << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb", "7.vwb"}
+        << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb"};
+    QTest::newRow("missing file skipped, next moves up")
+        << QStringList {"missing/x.vwb", "1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb"}
+        << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb"};
+    QTest::newRow("all missing hides all")
+        << QStringList {"missing/x.vwb", "missing/y.vwb"} << QStringList();
+}
+
+void TestGRecentFiles::shownEntries()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, shown);
+
+    QStringList storedPaths;
+    for (const QString &name : qAsConst(stored)) {
+        storedPaths.append(name.startsWith(QLatin1String("missing/")) ? m_dir->filePath(name)
+                                                                      : touch(name));
+    }
+    GSettings().setValue(QStringLiteral("recentFileList"), storedPaths);
+    provider()->refresh();
+
+    QStringList expected;
+    for (const QString &name : qAsConst(shown))
+        expected.append(m_dir->filePath(name));
+    QCOMPARE(shownPaths(), expected);
+    QCOMPARE(provider()->displayNames(), shown);
+    QCOMPARE(provider()->mostRecentFile(), expected.value(0));
+    QCOMPARE(provider()->actions().size(), GRecentFileProvider::maximumEntries);
+
+    QMenu menu;
+    provider()->fillMenu(&menu);
+    QCOMPARE(menu.actions(), provider()->actions());
+}
+
+// Files added one after another, oldest first; every name exists.
+void TestGRecentFiles::addFileRules_data()
+{
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("newest first") << QStringList {"a.vwb", "b.vwb"}
+                                  << QStringList {"b.vwb", "a.vwb"};
+    QTest::newRow("again moves to the front without a duplicate")
+        << QStringList {"a.vwb", "b.vwb", "c.vwb", "a.vwb"}
+        << QStringList {"a.vwb", "c.vwb", "b.vwb"};
+    QTest::newRow("sixth drops the oldest")
+        << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb", "6.vwb"}
+        << QStringList {"6.vwb", "5.vwb", "4.vwb", "3.vwb", "2.vwb"};
+    QTest::newRow("backslashes stored as slashes")
+        << QStringList {"sub\\d.vwb"} << QStringList {"sub/d.vwb"};
+}
+
+void TestGRecentFiles::addFileRules()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, stored);
+
+    QSignalSpy refreshed(provider(), &GRecentFileProvider::fileListRefreshed);
+    for (const QString &name : qAsConst(added)) {
+        touch(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        provider()->addFile(QDir::toNativeSeparators(m_dir->path()) + QLatin1Char('/') + name);
+    }
+    QCOMPARE(refreshed.count(), added.size());
+
+    QStringList expected;
+    for (const QString &name : qAsConst(stored))
+        expected.append(m_dir->filePath(name));
+    QCOMPARE(GSettings().recentFileList(), expected);
+    QCOMPARE(shownPaths(), expected);
+}
+
+void TestGRecentFiles::equalNamesInTwoFoldersAreToldApart()
+{
+    const QString first = touch(QStringLiteral("left/sprite.vwb"));
+    const QString second = touch(QStringLiteral("right/sprite.vwb"));
+    provider()->addFile(first);
+    provider()->addFile(second);
+
+    const QStringList names = provider()->displayNames();
+    QCOMPARE(names.size(), 2);
+    QVERIFY2(names.at(0) != names.at(1), qPrintable(names.join(QLatin1Char('|'))));
+    QVERIFY(names.at(0).contains(QLatin1String("right")));
+    QVERIFY(names.at(1).contains(QLatin1String("left")));
+    QCOMPARE(provider()->actions().at(0)->toolTip(), second);
+}
+
+void TestGRecentFiles::triggeredEntryLoadsItsFile()
+{
+    const QString older = touch(QStringLiteral("older.vwb"));
+    const QString newer = touch(QStringLiteral("newer.vwb"));
+    provider()->addFile(older);
+    provider()->addFile(newer);
+    QSignalSpy loaded(provider(), &GRecentFileProvider::loadFile);
+
+    provider()->openRecentFile();
+    QCOMPARE(loaded.count(), 0);
+
+    provider()->actions().at(1)->trigger();
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.at(0).at(0).toString(), older);
+
+    GRecentFileWidget page(nullptr, QColor());
+    const QList<QLabel *> labels = page.findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 3);
+    Q_EMIT labels.at(1)->linkActivated(QStringLiteral("dummy"));
+    QCOMPARE(loaded.count(), 2);
+    QCOMPARE(loaded.at(1).at(0).toString(), newer);
+    QCOMPARE(labels.at(1)->toolTip(), newer);
+}
+
+void TestGRecentFiles::suffixFilterAndClear()
+{
+    const QString project = touch(QStringLiteral("a.vwb"));
+    const QString image = touch(QStringLiteral("b.png"));
+    provider()->addFile(project);
+    provider()->addFile(image);
+    QCOMPARE(shownPaths(), (QStringList {image, project}));
+
+    QSignalSpy refreshed(provider(), &GRecentFileProvider::fileListRefreshed);
+    provider()->setSuffixFilter(QStringLiteral("VWB"));
+    QCOMPARE(shownPaths(), QStringList {project});
+    provider()->addFile(touch(QStringLiteral("c.txt")));
+    QCOMPARE(GSettings().recentFileList(), (QStringList {image, project}));
+
+    provider()->clear();
+    QCOMPARE(shownPaths(), QStringList());
+    QCOMPARE(GSettings().recentFileList(), QStringList());
+    QCOMPARE(refreshed.count(), 2);
+}
+
+void TestGRecentFiles::startPageShowsFileNamesLiterally()
+{
+    {
+        GRecentFileWidget emptyPage(nullptr, QColor(Qt::red));
+        QCOMPARE(emptyPage.findChildren<QLabel *>().size(), 0);
+    }
+
+    // A file name cannot hold "/", so the closing tag is left out.
+    const QString markup = QStringLiteral("<i>x<i>.vwb");
+    const QString ampersand = QStringLiteral("a&amp;b's.vwb");
+    provider()->addFile(touch(markup));
+    provider()->addFile(touch(ampersand));
+
+    GRecentFileWidget page(nullptr, QColor());
+    const QStringList texts = labelTexts(page);
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(plainText(texts.at(0)), QStringLiteral("Open recent project:"));
+    QCOMPARE(plainText(texts.at(1)), ampersand);
+    QCOMPARE(plainText(texts.at(2)), markup);
+}
+
+void TestGRecentFiles::startPageLinkColour_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("attribute");
+
+    QTest::newRow("valid colour") << QColor(0x12, 0xab, 0xef) << "style='color:#12abef'";
+    QTest::newRow("invalid colour") << QColor() << "";
+}
+
+void TestGRecentFiles::startPageLinkColour()
+{
+    QFETCH(QColor, color);
+    QFETCH(QString, attribute);
+
+    provider()->addFile(touch(QStringLiteral("a.vwb")));
+    GRecentFileWidget page(nullptr, color);
+    const QStringList texts = labelTexts(page);
+    QCOMPARE(texts,
+             (QStringList {QStringLiteral("<h3 %1>Open recent project:</h3>").arg(attribute),
+                           QStringLiteral("<a href='dummy' %1>a.vwb</a>").arg(attribute)}));
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestGRecentFiles)
+
+#include "tst_grecentfiles.moc"
