@@ -33,6 +33,9 @@ private Q_SLOTS:
     void clickOnTitleTogglesOnlyCollapsibleBoxes_data();
     void clickOnTitleTogglesOnlyCollapsibleBoxes();
     void setExpandedIsSilent();
+    void titlePaintsStateAndLines_data();
+    void titlePaintsStateAndLines();
+    void collapsibleTitleIndentsItsText();
 
 private:
     QTemporaryDir m_settingsFolder;
@@ -302,6 +305,120 @@ void TestGSideBar::setExpandedIsSilent()
     QVERIFY(!box.widget()->isVisible());
     QVERIFY(!box.isExpanded());
     QCOMPARE(toggled.count(), 0);
+}
+
+namespace {
+
+enum Arrow { NoArrow, ArrowDown, ArrowRight };
+
+// The square around the arrow of a 24-pixel strip, clear of the text and the
+// lines; both arrows are centred in it.
+constexpr int arrowAreaFirst = 4;
+constexpr int arrowAreaLast = 19;
+// Antialiased edges may differ a little between mirrored pixels.
+constexpr int mirrorTolerance = 16;
+
+// True when the arrow area looks the same flipped left to right (for the
+// down arrow) or top to bottom (for the right arrow).
+bool isMirrored(const QImage &image, Qt::Orientation flip)
+{
+    for (int y = arrowAreaFirst; y <= arrowAreaLast; ++y) {
+        for (int x = arrowAreaFirst; x <= arrowAreaLast; ++x) {
+            const int mirror = arrowAreaFirst + arrowAreaLast;
+            const QColor pixel = image.pixelColor(x, y);
+            const QColor other = flip == Qt::Horizontal ? image.pixelColor(mirror - x, y)
+                                                        : image.pixelColor(x, mirror - y);
+            if (qAbs(pixel.red() - other.red()) > mirrorTolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool areaHasOnly(const QImage &image, const QColor &color)
+{
+    for (int y = arrowAreaFirst; y <= arrowAreaLast; ++y) {
+        for (int x = arrowAreaFirst; x <= arrowAreaLast; ++x) {
+            if (image.pixelColor(x, y) != color)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void TestGSideBar::titlePaintsStateAndLines_data()
+{
+    QTest::addColumn<bool>("collapsible");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<int>("titleStyle");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<int>("arrow");
+    QTest::addColumn<bool>("topLine");
+    QTest::addColumn<bool>("hoverShade");
+
+    QTest::newRow("expanded, style 0") << true << true << 0 << false << int(ArrowDown) << false
+                                       << false;
+    QTest::newRow("collapsed, style 1") << true << false << 1 << false << int(ArrowRight) << true
+                                        << false;
+    QTest::newRow("hovered collapsible") << true << true << 0 << true << int(ArrowDown) << false
+                                         << true;
+    QTest::newRow("hovered fixed") << false << true << 1 << true << int(NoArrow) << true << false;
+    QTest::newRow("fixed, collapsed flag") << false << false << 0 << false << int(NoArrow)
+                                           << false << false;
+}
+
+void TestGSideBar::titlePaintsStateAndLines()
+{
+    QFETCH(bool, collapsible);
+    QFETCH(bool, expanded);
+    QFETCH(int, titleStyle);
+    QFETCH(bool, hovered);
+    QFETCH(int, arrow);
+    QFETCH(bool, topLine);
+    QFETCH(bool, hoverShade);
+    GExpandingTitle title(QStringLiteral("A"), nullptr, titleStyle);
+    title.setFixedSize(200, 24);
+    title.setCollapsible(collapsible);
+    title.setExpanded(expanded);
+    if (hovered) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&title, &enter);
+    }
+    QImage image(title.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+
+    title.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+
+    const QColor background(hoverShade ? windowShade1() : windowShade2());
+    const QColor line(windowShade4());
+    QCOMPARE(image.pixelColor(190, 12), background);
+    QCOMPARE(image.pixelColor(190, 0), topLine ? line : background);
+    QCOMPARE(image.pixelColor(190, 23), line);
+    QCOMPARE(areaHasOnly(image, background), arrow == NoArrow);
+    if (arrow != NoArrow) {
+        QVERIFY(image.pixelColor(12, 12) == QApplication::palette().color(QPalette::Text));
+        QCOMPARE(isMirrored(image, Qt::Horizontal), arrow == ArrowDown);
+        QCOMPARE(isMirrored(image, Qt::Vertical), arrow == ArrowRight);
+    }
+}
+
+// The text starts right of the arrow: 13 pixels in on a 24-pixel strip.
+void TestGSideBar::collapsibleTitleIndentsItsText()
+{
+    GExpandingTitle collapsible(QStringLiteral("Fixture"), nullptr, 1);
+    GExpandingTitle fixed(QStringLiteral("Fixture"), nullptr, 1);
+    fixed.setCollapsible(false);
+    QImage image(200, 24, QImage::Format_ARGB32);
+    for (GExpandingTitle *title : {&collapsible, &fixed}) {
+        title->setFixedSize(image.size());
+        title->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+
+    const int collapsibleHint = collapsible.findChild<GTextButton *>()->sizeHint().width();
+    const int fixedHint = fixed.findChild<GTextButton *>()->sizeHint().width();
+    QCOMPARE(collapsibleHint - fixedHint, 13);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGSideBar)
