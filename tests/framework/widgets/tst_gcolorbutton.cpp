@@ -1,10 +1,8 @@
 #include "gcolorbutton.h"
+#include "modalanswer.h"
 #include "testmain.h"
 
 #include <QColorDialog>
-#include <QTimer>
-
-#include <functional>
 
 class TestGColorButton : public QObject
 {
@@ -15,24 +13,6 @@ private Q_SLOTS:
     void dialogAnswer_data();
     void dialogAnswer();
 };
-
-namespace {
-
-using Answer = std::function<void(QColorDialog *)>;
-
-// Answers the next colour dialog from the event loop, once it is up.
-void answerNextDialog(const Answer &answer)
-{
-    QTimer::singleShot(0, [answer] {
-        if (auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget())) {
-            answer(dialog);
-            return;
-        }
-        answerNextDialog(answer);
-    });
-}
-
-} // namespace
 
 void TestGColorButton::swatchStaysTwoPixelsInside()
 {
@@ -82,7 +62,7 @@ void TestGColorButton::dialogAnswer()
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     QColor offered;
-    answerNextDialog([accept, &offered](QColorDialog *dialog) {
+    answerNextModal<QColorDialog>([accept, &offered](QColorDialog *dialog) {
         offered = dialog->currentColor();
         dialog->setCurrentColor(Qt::cyan);
         if (accept)

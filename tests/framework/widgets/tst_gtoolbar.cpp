@@ -34,6 +34,23 @@ QAction *actionWithToolTip(const QString &text, QObject *parent)
     return action;
 }
 
+// A main window with a tool bar in place, as the application builds it.
+struct ToolBarWindow
+{
+    ToolBarWindow() { toolBar.addToMainWindow(&window); }
+
+    QAction *addAction(const QString &text)
+    {
+        QAction *action = actionWithToolTip(text, &window);
+        toolBar.addAction(action);
+        return action;
+    }
+    QWidget *buttonFor(QAction *action) const { return toolBar.toolBar()->widgetForAction(action); }
+
+    QMainWindow window;
+    GToolBar toolBar{QStringLiteral("Toolbar"), &window};
+};
+
 void sendToolTipEvent(QWidget *widget)
 {
     const QPoint position = widget->rect().center();
@@ -102,16 +119,12 @@ void TestGToolBar::iconTextFor()
 
 void TestGToolBar::buttonCaptionDropsTheMnemonicGroup()
 {
-    QMainWindow window;
-    GToolBar toolBar(QStringLiteral("Toolbar"), &window);
-    toolBar.addToMainWindow(&window);
-    QAction *grouped = actionWithToolTip(QStringLiteral("Publish (&P)..."), &window);
-    QAction *plain = actionWithToolTip(QStringLiteral("&Open..."), &window);
-    toolBar.addAction(grouped);
-    toolBar.addAction(plain);
+    ToolBarWindow fixture;
+    QAction *grouped = fixture.addAction(QStringLiteral("Publish (&P)..."));
+    QAction *plain = fixture.addAction(QStringLiteral("&Open..."));
 
-    auto *groupedButton = qobject_cast<QToolButton *>(toolBar.toolBar()->widgetForAction(grouped));
-    auto *plainButton = qobject_cast<QToolButton *>(toolBar.toolBar()->widgetForAction(plain));
+    auto *groupedButton = qobject_cast<QToolButton *>(fixture.buttonFor(grouped));
+    auto *plainButton = qobject_cast<QToolButton *>(fixture.buttonFor(plain));
     QVERIFY(groupedButton && plainButton);
     QCOMPARE(groupedButton->text(), QStringLiteral("Publish"));
     QCOMPARE(plainButton->text(), QStringLiteral("Open"));
@@ -120,19 +133,16 @@ void TestGToolBar::buttonCaptionDropsTheMnemonicGroup()
 
 void TestGToolBar::buttonsNeverShowToolTips()
 {
-    QMainWindow window;
-    GToolBar toolBar(QStringLiteral("Toolbar"), &window);
-    toolBar.addToMainWindow(&window);
-    QAction *action = actionWithToolTip(QStringLiteral("&Publish"), &window);
-    toolBar.addAction(action);
+    ToolBarWindow fixture;
+    QAction *action = fixture.addAction(QStringLiteral("&Publish"));
     // A plain button with the same action shows that tool tips do appear.
-    auto *control = new QToolButton(&window);
+    auto *control = new QToolButton(&fixture.window);
     control->setDefaultAction(action);
-    window.setCentralWidget(control);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    fixture.window.setCentralWidget(control);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
 
-    sendToolTipEvent(toolBar.toolBar()->widgetForAction(action));
+    sendToolTipEvent(fixture.buttonFor(action));
     QCoreApplication::processEvents();
     QVERIFY(!QToolTip::isVisible());
 
@@ -144,26 +154,21 @@ void TestGToolBar::buttonsNeverShowToolTips()
 
 void TestGToolBar::spacersSeparateGroups()
 {
-    QMainWindow window;
-    GToolBar toolBar(QStringLiteral("Toolbar"), &window);
-    toolBar.addToMainWindow(&window);
-    QAction *first = actionWithToolTip(QStringLiteral("&New"), &window);
-    QAction *second = actionWithToolTip(QStringLiteral("&Open"), &window);
-    QAction *last = actionWithToolTip(QStringLiteral("&Help"), &window);
-    toolBar.addAction(first);
-    toolBar.addSpacer(false);
-    toolBar.addAction(second);
-    toolBar.addSpacer(true);
-    toolBar.addAction(last);
-    window.resize(900, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QToolBar *bar = toolBar.toolBar();
-    QWidget *firstButton = bar->widgetForAction(first);
-    QWidget *secondButton = bar->widgetForAction(second);
-    QWidget *lastButton = bar->widgetForAction(last);
+    ToolBarWindow fixture;
+    QAction *first = fixture.addAction(QStringLiteral("&New"));
+    fixture.toolBar.addSpacer(false);
+    QAction *second = fixture.addAction(QStringLiteral("&Open"));
+    fixture.toolBar.addSpacer(true);
+    QAction *last = fixture.addAction(QStringLiteral("&Help"));
+    fixture.window.resize(900, 300);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    QToolBar *bar = fixture.toolBar.toolBar();
+    QWidget *firstButton = fixture.buttonFor(first);
+    QWidget *secondButton = fixture.buttonFor(second);
+    QWidget *lastButton = fixture.buttonFor(last);
 
-    QTRY_COMPARE(bar->width(), window.width());
+    QTRY_COMPARE(bar->width(), fixture.window.width());
     QCOMPARE(secondButton->x() - firstButton->geometry().right() - 1,
              50 + 2 * bar->layout()->spacing());
     // Only the bar's own margin and extension room lie right of the last button.
