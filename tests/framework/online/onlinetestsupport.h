@@ -1,0 +1,94 @@
+#pragma once
+
+#include "gapplicationaddons.h"
+#include "glogserver.h"
+#include "loopbackserver.h"
+#include "systeminquiry.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+// The framework application as the online services see it, under the
+// framework's unit-test name and the short name "vn".
+class TestApplication : public QApplication, public GApplicationAddons
+{
+public:
+    TestApplication(int &argc, char **argv)
+        : QApplication(argc, argv),
+          GApplicationAddons(QStringLiteral("veltrane_unit_tests"), QStringLiteral("vn"))
+    {
+        setApplicationName(QStringLiteral("veltrane_unit_tests"));
+        setApplicationVersion(QStringLiteral("2.1.0"));
+    }
+};
+
+#define VELTRANE_TEST_ONLINE_MAIN(TestObject)                                                      \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        isolateTestEnvironment();                                                                  \
+        TestApplication app(argc, argv);                                                           \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+
+// Fixed answers in place of the machine's.
+class FakeSystemInquiry : public SystemInquiry
+{
+public:
+    QString osName() const override { return QStringLiteral("debian"); }
+    QString osType() const override { return QStringLiteral("Linux"); }
+    QString osVersion() const override { return QStringLiteral("12.4"); }
+    QString osMainVersion() const override { return QStringLiteral("12"); }
+    int systemMemory() const override { return 16384; }
+    QString cpuName() const override { return QStringLiteral("Test CPU 3000"); }
+    QString formFactor() const override { return QStringLiteral("laptop"); }
+    QString environment() const override { return QStringLiteral("native"); }
+    QString displayServer() const override { return QStringLiteral("wayland"); }
+    QString cpuType(bool *flag) const override
+    {
+        if (flag)
+            *flag = false;
+        return QStringLiteral("intel");
+    }
+};
+
+// The bodies of the requests the server received, as JSON objects.
+inline QList<QJsonObject> receivedRecords(const LoopbackServer &server)
+{
+    QList<QJsonObject> records;
+    for (const LoopbackRequest &request : server.requests())
+        records << QJsonDocument::fromJson(request.body).object();
+    return records;
+}
+
+// The log written to a file of its own; take() returns what came since the
+// last call.
+class LogCapture
+{
+public:
+    bool start()
+    {
+        if (!m_folder.isValid())
+            return false;
+        GLogServer::instance()->setLogFile(m_folder.filePath(QStringLiteral("log.txt")));
+        return true;
+    }
+
+    QString take()
+    {
+        QFile file(m_folder.filePath(QStringLiteral("log.txt")));
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_read))
+            return QString();
+        const QByteArray bytes = file.readAll();
+        m_read += bytes.size();
+        return QString::fromUtf8(bytes);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    qint64 m_read = 0;
+};
