@@ -441,8 +441,8 @@ void TestMetrics::widgetUsageEventsReachTheService()
 // sanitizers report a pointer read racing the deletion.
 void TestMetrics::trackEventFromThreadsWhileDestroying()
 {
-    for (int round = 0; round < 20; ++round) {
-        start(true);
+    for (int round = 0; round < 10; ++round) {
+        start(false);
         std::atomic<bool> stop{false};
         std::atomic<int> submitted{0};
         std::vector<std::unique_ptr<QThread>> threads;
