@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gapplicationaddons.h"
+#include "gsettings.h"
 #include "glogserver.h"
 #include "loopbackserver.h"
+#include "metrics.h"
 #include "systeminquiry.h"
 #include "testmain.h"
 
@@ -63,6 +65,36 @@ inline QList<QJsonObject> receivedRecords(const LoopbackServer &server)
     for (const LoopbackRequest &request : server.requests())
         records << QJsonDocument::fromJson(request.body).object();
     return records;
+}
+
+const QString testTrackingId = QStringLiteral("12345678");
+
+// A statistics client with the consent given, posting to the server's "/p".
+inline void startRecordingTo(const LoopbackServer &server)
+{
+    Metrics::setAnalyticsUrlOverride(server.url(LoopbackServer::Https, QStringLiteral("/p")));
+    GSettings().setSendStatisticsEnabled(true);
+    Metrics::initialize(testTrackingId);
+    Metrics::instance()->startSending();
+}
+
+inline void stopRecording()
+{
+    Metrics::destroyInstance();
+    Metrics::setAnalyticsUrlOverride(QUrl());
+}
+
+// The records once the server has count of them and nothing is in flight, so
+// that 0 also catches a record posted a moment ago; empty after 5 s.
+inline QList<QJsonObject> settledRecords(const LoopbackServer &server, int count)
+{
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            return server.requests().size() >= count
+                && Metrics::instance()->pendingReplyCount() == 0;
+        },
+        5000);
+    return settled ? receivedRecords(server) : QList<QJsonObject>();
 }
 
 // The log written to a file of its own; take() returns what came since the

@@ -12,7 +12,6 @@
 namespace {
 
 const QString newsPath = QStringLiteral("/api/veltrane_unit_tests/news");
-const QString trackingId = QStringLiteral("12345678");
 
 // "id|type|ignore action|text" of each delivered item.
 QStringList describe(const QList<GHelpItem> &items)
@@ -94,19 +93,15 @@ void TestIssuesFromWebpageReceiver::init()
     m_log.take();
     GSettings settings;
     settings.setValue("firstStartDate", QDate::currentDate().addDays(-2));
-    settings.setSendStatisticsEnabled(true);
     settings.beginGroup("test");
     settings.removeAllExcept({});
     settings.endGroup();
-    Metrics::setAnalyticsUrlOverride(m_server.url(LoopbackServer::Https, "/p"));
-    Metrics::initialize(trackingId);
-    Metrics::instance()->startSending();
+    startRecordingTo(m_server);
 }
 
 void TestIssuesFromWebpageReceiver::cleanup()
 {
-    Metrics::destroyInstance();
-    Metrics::setAnalyticsUrlOverride(QUrl());
+    stopRecording();
 }
 
 QList<QVariantList> TestIssuesFromWebpageReceiver::fetch(const QByteArray &body,
@@ -228,16 +223,14 @@ void TestIssuesFromWebpageReceiver::splitTestItemIsRecordedOnDelivery()
     QCOMPARE(settings.splitTestValue("tip"), QStringLiteral("short"));
     // Registered, but not shown: not recorded.
     QVERIFY(!settings.hasSplitTestValue("later"));
-    QVERIFY(QTest::qWaitFor([this] { return Metrics::instance()->pendingReplyCount() == 0; }));
-    const QList<QJsonObject> records = receivedRecords(m_server);
+    const QList<QJsonObject> records = settledRecords(m_server, 0);
     QJsonObject reported;
     for (const QJsonObject &record : records)
         reported = record.value("p").toObject().isEmpty() ? reported : record.value("p").toObject();
     QCOMPARE(reported, (QJsonObject{{"split test tip", "short"}}));
     m_server.clearRequests();
     QCOMPARE(fetch(body).size(), 1);
-    QVERIFY(QTest::qWaitFor([this] { return Metrics::instance()->pendingReplyCount() == 0; }));
-    QCOMPARE(m_server.requests().size(), 1);
+    QCOMPARE(settledRecords(m_server, 0).size(), 1);
 }
 
 void TestIssuesFromWebpageReceiver::malformedSplitTestRegistersNothing()

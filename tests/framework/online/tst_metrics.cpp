@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString trackingId = QStringLiteral("12345678");
 const qint64 fixedSecond = 1700000000;
 
 QStringList keysOf(const QJsonObject &object)
@@ -86,7 +85,7 @@ private Q_SLOTS:
 
 private:
     // A fresh instance with the consent and tracking id, clock at fixedSecond.
-    Metrics *start(bool consent, const QString &id = trackingId);
+    Metrics *start(bool consent, const QString &id = testTrackingId);
     // Waits until the server has count requests and nothing is pending.
     bool receive(int count);
 
@@ -129,13 +128,7 @@ Metrics *TestMetrics::start(bool consent, const QString &id)
 
 bool TestMetrics::receive(int count)
 {
-    const bool arrived = QTest::qWaitFor(
-        [&] {
-            return m_server.requests().size() >= count
-                && Metrics::instance()->pendingReplyCount() == 0;
-        },
-        5000);
-    return arrived && m_server.requests().size() == count;
+    return settledRecords(m_server, count).size() == count;
 }
 
 void TestMetrics::analyticsUrl_data()
@@ -192,7 +185,7 @@ void TestMetrics::recordAsTheServerSeesIt()
     const QJsonObject record = QJsonDocument::fromJson(request.body).object();
     QCOMPARE(request.body, QJsonDocument(record).toJson(QJsonDocument::Compact));
     QCOMPARE(keysOf(record), (QStringList{"c", "e", "p", "ts", "u"}));
-    QCOMPARE(record.value("c").toString(), trackingId);
+    QCOMPARE(record.value("c").toString(), testTrackingId);
     QCOMPARE(record.value("u").toString(), metrics->userId());
     QCOMPARE(record.value("ts").toDouble(), double(fixedSecond));
     QCOMPARE(record.value("e").toString(), QStringLiteral("vn publish"));
@@ -290,14 +283,14 @@ void TestMetrics::firstRunStoresAnIdentifier()
 {
     GSettings().remove("statisticsUUID");
     GSettings().remove("sendStatisticsEnabled");
-    Metrics::initialize(trackingId);
+    Metrics::initialize(testTrackingId);
     const QString id = Metrics::instance()->userId();
     QVERIFY2(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch(), qPrintable(id));
     QCOMPARE(GSettings().statisticsUUID(), id);
     QCOMPARE(GSettings().value("sendStatisticsEnabled"), QVariant(false));
     QVERIFY(Metrics::instance()->userIdIfEnabled().isEmpty());
     Metrics::destroyInstance();
-    Metrics::initialize(trackingId);
+    Metrics::initialize(testTrackingId);
     QCOMPARE(Metrics::instance()->userId(), id);
 }
 

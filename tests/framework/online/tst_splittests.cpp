@@ -5,12 +5,6 @@
 
 #include <QSslConfiguration>
 
-namespace {
-
-const QString trackingId = QStringLiteral("12345678");
-
-} // namespace
-
 // Split-test assignments: stable within a process and across launches while
 // the feed still offers the recorded treatment, recorded and reported once,
 // and nothing recorded for a test that was never registered.
@@ -33,8 +27,6 @@ private Q_SLOTS:
     void processTableBehindTheFreeFunctions();
 
 private:
-    QList<QJsonObject> records(int count);
-
     LoopbackServer m_server;
 };
 
@@ -53,29 +45,12 @@ void TestSplitTests::init()
     settings.beginGroup("test");
     settings.removeAllExcept({});
     settings.endGroup();
-    settings.setSendStatisticsEnabled(true);
-    Metrics::setAnalyticsUrlOverride(m_server.url(LoopbackServer::Https, "/p"));
-    Metrics::initialize(trackingId);
-    Metrics::instance()->startSending();
+    startRecordingTo(m_server);
 }
 
 void TestSplitTests::cleanup()
 {
-    Metrics::destroyInstance();
-    Metrics::setAnalyticsUrlOverride(QUrl());
-}
-
-// Once the server has count records and nothing is in flight, so that 0
-// also catches a record posted a moment ago.
-QList<QJsonObject> TestSplitTests::records(int count)
-{
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            return m_server.requests().size() >= count
-                && Metrics::instance()->pendingReplyCount() == 0;
-        },
-        5000);
-    return settled ? receivedRecords(m_server) : QList<QJsonObject>();
+    stopRecording();
 }
 
 void TestSplitTests::registration_data()
@@ -134,7 +109,7 @@ void TestSplitTests::recordedTreatmentSurvivesARestart()
         QCOMPARE(table.treatment("banner", false), chosen);
     }
     QCOMPARE(GSettings().splitTestValue("banner"), QStringLiteral("c"));
-    QVERIFY(records(0).isEmpty());
+    QVERIFY(settledRecords(m_server, 0).isEmpty());
 }
 
 void TestSplitTests::firstRecordingLookupStoresAndReports()
@@ -144,11 +119,11 @@ void TestSplitTests::firstRecordingLookupStoresAndReports()
     QCOMPARE(table.treatment("banner", false), QStringLiteral("only"));
     QCOMPARE(table.treatment("banner", false), QStringLiteral("only"));
     QCOMPARE(GSettings().splitTestValue("banner"), QStringLiteral("only"));
-    const QList<QJsonObject> received = records(1);
+    const QList<QJsonObject> received = settledRecords(m_server, 1);
     QCOMPARE(received.size(), 1);
     QVERIFY(!received.first().contains("e"));
     QCOMPARE(received.first().value("p").toObject(), (QJsonObject{{"split test banner", "only"}}));
-    QCOMPARE(records(0).size(), 1);
+    QCOMPARE(settledRecords(m_server, 0).size(), 1);
 }
 
 void TestSplitTests::lookupWithoutRecordingWritesNothing()
@@ -157,7 +132,7 @@ void TestSplitTests::lookupWithoutRecordingWritesNothing()
     table.registerSplitTest("banner", {"only"});
     QCOMPARE(table.treatment("banner", true), QStringLiteral("only"));
     QVERIFY(!GSettings().hasSplitTestValue("banner"));
-    QVERIFY(records(0).isEmpty());
+    QVERIFY(settledRecords(m_server, 0).isEmpty());
 }
 
 void TestSplitTests::unregisteredLookupRecordsNothing()
@@ -165,7 +140,7 @@ void TestSplitTests::unregisteredLookupRecordsNothing()
     SplitTestTable table;
     QCOMPARE(table.treatment("never registered", false), QString());
     QVERIFY(!GSettings().hasSplitTestValue("never registered"));
-    QVERIFY(records(0).isEmpty());
+    QVERIFY(settledRecords(m_server, 0).isEmpty());
 }
 
 void TestSplitTests::processTableBehindTheFreeFunctions()

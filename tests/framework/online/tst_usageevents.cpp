@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString trackingId = QStringLiteral("12345678");
 
 const QStringList startFactKeys{
     "country=",     "cpu",         "cpu cores",       "cpu name",     "dark mode",
@@ -64,8 +63,6 @@ private Q_SLOTS:
     void localizedAgreementText();
 
 private:
-    QList<QJsonObject> records(int count);
-
     LoopbackServer m_server;
 };
 
@@ -81,34 +78,19 @@ void TestUsageEvents::initTestCase()
 void TestUsageEvents::init()
 {
     m_server.clearRequests();
-    Metrics::setAnalyticsUrlOverride(m_server.url(LoopbackServer::Https, "/p"));
-    GSettings().setSendStatisticsEnabled(true);
-    Metrics::initialize(trackingId);
-    Metrics::instance()->startSending();
+    startRecordingTo(m_server);
 }
 
 void TestUsageEvents::cleanup()
 {
-    Metrics::destroyInstance();
-    Metrics::setAnalyticsUrlOverride(QUrl());
-}
-
-QList<QJsonObject> TestUsageEvents::records(int count)
-{
-    const bool arrived = QTest::qWaitFor(
-        [&] {
-            return m_server.requests().size() >= count
-                && Metrics::instance()->pendingReplyCount() == 0;
-        },
-        5000);
-    return arrived ? receivedRecords(m_server) : QList<QJsonObject>();
+    stopRecording();
 }
 
 void TestUsageEvents::sessionStartRecords()
 {
     GSettings().setValue("firstStartDate", QDate::currentDate().addDays(-4));
     Metrics::trackSessionStart();
-    const QList<QJsonObject> received = records(2);
+    const QList<QJsonObject> received = settledRecords(m_server, 2);
     QCOMPARE(received.size(), 2);
     const QMultiMap<QString, QJsonObject> events = byEvent(received);
     const QJsonObject start = events.value("vn start").value("p").toObject();
@@ -148,7 +130,7 @@ void TestUsageEvents::sessionStartWithoutConsentQueuesNothing()
 {
     Metrics::destroyInstance();
     GSettings().setSendStatisticsEnabled(false);
-    Metrics::initialize(trackingId);
+    Metrics::initialize(testTrackingId);
     Metrics::trackSessionStart();
     QCOMPARE(Metrics::instance()->queuedRecordCount(), 0);
     Metrics::instance()->startSending();
@@ -160,7 +142,7 @@ void TestUsageEvents::sessionStartWithoutConsentQueuesNothing()
 void TestUsageEvents::firstStartRecords()
 {
     Metrics::trackFirstStart();
-    const QMultiMap<QString, QJsonObject> events = byEvent(records(2));
+    const QMultiMap<QString, QJsonObject> events = byEvent(settledRecords(m_server, 2));
     QCOMPARE(events.size(), 2);
     QCOMPARE(events.value("first start").value("p").toObject(),
              (QJsonObject{{"version", "2.1.0"}, {"version number", 20100}}));
@@ -191,7 +173,7 @@ void TestUsageEvents::eventKeys()
     QFETCH(QVariantHash, properties);
     QFETCH(QStringList, recordKeys);
     Metrics::trackEvent(event, properties);
-    const QList<QJsonObject> received = records(1);
+    const QList<QJsonObject> received = settledRecords(m_server, 1);
     QCOMPARE(received.size(), 1);
     QCOMPARE(sortedKeys(received.first()), recordKeys);
     QCOMPARE(received.first().value("p").toObject().toVariantHash(), properties);
