@@ -8,7 +8,9 @@
 
 // Reads arbitrary bytes as the help-item feed. Every item that comes out
 // must be complete and carry only the types and ignore actions the feed
-// can name; nothing may crash.
+// can name; nothing may crash. Qt 5.15's JSON parser itself leaks the
+// earlier value of a repeated key when that value is an array or object, so
+// leak reports on such inputs point at Qt, not at the feed reader.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static int argc = 1;

@@ -19,8 +19,7 @@ const char logChannel[] = "IssuesFromWebpageReceiver";
 
 } // namespace
 
-IssuesFromWebpageReceiver::IssuesFromWebpageReceiver()
-    : m_manager(new QNetworkAccessManager(this))
+IssuesFromWebpageReceiver::IssuesFromWebpageReceiver() : m_manager(new QNetworkAccessManager(this))
 {
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     connect(m_manager, &QNetworkAccessManager::finished, this,

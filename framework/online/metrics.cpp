@@ -98,7 +98,8 @@ QUrl Metrics::analyticsUrl(const QString &trackingId)
         return analyticsUrlOverride();
     QUrl url;
     url.setScheme(QStringLiteral("https"));
-    url.setHost(QStringLiteral("t%1.%2").arg(trackingId, QStringLiteral(VELTRANE_ANALYTICS_DOMAIN)));
+    url.setHost(
+        QStringLiteral("t%1.%2").arg(trackingId, QStringLiteral(VELTRANE_ANALYTICS_DOMAIN)));
     url.setPath(QStringLiteral("/p"));
     return url;
 }
@@ -132,7 +133,7 @@ void Metrics::trackProperties(const QHash<QString, QVariant> &properties)
 
 void Metrics::trackProperty(const QString &name, const QJsonValue &value)
 {
-    emitSubmit(QString(), QJsonObject{{name, value}});
+    emitSubmit(QString(), QJsonObject {{name, value}});
 }
 
 void Metrics::setSubmitHook(SubmitHook hook)
@@ -164,8 +165,9 @@ void Metrics::trackFirstStart()
     if (!metrics)
         return;
     trackEvent(QStringLiteral("first start"), UsageFacts::versionFacts());
-    trackEvent(QString(), {{QStringLiteral("tracking session"), QStringLiteral("new-user")},
-                           {QStringLiteral("mm user id"), metrics->userId()}});
+    trackEvent(QString(),
+               {{QStringLiteral("tracking session"), QStringLiteral("new-user")},
+                {QStringLiteral("mm user id"), metrics->userId()}});
 }
 
 QString Metrics::agreementText()
@@ -229,9 +231,9 @@ double Metrics::nextTimestamp()
 
 QJsonObject Metrics::recordHead()
 {
-    return QJsonObject{{QStringLiteral("c"), m_trackingId},
-                       {QStringLiteral("u"), m_userId},
-                       {QStringLiteral("ts"), nextTimestamp()}};
+    return QJsonObject {{QStringLiteral("c"), m_trackingId},
+                        {QStringLiteral("u"), m_userId},
+                        {QStringLiteral("ts"), nextTimestamp()}};
 }
 
 void Metrics::submit(const QString &event, const QJsonObject &properties)
@@ -330,10 +332,10 @@ QString Metrics::decoratedLink(const QString &link) const
 {
     if (!m_enabled)
         return link;
-    return link + QStringLiteral("%1_mm=%2")
-                      .arg(link.contains(QLatin1Char('?')) ? QStringLiteral("&")
-                                                            : QStringLiteral("?"),
-                           m_userId);
+    return link
+        + QStringLiteral("%1_mm=%2")
+              .arg(link.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"),
+                   m_userId);
 }
 
 void Metrics::openDecoratedLink(const QString &link)

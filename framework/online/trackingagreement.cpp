@@ -41,7 +41,8 @@ QString TrackingAgreement::text()
 QString TrackingAgreement::localizedText(bool plain)
 {
     ensureResources();
-    const QString path = plain ? QStringLiteral(":/tracking.txt") : QStringLiteral(":/tracking.html");
+    const QString path
+        = plain ? QStringLiteral(":/tracking.txt") : QStringLiteral(":/tracking.html");
     return QString::fromUtf8(
         FileTools::readFile(TranslationManager::instance()->localizedFileName(path), false));
 }
@@ -63,7 +64,8 @@ QStringList TrackingAgreement::carriedItems()
                                     "the processor's family, model name and number of cores"),
         QCoreApplication::translate("TrackingAgreement",
                                     "the memory size, rounded to whole gigabytes"),
-        QCoreApplication::translate("TrackingAgreement", "whether the computer is a laptop or a desktop"),
+        QCoreApplication::translate("TrackingAgreement",
+                                    "whether the computer is a laptop or a desktop"),
         QCoreApplication::translate("TrackingAgreement", "the size of the primary screen"),
         QCoreApplication::translate("TrackingAgreement",
                                     "usage events: start, quit, publish (with the exporter "

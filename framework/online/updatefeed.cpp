@@ -2,8 +2,8 @@
 
 #include "compareversions.h"
 #include "glogstream.h"
-#include "loggedbody.h"
 #include "gsettings.h"
+#include "loggedbody.h"
 #include "onlinemessagebox.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "ghelpitem.h"
 
 #include <QObject>
+#include <QPointer>
 
 GHelpItem::Solution::Solution(const QString &label, Action action)
     : m_label(label), m_action(std::move(action))
@@ -9,8 +10,10 @@ GHelpItem::Solution::Solution(const QString &label, Action action)
 
 GHelpItem::Solution::Solution(const QString &label, QObject *object, const QString &property,
                               const QVariant &value)
-    : m_label(label), m_action([object, name = property.toUtf8(), value] {
-          object->setProperty(name.constData(), value);
+    : m_label(label),
+      m_action([target = QPointer<QObject>(object), name = property.toUtf8(), value] {
+          if (target)
+              target->setProperty(name.constData(), value);
       })
 {
 }

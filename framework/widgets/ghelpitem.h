@@ -32,7 +32,7 @@ public:
 
         Solution(const QString &label, Action action);
         // Sets the property (a dynamic one when the object declares none) on
-        // the object, which must outlive every use of the solution.
+        // the object; does nothing once the object is gone.
         Solution(const QString &label, QObject *object, const QString &property,
                  const QVariant &value);
 

@@ -12,7 +12,8 @@
 class GUsageEventHook
 {
 public:
-    using Hook = std::function<void(const QString &event, const QHash<QString, QVariant> &properties)>;
+    using Hook
+        = std::function<void(const QString &event, const QHash<QString, QVariant> &properties)>;
 
     // Replaces the hook; an empty one switches reporting off.
     static void set(Hook hook);

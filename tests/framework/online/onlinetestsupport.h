@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gapplicationaddons.h"
-#include "gsettings.h"
 #include "glogserver.h"
+#include "gsettings.h"
 #include "loopbackserver.h"
 #include "metrics.h"
 #include "systeminquiry.h"

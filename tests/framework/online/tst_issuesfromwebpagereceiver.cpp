@@ -83,8 +83,9 @@ void TestIssuesFromWebpageReceiver::initTestCase()
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
     m_server.setRoute("/p", LoopbackResponse());
-    qputenv("VELTRANE_API_BASE_URL",
-            m_server.url(LoopbackServer::Https, QString()).toString(QUrl::StripTrailingSlash).toUtf8());
+    qputenv(
+        "VELTRANE_API_BASE_URL",
+        m_server.url(LoopbackServer::Https, QString()).toString(QUrl::StripTrailingSlash).toUtf8());
 }
 
 void TestIssuesFromWebpageReceiver::init()
@@ -148,29 +149,29 @@ void TestIssuesFromWebpageReceiver::feed_data()
     QTest::newRow("empty array") << QByteArray("[]") << QStringList();
     QTest::newRow("empty object") << QByteArray("{}") << QStringList();
     QTest::newRow("defaults") << QByteArray(R"({"a": {"message": "Hello"}})")
-                              << QStringList{"a|0|1|Hello"};
+                              << QStringList {"a|0|1|Hello"};
     QTest::newRow("warning") << QByteArray(R"({"a": {"message": "M", "type": "warning"}})")
-                             << QStringList{"a|1|1|M"};
+                             << QStringList {"a|1|1|M"};
     QTest::newRow("unknown type yields nothing")
         << QByteArray(R"({"a": {"message": "M", "type": "error"}, "b": {"message": "N"}})")
-        << QStringList{"b|0|1|N"};
+        << QStringList {"b|0|1|N"};
     QTest::newRow("type of the wrong JSON type counts as absent")
-        << QByteArray(R"({"a": {"message": "M", "type": 1}})") << QStringList{"a|0|1|M"};
+        << QByteArray(R"({"a": {"message": "M", "type": 1}})") << QStringList {"a|0|1|M"};
     QTest::newRow("ignore actions")
         << QByteArray(R"({"a": {"message": "A", "ignoreAction": "IgnoreGloballyOrRemindMeLater"},
                           "b": {"message": "B", "ignoreAction": "IgnoreGlobally"},
                           "c": {"message": "C", "ignoreAction": "IgnoreGloballyy"},
                           "d": {"message": "D", "ignoreAction": 0}})")
-        << QStringList{"a|0|2|A", "b|0|0|B", "c|0|1|C", "d|0|1|D"};
+        << QStringList {"a|0|2|A", "b|0|0|B", "c|0|1|C", "d|0|1|D"};
     QTest::newRow("no message, empty message, message not a string")
         << QByteArray(R"({"a": {"type": "info"}, "b": {"message": ""}, "c": {"message": 5},
                           "d": {"message": "kept"}})")
-        << QStringList{"d|0|1|kept"};
+        << QStringList {"d|0|1|kept"};
     QTest::newRow("empty id") << QByteArray(R"({"": {"message": "M"}})") << QStringList();
     QTest::newRow("ids in sorted order, other values skipped")
         << QByteArray(R"({"b": {"message": "2"}, "a": {"message": "1"}, "c": 3, "d": "x",
                           "e": null, "f": {"message": "6", "extra": [1, 2]}})")
-        << QStringList{"a|0|1|1", "b|0|1|2", "f|0|1|6"};
+        << QStringList {"a|0|1|1", "b|0|1|2", "f|0|1|6"};
     // The first start was two days ago.
     QTest::newRow("days since first start")
         << QByteArray(R"({"from3": {"message": "a", "minDaysSinceFirstStart": 3},
@@ -180,15 +181,15 @@ void TestIssuesFromWebpageReceiver::feed_data()
                           "fraction": {"message": "e", "minDaysSinceFirstStart": 2.5},
                           "huge": {"message": "f", "minDaysSinceFirstStart": 1e300},
                           "text": {"message": "g", "minDaysSinceFirstStart": "9"}})")
-        << QStringList{"fraction|0|1|e", "from2|0|1|b", "huge|0|1|f", "text|0|1|g",
-                       "until2|0|1|d"};
+        << QStringList {"fraction|0|1|e", "from2|0|1|b", "huge|0|1|f", "text|0|1|g",
+                        "until2|0|1|d"};
     QTest::newRow("split test of one treatment")
         << QByteArray(R"({"s": [{"treatment": "t1", "message": "Try", "type": "warning"}]})")
-        << QStringList{"s|1|1|Try"};
+        << QStringList {"s|1|1|Try"};
     QTest::newRow("split test, second element without treatment")
         << QByteArray(R"({"s": [{"treatment": "t1", "message": "Try"}, {"message": "Other"}],
                           "z": {"message": "Z"}})")
-        << QStringList{"z|0|1|Z"};
+        << QStringList {"z|0|1|Z"};
     QTest::newRow("split test with an empty element")
         << QByteArray(R"({"s": [{"treatment": "t1", "message": "Try"}, {}]})") << QStringList();
     QTest::newRow("split test with a scalar element")
@@ -196,7 +197,7 @@ void TestIssuesFromWebpageReceiver::feed_data()
     QTest::newRow("split test, later element of one name replaces the earlier")
         << QByteArray(R"({"replaced": [{"treatment": "t", "message": "Old"},
                                        {"treatment": "t", "message": "New"}]})")
-        << QStringList{"replaced|0|1|New"};
+        << QStringList {"replaced|0|1|New"};
     QTest::newRow("split test whose treatment yields no item")
         << QByteArray(R"({"bogus": [{"treatment": "t", "type": "bogus", "message": "M"}]})")
         << QStringList();
@@ -227,7 +228,7 @@ void TestIssuesFromWebpageReceiver::splitTestItemIsRecordedOnDelivery()
     QJsonObject reported;
     for (const QJsonObject &record : records)
         reported = record.value("p").toObject().isEmpty() ? reported : record.value("p").toObject();
-    QCOMPARE(reported, (QJsonObject{{"split test tip", "short"}}));
+    QCOMPARE(reported, (QJsonObject {{"split test tip", "short"}}));
     m_server.clearRequests();
     QCOMPARE(fetch(body).size(), 1);
     QCOMPARE(settledRecords(m_server, 0).size(), 1);
@@ -245,15 +246,15 @@ void TestIssuesFromWebpageReceiver::unexpectedDocument_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("deliveries");
     QTest::addColumn<QString>("log");
-    QTest::newRow("non-empty array") << QByteArray(R"([{"message": "x"}])") << 1
-                                     << "expected object or empty list";
+    QTest::newRow("non-empty array")
+        << QByteArray(R"([{"message": "x"}])") << 1 << "expected object or empty list";
     QTest::newRow("number") << QByteArray("42") << 1 << "expected object or empty list";
     QTest::newRow("string") << QByteArray(R"("news")") << 1 << "expected object or empty list";
     QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << 0
                               << "JSON parser error: \"illegal value\" \"<html>oops</html>\"";
     QTest::newRow("two scalars") << QByteArray("1, 2") << 0 << "JSON parser error:";
-    QTest::newRow("truncated object") << QByteArray(R"({"a": {"message": "x")") << 0
-                                      << "JSON parser error:";
+    QTest::newRow("truncated object")
+        << QByteArray(R"({"a": {"message": "x")") << 0 << "JSON parser error:";
 }
 
 void TestIssuesFromWebpageReceiver::unexpectedDocument()
@@ -281,7 +282,8 @@ void TestIssuesFromWebpageReceiver::failedReplies_data()
     QTest::newRow("HTTP error") << notFound << false << "(404)";
     QTest::newRow("untrusted certificate") << LoopbackResponse() << true << "(0)";
     QTest::newRow("redirect to plain HTTP")
-        << LoopbackResponse::redirect("http://127.0.0.1:1/elsewhere") << false << "connection error";
+        << LoopbackResponse::redirect("http://127.0.0.1:1/elsewhere") << false
+        << "connection error";
 }
 
 void TestIssuesFromWebpageReceiver::failedReplies()
@@ -301,8 +303,9 @@ void TestIssuesFromWebpageReceiver::failedReplies()
                         &QNetworkAccessManager::finished);
     receiver.requestItems(QString(), 1);
     const bool done = finished.wait(5000);
-    qputenv("VELTRANE_API_BASE_URL",
-            m_server.url(LoopbackServer::Https, QString()).toString(QUrl::StripTrailingSlash).toUtf8());
+    qputenv(
+        "VELTRANE_API_BASE_URL",
+        m_server.url(LoopbackServer::Https, QString()).toString(QUrl::StripTrailingSlash).toUtf8());
     QVERIFY(done);
     QCoreApplication::processEvents();
     QCOMPARE(delivered.size(), 0);
@@ -343,7 +346,7 @@ void TestIssuesFromWebpageReceiver::onlyTheLatestRequestIsDelivered()
     QCoreApplication::processEvents();
     QCOMPARE(delivered.size(), 1);
     QCOMPARE(describe(delivered.first().at(1).value<QList<GHelpItem>>()),
-             QStringList{"second|0|1|2"});
+             QStringList {"second|0|1|2"});
 }
 
 void TestIssuesFromWebpageReceiver::hookSeesApplicableItemsOnly()
@@ -356,7 +359,7 @@ void TestIssuesFromWebpageReceiver::hookSeesApplicableItemsOnly()
     QCOMPARE(hook.seen, 2);
     QCOMPARE(delivered.size(), 1);
     QCOMPARE(describe(delivered.first().at(1).value<QList<GHelpItem>>()),
-             QStringList{"shown|0|1|s"});
+             QStringList {"shown|0|1|s"});
 }
 
 Q_DECLARE_METATYPE(LoopbackResponse)

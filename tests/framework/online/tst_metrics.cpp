@@ -140,8 +140,8 @@ void TestMetrics::analyticsUrl_data()
     QTest::newRow("tracking id as host label")
         << "12345678" << QUrl() << "https://t12345678." + domain + "/p";
     QTest::newRow("another id") << "00000001" << QUrl() << "https://t00000001." + domain + "/p";
-    QTest::newRow("override wins") << "12345678" << QUrl("https://127.0.0.1:4433/p")
-                                   << "https://127.0.0.1:4433/p";
+    QTest::newRow("override wins")
+        << "12345678" << QUrl("https://127.0.0.1:4433/p") << "https://127.0.0.1:4433/p";
 }
 
 void TestMetrics::analyticsUrl()
@@ -172,8 +172,8 @@ void TestMetrics::recordAsTheServerSeesIt()
 {
     Metrics *metrics = start(true);
     metrics->startSending();
-    Metrics::trackEvent("vn publish", {{"exporter", "box2d-json"}, {"number of sprites", 3},
-                                       {"flag", true}});
+    Metrics::trackEvent("vn publish",
+                        {{"exporter", "box2d-json"}, {"number of sprites", 3}, {"flag", true}});
     QVERIFY(receive(1));
     const LoopbackRequest request = m_server.requests().first();
     QCOMPARE(request.method, QByteArray("POST"));
@@ -184,7 +184,7 @@ void TestMetrics::recordAsTheServerSeesIt()
     QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     const QJsonObject record = QJsonDocument::fromJson(request.body).object();
     QCOMPARE(request.body, QJsonDocument(record).toJson(QJsonDocument::Compact));
-    QCOMPARE(keysOf(record), (QStringList{"c", "e", "p", "ts", "u"}));
+    QCOMPARE(keysOf(record), (QStringList {"c", "e", "p", "ts", "u"}));
     QCOMPARE(record.value("c").toString(), testTrackingId);
     QCOMPARE(record.value("u").toString(), metrics->userId());
     QCOMPARE(record.value("ts").toDouble(), double(fixedSecond));
@@ -200,7 +200,7 @@ void TestMetrics::recordWithoutNameOrProperties()
     start(true)->startSending();
     Metrics::trackEvent(QString());
     QVERIFY(receive(1));
-    QCOMPARE(keysOf(receivedRecords(m_server).first()), (QStringList{"c", "ts", "u"}));
+    QCOMPARE(keysOf(receivedRecords(m_server).first()), (QStringList {"c", "ts", "u"}));
 }
 
 void TestMetrics::consent_data()
@@ -209,14 +209,14 @@ void TestMetrics::consent_data()
     QTest::addColumn<QList<int>>("switches");
     QTest::addColumn<QStringList>("records");
     // Each event is tracked after the switch before it; -1 means no switch.
-    QTest::newRow("on") << true << QList<int>{-1} << QStringList{"vn start"};
-    QTest::newRow("off") << false << QList<int>{-1} << QStringList{};
-    QTest::newRow("switched on") << false << QList<int>{1} << QStringList{"opt:in", "vn start"};
-    QTest::newRow("switched off") << true << QList<int>{0} << QStringList{"opt:out"};
+    QTest::newRow("on") << true << QList<int> {-1} << QStringList {"vn start"};
+    QTest::newRow("off") << false << QList<int> {-1} << QStringList {};
+    QTest::newRow("switched on") << false << QList<int> {1} << QStringList {"opt:in", "vn start"};
+    QTest::newRow("switched off") << true << QList<int> {0} << QStringList {"opt:out"};
     QTest::newRow("off twice still reported")
-        << false << QList<int>{0, 0} << QStringList{"opt:out", "opt:out"};
-    QTest::newRow("on, off, on") << true << QList<int>{-1, 0, 1}
-                                 << QStringList{"vn start", "opt:out", "opt:in", "vn start"};
+        << false << QList<int> {0, 0} << QStringList {"opt:out", "opt:out"};
+    QTest::newRow("on, off, on") << true << QList<int> {-1, 0, 1}
+                                 << QStringList {"vn start", "opt:out", "opt:in", "vn start"};
 }
 
 void TestMetrics::consent()
@@ -262,8 +262,8 @@ void TestMetrics::queueIsPostedInOrderOnce()
     for (const QJsonObject &record : receivedRecords(m_server))
         byTimestamp.insert(record.value("ts").toDouble(), record.value("e").toString());
     QCOMPARE(byTimestamp.keys(),
-             (QList<double>{double(fixedSecond), fixedSecond + 0.001, double(fixedSecond + 5)}));
-    QCOMPARE(byTimestamp.values(), (QStringList{"one", "two", "three"}));
+             (QList<double> {double(fixedSecond), fixedSecond + 0.001, double(fixedSecond + 5)}));
+    QCOMPARE(byTimestamp.values(), (QStringList {"one", "two", "three"}));
 }
 
 void TestMetrics::optingOutDropsQueuedEventRecords()
@@ -276,7 +276,7 @@ void TestMetrics::optingOutDropsQueuedEventRecords()
     QCOMPARE(metrics->queuedRecordCount(), 1);
     metrics->startSending();
     QVERIFY(receive(1));
-    QCOMPARE(recordNames(receivedRecords(m_server)), QStringList{"opt:out"});
+    QCOMPARE(recordNames(receivedRecords(m_server)), QStringList {"opt:out"});
 }
 
 void TestMetrics::firstRunStoresAnIdentifier()
@@ -347,12 +347,13 @@ void TestMetrics::timestamps_data()
     QTest::addColumn<QList<double>>("timestamps");
     const qint64 s = fixedSecond;
     QTest::newRow("three in one second, then the next")
-        << QList<qint64>{s, s, s, s + 1}
-        << QList<double>{double(s), s + 0.001, s + 0.002, double(s + 1)};
+        << QList<qint64> {s, s, s, s + 1}
+        << QList<double> {double(s), s + 0.001, s + 0.002, double(s + 1)};
     QTest::newRow("clock steps back")
-        << QList<qint64>{s, s - 10, s - 10, s + 1}
-        << QList<double>{double(s), s + 0.001, s + 0.002, double(s + 1)};
-    QTest::newRow("gap of seconds") << QList<qint64>{s, s + 60} << QList<double>{double(s), double(s + 60)};
+        << QList<qint64> {s, s - 10, s - 10, s + 1}
+        << QList<double> {double(s), s + 0.001, s + 0.002, double(s + 1)};
+    QTest::newRow("gap of seconds")
+        << QList<qint64> {s, s + 60} << QList<double> {double(s), double(s + 60)};
 }
 
 void TestMetrics::timestamps()
@@ -400,8 +401,9 @@ void TestMetrics::timestampsAreWrittenInPlainDecimals()
         texts << match.captured(1);
     }
     texts.sort();
-    QCOMPARE(texts, (QStringList{"1700000000", "1700000000.001", "1700000000.002", "4102444800",
-                                 "4102444800.001"}));
+    QCOMPARE(texts,
+             (QStringList {"1700000000", "1700000000.001", "1700000000.002", "4102444800",
+                           "4102444800.001"}));
 }
 
 void TestMetrics::submitHookSeesEventRecordsOnly()
@@ -415,7 +417,7 @@ void TestMetrics::submitHookSeesEventRecordsOnly()
     metrics->setEnabled(true);
     Metrics::trackEvent("vn publish", {{"exporter", "x"}});
     Metrics::trackProperty("split test a", QJsonValue("b"));
-    QCOMPARE(seen, (QStringList{"vn publish/1", "/1"}));
+    QCOMPARE(seen, (QStringList {"vn publish/1", "/1"}));
 }
 
 void TestMetrics::widgetUsageEventsReachTheService()
@@ -436,8 +438,8 @@ void TestMetrics::trackEventFromThreadsWhileDestroying()
 {
     for (int round = 0; round < 10; ++round) {
         start(false);
-        std::atomic<bool> stop{false};
-        std::atomic<int> submitted{0};
+        std::atomic<bool> stop {false};
+        std::atomic<int> submitted {0};
         std::vector<std::unique_ptr<QThread>> threads;
         for (int i = 0; i < 4; ++i) {
             threads.emplace_back(QThread::create([&stop, &submitted] {
@@ -465,7 +467,8 @@ void TestMetrics::decoratedLink_data()
     QTest::addColumn<bool>("consent");
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("decorated");
-    QTest::newRow("off") << false << "https://veltrane.test/a" << "https://veltrane.test/a";
+    QTest::newRow("off") << false << "https://veltrane.test/a"
+                         << "https://veltrane.test/a";
     QTest::newRow("no query") << true << "https://veltrane.test/a"
                               << "https://veltrane.test/a?_mm=%1";
     QTest::newRow("with query") << true << "https://veltrane.test/a?x=1"
@@ -478,11 +481,12 @@ void TestMetrics::decoratedLink()
     QFETCH(QString, link);
     QFETCH(QString, decorated);
     Metrics *metrics = start(consent);
-    const QString expected = decorated.contains("%1") ? decorated.arg(metrics->userId()) : decorated;
+    const QString expected
+        = decorated.contains("%1") ? decorated.arg(metrics->userId()) : decorated;
     QCOMPARE(metrics->decoratedLink(link), expected);
     openedLinks.clear();
     metrics->openDecoratedLink(link);
-    QCOMPARE(openedLinks, QStringList{expected});
+    QCOMPARE(openedLinks, QStringList {expected});
 }
 
 void TestMetrics::rangeLabel_data()

@@ -57,9 +57,9 @@ void TestSplitTests::registration_data()
 {
     QTest::addColumn<QStringList>("treatments");
     QTest::addColumn<bool>("registered");
-    QTest::newRow("one treatment") << QStringList{"only"} << true;
-    QTest::newRow("three treatments") << QStringList{"a", "b", "c"} << true;
-    QTest::newRow("no treatments ignored") << QStringList{} << false;
+    QTest::newRow("one treatment") << QStringList {"only"} << true;
+    QTest::newRow("three treatments") << QStringList {"a", "b", "c"} << true;
+    QTest::newRow("no treatments ignored") << QStringList {} << false;
 }
 
 void TestSplitTests::registration()
@@ -94,8 +94,8 @@ void TestSplitTests::recordedTreatmentSurvivesARestart_data()
 {
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("still offered") << QStringList{"a", "b", "c", "d"} << "c";
-    QTest::newRow("no longer offered") << QStringList{"x"} << "x";
+    QTest::newRow("still offered") << QStringList {"a", "b", "c", "d"} << "c";
+    QTest::newRow("no longer offered") << QStringList {"x"} << "x";
 }
 
 void TestSplitTests::recordedTreatmentSurvivesARestart()
@@ -122,7 +122,7 @@ void TestSplitTests::firstRecordingLookupStoresAndReports()
     const QList<QJsonObject> received = settledRecords(m_server, 1);
     QCOMPARE(received.size(), 1);
     QVERIFY(!received.first().contains("e"));
-    QCOMPARE(received.first().value("p").toObject(), (QJsonObject{{"split test banner", "only"}}));
+    QCOMPARE(received.first().value("p").toObject(), (QJsonObject {{"split test banner", "only"}}));
     QCOMPARE(settledRecords(m_server, 0).size(), 1);
 }
 

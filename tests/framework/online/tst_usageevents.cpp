@@ -13,12 +13,16 @@
 
 namespace {
 
-
-const QStringList startFactKeys{
-    "country=",     "cpu",         "cpu cores",       "cpu name",     "dark mode",
-    "days since first start",      "display server",  "environment",  "form factor",
-    "os",           "os language", "os main version", "os type",      "os version",
-    "screen height", "screen width", "system memory", "version",      "version number"};
+const QStringList startFactKeys {"country=",       "cpu",
+                                 "cpu cores",      "cpu name",
+                                 "dark mode",      "days since first start",
+                                 "display server", "environment",
+                                 "form factor",    "os",
+                                 "os language",    "os main version",
+                                 "os type",        "os version",
+                                 "screen height",  "screen width",
+                                 "system memory",  "version",
+                                 "version number"};
 
 QStringList sortedKeys(const QJsonObject &object)
 {
@@ -102,7 +106,7 @@ void TestUsageEvents::sessionStartRecords()
     QCOMPARE(withoutUserId, start);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QJsonObject expected{
+    const QJsonObject expected {
         {"version", "2.1.0"},
         {"version number", 20100},
         {"os", "debian"},
@@ -145,10 +149,10 @@ void TestUsageEvents::firstStartRecords()
     const QMultiMap<QString, QJsonObject> events = byEvent(settledRecords(m_server, 2));
     QCOMPARE(events.size(), 2);
     QCOMPARE(events.value("first start").value("p").toObject(),
-             (QJsonObject{{"version", "2.1.0"}, {"version number", 20100}}));
+             (QJsonObject {{"version", "2.1.0"}, {"version number", 20100}}));
     QCOMPARE(events.value("").value("p").toObject(),
-             (QJsonObject{{"tracking session", "new-user"},
-                          {"mm user id", Metrics::instance()->userId()}}));
+             (QJsonObject {{"tracking session", "new-user"},
+                           {"mm user id", Metrics::instance()->userId()}}));
 }
 
 void TestUsageEvents::eventKeys_data()
@@ -156,15 +160,16 @@ void TestUsageEvents::eventKeys_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<QVariantHash>("properties");
     QTest::addColumn<QStringList>("recordKeys");
-    QTest::newRow("vn quit") << "vn quit" << QVariantHash() << QStringList{"c", "e", "ts", "u"};
-    QTest::newRow("vn publish")
-        << "vn publish" << QVariantHash{{"exporter", "box2d-json"}, {"number of sprites", 12}}
-        << QStringList{"c", "e", "p", "ts", "u"};
-    QTest::newRow("help item displayed") << "help item displayed" << QVariantHash{{"id", "tip"}}
-                                         << QStringList{"c", "e", "p", "ts", "u"};
+    QTest::newRow("vn quit") << "vn quit" << QVariantHash() << QStringList {"c", "e", "ts", "u"};
+    QTest::newRow("vn publish") << "vn publish"
+                                << QVariantHash {{"exporter", "box2d-json"},
+                                                 {"number of sprites", 12}}
+                                << QStringList {"c", "e", "p", "ts", "u"};
+    QTest::newRow("help item displayed") << "help item displayed" << QVariantHash {{"id", "tip"}}
+                                         << QStringList {"c", "e", "p", "ts", "u"};
     QTest::newRow("help item url clicked")
-        << "help item url clicked" << QVariantHash{{"id", "tip"}, {"url", "https://x.test/"}}
-        << QStringList{"c", "e", "p", "ts", "u"};
+        << "help item url clicked" << QVariantHash {{"id", "tip"}, {"url", "https://x.test/"}}
+        << QStringList {"c", "e", "p", "ts", "u"};
 }
 
 void TestUsageEvents::eventKeys()
@@ -184,16 +189,14 @@ void TestUsageEvents::osLanguage_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("code");
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "de";
-    QTest::newRow("Simplified Chinese") << QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript,
-                                                   QLocale::China)
-                                        << "zh-Hans";
-    QTest::newRow("Traditional Chinese") << QLocale(QLocale::Chinese,
-                                                    QLocale::TraditionalHanScript, QLocale::Taiwan)
-                                         << "zh-Hant";
+    QTest::newRow("Simplified Chinese")
+        << QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China) << "zh-Hans";
+    QTest::newRow("Traditional Chinese")
+        << QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan) << "zh-Hant";
     QTest::newRow("Serbian in Latin keeps no script")
         << QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia) << "sr";
-    QTest::newRow("Filipino (three letters)") << QLocale(QLocale::Filipino, QLocale::Philippines)
-                                              << "fil";
+    QTest::newRow("Filipino (three letters)")
+        << QLocale(QLocale::Filipino, QLocale::Philippines) << "fil";
 }
 
 void TestUsageEvents::osLanguage()
@@ -232,12 +235,12 @@ void TestUsageEvents::agreementIsMarkedOncePerText()
     const QString digest
         = QCryptographicHash::hash(Metrics::agreementText().toUtf8(), QCryptographicHash::Md5)
               .toHex();
-    QCOMPARE(GSettings().value("trackingAgreementPresented").toStringList(), QStringList{digest});
+    QCOMPARE(GSettings().value("trackingAgreementPresented").toStringList(), QStringList {digest});
     QVERIFY(Metrics::isAgreementPresented());
     // The digest of an earlier wording does not count for the current one.
-    GSettings().setValue("trackingAgreementPresented",
-                         QStringList{QCryptographicHash::hash("earlier text", QCryptographicHash::Md5)
-                                         .toHex()});
+    GSettings().setValue(
+        "trackingAgreementPresented",
+        QStringList {QCryptographicHash::hash("earlier text", QCryptographicHash::Md5).toHex()});
     QVERIFY(!Metrics::isAgreementPresented());
 }
 

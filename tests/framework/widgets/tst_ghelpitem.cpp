@@ -26,6 +26,7 @@ private Q_SLOTS:
     void solutionWithoutActionDoesNothing();
     void solutionsRunTheirAction();
     void propertySolutionCreatesDynamicProperty();
+    void propertySolutionOutlivingItsObjectDoesNothing();
     void isApplicableOn_data();
     void isApplicableOn();
     void isApplicableReadsTheFirstStartSetting();
@@ -57,16 +58,15 @@ void TestGHelpItem::isValid()
 
 void TestGHelpItem::toText_data()
 {
-    const QList<GHelpItem::Solution> twoSolutions{{"Fix", [] {}}, {"Open <br/> help", {}}};
+    const QList<GHelpItem::Solution> twoSolutions {{"Fix", [] {}}, {"Open <br/> help", {}}};
     QTest::addColumn<GHelpItem>("item");
     QTest::addColumn<QString>("text");
-    QTest::newRow("information") << GHelpItem(0, "i", "one<br/>two", {}, 1)
-                                 << "Info: one\ntwo";
+    QTest::newRow("information") << GHelpItem(0, "i", "one<br/>two", {}, 1) << "Info: one\ntwo";
     QTest::newRow("warning with solutions")
         << GHelpItem(1, "w", "careful", twoSolutions, 1)
         << "Warning: careful\n - Solution: Fix\n - Solution: Open <br/> help";
-    QTest::newRow("error, upper-case break kept") << GHelpItem(2, "e", "a<BR/>b", {}, 1)
-                                                  << "Error: a<BR/>b";
+    QTest::newRow("error, upper-case break kept")
+        << GHelpItem(2, "e", "a<BR/>b", {}, 1) << "Error: a<BR/>b";
     QTest::newRow("unknown type") << GHelpItem(5, "x", "plain", {}, 1) << "plain";
 }
 
@@ -110,6 +110,14 @@ void TestGHelpItem::propertySolutionCreatesDynamicProperty()
     QVERIFY(target.dynamicPropertyNames().contains(QByteArray("grün")));
 }
 
+void TestGHelpItem::propertySolutionOutlivingItsObjectDoesNothing()
+{
+    auto *target = new QObject;
+    const GHelpItem::Solution rename("Rename", target, "objectName", QStringLiteral("after"));
+    delete target;
+    rename.trigger();
+}
+
 void TestGHelpItem::isApplicableOn_data()
 {
     const QDate today(2026, 12, 14);
@@ -117,10 +125,10 @@ void TestGHelpItem::isApplicableOn_data()
     QTest::addColumn<int>("maxDays");
     QTest::addColumn<QDate>("firstStart");
     QTest::addColumn<bool>("applicable");
-    QTest::newRow("min 3, second day") << 3 << GConditionalHelpItem::unlimitedDays
-                                       << today.addDays(-2) << false;
-    QTest::newRow("min 3, third day") << 3 << GConditionalHelpItem::unlimitedDays
-                                      << today.addDays(-3) << true;
+    QTest::newRow("min 3, second day")
+        << 3 << GConditionalHelpItem::unlimitedDays << today.addDays(-2) << false;
+    QTest::newRow("min 3, third day")
+        << 3 << GConditionalHelpItem::unlimitedDays << today.addDays(-3) << true;
     QTest::newRow("0-7, ten days") << 0 << 7 << today.addDays(-10) << false;
     QTest::newRow("7-10, ten days") << 7 << 10 << today.addDays(-10) << true;
     QTest::newRow("no first start counts 0") << 0 << 0 << QDate() << true;
@@ -154,9 +162,10 @@ void TestGHelpItem::providerDeliversThroughQueuedConnections()
     GHelpItemProvider provider;
     QObject receiver;
     QList<GHelpItem> received;
-    connect(&provider, &GHelpItemProvider::updateHelpItems, &receiver,
-            [&received](const QString &, const QList<GHelpItem> &items) { received = items; },
-            Qt::QueuedConnection);
+    connect(
+        &provider, &GHelpItemProvider::updateHelpItems, &receiver,
+        [&received](const QString &, const QList<GHelpItem> &items) { received = items; },
+        Qt::QueuedConnection);
     Q_EMIT provider.updateHelpItems("server feed", {GHelpItem(1, "a", "b", {}, 2)});
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first().ignoreAction(), 2);
@@ -172,25 +181,24 @@ void TestGHelpItem::usageEventHookIsEmptyUntilSet()
     GUsageEventHook::report("help item displayed", {{"id", "a"}});
     GUsageEventHook::set({});
     GUsageEventHook::report("help item displayed", {{"id", "b"}});
-    QCOMPARE(events, QStringList{"help item displayed=a"});
+    QCOMPARE(events, QStringList {"help item displayed=a"});
 }
 
 // A hook replaced while another thread runs it must not be destroyed under
 // it; the sanitizers report that.
 void TestGHelpItem::usageEventHookRaceWithReplacement()
 {
-    std::atomic<int> calls{0};
-    std::atomic<bool> stop{false};
+    std::atomic<int> calls {0};
+    std::atomic<bool> stop {false};
     QThread *reporter = QThread::create([&stop] {
         while (!stop)
             GUsageEventHook::report("e", {});
     });
     reporter->start();
     for (int i = 0; i < 2000; ++i)
-        GUsageEventHook::set(i % 2 ? GUsageEventHook::Hook()
-                                   : [&calls](const QString &, const QHash<QString, QVariant> &) {
-                                         ++calls;
-                                     });
+        GUsageEventHook::set(
+            i % 2 ? GUsageEventHook::Hook()
+                  : [&calls](const QString &, const QHash<QString, QVariant> &) { ++calls; });
     stop = true;
     reporter->wait();
     delete reporter;
