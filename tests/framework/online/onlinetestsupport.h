@@ -1,18 +1,16 @@
 #pragma once
 
 #include "gapplicationaddons.h"
-#include "glogserver.h"
 #include "gsettings.h"
+#include "logcapture.h"
 #include "loopbackserver.h"
 #include "metrics.h"
 #include "systeminquiry.h"
 #include "testmain.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 // The framework application as the online services see it, under the
 // framework's unit-test name and the short name "vn".
@@ -96,31 +94,3 @@ inline QList<QJsonObject> settledRecords(const LoopbackServer &server, int count
         5000);
     return settled ? receivedRecords(server) : QList<QJsonObject>();
 }
-
-// The log written to a file of its own; take() returns what came since the
-// last call.
-class LogCapture
-{
-public:
-    bool start()
-    {
-        if (!m_folder.isValid())
-            return false;
-        GLogServer::instance()->setLogFile(m_folder.filePath(QStringLiteral("log.txt")));
-        return true;
-    }
-
-    QString take()
-    {
-        QFile file(m_folder.filePath(QStringLiteral("log.txt")));
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_read))
-            return QString();
-        const QByteArray bytes = file.readAll();
-        m_read += bytes.size();
-        return QString::fromUtf8(bytes);
-    }
-
-private:
-    QTemporaryDir m_folder;
-    qint64 m_read = 0;
-};
