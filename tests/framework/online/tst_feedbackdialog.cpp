@@ -2,8 +2,8 @@
 #include "feedbackdialog.h"
 #include "gapplicationaddons.h"
 #include "gcrashlogcollectorimpl.h"
-#include "glogserver.h"
 #include "gsettings.h"
+#include "logcapture.h"
 #include "gurlprovider.h"
 #include "loopbackserver.h"
 #include "reportpendingcrashlogs.h"
@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -213,19 +212,16 @@ private Q_SLOTS:
 
 private:
     LoopbackRequest onlyRequest();
-    QString takeLog();
 
     LoopbackServer m_server;
-    QTemporaryDir m_logFolder;
-    qint64 m_logRead = 0;
+    LogCapture m_log;
 };
 
 void TestFeedbackDialog::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
-    QVERIFY(m_logFolder.isValid());
-    GLogServer::instance()->setLogFile(m_logFolder.filePath(QStringLiteral("log.txt")));
+    QVERIFY(m_log.start());
     // Links are recorded, never opened.
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "deleteLater");
 }
@@ -236,7 +232,7 @@ void TestFeedbackDialog::init()
     m_server.setRoute(feedbackPath, LoopbackResponse {200, {}, "OK", 0, false});
     m_server.clearRequests();
     GSettings().setFeedbackMail(QString());
-    takeLog();
+    m_log.take();
 }
 
 void TestFeedbackDialog::cleanup()
@@ -250,16 +246,6 @@ LoopbackRequest TestFeedbackDialog::onlyRequest()
     if (requests.size() != 1)
         qWarning("expected one request, got %d", int(requests.size()));
     return requests.isEmpty() ? LoopbackRequest() : requests.constFirst();
-}
-
-QString TestFeedbackDialog::takeLog()
-{
-    QFile file(m_logFolder.filePath(QStringLiteral("log.txt")));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logRead))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    m_logRead += bytes.size();
-    return QString::fromUtf8(bytes);
 }
 
 void TestFeedbackDialog::sendButtonFollowsTheCurrentTab_data()
@@ -662,7 +648,7 @@ void TestFeedbackDialog::untrustedCertificateFailsAndIsLogged()
     QVERIFY(dialog.isVisible());
     QVERIFY(m_server.requests().isEmpty());
 
-    const QStringList lines = takeLog().split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = m_log.take().split('\n', Qt::SkipEmptyParts);
     QStringList errorLines;
     for (const QString &line : lines) {
         if (line.contains(QStringLiteral("SSL-ERROR: ")))
