@@ -209,6 +209,7 @@ private Q_SLOTS:
     void untrustedCertificateFailsAndIsLogged();
     void crashReportIsSentFromTheStartUpFlow();
     void platformCollectorShowsNothing();
+    void everyPageShowsItsIllustration();
 
 private:
     LoopbackRequest onlyRequest();
@@ -713,6 +714,23 @@ void TestFeedbackDialog::platformCollectorShowsNothing()
     auto *log = field<QTextEdit>(crash, "logView");
     QVERIFY(log->isReadOnly());
     QCOMPARE(log->toPlainText(), QStringLiteral("log"));
+}
+
+void TestFeedbackDialog::everyPageShowsItsIllustration()
+{
+    FeedbackDialog form(nullptr);
+    FeedbackDialog crash(nullptr, {}, {}, QStringLiteral("log"));
+    for (const auto &pictures : {form.findChildren<QLabel *>(QStringLiteral("illustration")),
+                                 crash.findChildren<QLabel *>(QStringLiteral("illustration"))}) {
+        QVERIFY(!pictures.isEmpty());
+        for (const QLabel *picture : pictures) {
+            const QImage image = picture->pixmap(Qt::ReturnByValue).toImage();
+            QCOMPARE(image.size(), QSize(115, 290));
+            // Drawn, not an empty canvas of a missing resource.
+            QVERIFY(image.pixelColor(57, 145).alpha() > 0);
+        }
+    }
+    QCOMPARE(form.findChildren<QLabel *>(QStringLiteral("illustration")).size(), 4);
 }
 
 int main(int argc, char *argv[])
