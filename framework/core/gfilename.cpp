@@ -5,6 +5,7 @@ namespace {
 void registerFileNameType()
 {
     qRegisterMetaType<GFileName>("GFileName");
+    QMetaType::registerEqualsComparator<GFileName>();
     QMetaType::registerConverter<GFileName, QString>(&GFileName::path);
     QMetaType::registerConverter<QString, GFileName>(
         [](const QString &path) { return GFileName(path); });

@@ -7,8 +7,8 @@
 // apart from a plain string property by its class. Equality is the path's
 // exact string equality; nothing is normalised.
 //
-// Registered with Qt's meta-type system as "GFileName", with converters to
-// and from QString, so it travels in QVariant, Qt properties and signal
+// Registered with Qt's meta-type system as "GFileName", with its equality and
+// converters to and from QString, so it travels in QVariant, Qt properties and signal
 // arguments and a path edit can show a plain string property.
 class GFileName
 {

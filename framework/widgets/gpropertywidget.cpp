@@ -57,9 +57,12 @@ QVariant GPropertyWidget::convertedValue(const QVariant &value, int type)
     if (value.userType() == type)
         return value;
     QVariant converted(type, nullptr);
-    if (value.isValid())
-        QMetaType::convert(value.constData(), value.userType(), converted.data(), type);
-    return converted;
+    if (!value.isValid()
+        || QMetaType::convert(value.constData(), value.userType(), converted.data(), type))
+        return converted;
+    // Qt 5 keeps its built-in conversions (a number as text) in QVariant only.
+    QVariant copy = value;
+    return copy.convert(type) ? copy : converted;
 }
 
 void GPropertyWidget::setPropertyTargetOfType(int type, QObject *object, const char *propertyName,
