@@ -1,6 +1,7 @@
 #include "boundobjects.h"
 #include "ghexlineedit.h"
 #include "gpluggablevalidatorcallbackbase.h"
+#include "issuemessages.h"
 #include "testmain.h"
 
 namespace {
@@ -23,14 +24,6 @@ public:
 private:
     int *calls;
 };
-
-QStringList messages(const GValidationStateList &issues)
-{
-    QStringList texts;
-    for (const GValidationState &issue : issues)
-        texts.append(issue.message());
-    return texts;
-}
 
 } // namespace
 
@@ -109,7 +102,7 @@ void TestGHexLineEdit::textsAreCheckedAgainstTheLimits()
     QSignalSpy announced(&edit, &GHexLineEdit::stringValueChanged);
 
     edit.setText(text);
-    QCOMPARE(::messages(edit.validationStates()), messages);
+    QCOMPARE(issueMessages(edit.validationStates()), messages);
     QCOMPARE(checkCalls > 0, checksRun);
     QCOMPARE(edit.text(), text);
     if (written.isNull()) {
@@ -144,7 +137,7 @@ void TestGHexLineEdit::newLimitsApplyAtTheNextValidation()
     edit.setMinimumLength(6);
     QVERIFY(edit.isValid());
     edit.reValidate();
-    QCOMPARE(::messages(edit.validationStates()),
+    QCOMPARE(issueMessages(edit.validationStates()),
              QStringList({"Minimum length: 6 hex characters (currently: 4)"}));
 }
 

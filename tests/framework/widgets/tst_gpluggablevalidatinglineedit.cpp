@@ -1,5 +1,6 @@
 #include "gpluggablevalidatinglineedit.h"
 #include "gpluggablevalidatorcallback.h"
+#include "issuemessages.h"
 #include "testmain.h"
 
 namespace {
@@ -47,14 +48,6 @@ public:
     QObject *askedBy = nullptr;
 };
 
-QStringList messages(const GValidationStateList &issues)
-{
-    QStringList texts;
-    for (const GValidationState &issue : issues)
-        texts.append(issue.message());
-    return texts;
-}
-
 } // namespace
 
 class TestGPluggableValidatingLineEdit : public QObject
@@ -89,7 +82,7 @@ void TestGPluggableValidatingLineEdit::checksReportInTheOrderTheyWereAdded()
 
     edit.setText(QStringLiteral("abc"));
     // The same issue twice: nothing is merged.
-    QCOMPARE(messages(edit.validationStates()), QStringList({"first", "first"}));
+    QCOMPARE(issueMessages(edit.validationStates()), QStringList({"first", "first"}));
     QCOMPARE(first->widgets, QList<QObject *>({&edit}));
     QCOMPARE(second->values, QStringList({"abc"}));
     QCOMPARE(edit.validState(), int(GBaseValidatingLineEdit::Warnings));
@@ -124,7 +117,7 @@ void TestGPluggableValidatingLineEdit::anErrorMakesTheEditInvalid()
     QTest::keyClick(&edit, Qt::Key_A);
 
     QCOMPARE(edit.validState(), state);
-    QCOMPARE(messages(edit.validationStates()), QStringList({"one", "two"}));
+    QCOMPARE(issueMessages(edit.validationStates()), QStringList({"one", "two"}));
 }
 
 void TestGPluggableValidatingLineEdit::memberFunctionCheckGetsTheEditAndItsText()
@@ -136,7 +129,7 @@ void TestGPluggableValidatingLineEdit::memberFunctionCheckGetsTheEditAndItsText(
 
     QTest::keyClicks(&edit, QStringLiteral("a b"));
     QCOMPARE(composite.askedBy, &edit);
-    QCOMPARE(messages(edit.validationStates()), QStringList({"no spaces"}));
+    QCOMPARE(issueMessages(edit.validationStates()), QStringList({"no spaces"}));
     QVERIFY(!edit.isValid());
 }
 
