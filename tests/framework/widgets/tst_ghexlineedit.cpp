@@ -66,8 +66,8 @@ void TestGHexLineEdit::textsAreCheckedAgainstTheLimits_data()
         << "abc" << 8 << 8
         << QStringList({"The value must consist of 8 hex characters (currently: 3)"}) << false
         << QString();
-    QTest::newRow("exact length met") << "0123abcd" << 8 << 8 << QStringList() << true
-                                      << "0123abcd";
+    QTest::newRow("exact length met")
+        << "0123abcd" << 8 << 8 << QStringList() << true << "0123abcd";
     QTest::newRow("not hex and too short")
         << "xyz" << 8 << 8
         << QStringList({patternError, "The value must consist of 8 hex characters (currently: 3)"})
@@ -78,8 +78,8 @@ void TestGHexLineEdit::textsAreCheckedAgainstTheLimits_data()
     QTest::newRow("too long") << "1234567" << 4 << 6
                               << QStringList({"Maximum length: 6 hex characters (currently: 7"})
                               << false << QString();
-    QTest::newRow("trimmed length counts") << " 12345 " << 4 << 5
-                                           << QStringList({patternError}) << true << QString();
+    QTest::newRow("trimmed length counts")
+        << " 12345 " << 4 << 5 << QStringList({patternError}) << true << QString();
 }
 
 void TestGHexLineEdit::textsAreCheckedAgainstTheLimits()

@@ -23,8 +23,8 @@ public:
     {
         widgets.append(widget);
         values.append(value);
-        return {GValidationState(severity, QStringLiteral("check.%1").arg(message), nullptr,
-                                 message)};
+        return {
+            GValidationState(severity, QStringLiteral("check.%1").arg(message), nullptr, message)};
     }
 
     const int severity;
@@ -94,15 +94,15 @@ void TestGPluggableValidatingLineEdit::anErrorMakesTheEditInvalid_data()
     QTest::addColumn<int>("secondSeverity");
     QTest::addColumn<int>("state");
 
-    QTest::newRow("error, warning") << int(GValidationState::Error)
-                                    << int(GValidationState::Warning)
-                                    << int(GBaseValidatingLineEdit::Invalid);
-    QTest::newRow("warning, error") << int(GValidationState::Warning)
-                                    << int(GValidationState::Error)
-                                    << int(GBaseValidatingLineEdit::Invalid);
-    QTest::newRow("information, warning") << int(GValidationState::Information)
-                                          << int(GValidationState::Warning)
-                                          << int(GBaseValidatingLineEdit::Warnings);
+    QTest::newRow("error, warning")
+        << int(GValidationState::Error) << int(GValidationState::Warning)
+        << int(GBaseValidatingLineEdit::Invalid);
+    QTest::newRow("warning, error")
+        << int(GValidationState::Warning) << int(GValidationState::Error)
+        << int(GBaseValidatingLineEdit::Invalid);
+    QTest::newRow("information, warning")
+        << int(GValidationState::Information) << int(GValidationState::Warning)
+        << int(GBaseValidatingLineEdit::Warnings);
 }
 
 void TestGPluggableValidatingLineEdit::anErrorMakesTheEditInvalid()
@@ -124,8 +124,8 @@ void TestGPluggableValidatingLineEdit::memberFunctionCheckGetsTheEditAndItsText(
 {
     Composite composite;
     GPluggableValidatingLineEdit edit(nullptr);
-    edit.addCallback(new GPluggableValidatorCallback<QString, Composite>(
-        &composite, &Composite::rejectSpaces));
+    edit.addCallback(
+        new GPluggableValidatorCallback<QString, Composite>(&composite, &Composite::rejectSpaces));
 
     QTest::keyClicks(&edit, QStringLiteral("a b"));
     QCOMPARE(composite.askedBy, &edit);
@@ -139,10 +139,10 @@ void TestGPluggableValidatingLineEdit::destroyingTheEditDeletesEachCheckOnce()
     int secondDeletions = 0;
     {
         GPluggableValidatingLineEdit edit(nullptr);
-        edit.addCallback(new FixedCheck(GValidationState::Error, QStringLiteral("x"),
-                                        &firstDeletions));
-        edit.addCallback(new FixedCheck(GValidationState::Error, QStringLiteral("y"),
-                                        &secondDeletions));
+        edit.addCallback(
+            new FixedCheck(GValidationState::Error, QStringLiteral("x"), &firstDeletions));
+        edit.addCallback(
+            new FixedCheck(GValidationState::Error, QStringLiteral("y"), &secondDeletions));
         QTest::keyClick(&edit, Qt::Key_A);
         QCOMPARE(firstDeletions + secondDeletions, 0);
     }

@@ -42,8 +42,7 @@ public:
             setPropertyTarget<QSize>(object, propertyName, this, "take(QSize)", storeOnly);
             break;
         default:
-            setPropertyTarget<GFileName>(object, propertyName, this, "take(GFileName)",
-                                         storeOnly);
+            setPropertyTarget<GFileName>(object, propertyName, this, "take(GFileName)", storeOnly);
         }
     }
 
@@ -135,8 +134,8 @@ void TestGPropertyWidget::boundTypes_data()
                           << QVariant(4000000000u);
     QTest::newRow("bool") << int(QMetaType::Bool) << QByteArray("boolValue") << QVariant(true)
                           << QVariant(false);
-    QTest::newRow("double") << int(QMetaType::Double) << QByteArray("doubleValue")
-                            << QVariant(0.25) << QVariant(-3.5);
+    QTest::newRow("double") << int(QMetaType::Double) << QByteArray("doubleValue") << QVariant(0.25)
+                            << QVariant(-3.5);
     QTest::newRow("QString") << int(QMetaType::QString) << QByteArray("textValue")
                              << QVariant(QStringLiteral("first")) << QVariant(QString());
     QTest::newRow("QSize") << int(QMetaType::QSize) << QByteArray("sizeValue")
@@ -212,18 +211,18 @@ void TestGPropertyWidget::valuesOfOtherTypesAreConvertedAndNotFollowed_data()
 
     QTest::newRow("int as text") << int(QMetaType::QString) << QByteArray("intValue")
                                  << QVariant(42) << QVariant(QStringLiteral("42"));
-    QTest::newRow("text as path")
-        << qMetaTypeId<GFileName>() << QByteArray("textValue")
-        << QVariant(QStringLiteral("/tmp/x")) << QVariant::fromValue(GFileName("/tmp/x"));
-    QTest::newRow("path as text")
-        << int(QMetaType::QString) << QByteArray("fileNameValue")
-        << QVariant::fromValue(GFileName("/tmp/y")) << QVariant(QStringLiteral("/tmp/y"));
+    QTest::newRow("text as path") << qMetaTypeId<GFileName>() << QByteArray("textValue")
+                                  << QVariant(QStringLiteral("/tmp/x"))
+                                  << QVariant::fromValue(GFileName("/tmp/x"));
+    QTest::newRow("path as text") << int(QMetaType::QString) << QByteArray("fileNameValue")
+                                  << QVariant::fromValue(GFileName("/tmp/y"))
+                                  << QVariant(QStringLiteral("/tmp/y"));
     QTest::newRow("size as int") << int(QMetaType::Int) << QByteArray("sizeValue")
                                  << QVariant(QSize(1, 2)) << QVariant(0);
     QTest::newRow("missing int") << int(QMetaType::Int) << QByteArray("missing") << QVariant()
                                  << QVariant(0);
-    QTest::newRow("missing path") << qMetaTypeId<GFileName>() << QByteArray("missing")
-                                  << QVariant() << QVariant::fromValue(GFileName());
+    QTest::newRow("missing path") << qMetaTypeId<GFileName>() << QByteArray("missing") << QVariant()
+                                  << QVariant::fromValue(GFileName());
 }
 
 void TestGPropertyWidget::valuesOfOtherTypesAreConvertedAndNotFollowed()
