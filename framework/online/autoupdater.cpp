@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QTextDocument>
 
 namespace {
 
@@ -30,6 +29,14 @@ QString quotedForShell(QString text)
 {
     text.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// The box decides between plain and rich text by looking; the command is
+// always marked up, so a path with "<" or blanks reads exactly as copied.
+QString asRichText(const QString &text)
+{
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>")
+        .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
 }
 
 } // namespace
@@ -88,8 +95,7 @@ void AutoUpdater::onDownloadFinished(const QString &installerFile)
     const QString command = installCommand(installerFile);
     GMessageBox box(GMessageBox::Information);
     box.setText(tr("<b>Successfully downloaded update package!</b>"));
-    // As rich text, so that a path with markup characters reads as written.
-    box.setInformativeText(Qt::convertFromPlainText(tr("Please install with:\n\n") + command));
+    box.setInformativeText(asRichText(tr("Please install with:\n\n") + command));
     box.setStandardButtons(QMessageBox::NoButton);
     box.addButton(tr("Copy to clipboard"), QMessageBox::AcceptRole);
     QGuiApplication::clipboard()->setText(command);
