@@ -41,7 +41,7 @@ QString asRichText(const QString &text)
 
 } // namespace
 
-AutoUpdater::AutoUpdater() : AutoUpdater(applicationUpdateCheckUrl, updateSigningPublicKey()) {}
+AutoUpdater::AutoUpdater() : AutoUpdater(applicationUpdateCheckUrl, updateSigningPublicKey()) { }
 
 AutoUpdater::AutoUpdater(UpdateFeed::UpdateCheckUrl updateCheckUrl, const QString &publicKey)
     : m_feed(std::move(updateCheckUrl)), m_publicKey(publicKey)

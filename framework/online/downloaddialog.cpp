@@ -56,9 +56,8 @@ DownloadDialog::DownloadDialog(const QString &downloadUrl, const QString &public
         QMetaObject::invokeMethod(
             this,
             [this] {
-                reportSaveFailure(
-                    tr("The download address names no file that can be saved: %1")
-                        .arg(m_downloadUrl));
+                reportSaveFailure(tr("The download address names no file that can be saved: %1")
+                                      .arg(m_downloadUrl));
             },
             Qt::QueuedConnection);
         return;
@@ -94,7 +93,8 @@ void DownloadDialog::setupUi()
     auto *horizontalLayout_2 = new QHBoxLayout;
     horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
     verticalLayout->addLayout(horizontalLayout_2);
-    horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    horizontalLayout_2->addItem(
+        new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_progressLabel = new QLabel(this);
     m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
     m_progressLabel->setTextFormat(Qt::PlainText);
@@ -119,7 +119,8 @@ void DownloadDialog::download(const QUrl &fileToLoad)
 
 void DownloadDialog::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    const QString received = locale().formattedDataSize(bytesReceived, 2, QLocale::DataSizeIecFormat);
+    const QString received
+        = locale().formattedDataSize(bytesReceived, 2, QLocale::DataSizeIecFormat);
     if (bytesTotal < 0) {
         // An unknown size: a busy bar and the count alone.
         m_progressBar->setRange(0, 0);
@@ -128,9 +129,8 @@ void DownloadDialog::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
     }
     m_progressBar->setRange(0, progressSteps(bytesTotal));
     m_progressBar->setValue(progressSteps(bytesReceived));
-    m_progressLabel->setText(
-        tr("%1 / %2").arg(received,
-                          locale().formattedDataSize(bytesTotal, 2, QLocale::DataSizeIecFormat)));
+    m_progressLabel->setText(tr("%1 / %2").arg(
+        received, locale().formattedDataSize(bytesTotal, 2, QLocale::DataSizeIecFormat)));
 }
 
 void DownloadDialog::error(QNetworkReply::NetworkError)
@@ -207,7 +207,8 @@ void DownloadDialog::save(const QByteArray &package)
 
 void DownloadDialog::reportSaveFailure(const QString &informativeText)
 {
-    OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Failed to save update"), informativeText);
+    OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Failed to save update"),
+                           informativeText);
     finish(QDialog::Rejected);
 }
 

@@ -39,7 +39,8 @@ QString DownloadTarget::freePath(const QString &folder, const QString &fileName)
     const QString base = suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1);
     for (int number = 1; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++number) {
         const QString numbered = QStringLiteral("%1 (%2)").arg(base).arg(number);
-        path = directory.filePath(suffix.isEmpty() ? numbered : numbered + QLatin1Char('.') + suffix);
+        path = directory.filePath(suffix.isEmpty() ? numbered
+                                                   : numbered + QLatin1Char('.') + suffix);
     }
     return path;
 }

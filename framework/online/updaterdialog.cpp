@@ -107,7 +107,8 @@ void UpdaterDialog::setupUi()
     m_skipVersionButton = new QPushButton(tr("Skip This Version"), this);
     m_skipVersionButton->setObjectName(QStringLiteral("skipVersionButton"));
     horizontalLayout->addWidget(m_skipVersionButton);
-    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    horizontalLayout->addItem(
+        new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_remindMeLaterButton = new QPushButton(tr("Remind Me Later"), this);
     m_remindMeLaterButton->setObjectName(QStringLiteral("remindMeLaterButton"));
     horizontalLayout->addWidget(m_remindMeLaterButton);

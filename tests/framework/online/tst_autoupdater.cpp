@@ -51,8 +51,7 @@ QStringList argumentsThroughShell(const QString &command)
 }
 
 // The first visible top-level window of the class, if any.
-template<typename Window>
-Window *visibleWindow()
+template<typename Window> Window *visibleWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible() && qobject_cast<Window *>(widget))
@@ -147,7 +146,8 @@ void TestAutoUpdater::installCommandStaysOneArgument_data()
     QTest::addColumn<QStringList>("program");
 
     const QStringList flatpak {QStringLiteral("flatpak"), QStringLiteral("install")};
-    const QStringList apt {QStringLiteral("sudo"), QStringLiteral("apt"), QStringLiteral("install")};
+    const QStringList apt {QStringLiteral("sudo"), QStringLiteral("apt"),
+                           QStringLiteral("install")};
     QTest::newRow("flatpak") << QStringLiteral("/home/ana/Downloads/veltrane-2.2.flatpak")
                              << flatpak;
     QTest::newRow("capital suffix") << QStringLiteral("/tmp/veltrane.FLATPAK") << apt;
@@ -156,8 +156,8 @@ void TestAutoUpdater::installCommandStaysOneArgument_data()
                             << flatpak;
     QTest::newRow("single quotes") << QStringLiteral("/tmp/it's 'quoted'.deb") << apt;
     QTest::newRow("double quotes") << QStringLiteral("/tmp/\"x\".deb") << apt;
-    QTest::newRow("command substitution") << QStringLiteral("/tmp/$(touch pwned).flatpak")
-                                          << flatpak;
+    QTest::newRow("command substitution")
+        << QStringLiteral("/tmp/$(touch pwned).flatpak") << flatpak;
     QTest::newRow("backticks") << QStringLiteral("/tmp/`touch pwned`.deb") << apt;
     QTest::newRow("newline") << QStringLiteral("/tmp/a\nrm -rf ~.deb") << apt;
     QTest::newRow("semicolon and dollar") << QStringLiteral("/tmp/a;$HOME;\\.flatpak") << flatpak;
@@ -168,7 +168,8 @@ void TestAutoUpdater::installCommandStaysOneArgument()
     QFETCH(QString, path);
     QFETCH(QStringList, program);
 
-    QCOMPARE(argumentsThroughShell(AutoUpdater::installCommand(path)), program + QStringList {path});
+    QCOMPARE(argumentsThroughShell(AutoUpdater::installCommand(path)),
+             program + QStringList {path});
 }
 
 void TestAutoUpdater::boxShowsCommandWithNoWindowOpen()
@@ -217,12 +218,13 @@ void TestAutoUpdater::checkToInstallCommand()
           "<sparkle:releaseNotesLink>"
         + m_server.url(LoopbackServer::Https, QStringLiteral("/notes")).toEncoded()
         + "</sparkle:releaseNotesLink><enclosure sparkle:version=\"2.2.0\" url=\""
-        + m_server.url(LoopbackServer::Https, packagePath).toEncoded()
-        + "\" sparkle:edSignature=\"" + m_package.signature.toLatin1() + "\"/></item></channel></rss>";
+        + m_server.url(LoopbackServer::Https, packagePath).toEncoded() + "\" sparkle:edSignature=\""
+        + m_package.signature.toLatin1() + "\"/></item></channel></rss>";
     m_server.setRoute(QStringLiteral("/updatecheck.php"), {200, {}, feed, 0, false});
     m_server.setRoute(QStringLiteral("/notes"), {200, {}, "<p>Faster saving.</p>", 0, false});
     m_server.setRoute(packagePath, {200, {}, m_package.bytes, 0, false});
-    const QUrl checkAddress = m_server.url(LoopbackServer::Https, QStringLiteral("/updatecheck.php"));
+    const QUrl checkAddress
+        = m_server.url(LoopbackServer::Https, QStringLiteral("/updatecheck.php"));
     AutoUpdater updater([checkAddress](bool) { return checkAddress; }, m_package.publicKey);
 
     updater.checkForUpdates();

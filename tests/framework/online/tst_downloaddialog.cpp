@@ -308,9 +308,10 @@ void TestDownloadDialog::failedSaveIsReported()
         = run(url(LoopbackServer::Https, packagePath), m_package.publicKey, m_package.signature);
     QCOMPARE(outcome.result, int(QDialog::Rejected));
     QCOMPARE(outcome.finishedPaths, QStringList());
-    QCOMPARE(m_messages, QStringList {QStringLiteral("critical|Failed to save update|Failed to "
-                                                     "write update to %1")
-                                          .arg(downloadsFolder())});
+    QCOMPARE(m_messages,
+             QStringList {QStringLiteral("critical|Failed to save update|Failed to "
+                                         "write update to %1")
+                              .arg(downloadsFolder())});
 }
 
 void TestDownloadDialog::abortMidBody()
@@ -329,7 +330,8 @@ void TestDownloadDialog::abortMidBody()
                       Qt::LeftButton);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.constFirst().constFirst().toInt(), int(QDialog::Rejected));
-    QCOMPARE(m_messages, QStringList {QStringLiteral("critical|Download failed|Operation canceled")});
+    QCOMPARE(m_messages,
+             QStringList {QStringLiteral("critical|Download failed|Operation canceled")});
     QTest::qWait(0);
     QCOMPARE(downloaded.size(), 0);
     QCOMPARE(savedNames(), QStringList());

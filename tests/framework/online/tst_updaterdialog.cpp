@@ -50,8 +50,8 @@ private:
     LoopbackServer m_server;
     UpdateFeed m_feed {[](bool) { return QUrl(); }};
     UrlRecorder m_recorder;
-    const QStringList m_schemes {QStringLiteral("http"), QStringLiteral("https"),
-                                 QStringLiteral("file"), QStringLiteral("javascript"),
+    const QStringList m_schemes {QStringLiteral("http"),   QStringLiteral("https"),
+                                 QStringLiteral("file"),   QStringLiteral("javascript"),
                                  QStringLiteral("mailto"), QStringLiteral("veltrane")};
 };
 
@@ -66,7 +66,8 @@ void TestUpdaterDialog::initTestCase()
     QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
     m_server.setRoute(QStringLiteral("/html"),
                       {200, {}, "<h1>Veltrane 2.2</h1><p>Faster <b>saving</b>.</p>", 0, false});
-    m_server.setRoute(QStringLiteral("/plain"), {200, {}, "Faster saving & <fewer> crashes", 0, false});
+    m_server.setRoute(QStringLiteral("/plain"),
+                      {200, {}, "Faster saving & <fewer> crashes", 0, false});
     m_server.setRoute(QStringLiteral("/missing"), {404, {}, "<h1>Not Found</h1>", 0, false});
     m_server.setRoute(QStringLiteral("/broken"), {500, {}, "<h1>Server Error</h1>", 0, false});
     m_server.setRoute(QStringLiteral("/loop"), LoopbackResponse::redirect("/loop"));
@@ -106,9 +107,12 @@ void TestUpdaterDialog::releaseNotes_data()
                           << QStringLiteral("Veltrane 2.2\nFaster saving.");
     QTest::newRow("plain text") << int(LoopbackServer::Http) << QStringLiteral("/plain")
                                 << QStringLiteral("Faster saving & <fewer> crashes");
-    QTest::newRow("404 page") << int(LoopbackServer::Https) << QStringLiteral("/missing") << QString();
-    QTest::newRow("500 page") << int(LoopbackServer::Https) << QStringLiteral("/broken") << QString();
-    QTest::newRow("redirect loop") << int(LoopbackServer::Https) << QStringLiteral("/loop") << QString();
+    QTest::newRow("404 page") << int(LoopbackServer::Https) << QStringLiteral("/missing")
+                              << QString();
+    QTest::newRow("500 page") << int(LoopbackServer::Https) << QStringLiteral("/broken")
+                              << QString();
+    QTest::newRow("redirect loop")
+        << int(LoopbackServer::Https) << QStringLiteral("/loop") << QString();
     QTest::newRow("untrusted certificate")
         << int(LoopbackServer::UntrustedHttps) << QStringLiteral("/html") << QString();
 }
@@ -159,7 +163,8 @@ void TestUpdaterDialog::onlyWebLinksLeave()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
-    browser->setHtml(QStringLiteral("<p><a href=\"%1\">more news</a></p>").arg(link.toHtmlEscaped()));
+    browser->setHtml(
+        QStringLiteral("<p><a href=\"%1\">more news</a></p>").arg(link.toHtmlEscaped()));
     const QString before = browser->toHtml();
     QTextCursor insideLink(browser->document());
     insideLink.setPosition(3);
