@@ -6,6 +6,7 @@
 #include "gapplicationaddons.h"
 #include "gserviceaddresses.h"
 #include "onlinemessagebox.h"
+#include "onlinerequest.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -47,7 +48,7 @@ DownloadDialog::DownloadDialog(const QString &downloadUrl, const QString &public
         128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_progressLabel->clear();
     connect(m_abortButton, &QPushButton::clicked, this, &DownloadDialog::abortClicked);
-    m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    OnlineRequest::configure(&m_manager);
     connect(&m_manager, &QNetworkAccessManager::finished, this, &DownloadDialog::replyFinished);
     setWindowTitle(tr("Downloading %1").arg(QGuiApplication::applicationDisplayName()));
 
@@ -108,10 +109,7 @@ void DownloadDialog::setupUi()
 
 void DownloadDialog::download(const QUrl &fileToLoad)
 {
-    QNetworkRequest request(fileToLoad);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setMaximumRedirectsAllowed(maximumRedirects);
-    m_currentReply = m_manager.get(request);
+    m_currentReply = m_manager.get(OnlineRequest::create(fileToLoad));
     connect(m_currentReply, &QNetworkReply::downloadProgress, this,
             &DownloadDialog::downloadProgress);
     connect(m_currentReply, &QNetworkReply::errorOccurred, this, &DownloadDialog::error);

@@ -23,9 +23,6 @@ public:
     DownloadDialog(const QString &downloadUrl, const QString &publicKey, const QString &signature,
                    QWidget *parent = nullptr);
 
-    // Redirects followed per request before the download fails.
-    static constexpr int maximumRedirects = 10;
-
 public Q_SLOTS:
     void download(const QUrl &fileToLoad);
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);

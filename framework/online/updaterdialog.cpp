@@ -2,6 +2,7 @@
 
 #include "gapplicationaddons.h"
 #include "gsettings.h"
+#include "onlinerequest.h"
 #include "theme.h"
 #include "updatefeed.h"
 
@@ -40,7 +41,7 @@ UpdaterDialog::UpdaterDialog(UpdateFeed *feed)
         return QStringLiteral("QAbstractScrollArea { border: 1px solid palette(dark); }");
     });
     m_manager = new QNetworkAccessManager(this);
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    OnlineRequest::configure(m_manager);
     connect(m_manager, &QNetworkAccessManager::finished, this, &UpdaterDialog::replyFinished);
     requestReleaseNotes(feed->releaseNotesLink());
     m_iconLabel->setPixmap(GApplicationAddons::applicationPixmap().scaled(
@@ -125,10 +126,8 @@ void UpdaterDialog::requestReleaseNotes(const QString &releaseNotesLink)
     const QUrl address(releaseNotesLink, QUrl::TolerantMode);
     if (address.isEmpty())
         return;
-    QNetworkRequest request(address);
+    QNetworkRequest request = OnlineRequest::create(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setMaximumRedirectsAllowed(maximumRedirects);
     m_manager->post(request, QByteArray());
 }
 

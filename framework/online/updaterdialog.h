@@ -23,9 +23,6 @@ class UpdaterDialog : public QDialog
 public:
     explicit UpdaterDialog(UpdateFeed *feed);
 
-    // Redirects followed per notes request before it fails.
-    static constexpr int maximumRedirects = 10;
-
 public Q_SLOTS:
     void replyFinished(QNetworkReply *reply);
     void onSkipVersionButtonClicked();
