@@ -27,8 +27,6 @@ public:
     // a POSIX shell so that it stays one argument whatever it holds.
     static QString installCommand(const QString &installerFile);
 
-    UpdateFeed *feed() { return &m_feed; }
-
 public Q_SLOTS:
     void showUpdateDialog(bool interactiveMode);
     void installUpdate(const QString &downloadUrl, const QString &downloadSignature);
