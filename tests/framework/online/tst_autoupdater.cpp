@@ -77,6 +77,7 @@ private Q_SLOTS:
     void boxShowsCommandWithNoWindowOpen();
     void refusedCloseShowsNothing();
     void checkToInstallCommand();
+    void withoutApplicationNothingIsSent();
 
 private:
     // Answers the next message box with its only button and records it.
@@ -243,6 +244,18 @@ void TestAutoUpdater::checkToInstallCommand()
     QVERIFY(file.readAll() == m_package.bytes);
     QCOMPARE(m_messages, QStringList());
     QTRY_VERIFY(!visibleWindow<QWidget>());
+}
+
+// Outside the framework application there is no URL provider: the checks
+// send nothing, and only the one the user asked for says so.
+void TestAutoUpdater::withoutApplicationNothingIsSent()
+{
+    AutoUpdater updater;
+    updater.checkForUpdatesInBackground();
+    updater.checkForUpdates();
+    QTest::qWait(50);
+    QCOMPARE(m_messages,
+             QStringList {QStringLiteral("Update check failed|No update address is configured.")});
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestAutoUpdater)
