@@ -1,0 +1,190 @@
+#include "elementlist.h"
+
+#include "element.h"
+#include "elementlistmodel.h"
+#include "numberawaresortmodel.h"
+#include "theme.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPalette>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+QString titleStyleSheet(const QWidget *widget)
+{
+    const QColor window = widget->palette().color(QPalette::Window);
+    return QStringLiteral("background: %1; padding:4px")
+            .arg(window.darker(themeIsDark() ? 70 : 105).name());
+}
+
+} // namespace
+
+ElementList::ElementList(QWidget *parent) : QWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("ElementList"));
+    resize(256, 300);
+    setupUi();
+    retranslateUi();
+    QMetaObject::connectSlotsByName(this);
+
+    setThemedStyleSheet(m_titleLabel, [this] { return titleStyleSheet(m_titleLabel); });
+    setThemedStyleSheet(m_filterLineEdit, [] {
+        return QStringLiteral("border-top: 1px solid palette(shadow); "
+                              "border-bottom: 1px solid palette(shadow)");
+    });
+
+    m_proxy = new NumberAwareSortModel(this);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_proxy->setFilterKeyColumn(0);
+    m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+    m_proxy->setSortRole(Qt::DisplayRole);
+    m_proxy->setDynamicSortFilter(true);
+    m_proxy->sort(0, Qt::AscendingOrder);
+    m_elementList->setModel(m_proxy);
+    m_elementList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_elementList->setDragEnabled(true);
+    m_elementList->viewport()->setAcceptDrops(true);
+    m_elementList->setDropIndicatorShown(true);
+
+    connect(m_elementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ElementList::currentChanged);
+
+    const auto addShortcut = [this](const QKeySequence &keys, void (ElementList::*slot)()) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    addShortcut(QKeySequence::Delete, &ElementList::deleteSprite);
+    addShortcut(QKeySequence(QStringLiteral("Ctrl+Backspace")), &ElementList::deleteSprite);
+    addShortcut(QKeySequence(QStringLiteral("Ctrl+D")), &ElementList::cloneSprite);
+}
+
+ElementList::~ElementList()
+{
+    delete m_proxy;
+}
+
+void ElementList::setupUi()
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_layout->setSpacing(0);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_layout->addWidget(m_titleLabel);
+
+    m_filterLineEdit = new QLineEdit(this);
+    m_filterLineEdit->setObjectName(QStringLiteral("filterLineEdit"));
+    m_layout->addWidget(m_filterLineEdit);
+
+    m_elementList = new QListView(this);
+    m_elementList->setObjectName(QStringLiteral("elementList"));
+    m_elementList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_elementList->setAcceptDrops(true);
+    m_elementList->setFrameShape(QFrame::NoFrame);
+    m_elementList->setFrameShadow(QFrame::Plain);
+    m_elementList->setEditTriggers(QAbstractItemView::DoubleClicked
+                                   | QAbstractItemView::EditKeyPressed);
+    m_elementList->setDragEnabled(true);
+    m_elementList->setDragDropMode(QAbstractItemView::DragDrop);
+    m_elementList->setDefaultDropAction(Qt::TargetMoveAction);
+    m_elementList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_elementList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_elementList->setMovement(QListView::Snap);
+    m_elementList->setViewMode(QListView::ListMode);
+    m_elementList->setSelectionRectVisible(true);
+    m_layout->addWidget(m_elementList);
+}
+
+void ElementList::retranslateUi()
+{
+    setWindowTitle(tr("Form"));
+    m_titleLabel->setText(tr("Sprites"));
+    m_filterLineEdit->setPlaceholderText(tr("filter"));
+}
+
+void ElementList::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+QModelIndex ElementList::sourceIndex(const QModelIndex &proxyIndex) const
+{
+    return m_proxy->mapToSource(proxyIndex);
+}
+
+Element *ElementList::elementAt(const QModelIndex &proxyIndex) const
+{
+    const QModelIndex index = sourceIndex(proxyIndex);
+    if (!m_model || !index.isValid())
+        return nullptr;
+    return dynamic_cast<Element *>(m_model->itemFromIndex(index));
+}
+
+void ElementList::setModel(ElementListModel *model)
+{
+    m_model = model;
+    m_proxy->setSourceModel(model);
+    m_filterLineEdit->clear();
+    const QModelIndex first = m_proxy->index(0, 0);
+    Q_EMIT didSelectElement(elementAt(first));
+    m_elementList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
+}
+
+void ElementList::currentChanged(const QModelIndex &current, const QModelIndex &)
+{
+    m_elementList->setFocus(Qt::OtherFocusReason);
+    Q_EMIT didSelectElement(elementAt(current));
+}
+
+void ElementList::on_elementList_clicked(const QModelIndex &index)
+{
+    Q_EMIT didSelectElement(elementAt(index));
+}
+
+void ElementList::redisplayElement(Element *element)
+{
+    if (!m_model || !element)
+        return;
+    m_elementList->setCurrentIndex(m_proxy->mapFromSource(m_model->indexFromItem(element)));
+    Q_EMIT didSelectElement(element);
+}
+
+void ElementList::on_filterLineEdit_textChanged(const QString &text)
+{
+    m_proxy->setFilterFixedString(text);
+}
+
+void ElementList::cloneSprite()
+{
+    if (!m_model)
+        return;
+    const QModelIndexList rows = m_elementList->selectionModel()->selectedRows(0);
+    for (const QModelIndex &row : rows)
+        m_model->cloneElement(sourceIndex(row));
+}
+
+void ElementList::deleteSprite()
+{
+    if (!m_model)
+        return;
+    QList<Element *> elements;
+    const QModelIndexList rows = m_elementList->selectionModel()->selectedRows(0);
+    for (const QModelIndex &row : rows) {
+        if (Element *element = elementAt(row))
+            elements.append(element);
+    }
+    for (Element *element : elements)
+        m_model->deleteElement(element);
+}

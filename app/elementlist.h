@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QWidget>
+
+class Element;
+class ElementListModel;
+class NumberAwareSortModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QVBoxLayout;
+
+// The document's sprites, sorted by name and filtered, beside the editor.
+// Announces the body to show and adds, clones and removes bodies through
+// the document's undo stack.
+class ElementList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ElementList(QWidget *parent);
+    ~ElementList() override;
+
+    void setModel(ElementListModel *model);
+
+Q_SIGNALS:
+    void didSelectElement(Element *element);
+
+public Q_SLOTS:
+    void redisplayElement(Element *element);
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous);
+    void deleteSprite();
+    void cloneSprite();
+
+private Q_SLOTS:
+    void on_filterLineEdit_textChanged(const QString &text);
+    void on_elementList_clicked(const QModelIndex &index);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setupUi();
+    void retranslateUi();
+    // The model index of a proxy index.
+    QModelIndex sourceIndex(const QModelIndex &proxyIndex) const;
+    Element *elementAt(const QModelIndex &proxyIndex) const;
+
+    QVBoxLayout *m_layout = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLineEdit *m_filterLineEdit = nullptr;
+    QListView *m_elementList = nullptr;
+    ElementListModel *m_model = nullptr;
+    NumberAwareSortModel *m_proxy = nullptr;
+};

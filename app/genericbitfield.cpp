@@ -1,0 +1,53 @@
+#include "genericbitfield.h"
+
+#include "elementlistmodel.h"
+#include "genericdataprovider.h"
+#include "genericparameter.h"
+
+#include <QSignalBlocker>
+
+GenericBitField::GenericBitField(QWidget *parent, int bitCount, GenericParameter *parameter,
+                                 ElementListModel *document)
+    : GBitEditor(parent, 0, bitCount), GenericParameterHelper(nullptr, parameter),
+      m_document(document)
+{
+    setEnabled(false);
+    connect(this, &GBitEditor::valueChanged, this, &GenericBitField::updateValue);
+    connect(this, &GBitEditor::labelsChanged, this, &GenericBitField::updateLabels);
+}
+
+void GenericBitField::addParameter(GenericParameter *parameter)
+{
+    m_rows.append(parameter);
+    addRow();
+    const int row = m_rows.size() - 1;
+    setRowLabel(row, parameter->displayName());
+    const QSignalBlocker blocker(this);
+    setValue(row, parameter->defaultValue().toUInt());
+}
+
+void GenericBitField::setDataProvider(GenericDataProvider *provider)
+{
+    bind(this, provider);
+    if (!provider)
+        return;
+    const QSignalBlocker blocker(this);
+    for (int row = 0; row < m_rows.size(); ++row)
+        setValue(row, provider->value(m_rows.at(row)->name()).toUInt());
+    if (m_document)
+        setLabels(m_document->stringListValue(parameter()->name()));
+}
+
+void GenericBitField::updateValue(int column, uint value)
+{
+    if (column < 0 || column >= m_rows.size())
+        return;
+    const GenericParameter &row = *m_rows.at(column);
+    writeValue(row.name(), withDefaultType(row, QVariant(value)));
+}
+
+void GenericBitField::updateLabels(const QStringList &list)
+{
+    if (m_document)
+        m_document->setStringListValue(parameter()->name(), list);
+}

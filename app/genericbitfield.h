@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gbiteditor.h"
+#include "genericparameterhelper.h"
+
+#include <QList>
+
+class ElementListModel;
+
+// The editor of a "bitfield" parameter: one value row per flagged integer
+// parameter that follows it, and the bit names, which are document-wide
+// values under the bit field's name. Without a document no names are read
+// or written.
+class GenericBitField : public GBitEditor, public GenericParameterHelper
+{
+    Q_OBJECT
+
+public:
+    GenericBitField(QWidget *parent, int bitCount, GenericParameter *parameter,
+                    ElementListModel *document);
+
+    void addParameter(GenericParameter *parameter);
+    void setDataProvider(GenericDataProvider *provider) override;
+
+    QList<GenericParameter *> rowParameters() const { return m_rows; }
+
+protected Q_SLOTS:
+    void updateLabels(const QStringList &list);
+    void updateValue(int column, uint value);
+
+private:
+    QList<GenericParameter *> m_rows;
+    ElementListModel *m_document;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "gcheckbox.h"
+#include "genericparameterhelper.h"
+
+// The editor of "bool" parameters; writes a bool.
+class GenericCheckBox : public GCheckBox, public GenericParameterHelper
+{
+    Q_OBJECT
+
+public:
+    GenericCheckBox(QWidget *parent, QWidget *label, GenericParameter *parameter);
+
+    void setDataProvider(GenericDataProvider *provider) override;
+
+protected Q_SLOTS:
+    void updateValue(bool checked);
+};

@@ -1,0 +1,61 @@
+#include "genericdoublespinbox.h"
+
+#include "parameterrange.h"
+
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+namespace {
+constexpr int floatDecimals = 6;
+} // namespace
+
+GenericDoubleSpinBox::GenericDoubleSpinBox(QWidget *parent, QWidget *label,
+                                           GenericParameter *parameter)
+    : GDoubleSpinBox(parent), GenericParameterHelper(label, parameter)
+{
+    const ParameterRange range = ParameterRange::of(*parameter);
+    setDecimals(floatDecimals);
+    setRange(range.minimum, range.maximum);
+    setEnabled(false);
+    connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &GenericDoubleSpinBox::updateValue);
+}
+
+void GenericDoubleSpinBox::setDataProvider(GenericDataProvider *provider)
+{
+    bind(this, provider);
+    if (!provider)
+        return;
+    const QSignalBlocker blocker(this);
+    setDoubleSpinBoxValue(this, boundValue().toDouble());
+}
+
+// Every decimal the box keeps may be typed.
+QValidator::State GenericDoubleSpinBox::validate(QString &input, int &) const
+{
+    static const QRegularExpression number(QStringLiteral("^-?(\\d*)\\.?(\\d*)$"));
+    const QRegularExpressionMatch match = number.match(input);
+    if (!match.hasMatch())
+        return QValidator::Invalid;
+    if (match.captured(1).isEmpty() && match.captured(2).isEmpty())
+        return QValidator::Intermediate;
+    return match.captured(2).size() <= decimals() ? QValidator::Acceptable
+                                                   : QValidator::Intermediate;
+}
+
+QString GenericDoubleSpinBox::textFromValue(double value) const
+{
+    QString text = locale().toString(value, 'f', decimals());
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+void GenericDoubleSpinBox::updateValue(double value)
+{
+    writeValue(QVariant(value));
+}

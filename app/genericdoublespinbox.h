@@ -1,0 +1,21 @@
+#pragma once
+
+#include "gdoublespinbox.h"
+#include "genericparameterhelper.h"
+
+// The editor of "float" parameters: six decimals, shown without trailing
+// zeros, so that a stored value is seen as it is; writes a double.
+class GenericDoubleSpinBox : public GDoubleSpinBox, public GenericParameterHelper
+{
+    Q_OBJECT
+
+public:
+    GenericDoubleSpinBox(QWidget *parent, QWidget *label, GenericParameter *parameter);
+
+    void setDataProvider(GenericDataProvider *provider) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    QString textFromValue(double value) const override;
+
+protected Q_SLOTS:
+    void updateValue(double value);
+};

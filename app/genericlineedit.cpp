@@ -1,0 +1,26 @@
+#include "genericlineedit.h"
+
+#include <QSignalBlocker>
+
+GenericLineEdit::GenericLineEdit(QWidget *parent, QWidget *label, GenericParameter *parameter)
+    : GLineEdit(parent), GenericParameterHelper(label, parameter)
+{
+    setEnabled(false);
+    connect(this, &GLineEdit::stringValueChanged, this, &GenericLineEdit::updateValue);
+}
+
+void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
+{
+    bind(this, provider);
+    if (!provider)
+        return;
+    const QSignalBlocker blocker(this);
+    setText(boundValue().toString());
+    // The validation look follows the blocked text signal otherwise.
+    revalidate();
+}
+
+void GenericLineEdit::updateValue(const QString &text)
+{
+    writeValue(QVariant(text));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "genericparameterhelper.h"
+#include "glineedit.h"
+
+// The editor of "string" parameters and of types the editor does not know:
+// every valid text is written as a string.
+class GenericLineEdit : public GLineEdit, public GenericParameterHelper
+{
+    Q_OBJECT
+
+public:
+    GenericLineEdit(QWidget *parent, QWidget *label, GenericParameter *parameter);
+
+    void setDataProvider(GenericDataProvider *provider) override;
+    void updateValue(const QString &text);
+};

@@ -1,0 +1,52 @@
+#include "genericparameterhelper.h"
+
+#include "genericdataprovider.h"
+#include "genericparameter.h"
+
+#include <QWidget>
+
+GenericParameterHelper::GenericParameterHelper(QWidget *label, GenericParameter *parameter)
+    : m_label(label), m_parameter(parameter)
+{
+}
+
+GenericParameterHelper::~GenericParameterHelper() = default;
+
+void GenericParameterHelper::setDataProvider(GenericDataProvider *provider)
+{
+    m_provider = provider;
+}
+
+void GenericParameterHelper::bind(QWidget *editor, GenericDataProvider *provider)
+{
+    GenericParameterHelper::setDataProvider(provider);
+    editor->setEnabled(provider != nullptr);
+    if (m_label)
+        m_label->setEnabled(provider != nullptr);
+}
+
+QVariant GenericParameterHelper::boundValue() const
+{
+    return m_provider ? m_provider->value(m_parameter->name()) : m_parameter->defaultValue();
+}
+
+void GenericParameterHelper::writeValue(const QVariant &value) const
+{
+    writeValue(m_parameter->name(), value);
+}
+
+void GenericParameterHelper::writeValue(const QString &key, const QVariant &value) const
+{
+    if (m_provider)
+        m_provider->setValue(key, value);
+}
+
+QVariant GenericParameterHelper::withDefaultType(const GenericParameter &parameter,
+                                                 const QVariant &value)
+{
+    const QVariant defaultValue = parameter.defaultValue();
+    if (!defaultValue.isValid())
+        return value;
+    QVariant converted = value;
+    return converted.convert(defaultValue.userType()) ? converted : value;
+}

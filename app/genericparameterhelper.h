@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+
+class GenericDataProvider;
+class GenericParameter;
+class QWidget;
+
+// Ties one parameter editor to its definition and to the value store it
+// edits. Showing a value never writes it: the editors show with their signals
+// blocked, so only the user's edits reach the store, one undo step each.
+class GenericParameterHelper
+{
+public:
+    GenericParameterHelper(QWidget *label, GenericParameter *parameter);
+    virtual ~GenericParameterHelper();
+
+    // Binds and shows the store's value; null unbinds and disables, keeping
+    // the last value visible.
+    virtual void setDataProvider(GenericDataProvider *provider);
+
+    GenericParameter *parameter() const { return m_parameter; }
+    GenericDataProvider *dataProvider() const { return m_provider; }
+    QWidget *label() const { return m_label; }
+
+protected:
+    // Stores the provider and enables the editor and its label while bound.
+    void bind(QWidget *editor, GenericDataProvider *provider);
+    // The bound store's value of the parameter, else its default.
+    QVariant boundValue() const;
+    // One undoable change of the bound store; nothing while unbound.
+    void writeValue(const QVariant &value) const;
+    void writeValue(const QString &key, const QVariant &value) const;
+    // The value converted to the type of the definition's default, so that a
+    // stored value keeps the type the exporter gives it; unchanged when the
+    // definition has no default or the conversion fails.
+    static QVariant withDefaultType(const GenericParameter &parameter, const QVariant &value);
+
+private:
+    QPointer<QWidget> m_label;
+    GenericParameter *m_parameter;
+    GenericDataProvider *m_provider = nullptr;
+};

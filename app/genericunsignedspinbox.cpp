@@ -1,0 +1,33 @@
+#include "genericunsignedspinbox.h"
+
+#include "genericparameter.h"
+#include "parameterrange.h"
+
+#include <QSignalBlocker>
+
+GenericUnsignedSpinBox::GenericUnsignedSpinBox(QWidget *parent, QWidget *label,
+                                               GenericParameter *parameter)
+    : GDoubleSpinBox(parent), GenericParameterHelper(label, parameter)
+{
+    const ParameterRange range = ParameterRange::of(*parameter);
+    setDecimals(0);
+    setRange(range.minimum, range.maximum);
+    setSingleStep(1);
+    setEnabled(false);
+    connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &GenericUnsignedSpinBox::updateValue);
+}
+
+void GenericUnsignedSpinBox::setDataProvider(GenericDataProvider *provider)
+{
+    bind(this, provider);
+    if (!provider)
+        return;
+    const QSignalBlocker blocker(this);
+    setDoubleSpinBoxValue(this, double(boundValue().toUInt()));
+}
+
+void GenericUnsignedSpinBox::updateValue(double value)
+{
+    writeValue(withDefaultType(*parameter(), QVariant(quint32(value))));
+}

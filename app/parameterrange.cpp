@@ -1,0 +1,42 @@
+#include "parameterrange.h"
+
+#include "genericparameter.h"
+
+#include <limits>
+
+namespace {
+
+// The widest value the float editor shows without exponent.
+constexpr double floatLimit = 99999999999999.0;
+
+} // namespace
+
+ParameterRange ParameterRange::ofType(const GenericParameter &parameter)
+{
+    const QString type = parameter.type();
+    if (type == QLatin1String("int"))
+        return {double(std::numeric_limits<qint32>::min()),
+                double(std::numeric_limits<qint32>::max())};
+    if (type == QLatin1String("uint"))
+        return {0.0, double(std::numeric_limits<quint32>::max())};
+    if (type == QLatin1String("uint16"))
+        return {0.0, double(std::numeric_limits<quint16>::max())};
+    return {-floatLimit, floatLimit};
+}
+
+ParameterRange ParameterRange::of(const GenericParameter &parameter)
+{
+    ParameterRange range = ofType(parameter);
+    const QVariant minimum = parameter.min();
+    const QVariant maximum = parameter.max();
+    if (!minimum.isNull() && !maximum.isNull() && minimum.toDouble() == maximum.toDouble())
+        return range;
+    const ParameterRange limits = range;
+    if (!minimum.isNull())
+        range.minimum = qBound(limits.minimum, minimum.toDouble(), limits.maximum);
+    if (!maximum.isNull())
+        range.maximum = qBound(limits.minimum, maximum.toDouble(), limits.maximum);
+    if (range.minimum > range.maximum)
+        return limits;
+    return range;
+}

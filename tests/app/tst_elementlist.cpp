@@ -1,0 +1,197 @@
+#include "element.h"
+#include "elementlist.h"
+#include "paneltestsupport.h"
+#include "testmain.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+
+using namespace PanelTestSupport;
+
+class TestElementList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listsNamesInNumberAwareOrder_data();
+    void listsNamesInNumberAwareOrder();
+    void filtersByPlainSubstring_data();
+    void filtersByPlainSubstring();
+    void emptyDocumentAnnouncesNoBody();
+    void settingModelSelectsFirstBody();
+    void cloneShortcutActsOnlyWithFocusInList();
+    void deleteRemovesSelectedBodyAsOneStep();
+    void renamingResortsAtOnce();
+
+private:
+    QStringList shownNames() const;
+    void addBodies(const QStringList &names);
+
+    PanelFixture m_fixture;
+    Exporter *m_exporter = nullptr;
+    ElementListModel *m_document = nullptr;
+    std::unique_ptr<QWidget> m_window;
+    ElementList *m_list = nullptr;
+};
+
+void TestElementList::initTestCase()
+{
+    QVERIFY(m_fixture.isValid());
+    m_exporter = m_fixture.loadExporter({});
+    QVERIFY(m_exporter);
+}
+
+void TestElementList::init()
+{
+    m_document = m_fixture.newDocument(m_exporter);
+    m_window = std::make_unique<QWidget>();
+    m_list = new ElementList(m_window.get());
+    auto *other = new QLineEdit(m_window.get());
+    other->setObjectName(QStringLiteral("elsewhere"));
+    other->move(0, 310);
+}
+
+void TestElementList::cleanup()
+{
+    m_window.reset();
+    m_fixture.dropDocument();
+}
+
+QStringList TestElementList::shownNames() const
+{
+    const QAbstractItemModel *shown = m_list->findChild<QListView *>(QStringLiteral("elementList"))->model();
+    QStringList names;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        names << shown->index(row, 0).data().toString();
+    return names;
+}
+
+void TestElementList::addBodies(const QStringList &names)
+{
+    for (const QString &name : names)
+        m_fixture.addBody(name + QStringLiteral(".png"), QSize(4, 4));
+}
+
+void TestElementList::listsNamesInNumberAwareOrder_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("numbers by value, case ignored")
+            << QStringList{"b10", "b2", "B1"} << QStringList{"B1", "b2", "b10"};
+    QTest::newRow("numbers inside names")
+            << QStringList{"run_10_a", "run_9_a", "run_100"}
+            << QStringList{"run_9_a", "run_10_a", "run_100"};
+}
+
+void TestElementList::listsNamesInNumberAwareOrder()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expected);
+    addBodies(names);
+    m_list->setModel(m_document);
+    QCOMPARE(shownNames(), expected);
+}
+
+void TestElementList::filtersByPlainSubstring_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("case ignored") << "RUN" << QStringList{"player_run_01"};
+    QTest::newRow("asterisk is a plain character") << "*" << QStringList{"star*"};
+    QTest::newRow("question mark is a plain character") << "?" << QStringList{};
+    QTest::newRow("empty lists all, sorted")
+            << "" << QStringList{"enemy2", "enemy10", "player_run_01", "star*"};
+}
+
+void TestElementList::filtersByPlainSubstring()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    addBodies({"enemy10", "player_run_01", "star*", "enemy2"});
+    m_list->setModel(m_document);
+    auto *edit = m_list->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"));
+    edit->setText(QStringLiteral("zzz"));
+    QVERIFY(shownNames().isEmpty());
+    edit->setText(filter);
+    QCOMPARE(shownNames(), expected);
+}
+
+void TestElementList::emptyDocumentAnnouncesNoBody()
+{
+    QSignalSpy selected(m_list, &ElementList::didSelectElement);
+    m_list->setModel(m_document);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).value<Element *>(), static_cast<Element *>(nullptr));
+    QVERIFY(shownNames().isEmpty());
+}
+
+void TestElementList::settingModelSelectsFirstBody()
+{
+    addBodies({"b2", "a1"});
+    auto *edit = m_list->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"));
+    edit->setText(QStringLiteral("b"));
+    QSignalSpy selected(m_list, &ElementList::didSelectElement);
+    m_list->setModel(m_document);
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(!selected.isEmpty());
+    QCOMPARE(selected.last().at(0).value<Element *>()->name(), QStringLiteral("a1"));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(!m_document->isModified());
+}
+
+void TestElementList::cloneShortcutActsOnlyWithFocusInList()
+{
+    addBodies({"hero"});
+    m_list->setModel(m_document);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    auto *elsewhere = m_window->findChild<QLineEdit *>(QStringLiteral("elsewhere"));
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+    QTest::keyClick(elsewhere, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(m_document->rowCount(), 1);
+
+    auto *view = m_list->findChild<QListView *>(QStringLiteral("elementList"));
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(m_document->rowCount(), 2);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("clone body"));
+    const QStringList names = shownNames();
+    QCOMPARE(names.size(), 2);
+    QVERIFY(names.at(1).startsWith(QStringLiteral("hero (")));
+    m_document->undoStack()->undo();
+    QCOMPARE(shownNames(), QStringList{"hero"});
+}
+
+void TestElementList::deleteRemovesSelectedBodyAsOneStep()
+{
+    addBodies({"a", "b"});
+    m_list->setModel(m_document);
+    m_list->deleteSprite();
+    QCOMPARE(shownNames(), QStringList{"b"});
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("delete body"));
+    m_document->undoStack()->undo();
+    QCOMPARE(shownNames(), (QStringList{"a", "b"}));
+}
+
+void TestElementList::renamingResortsAtOnce()
+{
+    addBodies({"a", "b"});
+    m_list->setModel(m_document);
+    m_document->element(0)->setName(QStringLiteral("c"));
+    QCOMPARE(shownNames(), (QStringList{"b", "c"}));
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestElementList)
+
+#include "tst_elementlist.moc"
