@@ -1,0 +1,433 @@
+#include "imagedetails.h"
+
+#include "element.h"
+#include "exporter.h"
+#include "filetools.h"
+#include "gcombobox.h"
+#include "gdoublespinbox.h"
+#include "gfiledialog.h"
+#include "glineedit.h"
+#include "iconhelpers.h"
+#include "widgetutils.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *namedLabel(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+GLineEdit *sizeField(const char *name, QWidget *parent)
+{
+    auto *edit = new GLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setMaximumWidth(70);
+    return edit;
+}
+
+GDoubleSpinBox *anchorEdit(const char *name, QWidget *parent, int decimals, double limit,
+                           double step)
+{
+    auto *edit = new GDoubleSpinBox(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setDecimals(decimals);
+    edit->setRange(-limit, limit);
+    edit->setSingleStep(step);
+    return edit;
+}
+
+} // namespace
+
+ImageDetails::ImageDetails(QWidget *parent) : QWidget(parent)
+{
+    setupUi();
+    retranslateUi();
+    QMetaObject::connectSlotsByName(this);
+    m_loadImageButton->setIcon(svgIcon(QStringLiteral(":brv_icons/small/plus.svg")));
+    m_removeImageButton->setIcon(svgIcon(QStringLiteral(":brv_icons/small/minus.svg")));
+    fillAnchorPresets();
+    setEnabled(false);
+    installWheelEater(m_anchorPredefined);
+}
+
+ImageDetails::~ImageDetails()
+{
+    if (m_element)
+        m_element->removeObserver(this);
+}
+
+void ImageDetails::setupUi()
+{
+    setObjectName(QStringLiteral("ImageDetails"));
+    resize(253, 218);
+    auto *verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setSpacing(10);
+    verticalLayout->setSizeConstraint(QLayout::SetMinimumSize);
+
+    auto *grid = new QGridLayout();
+    grid->setSpacing(6);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setContentsMargins(0, 0, grid->contentsMargins().right(), 0);
+
+    m_label14 = namedLabel("label_14", this);
+    grid->addWidget(m_label14, 0, 0);
+    auto *fileRow = new QHBoxLayout();
+    fileRow->setSpacing(6);
+    m_imageFileNameComboBox = new GComboBox(this);
+    m_imageFileNameComboBox->setObjectName(QStringLiteral("imageFileNameComboBox"));
+    m_imageFileNameComboBox->setMinimumWidth(40);
+    m_imageFileNameComboBox->setFocusPolicy(Qt::StrongFocus);
+    m_imageFileNameComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    fileRow->addWidget(m_imageFileNameComboBox);
+    m_loadImageButton = new QToolButton(this);
+    m_loadImageButton->setObjectName(QStringLiteral("loadImageButton"));
+    fileRow->addWidget(m_loadImageButton);
+    m_removeImageButton = new QToolButton(this);
+    m_removeImageButton->setObjectName(QStringLiteral("removeImageButton"));
+    fileRow->addWidget(m_removeImageButton);
+    grid->addLayout(fileRow, 0, 1);
+
+    m_label10 = namedLabel("label_10", this);
+    grid->addWidget(m_label10, 1, 0);
+    auto *sizeRow = new QHBoxLayout();
+    sizeRow->setSpacing(6);
+    m_width = sizeField("width", this);
+    sizeRow->addWidget(m_width);
+    m_label11 = namedLabel("label_11", this);
+    sizeRow->addWidget(m_label11);
+    m_height = sizeField("height", this);
+    sizeRow->addWidget(m_height);
+    sizeRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    sizeRow->setStretch(3, 10);
+    grid->addLayout(sizeRow, 1, 1);
+    verticalLayout->addLayout(grid);
+
+    m_anchorPointSeparator = new QFrame(this);
+    m_anchorPointSeparator->setObjectName(QStringLiteral("anchorPointSeparator"));
+    m_anchorPointSeparator->setFrameShape(QFrame::HLine);
+    m_anchorPointSeparator->setFrameShadow(QFrame::Sunken);
+    m_anchorPointSeparator->setLineWidth(1);
+    verticalLayout->addWidget(m_anchorPointSeparator);
+
+    m_anchorPointLabel = namedLabel("anchorPointLabel", this);
+    verticalLayout->addWidget(m_anchorPointLabel);
+
+    m_anchorPointsGroup = new QWidget(this);
+    m_anchorPointsGroup->setObjectName(QStringLiteral("anchorPointsGroup"));
+    auto *anchorGrid = new QGridLayout(m_anchorPointsGroup);
+    anchorGrid->setSpacing(6);
+    anchorGrid->setContentsMargins(0, 0, 0, 0);
+    m_label9 = namedLabel("label_9", m_anchorPointsGroup);
+    m_label8 = namedLabel("label_8", m_anchorPointsGroup);
+    m_label12 = namedLabel("label_12", m_anchorPointsGroup);
+    m_label13 = namedLabel("label_13", m_anchorPointsGroup);
+    m_label15 = namedLabel("label_15", m_anchorPointsGroup);
+    m_anchorAbsX = anchorEdit("anchorAbsX", m_anchorPointsGroup, 0, 10000, 1);
+    m_anchorAbsY = anchorEdit("anchorAbsY", m_anchorPointsGroup, 0, 10000, 1);
+    m_anchorRelX = anchorEdit("anchorRelX", m_anchorPointsGroup, 3, 9.999, 0.1);
+    m_anchorRelY = anchorEdit("anchorRelY", m_anchorPointsGroup, 3, 9.999, 0.1);
+    for (GDoubleSpinBox *edit : {m_anchorAbsX, m_anchorAbsY})
+        edit->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    m_anchorPredefined = new QComboBox(m_anchorPointsGroup);
+    m_anchorPredefined->setObjectName(QStringLiteral("anchorPredefined"));
+    m_anchorPredefined->setFocusPolicy(Qt::StrongFocus);
+    anchorGrid->addWidget(m_label9, 0, 0);
+    anchorGrid->addWidget(m_anchorAbsX, 0, 1);
+    anchorGrid->addWidget(m_label8, 0, 2);
+    anchorGrid->addWidget(m_anchorAbsY, 0, 3);
+    anchorGrid->addWidget(m_label12, 1, 0);
+    anchorGrid->addWidget(m_anchorRelX, 1, 1);
+    anchorGrid->addWidget(m_label13, 1, 2);
+    anchorGrid->addWidget(m_anchorRelY, 1, 3);
+    anchorGrid->addWidget(m_label15, 2, 0);
+    anchorGrid->addWidget(m_anchorPredefined, 2, 1, 1, 3);
+    verticalLayout->addWidget(m_anchorPointsGroup);
+
+    QWidget::setTabOrder(m_imageFileNameComboBox, m_loadImageButton);
+    QWidget::setTabOrder(m_loadImageButton, m_removeImageButton);
+    QWidget::setTabOrder(m_removeImageButton, m_anchorAbsX);
+    QWidget::setTabOrder(m_anchorAbsX, m_anchorAbsY);
+    QWidget::setTabOrder(m_anchorAbsY, m_anchorRelX);
+    QWidget::setTabOrder(m_anchorRelX, m_anchorRelY);
+    QWidget::setTabOrder(m_anchorRelY, m_anchorPredefined);
+}
+
+void ImageDetails::retranslateUi()
+{
+    setWindowTitle(tr("Form"));
+    m_label14->setText(tr("Filename"));
+    m_loadImageButton->setText(tr("+"));
+    m_removeImageButton->setText(tr("-"));
+    m_label10->setText(tr("Size"));
+    m_label11->setText(tr("/"));
+    m_anchorPointLabel->setText(tr("Anchor point:"));
+    m_label9->setText(tr("Pixel"));
+    m_label8->setText(tr("/"));
+    m_label12->setText(tr("Relative"));
+    m_label13->setText(tr("/"));
+    m_label15->setText(tr("Predefined"));
+}
+
+void ImageDetails::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+void ImageDetails::fillAnchorPresets()
+{
+    m_anchorPredefined->clear();
+    const struct
+    {
+        const char *text;
+        QPointF point;
+    } presets[] = {
+        {"Top left", {0, 1}},       {"Top center", {0.5, 1}},    {"Top right", {1, 1}},
+        {"Center left", {0, 0.5}},  {"Center", {0.5, 0.5}},      {"Center right", {1, 0.5}},
+        {"Bottom left", {0, 0}},    {"Bottom center", {0.5, 0}}, {"Bottom right", {1, 0}},
+    };
+    for (const auto &preset : presets)
+        m_anchorPredefined->addItem(QLatin1String(preset.text), preset.point);
+    m_anchorPredefined->addItem(QStringLiteral("Custom"));
+}
+
+void ImageDetails::setElement(Element *element)
+{
+    setEnabled(element != nullptr);
+    if (element == m_element)
+        return;
+    if (m_element)
+        m_element->removeObserver(this);
+    m_element = element;
+    m_anchorBeforeEdit.reset();
+    if (!element)
+        return;
+
+    m_updating = true;
+    m_imageFileNameComboBox->clear();
+    const QStringList paths = element->imageFileNames();
+    const QStringList names = FileTools::uniqueDisplayNames(paths);
+    for (int i = 0; i < paths.size(); ++i)
+        m_imageFileNameComboBox->addItem(names.at(i), paths.at(i));
+    m_imageFileNameComboBox->setCurrentIndex(paths.indexOf(element->currentImageName()));
+    m_updating = false;
+
+    element->addObserver(this);
+    updateAnchorPoint();
+    showImageSize();
+}
+
+void ImageDetails::reshowElement()
+{
+    Element *element = m_element;
+    m_element = nullptr;
+    setElement(element);
+}
+
+void ImageDetails::showImageSize()
+{
+    const QSize size = m_element->imageSize();
+    m_width->setText(QString::number(size.width()));
+    m_height->setText(QString::number(size.height()));
+}
+
+void ImageDetails::observableChanged(Observable *)
+{
+    if (!m_element)
+        return;
+    // A change made elsewhere ends the edit that the anchor came from.
+    if (!m_liveEdit)
+        m_anchorBeforeEdit.reset();
+    updateAnchorPoint();
+    showImageSize();
+}
+
+void ImageDetails::observableDestroyed(Observable *observable)
+{
+    if (observable == static_cast<Observable *>(m_element))
+        m_element = nullptr;
+}
+
+void ImageDetails::updateAnchorPoint()
+{
+    if (!m_element)
+        return;
+    const auto show = [this](GDoubleSpinBox *edit, double value) {
+        if (edit == m_liveEdit)
+            return;
+        const QSignalBlocker blocker(edit);
+        setDoubleSpinBoxValue(edit, value);
+    };
+    show(m_anchorAbsX, m_element->exporterAnchorPointAbs().x());
+    show(m_anchorAbsY, m_element->exporterAnchorPointAbs().y());
+    show(m_anchorRelX, m_element->exporterAnchorPointRel().x());
+    show(m_anchorRelY, m_element->exporterAnchorPointRel().y());
+    selectMatchingPreset(m_element->anchorPointRel());
+}
+
+void ImageDetails::selectMatchingPreset(const QPointF &relative)
+{
+    const int custom = m_anchorPredefined->count() - 1;
+    for (int index = 0; index < custom; ++index) {
+        if (m_anchorPredefined->itemData(index).toPointF() == relative) {
+            m_anchorPredefined->setCurrentIndex(index);
+            return;
+        }
+    }
+    m_anchorPredefined->setCurrentIndex(custom);
+}
+
+void ImageDetails::exporterChanged(Exporter *exporter)
+{
+    const bool visible = exporter && exporter->anchorPointEnabled();
+    m_anchorPointSeparator->setVisible(visible);
+    m_anchorPointLabel->setVisible(visible);
+    m_anchorPointsGroup->setVisible(visible);
+    updateAnchorPoint();
+    Q_EMIT layoutChanged();
+}
+
+void ImageDetails::applyLiveChange(QDoubleSpinBox *edit, int axis, double value, bool relative)
+{
+    if (!m_element)
+        return;
+    if (relative) {
+        const QSize size = m_element->imageSize();
+        const int side = axis == 0 ? size.width() : size.height();
+        // A relative position on a side without length names no pixel.
+        if (side <= 0)
+            return;
+        value *= side;
+    }
+    QPointF point = m_element->exporterAnchorPointAbs();
+    if (axis == 0)
+        point.setX(value);
+    else
+        point.setY(value);
+    if (!m_anchorBeforeEdit)
+        m_anchorBeforeEdit = m_element->anchorPointAbs();
+    m_liveEdit = edit;
+    m_element->setExporterAnchorPointAbs(point);
+    m_liveEdit = nullptr;
+}
+
+void ImageDetails::on_anchorAbsX_valueChanged(double value)
+{
+    applyLiveChange(m_anchorAbsX, 0, value, false);
+}
+
+void ImageDetails::on_anchorAbsY_valueChanged(double value)
+{
+    applyLiveChange(m_anchorAbsY, 1, value, false);
+}
+
+void ImageDetails::on_anchorRelX_valueChanged(double value)
+{
+    applyLiveChange(m_anchorRelX, 0, value, true);
+}
+
+void ImageDetails::on_anchorRelY_valueChanged(double value)
+{
+    applyLiveChange(m_anchorRelY, 1, value, true);
+}
+
+// The live changes have put the anchor where the edits say; the command
+// records the move from where it stood before them. A commit without a
+// change adds no step.
+void ImageDetails::commitAnchor()
+{
+    if (!m_element)
+        return;
+    const QPointF to = m_element->anchorPointAbs();
+    const QPointF from = m_anchorBeforeEdit.value_or(to);
+    m_anchorBeforeEdit.reset();
+    if (from != to)
+        m_element->moveAnchorPointAbs(from, to);
+}
+
+void ImageDetails::on_anchorAbsX_editingFinished()
+{
+    commitAnchor();
+}
+
+void ImageDetails::on_anchorAbsY_editingFinished()
+{
+    commitAnchor();
+}
+
+void ImageDetails::on_anchorRelX_editingFinished()
+{
+    commitAnchor();
+}
+
+void ImageDetails::on_anchorRelY_editingFinished()
+{
+    commitAnchor();
+}
+
+void ImageDetails::on_anchorPredefined_activated(int index)
+{
+    if (!m_element)
+        return;
+    m_anchorBeforeEdit.reset();
+    const QPointF current = m_element->anchorPointAbs();
+    if (index >= 0 && index < m_anchorPredefined->count() - 1) {
+        m_element->moveAnchorPointRel(m_element->anchorPointRel(),
+                                      m_anchorPredefined->itemData(index).toPointF());
+        return;
+    }
+    // "Custom" keeps the anchor exactly where it is, which the rounded
+    // relative edits could not say.
+    m_element->moveAnchorPointAbs(current, current);
+}
+
+QString ImageDetails::currentImagePath() const
+{
+    return m_imageFileNameComboBox->currentData().toString();
+}
+
+void ImageDetails::on_imageFileNameComboBox_currentIndexChanged(int index)
+{
+    const QString path = m_imageFileNameComboBox->itemData(index).toString();
+    m_imageFileNameComboBox->setToolTip(path);
+    if (!m_updating && m_element)
+        m_element->setCurrentImageName(path);
+}
+
+void ImageDetails::on_loadImageButton_clicked()
+{
+    if (!m_element)
+        return;
+    const QStringList paths = GFileDialog::getOpenFileNames(
+            this, tr("Open File"), currentImagePath(), tr("Images (*.png *.xpm *.jpg)"), nullptr,
+            QFileDialog::Options());
+    for (const QString &path : paths)
+        m_element->addImageFileName(path);
+    if (!paths.isEmpty())
+        m_element->setCurrentImageName(paths.first());
+    reshowElement();
+}
+
+void ImageDetails::on_removeImageButton_clicked()
+{
+    if (!m_element)
+        return;
+    m_element->removeImageFileName(currentImagePath());
+    reshowElement();
+}

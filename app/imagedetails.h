@@ -1,0 +1,102 @@
+#pragma once
+
+#include "observer.h"
+
+#include <QPointF>
+#include <QWidget>
+#include <optional>
+
+class Element;
+class Exporter;
+class GComboBox;
+class GDoubleSpinBox;
+class GLineEdit;
+class QComboBox;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QToolButton;
+
+// The image files of the selected body, the current image's size and the
+// body's anchor point in pixels, relative to the image, or at a preset.
+// Only the user's input changes the body: the display is refreshed with the
+// edits' signals blocked. The anchor follows an edit live without undo, and
+// the edit's commit is one undo step back to where the anchor stood before.
+class ImageDetails : public QWidget, public Observer
+{
+    Q_OBJECT
+
+public:
+    explicit ImageDetails(QWidget *parent);
+    ~ImageDetails() override;
+
+    void observableChanged(Observable *observable) override;
+    void observableDestroyed(Observable *observable) override;
+
+Q_SIGNALS:
+    void layoutChanged();
+
+public Q_SLOTS:
+    void setElement(Element *element);
+    void updateAnchorPoint();
+    void exporterChanged(Exporter *exporter);
+
+private Q_SLOTS:
+    void on_imageFileNameComboBox_currentIndexChanged(int index);
+    void on_removeImageButton_clicked();
+    void on_anchorRelY_valueChanged(double value);
+    void on_anchorRelX_valueChanged(double value);
+    void on_anchorAbsY_valueChanged(double value);
+    void on_anchorAbsX_valueChanged(double value);
+    void on_anchorRelY_editingFinished();
+    void on_anchorRelX_editingFinished();
+    void on_anchorAbsY_editingFinished();
+    void on_anchorAbsX_editingFinished();
+    void on_loadImageButton_clicked();
+    void on_anchorPredefined_activated(int index);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setupUi();
+    void retranslateUi();
+    void fillAnchorPresets();
+    void selectMatchingPreset(const QPointF &relative);
+    void showImageSize();
+    QString currentImagePath() const;
+    // Sets the same body again after its image list changed.
+    void reshowElement();
+    // A coordinate (0 x, 1 y) typed into an edit, in the exporter's frame.
+    void applyLiveChange(QDoubleSpinBox *edit, int axis, double value, bool relative);
+    void commitAnchor();
+
+    QLabel *m_label14 = nullptr;
+    GComboBox *m_imageFileNameComboBox = nullptr;
+    QToolButton *m_loadImageButton = nullptr;
+    QToolButton *m_removeImageButton = nullptr;
+    QLabel *m_label10 = nullptr;
+    GLineEdit *m_width = nullptr;
+    QLabel *m_label11 = nullptr;
+    GLineEdit *m_height = nullptr;
+    QFrame *m_anchorPointSeparator = nullptr;
+    QLabel *m_anchorPointLabel = nullptr;
+    QWidget *m_anchorPointsGroup = nullptr;
+    QLabel *m_label9 = nullptr;
+    QLabel *m_label8 = nullptr;
+    QLabel *m_label12 = nullptr;
+    QLabel *m_label13 = nullptr;
+    QLabel *m_label15 = nullptr;
+    GDoubleSpinBox *m_anchorAbsX = nullptr;
+    GDoubleSpinBox *m_anchorAbsY = nullptr;
+    GDoubleSpinBox *m_anchorRelX = nullptr;
+    GDoubleSpinBox *m_anchorRelY = nullptr;
+    QComboBox *m_anchorPredefined = nullptr;
+
+    Element *m_element = nullptr;
+    bool m_updating = false;
+    // The stored anchor before the current edit's first live change.
+    std::optional<QPointF> m_anchorBeforeEdit;
+    // The edit whose live change is being applied; its text is left alone.
+    QDoubleSpinBox *m_liveEdit = nullptr;
+};

@@ -1,0 +1,223 @@
+#include "elementlistmodel.h"
+#include "exporter.h"
+#include "exporterfolder.h"
+#include "exporterregistry.h"
+#include "exportsettings.h"
+#include "gcombobox.h"
+#include "modalanswer.h"
+#include "paneltestsupport.h"
+#include "testmain.h"
+#include "urlprovider.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+using namespace PanelTestSupport;
+
+// Takes the addresses the desktop would open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestExportSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loaderAddressCarriesExporter_data();
+    void loaderAddressCarriesExporter();
+    void listsByDisplayNameThenName();
+    void linkFilledByTheTimerAndOpenedThroughDesktop();
+    void newDocumentTakesFirstExporter();
+    void choosingExporterIsNoUndoStep();
+    void unknownExporterIsNamedAndKept();
+
+private:
+    QString linkText(const QString &exporterName) const;
+    GComboBox *combo() const
+    {
+        return m_settings->findChild<GComboBox *>(QStringLiteral("exporterComboBox"));
+    }
+    QLabel *downloadLabel() const
+    {
+        return m_settings->findChild<QLabel *>(QStringLiteral("downloadLabel"));
+    }
+
+    QTemporaryDir m_exporters;
+    PanelFixture m_fixture;
+    std::unique_ptr<ExportSettings> m_settings;
+    std::unique_ptr<ElementListModel> m_document;
+};
+
+void TestExportSettings::initTestCase()
+{
+    QVERIFY(m_exporters.isValid());
+    const QList<QPair<QString, QString>> exporters{
+            {"b", "beta"}, {"z", "Zeta"}, {"a", "alpha"}, {"s2", "Same"}, {"s1", "Same"}};
+    for (const auto &exporter : exporters) {
+        ExporterFolder::write(m_exporters.path(), exporter.first,
+                              ExporterFolder::description(
+                                      QStringLiteral("<name>%1</name><displayName>%2</displayName>")
+                                              .arg(exporter.first, exporter.second)));
+    }
+    ExporterRegistry::instance()->loadFolder(m_exporters.path());
+    QCOMPARE(ExporterRegistry::instance()->exporters().size(), exporters.size());
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), nullptr, nullptr);
+}
+
+void TestExportSettings::init()
+{
+    m_settings = std::make_unique<ExportSettings>(nullptr);
+    m_document = std::make_unique<ElementListModel>();
+}
+
+void TestExportSettings::cleanup()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    m_settings.reset();
+    m_document.reset();
+    m_fixture.dropDocument();
+}
+
+QString TestExportSettings::linkText(const QString &exporterName) const
+{
+    const QUrl url = UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(exporterName);
+    return QStringLiteral("<a href='%1'>Download loader code</a>").arg(url.toString());
+}
+
+void TestExportSettings::loaderAddressCarriesExporter_data()
+{
+    QTest::addColumn<QString>("exporter");
+    QTest::newRow("named") << "box2d";
+    QTest::newRow("empty") << "";
+    QTest::newRow("query characters") << "a&b=c";
+}
+
+void TestExportSettings::loaderAddressCarriesExporter()
+{
+    QFETCH(QString, exporter);
+    const QUrl url = UrlProvider(QStringLiteral("Veltrane")).loaderDownloadUrl(exporter);
+    QVERIFY(url.path().endsWith(QStringLiteral("/api/redirect")));
+    const QList<QPair<QString, QString>> items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    QStringList keys;
+    for (const auto &item : items)
+        keys << item.first;
+    QCOMPARE(keys, (QStringList{"s", "p", "utm_source", "lang", "exporter"}));
+    QCOMPARE(items.at(0).second, QStringLiteral("get-loader"));
+    QCOMPARE(items.at(1).second, QStringLiteral("Veltrane"));
+    QCOMPARE(items.at(4).second, exporter);
+}
+
+void TestExportSettings::listsByDisplayNameThenName()
+{
+    QStringList texts;
+    QStringList names;
+    for (int i = 0; i < combo()->count(); ++i) {
+        texts << combo()->itemText(i);
+        names << combo()->itemData(i).toString();
+    }
+    QCOMPARE(texts, (QStringList{"Same", "Same", "Zeta", "alpha", "beta"}));
+    QCOMPARE(names, (QStringList{"s1", "s2", "z", "a", "b"}));
+}
+
+void TestExportSettings::linkFilledByTheTimerAndOpenedThroughDesktop()
+{
+    QSignalSpy changed(m_settings.get(), &ExportSettings::exporterChanged);
+    QCOMPARE(downloadLabel()->text(), QStringLiteral("<a href=\"%1\">Download loader code</a> "));
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<Exporter *>()->name(), QStringLiteral("s1"));
+    QCOMPARE(downloadLabel()->text(), linkText(QStringLiteral("s1")));
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+    m_settings->resize(400, 80);
+    m_settings->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_settings.get()));
+    QLabel *label = downloadLabel();
+    const int textWidth = label->fontMetrics().horizontalAdvance(QStringLiteral("Download loader code"));
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(label->contentsRect().right() - textWidth / 2, label->height() / 2));
+    QTRY_COMPARE(recorder.urls.size(), 1);
+    QCOMPARE(recorder.urls.first(),
+             UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(QStringLiteral("s1")));
+}
+
+void TestExportSettings::newDocumentTakesFirstExporter()
+{
+    QSignalSpy changed(m_settings.get(), &ExportSettings::exporterChanged);
+    m_settings->setModel(m_document.get());
+    QCOMPARE(m_document->exporterName(), QStringLiteral("s1"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(!m_document->isModified());
+}
+
+void TestExportSettings::choosingExporterIsNoUndoStep()
+{
+    m_document->setExporter(ExporterRegistry::instance()->find(QStringLiteral("a")));
+    m_document->setExportFileName(QStringLiteral("out.json"));
+    m_document->setModified(false);
+    m_settings->setModel(m_document.get());
+    QCOMPARE(combo()->currentText(), QStringLiteral("alpha"));
+    QCOMPARE(downloadLabel()->text(), linkText(QStringLiteral("a")));
+
+    QSignalSpy changed(m_settings.get(), &ExportSettings::exporterChanged);
+    combo()->setFocus();
+    QTest::keyClick(combo(), Qt::Key_Down);
+    QCOMPARE(m_document->exporterName(), QStringLiteral("b"));
+    QCOMPARE(downloadLabel()->text(), linkText(QStringLiteral("b")));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QVERIFY(!m_document->isModified());
+    m_document->undoStack()->undo();
+    QCOMPARE(m_document->exporterName(), QStringLiteral("b"));
+
+    Q_EMIT combo()->activated(combo()->currentIndex());
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestExportSettings::unknownExporterIsNamedAndKept()
+{
+    QTRY_VERIFY(downloadLabel()->text().contains(QStringLiteral("get-loader")));
+    ExporterOptions options;
+    options.name = QStringLiteral("gone");
+    options.displayName = QStringLiteral("<b>Gone</b>");
+    m_document->setExporter(m_fixture.loadExporter(options));
+    const QString link = downloadLabel()->text();
+    QString message;
+    Qt::TextFormat format = Qt::RichText;
+    answerNextModal<QMessageBox>([&](QMessageBox *box) {
+        message = box->text();
+        format = box->textFormat();
+        box->accept();
+    });
+    QSignalSpy changed(m_settings.get(), &ExportSettings::exporterChanged);
+    m_settings->setModel(m_document.get());
+    QCOMPARE(message, QStringLiteral("The exporter this file was created with <b>Gone</b> (gone) "
+                                     "is not available on this system!"));
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(combo()->currentText(), QStringLiteral("Same"));
+    QCOMPARE(downloadLabel()->text(), link);
+    QCOMPARE(m_document->exporterName(), QStringLiteral("gone"));
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestExportSettings)
+
+#include "tst_exportsettings.moc"

@@ -1,0 +1,338 @@
+#include "element.h"
+#include "gcombobox.h"
+#include "gdoublespinbox.h"
+#include "gfiledialog.h"
+#include "glineedit.h"
+#include "imagedetails.h"
+#include "paneltestsupport.h"
+#include "testmain.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+using namespace PanelTestSupport;
+
+class TestImageDetails : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typedPixelIsStoredExactlyAndUndoneAsOneStep_data();
+    void typedPixelIsStoredExactlyAndUndoneAsOneStep();
+    void typedRelativeMovesFromAnchorBeforeEdit();
+    void zeroSizeKeepsAnchor();
+    void showingNeverChangesDocument();
+    void anotherImageUpdatesSizeFields();
+    void showsAnchorInExporterFrame_data();
+    void showsAnchorInExporterFrame();
+    void presetsMoveAsOneStep_data();
+    void presetsMoveAsOneStep();
+    void disabledAnchorHidesAnchorWidgets();
+    void noBodyDisablesAndKeepsTexts();
+    void wheelOverPresetsChangesNothing();
+    void loadingImagesPushesOneStepPerNewPath();
+    void removingCurrentImageMakesFirstCurrent();
+
+private:
+    Element *showBody(const QSize &size, const QPointF &anchor, bool yDown = false);
+    template<typename T> T *child(const char *name) const
+    {
+        return m_details->findChild<T *>(QLatin1String(name));
+    }
+
+    PanelFixture m_fixture;
+    Exporter *m_upExporter = nullptr;
+    Exporter *m_downExporter = nullptr;
+    ElementListModel *m_document = nullptr;
+    std::unique_ptr<ImageDetails> m_details;
+};
+
+void TestImageDetails::initTestCase()
+{
+    QVERIFY(m_fixture.isValid());
+    m_upExporter = m_fixture.loadExporter({});
+    ExporterOptions down;
+    down.yDown = true;
+    m_downExporter = m_fixture.loadExporter(down);
+    QVERIFY(m_upExporter && m_downExporter);
+}
+
+void TestImageDetails::init()
+{
+    m_details = std::make_unique<ImageDetails>(nullptr);
+}
+
+void TestImageDetails::cleanup()
+{
+    GFileDialog::setRunner({});
+    m_details.reset();
+    m_fixture.dropDocument();
+}
+
+Element *TestImageDetails::showBody(const QSize &size, const QPointF &anchor, bool yDown)
+{
+    Exporter *exporter = yDown ? m_downExporter : m_upExporter;
+    m_document = m_fixture.newDocument(exporter);
+    Element *body = m_fixture.addBody(QStringLiteral("body.png"), size);
+    body->setAnchorPointAbs(anchor);
+    m_details->exporterChanged(exporter);
+    m_details->setElement(body);
+    return body;
+}
+
+void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("640 wide") << 640;
+    QTest::newRow("3000 wide") << 3000;
+}
+
+void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
+{
+    QFETCH(int, width);
+    const QPointF before(300.25, 100.5);
+    Element *body = showBody(QSize(width, 480), before);
+    auto *edit = child<GDoubleSpinBox>("anchorAbsX");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("1"));
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QCOMPARE(body->anchorPointAbs(), QPointF(1, 100.5));
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("move anchorpoint"));
+    m_document->undoStack()->undo();
+    QCOMPARE(body->anchorPointAbs(), before);
+    m_document->undoStack()->redo();
+    QCOMPARE(body->anchorPointAbs(), QPointF(1, 100.5));
+}
+
+void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
+{
+    Element *body = showBody(QSize(200, 100), QPointF(10, 20), true);
+    auto *edit = child<GDoubleSpinBox>("anchorRelY");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("0.25"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    // Downward: 0.25 from the top edge is 75 from the bottom.
+    QCOMPARE(body->anchorPointAbs(), QPointF(10, 75));
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    m_document->undoStack()->undo();
+    QCOMPARE(body->anchorPointAbs(), QPointF(10, 20));
+
+    // A change made elsewhere starts the next edit from there.
+    body->setAnchorPointAbs(QPointF(50, 50));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("0.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    m_document->undoStack()->undo();
+    QCOMPARE(body->anchorPointAbs(), QPointF(50, 50));
+}
+
+void TestImageDetails::zeroSizeKeepsAnchor()
+{
+    m_document = m_fixture.newDocument(m_upExporter);
+    Element *body = m_fixture.addBody(QStringLiteral("body.png"), QSize(40, 40));
+    body->setSizeDirect(QSize(0, 0));
+    body->setAnchorPointAbs(QPointF(12, 7));
+    m_details->exporterChanged(m_upExporter);
+    m_details->setElement(body);
+    auto *relX = child<GDoubleSpinBox>("anchorRelX");
+    QCOMPARE(relX->value(), 0.0);
+    QCOMPARE(child<GDoubleSpinBox>("anchorAbsX")->value(), 12.0);
+    QTest::keyClick(relX, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(relX, QStringLiteral("0.5"));
+    QTest::keyClick(relX, Qt::Key_Return);
+    QCOMPARE(body->anchorPointAbs(), QPointF(12, 7));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+}
+
+void TestImageDetails::showingNeverChangesDocument()
+{
+    Element *body = showBody(QSize(3000, 3000), QPointF(10.4, 1.7));
+    const QHash<QString, QVariant> values = body->values();
+    m_details->exporterChanged(m_downExporter);
+    m_details->updateAnchorPoint();
+    m_details->setElement(nullptr);
+    m_details->setElement(body);
+    QCOMPARE(body->values(), values);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(!m_document->isModified());
+}
+
+void TestImageDetails::anotherImageUpdatesSizeFields()
+{
+    m_document = m_fixture.newDocument(m_upExporter);
+    Element *body = m_fixture.addBody(QStringLiteral("a.png"), QSize(30, 20));
+    body->addImageFileNameDirect(m_fixture.image(QStringLiteral("b.png"), QSize(64, 48)));
+    m_details->setElement(body);
+    QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("30"));
+    child<GComboBox>("imageFileNameComboBox")->setCurrentIndex(1);
+    QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("64"));
+    QCOMPARE(child<GLineEdit>("height")->text(), QStringLiteral("48"));
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("value change (currentImageName)"));
+    m_document->undoStack()->undo();
+    QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("30"));
+}
+
+void TestImageDetails::showsAnchorInExporterFrame_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<QPointF>("pixel");
+    QTest::addColumn<QPointF>("relative");
+    QTest::addColumn<QString>("preset");
+
+    QTest::newRow("center") << false << QSize(40, 40) << QPointF(20, 20) << QPointF(20, 20)
+                            << QPointF(0.5, 0.5) << "Center";
+    QTest::newRow("one pixel off center") << false << QSize(40, 40) << QPointF(21, 20)
+                                          << QPointF(21, 20) << QPointF(0.525, 0.5) << "Custom";
+    QTest::newRow("downward") << true << QSize(40, 40) << QPointF(10, 30) << QPointF(10, 10)
+                              << QPointF(0.25, 0.25) << "Custom";
+    QTest::newRow("downward top left") << true << QSize(40, 40) << QPointF(0, 40)
+                                       << QPointF(0, 0) << QPointF(0, 0) << "Top left";
+}
+
+void TestImageDetails::showsAnchorInExporterFrame()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QSize, size);
+    QFETCH(QPointF, anchor);
+    QFETCH(QPointF, pixel);
+    QFETCH(QPointF, relative);
+    QFETCH(QString, preset);
+    showBody(size, anchor, yDown);
+    QCOMPARE(child<GDoubleSpinBox>("anchorAbsX")->value(), pixel.x());
+    QCOMPARE(child<GDoubleSpinBox>("anchorAbsY")->value(), pixel.y());
+    QCOMPARE(child<GDoubleSpinBox>("anchorRelX")->value(), relative.x());
+    QCOMPARE(child<GDoubleSpinBox>("anchorRelY")->value(), relative.y());
+    QCOMPARE(child<QComboBox>("anchorPredefined")->currentText(), preset);
+}
+
+void TestImageDetails::presetsMoveAsOneStep_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPointF>("expected");
+
+    QTest::newRow("bottom right") << false << 8 << QPointF(64, 0);
+    QTest::newRow("top center downward") << true << 1 << QPointF(32, 32);
+    QTest::newRow("custom stays") << false << 9 << QPointF(3.3, 7.7);
+    QTest::newRow("custom stays downward") << true << 9 << QPointF(3.3, 7.7);
+}
+
+void TestImageDetails::presetsMoveAsOneStep()
+{
+    QFETCH(bool, yDown);
+    QFETCH(int, index);
+    QFETCH(QPointF, expected);
+    const QPointF before(3.3, 7.7);
+    Element *body = showBody(QSize(64, 32), before, yDown);
+    auto *presets = child<QComboBox>("anchorPredefined");
+    // Only the user's pick moves the anchor, not the shown choice.
+    presets->setCurrentIndex(index);
+    QCOMPARE(body->anchorPointAbs(), before);
+    Q_EMIT presets->activated(index);
+    QCOMPARE(body->anchorPointAbs(), expected);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("move anchorpoint"));
+    m_document->undoStack()->undo();
+    QCOMPARE(body->anchorPointAbs(), before);
+}
+
+void TestImageDetails::disabledAnchorHidesAnchorWidgets()
+{
+    ExporterOptions options;
+    options.name = QStringLiteral("noanchor");
+    options.anchorPointEnabled = false;
+    Exporter *exporter = m_fixture.loadExporter(options);
+    m_details->show();
+    QSignalSpy layout(m_details.get(), &ImageDetails::layoutChanged);
+    m_details->exporterChanged(exporter);
+    QCOMPARE(layout.count(), 1);
+    for (const char *name : {"anchorPointSeparator", "anchorPointLabel", "anchorPointsGroup"})
+        QVERIFY2(child<QWidget>(name)->isHidden(), name);
+    QVERIFY(child<QWidget>("imageFileNameComboBox")->isVisible());
+    m_details->exporterChanged(m_upExporter);
+    QVERIFY(!child<QWidget>("anchorPointsGroup")->isHidden());
+    QCOMPARE(layout.count(), 2);
+}
+
+void TestImageDetails::noBodyDisablesAndKeepsTexts()
+{
+    QVERIFY(!m_details->isEnabled());
+    showBody(QSize(30, 20), QPointF(5, 5));
+    QVERIFY(m_details->isEnabled());
+    m_details->setElement(nullptr);
+    QVERIFY(!m_details->isEnabled());
+    QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("30"));
+    QCOMPARE(child<GDoubleSpinBox>("anchorAbsX")->value(), 5.0);
+}
+
+void TestImageDetails::wheelOverPresetsChangesNothing()
+{
+    Element *body = showBody(QSize(64, 32), QPointF(32, 16));
+    auto *presets = child<QComboBox>("anchorPredefined");
+    const int index = presets->currentIndex();
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(presets, &wheel);
+    QCOMPARE(presets->currentIndex(), index);
+    QCOMPARE(body->anchorPointAbs(), QPointF(32, 16));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+}
+
+void TestImageDetails::loadingImagesPushesOneStepPerNewPath()
+{
+    Element *body = showBody(QSize(10, 10), QPointF(0, 0));
+    const QStringList chosen{m_fixture.image(QStringLiteral("z.png"), QSize(5, 6)),
+                             m_fixture.image(QStringLiteral("c.png"), QSize(7, 8)),
+                             m_fixture.image(QStringLiteral("d.png"), QSize(9, 9))};
+    const QString startPath = body->currentImageName();
+    GFileDialog::Request asked;
+    GFileDialog::setRunner([&](const GFileDialog::Request &request) {
+        asked = request;
+        return std::optional<QStringList>(chosen);
+    });
+    QTest::mouseClick(child<QWidget>("loadImageButton"), Qt::LeftButton);
+    QCOMPARE(asked.caption, QStringLiteral("Open File"));
+    QCOMPARE(asked.filter, QStringLiteral("Images (*.png *.xpm *.jpg)"));
+    QCOMPARE(asked.directory, startPath);
+    QCOMPARE(body->imageFileNames().size(), 4);
+    QCOMPARE(body->currentImageName(), chosen.first());
+    QCOMPARE(m_document->undoStack()->count(), 4);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_document->undoStack()->text(i), QStringLiteral("value change (imageFileNames)"));
+    QCOMPARE(child<GComboBox>("imageFileNameComboBox")->count(), 4);
+    QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("5"));
+
+    GFileDialog::setRunner([](const GFileDialog::Request &) { return std::optional<QStringList>(); });
+    QTest::mouseClick(child<QWidget>("loadImageButton"), Qt::LeftButton);
+    QCOMPARE(m_document->undoStack()->count(), 4);
+}
+
+void TestImageDetails::removingCurrentImageMakesFirstCurrent()
+{
+    m_document = m_fixture.newDocument(m_upExporter);
+    Element *body = m_fixture.addBody(QStringLiteral("b.png"), QSize(8, 8));
+    const QString first = m_fixture.image(QStringLiteral("a.png"), QSize(4, 4));
+    body->addImageFileNameDirect(first);
+    m_details->setElement(body);
+    QTest::mouseClick(child<QWidget>("removeImageButton"), Qt::LeftButton);
+    QCOMPARE(body->currentImageName(), first);
+    QCOMPARE(child<GComboBox>("imageFileNameComboBox")->count(), 1);
+    QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("4"));
+    QTest::mouseClick(child<QWidget>("removeImageButton"), Qt::LeftButton);
+    QVERIFY(body->currentImageName().isEmpty());
+    QCOMPARE(child<GComboBox>("imageFileNameComboBox")->count(), 0);
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestImageDetails)
+
+#include "tst_imagedetails.moc"

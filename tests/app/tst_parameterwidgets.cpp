@@ -1,0 +1,381 @@
+#include "element.h"
+#include "genericbitfield.h"
+#include "genericparameter.h"
+#include "genericparameterhelper.h"
+#include "genericsettingsfield.h"
+#include "gsidebarbox.h"
+#include "logcapture.h"
+#include "paneltestsupport.h"
+#include "testmain.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace PanelTestSupport;
+
+// One body parameter of the given definition, a body to edit and the form.
+class TestParameterWidgets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void bindingNeverWritesAndOneStepIsOneUndo_data();
+    void bindingNeverWritesAndOneStepIsOneUndo();
+    void typedTextWithinDefinitionRange_data();
+    void typedTextWithinDefinitionRange();
+    void missingEnumValueIsFlaggedAndWritesNothing();
+    void editorsDisabledWithoutStore();
+    void toolTips_data();
+    void toolTips();
+    void unknownTypeGetsLineEditAndWarning();
+    void bitFieldRowsFollowTheirBitField_data();
+    void bitFieldRowsFollowTheirBitField();
+    void bitFieldShowsAndWritesDocumentNames();
+    void bitFieldWithoutDocumentHasNoNames();
+
+private:
+    // Builds the form for the body parameters and a body storing the values.
+    void setUp(const QString &bodyParameters, const QHash<QString, QVariant> &stored = {});
+    QWidget *editor(int index) const;
+
+    PanelFixture m_fixture;
+    LogCapture m_log;
+    ElementListModel *m_document = nullptr;
+    Element *m_body = nullptr;
+    std::unique_ptr<GSideBarBox> m_box;
+    GenericSettingsField *m_field = nullptr;
+};
+
+void TestParameterWidgets::initTestCase()
+{
+    QVERIFY(m_fixture.isValid());
+    QVERIFY(m_log.start());
+}
+
+void TestParameterWidgets::cleanup()
+{
+    m_box.reset();
+    m_fixture.dropDocument();
+}
+
+void TestParameterWidgets::setUp(const QString &bodyParameters,
+                                 const QHash<QString, QVariant> &stored)
+{
+    ExporterOptions options;
+    options.body = bodyParameters;
+    Exporter *exporter = m_fixture.loadExporter(options);
+    QVERIFY(exporter);
+    m_document = m_fixture.newDocument(exporter);
+    m_body = m_fixture.addBody(QStringLiteral("body.png"), QSize(8, 8));
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        m_body->setValueDirect(it.key(), it.value());
+    m_box = std::make_unique<GSideBarBox>(QStringLiteral("Body"), nullptr, 1);
+    m_field = new GenericSettingsField(m_box.get());
+    m_field->setParameters(exporter->bodyParameters(), m_document);
+}
+
+QWidget *TestParameterWidgets::editor(int index) const
+{
+    return dynamic_cast<QWidget *>(m_field->editors().at(index));
+}
+
+void TestParameterWidgets::bindingNeverWritesAndOneStepIsOneUndo_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("writtenType");
+
+    const QString p = QStringLiteral("p");
+    QTest::newRow("float needing six decimals")
+            << parameter(p, "float") << QVariant(0.123456) << "0.123456" << int(QMetaType::Double);
+    QTest::newRow("float default only")
+            << parameter(p, "float", "<default>1.5</default>") << QVariant() << "1.5"
+            << int(QMetaType::Double);
+    QTest::newRow("int") << parameter(p, "int") << QVariant(-7) << "-7" << int(QMetaType::Int);
+    QTest::newRow("int default only")
+            << parameter(p, "int", "<default>3</default>") << QVariant() << "3"
+            << int(QMetaType::Int);
+    QTest::newRow("uint above 2^31-1")
+            << parameter(p, "uint") << QVariant(3000000000u) << "3000000000"
+            << int(QMetaType::UInt);
+    QTest::newRow("uint16") << parameter(p, "uint16") << QVariant(65534) << "65534"
+                            << int(QMetaType::Int);
+    QTest::newRow("bool") << parameter(p, "bool") << QVariant(true) << "" << int(QMetaType::Bool);
+    QTest::newRow("bool default only")
+            << parameter(p, "bool", "<default>true</default>") << QVariant() << ""
+            << int(QMetaType::Bool);
+    QTest::newRow("string") << parameter(p, "string") << QVariant(QStringLiteral("abc")) << "abc"
+                            << int(QMetaType::QString);
+    const QString values = QStringLiteral("<values><value><name>a</name><displayName>A</displayName>"
+                                          "</value><value><name>b</name><displayName>B</displayName>"
+                                          "</value></values>");
+    QTest::newRow("enum") << parameter(p, "enum", values) << QVariant(QStringLiteral("a")) << "A"
+                          << int(QMetaType::QString);
+    QTest::newRow("enum value no item carries")
+            << parameter(p, "enum", values) << QVariant(QStringLiteral("zz")) << ""
+            << int(QMetaType::QString);
+}
+
+void TestParameterWidgets::bindingNeverWritesAndOneStepIsOneUndo()
+{
+    QFETCH(QString, definition);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, writtenType);
+    QHash<QString, QVariant> values;
+    if (stored.isValid())
+        values.insert(QStringLiteral("p"), stored);
+    setUp(definition, values);
+    const QHash<QString, QVariant> before = m_body->values();
+    QWidget *widget = editor(0);
+    // A first binding to another store leaves a different value in the widget.
+    Element *other = m_fixture.addBody(QStringLiteral("other.png"), QSize(2, 2));
+    const QHash<QString, QVariant> otherBefore = other->values();
+
+    for (GenericDataProvider *store : {static_cast<GenericDataProvider *>(other),
+                                       static_cast<GenericDataProvider *>(m_body), nullptr,
+                                       static_cast<GenericDataProvider *>(m_body)}) {
+        m_field->setGenericDataProvider(store);
+        QCOMPARE(widget->isEnabled(), store != nullptr);
+    }
+    QCOMPARE(m_body->values(), before);
+    QCOMPARE(other->values(), otherBefore);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(!m_document->isModified());
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
+        QCOMPARE(spin->text(), shown);
+    else if (auto *combo = qobject_cast<QComboBox *>(widget))
+        QCOMPARE(combo->currentText(), shown);
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        QCOMPARE(edit->text(), shown);
+    else
+        QCOMPARE(qobject_cast<QCheckBox *>(widget)->isChecked(),
+                 m_body->value(QStringLiteral("p")).toBool());
+
+    widget->setFocus();
+    if (qobject_cast<QAbstractSpinBox *>(widget))
+        QTest::keyClick(widget, Qt::Key_Up);
+    else if (qobject_cast<QComboBox *>(widget))
+        QTest::keyClick(widget, Qt::Key_Down);
+    else if (qobject_cast<QLineEdit *>(widget))
+        QTest::keyClick(widget, Qt::Key_X);
+    else
+        QTest::keyClick(widget, Qt::Key_Space);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("value change (p)"));
+    QCOMPARE(m_body->value(QStringLiteral("p")).userType(), writtenType);
+    const QVariant previous = before.value(QStringLiteral("p"),
+                                           m_body->defaultValue(QStringLiteral("p")));
+    QVERIFY(!GenericDataProvider::isSameValue(m_body->value(QStringLiteral("p")), previous));
+    m_document->undoStack()->undo();
+    QVERIFY(GenericDataProvider::isSameValue(m_body->value(QStringLiteral("p")), previous));
+}
+
+void TestParameterWidgets::typedTextWithinDefinitionRange_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("written");
+
+    QTest::newRow("int beyond its maximum")
+            << parameter("p", "int", "<min>0</min><max>10</max>") << "50" << QVariant(5);
+    QTest::newRow("int below its minimum")
+            << parameter("p", "int", "<min>-3</min><max>10</max>") << "-42" << QVariant(-2);
+    QTest::newRow("int without range takes negatives")
+            << parameter("p", "int") << "-123456" << QVariant(-123456);
+    QTest::newRow("uint16 stops at 65535")
+            << parameter("p", "uint16") << "70000" << QVariant(7000);
+    QTest::newRow("uint16 takes no sign") << parameter("p", "uint16") << "-12" << QVariant(12);
+    QTest::newRow("uint up to 4294967295")
+            << parameter("p", "uint") << "4294967295" << QVariant(4294967295u);
+    QTest::newRow("uint within its range")
+            << parameter("p", "uint", "<min>1</min><max>100</max>") << "250" << QVariant(100u);
+    QTest::newRow("float rounds beyond six decimals")
+            << parameter("p", "float") << "0.1234567" << QVariant(0.123457);
+    QTest::newRow("float within its range")
+            << parameter("p", "float", "<min>-1</min><max>1</max>") << "-2.5" << QVariant(-1.0);
+}
+
+void TestParameterWidgets::typedTextWithinDefinitionRange()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
+    setUp(definition);
+    m_field->setGenericDataProvider(m_body);
+    auto *spin = qobject_cast<QAbstractSpinBox *>(editor(0));
+    QVERIFY(spin);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, typed);
+    QTest::keyClick(spin, Qt::Key_Return);
+    const QVariant value = m_body->value(QStringLiteral("p"));
+    QCOMPARE(value.userType(), written.userType());
+    QCOMPARE(value, written);
+}
+
+void TestParameterWidgets::missingEnumValueIsFlaggedAndWritesNothing()
+{
+    setUp(parameter("p", "enum",
+                    "<values><value><name>a</name></value></values><default>gone</default>"));
+    m_field->setGenericDataProvider(m_body);
+    auto *combo = qobject_cast<GComboBox *>(editor(0));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(combo->issues().size(), 1);
+    QCOMPARE(combo->issues().first().message(), QStringLiteral("Value must not be empty"));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+}
+
+void TestParameterWidgets::editorsDisabledWithoutStore()
+{
+    setUp(parameter("a", "float") + parameter("b", "string"));
+    const QList<QLabel *> labels = m_field->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 2);
+    const auto allEnabled = [&](bool enabled) {
+        for (int i = 0; i < 2; ++i) {
+            if (editor(i)->isEnabled() != enabled || labels.at(i)->isEnabled() != enabled)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(allEnabled(false));
+    m_field->setGenericDataProvider(m_body);
+    QVERIFY(allEnabled(true));
+    m_field->setGenericDataProvider(nullptr);
+    QVERIFY(allEnabled(false));
+}
+
+void TestParameterWidgets::toolTips_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("toolTip");
+
+    QTest::newRow("markup shown as text")
+            << parameter("p", "string",
+                         "<description>&lt;img src=x&gt; &amp; more</description>"
+                         "<default>&lt;b&gt;</default>")
+            << "<h2>p</h2>&lt;img src=x&gt; &amp; more<br/><br/>Default: &lt;b&gt;";
+    QTest::newRow("float default in four digits")
+            << parameter("p", "float", "<default>0.123456</default>")
+            << "<h2>p</h2><br/><br/>Default: 0.1235";
+    QTest::newRow("tiny float default")
+            << parameter("p", "float", "<default>0.0000001</default>")
+            << "<h2>p</h2><br/><br/>Default: 1e-07";
+    QTest::newRow("float without default") << parameter("p", "float")
+                                           << "<h2>p</h2><br/><br/>Default: 0";
+    QTest::newRow("string without default") << parameter("p", "string")
+                                            << "<h2>p</h2><br/><br/>Default: ";
+    QTest::newRow("equal limits shown not")
+            << parameter("p", "int", "<min>0</min><max>0</max>")
+            << "<h2>p</h2><br/><br/>Default: 0";
+    QTest::newRow("maximum alone") << parameter("p", "float", "<max>10</max>")
+                                   << "<h2>p</h2><br/><br/>Default: 0 Max: 10";
+    QTest::newRow("both limits") << parameter("p", "int", "<min>1</min><max>5</max>")
+                                 << "<h2>p</h2><br/><br/>Default: 0 Min: 1 Max: 5";
+}
+
+void TestParameterWidgets::toolTips()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, toolTip);
+    setUp(definition);
+    QCOMPARE(editor(0)->toolTip(), toolTip);
+    QCOMPARE(m_field->findChild<QLabel *>()->toolTip(), toolTip);
+}
+
+void TestParameterWidgets::unknownTypeGetsLineEditAndWarning()
+{
+    m_log.take();
+    setUp(parameter("p", "string") + parameter("q", "Float"));
+    QVERIFY(qobject_cast<QLineEdit *>(editor(1)));
+    QVERIFY(m_log.take().contains(QStringLiteral("unsupported parameter type: \"Float\"")));
+}
+
+void TestParameterWidgets::bitFieldRowsFollowTheirBitField_data()
+{
+    QTest::addColumn<QString>("definitions");
+    QTest::addColumn<int>("gridRows");
+    QTest::addColumn<int>("valueRows");
+    QTest::addColumn<bool>("hidden");
+
+    const QString bits = parameter("mask", "bitfield", "<size>16</size>");
+    const QString flagged1 = parameter("cat", "int", "<bitfield>true</bitfield>");
+    const QString flagged2 = parameter("hit", "int", "<bitfield>true</bitfield>");
+    const QString plain = parameter("density", "float");
+    QTest::newRow("bit field, two rows, float") << bits + flagged1 + flagged2 + plain << 2 << 2
+                                                << false;
+    QTest::newRow("float closes the group") << bits + flagged1 + plain + flagged2 << 2 << 1
+                                            << false;
+    QTest::newRow("flagged alone") << flagged1 + flagged2 << 0 << 0 << true;
+    QTest::newRow("nothing") << QString() << 0 << 0 << true;
+}
+
+void TestParameterWidgets::bitFieldRowsFollowTheirBitField()
+{
+    QFETCH(QString, definitions);
+    QFETCH(int, gridRows);
+    QFETCH(int, valueRows);
+    QFETCH(bool, hidden);
+    setUp(definitions);
+    QCOMPARE(m_field->editors().size(), gridRows);
+    QCOMPARE(m_box->isHidden(), hidden);
+    if (valueRows == 0)
+        return;
+    auto *bitField = qobject_cast<GenericBitField *>(editor(0));
+    QVERIFY(bitField);
+    QCOMPARE(bitField->rowCount(), valueRows);
+    QCOMPARE(bitField->rowParameters().first()->name(), QStringLiteral("cat"));
+}
+
+void TestParameterWidgets::bitFieldShowsAndWritesDocumentNames()
+{
+    setUp(parameter("mask", "bitfield", "<size>16</size>")
+                  + parameter("cat", "uint16", "<bitfield>true</bitfield>"),
+          {{QStringLiteral("cat"), QVariant(0x8001)}});
+    m_document->setValueDirect(QStringLiteral("mask"),
+                               QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    m_field->setGenericDataProvider(m_body);
+    auto *bitField = qobject_cast<GenericBitField *>(editor(0));
+    QCOMPARE(bitField->bitNameEdit(2)->text(), QStringLiteral("c"));
+    QCOMPARE(bitField->bitNameEdit(3)->text(), QStringLiteral("bit_3"));
+    QCOMPARE(bitField->bitNameEdit(15)->text(), QStringLiteral("bit_15"));
+    QCOMPARE(bitField->hexEdit(0)->text().toUpper(), QStringLiteral("8001"));
+    QVERIFY(bitField->bitBox(0, 15)->isChecked());
+    QCOMPARE(m_document->undoStack()->count(), 0);
+
+    QTest::mouseClick(bitField->bitBox(0, 1), Qt::LeftButton);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_body->value(QStringLiteral("cat")), QVariant(0x8003));
+
+    QTest::keyClick(bitField->bitNameEdit(0), Qt::Key_X);
+    QCOMPARE(m_document->undoStack()->count(), 2);
+    QCOMPARE(m_document->stringListValue(QStringLiteral("mask")).first(), QStringLiteral("ax"));
+}
+
+void TestParameterWidgets::bitFieldWithoutDocumentHasNoNames()
+{
+    setUp(parameter("string", "string"));
+    ExporterOptions options;
+    options.body = parameter("mask", "bitfield", "<size>8</size>")
+            + parameter("cat", "int", "<bitfield>true</bitfield>");
+    Exporter *exporter = m_fixture.loadExporter(options);
+    m_field->setParameters(exporter->bodyParameters(), nullptr);
+    m_field->setGenericDataProvider(m_body);
+    auto *bitField = qobject_cast<GenericBitField *>(editor(0));
+    QTest::keyClick(bitField->bitNameEdit(0), Qt::Key_X);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(m_document->values().isEmpty());
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestParameterWidgets)
+
+#include "tst_parameterwidgets.moc"
