@@ -1,6 +1,6 @@
 #include "templatedatabuilder.h"
 
-#include "convexdecomposition.h"
+#include "convexpiecebatch.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
@@ -229,12 +229,13 @@ QVariantList exportedPolygonList(const FixturePolygon *fixture, const GPolygonF 
     return list;
 }
 
-void insertPolygonData(QVariantMap &map, const FixturePolygon *fixture)
+void insertPolygonData(QVariantMap &map, const FixturePolygon *fixture,
+                       const ConvexPieceBatch &batch)
 {
     const GPolygonF outline = fixture->polygon();
     PointMaps maps;
     QVariantList pieces;
-    for (const GPolygonF &piece : splitIntoConvexPolygons(outline))
+    for (const GPolygonF &piece : batch.pieces(fixture))
         pieces.append(QVariant(exportedPolygonList(fixture, piece, maps)));
     map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
     map.insert(QStringLiteral("polygons"), pieces);
@@ -249,42 +250,7 @@ void insertCircleData(QVariantMap &map, const FixtureCircle *fixture)
     map.insert(QStringLiteral("radius"), finiteNumber(fixture->radius(), tr("the circle's radius")));
 }
 
-} // namespace
-
-QVariantMap templateParameterValues(const GenericDataProvider *store,
-                                    const QList<GenericParameter *> &definitions)
-{
-    const QHash<QString, QVariant> stored = store->values();
-    QVariantMap map;
-    for (const GenericParameter *definition : definitions) {
-        const auto found = stored.constFind(definition->name());
-        const QVariant value
-            = found != stored.constEnd() ? found.value() : definition->defaultValue();
-        map.insert(definition->name(), publishedValue(value, *definition));
-    }
-    return map;
-}
-
-QVariantMap documentTemplateData(const ElementListModel *document)
-{
-    const Exporter *exporter = document->exporter();
-    QVariantMap map;
-    try {
-        map = templateParameterValues(document, exporter->globalParameters()
-                                          + exporter->bitfieldParameters());
-    } catch (const ValueError &error) {
-        throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
-    }
-    QVariantList bodies;
-    for (int row = 0; row < document->rowCount(); ++row) {
-        if (const Element *body = document->element(row))
-            bodies.append(bodyTemplateData(body));
-    }
-    map.insert(QStringLiteral("bodies"), bodies);
-    return map;
-}
-
-QVariantMap fixtureTemplateData(const Fixture *fixture)
+QVariantMap fixtureData(const Fixture *fixture, const ConvexPieceBatch &batch)
 {
     QVariantMap map = templateParameterValues(fixture, fixture->exporter()->fixtureParameters());
     const auto *circle = dynamic_cast<const FixtureCircle *>(fixture);
@@ -294,11 +260,11 @@ QVariantMap fixtureTemplateData(const Fixture *fixture)
         insertCircleData(map, circle);
     map.insert(QStringLiteral("isPolygon"), polygon != nullptr);
     if (polygon)
-        insertPolygonData(map, polygon);
+        insertPolygonData(map, polygon, batch);
     return map;
 }
 
-QVariantMap bodyTemplateData(const Element *body)
+QVariantMap bodyData(const Element *body, const ConvexPieceBatch &batch)
 {
     QVariantMap map;
     try {
@@ -314,7 +280,7 @@ QVariantMap bodyTemplateData(const Element *body)
     const QList<Fixture *> list = body->fixtures();
     for (int i = 0; i < list.size(); ++i) {
         try {
-            fixtures.append(fixtureTemplateData(list.at(i)));
+            fixtures.append(fixtureData(list.at(i), batch));
         } catch (const TracerError &error) {
             throw Error(tr("Body \"%1\", fixture %2: the polygon cannot be split into convex "
                            "pieces (%3)")
@@ -336,6 +302,52 @@ QVariantMap bodyTemplateData(const Element *body)
     map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize().expandedTo(QSize(0, 0))));
     map.insert(QStringLiteral("fixtures"), fixtures);
     return map;
+}
+
+} // namespace
+
+QVariantMap templateParameterValues(const GenericDataProvider *store,
+                                    const QList<GenericParameter *> &definitions)
+{
+    const QHash<QString, QVariant> stored = store->values();
+    QVariantMap map;
+    for (const GenericParameter *definition : definitions) {
+        const auto found = stored.constFind(definition->name());
+        const QVariant value
+            = found != stored.constEnd() ? found.value() : definition->defaultValue();
+        map.insert(definition->name(), publishedValue(value, *definition));
+    }
+    return map;
+}
+
+QVariantMap documentTemplateData(const ElementListModel *document, DecompositionThreads threads)
+{
+    const Exporter *exporter = document->exporter();
+    QVariantMap map;
+    try {
+        map = templateParameterValues(document, exporter->globalParameters()
+                                          + exporter->bitfieldParameters());
+    } catch (const ValueError &error) {
+        throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
+    }
+    const ConvexPieceBatch batch(document, threads);
+    QVariantList bodies;
+    for (int row = 0; row < document->rowCount(); ++row) {
+        if (const Element *body = document->element(row))
+            bodies.append(bodyData(body, batch));
+    }
+    map.insert(QStringLiteral("bodies"), bodies);
+    return map;
+}
+
+QVariantMap fixtureTemplateData(const Fixture *fixture)
+{
+    return fixtureData(fixture, ConvexPieceBatch());
+}
+
+QVariantMap bodyTemplateData(const Element *body)
+{
+    return bodyData(body, ConvexPieceBatch());
 }
 
 QVariantMap pointToVariantMap(const QPointF &point)
