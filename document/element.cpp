@@ -298,10 +298,10 @@ QPixmap Element::thumbnail() const
             // cover the thumbnail and cutting its corner would keep; cut
             // first, so a 1 x 16384 sprite never becomes a 64 x 1048576 image.
             const int side = qMin(m_image.width(), m_image.height());
-            m_preview
-                = QPixmap::fromImage(m_image.copy(0, 0, side, side)
-                                         .scaled(thumbnailSide, thumbnailSide,
-                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_preview = QPixmap::fromImage(m_image.copy(0, 0, side, side)
+                                               .scaled(thumbnailSide, thumbnailSide,
+                                                       Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation));
             m_preview.setDevicePixelRatio(thumbnailRatio);
         }
     }

@@ -261,8 +261,7 @@ void insertCircleData(QVariantMap &map, const FixtureCircle *fixture)
     map.insert(QStringLiteral("center"),
                finitePointMap(fixture->exportedCenter(),
                               QT_TRANSLATE_NOOP("TemplateDataBuilder", "the circle's centre")));
-    map.insert(QStringLiteral("radius"),
-               finiteNumber(fixture->radius(), tr("the circle's radius")));
+    map.insert(QStringLiteral("radius"), finiteNumber(fixture->radius(), tr("the circle's radius")));
 }
 
 QVariantMap fixtureData(const Fixture *fixture, const PolygonDataBatch &batch)

@@ -687,9 +687,9 @@ void TestElement::thumbnailOfThinImage()
 
     const qint64 peakBefore = peakResidentBytes();
     const QPixmap thumbnail = element.data(Qt::DecorationRole).value<QPixmap>();
-    QVERIFY2(
-        peakResidentBytes() - peakBefore < 64 * 1024 * 1024,
-        qPrintable(QStringLiteral("peak grew by %1 bytes").arg(peakResidentBytes() - peakBefore)));
+    QVERIFY2(peakResidentBytes() - peakBefore < 64 * 1024 * 1024,
+             qPrintable(QStringLiteral("peak grew by %1 bytes")
+                            .arg(peakResidentBytes() - peakBefore)));
     QCOMPARE(thumbnail.size(), QSize(64, 64));
     QCOMPARE(thumbnail.devicePixelRatio(), 2.0);
     const QImage pixels = thumbnail.toImage();

@@ -415,51 +415,41 @@ void TestPublisher::parameterValuesTakeTheirDeclaredType_data()
                                              "number (%1)");
     const QString wrong = QStringLiteral("Global values: parameter \"value\" holds %1, which is "
                                          "no %2 value");
-    QTest::newRow("float") << "float" << QVariant(0.5f) << "0.5"
-                           << "";
-    QTest::newRow("int as float") << "float" << QVariant(7) << "7"
-                                  << "";
+    QTest::newRow("float") << "float" << QVariant(0.5f) << "0.5" << "";
+    QTest::newRow("int as float") << "float" << QVariant(7) << "7" << "";
     QTest::newRow("float NaN") << "float" << QVariant(float(nan)) << "" << notFinite.arg("nan");
     QTest::newRow("double infinity") << "float" << QVariant(inf) << "" << notFinite.arg("inf");
-    QTest::newRow("float -infinity")
-        << "float" << QVariant(-float(inf)) << "" << notFinite.arg("-inf");
+    QTest::newRow("float -infinity") << "float" << QVariant(-float(inf)) << ""
+                                     << notFinite.arg("-inf");
     QTest::newRow("text as float") << "float" << QVariant(QStringLiteral("0.5")) << ""
                                    << wrong.arg("the text \"0.5\"", "float");
-    QTest::newRow("bool as float")
-        << "float" << QVariant(true) << "" << wrong.arg("true (bool)", "float");
-    QTest::newRow("int") << "int" << QVariant(-5) << "-5"
-                         << "";
-    QTest::newRow("whole double as int") << "int" << QVariant(3.0) << "3"
-                                         << "";
-    QTest::newRow("fraction as int")
-        << "int" << QVariant(3.5) << "" << wrong.arg("3.5 (double)", "int");
+    QTest::newRow("bool as float") << "float" << QVariant(true) << ""
+                                   << wrong.arg("true (bool)", "float");
+    QTest::newRow("int") << "int" << QVariant(-5) << "-5" << "";
+    QTest::newRow("whole double as int") << "int" << QVariant(3.0) << "3" << "";
+    QTest::newRow("fraction as int") << "int" << QVariant(3.5) << ""
+                                     << wrong.arg("3.5 (double)", "int");
     QTest::newRow("NaN as int") << "int" << QVariant(nan) << "" << wrong.arg("nan (double)", "int");
     QTest::newRow("text as int") << "int" << QVariant(QStringLiteral("3")) << ""
                                  << wrong.arg("the text \"3\"", "int");
-    QTest::newRow("int out of range")
-        << "int" << QVariant(qint64(1) << 32) << "" << wrong.arg("4294967296 (qlonglong)", "int");
-    QTest::newRow("uint") << "uint" << QVariant(4294967295u) << "4294967295"
-                          << "";
+    QTest::newRow("int out of range") << "int" << QVariant(qint64(1) << 32) << ""
+                                      << wrong.arg("4294967296 (qlonglong)", "int");
+    QTest::newRow("uint") << "uint" << QVariant(4294967295u) << "4294967295" << "";
     QTest::newRow("negative uint") << "uint" << QVariant(-1) << "" << wrong.arg("-1 (int)", "uint");
-    QTest::newRow("uint16") << "uint16" << QVariant(65535) << "65535"
-                            << "";
-    QTest::newRow("uint16 out of range")
-        << "uint16" << QVariant(65536) << "" << wrong.arg("65536 (int)", "uint16");
-    QTest::newRow("bool") << "bool" << QVariant(true) << "true"
-                          << "";
-    QTest::newRow("one as bool") << "bool" << QVariant(1) << "true"
-                                 << "";
+    QTest::newRow("uint16") << "uint16" << QVariant(65535) << "65535" << "";
+    QTest::newRow("uint16 out of range") << "uint16" << QVariant(65536) << ""
+                                         << wrong.arg("65536 (int)", "uint16");
+    QTest::newRow("bool") << "bool" << QVariant(true) << "true" << "";
+    QTest::newRow("one as bool") << "bool" << QVariant(1) << "true" << "";
     QTest::newRow("two as bool") << "bool" << QVariant(2) << "" << wrong.arg("2 (int)", "bool");
     QTest::newRow("text as bool") << "bool" << QVariant(QStringLiteral("true")) << ""
                                   << wrong.arg("the text \"true\"", "bool");
-    QTest::newRow("string") << "string" << QVariant(QStringLiteral("a\"b")) << "a\"b"
-                            << "";
-    QTest::newRow("number as string")
-        << "string" << QVariant(5) << "" << wrong.arg("5 (int)", "string");
-    QTest::newRow("enum") << "enum" << QVariant(QStringLiteral("static")) << "static"
-                          << "";
-    QTest::newRow("float as enum")
-        << "enum" << QVariant(1.5f) << "" << wrong.arg("1.5 (float)", "enum");
+    QTest::newRow("string") << "string" << QVariant(QStringLiteral("a\"b")) << "a\"b" << "";
+    QTest::newRow("number as string") << "string" << QVariant(5) << ""
+                                      << wrong.arg("5 (int)", "string");
+    QTest::newRow("enum") << "enum" << QVariant(QStringLiteral("static")) << "static" << "";
+    QTest::newRow("float as enum") << "enum" << QVariant(1.5f) << ""
+                                   << wrong.arg("1.5 (float)", "enum");
 }
 
 // A template prints what it is given; a text or a NaN where its output
@@ -478,8 +468,7 @@ void TestPublisher::parameterValuesTakeTheirDeclaredType()
             QStringLiteral("<name>typed</name><template>t.txt</template><global><parameter>"
                            "<name>value</name><type>%1</type></parameter></global>")
                 .arg(type)));
-    writeText(folder + QStringLiteral("/t.txt"),
-              "{% autoescape off %}{{ global.value }}{% endautoescape %}");
+    writeText(folder + QStringLiteral("/t.txt"), "{% autoescape off %}{{ global.value }}{% endautoescape %}");
     const std::unique_ptr<Exporter> exporter = ExporterLoader().load(folder);
     ElementListModel document;
     document.setExporter(exporter.get());
