@@ -2,8 +2,6 @@
 
 #include "widgetutils.h"
 
-#include <QEvent>
-
 DoubleSpinBox::DoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 {
     installWheelEater(this);
@@ -13,25 +11,18 @@ DoubleSpinBox::DoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 bool DoubleSpinBox::event(QEvent *event)
 {
     const bool result = QAbstractSpinBox::event(event);
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-        && text() != lastText) {
-        lastText = text();
-        if (!lastText.isEmpty())
-            Q_EMIT textChanged(lastText);
-    }
+    if (reporter.takeChangedText(event, text()))
+        Q_EMIT textChanged(text());
     return result;
 }
 
 void DoubleSpinBox::clear()
 {
-    lastText.clear();
+    reporter.forget();
     QAbstractSpinBox::clear();
 }
 
 void DoubleSpinBox::setValueSilently(double value)
 {
-    if (!text().isEmpty() && this->value() == value)
-        return;
-    setValue(value);
-    lastText = text();
+    reporter.setValueSilently(this, value);
 }

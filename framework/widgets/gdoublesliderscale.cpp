@@ -20,8 +20,8 @@ GDoubleSliderScale::GDoubleSliderScale(double min, double mid, double max)
     fillLinear(table, half, half, mid, max);
 }
 
-GDoubleSliderScale::GDoubleSliderScale(double min, double max, double step1, double step2, int percent1, int percent2,
-                                 int factor)
+GDoubleSliderScale::GDoubleSliderScale(double min, double max, double step1, double step2,
+                                       int percent1, int percent2, int factor)
 {
     reset(min, max, builtInPositions);
     fillThreeSegments(table, min, max, step1, step2, percent1, percent2, factor);

@@ -13,7 +13,8 @@ void GDoubleValidator::setPercent(bool percent)
     this->percent = percent;
     const QString point = QRegularExpression::escape(decimalPoint);
     const QString suffix = percent ? QStringLiteral(" ?%?") : QString();
-    intermediateExpression.setPattern(QStringLiteral("^-?[0-9]*([%1][0-9]*)?%2$").arg(point, suffix));
+    intermediateExpression.setPattern(
+        QStringLiteral("^-?[0-9]*([%1][0-9]*)?%2$").arg(point, suffix));
     acceptableExpression.setPattern(QStringLiteral("^-?[0-9]+([%1][0-9]+)?%2$").arg(point, suffix));
 }
 

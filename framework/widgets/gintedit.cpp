@@ -85,7 +85,8 @@ void GIntEdit::moveValueBy(int delta)
 {
     // Saturates instead of overflowing at the int limits.
     const qint64 moved = qint64(m_value) + delta;
-    setValue(int(qBound<qint64>(std::numeric_limits<int>::min(), moved, std::numeric_limits<int>::max())));
+    setValue(int(
+        qBound<qint64>(std::numeric_limits<int>::min(), moved, std::numeric_limits<int>::max())));
     Q_EMIT valueChanged(m_value);
 }
 

@@ -4,7 +4,8 @@ namespace {
 constexpr qint64 largestIntPowerOfTwo = qint64(1) << 30;
 } // namespace
 
-GIntValidator::GIntValidator(bool percent, bool powerOfTwo) : percent(percent), powerOfTwo(powerOfTwo)
+GIntValidator::GIntValidator(bool percent, bool powerOfTwo)
+    : percent(percent), powerOfTwo(powerOfTwo)
 {
     buildExpressions();
 }

@@ -35,8 +35,9 @@ GNumberEdit::GNumberEdit(QWidget *parent)
     connect(m_lineEdit, &QLineEdit::textEdited, this, &GNumberEdit::textEdited);
     connect(m_lineEdit, &QLineEdit::textEdited, this, &GNumberEdit::updateStyle);
     connect(m_slider, &QSlider::valueChanged, this, &GNumberEdit::sliderValueChanged);
-    connect(this, &QObject::objectNameChanged, this,
-            [this](const QString &name) { m_lineEdit->setObjectName(name + QStringLiteral("LineEdit")); });
+    connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
+        m_lineEdit->setObjectName(name + QStringLiteral("LineEdit"));
+    });
 
     m_slider->setObjectName(QStringLiteral("GNumberEdit.slider"));
     m_lineEdit->setObjectName(QStringLiteral("GNumberEdit.lineedit"));
@@ -69,11 +70,14 @@ void GNumberEdit::addKeyHandler(const QKeySequence &key, void (GNumberEdit::*han
 void GNumberEdit::updateStyle()
 {
     if (!m_lineEdit->hasFocus())
-        m_lineEdit->setStyleSheet(QStringLiteral("border:none; margin:1px; background:rgba(0,0,0,0)"));
+        m_lineEdit->setStyleSheet(
+            QStringLiteral("border:none; margin:1px; background:rgba(0,0,0,0)"));
     else if (m_lineEdit->hasAcceptableInput())
-        m_lineEdit->setStyleSheet(QStringLiteral("border:1px solid palette(shadow); background:palette(base)"));
+        m_lineEdit->setStyleSheet(
+            QStringLiteral("border:1px solid palette(shadow); background:palette(base)"));
     else
-        m_lineEdit->setStyleSheet(QStringLiteral("border:1px solid palette(shadow); background:#e0a0a0"));
+        m_lineEdit->setStyleSheet(
+            QStringLiteral("border:1px solid palette(shadow); background:#e0a0a0"));
 }
 
 void GNumberEdit::setSliderPositions(int count)
@@ -112,7 +116,8 @@ void GNumberEdit::sliderValueChanged(int position)
 
 bool GNumberEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lineEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == m_lineEdit
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         updateStyle();
         if (event->type() == QEvent::FocusOut)
             updateText();

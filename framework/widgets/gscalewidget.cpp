@@ -44,7 +44,8 @@ GScaleWidget::GScaleWidget(QWidget *parent)
 
     menuButton = new GImageButton(svgIcon(QStringLiteral(":brv_icons/small/list.svg")), this);
     presetMenu = new QMenu(menuButton);
-    connect(menuButton, &QAbstractButton::pressed, presetMenu, [this]() { presetMenu->popup(QCursor::pos()); });
+    connect(menuButton, &QAbstractButton::pressed, presetMenu,
+            [this]() { presetMenu->popup(QCursor::pos()); });
     layout->addWidget(menuButton);
 }
 

@@ -67,5 +67,6 @@ void GSpinBox::applyRightTextMargin()
     if (!edit)
         return;
     const QMargins margins = edit->textMargins();
-    edit->setTextMargins(margins.left(), margins.top(), valid ? 0 : errorTextMargin, margins.bottom());
+    edit->setTextMargins(margins.left(), margins.top(), valid ? 0 : errorTextMargin,
+                         margins.bottom());
 }

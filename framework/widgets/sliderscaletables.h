@@ -12,8 +12,7 @@ namespace SliderScaleTables {
 
 constexpr int builtInPositions = 10000;
 
-template<typename T>
-using Wide = std::conditional_t<std::is_integral<T>::value, qint64, double>;
+template<typename T> using Wide = std::conditional_t<std::is_integral<T>::value, qint64, double>;
 
 template<typename T> T rise(T from, Wide<T> span, Wide<T> step, Wide<T> steps)
 {
@@ -68,7 +67,8 @@ template<typename T> int positionOf(const QList<T> &table, T v)
 {
     if (v >= table.last())
         return table.size() - 1;
-    const auto reaching = std::find_if(table.cbegin(), table.cend(), [v](T entry) { return entry >= v; });
+    const auto reaching
+        = std::find_if(table.cbegin(), table.cend(), [v](T entry) { return entry >= v; });
     return int(reaching - table.cbegin());
 }
 

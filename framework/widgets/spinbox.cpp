@@ -2,8 +2,6 @@
 
 #include "widgetutils.h"
 
-#include <QEvent>
-
 SpinBox::SpinBox(QWidget *parent) : QSpinBox(parent)
 {
     installWheelEater(this);
@@ -13,25 +11,18 @@ SpinBox::SpinBox(QWidget *parent) : QSpinBox(parent)
 bool SpinBox::event(QEvent *event)
 {
     const bool result = QSpinBox::event(event);
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-        && text() != lastText) {
-        lastText = text();
-        if (!lastText.isEmpty())
-            Q_EMIT textChanged(lastText);
-    }
+    if (reporter.takeChangedText(event, text()))
+        Q_EMIT textChanged(text());
     return result;
 }
 
 void SpinBox::clear()
 {
-    lastText.clear();
+    reporter.forget();
     QAbstractSpinBox::clear();
 }
 
 void SpinBox::setValueSilently(int value)
 {
-    if (!text().isEmpty() && this->value() == value)
-        return;
-    setValue(value);
-    lastText = text();
+    reporter.setValueSilently(this, value);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textchangereporter.h"
+
 #include <QSpinBox>
 
 // An integer spin box that reports the text the user produced with keys or
@@ -20,5 +22,5 @@ Q_SIGNALS:
     void textChanged(const QString &text);
 
 private:
-    QString lastText;
+    TextChangeReporter reporter;
 };

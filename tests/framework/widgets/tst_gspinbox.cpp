@@ -47,7 +47,8 @@ void TestGSpinBox::errorLook_data()
     QTest::addColumn<QString>("styleSheet");
     QTest::addColumn<int>("rightMargin");
     QTest::addColumn<bool>("iconShown");
-    QTest::newRow("error") << makeValidationError(QStringLiteral("bad")) << "color:red" << 24 << true;
+    QTest::newRow("error") << makeValidationError(QStringLiteral("bad")) << "color:red" << 24
+                           << true;
     QTest::newRow("warnings only") << warningsOnly() << "" << 0 << true;
     QTest::newRow("cleared") << GValidationStateList() << "" << 0 << false;
 }

@@ -155,13 +155,20 @@ void TestNumberValidators::doubles_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("state");
     QTest::addColumn<double>("value");
-    QTest::newRow("comma") << "1,5" << "1.5" << int(QValidator::Acceptable) << 1.5;
-    QTest::newRow("trailing point") << "1." << "1." << int(QValidator::Intermediate) << 1.0;
-    QTest::newRow("leading point") << ".5" << ".5" << int(QValidator::Intermediate) << 0.5;
-    QTest::newRow("exponent") << "1e3" << "1e3" << int(QValidator::Invalid) << 1000.0;
-    QTest::newRow("below minimum") << "-0.5" << "-0.5" << int(QValidator::Intermediate) << -0.5;
-    QTest::newRow("above maximum") << "1000.5" << "1000.5" << int(QValidator::Intermediate) << 1000.5;
-    QTest::newRow("letters") << "x" << "x" << int(QValidator::Invalid) << 0.0;
+    QTest::newRow("comma") << "1,5"
+                           << "1.5" << int(QValidator::Acceptable) << 1.5;
+    QTest::newRow("trailing point") << "1."
+                                    << "1." << int(QValidator::Intermediate) << 1.0;
+    QTest::newRow("leading point") << ".5"
+                                   << ".5" << int(QValidator::Intermediate) << 0.5;
+    QTest::newRow("exponent") << "1e3"
+                              << "1e3" << int(QValidator::Invalid) << 1000.0;
+    QTest::newRow("below minimum") << "-0.5"
+                                   << "-0.5" << int(QValidator::Intermediate) << -0.5;
+    QTest::newRow("above maximum") << "1000.5"
+                                   << "1000.5" << int(QValidator::Intermediate) << 1000.5;
+    QTest::newRow("letters") << "x"
+                             << "x" << int(QValidator::Invalid) << 0.0;
 }
 
 void TestNumberValidators::doubles()

@@ -56,11 +56,15 @@ void TestNumberWheel::wheelChangesNothing_data()
         return WheelCase {std::shared_ptr<QWidget>(edit), edit->slider(),
                           [edit]() { return QString::number(edit->value()); }};
     });
-    QTest::newRow("GSpinBoxInt") << CaseFactory([]() { return spinBoxCase(new GSpinBoxInt(nullptr)); });
-    QTest::newRow("GSpinBoxUInt") << CaseFactory([]() { return spinBoxCase(new GSpinBoxUInt(nullptr)); });
-    QTest::newRow("GDoubleSpinBox") << CaseFactory([]() { return spinBoxCase(new GDoubleSpinBox(nullptr)); });
+    QTest::newRow("GSpinBoxInt") << CaseFactory(
+        []() { return spinBoxCase(new GSpinBoxInt(nullptr)); });
+    QTest::newRow("GSpinBoxUInt") << CaseFactory(
+        []() { return spinBoxCase(new GSpinBoxUInt(nullptr)); });
+    QTest::newRow("GDoubleSpinBox")
+        << CaseFactory([]() { return spinBoxCase(new GDoubleSpinBox(nullptr)); });
     QTest::newRow("SpinBox") << CaseFactory([]() { return spinBoxCase(new SpinBox(nullptr)); });
-    QTest::newRow("DoubleSpinBox") << CaseFactory([]() { return spinBoxCase(new DoubleSpinBox(nullptr)); });
+    QTest::newRow("DoubleSpinBox")
+        << CaseFactory([]() { return spinBoxCase(new DoubleSpinBox(nullptr)); });
     QTest::newRow("GSliderUInt") << CaseFactory([]() {
         auto *slider = new GSliderUInt(nullptr);
         slider->setValue(50);
@@ -84,8 +88,8 @@ void TestNumberWheel::wheelChangesNothing()
     const QString before = input.value();
     const QPointF centre = QRectF(input.target->rect()).center();
     for (const int delta : {120, -120, -120}) {
-        QWheelEvent wheel(centre, QPointF(input.target->mapToGlobal(centre.toPoint())), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(centre, QPointF(input.target->mapToGlobal(centre.toPoint())), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(input.target, &wheel);
         QCOMPARE(input.value(), before);
     }

@@ -69,16 +69,17 @@ void TestSliderScales::intFormsFollowTheirFormulas_data()
 {
     QTest::addColumn<GIntSliderScale>("scale");
     QTest::addColumn<IntFormula>("entry");
-    QTest::newRow("default") << GIntSliderScale() << IntFormula([](int p) { return 1 + (99 * p) / 9999; });
+    QTest::newRow("default") << GIntSliderScale()
+                             << IntFormula([](int p) { return 1 + (99 * p) / 9999; });
     QTest::newRow("linear") << GIntSliderScale(-50, 2000)
                             << IntFormula([](int p) { return -50 + (2050 * p) / 9999; });
     QTest::newRow("halves") << GIntSliderScale(10, 100, 1000) << IntFormula([](int p) {
         return p < 5000 ? 10 + (90 * p) / 4999 : 100 + (900 * (p - 5000)) / 4999;
     });
-    QTest::newRow("three segments") << GIntSliderScale(10, 5000, 4, 20, 25, 50, 100)
-                                    << IntFormula(threeSegmentEntry);
-    QTest::newRow("wide linear") << GIntSliderScale(0, 2000000000)
-                                 << IntFormula([](int p) { return int((qint64(2000000000) * p) / 9999); });
+    QTest::newRow("three segments")
+        << GIntSliderScale(10, 5000, 4, 20, 25, 50, 100) << IntFormula(threeSegmentEntry);
+    QTest::newRow("wide linear") << GIntSliderScale(
+        0, 2000000000) << IntFormula([](int p) { return int((qint64(2000000000) * p) / 9999); });
 }
 
 void TestSliderScales::intFormsFollowTheirFormulas()
@@ -88,7 +89,10 @@ void TestSliderScales::intFormsFollowTheirFormulas()
     QCOMPARE(scale.positions(), positions);
     for (int p = 0; p < positions; ++p) {
         if (scale.valueAt(p) != entry(p))
-            QFAIL(qPrintable(QStringLiteral("position %1: %2, not %3").arg(p).arg(scale.valueAt(p)).arg(entry(p))));
+            QFAIL(qPrintable(QStringLiteral("position %1: %2, not %3")
+                                 .arg(p)
+                                 .arg(scale.valueAt(p))
+                                 .arg(entry(p))));
     }
     for (int v = scale.valueAt(0) - 2; v <= scale.valueAt(positions - 1) + 2;
          v += qMax(1, (scale.maximum() - scale.minimum()) / 3000)) {
@@ -108,17 +112,17 @@ void TestSliderScales::doubleFormsFollowTheirFormulas_data()
     QTest::newRow("halves") << GDoubleSliderScale(0.1, 1.0, 10.0) << DoubleFormula([](int p) {
         return p < 5000 ? 0.1 + (0.9 * p) / 4999 : 1.0 + (9.0 * (p - 5000)) / 4999;
     });
-    QTest::newRow("three segments") << GDoubleSliderScale(10.0, 5000.0, 4.0, 20.0, 25, 50, 100)
-                                    << DoubleFormula([](int p) {
-                                           const double end1 = 10.0 + (2499 * 100.0) / 2500;
-                                           const double end2 = end1 + 20.0 + (4999 * 1000.0) / 5000;
-                                           const double d = (5000.0 - end2) / 2500;
-                                           if (p < 2500)
-                                               return 10.0 + (p * 100.0) / 2500;
-                                           if (p < 7500)
-                                               return end1 + 20.0 + ((p - 2500) * 1000.0) / 5000;
-                                           return end2 + d + ((p - 7500) * (5000.0 - end2 - d)) / 2499;
-                                       });
+    QTest::newRow("three segments")
+        << GDoubleSliderScale(10.0, 5000.0, 4.0, 20.0, 25, 50, 100) << DoubleFormula([](int p) {
+               const double end1 = 10.0 + (2499 * 100.0) / 2500;
+               const double end2 = end1 + 20.0 + (4999 * 1000.0) / 5000;
+               const double d = (5000.0 - end2) / 2500;
+               if (p < 2500)
+                   return 10.0 + (p * 100.0) / 2500;
+               if (p < 7500)
+                   return end1 + 20.0 + ((p - 2500) * 1000.0) / 5000;
+               return end2 + d + ((p - 7500) * (5000.0 - end2 - d)) / 2499;
+           });
 }
 
 void TestSliderScales::doubleFormsFollowTheirFormulas()
@@ -128,7 +132,10 @@ void TestSliderScales::doubleFormsFollowTheirFormulas()
     QCOMPARE(scale.positions(), positions);
     for (int p = 0; p < positions; ++p) {
         if (!qFuzzyCompare(scale.valueAt(p) + 1.0, entry(p) + 1.0))
-            QFAIL(qPrintable(QStringLiteral("position %1: %2, not %3").arg(p).arg(scale.valueAt(p)).arg(entry(p))));
+            QFAIL(qPrintable(QStringLiteral("position %1: %2, not %3")
+                                 .arg(p)
+                                 .arg(scale.valueAt(p))
+                                 .arg(entry(p))));
     }
     QCOMPARE(scale.valueAt(positions - 1), scale.maximum());
     const double span = scale.maximum() - scale.minimum();
@@ -143,14 +150,17 @@ void TestSliderScales::knownPositions_data()
     QTest::addColumn<GIntSliderScale>("scale");
     QTest::addColumn<QList<int>>("positionsAndValues");
     QTest::addColumn<QList<int>>("valuesAndPositions");
-    QTest::newRow("default") << GIntSliderScale() << QList<int> {0, 1, 1, 1, 100, 1, 101, 2, 5000, 50, 9998, 99, 9999, 100}
+    QTest::newRow("default") << GIntSliderScale() << QList<int> {0, 1,    1,  1,    100, 1,    101,
+                                                                 2, 5000, 50, 9998, 99,  9999, 100}
                              << QList<int> {50, 4949};
-    QTest::newRow("halves") << GIntSliderScale(10, 100, 1000)
-                            << QList<int> {0, 10, 2500, 55, 4999, 100, 5000, 100, 7500, 550, 9999, 1000}
+    QTest::newRow("halves") << GIntSliderScale(
+        10, 100, 1000) << QList<int> {0, 10, 2500, 55, 4999, 100, 5000, 100, 7500, 550, 9999, 1000}
                             << QList<int> {100, 4999, 101, 5006, 5, 0, 2000, 9999};
-    QTest::newRow("three segments") << GIntSliderScale(10, 5000, 4, 20, 25, 50, 100)
-                                    << QList<int> {0, 10, 24, 10, 25, 11, 2499, 109, 2500, 129, 7499, 1128, 7500, 1129, 9998, 4998, 9999, 5000}
-                                    << QList<int> {110, 2500};
+    QTest::newRow("three segments")
+        << GIntSliderScale(10, 5000, 4, 20, 25, 50, 100)
+        << QList<int> {0,   10,   24,   10,   25,   11,   2499, 109,  2500,
+                       129, 7499, 1128, 7500, 1129, 9998, 4998, 9999, 5000}
+        << QList<int> {110, 2500};
 }
 
 void TestSliderScales::knownPositions()
@@ -192,7 +202,8 @@ void TestSliderScales::powersOfTwoEndsForLargeMaxima()
     const GIntSliderScale scale = GIntSliderScale::powersOfTwo(1, std::numeric_limits<int>::max());
     QCOMPARE(scale.positions(), 31);
     QCOMPARE(scale.valueAt(30), 1 << 30);
-    const GIntSliderScale fromThree = GIntSliderScale::powersOfTwo(3, std::numeric_limits<int>::max() - 1);
+    const GIntSliderScale fromThree
+        = GIntSliderScale::powersOfTwo(3, std::numeric_limits<int>::max() - 1);
     QCOMPARE(fromThree.valueAt(fromThree.positions() - 1), 3 << 29);
 }
 
