@@ -4,6 +4,7 @@
 
 DoubleSpinBox::DoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 {
+    setLocale(QLocale::c());
     installWheelEater(this);
     installShortcutOverrideEater(this);
 }

@@ -4,6 +4,7 @@
 
 SpinBox::SpinBox(QWidget *parent) : QSpinBox(parent)
 {
+    setLocale(QLocale::c());
     installWheelEater(this);
     installShortcutOverrideEater(this);
 }
