@@ -134,7 +134,7 @@ void GComboBox::notifyWhenValid()
 
 void GComboBox::updateIssueDisplay()
 {
-    const GValidationStateList combined = externalIssues + validationIssues;
+    const GValidationStateList combined = issues();
     noIssues = combined.isEmpty();
     if (lineEdit())
         lineEdit()->setPalette(noIssues ? normalPalette : errorPalette);

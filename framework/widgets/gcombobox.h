@@ -29,6 +29,8 @@ public:
     void setError(const QString &message);
     void setValidationIssues(const GValidationStateList &issues);
 
+    // The external issues followed by the validation issues, as shown.
+    GValidationStateList issues() const { return externalIssues + validationIssues; }
     // True while neither list holds an issue of any severity, ignored ones included.
     bool hasNoIssues() const { return noIssues; }
     bool isMultiState() const { return multiState; }
