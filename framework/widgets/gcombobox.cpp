@@ -153,8 +153,7 @@ void GComboBox::updateIconGeometry()
                           corner.y() + edit->height() / 2 - icon->height() / 2, side, side);
         updateTextMargin();
     } else {
-        icon->setGeometry(width() - arrowClearance, boxHeight / 2 - icon->height() / 2, side,
-                          side);
+        icon->setGeometry(width() - arrowClearance, boxHeight / 2 - icon->height() / 2, side, side);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gpluggablevalidator.h"
 #include "gvalidationstate.h"
 
 #include <QComboBox>
@@ -64,6 +65,24 @@ protected:
     virtual GValidationStateList validate(const QString &text);
     // Emits valueChanged(); overrides call it first, then emit their typed signal.
     virtual void emitValueChanged();
+
+    // The typed boxes' validation: the base issues, then for a non-blank text
+    // the checks' issues for the number that convert(text, &ok) reads, or the
+    // message when it does not read.
+    template<typename T, typename Convert>
+    GValidationStateList validateNumber(const QString &text, Convert convert,
+                                        const GPluggableValidator<T> &checks,
+                                        const QString &notNumberMessage)
+    {
+        GValidationStateList issues = GComboBox::validate(text);
+        if (!isValidationOk(issues) || text.trimmed().isEmpty())
+            return issues;
+        bool isNumber = false;
+        const T number = convert(text, &isNumber);
+        issues.append(isNumber ? checks.runCallbacks(this, number)
+                               : makeValidationError(notNumberMessage));
+        return issues;
+    }
 
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -44,16 +44,9 @@ void GDoubleComboBox::indexChanged(int index)
 
 GValidationStateList GDoubleComboBox::validate(const QString &text)
 {
-    GValidationStateList issues = GComboBox::validate(text);
-    if (!isValidationOk(issues) || text.trimmed().isEmpty())
-        return issues;
-    bool isNumber = false;
-    const double number = text.toDouble(&isNumber);
-    if (isNumber)
-        issues.append(runCallbacks(this, number));
-    else
-        issues.append(makeValidationError(tr("Value must be an floating point number")));
-    return issues;
+    return validateNumber<double>(
+        text, [](const QString &number, bool *ok) { return number.toDouble(ok); }, *this,
+        tr("Value must be an floating point number"));
 }
 
 void GDoubleComboBox::emitValueChanged()

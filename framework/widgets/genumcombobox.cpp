@@ -16,7 +16,8 @@ void GEnumComboBox::setItemEnabled(const QString &key, bool enabled)
     const int index = findData(QVariant(key));
     if (!items || index < 0)
         return;
-    if (QStandardItem *item = items->itemFromIndex(items->index(index, modelColumn(), rootModelIndex())))
+    if (QStandardItem *item
+        = items->itemFromIndex(items->index(index, modelColumn(), rootModelIndex())))
         item->setEnabled(enabled);
 }
 

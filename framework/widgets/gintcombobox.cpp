@@ -43,16 +43,9 @@ void GIntComboBox::setValue(int value)
 
 GValidationStateList GIntComboBox::validate(const QString &text)
 {
-    GValidationStateList issues = GComboBox::validate(text);
-    if (!isValidationOk(issues) || text.trimmed().isEmpty())
-        return issues;
-    bool isInt = false;
-    const int number = text.toInt(&isInt, 10);
-    if (isInt)
-        issues.append(runCallbacks(this, number));
-    else
-        issues.append(makeValidationError(tr("Value must be an integer number")));
-    return issues;
+    return validateNumber<int>(
+        text, [](const QString &number, bool *ok) { return number.toInt(ok, 10); }, *this,
+        tr("Value must be an integer number"));
 }
 
 void GIntComboBox::emitValueChanged()

@@ -33,16 +33,9 @@ void GUIntComboBox::setValue(uint value)
 
 GValidationStateList GUIntComboBox::validate(const QString &text)
 {
-    GValidationStateList issues = GComboBox::validate(text);
-    if (!isValidationOk(issues) || text.trimmed().isEmpty())
-        return issues;
-    bool isNumber = false;
-    const uint number = text.toUInt(&isNumber, 10);
-    if (isNumber)
-        issues.append(runCallbacks(this, number));
-    else
-        issues.append(makeValidationError(tr("Value must be a positive integer number")));
-    return issues;
+    return validateNumber<uint>(
+        text, [](const QString &number, bool *ok) { return number.toUInt(ok, 10); }, *this,
+        tr("Value must be a positive integer number"));
 }
 
 void GUIntComboBox::emitValueChanged()

@@ -1,9 +1,9 @@
+#include "comboboxtesthelpers.h"
 #include "gcombobox.h"
 #include "gglobalignorelist.h"
 #include "gintcombobox.h"
 #include "gpluggablevalidatorcallbackbase.h"
 #include "gpopupicon.h"
-#include "issuemessages.h"
 #include "testmain.h"
 
 #include <QLineEdit>
@@ -34,15 +34,6 @@ QList<int> announcedInts(const QSignalSpy &spy)
     for (const QList<QVariant> &arguments : spy)
         values.append(arguments.first().toInt());
     return values;
-}
-
-void typeInto(QComboBox *box, const QString &text)
-{
-    box->lineEdit()->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box->lineEdit(), text);
 }
 
 struct IntFixture
@@ -251,16 +242,15 @@ void TestGComboBox::intTextIsChecked_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QList<int>>("announced");
     QTest::newRow("even number") << QStringLiteral("12") << QStringList() << QList<int>({12});
-    QTest::newRow("trailing letter") << QStringLiteral("12a") << QStringList({notIntegerMessage})
-                                     << QList<int>();
-    QTest::newRow("beyond int") << QStringLiteral("2147483648")
-                                << QStringList({notIntegerMessage}) << QList<int>();
+    QTest::newRow("trailing letter")
+        << QStringLiteral("12a") << QStringList({notIntegerMessage}) << QList<int>();
+    QTest::newRow("beyond int") << QStringLiteral("2147483648") << QStringList({notIntegerMessage})
+                                << QList<int>();
     QTest::newRow("blank") << QStringLiteral("   ") << QStringList({emptyMessage}) << QList<int>();
-    QTest::newRow("plugged check refuses") << QStringLiteral("7")
-                                           << QStringList({QStringLiteral("odd")}) << QList<int>();
-    QTest::newRow("plugged warning passes") << QStringLiteral("13")
-                                            << QStringList({QStringLiteral("unlucky")})
-                                            << QList<int>({13});
+    QTest::newRow("plugged check refuses")
+        << QStringLiteral("7") << QStringList({QStringLiteral("odd")}) << QList<int>();
+    QTest::newRow("plugged warning passes")
+        << QStringLiteral("13") << QStringList({QStringLiteral("unlucky")}) << QList<int>({13});
 }
 
 void TestGComboBox::intTextIsChecked()
@@ -309,14 +299,14 @@ void TestGComboBox::setValueShowsAndAnnouncesOnlyAChange_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QList<int>>("announced");
     QTest::newRow("same number") << QStringLiteral("5") << 5 << QStringLiteral("5") << QList<int>();
-    QTest::newRow("text reading as 0") << QStringLiteral("abc") << 0 << QStringLiteral("abc")
-                                       << QList<int>();
-    QTest::newRow("valid new number") << QStringLiteral("2") << 6 << QStringLiteral("6")
-                                      << QList<int>({6, 6});
-    QTest::newRow("refused new number") << QStringLiteral("2") << 7 << QStringLiteral("7")
-                                        << QList<int>({7});
-    QTest::newRow("0 into an empty text") << QString() << 0 << QStringLiteral("0")
-                                          << QList<int>({0, 0});
+    QTest::newRow("text reading as 0")
+        << QStringLiteral("abc") << 0 << QStringLiteral("abc") << QList<int>();
+    QTest::newRow("valid new number")
+        << QStringLiteral("2") << 6 << QStringLiteral("6") << QList<int>({6, 6});
+    QTest::newRow("refused new number")
+        << QStringLiteral("2") << 7 << QStringLiteral("7") << QList<int>({7});
+    QTest::newRow("0 into an empty text")
+        << QString() << 0 << QStringLiteral("0") << QList<int>({0, 0});
 }
 
 void TestGComboBox::setValueShowsAndAnnouncesOnlyAChange()

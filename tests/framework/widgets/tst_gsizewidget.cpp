@@ -1,9 +1,9 @@
 #include "boundobjects.h"
+#include "comboboxtesthelpers.h"
 #include "gintcombobox.h"
 #include "gpluggablevalidatorcallbackbase.h"
 #include "gpopupicon.h"
 #include "gsizewidget.h"
-#include "issuemessages.h"
 #include "testmain.h"
 
 #include <QLabel>
@@ -25,21 +25,9 @@ public:
     }
 };
 
-void typeInto(GIntComboBox *box, const QString &text)
-{
-    box->lineEdit()->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box->lineEdit(), text);
-}
-
 struct Fixture
 {
-    Fixture() : editor(nullptr)
-    {
-        editor.bindToProperty(&holder, "sizePlain", true);
-    }
+    Fixture() : editor(nullptr) { editor.bindToProperty(&holder, "sizePlain", true); }
 
     PropertyHolder holder;
     GSizeWidget editor;
@@ -130,7 +118,8 @@ void TestGSizeWidget::squaredModeUsesTheWidthTwice()
 {
     Fixture f;
     f.editor.setValue(QSize(32, 16));
-    f.editor.setHeightError(makeValidationWarning(QStringLiteral("size.test"), QStringLiteral("hm")));
+    f.editor.setHeightError(
+        makeValidationWarning(QStringLiteral("size.test"), QStringLiteral("hm")));
     typeInto(f.editor.widthComboBox(), QStringLiteral("8"));
     QCOMPARE(f.lastSize(), QSize(-1, -1));
 

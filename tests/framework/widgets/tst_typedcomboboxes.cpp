@@ -1,9 +1,9 @@
 #include "boundobjects.h"
+#include "comboboxtesthelpers.h"
 #include "gdoublecombobox.h"
 #include "genumcombobox.h"
 #include "gpluggablevalidatorcallbackbase.h"
 #include "guintcombobox.h"
-#include "issuemessages.h"
 #include "testmain.h"
 
 #include <QLineEdit>
@@ -27,8 +27,8 @@ public:
 GEnumItems shapeItems()
 {
     GEnumItems items;
-    items.keys = QStringList({QStringLiteral("circle"), QStringLiteral("polygon"),
-                              QStringLiteral("edge")});
+    items.keys = QStringList(
+        {QStringLiteral("circle"), QStringLiteral("polygon"), QStringLiteral("edge")});
     items.displayNames.insert(QStringLiteral("circle"), QStringLiteral("Circle"));
     items.displayNames.insert(QStringLiteral("polygon"), QStringLiteral("Polygon"));
     return items;
@@ -221,12 +221,11 @@ void TestTypedComboBoxes::doubleTextIsChecked_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QList<double>>("values");
     QTest::newRow("number") << QStringLiteral("2.5") << QStringList() << QList<double>({2.5});
-    QTest::newRow("not a number") << QStringLiteral("2,5")
-                                  << QStringList({QStringLiteral("Value must be an floating point number")})
+    QTest::newRow("not a number") << QStringLiteral(
+        "2,5") << QStringList({QStringLiteral("Value must be an floating point number")})
                                   << QList<double>();
-    QTest::newRow("refused by a check") << QStringLiteral("101")
-                                        << QStringList({QStringLiteral("too large")})
-                                        << QList<double>();
+    QTest::newRow("refused by a check")
+        << QStringLiteral("101") << QStringList({QStringLiteral("too large")}) << QList<double>();
     QTest::newRow("blank") << QStringLiteral(" ") << QStringList({emptyMessage}) << QList<double>();
 }
 
@@ -284,12 +283,13 @@ void TestTypedComboBoxes::unsignedTextIsChecked_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QList<uint>>("values");
     QTest::newRow("zero") << QStringLiteral("0") << QStringList() << QList<uint>({0});
-    QTest::newRow("negative") << QStringLiteral("-1") << QStringList({notUnsigned}) << QList<uint>();
-    QTest::newRow("beyond 32 bits") << QStringLiteral("4294967296") << QStringList({notUnsigned})
-                                    << QList<uint>();
-    QTest::newRow("refused by a check") << QStringLiteral("4294967295")
-                                        << QStringList({QStringLiteral("too large")})
-                                        << QList<uint>();
+    QTest::newRow("negative") << QStringLiteral("-1") << QStringList({notUnsigned})
+                              << QList<uint>();
+    QTest::newRow("beyond 32 bits")
+        << QStringLiteral("4294967296") << QStringList({notUnsigned}) << QList<uint>();
+    QTest::newRow("refused by a check")
+        << QStringLiteral("4294967295") << QStringList({QStringLiteral("too large")})
+        << QList<uint>();
 }
 
 void TestTypedComboBoxes::unsignedTextIsChecked()
