@@ -33,15 +33,15 @@ GValidationStateList GHexLineEdit::validate(const QString &text)
 
     GValidationStateList issues;
     if (!pattern.match(text).hasMatch())
-        issues.append(
-            makeValidationError(tr("Not a valid hexadecimal value. Allowed characters are 0-9 a-f.")));
+        issues.append(makeValidationError(
+            tr("Not a valid hexadecimal value. Allowed characters are 0-9 a-f.")));
 
     const int length = trimmed.length();
     if (minimumLength == maximumLength && length != minimumLength) {
-        issues.append(makeValidationError(
-            tr("The value must consist of %1 hex characters (currently: %2)")
-                .arg(minimumLength)
-                .arg(length)));
+        issues.append(
+            makeValidationError(tr("The value must consist of %1 hex characters (currently: %2)")
+                                    .arg(minimumLength)
+                                    .arg(length)));
         return issues;
     }
     if (length < minimumLength) {
@@ -52,9 +52,8 @@ GValidationStateList GHexLineEdit::validate(const QString &text)
     }
     if (length > maximumLength) {
         // Worded as the translations have it, closing parenthesis missing.
-        issues.append(makeValidationError(tr("Maximum length: %1 hex characters (currently: %2")
-                                              .arg(maximumLength)
-                                              .arg(length)));
+        issues.append(makeValidationError(
+            tr("Maximum length: %1 hex characters (currently: %2").arg(maximumLength).arg(length)));
         return issues;
     }
     issues.append(GPluggableValidatingLineEdit::validate(text));

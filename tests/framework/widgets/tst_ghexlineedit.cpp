@@ -1,6 +1,7 @@
 #include "boundobjects.h"
 #include "ghexlineedit.h"
 #include "gpluggablevalidatorcallbackbase.h"
+#include "issuemessages.h"
 #include "testmain.h"
 
 namespace {
@@ -23,14 +24,6 @@ public:
 private:
     int *calls;
 };
-
-QStringList messages(const GValidationStateList &issues)
-{
-    QStringList texts;
-    for (const GValidationState &issue : issues)
-        texts.append(issue.message());
-    return texts;
-}
 
 } // namespace
 
@@ -73,8 +66,8 @@ void TestGHexLineEdit::textsAreCheckedAgainstTheLimits_data()
         << "abc" << 8 << 8
         << QStringList({"The value must consist of 8 hex characters (currently: 3)"}) << false
         << QString();
-    QTest::newRow("exact length met") << "0123abcd" << 8 << 8 << QStringList() << true
-                                      << "0123abcd";
+    QTest::newRow("exact length met")
+        << "0123abcd" << 8 << 8 << QStringList() << true << "0123abcd";
     QTest::newRow("not hex and too short")
         << "xyz" << 8 << 8
         << QStringList({patternError, "The value must consist of 8 hex characters (currently: 3)"})
@@ -85,8 +78,8 @@ void TestGHexLineEdit::textsAreCheckedAgainstTheLimits_data()
     QTest::newRow("too long") << "1234567" << 4 << 6
                               << QStringList({"Maximum length: 6 hex characters (currently: 7"})
                               << false << QString();
-    QTest::newRow("trimmed length counts") << " 12345 " << 4 << 5
-                                           << QStringList({patternError}) << true << QString();
+    QTest::newRow("trimmed length counts")
+        << " 12345 " << 4 << 5 << QStringList({patternError}) << true << QString();
 }
 
 void TestGHexLineEdit::textsAreCheckedAgainstTheLimits()
@@ -109,7 +102,7 @@ void TestGHexLineEdit::textsAreCheckedAgainstTheLimits()
     QSignalSpy announced(&edit, &GHexLineEdit::stringValueChanged);
 
     edit.setText(text);
-    QCOMPARE(::messages(edit.validationStates()), messages);
+    QCOMPARE(issueMessages(edit.validationStates()), messages);
     QCOMPARE(checkCalls > 0, checksRun);
     QCOMPARE(edit.text(), text);
     if (written.isNull()) {
@@ -144,7 +137,7 @@ void TestGHexLineEdit::newLimitsApplyAtTheNextValidation()
     edit.setMinimumLength(6);
     QVERIFY(edit.isValid());
     edit.reValidate();
-    QCOMPARE(::messages(edit.validationStates()),
+    QCOMPARE(issueMessages(edit.validationStates()),
              QStringList({"Minimum length: 6 hex characters (currently: 4)"}));
 }
 

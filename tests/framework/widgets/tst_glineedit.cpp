@@ -130,9 +130,12 @@ void TestGLineEdit::validTextIsWrittenAndAnnounced_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QStringList>("announced");
 
-    QTest::newRow("valid") << "ok" << "ok" << QStringList({"o", "ok"});
-    QTest::newRow("warning") << "o?" << "o?" << QStringList({"o", "o?"});
-    QTest::newRow("error kept in the field") << "o!" << "o" << QStringList({"o"});
+    QTest::newRow("valid") << "ok"
+                           << "ok" << QStringList({"o", "ok"});
+    QTest::newRow("warning") << "o?"
+                             << "o?" << QStringList({"o", "o?"});
+    QTest::newRow("error kept in the field") << "o!"
+                                             << "o" << QStringList({"o"});
 }
 
 void TestGLineEdit::validTextIsWrittenAndAnnounced()
@@ -224,9 +227,8 @@ void TestGLineEdit::returnIsPassedOnOnlyForValidText()
 {
     Fixture f;
     QSignalSpy validReturn(&f.edit, &GBaseValidatingLineEdit::validReturnPressed);
-    connect(&f.edit, &QLineEdit::returnPressed, &f.edit, [&f] {
-        QMetaObject::invokeMethod(&f.edit, "slotReturnPressed");
-    });
+    connect(&f.edit, &QLineEdit::returnPressed, &f.edit,
+            [&f] { QMetaObject::invokeMethod(&f.edit, "slotReturnPressed"); });
 
     QTest::keyClick(&f.edit, Qt::Key_Return);
     QTest::keyClicks(&f.edit, QStringLiteral("!"));

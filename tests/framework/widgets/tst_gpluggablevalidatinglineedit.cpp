@@ -1,5 +1,6 @@
 #include "gpluggablevalidatinglineedit.h"
 #include "gpluggablevalidatorcallback.h"
+#include "issuemessages.h"
 #include "testmain.h"
 
 namespace {
@@ -22,8 +23,8 @@ public:
     {
         widgets.append(widget);
         values.append(value);
-        return {GValidationState(severity, QStringLiteral("check.%1").arg(message), nullptr,
-                                 message)};
+        return {
+            GValidationState(severity, QStringLiteral("check.%1").arg(message), nullptr, message)};
     }
 
     const int severity;
@@ -46,14 +47,6 @@ public:
 
     QObject *askedBy = nullptr;
 };
-
-QStringList messages(const GValidationStateList &issues)
-{
-    QStringList texts;
-    for (const GValidationState &issue : issues)
-        texts.append(issue.message());
-    return texts;
-}
 
 } // namespace
 
@@ -89,7 +82,7 @@ void TestGPluggableValidatingLineEdit::checksReportInTheOrderTheyWereAdded()
 
     edit.setText(QStringLiteral("abc"));
     // The same issue twice: nothing is merged.
-    QCOMPARE(messages(edit.validationStates()), QStringList({"first", "first"}));
+    QCOMPARE(issueMessages(edit.validationStates()), QStringList({"first", "first"}));
     QCOMPARE(first->widgets, QList<QObject *>({&edit}));
     QCOMPARE(second->values, QStringList({"abc"}));
     QCOMPARE(edit.validState(), int(GBaseValidatingLineEdit::Warnings));
@@ -101,15 +94,15 @@ void TestGPluggableValidatingLineEdit::anErrorMakesTheEditInvalid_data()
     QTest::addColumn<int>("secondSeverity");
     QTest::addColumn<int>("state");
 
-    QTest::newRow("error, warning") << int(GValidationState::Error)
-                                    << int(GValidationState::Warning)
-                                    << int(GBaseValidatingLineEdit::Invalid);
-    QTest::newRow("warning, error") << int(GValidationState::Warning)
-                                    << int(GValidationState::Error)
-                                    << int(GBaseValidatingLineEdit::Invalid);
-    QTest::newRow("information, warning") << int(GValidationState::Information)
-                                          << int(GValidationState::Warning)
-                                          << int(GBaseValidatingLineEdit::Warnings);
+    QTest::newRow("error, warning")
+        << int(GValidationState::Error) << int(GValidationState::Warning)
+        << int(GBaseValidatingLineEdit::Invalid);
+    QTest::newRow("warning, error")
+        << int(GValidationState::Warning) << int(GValidationState::Error)
+        << int(GBaseValidatingLineEdit::Invalid);
+    QTest::newRow("information, warning")
+        << int(GValidationState::Information) << int(GValidationState::Warning)
+        << int(GBaseValidatingLineEdit::Warnings);
 }
 
 void TestGPluggableValidatingLineEdit::anErrorMakesTheEditInvalid()
@@ -124,19 +117,19 @@ void TestGPluggableValidatingLineEdit::anErrorMakesTheEditInvalid()
     QTest::keyClick(&edit, Qt::Key_A);
 
     QCOMPARE(edit.validState(), state);
-    QCOMPARE(messages(edit.validationStates()), QStringList({"one", "two"}));
+    QCOMPARE(issueMessages(edit.validationStates()), QStringList({"one", "two"}));
 }
 
 void TestGPluggableValidatingLineEdit::memberFunctionCheckGetsTheEditAndItsText()
 {
     Composite composite;
     GPluggableValidatingLineEdit edit(nullptr);
-    edit.addCallback(new GPluggableValidatorCallback<QString, Composite>(
-        &composite, &Composite::rejectSpaces));
+    edit.addCallback(
+        new GPluggableValidatorCallback<QString, Composite>(&composite, &Composite::rejectSpaces));
 
     QTest::keyClicks(&edit, QStringLiteral("a b"));
     QCOMPARE(composite.askedBy, &edit);
-    QCOMPARE(messages(edit.validationStates()), QStringList({"no spaces"}));
+    QCOMPARE(issueMessages(edit.validationStates()), QStringList({"no spaces"}));
     QVERIFY(!edit.isValid());
 }
 
@@ -146,10 +139,10 @@ void TestGPluggableValidatingLineEdit::destroyingTheEditDeletesEachCheckOnce()
     int secondDeletions = 0;
     {
         GPluggableValidatingLineEdit edit(nullptr);
-        edit.addCallback(new FixedCheck(GValidationState::Error, QStringLiteral("x"),
-                                        &firstDeletions));
-        edit.addCallback(new FixedCheck(GValidationState::Error, QStringLiteral("y"),
-                                        &secondDeletions));
+        edit.addCallback(
+            new FixedCheck(GValidationState::Error, QStringLiteral("x"), &firstDeletions));
+        edit.addCallback(
+            new FixedCheck(GValidationState::Error, QStringLiteral("y"), &secondDeletions));
         QTest::keyClick(&edit, Qt::Key_A);
         QCOMPARE(firstDeletions + secondDeletions, 0);
     }

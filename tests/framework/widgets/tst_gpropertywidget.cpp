@@ -42,8 +42,7 @@ public:
             setPropertyTarget<QSize>(object, propertyName, this, "take(QSize)", storeOnly);
             break;
         default:
-            setPropertyTarget<GFileName>(object, propertyName, this, "take(GFileName)",
-                                         storeOnly);
+            setPropertyTarget<GFileName>(object, propertyName, this, "take(GFileName)", storeOnly);
         }
     }
 
@@ -60,10 +59,40 @@ public Q_SLOTS:
     void take(const GFileName &value) { received.append(QVariant::fromValue(value)); }
 };
 
-QByteArray plainName(const QByteArray &followedName)
+// A row of the table over the bound types.
+struct BindingCase
 {
-    return QByteArray(followedName).replace("Value", "Plain");
+    int type;
+    QByteArray property;
+    QVariant initial;
+    QVariant changed;
+
+    // The property of the same type without a notify signal.
+    QByteArray plainProperty() const { return QByteArray(property).replace("Value", "Plain"); }
+};
+
+BindingCase currentCase()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, initial);
+    QFETCH(QVariant, changed);
+    return {type, property, initial, changed};
 }
+
+// A probe bound to a holder whose property starts at the case's initial value.
+struct Binding
+{
+    Binding(const BindingCase &bound, const QByteArray &property, bool storeOnly)
+        : probe(bound.type)
+    {
+        holder.setProperty(property, bound.initial);
+        probe.bindToProperty(&holder, property.constData(), storeOnly);
+    }
+
+    PropertyHolder holder;
+    Probe probe;
+};
 
 } // namespace
 
@@ -105,8 +134,8 @@ void TestGPropertyWidget::boundTypes_data()
                           << QVariant(4000000000u);
     QTest::newRow("bool") << int(QMetaType::Bool) << QByteArray("boolValue") << QVariant(true)
                           << QVariant(false);
-    QTest::newRow("double") << int(QMetaType::Double) << QByteArray("doubleValue")
-                            << QVariant(0.25) << QVariant(-3.5);
+    QTest::newRow("double") << int(QMetaType::Double) << QByteArray("doubleValue") << QVariant(0.25)
+                            << QVariant(-3.5);
     QTest::newRow("QString") << int(QMetaType::QString) << QByteArray("textValue")
                              << QVariant(QStringLiteral("first")) << QVariant(QString());
     QTest::newRow("QSize") << int(QMetaType::QSize) << QByteArray("sizeValue")
@@ -118,37 +147,23 @@ void TestGPropertyWidget::boundTypes_data()
 
 void TestGPropertyWidget::notifySignalUpdatesTheWidget()
 {
-    QFETCH(int, type);
-    QFETCH(QByteArray, property);
-    QFETCH(QVariant, initial);
-    QFETCH(QVariant, changed);
-
+    const BindingCase bound = currentCase();
     LogCapture log;
-    PropertyHolder holder;
-    holder.setProperty(property, initial);
-    Probe probe(type);
-    probe.bindToProperty(&holder, property.constData(), false);
-    QCOMPARE(probe.received, QVariantList({initial}));
+    Binding f(bound, bound.property, false);
+    QCOMPARE(f.probe.received, QVariantList({bound.initial}));
 
-    holder.setProperty(property, changed);
-    QCOMPARE(probe.received, QVariantList({initial, changed}));
+    f.holder.setProperty(bound.property, bound.changed);
+    QCOMPARE(f.probe.received, QVariantList({bound.initial, bound.changed}));
     QCOMPARE(log.criticalTexts(bindingChannel), QStringList());
 }
 
 void TestGPropertyWidget::propertyWithoutNotifyShowsOnceAndIsReported()
 {
-    QFETCH(int, type);
-    QFETCH(QByteArray, property);
-    QFETCH(QVariant, initial);
-    QFETCH(QVariant, changed);
-    const QByteArray plain = plainName(property);
-
+    const BindingCase bound = currentCase();
+    const QByteArray plain = bound.plainProperty();
     LogCapture log;
-    PropertyHolder holder;
-    holder.setProperty(plain, initial);
-    Probe probe(type);
-    probe.bindToProperty(&holder, plain.constData(), false);
-    QCOMPARE(probe.received, QVariantList({initial}));
+    Binding f(bound, plain, false);
+    QCOMPARE(f.probe.received, QVariantList({bound.initial}));
 
     const QStringList records = log.criticalTexts(bindingChannel);
     QCOMPARE(records.size(), 1);
@@ -157,43 +172,33 @@ void TestGPropertyWidget::propertyWithoutNotifyShowsOnceAndIsReported()
     QVERIFY2(records.first().contains(QString::fromLatin1(plain)), qPrintable(records.first()));
     QVERIFY2(records.first().endsWith(QLatin1String("failed.")), qPrintable(records.first()));
 
-    holder.setProperty(plain, changed);
-    QCOMPARE(probe.received, QVariantList({initial}));
+    f.holder.setProperty(plain, bound.changed);
+    QCOMPARE(f.probe.received, QVariantList({bound.initial}));
 }
 
 void TestGPropertyWidget::storeOnlyWritesWithoutShowing()
 {
-    QFETCH(int, type);
-    QFETCH(QByteArray, property);
-    QFETCH(QVariant, initial);
-    QFETCH(QVariant, changed);
-
+    const BindingCase bound = currentCase();
     LogCapture log;
-    PropertyHolder holder;
-    holder.setProperty(property, initial);
-    Probe probe(type);
-    probe.bindToProperty(&holder, property.constData(), true);
-    QCOMPARE(probe.boundObject(), &holder);
+    Binding f(bound, bound.property, true);
+    QCOMPARE(f.probe.boundObject(), &f.holder);
 
-    probe.writeBoundProperty(changed);
-    QCOMPARE(holder.property(property), changed);
-    QCOMPARE(probe.received, QVariantList());
+    f.probe.writeBoundProperty(bound.changed);
+    QCOMPARE(f.holder.property(bound.property), bound.changed);
+    QCOMPARE(f.probe.received, QVariantList());
     QCOMPARE(log.criticalTexts(bindingChannel), QStringList());
 }
 
 void TestGPropertyWidget::destroyedObjectTakesNoWrites()
 {
-    QFETCH(int, type);
-    QFETCH(QByteArray, property);
-    QFETCH(QVariant, changed);
-
+    const BindingCase bound = currentCase();
     auto holder = std::make_unique<PropertyHolder>();
-    Probe probe(type);
-    probe.bindToProperty(holder.get(), property.constData(), false);
+    Probe probe(bound.type);
+    probe.bindToProperty(holder.get(), bound.property.constData(), false);
     holder.reset();
 
     QCOMPARE(probe.boundObject(), nullptr);
-    probe.writeBoundProperty(changed);
+    probe.writeBoundProperty(bound.changed);
     QCOMPARE(probe.received.size(), 1);
 }
 
@@ -206,18 +211,18 @@ void TestGPropertyWidget::valuesOfOtherTypesAreConvertedAndNotFollowed_data()
 
     QTest::newRow("int as text") << int(QMetaType::QString) << QByteArray("intValue")
                                  << QVariant(42) << QVariant(QStringLiteral("42"));
-    QTest::newRow("text as path")
-        << qMetaTypeId<GFileName>() << QByteArray("textValue")
-        << QVariant(QStringLiteral("/tmp/x")) << QVariant::fromValue(GFileName("/tmp/x"));
-    QTest::newRow("path as text")
-        << int(QMetaType::QString) << QByteArray("fileNameValue")
-        << QVariant::fromValue(GFileName("/tmp/y")) << QVariant(QStringLiteral("/tmp/y"));
+    QTest::newRow("text as path") << qMetaTypeId<GFileName>() << QByteArray("textValue")
+                                  << QVariant(QStringLiteral("/tmp/x"))
+                                  << QVariant::fromValue(GFileName("/tmp/x"));
+    QTest::newRow("path as text") << int(QMetaType::QString) << QByteArray("fileNameValue")
+                                  << QVariant::fromValue(GFileName("/tmp/y"))
+                                  << QVariant(QStringLiteral("/tmp/y"));
     QTest::newRow("size as int") << int(QMetaType::Int) << QByteArray("sizeValue")
                                  << QVariant(QSize(1, 2)) << QVariant(0);
     QTest::newRow("missing int") << int(QMetaType::Int) << QByteArray("missing") << QVariant()
                                  << QVariant(0);
-    QTest::newRow("missing path") << qMetaTypeId<GFileName>() << QByteArray("missing")
-                                  << QVariant() << QVariant::fromValue(GFileName());
+    QTest::newRow("missing path") << qMetaTypeId<GFileName>() << QByteArray("missing") << QVariant()
+                                  << QVariant::fromValue(GFileName());
 }
 
 void TestGPropertyWidget::valuesOfOtherTypesAreConvertedAndNotFollowed()
