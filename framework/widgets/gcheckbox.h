@@ -36,7 +36,8 @@ public Q_SLOTS:
     // Validates and writes the current state again, changed or not.
     void reValidate();
     void setValue(bool value);
-    // Only the exact text "true" checks the box.
+    // Only the exact text "true" checks the box. A string literal picks the
+    // bool overload: pass a QString.
     void setValue(const QString &value);
 
 protected Q_SLOTS:

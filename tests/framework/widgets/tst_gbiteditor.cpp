@@ -36,6 +36,17 @@ struct Fixture
     QSignalSpy values {&editor, &GBitEditor::valueChanged};
 };
 
+// One hex digit per four bits, the last one perhaps partly used.
+int digitsFor(int bits)
+{
+    return (bits + 3) / 4;
+}
+
+QString hexText(uint value, int bits)
+{
+    return QStringLiteral("%1").arg(value, digitsFor(bits), 16, QLatin1Char('0'));
+}
+
 QList<uint> announcedValues(const QSignalSpy &spy, int row)
 {
     QList<uint> values;
@@ -49,7 +60,7 @@ QList<uint> announcedValues(const QSignalSpy &spy, int row)
 void addBitCounts()
 {
     QTest::addColumn<int>("bits");
-    for (int bits : {8, 12, 16, 32})
+    for (int bits : {8, 10, 12, 16, 32})
         QTest::addRow("%d bits", bits) << bits;
 }
 
@@ -86,24 +97,22 @@ void TestGBitEditor::producedValuesStayWithinTheBitCount()
     QFETCH(int, bits);
     Fixture f(bits);
     const uint mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
-    const int digits = bits / 4;
     QCOMPARE(f.editor.valueMask(), mask);
 
     f.button(1, QStringLiteral("All"))->click();
     QCOMPARE(announcedValues(f.values, 1), QList<uint>({mask}));
-    QCOMPARE(f.editor.hexEdit(1)->text(), QString(digits, QLatin1Char('f')));
+    QCOMPARE(f.editor.hexEdit(1)->text(), hexText(mask, bits));
     QCOMPARE(f.editor.getValueFromBoxes(1), mask);
 
     f.editor.setValue(1, 0x5u);
     f.button(1, QStringLiteral("Inv."))->click();
     const uint inverse = ~0x5u & mask;
     QCOMPARE(announcedValues(f.values, 1).last(), inverse);
-    QCOMPARE(f.editor.hexEdit(1)->text(),
-             QStringLiteral("%1").arg(inverse, digits, 16, QLatin1Char('0')));
+    QCOMPARE(f.editor.hexEdit(1)->text(), hexText(inverse, bits));
 
     f.button(1, QStringLiteral("None"))->click();
     QCOMPARE(announcedValues(f.values, 1).last(), 0u);
-    QCOMPARE(f.editor.hexEdit(1)->text(), QString(digits, QLatin1Char('0')));
+    QCOMPARE(f.editor.hexEdit(1)->text(), hexText(0, bits));
     QVERIFY(announcedValues(f.values, 0).isEmpty());
 }
 
@@ -116,8 +125,8 @@ void TestGBitEditor::typedValueSetsTheBoxesOnce()
 {
     QFETCH(int, bits);
     Fixture f(bits);
-    const QString text = QStringLiteral("a5C3E7f1").left(bits / 4);
-    const uint expected = text.toUInt(nullptr, 16);
+    const QString text = QStringLiteral("a5C3E7f1").left(digitsFor(bits));
+    const uint expected = text.toUInt(nullptr, 16) & f.editor.valueMask();
     f.editor.hexEdit(0)->setText(text.left(text.size() - 1));
 
     QTest::keyClick(f.editor.hexEdit(0), text.at(text.size() - 1).toLatin1());
@@ -138,7 +147,7 @@ void TestGBitEditor::textThatIsNotHexCannotBeEntered()
 {
     QFETCH(int, bits);
     Fixture f(bits);
-    const int digits = bits / 4;
+    const int digits = digitsFor(bits);
 
     f.type(0, QStringLiteral("xg-z "));
     QCOMPARE(f.editor.hexEdit(0)->text(), QString());
