@@ -3,6 +3,7 @@
 #include "compareversions.h"
 #include "glogstream.h"
 #include "gsettings.h"
+#include "loggedbody.h"
 #include "onlinemessagebox.h"
 
 #include <QCoreApplication>
@@ -22,9 +23,8 @@ const QNetworkRequest::Attribute interactiveAttribute
 void logUnreadableFeed(const QByteArray &data)
 {
     GLogStream stream(GLogServer::Warning, "UpdateFeed::parseXML");
-    stream << "Update check failed, can't parse XML:" << data.left(UpdateFeed::loggedBodyLimit);
-    if (data.size() > UpdateFeed::loggedBodyLimit)
-        stream << "..." << data.size() << "bytes";
+    stream << "Update check failed, can't parse XML:";
+    appendBodyHead(stream, data);
 }
 
 // A reply that failed, still names a redirect target or carries no success

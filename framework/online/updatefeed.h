@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loggedbody.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -36,7 +38,7 @@ public:
     // Redirects followed per request before the check fails.
     static constexpr int maximumRedirects = 10;
     // Received bytes written to the log at most, so a large body stays out.
-    static constexpr int loggedBodyLimit = 256;
+    static constexpr int loggedBodyLimit = bodyHeadLimit;
 
 public Q_SLOTS:
     void replyFinished(QNetworkReply *reply);

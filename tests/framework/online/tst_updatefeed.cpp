@@ -1,5 +1,5 @@
-#include "glogserver.h"
 #include "gsettings.h"
+#include "logcapture.h"
 #include "loopbackserver.h"
 #include "onlinemessagebox.h"
 #include "testmain.h"
@@ -9,7 +9,6 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -79,13 +78,10 @@ private Q_SLOTS:
 private:
     // Builds a feed whose checks go to the path on the listener.
     UpdateFeed *feedFor(LoopbackServer::Listener listener, const QString &path);
-    // The log lines written since the last call.
-    QString takeLog();
 
     LoopbackServer m_server;
     QStringList m_messages;
-    QTemporaryDir m_logFolder;
-    qint64 m_logRead = 0;
+    LogCapture m_log;
     QList<bool> m_betaFlags;
 };
 
@@ -98,8 +94,7 @@ void TestUpdateFeed::initTestCase()
         [this](OnlineMessageBox::Kind kind, const QString &text, const QString &informative) {
             m_messages << messageText(kind, text, informative);
         });
-    QVERIFY(m_logFolder.isValid());
-    GLogServer::instance()->setLogFile(m_logFolder.filePath(QStringLiteral("log.txt")));
+    QVERIFY(m_log.start());
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
 }
@@ -109,7 +104,7 @@ void TestUpdateFeed::init()
     m_messages.clear();
     m_server.clearRequests();
     m_betaFlags.clear();
-    takeLog();
+    m_log.take();
     GSettings settings;
     settings.remove(QStringLiteral("updater/skippedversions"));
     settings.setEnableBetaUpdates(false);
@@ -118,16 +113,6 @@ void TestUpdateFeed::init()
 void TestUpdateFeed::cleanupTestCase()
 {
     OnlineMessageBox::setPresenter({});
-}
-
-QString TestUpdateFeed::takeLog()
-{
-    QFile file(m_logFolder.filePath(QStringLiteral("log.txt")));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logRead))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    m_logRead += bytes.size();
-    return QString::fromUtf8(bytes);
 }
 
 UpdateFeed *TestUpdateFeed::feedFor(LoopbackServer::Listener listener, const QString &path)
@@ -336,7 +321,7 @@ void TestUpdateFeed::unreadableFeedIsLoggedCutShort()
 
     UpdateFeed updateFeed({});
     updateFeed.parseXML(body, interactive);
-    const QString log = takeLog();
+    const QString log = m_log.take();
     if (logged.isEmpty()) {
         QVERIFY2(log.isEmpty(), qPrintable(log));
         return;
@@ -449,7 +434,7 @@ void TestUpdateFeed::fetch()
     QCOMPARE(announcements.size(), announced ? 1 : 0);
     QCOMPARE(m_messages, announced ? QStringList() : QStringList {noXml});
     if (!announced)
-        QVERIFY(takeLog().contains(QStringLiteral("Update check failed:")));
+        QVERIFY(m_log.take().contains(QStringLiteral("Update check failed:")));
 }
 
 void TestUpdateFeed::replyNamingARedirectFails()

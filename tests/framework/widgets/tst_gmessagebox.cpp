@@ -1,12 +1,10 @@
 #include "brvicons.h"
 #include "gmessagebox.h"
 #include "gsvgpixmap.h"
+#include "modalanswer.h"
 #include "testmain.h"
 
 #include <QPushButton>
-#include <QTimer>
-
-#include <functional>
 
 class TestGMessageBox : public QObject
 {
@@ -24,21 +22,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-using Answer = std::function<void(QMessageBox *)>;
-
-// Answers the next modal box from the event loop, once it is up.
-void answerNextBox(const Answer &answer)
-{
-    QTimer::singleShot(0, [answer] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box) {
-            answer(box);
-            return;
-        }
-        answerNextBox(answer);
-    });
-}
 
 QImage rendered(const QString &path)
 {
@@ -125,7 +108,7 @@ void TestGMessageBox::questionAnswers()
 {
     QFETCH(int, pressed);
     QFETCH(int, answer);
-    answerNextBox([pressed](QMessageBox *box) {
+    answerNextModal<QMessageBox>([pressed](QMessageBox *box) {
         if (pressed == QMessageBox::NoButton)
             QTest::keyClick(box, Qt::Key_Return);
         else
@@ -139,7 +122,7 @@ void TestGMessageBox::staticBoxesReturnTheClosingButton()
     QString shownText;
     QString shownInformative;
     QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
-    answerNextBox([&](QMessageBox *box) {
+    answerNextModal<QMessageBox>([&](QMessageBox *box) {
         shownText = box->text();
         shownInformative = box->informativeText();
         box->button(QMessageBox::Ok)->click();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ghelpitemprovider.h"
+
+class IHelpItemListHook;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Fetches the help-item feed from the URL provider's news address and
+// publishes its applicable items under the category "server feed". Only the
+// latest request counts: an earlier reply is dropped when it arrives.
+// Redirects are followed only when they keep the connection as safe.
+class IssuesFromWebpageReceiver : public GHelpItemProvider
+{
+    Q_OBJECT
+
+public:
+    IssuesFromWebpageReceiver();
+
+    void setItemListHook(IHelpItemListHook *hook) { m_itemListHook = hook; }
+    // Sends nothing without a framework application.
+    void requestItems(const QString &exporter, int api);
+
+public Q_SLOTS:
+    void replyFinished(QNetworkReply *reply);
+
+private:
+    void deliver(const QByteArray &body);
+
+    QNetworkAccessManager *m_manager;
+    IHelpItemListHook *m_itemListHook = nullptr;
+    QNetworkReply *m_currentReply = nullptr;
+};
