@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 GHelpZone::GHelpZone(QWidget *parent, IProjectIgnoreList *ignoreList)
-    : QWidget(parent), ignoreList(ignoreList), layout(new QVBoxLayout(this))
+    : QWidget(parent), ignoreList(ignoreList), boxLayout(new QVBoxLayout(this))
 {
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->setSpacing(0);
 }
 
 GHelpZone::~GHelpZone()
@@ -43,7 +43,7 @@ void GHelpZone::rebuild()
     // A rebuild may run inside a signal of one of the old boxes.
     for (GHelpBox *box : qAsConst(boxes)) {
         box->hide();
-        layout->removeWidget(box);
+        boxLayout->removeWidget(box);
         box->deleteLater();
     }
     boxes.clear();
@@ -81,7 +81,7 @@ bool GHelpZone::addHelpBox(const GHelpItem &item)
     if (ignoreList && ignoreList->isIgnored(item.id()))
         return false;
     auto *box = new GHelpBox(item, ignoreList, this);
-    layout->addWidget(box);
+    boxLayout->addWidget(box);
     boxes.append(box);
     connect(box, &GHelpBox::solutionTriggered, this, &GHelpZone::helpItemSolutionTriggered);
     connect(box, &GHelpBox::dismissed, this, &GHelpZone::helpItemDismissed);

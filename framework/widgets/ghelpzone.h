@@ -41,7 +41,7 @@ private:
     bool addHelpBox(const GHelpItem &item);
 
     IProjectIgnoreList *ignoreList;
-    QVBoxLayout *layout;
+    QVBoxLayout *boxLayout;
     QList<GHelpBox *> boxes;
     QList<GHelpItemProvider *> providers;
     QHash<QString, QList<GHelpItem>> itemsByCategory;
