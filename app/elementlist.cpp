@@ -2,6 +2,8 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
+#include "gfiledialog.h"
+#include "globalsettings.h"
 #include "numberawaresortmodel.h"
 #include "theme.h"
 
@@ -15,6 +17,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const char lastImportKey[] = "main/lastImportFileName";
 
 QString titleStyleSheet(const QWidget *widget)
 {
@@ -164,6 +168,20 @@ void ElementList::redisplayElement(Element *element)
 void ElementList::on_filterLineEdit_textChanged(const QString &text)
 {
     m_proxy->setFilterFixedString(text);
+}
+
+void ElementList::openSprite()
+{
+    if (!m_model)
+        return;
+    const QString start = GlobalSettings().value(QLatin1String(lastImportKey)).toString();
+    const QStringList paths = GFileDialog::getOpenFileNames(
+            this, tr("Open Image"), start, tr("Image Files (*.png *.jpg *.bmp)"), nullptr,
+            QFileDialog::Options());
+    for (const QString &path : paths) {
+        m_model->addImageFile(path);
+        GlobalSettings().setValue(QLatin1String(lastImportKey), path);
+    }
 }
 
 void ElementList::cloneSprite()

@@ -30,6 +30,7 @@ Q_SIGNALS:
 public Q_SLOTS:
     void redisplayElement(Element *element);
     void currentChanged(const QModelIndex &current, const QModelIndex &previous);
+    void openSprite();
     void deleteSprite();
     void cloneSprite();
 

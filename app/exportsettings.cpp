@@ -15,11 +15,12 @@
 
 namespace {
 
-// The address goes into an attribute; exporter names come from exporter
-// folders, so no character of it may end the attribute.
-QString attributeText(const QString &text)
+// The address goes into a single-quoted attribute, whose entities the
+// label does not decode; exporter names come from exporter folders, so the
+// quote that would end the attribute is percent-encoded like the rest.
+QString attributeText(const QUrl &url)
 {
-    return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+    return url.toString(QUrl::FullyEncoded).replace(QLatin1Char('\''), QLatin1String("%27"));
 }
 
 } // namespace
@@ -90,7 +91,7 @@ void ExportSettings::on_exporterComboBox_activated(int index)
     Exporter *exporter = ExporterRegistry::instance()->find(name);
     const QUrl url = UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(name);
     m_downloadLabel->setText(QStringLiteral("<a href='%1'>Download loader code</a>")
-                                     .arg(attributeText(url.toString())));
+                                     .arg(attributeText(url)));
     if (m_model)
         m_model->setExporter(exporter);
     Q_EMIT exporterChanged(exporter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gcheckbox.h"
+#include "gpopupicon.h" // the check box header uses it inline
 #include "genericparameterhelper.h"
 
 // The editor of "bool" parameters; writes a bool.

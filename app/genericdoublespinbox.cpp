@@ -30,17 +30,29 @@ void GenericDoubleSpinBox::setDataProvider(GenericDataProvider *provider)
     setDoubleSpinBoxValue(this, boundValue().toDouble());
 }
 
-// Every decimal the box keeps may be typed.
 QValidator::State GenericDoubleSpinBox::validate(QString &input, int &) const
+{
+    return validateNumber(*this, input);
+}
+
+QValidator::State GenericDoubleSpinBox::validateNumber(const QDoubleSpinBox &box,
+                                                       const QString &input)
 {
     static const QRegularExpression number(QStringLiteral("^-?(\\d*)\\.?(\\d*)$"));
     const QRegularExpressionMatch match = number.match(input);
     if (!match.hasMatch())
         return QValidator::Invalid;
-    if (match.captured(1).isEmpty() && match.captured(2).isEmpty())
+    if (match.captured(2).size() > box.decimals())
         return QValidator::Intermediate;
-    return match.captured(2).size() <= decimals() ? QValidator::Acceptable
-                                                   : QValidator::Intermediate;
+    if (match.captured(1).isEmpty() && match.captured(2).isEmpty())
+        return input.startsWith(QLatin1Char('-')) && box.minimum() >= 0 ? QValidator::Invalid
+                                                                         : QValidator::Intermediate;
+    const double value = box.locale().toDouble(input);
+    if ((value > box.maximum() && box.maximum() >= 0) || (value < box.minimum() && box.minimum() <= 0))
+        return QValidator::Invalid;
+    if (value > box.maximum() || value < box.minimum())
+        return QValidator::Intermediate;
+    return QValidator::Acceptable;
 }
 
 QString GenericDoubleSpinBox::textFromValue(double value) const

@@ -16,6 +16,10 @@ public:
     QValidator::State validate(QString &input, int &pos) const override;
     QString textFromValue(double value) const override;
 
+    // A number of at most the box's decimals within its range; text that more
+    // digits could only push further out of the range is refused.
+    static QValidator::State validateNumber(const QDoubleSpinBox &box, const QString &input);
+
 protected Q_SLOTS:
     void updateValue(double value);
 };

@@ -1,5 +1,6 @@
 #include "genericunsignedspinbox.h"
 
+#include "genericdoublespinbox.h"
 #include "genericparameter.h"
 #include "parameterrange.h"
 
@@ -25,6 +26,11 @@ void GenericUnsignedSpinBox::setDataProvider(GenericDataProvider *provider)
         return;
     const QSignalBlocker blocker(this);
     setDoubleSpinBoxValue(this, double(boundValue().toUInt()));
+}
+
+QValidator::State GenericUnsignedSpinBox::validate(QString &input, int &) const
+{
+    return GenericDoubleSpinBox::validateNumber(*this, input);
 }
 
 void GenericUnsignedSpinBox::updateValue(double value)

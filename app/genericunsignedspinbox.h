@@ -13,6 +13,7 @@ public:
     GenericUnsignedSpinBox(QWidget *parent, QWidget *label, GenericParameter *parameter);
 
     void setDataProvider(GenericDataProvider *provider) override;
+    QValidator::State validate(QString &input, int &pos) const override;
 
 protected Q_SLOTS:
     void updateValue(double value);

@@ -1,5 +1,7 @@
 #include "element.h"
 #include "elementlist.h"
+#include "gfiledialog.h"
+#include "globalsettings.h"
 #include "paneltestsupport.h"
 #include "testmain.h"
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void cloneShortcutActsOnlyWithFocusInList();
     void deleteRemovesSelectedBodyAsOneStep();
     void renamingResortsAtOnce();
+    void addingImagesIsOneStepEach();
 
 private:
     QStringList shownNames() const;
@@ -58,6 +61,7 @@ void TestElementList::init()
 
 void TestElementList::cleanup()
 {
+    GFileDialog::setRunner({});
     m_window.reset();
     m_fixture.dropDocument();
 }
@@ -190,6 +194,36 @@ void TestElementList::renamingResortsAtOnce()
     m_list->setModel(m_document);
     m_document->element(0)->setName(QStringLiteral("c"));
     QCOMPARE(shownNames(), (QStringList{"b", "c"}));
+}
+
+void TestElementList::addingImagesIsOneStepEach()
+{
+    m_list->setModel(m_document);
+    GlobalSettings().setValue(QStringLiteral("main/lastImportFileName"), QStringLiteral("/start.png"));
+    const QStringList chosen{m_fixture.image(QStringLiteral("x1.png"), QSize(2, 2)),
+                             m_fixture.image(QStringLiteral("x2.png"), QSize(2, 2)),
+                             m_fixture.image(QStringLiteral("x3.png"), QSize(2, 2))};
+    GFileDialog::Request asked;
+    GFileDialog::setRunner([&](const GFileDialog::Request &request) {
+        asked = request;
+        return std::optional<QStringList>(chosen);
+    });
+    m_list->openSprite();
+    QCOMPARE(asked.caption, QStringLiteral("Open Image"));
+    QCOMPARE(asked.directory, QStringLiteral("/start.png"));
+    QCOMPARE(asked.filter, QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
+    QCOMPARE(shownNames(), (QStringList{"x1", "x2", "x3"}));
+    QCOMPARE(m_document->undoStack()->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_document->undoStack()->text(i), QStringLiteral("Add file"));
+    QCOMPARE(GlobalSettings().value(QStringLiteral("main/lastImportFileName")).toString(),
+             chosen.last());
+
+    GFileDialog::setRunner([](const GFileDialog::Request &) { return std::optional<QStringList>(); });
+    m_list->openSprite();
+    QCOMPARE(m_document->undoStack()->count(), 3);
+    QCOMPARE(GlobalSettings().value(QStringLiteral("main/lastImportFileName")).toString(),
+             chosen.last());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestElementList)

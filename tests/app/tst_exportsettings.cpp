@@ -66,6 +66,8 @@ private:
 void TestExportSettings::initTestCase()
 {
     QVERIFY(m_exporters.isValid());
+    // The service's address is a build setting, empty in a plain build.
+    qputenv("VELTRANE_API_BASE_URL", "https://api.veltrane.test");
     const QList<QPair<QString, QString>> exporters{
             {"b", "beta"}, {"z", "Zeta"}, {"a", "alpha"}, {"s2", "Same"}, {"s1", "Same"}};
     for (const auto &exporter : exporters) {
@@ -97,7 +99,7 @@ void TestExportSettings::cleanup()
 QString TestExportSettings::linkText(const QString &exporterName) const
 {
     const QUrl url = UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(exporterName);
-    return QStringLiteral("<a href='%1'>Download loader code</a>").arg(url.toString());
+    return QStringLiteral("<a href='%1'>Download loader code</a>").arg(url.toString(QUrl::FullyEncoded));
 }
 
 void TestExportSettings::loaderAddressCarriesExporter_data()
@@ -106,6 +108,7 @@ void TestExportSettings::loaderAddressCarriesExporter_data()
     QTest::newRow("named") << "box2d";
     QTest::newRow("empty") << "";
     QTest::newRow("query characters") << "a&b=c";
+    QTest::newRow("markup characters") << "x'><b>";
 }
 
 void TestExportSettings::loaderAddressCarriesExporter()
