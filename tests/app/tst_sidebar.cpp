@@ -1,4 +1,7 @@
+#include "element.h"
 #include "exporter.h"
+#include "exporterloader.h"
+#include "fixturepolygon.h"
 #include "exportsettings.h"
 #include "genericsettingsfield.h"
 #include "gexpandingtitle.h"
@@ -19,6 +22,8 @@ private Q_SLOTS:
     void boxesInOrderWithTheirPanels();
     void emptyScopeHidesOnlyItsBox();
     void clickingTitleChangesNothing();
+    void shippedExportersShowWithoutChangingDocument_data();
+    void shippedExportersShowWithoutChangingDocument();
 };
 
 void TestSideBar::boxesInOrderWithTheirPanels()
@@ -67,6 +72,53 @@ void TestSideBar::clickingTitleChangesNothing()
         QTest::mouseClick(box->title()->findChild<GTextButton *>(), Qt::LeftButton);
         QVERIFY(box->widget()->isVisible());
     }
+}
+
+void TestSideBar::shippedExportersShowWithoutChangingDocument_data()
+{
+    QTest::addColumn<QString>("folder");
+    const QDir shipped(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
+    const QStringList folders = shipped.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(!folders.isEmpty());
+    for (const QString &folder : folders)
+        QTest::newRow(qPrintable(folder)) << shipped.filePath(folder);
+}
+
+// Every editor of every scope shows its default and the stored values
+// without writing, as the window does when a document is opened.
+void TestSideBar::shippedExportersShowWithoutChangingDocument()
+{
+    QFETCH(QString, folder);
+    const std::unique_ptr<Exporter> exporter = ExporterLoader().load(folder);
+    QVERIFY(exporter);
+    PanelFixture fixture;
+    ElementListModel *document = fixture.newDocument(exporter.get());
+    Element *body = fixture.addBody(QStringLiteral("body.png"), QSize(33, 17));
+    body->setAnchorPointAbs(QPointF(10.3, 4.6));
+    auto *shape = new FixturePolygon(body);
+    body->insertFixture(shape);
+    const auto values = [&] {
+        return QList<QHash<QString, QVariant>>{document->values(), body->values(), shape->values()};
+    };
+    const auto before = values();
+
+    SideBar sideBar(nullptr);
+    sideBar.show();
+    sideBar.globalSettingsField()->setParameters(exporter->globalParameters(), document);
+    sideBar.bodySettingsField()->setParameters(exporter->bodyParameters(), document);
+    sideBar.fixtureSettingsField()->setParameters(exporter->fixtureParameters(), document);
+    sideBar.globalSettingsField()->setGenericDataProvider(document);
+    sideBar.bodySettingsField()->setGenericDataProvider(body);
+    sideBar.fixtureSettingsField()->setGenericDataProvider(shape);
+    sideBar.imageDetails()->exporterChanged(exporter.get());
+    sideBar.imageDetails()->setElement(body);
+    sideBar.fixtureSettingsField()->refreshData();
+    QVERIFY(!sideBar.globalSettingsField()->isEmpty() || !sideBar.bodySettingsField()->isEmpty()
+            || !sideBar.fixtureSettingsField()->isEmpty());
+
+    QCOMPARE(values(), before);
+    QCOMPARE(document->undoStack()->count(), 0);
+    QVERIFY(!document->isModified());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestSideBar)
