@@ -10,6 +10,7 @@
 #include "testwindows.h"
 
 #include <QDesktopServices>
+#include <QFileOpenEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void networkTasksAfterTheLaunch_data();
     void networkTasksAfterTheLaunch();
     void windowMenuListsTheWindows();
+    void applicationEventsAreAnnounced();
     void applicationActionsArePlacedByRole();
     void documentAndWebActionsOpenTheirAddresses_data();
     void documentAndWebActionsOpenTheirAddresses();
@@ -525,6 +527,23 @@ void TestGApplication::windowMenuListsTheWindows()
     QCOMPARE(texts,
              QStringList({ "untitled document", m_dir->filePath("a.vwb"), "untitled document" }));
     QCOMPARE(checked, QList<bool>({ false, false, true }));
+}
+
+void TestGApplication::applicationEventsAreAnnounced()
+{
+    QSignalSpy palette(application(), &GApplication::paletteChanged);
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Window, QColor(200, 180, 160));
+    QApplication::setPalette(changed);
+    QApplication::setPalette(before);
+    QCOMPARE(palette.count(), 2);
+
+    // A platform file-open event replaces the queue and opens its one file.
+    makeWindow("a.vwb");
+    QFileOpenEvent open(m_dir->filePath("b.vwb"));
+    QVERIFY(QCoreApplication::sendEvent(application(), &open));
+    QCOMPARE(describeWindows(), QStringList({ "a.vwb", "b.vwb" }));
 }
 
 void TestGApplication::applicationActionsArePlacedByRole()
