@@ -43,6 +43,8 @@ public:
 
     // Finishes the document once; later calls do nothing.
     void close();
+    // Whether writing to the output failed; the document is then unusable.
+    bool hasError() const { return m_writer.hasError(); }
 
     // A valid XML name of ASCII characters without a namespace prefix: each
     // character that may not stand at its place, and each "_" that starts

@@ -1,7 +1,6 @@
 #include "onlinemessagebox.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
+#include "gmessagebox.h"
 
 namespace {
 
@@ -19,10 +18,8 @@ void OnlineMessageBox::show(Kind kind, const QString &text, const QString &infor
         presenter()(kind, text, informativeText);
         return;
     }
-    QMessageBox box(kind == Critical ? QMessageBox::Critical : QMessageBox::Information,
-                    QCoreApplication::applicationName(), text, QMessageBox::Ok);
-    box.setInformativeText(informativeText);
-    box.exec();
+    GMessageBox::showMessage(kind == Critical ? GMessageBox::Critical : GMessageBox::Information,
+                             text, informativeText);
 }
 
 void OnlineMessageBox::setPresenter(Presenter replacement)

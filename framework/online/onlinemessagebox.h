@@ -5,7 +5,7 @@
 #include <functional>
 
 // The one way the online services show a message box, so that tests answer
-// it instead of a modal box. Without a presenter a modal QMessageBox is shown.
+// it instead of a modal box. Without a presenter a modal GMessageBox is shown.
 class OnlineMessageBox
 {
 public:

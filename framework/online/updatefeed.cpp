@@ -5,6 +5,7 @@
 #include "gsettings.h"
 #include "loggedbody.h"
 #include "onlinemessagebox.h"
+#include "onlinerequest.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -47,7 +48,7 @@ UpdateFeed::UpdateFeed(UpdateCheckUrl updateCheckUrl, QObject *parent)
     : QObject(parent), m_updateCheckUrl(std::move(updateCheckUrl)),
       m_manager(new QNetworkAccessManager(this))
 {
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    OnlineRequest::configure(m_manager);
     connect(m_manager, &QNetworkAccessManager::finished, this, &UpdateFeed::replyFinished);
 }
 
@@ -61,11 +62,9 @@ void UpdateFeed::check(bool silent)
                                    tr("No update address is configured."));
         return;
     }
-    QNetworkRequest request(address);
+    QNetworkRequest request = OnlineRequest::create(address);
     request.setAttribute(interactiveAttribute, !silent);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setMaximumRedirectsAllowed(maximumRedirects);
     m_manager->post(request, QByteArray());
 }
 

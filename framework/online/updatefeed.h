@@ -35,8 +35,6 @@ public:
     QString downloadUrl() const { return m_downloadUrl; }
     QString downloadSignature() const { return m_downloadSignature; }
 
-    // Redirects followed per request before the check fails.
-    static constexpr int maximumRedirects = 10;
     // Received bytes written to the log at most, so a large body stays out.
     static constexpr int loggedBodyLimit = bodyHeadLimit;
 

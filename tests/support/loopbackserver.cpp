@@ -207,6 +207,10 @@ void LoopbackServer::answer(QTcpSocket *socket, const LoopbackResponse &response
     message += "Connection: close\r\n";
     for (const auto &header : response.headers)
         message += header.first + ": " + header.second + "\r\n";
+    if (response.stallAfter >= 0) {
+        socket->write(message + "\r\n" + response.body.left(response.stallAfter));
+        return;
+    }
     message += "\r\n" + response.body;
     socket->write(message);
     socket->disconnectFromHost();

@@ -32,7 +32,8 @@ struct LoopbackRequest
 };
 
 // The answer of one route. A delay answers late; never keeps the connection
-// open without an answer until the client gives up.
+// open without an answer until the client gives up; stallAfter sends the
+// headers and that many bytes of the body, then keeps the connection open.
 struct LoopbackResponse
 {
     int status = 200;
@@ -40,6 +41,7 @@ struct LoopbackResponse
     QByteArray body;
     int delayMilliseconds = 0;
     bool never = false;
+    int stallAfter = -1;
 
     static LoopbackResponse redirect(const QByteArray &location, int status = 302);
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QNetworkRequest>
+
+class QNetworkAccessManager;
+class QUrl;
+
+// The network settings every online service shares. Qt 5 follows no
+// redirect by default; ours are followed by the network stack, never from
+// https to http and at most maximumRedirects hops, so a reply that still
+// names a redirect target has failed.
+namespace OnlineRequest {
+
+constexpr int maximumRedirects = 10;
+
+// Sets the redirect policy on a service's manager.
+void configure(QNetworkAccessManager *manager);
+// A request for the address with HTTP/2 off and the redirect limit.
+QNetworkRequest create(const QUrl &address);
+
+} // namespace OnlineRequest

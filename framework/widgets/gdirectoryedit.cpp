@@ -1,0 +1,83 @@
+#include "gdirectoryedit.h"
+
+#include "brvicons.h"
+#include "gimagebutton.h"
+#include "glineedit.h"
+#include "iconhelpers.h"
+
+#include <QHBoxLayout>
+
+namespace {
+constexpr int buttonSpacing = 5;
+} // namespace
+
+GDirectoryEdit::GDirectoryEdit(QWidget *parent) : GAbstractFilePathEdit(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setSpacing(buttonSpacing);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    edit = new GLineEdit(this);
+    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(edit);
+    layout->addWidget(edit);
+    connect(edit, &GLineEdit::stringValueChanged, this, &GDirectoryEdit::stringChanged);
+
+    initBrvIcons();
+    button = new GImageButton(svgIcon(iconSmallFolder), this);
+    button->setToolTip(tr("Open file selector"));
+    layout->addWidget(button);
+}
+
+void GDirectoryEdit::setDialogTitle(const QString &dialogTitle)
+{
+    title = dialogTitle;
+}
+
+GFileName GDirectoryEdit::value() const
+{
+    return GFileName(edit->text());
+}
+
+void GDirectoryEdit::bindToProperty(QObject *object, const char *propertyName, bool storeOnly)
+{
+    setPropertyTarget<GFileName>(object, propertyName, this, "setValue(GFileName)", storeOnly);
+}
+
+void GDirectoryEdit::setPlaceholderText(const QString &text)
+{
+    edit->setPlaceholderText(text);
+}
+
+QString GDirectoryEdit::placeholderText() const
+{
+    return edit->placeholderText();
+}
+
+void GDirectoryEdit::setValue(const GFileName &filename)
+{
+    if (edit->text() != filename.path()) {
+        edit->setText(filename.path());
+        Q_EMIT valueChanged(filename);
+    }
+    if (boundObject() && boundPropertyValue<GFileName>() != filename)
+        writeBoundProperty(QVariant::fromValue(filename));
+}
+
+void GDirectoryEdit::setError(const QString &error)
+{
+    Q_UNUSED(error)
+}
+
+void GDirectoryEdit::setDialogFileTypes(const QString &fileTypes)
+{
+    this->fileTypes = fileTypes;
+}
+
+void GDirectoryEdit::stringChanged(const QString &text)
+{
+    const GFileName name(text);
+    setValue(name);
+    Q_EMIT valueChanged(name);
+}

@@ -1,0 +1,11 @@
+#include "gpluggablevalidatinglineedit.h"
+
+GPluggableValidatingLineEdit::GPluggableValidatingLineEdit(QWidget *parent)
+    : GValidatingLineEdit(parent)
+{
+}
+
+GValidationStateList GPluggableValidatingLineEdit::validate(const QString &text)
+{
+    return runCallbacks(this, text);
+}

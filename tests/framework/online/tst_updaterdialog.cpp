@@ -1,0 +1,239 @@
+#include "gsettings.h"
+#include "loopbackserver.h"
+#include "testmain.h"
+#include "updatefeed.h"
+#include "updaterdialog.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTextBrowser>
+#include <QTextCursor>
+
+// Records the addresses handed to the desktop instead of opening them.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void record(const QUrl &url) { urls << url; }
+};
+
+// The offer of a release: its notes from the loopback server, the links in
+// them, and what each button stores and announces.
+class TestUpdaterDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void releaseNotes_data();
+    void releaseNotes();
+    void onlyWebLinksLeave_data();
+    void onlyWebLinksLeave();
+    void skipTwiceStoresOnce();
+    void installAnnouncesTheRelease();
+    void remindAndCloseStoreNothing();
+
+private:
+    // A feed whose release has the notes at the address.
+    void offerRelease(const QString &releaseNotesLink);
+
+    LoopbackServer m_server;
+    UpdateFeed m_feed {[](bool) { return QUrl(); }};
+    UrlRecorder m_recorder;
+    const QStringList m_schemes {QStringLiteral("http"),   QStringLiteral("https"),
+                                 QStringLiteral("file"),   QStringLiteral("javascript"),
+                                 QStringLiteral("mailto"), QStringLiteral("veltrane")};
+};
+
+void TestUpdaterDialog::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.1.0"));
+    GSettingsBase::setInMemoryMode(true);
+    for (const QString &scheme : m_schemes)
+        QDesktopServices::setUrlHandler(scheme, &m_recorder, "record");
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
+    m_server.setRoute(QStringLiteral("/html"),
+                      {200, {}, "<h1>Veltrane 2.2</h1><p>Faster <b>saving</b>.</p>", 0, false});
+    m_server.setRoute(QStringLiteral("/plain"),
+                      {200, {}, "Faster saving & <fewer> crashes", 0, false});
+    m_server.setRoute(QStringLiteral("/missing"), {404, {}, "<h1>Not Found</h1>", 0, false});
+    m_server.setRoute(QStringLiteral("/broken"), {500, {}, "<h1>Server Error</h1>", 0, false});
+    m_server.setRoute(QStringLiteral("/loop"), LoopbackResponse::redirect("/loop"));
+}
+
+void TestUpdaterDialog::init()
+{
+    m_recorder.urls.clear();
+    m_server.clearRequests();
+    GSettings().remove(QStringLiteral("updater/skippedversions"));
+    offerRelease(QString());
+}
+
+void TestUpdaterDialog::cleanupTestCase()
+{
+    for (const QString &scheme : m_schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void TestUpdaterDialog::offerRelease(const QString &releaseNotesLink)
+{
+    m_feed.parseXML("<rss><channel><item><sparkle:releaseNotesLink>" + releaseNotesLink.toUtf8()
+                        + "</sparkle:releaseNotesLink><enclosure sparkle:version=\"2.2.0\" "
+                          "url=\"https://downloads.test/veltrane-2.2.0.flatpak\" "
+                          "sparkle:edSignature=\"c2lnbmF0dXJl\"/></item></channel></rss>",
+                    false);
+    QCOMPARE(m_feed.latestVersion(), QStringLiteral("2.2.0"));
+}
+
+void TestUpdaterDialog::releaseNotes_data()
+{
+    QTest::addColumn<int>("listener");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("html") << int(LoopbackServer::Https) << QStringLiteral("/html")
+                          << QStringLiteral("Veltrane 2.2\nFaster saving.");
+    QTest::newRow("plain text") << int(LoopbackServer::Http) << QStringLiteral("/plain")
+                                << QStringLiteral("Faster saving & <fewer> crashes");
+    QTest::newRow("404 page") << int(LoopbackServer::Https) << QStringLiteral("/missing")
+                              << QString();
+    QTest::newRow("500 page") << int(LoopbackServer::Https) << QStringLiteral("/broken")
+                              << QString();
+    QTest::newRow("redirect loop")
+        << int(LoopbackServer::Https) << QStringLiteral("/loop") << QString();
+    QTest::newRow("untrusted certificate")
+        << int(LoopbackServer::UntrustedHttps) << QStringLiteral("/html") << QString();
+}
+
+void TestUpdaterDialog::releaseNotes()
+{
+    QFETCH(int, listener);
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+
+    offerRelease(m_server.url(LoopbackServer::Listener(listener), path).toString());
+    UpdaterDialog dialog(&m_feed);
+    auto *manager = dialog.findChild<QNetworkAccessManager *>();
+    QVERIFY(manager);
+    QSignalSpy replies(manager, &QNetworkAccessManager::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 20000);
+
+    const auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    QCOMPARE(browser->toPlainText(), shown);
+    if (path == QLatin1String("/html") && !shown.isEmpty())
+        QVERIFY(browser->toHtml().contains(QLatin1String("font-weight:")));
+    if (listener != LoopbackServer::UntrustedHttps) {
+        QVERIFY(!m_server.requests().isEmpty());
+        QCOMPARE(m_server.requests().constFirst().method, QByteArray("POST"));
+    }
+}
+
+void TestUpdaterDialog::onlyWebLinksLeave_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("https") << QStringLiteral("https://www.veltrane.test/news") << true;
+    QTest::newRow("http") << QStringLiteral("http://www.veltrane.test/news") << true;
+    QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+    QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
+    QTest::newRow("mail") << QStringLiteral("mailto:someone@veltrane.test") << false;
+    QTest::newRow("custom scheme") << QStringLiteral("veltrane://open?file=/tmp/x") << false;
+    QTest::newRow("relative") << QStringLiteral("notes.html") << false;
+}
+
+void TestUpdaterDialog::onlyWebLinksLeave()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opened);
+
+    UpdaterDialog dialog(&m_feed);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    browser->setHtml(
+        QStringLiteral("<p><a href=\"%1\">more news</a></p>").arg(link.toHtmlEscaped()));
+    const QString before = browser->toHtml();
+    QTextCursor insideLink(browser->document());
+    insideLink.setPosition(3);
+    const QPoint onLink = browser->cursorRect(insideLink).center();
+    QCOMPARE(browser->anchorAt(onLink), link);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+
+    QCOMPARE(m_recorder.urls, opened ? QList<QUrl> {QUrl(link)} : QList<QUrl>());
+    // The browser itself never follows a link.
+    QCOMPARE(browser->toHtml(), before);
+    QVERIFY(browser->source().isEmpty());
+}
+
+void TestUpdaterDialog::skipTwiceStoresOnce()
+{
+    for (int round = 0; round < 2; ++round) {
+        UpdaterDialog dialog(&m_feed);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("skipVersionButton")),
+                          Qt::LeftButton);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.constFirst().constFirst().toInt(), int(QDialog::Rejected));
+    }
+    QCOMPARE(GSettings().skippedVersions(), QStringList {QStringLiteral("2.2.0")});
+}
+
+void TestUpdaterDialog::installAnnouncesTheRelease()
+{
+    UpdaterDialog dialog(&m_feed);
+    // A later check must not change the open dialog.
+    m_feed.parseXML("<rss><channel><item><enclosure sparkle:version=\"3.0\" url=\"https://x/y\" "
+                    "sparkle:edSignature=\"other\"/></item></channel></rss>",
+                    false);
+    QSignalSpy install(&dialog, &UpdaterDialog::installUpdateClicked);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("detailLabel"))->text(),
+             QStringLiteral("Veltrane 2.2.0 is now available - you have 2.1.0. Would you like to "
+                            "download it now?"));
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("installUpdateButton")),
+                      Qt::LeftButton);
+    QCOMPARE(install.size(), 1);
+    QCOMPARE(install.constFirst(),
+             (QList<QVariant> {QStringLiteral("https://downloads.test/veltrane-2.2.0.flatpak"),
+                               QStringLiteral("c2lnbmF0dXJl")}));
+    QCOMPARE(finished.constFirst().constFirst().toInt(), int(QDialog::Accepted));
+    QCOMPARE(GSettings().skippedVersions(), QStringList());
+}
+
+void TestUpdaterDialog::remindAndCloseStoreNothing()
+{
+    UpdaterDialog remind(&m_feed);
+    QSignalSpy remindInstall(&remind, &UpdaterDialog::installUpdateClicked);
+    remind.show();
+    QTest::mouseClick(remind.findChild<QPushButton *>(QStringLiteral("remindMeLaterButton")),
+                      Qt::LeftButton);
+    QCOMPARE(remind.result(), int(QDialog::Rejected));
+    QVERIFY(!remind.isVisible());
+
+    UpdaterDialog closed(&m_feed);
+    QSignalSpy closedInstall(&closed, &UpdaterDialog::installUpdateClicked);
+    closed.show();
+    QVERIFY(closed.close());
+    QCOMPARE(closed.result(), int(QDialog::Rejected));
+
+    QCOMPARE(remindInstall.size() + closedInstall.size(), 0);
+    QCOMPARE(GSettings().skippedVersions(), QStringList());
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestUpdaterDialog)
+#include "tst_updaterdialog.moc"
