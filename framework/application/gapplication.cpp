@@ -96,6 +96,8 @@ GApplication::~GApplication()
     m_windowMenu = nullptr;
     m_openFiles.removeAll(QString());
     GSettings().setOpenFileList(m_openFiles);
+    // The update checker and the other services belong to this run.
+    installedOnlineServices().reset();
 }
 
 void GApplication::setOnlineServices(std::unique_ptr<GOnlineServices> services)

@@ -32,8 +32,9 @@ public:
                  const char *organizationName, const QString &shortName, bool noDocuments);
     ~GApplication() override;
 
-    // Must be installed before the application object is made; without them
-    // nothing goes online and no crash report is offered.
+    // Must be installed before the application object is made, which then
+    // owns them; without them nothing goes online and no crash report is
+    // offered.
     static void setOnlineServices(std::unique_ptr<GOnlineServices> services);
     static GOnlineServices *onlineServices();
 
