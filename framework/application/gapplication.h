@@ -28,8 +28,8 @@ class GApplication : public QApplication,
 public:
     // Relative file names are taken against the directory the process started
     // in, which is recorded before the home directory becomes current.
-    GApplication(int &argc, char **argv, const char *applicationName,
-                 const char *organizationName, const QString &shortName, bool noDocuments);
+    GApplication(int &argc, char **argv, const char *applicationName, const char *organizationName,
+                 const QString &shortName, bool noDocuments);
     ~GApplication() override;
 
     // Must be installed before the application object is made, which then

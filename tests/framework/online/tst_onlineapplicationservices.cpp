@@ -108,9 +108,9 @@ void TestOnlineApplicationServices::networkTasksAfterTheLaunch()
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                { "--child", autoUpdates ? "1" : "0",
-                  server.url(LoopbackServer::Https, "/p").toString(), authority,
-                  server.url(LoopbackServer::Https, "/marker").toString() });
+                {"--child", autoUpdates ? "1" : "0",
+                 server.url(LoopbackServer::Https, "/p").toString(), authority,
+                 server.url(LoopbackServer::Https, "/marker").toString()});
     QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 120000);
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
