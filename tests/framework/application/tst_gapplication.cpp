@@ -44,6 +44,9 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldName_data();
     void failedSaveKeepsTheOldName();
     void saveAsNamesTheWindowAfterTheWrite();
+    void settingsGroupOfAWindow_data();
+    void settingsGroupOfAWindow();
+    void windowSettingsFollowTheDocument();
     void escapedErrorsReachTheCriticalBox_data();
     void escapedErrorsReachTheCriticalBox();
     void networkTasksAfterTheLaunch_data();
@@ -247,7 +250,8 @@ void TestGApplication::childProcess_data()
     QTest::newRow("a relative command-line name opens from the start folder")
         << QStringList {"open", "doc.vwb"} << 0 << "@/doc.vwb\n";
     QTest::newRow("the last window closing quits") << QStringList {"close-last"} << 0 << "";
-    QTest::newRow("Exit with every window agreeing quits") << QStringList {"exit"} << 0 << "";
+    QTest::newRow("Exit with every window agreeing quits and keeps the named files")
+        << QStringList {"exit"} << 0 << "/x/one.vwb|/x/two.vwb\n";
 }
 
 void TestGApplication::childProcess()
@@ -395,6 +399,58 @@ void TestGApplication::saveAsNamesTheWindowAfterTheWrite()
     QCOMPARE(window->fileName(), target);
     QVERIFY(!window->isModified());
     QCOMPARE(GRecentFileProvider::instance()->mostRecentFile(), target);
+}
+
+void TestGApplication::settingsGroupOfAWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("group");
+
+    QTest::newRow("a given name wins") << "mine"
+                                       << "/a/b.vwb"
+                                       << "mine";
+    QTest::newRow("letters and digits of the file name") << ""
+                                                         << "/home/u/level-1.vwb"
+                                                         << "homeulevel1vwb";
+    QTest::newRow("a dot where another has a slash shares the group") << ""
+                                                                      << "/a.b/vwb"
+                                                                      << "abvwb";
+    QTest::newRow("only separators: the group of new documents") << ""
+                                                                 << "/./"
+                                                                 << "";
+}
+
+void TestGApplication::settingsGroupOfAWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+    QFETCH(QString, group);
+    QCOMPARE(GMainWindow::settingsSubGroup(name, fileName), group);
+}
+
+void TestGApplication::windowSettingsFollowTheDocument()
+{
+    TestWindow *hidden = new TestWindow;
+    hidden->setFileName(m_dir->filePath("a.vwb"));
+    hidden->saveWindowSettings(QString());
+    GSettings settings;
+    settings.beginGroup("windowSettings");
+    settings.beginGroup(GMainWindow::settingsSubGroup(QString(), hidden->fileName()));
+    QVERIFY(settings.allKeys().isEmpty());
+    settings.endGroup();
+    settings.endGroup();
+
+    TestWindow *first = makeWindow("a.vwb");
+    first->splitter()->setSizes({30, 170});
+    const QByteArray state = first->splitter()->saveState();
+    first->saveWindowSettings(QString());
+    TestWindow *other = makeWindow("b.vwb");
+    TestWindow *same = makeWindow("a.vwb");
+    other->restoreWindowSettings(QString());
+    same->restoreWindowSettings(QString());
+    QCOMPARE(same->splitter()->saveState(), state);
+    QVERIFY(other->splitter()->saveState() != state);
 }
 
 namespace {
@@ -606,7 +662,7 @@ void TestGApplication::documentAndWebActionsOpenTheirAddresses()
 namespace {
 
 // The child's cases: each ends the application or the process itself.
-int runChild(int argc, char **argv)
+int runChildApplication(int argc, char **argv)
 {
     GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());
     TestApplication application(argc, argv);
@@ -632,12 +688,25 @@ int runChild(int argc, char **argv)
         return finish(application.exec());
     }
     if (mode == "exit") {
-        for (int i = 0; i < 3; ++i)
-            (new TestWindow)->show();
+        for (const char *name : {"/x/one.vwb", "", "/x/two.vwb"}) {
+            auto *window = new TestWindow;
+            if (*name)
+                window->setFileName(QString::fromUtf8(name));
+            window->show();
+        }
         QTimer::singleShot(0, &application, &GApplication::closeAllWindowsAndQuit);
         return finish(application.exec());
     }
     return finish(2);
+}
+
+int runChild(int argc, char **argv)
+{
+    const int code = runChildApplication(argc, argv);
+    // The open files as the application's destructor left them.
+    if (qstrcmp(argv[2], "exit") == 0)
+        std::printf("%s\n", qPrintable(GSettings().openFileList().join('|')));
+    return code;
 }
 
 } // namespace
