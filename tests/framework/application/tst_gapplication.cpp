@@ -7,6 +7,7 @@
 #include "modalanswerer.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "urlrecorder.h"
 #include "testwindows.h"
 
 #include <QDesktopServices>
@@ -621,18 +622,6 @@ void TestGApplication::applicationActionsArePlacedByRole()
     QCOMPARE(file.at(4), application.at(2));
     QCOMPARE(application.at(2)->menuRole(), QAction::QuitRole);
 }
-
-// Records every address handed to the desktop instead of opening it.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void record(const QUrl &url) { urls << url; }
-};
 
 void TestGApplication::documentAndWebActionsOpenTheirAddresses_data()
 {

@@ -1,8 +1,8 @@
-#include "gapplication.h"
 #include "gsettings.h"
 #include "loopbackserver.h"
 #include "metrics.h"
 #include "onlineapplicationservices.h"
+#include "testapplication.h"
 #include "testmain.h"
 
 #include <QEventLoop>
@@ -28,31 +28,11 @@ private Q_SLOTS:
 
 namespace {
 
-class ChildApplication : public GApplication
-{
-    Q_OBJECT
-
-public:
-    ChildApplication(int &argc, char **argv)
-        : GApplication(argc, argv, "Veltrane", "Veltrane Test", QStringLiteral("vn"), false)
-    {
-    }
-
-    using GApplication::launchAsync;
-    using GApplication::launchAsyncNetworkTasks;
-
-    void showFeedbackDialog() override { }
-
-protected:
-    void showPreferences() override { }
-    void updateCheck() override { }
-};
-
 // --child <autoUpdates 0|1> <analytics address> <authority file> <marker address>
 int runChild(int argc, char **argv)
 {
     OnlineApplicationServices::install();
-    ChildApplication application(argc, argv);
+    TestApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
     trusting.setCaCertificates(QSslCertificate::fromPath(arguments.value(4)));
