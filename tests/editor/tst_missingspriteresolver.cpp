@@ -30,6 +30,7 @@ private Q_SLOTS:
     void sharedMissingPathIsListedOnce();
     void answers_data();
     void answers();
+    void uncleanEntryIsRemoved();
     void bestMatch_data();
     void bestMatch();
     void scanFindsUpperCaseSuffixesOnly_data();
@@ -226,6 +227,22 @@ void TestMissingSpriteResolver::answers()
         QCOMPARE(summary.items, changes);
         QCOMPARE(summary.buttons, QStringList {QStringLiteral("Continue")});
     }
+}
+
+void TestMissingSpriteResolver::uncleanEntryIsRemoved()
+{
+    // Listed in its cleaned form, so it must be matched in that form too.
+    const QString unclean = m_dir.path() + QStringLiteral("//old/./crate.png");
+    Element *crate = addBody(QStringLiteral("crate"), unclean);
+    Question question;
+    answerList(&question, QStringLiteral("Remove from project"));
+    MissingSpriteResolver resolver(m_window);
+    resolver.resolve(m_model);
+
+    QCOMPARE(question.items, QStringList {path(QStringLiteral("old/crate.png"))});
+    QVERIFY(crate->imageFileNames().isEmpty());
+    QCOMPARE(resolver.changeLines(),
+             QStringList {QStringLiteral("crate: removed sprite ") + unclean});
 }
 
 void TestMissingSpriteResolver::bestMatch_data()
