@@ -640,9 +640,7 @@ void TestGApplication::documentAndWebActionsOpenTheirAddresses()
     QFETCH(int, index);
     QFETCH(QString, expected);
     QVERIFY(!expected.isEmpty());
-    UrlRecorder recorder;
-    for (const char *scheme : {"http", "https", "file"})
-        QDesktopServices::setUrlHandler(scheme, &recorder, "record");
+    const UrlRecorder recorder({"http", "https", "file"});
     application()->helpMenuActions().at(index)->trigger();
     QCOMPARE(recorder.urls.size(), 1);
     QCOMPARE(recorder.urls.first().toString(), expected);
