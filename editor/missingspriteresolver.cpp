@@ -12,9 +12,9 @@
 
 namespace {
 
-const QStringList imageSuffixes = {QStringLiteral("png"), QStringLiteral("jpg"),
-                                   QStringLiteral("jpeg"), QStringLiteral("bmp"),
-                                   QStringLiteral("xpm")};
+const QStringList imageSuffixes
+    = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+       QStringLiteral("xpm")};
 
 QString tr(const char *text)
 {
@@ -32,9 +32,9 @@ void MissingSpriteResolver::resolve(ElementListModel *document)
         return;
     switch (ask()) {
     case Search: {
-        const QString folder = GFileDialog::getExistingDirectory(
-            parent, tr("Select search path"), QFileInfo(missing.first()).path(),
-            QFileDialog::ShowDirsOnly);
+        const QString folder = GFileDialog::getExistingDirectory(parent, tr("Select search path"),
+                                                                 QFileInfo(missing.first()).path(),
+                                                                 QFileDialog::ShowDirsOnly);
         scanFolder(folder);
         updatePaths(document);
         break;
@@ -77,7 +77,8 @@ void MissingSpriteResolver::collectMissing(ElementListModel *document)
 
 int MissingSpriteResolver::ask()
 {
-    GListDialog dialog(parent, tr("Sprites not found"), tr("Failed to load following sprite images:"));
+    GListDialog dialog(parent, tr("Sprites not found"),
+                       tr("Failed to load following sprite images:"));
     dialog.addButton(tr("Search..."), Search);
     dialog.addButton(tr("Remove from project"), Remove);
     dialog.addButton(tr("Continue without sprite"), Continue);
@@ -92,14 +93,13 @@ void MissingSpriteResolver::scanFolder(const QString &folder)
     if (folder.isEmpty())
         return;
     // Breadth first; symbolic links are not followed, so a link cycle ends.
-    QStringList work{folder};
+    QStringList work {folder};
     while (!work.isEmpty()) {
         const QString path = work.takeFirst();
         const QFileInfo info(path);
         if (info.isDir()) {
             const QStringList entries = QDir(path).entryList(
-                QDir::Files | QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot,
-                QDir::Unsorted);
+                QDir::Files | QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted);
             for (const QString &entry : entries)
                 work.append(path + QLatin1Char('/') + entry);
         } else if (imageSuffixes.contains(info.suffix().toLower())) {
@@ -108,46 +108,46 @@ void MissingSpriteResolver::scanFolder(const QString &folder)
     }
 }
 
-void MissingSpriteResolver::updatePaths(ElementListModel *document)
+void MissingSpriteResolver::forEachMissingImage(
+    ElementListModel *document, const std::function<void(Element *, const QString &)> &visit) const
 {
     for (int row = 0; row < document->rowCount(); ++row) {
         Element *body = document->element(row);
         if (!body)
             continue;
+        // A copy: the visit changes the body's list.
         const QStringList images = body->imageFileNames();
         for (const QString &image : images) {
-            if (!missing.contains(cleanAbsolutePath(image)))
-                continue;
-            // The last found comes first.
-            const QStringList candidates = foundFiles.values(QFileInfo(image).fileName());
-            if (candidates.isEmpty())
-                continue;
-            const QString chosen
-                = candidates.size() == 1 ? candidates.first() : bestMatch(image, candidates);
-            body->addImageFileNameDirect(chosen);
-            if (body->currentImageName() == image)
-                body->setCurrentImageNameDirect(chosen);
-            body->removeImageFileNameDirect(image);
-            changes.append(body->name() + QStringLiteral(": Updated file path ") + image
-                           + QStringLiteral(" --> ") + chosen);
+            if (missing.contains(cleanAbsolutePath(image)))
+                visit(body, image);
         }
     }
 }
 
+void MissingSpriteResolver::updatePaths(ElementListModel *document)
+{
+    forEachMissingImage(document, [this](Element *body, const QString &image) {
+        // The last found comes first.
+        const QStringList candidates = foundFiles.values(QFileInfo(image).fileName());
+        if (candidates.isEmpty())
+            return;
+        const QString chosen
+            = candidates.size() == 1 ? candidates.first() : bestMatch(image, candidates);
+        body->addImageFileNameDirect(chosen);
+        if (body->currentImageName() == image)
+            body->setCurrentImageNameDirect(chosen);
+        body->removeImageFileNameDirect(image);
+        changes.append(body->name() + QStringLiteral(": Updated file path ") + image
+                       + QStringLiteral(" --> ") + chosen);
+    });
+}
+
 void MissingSpriteResolver::removeMissing(ElementListModel *document)
 {
-    for (int row = 0; row < document->rowCount(); ++row) {
-        Element *body = document->element(row);
-        if (!body)
-            continue;
-        const QStringList images = body->imageFileNames();
-        for (const QString &image : images) {
-            if (!missing.contains(cleanAbsolutePath(image)))
-                continue;
-            body->removeImageFileNameDirect(image);
-            changes.append(body->name() + QStringLiteral(": removed sprite ") + image);
-        }
-    }
+    forEachMissingImage(document, [this](Element *body, const QString &image) {
+        body->removeImageFileNameDirect(image);
+        changes.append(body->name() + QStringLiteral(": removed sprite ") + image);
+    });
 }
 
 QString MissingSpriteResolver::bestMatch(const QString &missingPath, const QStringList &candidates)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class Element;
 class ElementListModel;
 class QWidget;
 
@@ -40,6 +43,10 @@ public:
     static QString cleanAbsolutePath(const QString &path);
 
 private:
+    // Every image of every body that is in the missing list, body by body.
+    void forEachMissingImage(ElementListModel *document,
+                             const std::function<void(Element *, const QString &)> &visit) const;
+
     QWidget *parent;
     QMultiHash<QString, QString> foundFiles;
     QStringList missing;

@@ -22,11 +22,11 @@ About::About(QWidget *parent) : QDialog(parent)
     m_background = loadHiDpiPixmap(QStringLiteral(":/AboutBox.png"), -1, -1, devicePixelRatioF());
     setupUi();
     m_textBrowser->setStyleSheet(
-            QStringLiteral("QTextBrowser { background-color: white; color: black; }"));
+        QStringLiteral("QTextBrowser { background-color: white; color: black; }"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_textBrowser->setOpenExternalLinks(true);
     m_textBrowser->setHtml(
-            QString::fromUtf8(FileTools::readFile(QStringLiteral(":/about.html"), false)));
+        QString::fromUtf8(FileTools::readFile(QStringLiteral(":/about.html"), false)));
     m_label->setText(QCoreApplication::applicationVersion());
     setWindowTitle(QStringLiteral("About ") + QCoreApplication::applicationName());
     m_label->move(versionLabelX(QCoreApplication::applicationName(), m_label->x()), m_label->y());
@@ -69,9 +69,9 @@ void About::setupUi()
 int About::versionLabelX(const QString &applicationName, int fallback)
 {
     static const QHash<QString, int> positions {
-        { QStringLiteral("Wordgrange"), 380 }, { QStringLiteral("Sheetloom"), 460 },
-        { QStringLiteral("Veltrane"), 460 },   { QStringLiteral("Corvelle"), 510 },
-        { QStringLiteral("Glintwell"), 500 },  { QStringLiteral("Tamsworth"), 510 },
+        {QStringLiteral("Wordgrange"), 380}, {QStringLiteral("Sheetloom"), 460},
+        {QStringLiteral("Veltrane"), 460},   {QStringLiteral("Corvelle"), 510},
+        {QStringLiteral("Glintwell"), 500},  {QStringLiteral("Tamsworth"), 510},
     };
     return positions.value(applicationName, fallback);
 }

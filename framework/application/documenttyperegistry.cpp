@@ -36,8 +36,8 @@ void DocumentTypeRegistry::registerDocumentType(const QString &typeId, const QSt
                                                 bool canOpen, bool registerFileAssociation,
                                                 bool canSave, const QMetaObject &windowClass)
 {
-    m_types << new DocumentType { typeId,  description, suffix,     iconFile,
-                                  canOpen, canSave,     windowClass };
+    m_types << new DocumentType {typeId,  description, suffix,     iconFile,
+                                 canOpen, canSave,     windowClass};
     if (!registerFileAssociation)
         return;
     auto *addons = dynamic_cast<GApplicationAddons *>(QCoreApplication::instance());

@@ -47,12 +47,9 @@ GAction *createAction(GApplication *application, const QString &text, const QStr
 } // namespace
 
 GApplication::GApplication(int &argc, char **argv, const char *applicationName,
-                           const char *organizationName, const QString &shortName,
-                           bool noDocuments)
-    : QApplication(argc, argv),
-      GApplicationAddons(QString::fromUtf8(applicationName), shortName),
-      m_noDocuments(noDocuments),
-      m_startDirectory(QDir::currentPath())
+                           const char *organizationName, const QString &shortName, bool noDocuments)
+    : QApplication(argc, argv), GApplicationAddons(QString::fromUtf8(applicationName), shortName),
+      m_noDocuments(noDocuments), m_startDirectory(QDir::currentPath())
 {
     setApplicationName(QString::fromUtf8(applicationName));
     setApplicationVersion(QStringLiteral("2.1.0"));
@@ -96,6 +93,8 @@ GApplication::~GApplication()
     m_windowMenu = nullptr;
     m_openFiles.removeAll(QString());
     GSettings().setOpenFileList(m_openFiles);
+    // The update checker and the other services belong to this run.
+    installedOnlineServices().reset();
 }
 
 void GApplication::setOnlineServices(std::unique_ptr<GOnlineServices> services)
@@ -115,8 +114,7 @@ void GApplication::createActions()
     m_newProjectAction->setShortcuts(QKeySequence::New);
     connect(m_newProjectAction, &QAction::triggered, this, [this] { newDocument(); });
 
-    m_openProjectAction = createAction(this, tr("&Open project..."),
-                                       tr("Open an existing project"),
+    m_openProjectAction = createAction(this, tr("&Open project..."), tr("Open an existing project"),
                                        QStringLiteral(":brv_icons/toolbar/open.svg"));
     m_openProjectAction->setShortcuts(QKeySequence::Open);
     connect(m_openProjectAction, &QAction::triggered, this, [this] { openDocument(); });
@@ -143,13 +141,13 @@ void GApplication::createActions()
                                      QStringLiteral(":brv_icons/toolbar/tutorials.svg"));
     connect(m_tutorialsAction, &QAction::triggered, this, [this] { showTutorials(); });
 
-    m_licenseAgreementsAction =
-            createAction(this, tr("License Agreements..."), tr("License Agreements"));
+    m_licenseAgreementsAction
+        = createAction(this, tr("License Agreements..."), tr("License Agreements"));
     connect(m_licenseAgreementsAction, &QAction::triggered, this,
             [this] { showLicenseAgreements(); });
 
-    m_acknowledgementsAction =
-            createAction(this, tr("Acknowledgements..."), tr("Acknowledgements"));
+    m_acknowledgementsAction
+        = createAction(this, tr("Acknowledgements..."), tr("Acknowledgements"));
     connect(m_acknowledgementsAction, &QAction::triggered, this,
             [this] { showAcknowledgements(); });
 
@@ -160,27 +158,27 @@ void GApplication::createActions()
     m_feedbackAction->setObjectName(QStringLiteral("feedback"));
     connect(m_feedbackAction, &QAction::triggered, this, [this] { showFeedbackDialog(); });
 
-    m_checkForUpdatesAction =
-            createAction(this, tr("Check for updates ..."), tr("Check for updates"));
+    m_checkForUpdatesAction
+        = createAction(this, tr("Check for updates ..."), tr("Check for updates"));
     connect(m_checkForUpdatesAction, &QAction::triggered, this, [this] { updateCheck(); });
 }
 
 QList<QAction *> GApplication::applicationActions() const
 {
-    return { m_aboutAction, m_preferencesAction, m_exitAction };
+    return {m_aboutAction, m_preferencesAction, m_exitAction};
 }
 
 QList<QAction *> GApplication::fileMenuActions() const
 {
     if (m_noDocuments)
         return {};
-    return { m_newProjectAction, m_openProjectAction };
+    return {m_newProjectAction, m_openProjectAction};
 }
 
 QList<QAction *> GApplication::helpMenuActions() const
 {
-    return { m_documentationAction,    m_tutorialsAction, m_licenseAgreementsAction,
-             m_acknowledgementsAction, m_feedbackAction,  m_checkForUpdatesAction };
+    return {m_documentationAction,    m_tutorialsAction, m_licenseAgreementsAction,
+            m_acknowledgementsAction, m_feedbackAction,  m_checkForUpdatesAction};
 }
 
 QList<QAction *> GApplication::toolBarActions() const
@@ -216,8 +214,7 @@ GMainWindow *GApplication::activeMainWindow()
 QString GApplication::reportLine()
 {
     const QString address = GServiceAddresses::supportMailAddress().toHtmlEscaped();
-    return tr("Please report to ")
-            + QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(address);
+    return tr("Please report to ") + QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(address);
 }
 
 bool GApplication::notify(QObject *receiver, QEvent *event)
@@ -225,17 +222,17 @@ bool GApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const Error &error) {
-        Q_EMIT criticalError(tr("Caught unhandled error:<br/>%1<br/>")
-                                     .arg(error.toString().toHtmlEscaped())
-                             + reportLine());
+        Q_EMIT criticalError(
+            tr("Caught unhandled error:<br/>%1<br/>").arg(error.toString().toHtmlEscaped())
+            + reportLine());
     } catch (const std::exception &exception) {
         Q_EMIT criticalError(tr("Caught unhandled exception:<br/>%1<br/>")
-                                     .arg(QString::fromUtf8(exception.what()).toHtmlEscaped())
+                                 .arg(QString::fromUtf8(exception.what()).toHtmlEscaped())
                              + reportLine());
     } catch (...) {
         GLogStream(GLogServer::Critical, "GApplication")
-                << QStringLiteral("Caught unhandled exception of unknown type. Please report to ")
-                        + GServiceAddresses::supportMailAddress();
+            << QStringLiteral("Caught unhandled exception of unknown type. Please report to ")
+                + GServiceAddresses::supportMailAddress();
     }
     return false;
 }
@@ -341,8 +338,8 @@ void GApplication::openDocument()
     const QString recent = GRecentFileProvider::instance()->mostRecentFile();
     const QString start = recent.isEmpty() ? QString() : QFileInfo(recent).absoluteFilePath();
     const QString fileName = GFileDialog::getOpenFileName(
-            activeMainWindow(), tr("Open file"), start,
-            DocumentTypeRegistry::instance()->openFileTypes(), false, true, {});
+        activeMainWindow(), tr("Open file"), start,
+        DocumentTypeRegistry::instance()->openFileTypes(), false, true, {});
     if (!fileName.isEmpty())
         openFile(fileName);
 }
@@ -497,8 +494,8 @@ void GApplication::updateWindowMenu()
     m_windowMenuActions.clear();
     GMainWindow *active = activeMainWindow();
     for (GMainWindow *window : qAsConst(m_windows)) {
-        const QString text =
-                window->fileName().isEmpty() ? tr("untitled document") : window->fileName();
+        const QString text
+            = window->fileName().isEmpty() ? tr("untitled document") : window->fileName();
         auto *action = new GAction(text, this);
         if (window == active) {
             action->setCheckable(true);

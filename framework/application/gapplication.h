@@ -28,12 +28,13 @@ class GApplication : public QApplication,
 public:
     // Relative file names are taken against the directory the process started
     // in, which is recorded before the home directory becomes current.
-    GApplication(int &argc, char **argv, const char *applicationName,
-                 const char *organizationName, const QString &shortName, bool noDocuments);
+    GApplication(int &argc, char **argv, const char *applicationName, const char *organizationName,
+                 const QString &shortName, bool noDocuments);
     ~GApplication() override;
 
-    // Must be installed before the application object is made; without them
-    // nothing goes online and no crash report is offered.
+    // Must be installed before the application object is made, which then
+    // owns them; without them nothing goes online and no crash report is
+    // offered.
     static void setOnlineServices(std::unique_ptr<GOnlineServices> services);
     static GOnlineServices *onlineServices();
 

@@ -186,8 +186,8 @@ void GMainWindow::saveAsStartingAt(const QString &startDirectory)
     QString start = startDirectory;
     for (;;) {
         const QString answer = GFileDialog::getSaveFileName(
-                this, tr("Save project"), start,
-                DocumentTypeRegistry::instance()->saveFileTypes(this), false, false, {});
+            this, tr("Save project"), start, DocumentTypeRegistry::instance()->saveFileTypes(this),
+            false, false, {});
         if (answer.isEmpty())
             return;
         if (writeAndReport(answer)) {
@@ -266,8 +266,8 @@ bool GMainWindow::handlesFile(const QString &path) const
 {
     const DocumentType *type = DocumentTypeRegistry::instance()->findBySuffix(path);
     return type
-            && DocumentTypeRegistry::windowClassName(type)
-            == QString::fromUtf8(metaObject()->className());
+        && DocumentTypeRegistry::windowClassName(type)
+        == QString::fromUtf8(metaObject()->className());
 }
 
 bool GMainWindow::isDocumentInUse() const

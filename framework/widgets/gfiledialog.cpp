@@ -36,13 +36,13 @@ std::optional<QStringList> nonEmpty(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    return QStringList { path };
+    return QStringList {path};
 }
 
 std::optional<QStringList> runSaveDialog(const GFileDialog::Request &request)
 {
-    QPointer<QFileDialog> dialog =
-            new QFileDialog(request.parent, request.caption, request.directory, request.filter);
+    QPointer<QFileDialog> dialog
+        = new QFileDialog(request.parent, request.caption, request.directory, request.filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOptions(request.options);
@@ -52,7 +52,7 @@ std::optional<QStringList> runSaveDialog(const GFileDialog::Request &request)
     std::optional<QStringList> chosen;
     // The parent may have deleted the dialog while it ran.
     if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        chosen = QStringList { dialog->selectedFiles().constFirst() };
+        chosen = QStringList {dialog->selectedFiles().constFirst()};
     delete dialog;
     return chosen;
 }
@@ -73,8 +73,8 @@ std::optional<QStringList> GFileDialog::runQtDialog(const Request &request)
         return runSaveDialog(request);
     case Kind::OpenFiles: {
         const QStringList files = QFileDialog::getOpenFileNames(
-                request.parent, request.caption, request.directory, request.filter,
-                request.selectedFilter, request.options);
+            request.parent, request.caption, request.directory, request.filter,
+            request.selectedFilter, request.options);
         if (files.isEmpty())
             return std::nullopt;
         return files;
@@ -103,8 +103,8 @@ QString GFileDialog::chosenFile(const Request &request)
 QString GFileDialog::getExistingDirectory(QWidget *parent, const QString &caption,
                                           const QString &dir, QFileDialog::Options options)
 {
-    const std::optional<QStringList> chosen =
-            run({ Kind::ExistingDirectory, parent, caption, dir, QString(), options, QString(), nullptr });
+    const std::optional<QStringList> chosen = run(
+        {Kind::ExistingDirectory, parent, caption, dir, QString(), options, QString(), nullptr});
     if (!chosen || chosen->isEmpty())
         return QString();
     return FileTools::normalizedPath(chosen->constFirst());
@@ -120,7 +120,7 @@ QString GFileDialog::fileFilter(const FileTypes &types, bool addAllFiles, bool a
     }
     if (addAllKnown && types.extensions.size() > 1)
         filters.prepend(QCoreApplication::translate("GFileDialog", "All known types (%1)")
-                                .arg(patterns.join(QLatin1Char(' '))));
+                            .arg(patterns.join(QLatin1Char(' '))));
     if (addAllFiles)
         filters << QCoreApplication::translate("GFileDialog", "All files (*)");
     return filters.join(QStringLiteral(";;"));
@@ -130,8 +130,8 @@ QString GFileDialog::getOpenFileName(QWidget *parent, const QString &caption, co
                                      const FileTypes &types, bool addAllFiles, bool addAllKnown,
                                      QFileDialog::Options options)
 {
-    return chosenFile({ Kind::OpenFile, parent, caption, dir,
-                        fileFilter(types, addAllFiles, addAllKnown), options, QString(), nullptr });
+    return chosenFile({Kind::OpenFile, parent, caption, dir,
+                       fileFilter(types, addAllFiles, addAllKnown), options, QString(), nullptr});
 }
 
 QString GFileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
@@ -141,17 +141,16 @@ QString GFileDialog::getSaveFileName(QWidget *parent, const QString &caption, co
     QString suffix = types.extensions.value(0);
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
-    return chosenFile({ Kind::SaveFile, parent, caption, dir,
-                        fileFilter(types, addAllFiles, addAllKnown), options, suffix, nullptr });
+    return chosenFile({Kind::SaveFile, parent, caption, dir,
+                       fileFilter(types, addAllFiles, addAllKnown), options, suffix, nullptr});
 }
 
 QStringList GFileDialog::getOpenFileNames(QWidget *parent, const QString &caption,
                                           const QString &dir, const QString &filter,
                                           QString *selectedFilter, QFileDialog::Options options)
 {
-    const std::optional<QStringList> chosen =
-            run({ Kind::OpenFiles, parent, caption, dir, filter, options, QString(),
-                  selectedFilter });
+    const std::optional<QStringList> chosen
+        = run({Kind::OpenFiles, parent, caption, dir, filter, options, QString(), selectedFilter});
     return chosen ? normalized(*chosen) : QStringList();
 }
 

@@ -42,8 +42,8 @@ public:
     using Runner = std::function<std::optional<QStringList>(const Request &)>;
     using FinishedHook = std::function<void(bool chosen)>;
 
-    static QString getExistingDirectory(QWidget *parent, const QString &caption,
-                                        const QString &dir, QFileDialog::Options options);
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir,
+                                        QFileDialog::Options options);
     static QString fileFilter(const FileTypes &types, bool addAllFiles, bool addAllKnown);
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const FileTypes &types, bool addAllFiles, bool addAllKnown,
@@ -51,12 +51,11 @@ public:
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const FileTypes &types, bool addAllFiles, bool addAllKnown,
                                    QFileDialog::Options options);
-    static QStringList getOpenFileNames(QWidget *parent, const QString &caption,
-                                        const QString &dir, const QString &filter,
-                                        QString *selectedFilter, QFileDialog::Options options);
-    static QStringList getOpenFileNames(QWidget *parent, const QString &caption,
-                                        const QString &dir, const FileTypes &types,
-                                        bool addAllFiles, bool addAllKnown,
+    static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                        const QString &filter, QString *selectedFilter,
+                                        QFileDialog::Options options);
+    static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                        const FileTypes &types, bool addAllFiles, bool addAllKnown,
                                         QFileDialog::Options options);
 
     static void setFinishedHook(FinishedHook hook);

@@ -1,40 +1,21 @@
 #include "gfilenameedit.h"
 
-#include "brvicons.h"
 #include "gimagebutton.h"
 #include "glineedit.h"
 #include "gpluggablevalidatorcallback.h"
-#include "iconhelpers.h"
 #include "lastdirectorysetting.h"
+#include "pathedithelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
-
-namespace {
-constexpr int buttonSpacing = 5;
-} // namespace
 
 GFileNameEdit::GFileNameEdit(QWidget *parent) : GAbstractFilePathEdit(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(buttonSpacing);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     edit = new GLineEdit(this);
-    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(edit);
-    layout->addWidget(edit);
-    edit->addCallback(
-        new GPluggableValidatorCallback<QString, GFileNameEdit>(this,
-                                                                &GFileNameEdit::validateText));
+    button = PathEditHelpers::layOutPathEdit(this, edit, tr("Open file selector"));
+    edit->addCallback(new GPluggableValidatorCallback<QString, GFileNameEdit>(
+        this, &GFileNameEdit::validateText));
     connect(edit, &GLineEdit::stringValueChanged, this, &GFileNameEdit::stringChanged);
-
-    initBrvIcons();
-    button = new GImageButton(svgIcon(iconSmallFolder), this);
-    button->setToolTip(tr("Open file selector"));
-    layout->addWidget(button);
     connect(button, &GImageButton::clicked, this, &GFileNameEdit::triggerDialog);
 }
 
@@ -153,12 +134,7 @@ void GFileNameEdit::setFileFilter(const QString &filter, const QString &descript
 void GFileNameEdit::setFileExtensions(const QStringList &extensions, const QString &description,
                                       bool addMatchAllFilter)
 {
-    types = {};
-    for (const QString &extension : extensions) {
-        const QString dotted = QLatin1Char('.') + extension;
-        types.extensions.append(dotted);
-        types.descriptions.insert(dotted, description);
-    }
+    types = PathEditHelpers::fileTypes(extensions, description);
     addAllFiles = addMatchAllFilter;
 }
 

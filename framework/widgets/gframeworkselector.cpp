@@ -38,8 +38,7 @@ GFrameworkSelector::GFrameworkSelector(QWidget *parent, const QList<GFrameworkIn
                                        const QList<GFrameworkInfo *> &generic,
                                        const QList<GFrameworkInfo *> &all,
                                        const QString &preselectedFramework)
-    : QDialog(parent, Qt::Sheet),
-      ui(new GFrameworkSelectorForm),
+    : QDialog(parent, Qt::Sheet), ui(new GFrameworkSelectorForm),
       preselectedFramework(preselectedFramework)
 {
     ui->setupUi(this);

@@ -50,8 +50,7 @@ private Q_SLOTS:
     void filterFinished();
 
 private:
-    void addSection(const QString &title, const QList<GFrameworkInfo *> &entries,
-                    bool filterable);
+    void addSection(const QString &title, const QList<GFrameworkInfo *> &entries, bool filterable);
 
     GFrameworkSelectorForm *ui;
     QPushButton *ok;

@@ -53,8 +53,8 @@ void GFrameworkSelectorForm::setupUi(QDialog *dialog)
     filterLineEdit->setObjectName(QStringLiteral("filterLineEdit"));
     rightLayout->addWidget(filterLineEdit);
 
-    verticalSpacer = new QSpacerItem(spacerSide, spacerSide, QSizePolicy::Minimum,
-                                     QSizePolicy::Fixed);
+    verticalSpacer
+        = new QSpacerItem(spacerSide, spacerSide, QSizePolicy::Minimum, QSizePolicy::Fixed);
     rightLayout->addItem(verticalSpacer);
 
     applyDefaultsCheckbox = new QCheckBox(dialog);

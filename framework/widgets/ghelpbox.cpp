@@ -25,8 +25,7 @@ constexpr int solutionStretch = 100;
 constexpr int closeButtonSize = 22;
 } // namespace
 
-GHelpBox::GHelpBox(const GHelpItem &item, IProjectIgnoreList *projectIgnoreList,
-                   QWidget *parent)
+GHelpBox::GHelpBox(const GHelpItem &item, IProjectIgnoreList *projectIgnoreList, QWidget *parent)
     : QFrame(parent), item(item), projectIgnoreList(projectIgnoreList)
 {
     const int type = item.type();
@@ -93,9 +92,9 @@ void GHelpBox::addCloseButton()
     initBrvIcons();
     auto *button = new QPushButton(svgIcon(iconSmallClear), QString(), this);
     button->setObjectName(QStringLiteral("closeButton"));
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; background: transparent; } "
-        "QPushButton:hover { border: none; background: rgba(0,0,0,0.1); }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; } "
+                       "QPushButton:hover { border: none; background: rgba(0,0,0,0.1); }"));
     connect(button, &QPushButton::clicked, this, &GHelpBox::closeClicked);
     button->setFixedSize(closeButtonSize, closeButtonSize);
     button->setFocusPolicy(Qt::NoFocus);
@@ -127,8 +126,8 @@ void GHelpBox::closeClicked()
     }
 }
 
-void GHelpBox::popUpMenu(const QString &firstText, const char *firstSlot,
-                         const QString &secondText, const char *secondSlot)
+void GHelpBox::popUpMenu(const QString &firstText, const char *firstSlot, const QString &secondText,
+                         const char *secondSlot)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("dismissMenu"));

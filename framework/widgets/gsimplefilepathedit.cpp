@@ -1,36 +1,18 @@
 #include "gsimplefilepathedit.h"
 
-#include "brvicons.h"
 #include "gimagebutton.h"
 #include "gsettings.h"
-#include "iconhelpers.h"
+#include "pathedithelpers.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLineEdit>
-
-namespace {
-constexpr int buttonSpacing = 5;
-} // namespace
 
 GSimpleFilePathEdit::GSimpleFilePathEdit(QWidget *parent) : GAbstractFilePathEdit(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(buttonSpacing);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     edit = new QLineEdit(this);
-    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(edit);
-    layout->addWidget(edit);
+    button = PathEditHelpers::layOutPathEdit(this, edit, tr("Open file selector"));
     connect(edit, &QLineEdit::textEdited, this,
             [this](const QString &text) { Q_EMIT valueChanged(GFileName(text)); });
-
-    initBrvIcons();
-    button = new GImageButton(svgIcon(iconSmallFolder), this);
-    button->setToolTip(tr("Open file selector"));
-    layout->addWidget(button);
     connect(button, &GImageButton::clicked, this, &GSimpleFilePathEdit::browse);
 }
 
@@ -78,12 +60,7 @@ void GSimpleFilePathEdit::setDontUseNativeDialog()
 void GSimpleFilePathEdit::setFileExtensions(const QStringList &extensions,
                                             const QString &description, bool addMatchAllFilter)
 {
-    types = {};
-    for (const QString &extension : extensions) {
-        const QString dotted = QLatin1Char('.') + extension;
-        types.extensions.append(dotted);
-        types.descriptions.insert(dotted, description);
-    }
+    types = PathEditHelpers::fileTypes(extensions, description);
     addAllFiles = addMatchAllFilter;
 }
 
@@ -98,11 +75,11 @@ void GSimpleFilePathEdit::browse()
         chosen = GFileDialog::getExistingDirectory(this, title, start,
                                                    options | QFileDialog::ShowDirsOnly);
     } else if (mode == SaveFile) {
-        chosen = GFileDialog::getSaveFileName(this, title, start, types, addAllFiles, true,
-                                              options);
+        chosen
+            = GFileDialog::getSaveFileName(this, title, start, types, addAllFiles, true, options);
     } else {
-        chosen = GFileDialog::getOpenFileName(this, title, start, types, addAllFiles, true,
-                                              options);
+        chosen
+            = GFileDialog::getOpenFileName(this, title, start, types, addAllFiles, true, options);
     }
     acceptPath(chosen);
 }

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void sharedMissingPathIsListedOnce();
     void answers_data();
     void answers();
+    void uncleanEntryIsRemoved();
     void bestMatch_data();
     void bestMatch();
     void scanFindsUpperCaseSuffixesOnly_data();
@@ -144,9 +145,9 @@ void TestMissingSpriteResolver::sharedMissingPathIsListedOnce()
     resolver.resolve(m_model);
 
     QCOMPARE(question.items, QStringList({path(QStringLiteral("old/barrel.png")), gone}));
-    QCOMPARE(question.buttons, QStringList({QStringLiteral("Search..."),
-                                            QStringLiteral("Remove from project"),
-                                            QStringLiteral("Continue without sprite")}));
+    QCOMPARE(question.buttons,
+             QStringList({QStringLiteral("Search..."), QStringLiteral("Remove from project"),
+                          QStringLiteral("Continue without sprite")}));
     QVERIFY(!resolver.hasChanges());
 }
 
@@ -161,19 +162,18 @@ void TestMissingSpriteResolver::answers_data()
     const QString oldCrate = QStringLiteral("%T/old/crate.png");
     const QString oldLost = QStringLiteral("%T/old/lost.png");
     const QString newCrate = QStringLiteral("%T/new/sprites/crate.png");
-    QTest::newRow("search") << "Search..." << false << QStringList({oldLost, newCrate})
-                            << newCrate
-                            << QStringList({"crate: Updated file path " + oldCrate + " --> "
-                                            + newCrate});
-    QTest::newRow("search cancelled") << "Search..." << true << QStringList({oldCrate, oldLost})
-                                      << oldCrate << QStringList();
+    QTest::newRow("search") << "Search..." << false << QStringList({oldLost, newCrate}) << newCrate
+                            << QStringList(
+                                   {"crate: Updated file path " + oldCrate + " --> " + newCrate});
+    QTest::newRow("search cancelled")
+        << "Search..." << true << QStringList({oldCrate, oldLost}) << oldCrate << QStringList();
     QTest::newRow("remove") << "Remove from project" << false << QStringList() << QString()
                             << QStringList({"crate: removed sprite " + oldCrate,
                                             "crate: removed sprite " + oldLost});
     QTest::newRow("continue") << "Continue without sprite" << false
                               << QStringList({oldCrate, oldLost}) << oldCrate << QStringList();
-    QTest::newRow("question closed") << QString() << false << QStringList({oldCrate, oldLost})
-                                     << oldCrate << QStringList();
+    QTest::newRow("question closed")
+        << QString() << false << QStringList({oldCrate, oldLost}) << oldCrate << QStringList();
 }
 
 void TestMissingSpriteResolver::answers()
@@ -196,7 +196,7 @@ void TestMissingSpriteResolver::answers()
     GFileDialog::setRunner([&](const GFileDialog::Request &request) {
         requests.append(request);
         return searchCancelled ? std::optional<QStringList>()
-                               : std::optional<QStringList>(QStringList{path("new")});
+                               : std::optional<QStringList>(QStringList {path("new")});
     });
     Question question;
     answerList(&question, button);
@@ -225,8 +225,24 @@ void TestMissingSpriteResolver::answers()
         answerList(&summary, QStringLiteral("Continue"));
         resolver.showSummary();
         QCOMPARE(summary.items, changes);
-        QCOMPARE(summary.buttons, QStringList{QStringLiteral("Continue")});
+        QCOMPARE(summary.buttons, QStringList {QStringLiteral("Continue")});
     }
+}
+
+void TestMissingSpriteResolver::uncleanEntryIsRemoved()
+{
+    // Listed in its cleaned form, so it must be matched in that form too.
+    const QString unclean = m_dir.path() + QStringLiteral("//old/./crate.png");
+    Element *crate = addBody(QStringLiteral("crate"), unclean);
+    Question question;
+    answerList(&question, QStringLiteral("Remove from project"));
+    MissingSpriteResolver resolver(m_window);
+    resolver.resolve(m_model);
+
+    QCOMPARE(question.items, QStringList {path(QStringLiteral("old/crate.png"))});
+    QVERIFY(crate->imageFileNames().isEmpty());
+    QCOMPARE(resolver.changeLines(),
+             QStringList {QStringLiteral("crate: removed sprite ") + unclean});
 }
 
 void TestMissingSpriteResolver::bestMatch_data()

@@ -26,6 +26,7 @@ public:
     static inline QStringList calls;
 };
 
+// The framework application under test, with no-op dialogs.
 class TestApplication : public GApplication
 {
     Q_OBJECT

@@ -23,6 +23,8 @@ public:
     {
         auto *splitter = new QSplitter;
         splitter->setObjectName(QStringLiteral("mainWindowSplitter"));
+        splitter->addWidget(new QWidget);
+        splitter->addWidget(new QWidget);
         setCentralWidgetFramed(splitter, 1);
     }
 
@@ -51,6 +53,7 @@ public:
     }
 
     bool isModified() const override { return m_model.isModified(); }
+    QSplitter *splitter() const { return findChild<QSplitter *>(); }
 
     static inline WriteFailure writeFailure = WriteFailure::None;
     QStringList writes;

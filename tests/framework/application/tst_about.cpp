@@ -53,15 +53,14 @@ void TestAbout::showsOurTextsAndCannotBeResized()
     About about(nullptr);
     QCOMPARE(about.minimumSize(), QSize(600, 370));
     QCOMPARE(about.maximumSize(), QSize(600, 370));
-    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("label"))->text(),
-             QStringLiteral("2.1.0"));
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("2.1.0"));
     auto *browser = about.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
     QVERIFY(browser->openExternalLinks());
     const QString credits = browser->toPlainText();
-    for (const char *library : { "Qt 5", "Grantlee", "Box2D", "libsodium" })
+    for (const char *library : {"Qt 5", "Grantlee", "Box2D", "libsodium"})
         QVERIFY2(credits.contains(QLatin1String(library)), library);
     QVERIFY(!(about.windowFlags() & Qt::WindowContextHelpButtonHint));
-    for (const char *picture : { ":/AboutBox.png", ":/AboutBox@2x.png" })
+    for (const char *picture : {":/AboutBox.png", ":/AboutBox@2x.png"})
         QVERIFY2(!QPixmap(QString::fromLatin1(picture)).isNull(), picture);
     QCOMPARE(QPixmap(":/AboutBox@2x.png").size(), QSize(1200, 740));
 }

@@ -73,14 +73,22 @@ void TestDocumentTypeRegistry::findBySuffix_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("typeId");
 
-    QTest::newRow("plain suffix") << "/p/level.vwb" << "Sheet";
-    QTest::newRow("suffix in capitals") << "/p/LEVEL.VWB" << "Sheet";
-    QTest::newRow("mixed case") << "/p/level.Png" << "Image";
-    QTest::newRow("letters without the dot") << "/p/levelvwb" << "";
-    QTest::newRow("shared suffix: the first registered") << "a.vWb" << "Sheet";
-    QTest::newRow("unregistered suffix") << "a.txt" << "";
-    QTest::newRow("empty name") << "" << "";
-    QTest::newRow("suffix inside the name") << "a.vwb.bak" << "";
+    QTest::newRow("plain suffix") << "/p/level.vwb"
+                                  << "Sheet";
+    QTest::newRow("suffix in capitals") << "/p/LEVEL.VWB"
+                                        << "Sheet";
+    QTest::newRow("mixed case") << "/p/level.Png"
+                                << "Image";
+    QTest::newRow("letters without the dot") << "/p/levelvwb"
+                                             << "";
+    QTest::newRow("shared suffix: the first registered") << "a.vWb"
+                                                         << "Sheet";
+    QTest::newRow("unregistered suffix") << "a.txt"
+                                         << "";
+    QTest::newRow("empty name") << ""
+                                << "";
+    QTest::newRow("suffix inside the name") << "a.vwb.bak"
+                                            << "";
 }
 
 void TestDocumentTypeRegistry::findBySuffix()
@@ -107,13 +115,13 @@ void TestDocumentTypeRegistry::fileTypesFollowFlagsAndWindowClass()
     const auto registry = fixtureRegistry();
     QCOMPARE(registry->defaultType()->typeId, QStringLiteral("Sheet"));
     const GFileDialog::FileTypes open = registry->openFileTypes();
-    QCOMPARE(open.extensions, QStringList({ ".vwb", ".png" }));
+    QCOMPARE(open.extensions, QStringList({".vwb", ".png"}));
     QCOMPARE(open.descriptions.value(".png"), QStringLiteral("Image file"));
     SheetWindow sheet;
     ImageWindow image;
     PlainWindow plain;
-    QCOMPARE(registry->saveFileTypes(&sheet).extensions, QStringList { ".vwb" });
-    QCOMPARE(registry->saveFileTypes(&image).extensions, QStringList { ".VWB" });
+    QCOMPARE(registry->saveFileTypes(&sheet).extensions, QStringList {".vwb"});
+    QCOMPARE(registry->saveFileTypes(&image).extensions, QStringList {".VWB"});
     QVERIFY(registry->saveFileTypes(&plain).extensions.isEmpty());
     QCOMPARE(GFileDialog::fileFilter(registry->saveFileTypes(&sheet), false, false),
              QStringLiteral("Sheet file (*.vwb)"));
@@ -126,7 +134,8 @@ void TestDocumentTypeRegistry::createWindowMakesAHiddenWindowOfTheClass()
                                   ImageWindow::staticMetaObject);
     registry.registerDocumentType("Plain", "Plain", ".txt", "", true, false, true,
                                   PlainWindow::staticMetaObject);
-    std::unique_ptr<GMainWindow> window(DocumentTypeRegistry::createWindow(registry.findBySuffix("a.png")));
+    std::unique_ptr<GMainWindow> window(
+        DocumentTypeRegistry::createWindow(registry.findBySuffix("a.png")));
     QVERIFY(qobject_cast<ImageWindow *>(window.get()));
     QVERIFY(!window->isVisible());
     QCOMPARE(DocumentTypeRegistry::windowClassName(registry.findBySuffix("a.png")),

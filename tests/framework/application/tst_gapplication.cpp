@@ -7,9 +7,11 @@
 #include "modalanswerer.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "urlrecorder.h"
 #include "testwindows.h"
 
 #include <QDesktopServices>
+#include <QFileOpenEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -43,11 +45,15 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldName_data();
     void failedSaveKeepsTheOldName();
     void saveAsNamesTheWindowAfterTheWrite();
+    void settingsGroupOfAWindow_data();
+    void settingsGroupOfAWindow();
+    void windowSettingsFollowTheDocument();
     void escapedErrorsReachTheCriticalBox_data();
     void escapedErrorsReachTheCriticalBox();
     void networkTasksAfterTheLaunch_data();
     void networkTasksAfterTheLaunch();
     void windowMenuListsTheWindows();
+    void applicationEventsAreAnnounced();
     void applicationActionsArePlacedByRole();
     void documentAndWebActionsOpenTheirAddresses_data();
     void documentAndWebActionsOpenTheirAddresses();
@@ -117,7 +123,7 @@ void TestGApplication::initTestCase()
     QCOMPARE(application()->documentWindowCount(), 0);
     application()->openQueuedFiles();
     QCOMPARE(describeWindows(),
-             QStringList({ dir.filePath("first.vwb"), dir.filePath("second.vwb") }));
+             QStringList({dir.filePath("first.vwb"), dir.filePath("second.vwb")}));
     application()->deleteAllWindows();
 }
 
@@ -125,7 +131,7 @@ void TestGApplication::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    for (const char *name : { "a.vwb", "b.vwb", "A.vwb", "c.txt", "old.vwb" })
+    for (const char *name : {"a.vwb", "b.vwb", "A.vwb", "c.txt", "old.vwb"})
         writeFile(m_dir->filePath(name));
     QVERIFY(QDir(m_dir->path()).mkdir("sub"));
     QVERIFY(QFile::link(m_dir->filePath("a.vwb"), m_dir->filePath("link.vwb")));
@@ -136,7 +142,7 @@ void TestGApplication::init()
 void TestGApplication::cleanup()
 {
     GFileDialog::setRunner({});
-    for (const char *scheme : { "http", "https", "file" })
+    for (const char *scheme : {"http", "https", "file"})
         QDesktopServices::unsetUrlHandler(scheme);
     application()->deleteAllWindows();
     QApplication::setActiveWindow(nullptr);
@@ -186,34 +192,34 @@ void TestGApplication::openingRules_data()
     QTest::addColumn<bool>("read");
 
     QTest::newRow("open file raised, no second window")
-            << QStringList { "a.vwb" } << 0 << "a.vwb" << QStringList { "a.vwb" } << false;
+        << QStringList {"a.vwb"} << 0 << "a.vwb" << QStringList {"a.vwb"} << false;
     QTest::newRow("open file while an untouched window is active closes that one")
-            << QStringList { "a.vwb", "" } << 1 << "a.vwb" << QStringList { "a.vwb" } << false;
+        << QStringList {"a.vwb", ""} << 1 << "a.vwb" << QStringList {"a.vwb"} << false;
     QTest::newRow("untouched active window takes the file")
-            << QStringList { "" } << 0 << "b.vwb" << QStringList { "b.vwb" } << true;
+        << QStringList {""} << 0 << "b.vwb" << QStringList {"b.vwb"} << true;
     QTest::newRow("named active window: first untouched window of the list")
-            << QStringList { "a.vwb", "*", "" } << 0 << "b.vwb"
-            << QStringList { "a.vwb", "*", "b.vwb" } << true;
+        << QStringList {"a.vwb", "*", ""} << 0 << "b.vwb" << QStringList {"a.vwb", "*", "b.vwb"}
+        << true;
     QTest::newRow("no active window: first untouched window of the list")
-            << QStringList { "a.vwb", "" } << -1 << "b.vwb" << QStringList { "a.vwb", "b.vwb" } << true;
+        << QStringList {"a.vwb", ""} << -1 << "b.vwb" << QStringList {"a.vwb", "b.vwb"} << true;
     QTest::newRow("no untouched window: a new one")
-            << QStringList { "a.vwb" } << 0 << "b.vwb" << QStringList { "a.vwb", "b.vwb" } << true;
+        << QStringList {"a.vwb"} << 0 << "b.vwb" << QStringList {"a.vwb", "b.vwb"} << true;
     QTest::newRow("modified unnamed window is in use")
-            << QStringList { "*" } << 0 << "b.vwb" << QStringList { "*", "b.vwb" } << true;
+        << QStringList {"*"} << 0 << "b.vwb" << QStringList {"*", "b.vwb"} << true;
     QTest::newRow("untouched window of another class is passed over")
-            << QStringList { "o" } << 0 << "b.vwb" << QStringList { "o", "b.vwb" } << true;
+        << QStringList {"o"} << 0 << "b.vwb" << QStringList {"o", "b.vwb"} << true;
     QTest::newRow("unregistered suffix opens in the default type")
-            << QStringList { "" } << 0 << "c.txt" << QStringList { "", "c.txt" } << true;
+        << QStringList {""} << 0 << "c.txt" << QStringList {"", "c.txt"} << true;
     QTest::newRow("another spelling with ..")
-            << QStringList { "a.vwb" } << 0 << "sub/../a.vwb" << QStringList { "a.vwb" } << false;
+        << QStringList {"a.vwb"} << 0 << "sub/../a.vwb" << QStringList {"a.vwb"} << false;
     QTest::newRow("a symbolic link to an open file")
-            << QStringList { "a.vwb" } << 0 << "link.vwb" << QStringList { "a.vwb" } << false;
+        << QStringList {"a.vwb"} << 0 << "link.vwb" << QStringList {"a.vwb"} << false;
     QTest::newRow("names differing in case are two files")
-            << QStringList { "a.vwb" } << 0 << "A.vwb" << QStringList { "a.vwb", "A.vwb" } << true;
+        << QStringList {"a.vwb"} << 0 << "A.vwb" << QStringList {"a.vwb", "A.vwb"} << true;
     QTest::newRow("unreadable file: the new window goes again")
-            << QStringList { "a.vwb" } << 0 << "missing.vwb" << QStringList { "a.vwb" } << true;
+        << QStringList {"a.vwb"} << 0 << "missing.vwb" << QStringList {"a.vwb"} << true;
     QTest::newRow("unreadable file: a reused window stays untouched")
-            << QStringList { "" } << 0 << "missing.vwb" << QStringList { "" } << true;
+        << QStringList {""} << 0 << "missing.vwb" << QStringList {""} << true;
 }
 
 void TestGApplication::openingRules()
@@ -241,11 +247,12 @@ void TestGApplication::childProcess_data()
     QTest::addColumn<QString>("output");
 
     QTest::newRow("--report-crash runs the crash report and ends with 1")
-            << QStringList { "report-crash", "--report-crash" } << 1 << "crash-report\n";
+        << QStringList {"report-crash", "--report-crash"} << 1 << "crash-report\n";
     QTest::newRow("a relative command-line name opens from the start folder")
-            << QStringList { "open", "doc.vwb" } << 0 << "@/doc.vwb\n";
-    QTest::newRow("the last window closing quits") << QStringList { "close-last" } << 0 << "";
-    QTest::newRow("Exit with every window agreeing quits") << QStringList { "exit" } << 0 << "";
+        << QStringList {"open", "doc.vwb"} << 0 << "@/doc.vwb\n";
+    QTest::newRow("the last window closing quits") << QStringList {"close-last"} << 0 << "";
+    QTest::newRow("Exit with every window agreeing quits and keeps the named files")
+        << QStringList {"exit"} << 0 << "/x/one.vwb|/x/two.vwb\n";
 }
 
 void TestGApplication::childProcess()
@@ -256,13 +263,12 @@ void TestGApplication::childProcess()
     writeFile(m_dir->filePath("doc.vwb"));
     QProcess child;
     child.setWorkingDirectory(m_dir->path());
-    child.start(QCoreApplication::applicationFilePath(), QStringList { "--child" } + arguments);
+    child.start(QCoreApplication::applicationFilePath(), QStringList {"--child"} + arguments);
     QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), exitCode);
     const QString startFolder = QFileInfo(m_dir->path()).canonicalFilePath();
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
-             output.replace("@", startFolder));
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), output.replace("@", startFolder));
 }
 
 void TestGApplication::closeQuestion_data()
@@ -285,11 +291,11 @@ void TestGApplication::closeQuestion()
     window->makeModified();
     bool saveIsDefault = false;
     QString text;
-    ModalAnswerer answerer({ [&](QWidget *widget) {
+    ModalAnswerer answerer({[&](QWidget *widget) {
         auto *box = qobject_cast<QMessageBox *>(widget);
         saveIsDefault = box->defaultButton() == box->button(QMessageBox::Save);
         clickButton(QMessageBox::StandardButton(answer), &text)(widget);
-    } });
+    }});
     QCOMPARE(window->closeWindow(), closed);
     QCOMPARE(answerer.answered(), 1);
     QVERIFY(saveIsDefault);
@@ -298,8 +304,7 @@ void TestGApplication::closeQuestion()
     QCOMPARE(window.isNull(), closed);
     if (window)
         QVERIFY(window->isModified());
-    QCOMPARE(QFileInfo(m_dir->filePath("old.vwb")).size() == 3 && written,
-             written);
+    QCOMPARE(QFileInfo(m_dir->filePath("old.vwb")).size() == 3 && written, written);
 }
 
 void TestGApplication::exitStopsAtTheWindowThatRefuses()
@@ -308,7 +313,7 @@ void TestGApplication::exitStopsAtTheWindowThatRefuses()
     QPointer<TestWindow> second = makeWindow("b.vwb");
     QPointer<TestWindow> third = makeWindow("*");
     second->makeModified();
-    ModalAnswerer answerer({ clickButton(QMessageBox::Cancel) });
+    ModalAnswerer answerer({clickButton(QMessageBox::Cancel)});
     QVERIFY(!application()->closeAllWindowsAndQuit());
     QVERIFY(!application()->isClosingAllWindows());
     QCOMPARE(answerer.answered(), 1);
@@ -328,14 +333,14 @@ void TestGApplication::failedSaveKeepsTheOldName_data()
 
     const QString tried = "<b>x</b>.vwb";
     QTest::newRow("Save As, the writer says no")
-            << "" << false << int(TestWindow::WriteFailure::ReturnsFalse)
-            << "The file could not be written." << QStringList { tried };
+        << "" << false << int(TestWindow::WriteFailure::ReturnsFalse)
+        << "The file could not be written." << QStringList {tried};
     QTest::newRow("Save As, the writer throws its reason")
-            << "" << false << int(TestWindow::WriteFailure::Throws) << "disk &lt;full&gt;"
-            << QStringList { tried };
+        << "" << false << int(TestWindow::WriteFailure::Throws) << "disk &lt;full&gt;"
+        << QStringList {tried};
     QTest::newRow("Save of a named window, then Save As")
-            << "old.vwb" << true << int(TestWindow::WriteFailure::Throws) << "disk &lt;full&gt;"
-            << QStringList { "old.vwb", tried };
+        << "old.vwb" << true << int(TestWindow::WriteFailure::Throws) << "disk &lt;full&gt;"
+        << QStringList {"old.vwb", tried};
 }
 
 void TestGApplication::failedSaveKeepsTheOldName()
@@ -353,8 +358,7 @@ void TestGApplication::failedSaveKeepsTheOldName()
     QStringList starts;
     GFileDialog::setRunner([&](const GFileDialog::Request &request) {
         starts << request.directory;
-        return starts.size() == 1 ? std::optional<QStringList>(QStringList { tried })
-                                  : std::nullopt;
+        return starts.size() == 1 ? std::optional<QStringList>(QStringList {tried}) : std::nullopt;
     });
     TestWindow::writeFailure = TestWindow::WriteFailure(failure);
     QList<ModalAnswerer::Answer> answers;
@@ -387,15 +391,67 @@ void TestGApplication::saveAsNamesTheWindowAfterTheWrite()
     GFileDialog::Request seen;
     GFileDialog::setRunner([&](const GFileDialog::Request &request) {
         seen = request;
-        return std::optional<QStringList>(QStringList { target });
+        return std::optional<QStringList>(QStringList {target});
     });
     window->saveAs();
     QCOMPARE(seen.filter, QStringLiteral("Test Sheet (*.vwb)"));
     QCOMPARE(seen.defaultSuffix, QStringLiteral("vwb"));
-    QCOMPARE(window->writes, QStringList { target });
+    QCOMPARE(window->writes, QStringList {target});
     QCOMPARE(window->fileName(), target);
     QVERIFY(!window->isModified());
     QCOMPARE(GRecentFileProvider::instance()->mostRecentFile(), target);
+}
+
+void TestGApplication::settingsGroupOfAWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("group");
+
+    QTest::newRow("a given name wins") << "mine"
+                                       << "/a/b.vwb"
+                                       << "mine";
+    QTest::newRow("letters and digits of the file name") << ""
+                                                         << "/home/u/level-1.vwb"
+                                                         << "homeulevel1vwb";
+    QTest::newRow("a dot where another has a slash shares the group") << ""
+                                                                      << "/a.b/vwb"
+                                                                      << "abvwb";
+    QTest::newRow("only separators: the group of new documents") << ""
+                                                                 << "/./"
+                                                                 << "";
+}
+
+void TestGApplication::settingsGroupOfAWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+    QFETCH(QString, group);
+    QCOMPARE(GMainWindow::settingsSubGroup(name, fileName), group);
+}
+
+void TestGApplication::windowSettingsFollowTheDocument()
+{
+    TestWindow *hidden = new TestWindow;
+    hidden->setFileName(m_dir->filePath("a.vwb"));
+    hidden->saveWindowSettings(QString());
+    GSettings settings;
+    settings.beginGroup("windowSettings");
+    settings.beginGroup(GMainWindow::settingsSubGroup(QString(), hidden->fileName()));
+    QVERIFY(settings.allKeys().isEmpty());
+    settings.endGroup();
+    settings.endGroup();
+
+    TestWindow *first = makeWindow("a.vwb");
+    first->splitter()->setSizes({30, 170});
+    const QByteArray state = first->splitter()->saveState();
+    first->saveWindowSettings(QString());
+    TestWindow *other = makeWindow("b.vwb");
+    TestWindow *same = makeWindow("a.vwb");
+    other->restoreWindowSettings(QString());
+    same->restoreWindowSettings(QString());
+    QCOMPARE(same->splitter()->saveState(), state);
+    QVERIFY(other->splitter()->saveState() != state);
 }
 
 namespace {
@@ -442,9 +498,12 @@ void TestGApplication::escapedErrorsReachTheCriticalBox_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("beginning");
 
-    QTest::newRow("Error") << "error" << "Caught unhandled error:";
-    QTest::newRow("std::exception") << "std" << "Caught unhandled exception:";
-    QTest::newRow("another type only logs") << "other" << "";
+    QTest::newRow("Error") << "error"
+                           << "Caught unhandled error:";
+    QTest::newRow("std::exception") << "std"
+                                    << "Caught unhandled exception:";
+    QTest::newRow("another type only logs") << "other"
+                                            << "";
 }
 
 void TestGApplication::escapedErrorsReachTheCriticalBox()
@@ -457,7 +516,7 @@ void TestGApplication::escapedErrorsReachTheCriticalBox()
     QString title;
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
-    ModalAnswerer answerer({ [&](QWidget *widget) {
+    ModalAnswerer answerer({[&](QWidget *widget) {
         auto *box = qobject_cast<QMessageBox *>(widget);
         title = box->windowTitle();
         format = box->textFormat();
@@ -466,7 +525,7 @@ void TestGApplication::escapedErrorsReachTheCriticalBox()
         document.setHtml(label->text());
         shown = document.toPlainText();
         box->button(QMessageBox::Ok)->click();
-    } });
+    }});
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&after, new QEvent(QEvent::User));
     QTRY_COMPARE(after.events, 1);
@@ -489,10 +548,10 @@ void TestGApplication::networkTasksAfterTheLaunch_data()
     QTest::addColumn<QStringList>("calls");
 
     QTest::newRow("updates on") << true
-                                << QStringList { "session-start", "crash-report", "update-check",
-                                                 "usage-release" };
+                                << QStringList {"session-start", "crash-report", "update-check",
+                                                "usage-release"};
     QTest::newRow("updates off: usage records still go")
-            << false << QStringList { "session-start", "crash-report", "usage-release" };
+        << false << QStringList {"session-start", "crash-report", "usage-release"};
 }
 
 void TestGApplication::networkTasksAfterTheLaunch()
@@ -523,8 +582,25 @@ void TestGApplication::windowMenuListsTheWindows()
         checked << action->isChecked();
     }
     QCOMPARE(texts,
-             QStringList({ "untitled document", m_dir->filePath("a.vwb"), "untitled document" }));
-    QCOMPARE(checked, QList<bool>({ false, false, true }));
+             QStringList({"untitled document", m_dir->filePath("a.vwb"), "untitled document"}));
+    QCOMPARE(checked, QList<bool>({false, false, true}));
+}
+
+void TestGApplication::applicationEventsAreAnnounced()
+{
+    QSignalSpy palette(application(), &GApplication::paletteChanged);
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Window, QColor(200, 180, 160));
+    QApplication::setPalette(changed);
+    QApplication::setPalette(before);
+    QCOMPARE(palette.count(), 2);
+
+    // A platform file-open event replaces the queue and opens its one file.
+    makeWindow("a.vwb");
+    QFileOpenEvent open(m_dir->filePath("b.vwb"));
+    QVERIFY(QCoreApplication::sendEvent(application(), &open));
+    QCOMPARE(describeWindows(), QStringList({"a.vwb", "b.vwb"}));
 }
 
 void TestGApplication::applicationActionsArePlacedByRole()
@@ -536,7 +612,7 @@ void TestGApplication::applicationActionsArePlacedByRole()
     QAction *docs = helpMenu.addAction("Docs");
     window->addApplicationActions(&fileMenu, &helpMenu);
     const QList<QAction *> application = TestGApplication::application()->applicationActions();
-    QCOMPARE(helpMenu.actions(), QList<QAction *>({ application.at(0), docs }));
+    QCOMPARE(helpMenu.actions(), QList<QAction *>({application.at(0), docs}));
     const QList<QAction *> file = fileMenu.actions();
     QCOMPARE(file.size(), 5);
     QCOMPARE(file.at(0), open);
@@ -546,18 +622,6 @@ void TestGApplication::applicationActionsArePlacedByRole()
     QCOMPARE(file.at(4), application.at(2));
     QCOMPARE(application.at(2)->menuRole(), QAction::QuitRole);
 }
-
-// Records every address handed to the desktop instead of opening it.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void record(const QUrl &url) { urls << url; }
-};
 
 void TestGApplication::documentAndWebActionsOpenTheirAddresses_data()
 {
@@ -576,9 +640,7 @@ void TestGApplication::documentAndWebActionsOpenTheirAddresses()
     QFETCH(int, index);
     QFETCH(QString, expected);
     QVERIFY(!expected.isEmpty());
-    UrlRecorder recorder;
-    for (const char *scheme : { "http", "https", "file" })
-        QDesktopServices::setUrlHandler(scheme, &recorder, "record");
+    const UrlRecorder recorder({"http", "https", "file"});
     application()->helpMenuActions().at(index)->trigger();
     QCOMPARE(recorder.urls.size(), 1);
     QCOMPARE(recorder.urls.first().toString(), expected);
@@ -587,7 +649,7 @@ void TestGApplication::documentAndWebActionsOpenTheirAddresses()
 namespace {
 
 // The child's cases: each ends the application or the process itself.
-int runChild(int argc, char **argv)
+int runChildApplication(int argc, char **argv)
 {
     GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());
     TestApplication application(argc, argv);
@@ -613,12 +675,25 @@ int runChild(int argc, char **argv)
         return finish(application.exec());
     }
     if (mode == "exit") {
-        for (int i = 0; i < 3; ++i)
-            (new TestWindow)->show();
+        for (const char *name : {"/x/one.vwb", "", "/x/two.vwb"}) {
+            auto *window = new TestWindow;
+            if (*name)
+                window->setFileName(QString::fromUtf8(name));
+            window->show();
+        }
         QTimer::singleShot(0, &application, &GApplication::closeAllWindowsAndQuit);
         return finish(application.exec());
     }
     return finish(2);
+}
+
+int runChild(int argc, char **argv)
+{
+    const int code = runChildApplication(argc, argv);
+    // The open files as the application's destructor left them.
+    if (qstrcmp(argv[2], "exit") == 0)
+        std::printf("%s\n", qPrintable(GSettings().openFileList().join('|')));
+    return code;
 }
 
 } // namespace

@@ -54,18 +54,16 @@ void TestGFileDialog::fileFilter_data()
     QTest::addColumn<QString>("filter");
 
     QTest::newRow("two types, both entries")
-            << QStringList { ".png", ".jpg" } << QStringList { "PNG image", "JPEG image" } << true
-            << true
-            << "All known types (*.png *.jpg);;PNG image (*.png);;JPEG image (*.jpg);;All files (*)";
-    QTest::newRow("no types, all files") << QStringList() << QStringList() << true << false
-                                         << "All files (*)";
+        << QStringList {".png", ".jpg"} << QStringList {"PNG image", "JPEG image"} << true << true
+        << "All known types (*.png *.jpg);;PNG image (*.png);;JPEG image (*.jpg);;All files (*)";
+    QTest::newRow("no types, all files")
+        << QStringList() << QStringList() << true << false << "All files (*)";
     QTest::newRow("no types, nothing") << QStringList() << QStringList() << false << true << "";
     QTest::newRow("one type gets no all-known entry")
-            << QStringList { ".vwb" } << QStringList { "Veltrane Sheet" } << false << true
-            << "Veltrane Sheet (*.vwb)";
+        << QStringList {".vwb"} << QStringList {"Veltrane Sheet"} << false << true
+        << "Veltrane Sheet (*.vwb)";
     QTest::newRow("missing description leaves a blank")
-            << QStringList { ".a", ".b" } << QStringList { "A" } << false << false
-            << "A (*.a);; (*.b)";
+        << QStringList {".a", ".b"} << QStringList {"A"} << false << false << "A (*.a);; (*.b)";
 }
 
 void TestGFileDialog::fileFilter()
@@ -97,7 +95,7 @@ void TestGFileDialog::decomposedPathComesBackComposed()
     GFileDialog::Kind seen = GFileDialog::Kind::OpenFile;
     GFileDialog::setRunner([&](const GFileDialog::Request &request) {
         seen = request.kind;
-        return std::optional<QStringList>(QStringList { decomposed });
+        return std::optional<QStringList>(QStringList {decomposed});
     });
     QString result;
     switch (GFileDialog::Kind(kind)) {
@@ -124,14 +122,14 @@ void TestGFileDialog::finishedHookReportsOpenAndSaveOnly_data()
     QTest::addColumn<bool>("choose");
     QTest::addColumn<QList<bool>>("reports");
 
-    QTest::newRow("open chosen") << int(GFileDialog::Kind::OpenFile) << true << QList<bool> { true };
+    QTest::newRow("open chosen") << int(GFileDialog::Kind::OpenFile) << true << QList<bool> {true};
     QTest::newRow("open cancelled")
-            << int(GFileDialog::Kind::OpenFile) << false << QList<bool> { false };
-    QTest::newRow("save chosen") << int(GFileDialog::Kind::SaveFile) << true << QList<bool> { true };
+        << int(GFileDialog::Kind::OpenFile) << false << QList<bool> {false};
+    QTest::newRow("save chosen") << int(GFileDialog::Kind::SaveFile) << true << QList<bool> {true};
     QTest::newRow("save cancelled")
-            << int(GFileDialog::Kind::SaveFile) << false << QList<bool> { false };
-    QTest::newRow("directory never") << int(GFileDialog::Kind::ExistingDirectory) << true
-                                     << QList<bool>();
+        << int(GFileDialog::Kind::SaveFile) << false << QList<bool> {false};
+    QTest::newRow("directory never")
+        << int(GFileDialog::Kind::ExistingDirectory) << true << QList<bool>();
     QTest::newRow("several never") << int(GFileDialog::Kind::OpenFiles) << true << QList<bool>();
 }
 
@@ -143,20 +141,22 @@ void TestGFileDialog::finishedHookReportsOpenAndSaveOnly()
     QList<bool> seen;
     GFileDialog::setFinishedHook([&](bool chosen) { seen << chosen; });
     GFileDialog::setRunner([&](const GFileDialog::Request &) {
-        return choose ? std::optional<QStringList>(QStringList { "/tmp/x.vwb" }) : std::nullopt;
+        return choose ? std::optional<QStringList>(QStringList {"/tmp/x.vwb"}) : std::nullopt;
     });
-    const GFileDialog::FileTypes vwb = types({ ".vwb" }, { "Sheet" });
+    const GFileDialog::FileTypes vwb = types({".vwb"}, {"Sheet"});
     switch (GFileDialog::Kind(kind)) {
     case GFileDialog::Kind::ExistingDirectory:
         GFileDialog::getExistingDirectory(nullptr, "c", "/tmp", {});
         break;
     case GFileDialog::Kind::OpenFile:
-        QCOMPARE(GFileDialog::getOpenFileName(nullptr, "c", "/tmp", vwb, false, false, {}).isEmpty(),
-                 !choose);
+        QCOMPARE(
+            GFileDialog::getOpenFileName(nullptr, "c", "/tmp", vwb, false, false, {}).isEmpty(),
+            !choose);
         break;
     case GFileDialog::Kind::SaveFile:
-        QCOMPARE(GFileDialog::getSaveFileName(nullptr, "c", "/tmp", vwb, false, false, {}).isEmpty(),
-                 !choose);
+        QCOMPARE(
+            GFileDialog::getSaveFileName(nullptr, "c", "/tmp", vwb, false, false, {}).isEmpty(),
+            !choose);
         break;
     case GFileDialog::Kind::OpenFiles:
         GFileDialog::getOpenFileNames(nullptr, "c", "/tmp", vwb, false, false, {});
@@ -174,7 +174,7 @@ void TestGFileDialog::saveRequestCarriesTheFirstSuffix()
     });
     QWidget parent;
     GFileDialog::getSaveFileName(&parent, "Save project", "/start",
-                                 types({ ".json", ".xml" }, { "JSON", "XML" }), false, false,
+                                 types({".json", ".xml"}, {"JSON", "XML"}), false, false,
                                  QFileDialog::DontConfirmOverwrite);
     QCOMPARE(seen.parent, &parent);
     QCOMPARE(seen.caption, QStringLiteral("Save project"));
@@ -203,9 +203,9 @@ void TestGFileDialog::realSaveDialogAppendsTheDefaultSuffix()
         answered = true;
     });
     timer.start();
-    const QString chosen = GFileDialog::getSaveFileName(
-            nullptr, "Save", folder.path(), types({ ".json" }, { "JSON" }), false, false,
-            QFileDialog::DontUseNativeDialog);
+    const QString chosen
+        = GFileDialog::getSaveFileName(nullptr, "Save", folder.path(), types({".json"}, {"JSON"}),
+                                       false, false, QFileDialog::DontUseNativeDialog);
     QVERIFY(answered);
     QCOMPARE(chosen, folder.filePath(QStringLiteral("level.json")));
 }

@@ -3,9 +3,9 @@
 #include "gframeworkselectorform.h"
 #include "gtextbutton.h"
 #include "testmain.h"
+#include "urlrecorder.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -26,17 +26,6 @@ private:
     QString m_name;
 };
 
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QStringList opened;
-
-public Q_SLOTS:
-    void record(const QUrl &url) { opened.append(url.toString()); }
-};
-
 } // namespace
 
 // The framework selector: sections, filter, preselection, OK and the link
@@ -46,7 +35,6 @@ class TestGFrameworkSelector : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void cleanup();
 
     void deprecatedEntryNeverMatchesAFilter_data();
@@ -63,31 +51,25 @@ private:
     GFrameworkSelector *makeSelector(const QString &preselected);
     QStringList visibleIds(GFrameworkSelector *selector) const;
 
-    Framework m_box{QStringLiteral("box2d"), QStringLiteral("Box Shapes")};
-    Framework m_json{QStringLiteral("json"), QStringLiteral("Plain JSON")};
-    Framework m_old{QStringLiteral("old"), QStringLiteral("Legacy Shapes (DEPRECATED)")};
-    UrlRecorder m_urls;
+    Framework m_box {QStringLiteral("box2d"), QStringLiteral("Box Shapes")};
+    Framework m_json {QStringLiteral("json"), QStringLiteral("Plain JSON")};
+    Framework m_old {QStringLiteral("old"), QStringLiteral("Legacy Shapes (DEPRECATED)")};
+    UrlRecorder m_urls {{"https", "http", "javascript", "file"}};
     std::unique_ptr<GFrameworkSelector> m_selector;
 };
-
-void TestGFrameworkSelector::initTestCase()
-{
-    for (const char *scheme : {"https", "http", "javascript", "file"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_urls, "record");
-}
 
 void TestGFrameworkSelector::cleanup()
 {
     m_selector.reset();
-    m_urls.opened.clear();
+    m_urls.urls.clear();
     GFrameworkSelector::setCustomExporterUrlHook({});
 }
 
 GFrameworkSelector *TestGFrameworkSelector::makeSelector(const QString &preselected)
 {
     m_selector = std::make_unique<GFrameworkSelector>(
-        nullptr, QList<GFrameworkInfo *>{&m_box}, QList<GFrameworkInfo *>{&m_json},
-        QList<GFrameworkInfo *>{&m_box, &m_json, &m_old}, preselected);
+        nullptr, QList<GFrameworkInfo *> {&m_box}, QList<GFrameworkInfo *> {&m_json},
+        QList<GFrameworkInfo *> {&m_box, &m_json, &m_old}, preselected);
     return m_selector.get();
 }
 
@@ -110,10 +92,10 @@ void TestGFrameworkSelector::deprecatedEntryNeverMatchesAFilter_data()
     QTest::newRow("no filter") << ""
                                << QStringList({"---popular", "box2d", "---generic", "json",
                                                "---all", "box2d", "json", "old"});
-    QTest::newRow("shared word") << "shapes" << QStringList{"box2d"};
+    QTest::newRow("shared word") << "shapes" << QStringList {"box2d"};
     QTest::newRow("only the deprecated one") << "legacy" << QStringList();
     QTest::newRow("the word itself") << "deprecated" << QStringList();
-    QTest::newRow("other case") << "PLAIN" << QStringList{"json"};
+    QTest::newRow("other case") << "PLAIN" << QStringList {"json"};
 }
 
 void TestGFrameworkSelector::deprecatedEntryNeverMatchesAFilter()
@@ -133,8 +115,7 @@ void TestGFrameworkSelector::okNeedsExactlyOneRow()
     QVERIFY(selector->form()->applyDefaultsCheckbox->isHidden());
     QVERIFY(selector->okButton()->text() != QLatin1String("Convert"));
 
-    list->selectionModel()->select(list->model()->index(1, 0),
-                                   QItemSelectionModel::ClearAndSelect);
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     QVERIFY(selector->okButton()->isEnabled());
     QVERIFY(selector->okButton()->isDefault());
 
@@ -229,7 +210,7 @@ void TestGFrameworkSelector::customExporterLinkOpensOnlySafeAddresses()
     QCOMPARE(selector->form()->createExporterLabel->text(),
              QStringLiteral("Create your own data format..."));
     selector->form()->createExporterLabel->click();
-    QCOMPARE(m_urls.opened, opened ? QStringList{address} : QStringList());
+    QCOMPARE(m_urls.opened(), opened ? QStringList {address} : QStringList());
     QCOMPARE(selector->result(), int(QDialog::Rejected));
 }
 

@@ -8,25 +8,13 @@
 #include "gusageeventhook.h"
 #include "testmain.h"
 #include "theme.h"
+#include "urlrecorder.h"
 
-#include <QDesktopServices>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 namespace {
-
-// Records every URL handed to the desktop instead of opening it.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void record(const QUrl &url) { opened.append(url); }
-};
 
 class ProjectList : public IProjectIgnoreList
 {
@@ -36,11 +24,8 @@ public:
     void ignore(const QString &id) override { ids.append(id); }
 };
 
-const QStringList recordedSchemes = {"https", "http", "mailto", "javascript", "file", "ftp"};
-
 GHelpItem item(const QString &id, const QString &text = QStringLiteral("Some advice"),
-               const QList<GHelpItem::Solution> &solutions = {},
-               int type = GHelpItem::Information)
+               const QList<GHelpItem::Solution> &solutions = {}, int type = GHelpItem::Information)
 {
     return GHelpItem(type, id, text, solutions, GHelpItem::IgnoreGlobally);
 }
@@ -74,7 +59,7 @@ private Q_SLOTS:
     void firstDisplayIsReportedOnce();
 
 private:
-    UrlRecorder m_urls;
+    UrlRecorder m_urls {{"https", "http", "mailto", "javascript", "file", "ftp"}};
     QList<QPair<QString, QHash<QString, QVariant>>> m_events;
 };
 
@@ -82,13 +67,11 @@ void TestGHelpZone::initTestCase()
 {
     ColorSchemeSource::instance()->setOverride(ColorSchemeSource::Scheme::Light);
     initApplicationTheme(qApp, [] { return QString(); });
-    for (const QString &scheme : recordedSchemes)
-        QDesktopServices::setUrlHandler(scheme, &m_urls, "record");
 }
 
 void TestGHelpZone::init()
 {
-    m_urls.opened.clear();
+    m_urls.urls.clear();
     m_events.clear();
     GUsageEventHook::set([this](const QString &event, const QHash<QString, QVariant> &properties) {
         m_events.append({event, properties});
@@ -148,9 +131,9 @@ void TestGHelpZone::onlySafeLinksOpen()
     GHelpZone zone(nullptr, nullptr);
     GHelpItemProvider *provider = new GHelpItemProvider;
     zone.addProvider(provider);
-    Q_EMIT provider->updateHelpItems(QStringLiteral("tips"),
-                                     {item(QStringLiteral("link"),
-                                           QStringLiteral("<a href='%1'>more</a>").arg(link))});
+    Q_EMIT provider->updateHelpItems(
+        QStringLiteral("tips"),
+        {item(QStringLiteral("link"), QStringLiteral("<a href='%1'>more</a>").arg(link))});
     QSignalSpy clicked(&zone, &GHelpZone::helpItemUrlClicked);
     auto *box = zone.findChild<GHelpBox *>();
     QVERIFY(box);
@@ -160,10 +143,7 @@ void TestGHelpZone::onlySafeLinksOpen()
     QCOMPARE(clicked.first(), QVariantList({QStringLiteral("link"), link}));
     QCOMPARE(m_events.last().first, QStringLiteral("help item url clicked"));
     QCOMPARE(m_events.last().second.value(QStringLiteral("url")).toString(), link);
-    QStringList openedLinks;
-    for (const QUrl &url : qAsConst(m_urls.opened))
-        openedLinks.append(url.toString());
-    QCOMPARE(openedLinks, opened ? QStringList{link} : QStringList());
+    QCOMPARE(m_urls.opened(), opened ? QStringList {link} : QStringList());
 }
 
 void TestGHelpZone::solutionWithoutActionDoesNothing()
@@ -214,13 +194,11 @@ void TestGHelpZone::republishingFromAForwardedSignalIsSafe()
     auto *provider = new GHelpItemProvider;
     zone->addProvider(provider);
     int solutionRuns = 0;
-    const QList<GHelpItem> items
-        = {item(QStringLiteral("republished"),
-                QStringLiteral("<a href='https://veltrane.example/'>x</a>"),
-                {GHelpItem::Solution(QStringLiteral("Go"), [&solutionRuns] { ++solutionRuns; })})};
-    auto republish = [provider, &items] {
-        Q_EMIT provider->updateHelpItems(QStringLiteral("tips"), items);
-    };
+    const QList<GHelpItem> items = {item(
+        QStringLiteral("republished"), QStringLiteral("<a href='https://veltrane.example/'>x</a>"),
+        {GHelpItem::Solution(QStringLiteral("Go"), [&solutionRuns] { ++solutionRuns; })})};
+    auto republish
+        = [provider, &items] { Q_EMIT provider->updateHelpItems(QStringLiteral("tips"), items); };
     connect(zone.get(), &GHelpZone::helpItemSolutionTriggered, provider, republish);
     connect(zone.get(), &GHelpZone::helpItemDismissed, provider, republish);
     connect(zone.get(), &GHelpZone::helpItemUrlClicked, provider, republish);
@@ -238,9 +216,10 @@ void TestGHelpZone::republishingFromAForwardedSignalIsSafe()
                           Qt::LeftButton);
         QVERIFY(GGlobalIgnoreList::instance()->isIgnored(QStringLiteral("republished")));
     } else {
-        QVERIFY(QMetaObject::invokeMethod(textLabel(oldBox), "linkActivated",
-                                          Q_ARG(QString, QStringLiteral("https://veltrane.example/"))));
-        QCOMPARE(m_urls.opened.size(), 1);
+        QVERIFY(
+            QMetaObject::invokeMethod(textLabel(oldBox), "linkActivated",
+                                      Q_ARG(QString, QStringLiteral("https://veltrane.example/"))));
+        QCOMPARE(m_urls.urls.size(), 1);
     }
     QTRY_VERIFY(oldBox.isNull());
     QCOMPARE(zone->layout()->count(), 1);
@@ -250,7 +229,7 @@ void TestGHelpZone::republishingFromAForwardedSignalIsSafe()
 void TestGHelpZone::zoneSkipsIgnoredItemsAndReportsChanges()
 {
     ProjectList project;
-    project.ids = QStringList{QStringLiteral("project-ignored")};
+    project.ids = QStringList {QStringLiteral("project-ignored")};
     GGlobalIgnoreList::instance()->ignore(QStringLiteral("globally-ignored"));
     QWidget parent;
     auto *zone = new GHelpZone(&parent, &project);
@@ -267,7 +246,8 @@ void TestGHelpZone::zoneSkipsIgnoredItemsAndReportsChanges()
          item(QStringLiteral("globally-ignored"))});
     QStringList order;
     for (int i = 0; i < zone->layout()->count(); ++i)
-        order.append(textLabel(qobject_cast<GHelpBox *>(zone->layout()->itemAt(i)->widget()))->text());
+        order.append(
+            textLabel(qobject_cast<GHelpBox *>(zone->layout()->itemAt(i)->widget()))->text());
     QCOMPARE(order, QStringList({QStringLiteral("Broken"), QStringLiteral("Some advice")}));
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0), QVariantList({QStringLiteral("b1"), int(GHelpItem::Information)}));
@@ -281,7 +261,7 @@ void TestGHelpZone::zoneSkipsIgnoredItemsAndReportsChanges()
 
     Q_EMIT provider->updateHelpItems(QStringLiteral("b"), {});
     QCOMPARE(hidden.size(), 1);
-    QCOMPARE(hidden.first(), QVariantList{QStringLiteral("b1")});
+    QCOMPARE(hidden.first(), QVariantList {QStringLiteral("b1")});
     QCOMPARE(shown.size(), 2);
     QVERIFY(!zone->isEmpty());
 }
@@ -290,8 +270,12 @@ void TestGHelpZone::firstDisplayIsReportedOnce()
 {
     const QString id = QStringLiteral("first-display");
     QVERIFY(GSettings().isHelpItemNotYetDisplayed(id));
-    { GHelpBox first(item(id), nullptr, nullptr); }
-    { GHelpBox second(item(id), nullptr, nullptr); }
+    {
+        GHelpBox first(item(id), nullptr, nullptr);
+    }
+    {
+        GHelpBox second(item(id), nullptr, nullptr);
+    }
     QCOMPARE(m_events.size(), 1);
     QCOMPARE(m_events.first().first, QStringLiteral("help item displayed"));
     QCOMPARE(m_events.first().second.value(QStringLiteral("id")).toString(), id);

@@ -72,7 +72,7 @@ void TestGPathEdits::simpleEditRemembersTheChosenFolder()
     edit.setSettingsKey(QStringLiteral("pathEdit/lastFolder"));
     QSignalSpy changed(&edit, &GAbstractFilePathEdit::valueChanged);
 
-    answerWith(QStringList{QStringLiteral("/a/b/c.txt")});
+    answerWith(QStringList {QStringLiteral("/a/b/c.txt")});
     edit.browseButton()->click();
     QCOMPARE(GSettings().value(QStringLiteral("pathEdit/lastFolder")).toString(),
              QStringLiteral("/a/b"));
@@ -96,7 +96,7 @@ void TestGPathEdits::simpleEditDirectoryModeOptions()
     edit.setMode(GSimpleFilePathEdit::Directory);
     edit.setDontUseNativeDialog();
     edit.setSettingsKey(QStringLiteral("pathEdit/folder"));
-    answerWith(QStringList{m_dir.filePath(QStringLiteral("sub"))});
+    answerWith(QStringList {m_dir.filePath(QStringLiteral("sub"))});
     edit.browseButton()->click();
 
     QCOMPARE(m_requests.size(), 1);
@@ -121,35 +121,58 @@ void TestGPathEdits::startFolder_data()
 
     const int save = GFileNameEdit::Save;
     const int open = GFileNameEdit::Open;
-    QTest::newRow("file: typed path") << "file" << "%T/sub/a.png" << true << "%T/remembered"
-                                      << "" << open << "" << "%T/sub/a.png";
-    QTest::newRow("file: bundle starts beside it")
-        << "file" << "%T/sub/game.app" << false << "" << "" << open << "" << "%T/sub";
-    QTest::newRow("file: typed path in a missing folder")
-        << "file" << "%T/gone/a.png" << false << "" << "" << open << "" << "%T/default";
-    QTest::newRow("file: suggested save name")
-        << "file" << "" << true << "%T/remembered" << "" << save << "%T/sub/new.png"
-        << "%T/sub/new.png";
-    QTest::newRow("file: suggested name in a missing folder")
-        << "file" << "" << false << "" << "" << save << "%T/gone/new.png" << "%T/default";
-    QTest::newRow("file: open ignores the suggested name")
-        << "file" << "" << true << "%T/remembered" << "" << open << "%T/sub/new.png"
-        << "%T/remembered";
-    QTest::newRow("file: remembered folder gone")
-        << "file" << "" << true << "%T/gone/deeper" << "" << open << "" << "%T/default";
-    QTest::newRow("file: unbound ignores the remembered folder")
-        << "file" << "" << false << "%T/remembered" << "" << open << "" << "%T/default";
-    QTest::newRow("directory: typed path") << "directory" << "%T/sub" << true << "%T/remembered"
-                                           << "%T/default" << 0 << "" << "%T/sub";
-    QTest::newRow("directory: remembered folder")
-        << "directory" << "" << true << "%T/remembered" << "%T/default" << 0 << ""
-        << "%T/remembered";
-    QTest::newRow("directory: placeholder folder")
-        << "directory" << "" << false << "%T/remembered" << "%T/sub" << 0 << "" << "%T/sub";
-    QTest::newRow("directory: placeholder's parent")
-        << "directory" << "" << false << "" << "%T/gone" << 0 << "" << "%T";
-    QTest::newRow("directory: nothing known") << "directory" << "" << false << "" << "" << 0
-                                              << "" << "";
+    QTest::newRow("file: typed path") << "file"
+                                      << "%T/sub/a.png" << true << "%T/remembered"
+                                      << "" << open << ""
+                                      << "%T/sub/a.png";
+    QTest::newRow("file: bundle starts beside it") << "file"
+                                                   << "%T/sub/game.app" << false << ""
+                                                   << "" << open << ""
+                                                   << "%T/sub";
+    QTest::newRow("file: typed path in a missing folder") << "file"
+                                                          << "%T/gone/a.png" << false << ""
+                                                          << "" << open << ""
+                                                          << "%T/default";
+    QTest::newRow("file: suggested save name") << "file"
+                                               << "" << true << "%T/remembered"
+                                               << "" << save << "%T/sub/new.png"
+                                               << "%T/sub/new.png";
+    QTest::newRow("file: suggested name in a missing folder") << "file"
+                                                              << "" << false << ""
+                                                              << "" << save << "%T/gone/new.png"
+                                                              << "%T/default";
+    QTest::newRow("file: open ignores the suggested name") << "file"
+                                                           << "" << true << "%T/remembered"
+                                                           << "" << open << "%T/sub/new.png"
+                                                           << "%T/remembered";
+    QTest::newRow("file: remembered folder gone") << "file"
+                                                  << "" << true << "%T/gone/deeper"
+                                                  << "" << open << ""
+                                                  << "%T/default";
+    QTest::newRow("file: unbound ignores the remembered folder") << "file"
+                                                                 << "" << false << "%T/remembered"
+                                                                 << "" << open << ""
+                                                                 << "%T/default";
+    QTest::newRow("directory: typed path") << "directory"
+                                           << "%T/sub" << true << "%T/remembered"
+                                           << "%T/default" << 0 << ""
+                                           << "%T/sub";
+    QTest::newRow("directory: remembered folder") << "directory"
+                                                  << "" << true << "%T/remembered"
+                                                  << "%T/default" << 0 << ""
+                                                  << "%T/remembered";
+    QTest::newRow("directory: placeholder folder") << "directory"
+                                                   << "" << false << "%T/remembered"
+                                                   << "%T/sub" << 0 << ""
+                                                   << "%T/sub";
+    QTest::newRow("directory: placeholder's parent") << "directory"
+                                                     << "" << false << ""
+                                                     << "%T/gone" << 0 << ""
+                                                     << "%T";
+    QTest::newRow("directory: nothing known") << "directory"
+                                              << "" << false << ""
+                                              << "" << 0 << ""
+                                              << "";
 }
 
 void TestGPathEdits::startFolder()
@@ -176,9 +199,9 @@ void TestGPathEdits::startFolder()
         edit.setDefaultDirectory(expand(QStringLiteral("%T/default")));
         edit.browseButton()->click();
         QCOMPARE(m_requests.size(), 1);
-        QCOMPARE(m_requests.first().kind, mode == GFileNameEdit::Save
-                     ? GFileDialog::Kind::SaveFile
-                     : GFileDialog::Kind::OpenFile);
+        QCOMPARE(m_requests.first().kind,
+                 mode == GFileNameEdit::Save ? GFileDialog::Kind::SaveFile
+                                             : GFileDialog::Kind::OpenFile);
     } else {
         GDirectoryEdit edit(nullptr);
         if (bound)
@@ -243,8 +266,7 @@ void TestGPathEdits::cancelChangesNothing()
     QCOMPARE(notified.size(), 0);
     QCOMPARE(GSettings().value(QStringLiteral("last_fileNameValue")).toString(),
              QStringLiteral("/kept"));
-    QCOMPARE(GSettings().value(QStringLiteral("simple/key")).toString(),
-             QStringLiteral("/kept"));
+    QCOMPARE(GSettings().value(QStringLiteral("simple/key")).toString(), QStringLiteral("/kept"));
 }
 
 void TestGPathEdits::fileNameEditChoiceUpdatesTextPropertyAndFolder()
@@ -259,7 +281,7 @@ void TestGPathEdits::fileNameEditChoiceUpdatesTextPropertyAndFolder()
         seenAtSelection << name.path() << edit.lineEdit()->text()
                         << holder.property("fileNameValue").value<GFileName>().path();
     });
-    answerWith(QStringList{chosen});
+    answerWith(QStringList {chosen});
     edit.browseButton()->click();
 
     QCOMPARE(seenAtSelection, QStringList({chosen, chosen, chosen}));
@@ -276,12 +298,12 @@ void TestGPathEdits::fileNameEditTypes_data()
     QTest::addColumn<QString>("filter");
 
     QTest::newRow("new edit") << "" << QStringList() << "All files (*)";
-    QTest::newRow("wildcard filter") << "filter *.png" << QStringList{".png"}
-                                     << "Images (*.png);;All files (*)";
-    QTest::newRow("dotted filter kept") << "filter .png" << QStringList{".png"}
-                                        << "Images (*.png);;All files (*)";
+    QTest::newRow("wildcard filter")
+        << "filter *.png" << QStringList {".png"} << "Images (*.png);;All files (*)";
+    QTest::newRow("dotted filter kept")
+        << "filter .png" << QStringList {".png"} << "Images (*.png);;All files (*)";
     QTest::newRow("second filter replaces the first")
-        << "filter *.jpg; filter *.png" << QStringList{".png"} << "Images (*.png);;All files (*)";
+        << "filter *.jpg; filter *.png" << QStringList {".png"} << "Images (*.png);;All files (*)";
     QTest::newRow("two extensions")
         << "extensions png jpg" << QStringList({".png", ".jpg"})
         << "All known types (*.png *.jpg);;Images (*.png);;Images (*.jpg);;All files (*)";
