@@ -8,26 +8,14 @@
 #include "paneltestsupport.h"
 #include "testmain.h"
 #include "urlprovider.h"
+#include "urlrecorder.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
 using namespace PanelTestSupport;
-
-// Takes the addresses the desktop would open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestExportSettings : public QObject
 {
@@ -78,7 +66,6 @@ void TestExportSettings::initTestCase()
     }
     ExporterRegistry::instance()->loadFolder(m_exporters.path());
     QCOMPARE(ExporterRegistry::instance()->exporters().size(), exporters.size());
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), nullptr, nullptr);
 }
 
 void TestExportSettings::init()
@@ -89,8 +76,6 @@ void TestExportSettings::init()
 
 void TestExportSettings::cleanup()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     m_settings.reset();
     m_document.reset();
     m_fixture.dropDocument();
@@ -146,9 +131,7 @@ void TestExportSettings::linkFilledByTheTimerAndOpenedThroughDesktop()
     QCOMPARE(changed.at(0).at(0).value<Exporter *>()->name(), QStringLiteral("s1"));
     QCOMPARE(downloadLabel()->text(), linkText(QStringLiteral("s1")));
 
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+    const UrlRecorder recorder({QStringLiteral("https"), QStringLiteral("http")});
     m_settings->resize(400, 80);
     m_settings->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_settings.get()));
