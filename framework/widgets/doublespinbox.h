@@ -1,0 +1,26 @@
+#pragma once
+
+#include "textchangereporter.h"
+
+#include <QDoubleSpinBox>
+
+// A floating-point spin box that reports the text the user produced with keys or
+// clicks once per change (textChanged); the program's own changes can be made
+// silently. Ignores the wheel and leaves the window's shortcut keys to it.
+class DoubleSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit DoubleSpinBox(QWidget *parent);
+
+    bool event(QEvent *event) override;
+    void clear() override;
+    void setValueSilently(double value);
+
+Q_SIGNALS:
+    void textChanged(const QString &text);
+
+private:
+    TextChangeReporter reporter;
+};

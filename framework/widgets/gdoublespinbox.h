@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDoubleSpinBox>
+#include <QRegularExpression>
+
+// The framework's floating-point spin box: C-locale numbers with at most two
+// typed decimals (more are rounded on leaving the field), a very wide range,
+// no reaction to the mouse wheel and a width that fits its numbers.
+class GDoubleSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit GDoubleSpinBox(QWidget *parent);
+
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QSize sizeForText(const QString &text) const;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    QRegularExpression expression;
+};
+
+// Sets the value unless the box already holds it exactly, then widens the
+// box so that its new text is never cut.
+void setDoubleSpinBoxValue(QDoubleSpinBox *box, double value);
