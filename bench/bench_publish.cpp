@@ -2,7 +2,16 @@
 // Box2D (JSON) projects whose bodies hold five traced polygon fixtures of
 // about 100 vertices each. Each run starts a fresh process, so the time
 // includes start-up, exporter loading, reading the project and its sprites,
-// the convex decomposition, rendering and writing the output.
+// the convex decomposition, rendering and writing the output. Every run's
+// output must be byte for byte the one this process publishes with the
+// outlines split one after the other.
+//
+// Environment:
+//   VELTRANE_BENCH_BASELINE  another build of the program, timed on the same
+//                            projects (BM_Baseline_Process), so that a before
+//                            and an after come from one run
+//   VELTRANE_BENCH_FOLDER    where the sprites and projects are written and
+//                            kept, for instance to time a publish by hand
 
 #include "convexdecomposition.h"
 #include "element.h"
@@ -10,6 +19,7 @@
 #include "exporterregistry.h"
 #include "fixturepolygon.h"
 #include "projectfilewriter.h"
+#include "publisher.h"
 #include "tracer.h"
 #include "tracererror.h"
 
@@ -24,6 +34,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +174,15 @@ public:
     // Where the project of that many bodies publishes to.
     QString output(int bodies) const
     {
-        return m_dir.filePath(QStringLiteral("project-%1.json").arg(bodies));
+        return filePath(QStringLiteral("project-%1.json").arg(bodies));
+    }
+
+    // The output published in this process, outlines split one after the
+    // other; empty until the project is written.
+    QByteArray reference(int bodies) const
+    {
+        const auto found = m_references.find(bodies);
+        return found == m_references.end() ? QByteArray() : found->second;
     }
 
     double meanVertices() const { return m_meanVertices; }
@@ -176,7 +196,7 @@ private:
         for (int i = 0; i < designCount; ++i) {
             const QImage image = sprite(i + 1, blobs);
             Design design;
-            design.imagePath = m_dir.filePath(QStringLiteral("sprite-%1.png").arg(i));
+            design.imagePath = filePath(QStringLiteral("sprite-%1.png").arg(i));
             if (!image.save(design.imagePath))
                 qFatal("cannot write %s", qPrintable(design.imagePath));
             for (const Blob &blob : blobs) {
@@ -190,7 +210,13 @@ private:
         m_meanVertices = double(vertices) / (designCount * fixturesPerBody);
     }
 
-    QString writeProject(int bodies) const
+    QString filePath(const QString &name) const
+    {
+        const QString kept = QFile::decodeName(qgetenv("VELTRANE_BENCH_FOLDER"));
+        return kept.isEmpty() ? m_dir.filePath(name) : QDir(kept).filePath(name);
+    }
+
+    QString writeProject(int bodies)
     {
         ElementListModel document;
         document.setExporter(m_registry.find(QStringLiteral("box2d-json")));
@@ -205,14 +231,23 @@ private:
                 body->insertFixture(fixture);
             }
         }
-        const QString path = m_dir.filePath(QStringLiteral("project-%1.vwb").arg(bodies));
-        return ProjectFileWriter().writeFile(path, &document) ? path : QString();
+        const QString path = filePath(QStringLiteral("project-%1.vwb").arg(bodies));
+        if (!ProjectFileWriter().writeFile(path, &document))
+            return QString();
+        const QString reference = filePath(QStringLiteral("reference-%1.json").arg(bodies));
+        Publisher::publish(reference, &document, DecompositionThreads::CallingThread);
+        QFile file(reference);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        m_references[bodies] = file.readAll();
+        return path;
     }
 
     QTemporaryDir m_dir;
     ExporterRegistry m_registry;
     std::vector<Design> m_designs;
     std::map<int, QString> m_projects;
+    std::map<int, QByteArray> m_references;
     double m_meanVertices = 0;
 };
 
@@ -238,7 +273,13 @@ int publishedPieces(const QString &path, int bodies)
     return pieces;
 }
 
-void BM_Process(benchmark::State &state)
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void process(benchmark::State &state, const QString &program)
 {
     const int bodies = int(state.range(0));
     Workspace &workspace = Workspace::instance();
@@ -249,7 +290,8 @@ void BM_Process(benchmark::State &state)
     }
     for (auto _ : state) {
         QProcess process;
-        process.start(QStringLiteral(VELTRANE_PROGRAM), {QStringLiteral("--process"), project});
+        QFile::remove(workspace.output(bodies));
+        process.start(program, {QStringLiteral("--process"), project});
         process.closeWriteChannel();
         if (!process.waitForFinished(publishTimeoutMs)) {
             process.kill();
@@ -259,6 +301,10 @@ void BM_Process(benchmark::State &state)
         }
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             state.SkipWithError(process.readAllStandardError().constData());
+            break;
+        }
+        if (fileContents(workspace.output(bodies)) != workspace.reference(bodies)) {
+            state.SkipWithError("the output differs from the serial publish");
             break;
         }
     }
@@ -272,15 +318,18 @@ void BM_Process(benchmark::State &state)
     state.counters["pieces"] = pieces;
 }
 
-} // namespace
-
 // One run per repetition: a publish takes long enough to time on its own.
-BENCHMARK(BM_Process)
-    ->Arg(200)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+void registerProcess(const char *name, const QString &program)
+{
+    benchmark::RegisterBenchmark(name, std::bind(process, std::placeholders::_1, program))
+        ->Arg(200)
+        ->Arg(2000)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -291,6 +340,10 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QCoreApplication application(argc, argv);
+    registerProcess("BM_Process", QStringLiteral(VELTRANE_PROGRAM));
+    const QString baseline = QFile::decodeName(qgetenv("VELTRANE_BENCH_BASELINE"));
+    if (!baseline.isEmpty())
+        registerProcess("BM_Baseline_Process", baseline);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

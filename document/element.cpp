@@ -79,7 +79,7 @@ QVariant Element::data(int role) const
     case Qt::DecorationRole:
         return thumbnail();
     case Qt::ForegroundRole:
-        return m_imageLoaded ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
+        return isImageLoaded() ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
     default:
         return QVariant();
     }
@@ -207,7 +207,7 @@ void Element::writeRemovedImageFileName(const QString &path, ValueWriter write)
 
 void Element::loadImage(const QString &path)
 {
-    if (!m_image.isNull() && m_imagePath == path)
+    if ((m_decodePending || !m_image.isNull()) && m_imagePath == path)
         return;
     readImage(path);
 }
@@ -215,7 +215,29 @@ void Element::loadImage(const QString &path)
 void Element::readImage(const QString &path)
 {
     m_imagePath = path;
-    m_image = GImageLoader::load(path);
+    m_image = QImage();
+    m_decodePending = false;
+    // A decoded image would store its size as "size", and a failed decode
+    // keeps "size" as it is: when "size" holds the declared size already, the
+    // outcome of decoding cannot change it, so the pixels can wait.
+    const QSize declared = GImageLoader::declaredSize(path);
+    const QVariant storedSize = values().value(sizeKey);
+    if (declared.isValid() && storedSize.userType() == QMetaType::QSize
+        && storedSize.toSize() == declared) {
+        m_decodePending = true;
+        return;
+    }
+    if (!declared.isValid()) {
+        m_imageLoaded = false;
+        return;
+    }
+    decodeImage();
+}
+
+void Element::decodeImage()
+{
+    m_decodePending = false;
+    m_image = GImageLoader::load(m_imagePath);
     if (m_image.isNull()) {
         m_imageLoaded = false;
         return;
@@ -224,6 +246,24 @@ void Element::readImage(const QString &path)
     setSizeDirect(m_image.size());
     m_imageLoaded = true;
     m_preview = QPixmap();
+}
+
+void Element::decodePendingImage() const
+{
+    if (m_decodePending)
+        const_cast<Element *>(this)->decodeImage();
+}
+
+bool Element::isImageLoaded() const
+{
+    decodePendingImage();
+    return m_imageLoaded;
+}
+
+QImage Element::image() const
+{
+    decodePendingImage();
+    return m_image;
 }
 
 void Element::loadCurrentImage()
@@ -235,7 +275,7 @@ void Element::loadCurrentImage()
 
 QPixmap Element::pixmap() const
 {
-    return QPixmap::fromImage(m_image);
+    return QPixmap::fromImage(image());
 }
 
 QPixmap Element::framePixmap(int n) const
@@ -247,6 +287,7 @@ QPixmap Element::framePixmap(int n) const
 
 QPixmap Element::thumbnail() const
 {
+    decodePendingImage();
     if (m_preview.isNull()) {
         if (m_image.isNull()) {
             initBrvIcons();

@@ -68,10 +68,13 @@ public:
     void removeImageFileName(const QString &path);
     void removeImageFileNameDirect(const QString &path);
 
+    // Reads only the file's header when "size" holds the size it declares
+    // already; the pixels are then decoded on first use, and a file that
+    // fails to decode counts as a failed load from then on.
     void loadImage(const QString &path);
     void loadCurrentImage();
-    bool isImageLoaded() const { return m_imageLoaded; }
-    QImage image() const { return m_image; }
+    bool isImageLoaded() const;
+    QImage image() const;
     QPixmap pixmap() const;
     // Frame n read from its file each time; the current image stays.
     QPixmap framePixmap(int n) const;
@@ -120,6 +123,10 @@ private:
     bool isYAxisDown() const;
     // Reads the file whatever was loaded before.
     void readImage(const QString &path);
+    void decodeImage();
+    // Decoding on first use is part of reading the image, so the const
+    // readers do it too.
+    void decodePendingImage() const;
     QPixmap thumbnail() const;
 
     QList<Fixture *> m_fixtures;
@@ -127,6 +134,8 @@ private:
     mutable QPixmap m_preview;
     ElementListModel *m_model;
     bool m_imageLoaded = false;
+    // The header of m_imagePath was read and its pixels are still to decode.
+    bool m_decodePending = false;
     // The path that m_image was last read from, so that undoing a change of
     // the current image can bring the image back in line with the name.
     QString m_imagePath;

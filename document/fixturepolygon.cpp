@@ -22,17 +22,15 @@ void FixturePolygon::changePolygon(const QString &text, const GPolygonF &polygon
 
 GPolygonF FixturePolygon::exportedPolygon(const QPointF &origin, const GPolygonF &polygon) const
 {
-    GPolygonF converted;
-    converted.reserve(polygon.size());
-    for (const QPointF &point : polygon)
-        converted.append(element()->toExporterCoordinates(point));
+    return polygonExport(origin).exported(polygon);
+}
 
+PolygonExport FixturePolygon::polygonExport(const QPointF &origin) const
+{
     const Exporter *exporter = this->exporter();
     const bool counterClockwise
         = exporter && exporter->polygonOrientation() == OrientationCounterClockwise;
-    converted = counterClockwise ? converted.toCounterClockwise() : converted.toClockwise();
-    converted.translate(-origin);
-    return converted;
+    return PolygonExport(element()->exporterFrame(), counterClockwise, origin);
 }
 
 void FixturePolygon::accept(ProjectVisitor *visitor)

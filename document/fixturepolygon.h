@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "gpolygonf.h"
+#include "polygonexport.h"
 
 #include <QString>
 
@@ -19,6 +20,8 @@ public:
     void changePolygon(const QString &text, const GPolygonF &polygon);
     // The polygon in the exporter's frame and winding, relative to the origin.
     GPolygonF exportedPolygon(const QPointF &origin, const GPolygonF &polygon) const;
+    // The same conversion as a value of its own.
+    PolygonExport polygonExport(const QPointF &origin) const;
 
     void accept(ProjectVisitor *visitor) override;
 

@@ -37,20 +37,22 @@ QString printableName(const QString &name)
 
 } // namespace
 
-void Publisher::publish(const QString &target, const ElementListModel *document)
+void Publisher::publish(const QString &target, const ElementListModel *document,
+                        DecompositionThreads threads)
 {
     if (!document->exporter())
         throw Error(tr("Can't publish: the document has no exporter"), QString(), -1);
     if (target.isEmpty())
         throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
-    const QString text = renderTemplate(target, document);
+    const QString text = renderTemplate(target, document, threads);
     if (document->exporter()->multiFileMode())
         writeSplitOutput(target, text);
     else
         FileTools::saveFile(target, text.toUtf8());
 }
 
-QString Publisher::renderTemplate(const QString &target, const ElementListModel *document)
+QString Publisher::renderTemplate(const QString &target, const ElementListModel *document,
+                                  DecompositionThreads threads)
 {
     const Exporter *exporter = document->exporter();
     Grantlee::Engine engine;
@@ -71,7 +73,7 @@ QString Publisher::renderTemplate(const QString &target, const ElementListModel 
     if (exporterTemplate->error())
         fail(target, exporterTemplate->errorString());
 
-    const QVariantMap data = documentTemplateData(document);
+    const QVariantMap data = documentTemplateData(document, threads);
     Grantlee::Context context;
     context.insert(QStringLiteral("global"), data);
     context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));

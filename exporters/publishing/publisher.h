@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decompositionthreads.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,8 @@ class Publisher
 public:
     // Throws Error when the document has no exporter or the target is empty,
     // the template fails to load or render, or a file cannot be written.
-    static void publish(const QString &target, const ElementListModel *document);
+    static void publish(const QString &target, const ElementListModel *document,
+                        DecompositionThreads threads = DecompositionThreads::GlobalPool);
     // Lines before the first marker are dropped; a text of white space only
     // writes nothing. Throws Error when other text holds no marker, a name is
     // unsafe, or a file cannot be written; the files written before the
@@ -33,7 +36,8 @@ private:
         QStringList lines;
     };
 
-    static QString renderTemplate(const QString &target, const ElementListModel *document);
+    static QString renderTemplate(const QString &target, const ElementListModel *document,
+                                  DecompositionThreads threads);
     static QList<Piece> splitIntoPieces(const QString &text);
     static void checkPieceName(const QString &folder, const QString &name);
     static void checkPieceLocation(const QString &folder, const QString &path);

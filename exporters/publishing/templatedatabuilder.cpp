@@ -6,6 +6,7 @@
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "polygondatabatch.h"
 #include "stringhelpers.h"
 #include "tracererror.h"
 
@@ -189,10 +190,14 @@ QVariant publishedValue(const QVariant &value, const GenericParameter &definitio
     return value;
 }
 
-QVariantMap finitePointMap(const QPointF &point, const QString &what)
+// The message is translated only for a point that fails, as the check runs
+// for every point, on pool threads too.
+QVariantMap finitePointMap(const QPointF &point, const char *what)
 {
-    finiteNumber(point.x(), what);
-    finiteNumber(point.y(), what);
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
+        finiteNumber(point.x(), tr(what));
+        finiteNumber(point.y(), tr(what));
+    }
     return pointToVariantMap(point);
 }
 
@@ -210,7 +215,10 @@ public:
         std::memcpy(&key.second, &coordinates[1], sizeof(key.second));
         auto found = m_maps.find(key);
         if (found == m_maps.end())
-            found = m_maps.insert(key, finitePointMap(point, tr("a corner of the outline")));
+            found = m_maps.insert(
+                key,
+                finitePointMap(
+                    point, QT_TRANSLATE_NOOP("TemplateDataBuilder", "a corner of the outline")));
         return found.value();
     }
 
@@ -218,35 +226,99 @@ private:
     QHash<QPair<quint64, quint64>, QVariant> m_maps;
 };
 
-QVariantList exportedPolygonList(const FixturePolygon *fixture, const GPolygonF &polygon,
-                                 PointMaps &maps)
+QVariantList pointList(const GPolygonF &polygon, PointMaps &maps)
 {
-    const GPolygonF exported = fixture->exportedPolygon(fixture->origin(), polygon);
     QVariantList list;
-    list.reserve(exported.size());
-    for (const QPointF &point : exported)
+    list.reserve(polygon.size());
+    for (const QPointF &point : polygon)
         list.append(maps.value(point));
     return list;
 }
 
-void insertPolygonData(QVariantMap &map, const FixturePolygon *fixture)
+// The pieces and the hull of an outline; reads nothing but its arguments.
+QVariantMap polygonData(const GPolygonF &outline, const PolygonExport &conversion)
 {
-    const GPolygonF outline = fixture->polygon();
     PointMaps maps;
     QVariantList pieces;
     for (const GPolygonF &piece : splitIntoConvexPolygons(outline))
-        pieces.append(QVariant(exportedPolygonList(fixture, piece, maps)));
+        pieces.append(QVariant(pointList(conversion.exported(piece), maps)));
+    return QVariantMap {{QStringLiteral("polygons"), pieces},
+                        {QStringLiteral("hull"), pointList(conversion.exported(outline), maps)}};
+}
+
+void insertPolygonData(QVariantMap &map, const FixturePolygon *fixture,
+                       const PolygonDataBatch &batch)
+{
+    const QVariantMap data = batch.data(fixture);
     map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
-    map.insert(QStringLiteral("polygons"), pieces);
-    map.insert(QStringLiteral("hull"), exportedPolygonList(fixture, outline, maps));
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+        map.insert(it.key(), it.value());
 }
 
 void insertCircleData(QVariantMap &map, const FixtureCircle *fixture)
 {
     map.insert(QStringLiteral("type"), QStringLiteral("CIRCLE"));
     map.insert(QStringLiteral("center"),
-               finitePointMap(fixture->exportedCenter(), tr("the circle's centre")));
+               finitePointMap(fixture->exportedCenter(),
+                              QT_TRANSLATE_NOOP("TemplateDataBuilder", "the circle's centre")));
     map.insert(QStringLiteral("radius"), finiteNumber(fixture->radius(), tr("the circle's radius")));
+}
+
+QVariantMap fixtureData(const Fixture *fixture, const PolygonDataBatch &batch)
+{
+    QVariantMap map = templateParameterValues(fixture, fixture->exporter()->fixtureParameters());
+    const auto *circle = dynamic_cast<const FixtureCircle *>(fixture);
+    const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture);
+    map.insert(QStringLiteral("isCircle"), circle != nullptr);
+    if (circle)
+        insertCircleData(map, circle);
+    map.insert(QStringLiteral("isPolygon"), polygon != nullptr);
+    if (polygon)
+        insertPolygonData(map, polygon, batch);
+    return map;
+}
+
+QVariantMap bodyData(const Element *body, const PolygonDataBatch &batch)
+{
+    QVariantMap map;
+    try {
+        map = templateParameterValues(body, body->exporter()->bodyParameters());
+        map.insert(QStringLiteral("anchorPointRel"),
+                   finitePointMap(body->exporterAnchorPointRel(),
+                                  QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
+        map.insert(QStringLiteral("anchorPointAbs"),
+                   finitePointMap(body->exporterAnchorPointAbs(),
+                                  QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
+    } catch (const ValueError &error) {
+        throw Error(tr("Body \"%1\": %2").arg(body->name(), error.message()), QString(), -1);
+    }
+    QVariantList fixtures;
+    const QList<Fixture *> list = body->fixtures();
+    for (int i = 0; i < list.size(); ++i) {
+        try {
+            fixtures.append(fixtureData(list.at(i), batch));
+        } catch (const TracerError &error) {
+            throw Error(tr("Body \"%1\", fixture %2: the polygon cannot be split into convex "
+                           "pieces (%3)")
+                            .arg(body->name())
+                            .arg(i + 1)
+                            .arg(error.message()),
+                        QString(), -1);
+        } catch (const ValueError &error) {
+            throw Error(
+                tr("Body \"%1\", fixture %2: %3").arg(body->name()).arg(i + 1).arg(error.message()),
+                QString(), -1);
+        }
+    }
+    map.insert(QStringLiteral("name"), body->name());
+    // The file-name part of a "--- name ---" line: a line break would cut the
+    // line, and the publisher refuses every control character.
+    map.insert(QStringLiteral("fileName"),
+               replaceControlCharacters(body->name(), QLatin1Char('_')));
+    // A body whose image never loaded has no size; it publishes as 0 x 0.
+    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize().expandedTo(QSize(0, 0))));
+    map.insert(QStringLiteral("fixtures"), fixtures);
+    return map;
 }
 
 } // namespace
@@ -265,20 +337,21 @@ QVariantMap templateParameterValues(const GenericDataProvider *store,
     return map;
 }
 
-QVariantMap documentTemplateData(const ElementListModel *document)
+QVariantMap documentTemplateData(const ElementListModel *document, DecompositionThreads threads)
 {
     const Exporter *exporter = document->exporter();
     QVariantMap map;
     try {
-        map = templateParameterValues(document, exporter->globalParameters()
-                                          + exporter->bitfieldParameters());
+        map = templateParameterValues(
+            document, exporter->globalParameters() + exporter->bitfieldParameters());
     } catch (const ValueError &error) {
         throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
     }
+    const PolygonDataBatch batch(polygonData, document, threads);
     QVariantList bodies;
     for (int row = 0; row < document->rowCount(); ++row) {
         if (const Element *body = document->element(row))
-            bodies.append(bodyTemplateData(body));
+            bodies.append(bodyData(body, batch));
     }
     map.insert(QStringLiteral("bodies"), bodies);
     return map;
@@ -286,56 +359,12 @@ QVariantMap documentTemplateData(const ElementListModel *document)
 
 QVariantMap fixtureTemplateData(const Fixture *fixture)
 {
-    QVariantMap map = templateParameterValues(fixture, fixture->exporter()->fixtureParameters());
-    const auto *circle = dynamic_cast<const FixtureCircle *>(fixture);
-    const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture);
-    map.insert(QStringLiteral("isCircle"), circle != nullptr);
-    if (circle)
-        insertCircleData(map, circle);
-    map.insert(QStringLiteral("isPolygon"), polygon != nullptr);
-    if (polygon)
-        insertPolygonData(map, polygon);
-    return map;
+    return fixtureData(fixture, PolygonDataBatch(polygonData));
 }
 
 QVariantMap bodyTemplateData(const Element *body)
 {
-    QVariantMap map;
-    try {
-        map = templateParameterValues(body, body->exporter()->bodyParameters());
-        map.insert(QStringLiteral("anchorPointRel"),
-                   finitePointMap(body->exporterAnchorPointRel(), tr("the anchor point")));
-        map.insert(QStringLiteral("anchorPointAbs"),
-                   finitePointMap(body->exporterAnchorPointAbs(), tr("the anchor point")));
-    } catch (const ValueError &error) {
-        throw Error(tr("Body \"%1\": %2").arg(body->name(), error.message()), QString(), -1);
-    }
-    QVariantList fixtures;
-    const QList<Fixture *> list = body->fixtures();
-    for (int i = 0; i < list.size(); ++i) {
-        try {
-            fixtures.append(fixtureTemplateData(list.at(i)));
-        } catch (const TracerError &error) {
-            throw Error(tr("Body \"%1\", fixture %2: the polygon cannot be split into convex "
-                           "pieces (%3)")
-                            .arg(body->name())
-                            .arg(i + 1)
-                            .arg(error.message()),
-                        QString(), -1);
-        } catch (const ValueError &error) {
-            throw Error(
-                tr("Body \"%1\", fixture %2: %3").arg(body->name()).arg(i + 1).arg(error.message()),
-                QString(), -1);
-        }
-    }
-    map.insert(QStringLiteral("name"), body->name());
-    // The file-name part of a "--- name ---" line: a line break would cut the
-    // line, and the publisher refuses every control character.
-    map.insert(QStringLiteral("fileName"), replaceControlCharacters(body->name(), QLatin1Char('_')));
-    // A body whose image never loaded has no size; it publishes as 0 x 0.
-    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize().expandedTo(QSize(0, 0))));
-    map.insert(QStringLiteral("fixtures"), fixtures);
-    return map;
+    return bodyData(body, PolygonDataBatch(polygonData));
 }
 
 QVariantMap pointToVariantMap(const QPointF &point)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decompositionthreads.h"
+
 #include <QList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -22,7 +24,8 @@ class QSize;
 // Every level throws Error naming the place (the global values, the body,
 // or the body and the fixture) of a damaged value: a parameter value that
 // is not of its definition's type, or a number that is not finite.
-QVariantMap documentTemplateData(const ElementListModel *document);
+QVariantMap documentTemplateData(const ElementListModel *document,
+                                 DecompositionThreads threads = DecompositionThreads::GlobalPool);
 // Beside "name", "fileName" holds the name with every control character
 // replaced by "_", for the file-name part of multi-file marker lines. Also
 // throws when a polygon fixture's outline cannot be split into convex

@@ -24,28 +24,48 @@ QImage refuseLoudly(const QString &message, QString *errorMessage)
 
 } // namespace
 
+QSize GImageLoader::checkedSize(QImageReader &reader, const QString &path, QString *errorMessage)
+{
+    if (!QFileInfo(path).isFile()) {
+        refuse(tr("Failed to load image %1: not a regular file").arg(path), errorMessage);
+        return QSize();
+    }
+    reader.setFileName(path);
+    const QSize declared = reader.size();
+    if (!declared.isValid()) {
+        refuseLoudly(tr("Failed to load image %1: %2").arg(path, reader.errorString()),
+                     errorMessage);
+        return QSize();
+    }
+    if (declared.width() > maximumImageSide || declared.height() > maximumImageSide) {
+        refuseLoudly(tr("Image %1 is too large: %2 x %3 pixels, at most %4 pixels on a side "
+                        "can be loaded")
+                         .arg(path)
+                         .arg(declared.width())
+                         .arg(declared.height())
+                         .arg(maximumImageSide),
+                     errorMessage);
+        return QSize();
+    }
+    if (errorMessage)
+        errorMessage->clear();
+    return declared;
+}
+
 QImage GImageLoader::load(const QString &path, QString *errorMessage)
 {
-    if (!QFileInfo(path).isFile())
-        return refuse(tr("Failed to load image %1: not a regular file").arg(path), errorMessage);
-    QImageReader reader(path);
-    const QSize declared = reader.size();
-    if (!declared.isValid())
-        return refuseLoudly(tr("Failed to load image %1: %2").arg(path, reader.errorString()),
-                            errorMessage);
-    if (declared.width() > maximumImageSide || declared.height() > maximumImageSide)
-        return refuseLoudly(tr("Image %1 is too large: %2 x %3 pixels, at most %4 pixels on a side "
-                               "can be loaded")
-                                .arg(path)
-                                .arg(declared.width())
-                                .arg(declared.height())
-                                .arg(maximumImageSide),
-                            errorMessage);
+    QImageReader reader;
+    if (!checkedSize(reader, path, errorMessage).isValid())
+        return QImage();
     QImage image = reader.read();
     if (image.isNull())
         return refuseLoudly(tr("Failed to load image %1: %2").arg(path, reader.errorString()),
                             errorMessage);
-    if (errorMessage)
-        errorMessage->clear();
     return image;
+}
+
+QSize GImageLoader::declaredSize(const QString &path, QString *errorMessage)
+{
+    QImageReader reader;
+    return checkedSize(reader, path, errorMessage);
 }

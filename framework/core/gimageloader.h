@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+class QImageReader;
 
 // The one way the program reads image files. The size the file declares in
 // its header is checked before anything is decoded, so a crafted header
@@ -20,4 +23,13 @@ public:
     // The decoded image, or a null image with the reason in errorMessage (when
     // given); a refusal is also logged as a warning.
     static QImage load(const QString &path, QString *errorMessage = nullptr);
+    // The size the file declares, judged as load judges it, without decoding
+    // the pixels: an invalid size when load would refuse the file before
+    // decoding. A valid size does not promise that the pixels decode.
+    static QSize declaredSize(const QString &path, QString *errorMessage = nullptr);
+
+private:
+    // Points the reader at the file and judges its declared size; an invalid
+    // size with the reason in errorMessage when the file is refused.
+    static QSize checkedSize(QImageReader &reader, const QString &path, QString *errorMessage);
 };

@@ -84,6 +84,9 @@ private Q_SLOTS:
     void declaredSizeLimit();
     void headerOnlyFileAboveTheLimitIsRefused();
     void failedLoadKeepsSizeAndShowsRed();
+    void knownSizeDefersDecodingButNotItsOutcome_data();
+    void knownSizeDefersDecodingButNotItsOutcome();
+    void pixelsAreDecodedOnFirstUse();
     void framePixmapReadsEachFrame();
 
     void thumbnailOfImage();
@@ -518,6 +521,85 @@ void TestElement::failedLoadKeepsSizeAndShowsRed()
     QCOMPARE(element->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
     QCOMPARE(element->data(Qt::DecorationRole).value<QPixmap>().cacheKey(),
              thumbnail.value<QPixmap>().cacheKey());
+}
+
+// Reading a body from a project stores its "size" before loading its
+// image. Whether the pixels are decoded then or on first use, the body ends
+// up the same: loaded or not, with the same "size" and image.
+void TestElement::knownSizeDefersDecodingButNotItsOutcome_data()
+{
+    QTest::addColumn<QVariant>("storedSize");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QVariant>("size");
+
+    const QVariant known = QSize(4, 3);
+    const QVariant other = QSize(9, 9);
+    QTest::newRow("size known, pixels decode") << known << "image" << true << known;
+    QTest::newRow("size known, pixels broken") << known << "header only" << false << known;
+    QTest::newRow("size known, file missing") << known << "missing" << false << known;
+    QTest::newRow("size differs, pixels decode") << other << "image" << true << known;
+    QTest::newRow("size differs, pixels broken") << other << "header only" << false << other;
+    QTest::newRow("no size, pixels decode") << QVariant() << "image" << true << known;
+    QTest::newRow("no size, pixels broken") << QVariant() << "header only" << false << QVariant();
+    QTest::newRow("size of another type")
+        << QVariant(QSizeF(4, 3)) << "header only" << false << QVariant(QSizeF(4, 3));
+}
+
+void TestElement::knownSizeDefersDecodingButNotItsOutcome()
+{
+    QFETCH(QVariant, storedSize);
+    QFETCH(QString, file);
+    QFETCH(bool, loads);
+    QFETCH(QVariant, size);
+
+    const QString path = m_dir.filePath(QStringLiteral("sprite.png"));
+    QFile::remove(path);
+    if (file == QLatin1String("image")) {
+        image(QStringLiteral("sprite.png"), QSize(4, 3));
+    } else if (file == QLatin1String("header only")) {
+        QFile crafted(path);
+        QVERIFY(crafted.open(QIODevice::WriteOnly));
+        crafted.write(pngHeaderOnly(QSize(4, 3)));
+    }
+    newModel(false);
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    if (storedSize.isValid())
+        element->setValueDirect(QStringLiteral("size"), storedSize);
+    element->addImageFileNameDirect(path);
+    element->setValueDirect(QStringLiteral("currentImageName"), path);
+    element->loadImage(path);
+
+    QCOMPARE(element->isImageLoaded(), loads);
+    QCOMPARE(element->image().isNull(), !loads);
+    QCOMPARE(element->values().value(QStringLiteral("size")), size);
+    QCOMPARE(element->data(Qt::ForegroundRole).isValid(), !loads);
+    if (loads)
+        QCOMPARE(element->image().size(), QSize(4, 3));
+    QCOMPARE(m_model->undoStack()->count(), 0);
+}
+
+// The pixels are those of the file when they are first needed, and loading
+// the same path again reads nothing.
+void TestElement::pixelsAreDecodedOnFirstUse()
+{
+    newModel(false);
+    const QString path = image(QStringLiteral("sprite.png"), QSize(4, 3), Qt::red);
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    element->setSizeDirect(QSize(4, 3));
+    element->addImageFileNameDirect(path);
+    element->setValueDirect(QStringLiteral("currentImageName"), path);
+    element->loadImage(path);
+    image(QStringLiteral("sprite.png"), QSize(4, 3), Qt::blue);
+    element->loadImage(path);
+    QCOMPARE(QColor(element->image().pixel(0, 0)), QColor(Qt::blue));
+    QCOMPARE(QColor(element->pixmap().toImage().pixel(0, 0)), QColor(Qt::blue));
+
+    image(QStringLiteral("sprite.png"), QSize(4, 3), Qt::green);
+    element->loadImage(path);
+    QCOMPARE(QColor(element->image().pixel(0, 0)), QColor(Qt::blue));
 }
 
 void TestElement::framePixmapReadsEachFrame()

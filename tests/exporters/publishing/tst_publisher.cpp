@@ -4,6 +4,7 @@
 #include "exporter.h"
 #include "exporterfolder.h"
 #include "exporterloader.h"
+#include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "publisher.h"
 #include "testmain.h"
@@ -11,13 +12,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <unistd.h>
 
 using Files = QMap<QString, QByteArray>;
 Q_DECLARE_METATYPE(Files)
+Q_DECLARE_METATYPE(DecompositionThreads)
 
 namespace {
 
@@ -80,9 +84,14 @@ private Q_SLOTS:
     void parameterValuesTakeTheirDeclaredType();
     void emptyExportFileNameIsNamedPlainly();
     void undecomposablePolygonNamesBodyAndFixture();
+    void firstUndecomposablePolygonInDocumentOrderIsNamed_data();
     void firstUndecomposablePolygonInDocumentOrderIsNamed();
+    void parallelPublishIsTheSerialOne_data();
+    void parallelPublishIsTheSerialOne();
+    void cleanup();
 
 private:
+    const int m_poolThreads = QThreadPool::globalInstance()->maxThreadCount();
     std::unique_ptr<Exporter> loadExporter(const QString &parent, const QString &templateText,
                                            const QString &elements = QString());
 };
@@ -527,10 +536,37 @@ void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
     QCOMPARE(readAll(target), QByteArray("1"));
 }
 
+void TestPublisher::cleanup()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
+}
+
+namespace {
+
+// How many threads the global pool may run, and whether the publish uses it.
+void addThreadRows()
+{
+    QTest::addColumn<int>("poolThreads");
+    QTest::addColumn<DecompositionThreads>("threads");
+    QTest::newRow("pool of one") << 1 << DecompositionThreads::GlobalPool;
+    QTest::newRow("pool of eight") << 8 << DecompositionThreads::GlobalPool;
+    QTest::newRow("calling thread") << 8 << DecompositionThreads::CallingThread;
+}
+
+} // namespace
+
+void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed_data()
+{
+    addThreadRows();
+}
+
 // Several outlines fail; the error names the first failing fixture in
 // document order.
 void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
 {
+    QFETCH(int, poolThreads);
+    QFETCH(DecompositionThreads, threads);
+    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(
         dir.path(),
@@ -554,11 +590,79 @@ void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
     }
 
     try {
-        Publisher::publish(dir.path() + QStringLiteral("/a.txt"), &document);
+        Publisher::publish(dir.path() + QStringLiteral("/a.txt"), &document, threads);
         QFAIL("no error raised");
     } catch (const Error &error) {
         QVERIFY2(error.toString().startsWith(QStringLiteral("Body \"body 17\", fixture 3: ")),
                  qPrintable(error.toString()));
+    }
+}
+
+void TestPublisher::parallelPublishIsTheSerialOne_data()
+{
+    QTest::addColumn<QString>("exporterName");
+    QTest::addColumn<int>("poolThreads");
+    const QStringList names = QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(names.size() >= 4);
+    for (const QString &name : names) {
+        for (const int poolThreads : {1, 8})
+            QTest::addRow("%s, pool of %d", qPrintable(name), poolThreads) << name << poolThreads;
+    }
+}
+
+// Every shipped exporter writes the same bytes whether the outlines are
+// split on the pool or one after the other on the calling thread.
+void TestPublisher::parallelPublishIsTheSerialOne()
+{
+    QFETCH(QString, exporterName);
+    QFETCH(int, poolThreads);
+    const std::unique_ptr<Exporter> exporter
+        = ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/") + exporterName);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i < 48; ++i) {
+        auto *body = new Element(&document);
+        body->setNameDirect(QStringLiteral("body %1").arg(i));
+        body->setSizeDirect(QSize(120 + i, 90 + 2 * i));
+        body->setAnchorPointAbs(QPointF(30.25 + i, 41.5 - i / 3.0));
+        document.appendRow(body);
+        // Toothed rims with many reflex corners, a few dozen vertices each.
+        for (int f = 0; f < 3; ++f) {
+            const int teeth = 5 + (i + f) % 9;
+            const int vertices = teeth * (2 + (i % 4));
+            GPolygonF rim;
+            for (int v = 0; v < vertices; ++v) {
+                const double angle = 2 * pi * v / vertices;
+                const double radius = (v % 2 ? 20.0 : 34.0) + 3 * std::sin(7 * angle + i + f);
+                rim.append(QPointF(60.5 + f * 3 + radius * std::cos(angle),
+                                   45.25 + radius * std::sin(angle)));
+            }
+            auto *fixture = new FixturePolygon(body);
+            fixture->setPolygon(rim);
+            body->insertFixture(fixture);
+        }
+        auto *circle = new FixtureCircle(body);
+        circle->setCircle(GCircle(QPointF(10.5 + i, 12), 4 + i % 5));
+        body->insertFixture(circle);
+    }
+
+    QTemporaryDir dir;
+    const QString serial = dir.filePath(QStringLiteral("serial"));
+    const QString parallel = dir.filePath(QStringLiteral("parallel"));
+    Publisher::publish(serial, &document, DecompositionThreads::CallingThread);
+    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    Publisher::publish(parallel, &document, DecompositionThreads::GlobalPool);
+
+    if (exporter->multiFileMode()) {
+        const Files files = filesBelow(parallel);
+        QCOMPARE(files.size(), 48);
+        QCOMPARE(files, filesBelow(serial));
+    } else {
+        const QByteArray text = readAll(parallel);
+        QVERIFY(text.size() > 100000);
+        QCOMPARE(text, readAll(serial));
     }
 }
 

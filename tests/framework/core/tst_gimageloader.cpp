@@ -15,6 +15,8 @@ private Q_SLOTS:
     void refusesBeforeDecoding();
     void loadsUpToTheLimit_data();
     void loadsUpToTheLimit();
+    void declaredSizeJudgesAsLoadDoes_data();
+    void declaredSizeJudgesAsLoadDoes();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -83,6 +85,43 @@ void TestGImageLoader::loadsUpToTheLimit()
     QString error = QStringLiteral("untouched");
     QCOMPARE(GImageLoader::load(path, &error).size(), size);
     QVERIFY(error.isEmpty());
+}
+
+// The size alone is refused for the reasons load refuses a file before
+// decoding, with the same message; a file whose pixels are missing still
+// tells its size.
+void TestGImageLoader::declaredSizeJudgesAsLoadDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("declares 16385 x 1") << pngHeaderOnly(QSize(16385, 1)) << QSize();
+    QTest::newRow("declares 1 x 16385") << pngHeaderOnly(QSize(1, 16385)) << QSize();
+    QTest::newRow("not an image") << QByteArray("hello") << QSize();
+    QTest::newRow("declares 16384 x 1, no pixels")
+        << pngHeaderOnly(QSize(16384, 1)) << QSize(16384, 1);
+    QTest::newRow("declares 3 x 2, no pixels") << pngHeaderOnly(QSize(3, 2)) << QSize(3, 2);
+}
+
+void TestGImageLoader::declaredSizeJudgesAsLoadDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    const QString path = write(QStringLiteral("crafted.png"), bytes);
+    QString sizeError = QStringLiteral("untouched");
+    QCOMPARE(GImageLoader::declaredSize(path, &sizeError), size);
+    QString loadError;
+    QVERIFY(GImageLoader::load(path, &loadError).isNull());
+    if (size.isValid())
+        QVERIFY(sizeError.isEmpty());
+    else
+        QCOMPARE(sizeError, loadError);
+
+    QString missingError;
+    const QString missing = m_dir.filePath(QStringLiteral("missing.png"));
+    QCOMPARE(GImageLoader::declaredSize(missing, &missingError), QSize());
+    GImageLoader::load(missing, &loadError);
+    QCOMPARE(missingError, loadError);
 }
 
 VELTRANE_TEST_GUI_MAIN(TestGImageLoader)

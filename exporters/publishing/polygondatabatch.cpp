@@ -1,0 +1,67 @@
+#include "polygondatabatch.h"
+
+#include "element.h"
+#include "elementlistmodel.h"
+#include "fixturepolygon.h"
+
+#include <QList>
+#include <QtConcurrent/QtConcurrentMap>
+
+PolygonDataBatch::PolygonDataBatch(Builder builder) : m_builder(builder) { }
+
+PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *document,
+                                   DecompositionThreads threads)
+    : m_builder(builder)
+{
+    if (threads == DecompositionThreads::CallingThread)
+        return;
+    QList<const FixturePolygon *> fixtures;
+    QList<Job> jobs;
+    for (int row = 0; row < document->rowCount(); ++row) {
+        const Element *body = document->element(row);
+        if (!body)
+            continue;
+        for (const Fixture *fixture : body->fixtures()) {
+            if (const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture)) {
+                fixtures.append(polygon);
+                jobs.append(jobOf(polygon));
+            }
+        }
+    }
+    const QList<Result> results = QtConcurrent::blockingMapped<QList<Result>>(jobs, Task {builder});
+    m_results.reserve(results.size());
+    for (int i = 0; i < results.size(); ++i)
+        m_results.insert(fixtures.at(i), results.at(i));
+}
+
+QVariantMap PolygonDataBatch::data(const FixturePolygon *fixture) const
+{
+    const auto found = m_results.constFind(fixture);
+    if (found == m_results.constEnd()) {
+        const Job job = jobOf(fixture);
+        return m_builder(job.outline, job.conversion);
+    }
+    if (found->error)
+        std::rethrow_exception(found->error);
+    return found->data;
+}
+
+PolygonDataBatch::Job PolygonDataBatch::jobOf(const FixturePolygon *fixture)
+{
+    // A deep copy, so that no task shares even the reference count of the
+    // document's outline.
+    GPolygonF outline = fixture->polygon();
+    outline.detach();
+    return Job {outline, fixture->polygonExport(fixture->origin())};
+}
+
+PolygonDataBatch::Result PolygonDataBatch::Task::operator()(const Job &job) const
+{
+    Result result;
+    try {
+        result.data = builder(job.outline, job.conversion);
+    } catch (...) {
+        result.error = std::current_exception();
+    }
+    return result;
+}
