@@ -52,7 +52,7 @@ struct ShapeEditor::Ui
     // The tool buttons in form order.
     QList<QToolButton *> buttons() const
     {
-        return {addCircleButton, addRectangleButton, addPolygonButton, tracerButton, copyButton,
+        return {addCircleButton, addRectangleButton, addPolygonButton, tracerButton,   copyButton,
                 pasteButton,     deleteButton,       flipHorizontally, flipVertically, rotate};
     }
 };
@@ -202,9 +202,9 @@ void ShapeEditor::setupUi()
     ui->vertexYLineEdit = coordinateField("vertexYLineEdit", toolbar);
 
     QHBoxLayout *row = ui->horizontalLayout;
-    for (QToolButton *button : {ui->addCircleButton, ui->addRectangleButton, ui->addPolygonButton,
-                                ui->tracerButton, ui->copyButton, ui->pasteButton,
-                                ui->deleteButton})
+    for (QToolButton *button :
+         {ui->addCircleButton, ui->addRectangleButton, ui->addPolygonButton, ui->tracerButton,
+          ui->copyButton, ui->pasteButton, ui->deleteButton})
         row->addWidget(button);
     row->addItem(toolSpacer());
     for (QToolButton *button : {ui->flipHorizontally, ui->flipVertically, ui->rotate})
@@ -262,8 +262,8 @@ void ShapeEditor::setUpIcons()
 
 void ShapeEditor::createShortcuts()
 {
-    new QShortcut(QKeySequence(QKeySequence::Copy), this, this,
-                  &ShapeEditor::on_copyButton_clicked, Qt::WindowShortcut);
+    new QShortcut(QKeySequence(QKeySequence::Copy), this, this, &ShapeEditor::on_copyButton_clicked,
+                  Qt::WindowShortcut);
     new QShortcut(QKeySequence(QKeySequence::Paste), this, this,
                   &ShapeEditor::on_pasteButton_clicked, Qt::WindowShortcut);
     new QShortcut(QKeySequence(QKeySequence::Delete), this, this,
@@ -326,9 +326,9 @@ void ShapeEditor::updateButtons()
         ui->addCircleButton->setVisible(m_exporter->supportsCircles());
 
     const bool enabled = m_body != nullptr;
-    for (QToolButton *button : {ui->copyButton, ui->pasteButton, ui->deleteButton,
-                                ui->addCircleButton, ui->addPolygonButton, ui->tracerButton,
-                                ui->flipHorizontally, ui->flipVertically})
+    for (QToolButton *button :
+         {ui->copyButton, ui->pasteButton, ui->deleteButton, ui->addCircleButton,
+          ui->addPolygonButton, ui->tracerButton, ui->flipHorizontally, ui->flipVertically})
         button->setEnabled(enabled);
 
     ui->rotate->hide();
@@ -366,21 +366,16 @@ void ShapeEditor::handlePositionChanged(const QPointF &pos)
 
 void ShapeEditor::showHandleCoordinates(bool active, bool radius)
 {
+    ui->vertexXLabel->setVisible(active);
+    ui->vertexXLineEdit->setVisible(active);
+    ui->vertexYLabel->setVisible(active && !radius);
+    ui->vertexYLineEdit->setVisible(active && !radius);
     if (active) {
         ui->vertexXLabel->setText(radius ? translated("r:") : translated("x:"));
-        ui->vertexXLabel->show();
-        ui->vertexXLineEdit->show();
-        ui->vertexYLabel->setVisible(!radius);
-        ui->vertexYLineEdit->setVisible(!radius);
-        return;
+    } else {
+        ui->vertexXLineEdit->clear();
+        ui->vertexYLineEdit->clear();
     }
-    for (QWidget *widget : {static_cast<QWidget *>(ui->vertexXLabel),
-                            static_cast<QWidget *>(ui->vertexXLineEdit),
-                            static_cast<QWidget *>(ui->vertexYLabel),
-                            static_cast<QWidget *>(ui->vertexYLineEdit)})
-        widget->hide();
-    ui->vertexXLineEdit->clear();
-    ui->vertexYLineEdit->clear();
 }
 
 bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)

@@ -13,7 +13,8 @@
 
 namespace {
 
-const QList<double> normalSteps {0.1, 0.2, 0.25, 0.33, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+const QList<double> normalSteps {0.1, 0.2, 0.25, 0.33, 0.5, 0.75, 1, 1.5, 2,
+                                 3,   4,   5,    6,    7,   8,    9, 10};
 const QList<double> extendedSteps {15, 20, 25, 30, 40, 50};
 
 // Eighths of a degree per unit of relative zoom: a wheel notch of 120
@@ -53,12 +54,9 @@ ZoomWidget::ZoomWidget(QWidget *parent, bool extendedRange) : QWidget(parent)
     m_zoom100Button = addButton("zoom100", tr("Zoom 1:1"), iconZoom100);
     m_zoomFitButton = addButton("zoomFit", tr("Zoom Fit"), iconZoomFit);
     m_autoFitBox = new QCheckBox(tr("Auto Zoom"), this);
-    for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(m_editor),
-                            static_cast<QWidget *>(m_zoomOutButton),
-                            static_cast<QWidget *>(m_zoomInButton),
-                            static_cast<QWidget *>(m_zoom100Button),
-                            static_cast<QWidget *>(m_zoomFitButton),
-                            static_cast<QWidget *>(m_autoFitBox)}) {
+    const QList<QWidget *> row {label,           m_editor,        m_zoomOutButton, m_zoomInButton,
+                                m_zoom100Button, m_zoomFitButton, m_autoFitBox};
+    for (QWidget *widget : row) {
         widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         layout->addWidget(widget, 0);
     }
@@ -79,10 +77,9 @@ ZoomWidget::ZoomWidget(QWidget *parent, bool extendedRange) : QWidget(parent)
 
     setToolTips();
 
-    m_zoomInAction = makeAction(tr("Zoom In"),
-                               {QKeySequence(QKeySequence::ZoomIn),
-                                QKeySequence(Qt::CTRL + Qt::Key_Equal)},
-                               &ZoomWidget::zoomIn);
+    m_zoomInAction = makeAction(
+        tr("Zoom In"), {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL + Qt::Key_Equal)},
+        &ZoomWidget::zoomIn);
     m_zoomOutAction
         = makeAction(tr("Zoom Out"), {QKeySequence(QKeySequence::ZoomOut)}, &ZoomWidget::zoomOut);
     m_zoom100Action
@@ -105,7 +102,7 @@ QPushButton *ZoomWidget::addButton(const char *objectName, const QString &access
 }
 
 QAction *ZoomWidget::makeAction(const QString &text, const QList<QKeySequence> &shortcuts,
-                               void (ZoomWidget::*slot)())
+                                void (ZoomWidget::*slot)())
 {
     auto *action = new QAction(text, this);
     action->setShortcuts(shortcuts);
@@ -119,19 +116,20 @@ void ZoomWidget::setToolTips()
     const QString alt = QStringLiteral("Alt");
     const QString toolTip = QStringLiteral("<table><tr><td><b>") + tr("Zoom")
         + QStringLiteral("</b></td><td></td></tr><tr><td>") + ctrl
-        + QStringLiteral(" +</td><td>&nbsp;&nbsp;") + tr("in") + QStringLiteral("</td></tr><tr><td>")
-        + ctrl + QStringLiteral(" -</td><td>&nbsp;&nbsp;") + tr("out")
-        + QStringLiteral("</td></tr><tr><td>") + ctrl + QStringLiteral(" 0</td><td>&nbsp;&nbsp;")
-        + tr("fit") + QStringLiteral("</td></tr><tr><td>") + ctrl
-        + QStringLiteral(" 1</td><td>&nbsp;&nbsp;1:1</td></tr><tr><td>") + alt
-        + QStringLiteral("+") + tr("Wheel") + QStringLiteral("</td><td>&nbsp;&nbsp;")
-        + tr("continuous")
+        + QStringLiteral(" +</td><td>&nbsp;&nbsp;") + tr("in")
+        + QStringLiteral("</td></tr><tr><td>") + ctrl + QStringLiteral(" -</td><td>&nbsp;&nbsp;")
+        + tr("out") + QStringLiteral("</td></tr><tr><td>") + ctrl
+        + QStringLiteral(" 0</td><td>&nbsp;&nbsp;") + tr("fit")
+        + QStringLiteral("</td></tr><tr><td>") + ctrl
+        + QStringLiteral(" 1</td><td>&nbsp;&nbsp;1:1</td></tr><tr><td>") + alt + QStringLiteral("+")
+        + tr("Wheel") + QStringLiteral("</td><td>&nbsp;&nbsp;") + tr("continuous")
         + QStringLiteral("</td></tr><tr><td></td><td></td></tr><tr><td><b>") + tr("Pan")
         + QStringLiteral("</b></td><td></td></tr><tr><td>") + tr("Space") + QStringLiteral(" + ")
         + tr("Drag") + QStringLiteral("</td><td>&nbsp;&nbsp;") + tr("pan view")
         + QStringLiteral("</td></tr></table>");
     setToolTip(toolTip);
-    const QList<QWidget *> children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> children
+        = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *child : children)
         child->setToolTip(toolTip);
 }
@@ -154,7 +152,8 @@ void ZoomWidget::showZoom(double zoomValue)
     m_updating = true;
     const GIntSliderScale &scale = m_editor->scale();
     // Kept in the scale before truncating, so no factor overflows an int.
-    const double percent = qBound(double(scale.minimum()), zoomValue * 100, double(scale.maximum()));
+    const double percent
+        = qBound(double(scale.minimum()), zoomValue * 100, double(scale.maximum()));
     m_editor->setValue(int(percent));
     m_updating = false;
 }
@@ -234,8 +233,8 @@ void ZoomWidget::mouseZoom(int delta)
 {
     uncheckAutoFit();
     const double old = m_zoom;
-    double zoomValue = delta > 0 ? old * (1 + delta / wheelDeltaPerZoom)
-                                 : old / (1 - delta / wheelDeltaPerZoom);
+    double zoomValue
+        = delta > 0 ? old * (1 + delta / wheelDeltaPerZoom) : old / (1 - delta / wheelDeltaPerZoom);
     if (zoomValue > m_zoomSteps.last())
         zoomValue = m_zoomSteps.last();
     if (zoomValue < m_zoomSteps.first())

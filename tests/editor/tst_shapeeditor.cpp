@@ -34,11 +34,10 @@ const double circleRadius = 20;
 const QRect opaqueRect(50, 40, 60, 30);
 const QRectF tracedRect(50, 150 - 40 - 30, 60, 30);
 
-const QStringList toolButtonNames {"addCircleButton", "addRectangleButton", "addPolygonButton",
-                                   "tracerButton",    "copyButton",         "pasteButton",
-                                   "deleteButton",    "flipHorizontally",   "flipVertically",
-                                   "rotate"};
-const QStringList enabledWithBody {"copyButton",       "pasteButton",     "deleteButton",
+const QStringList toolButtonNames {
+    "addCircleButton", "addRectangleButton", "addPolygonButton", "tracerButton",   "copyButton",
+    "pasteButton",     "deleteButton",       "flipHorizontally", "flipVertically", "rotate"};
+const QStringList enabledWithBody {"copyButton",       "pasteButton",      "deleteButton",
                                    "addCircleButton",  "addPolygonButton", "tracerButton",
                                    "flipHorizontally", "flipVertically"};
 
@@ -106,8 +105,8 @@ public:
 
     Element *addBody(const QString &name)
     {
-        auto *element = new Element(&document, name,
-                                    writeImageWithOpaqueRect(dir.filePath(name + ".png")));
+        auto *element
+            = new Element(&document, name, writeImageWithOpaqueRect(dir.filePath(name + ".png")));
         document.appendRow(element);
         return element;
     }
@@ -408,10 +407,10 @@ void TestShapeEditor::deleteNeedsFocusInsideThePanel_data()
     QTest::addColumn<int>("verticesLeft");
 
     const int ctrl = int(Qt::ControlModifier);
-    QTest::newRow("two vertices selected") << QList<int> {1, 3} << true << int(Qt::Key_Delete)
-                                           << 0 << QStringList {"delete vertices"} << 3;
-    QTest::newRow("nothing selected") << QList<int>() << true << int(Qt::Key_Delete) << 0
-                                      << QStringList {"delete fixture"} << 0;
+    QTest::newRow("two vertices selected") << QList<int> {1, 3} << true << int(Qt::Key_Delete) << 0
+                                           << QStringList {"delete vertices"} << 3;
+    QTest::newRow("nothing selected")
+        << QList<int>() << true << int(Qt::Key_Delete) << 0 << QStringList {"delete fixture"} << 0;
     QTest::newRow("ctrl+backspace") << QList<int>() << true << int(Qt::Key_Backspace) << ctrl
                                     << QStringList {"delete fixture"} << 0;
     QTest::newRow("focus outside the panel")

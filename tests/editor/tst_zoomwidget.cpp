@@ -76,16 +76,16 @@ void TestZoomWidget::steps_data()
         << 0.1 << "zoomOut" << 0.1 << 10 << QList<Request> {{0.1, atCenter}};
     QTest::newRow("in from 30 %") << 0.3 << "zoomIn" << 0.33 << 33
                                   << QList<Request> {{0.33, atCenter}};
-    QTest::newRow("out from 33 %") << 0.33 << "zoomOut" << 0.25 << 25
-                                   << QList<Request> {{0.25, atCenter}};
-    QTest::newRow("in from 114 %") << 1.15 << "zoomIn" << 1.5 << 150
-                                   << QList<Request> {{1.5, atCenter}};
-    QTest::newRow("out from 100 %") << 1.0 << "zoomOut" << 0.75 << 75
-                                    << QList<Request> {{0.75, atCenter}};
-    QTest::newRow("1:1 from 250 %") << 2.5 << "zoom100" << 1.0 << 100
-                                    << QList<Request> {{1.0, atCenter}};
-    QTest::newRow("1:1 at 1:1 still sends") << 1.0 << "zoom100" << 1.0 << 100
-                                            << QList<Request> {{1.0, atCenter}};
+    QTest::newRow("out from 33 %")
+        << 0.33 << "zoomOut" << 0.25 << 25 << QList<Request> {{0.25, atCenter}};
+    QTest::newRow("in from 114 %")
+        << 1.15 << "zoomIn" << 1.5 << 150 << QList<Request> {{1.5, atCenter}};
+    QTest::newRow("out from 100 %")
+        << 1.0 << "zoomOut" << 0.75 << 75 << QList<Request> {{0.75, atCenter}};
+    QTest::newRow("1:1 from 250 %")
+        << 2.5 << "zoom100" << 1.0 << 100 << QList<Request> {{1.0, atCenter}};
+    QTest::newRow("1:1 at 1:1 still sends")
+        << 1.0 << "zoom100" << 1.0 << 100 << QList<Request> {{1.0, atCenter}};
 }
 
 void TestZoomWidget::steps()
@@ -142,7 +142,8 @@ void TestZoomWidget::mouseZoom_data()
 
     QTest::newRow("notch up at 1") << 1.0 << QList<int> {120} << 1.15 << 114;
     QTest::newRow("notch down at 1") << 1.0 << QList<int> {-120} << 1 / 1.15 << 86;
-    QTest::newRow("opposite notches undo each other") << 2.0 << QList<int> {120, -120} << 2.0 << 200;
+    QTest::newRow("opposite notches undo each other")
+        << 2.0 << QList<int> {120, -120} << 2.0 << 200;
     QTest::newRow("stops at 1:1 from below") << 0.95 << QList<int> {120} << 1.0 << 100;
     QTest::newRow("stops at 1:1 from above") << 1.05 << QList<int> {-120} << 1.0 << 100;
     QTest::newRow("at most the last step") << 9.5 << QList<int> {600} << 10.0 << 1000;
@@ -284,8 +285,8 @@ void TestZoomWidget::toolTipRows()
              (QStringList {"Zoom|", "Ctrl +|in", "Ctrl -|out", "Ctrl 0|fit", "Ctrl 1|1:1",
                            "Alt+Wheel|continuous", "|", "Pan|", "Space + Drag|pan view"}));
 
-    const QList<QWidget *> children = widget.findChildren<QWidget *>(QString(),
-                                                                     Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> children
+        = widget.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(children.size(), 7);
     for (QWidget *child : children)
         QCOMPARE(child->toolTip(), widget.toolTip());
