@@ -3,6 +3,7 @@
 #include "brvicons.h"
 #include "brvtools.h"
 #include "gfileassociationhandler.h"
+#include "gframeworkselector.h"
 #include "gimageloader.h"
 #include "glogserver.h"
 #include "gurlprovider.h"
@@ -27,9 +28,17 @@ GApplicationAddons::GApplicationAddons(const QString &applicationName, const QSt
       m_urlProvider(GUrlProvider::create(applicationName)), m_shortName(shortName)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
+    const QWeakPointer<GUrlProvider> provider = m_urlProvider;
+    GFrameworkSelector::setCustomExporterUrlHook([provider] {
+        const QSharedPointer<GUrlProvider> urls = provider.toStrongRef();
+        return urls ? urls->redirectUrl(QStringLiteral("custom-exporter"), {}) : QUrl();
+    });
 }
 
-GApplicationAddons::~GApplicationAddons() = default;
+GApplicationAddons::~GApplicationAddons()
+{
+    GFrameworkSelector::setCustomExporterUrlHook({});
+}
 
 void GApplicationAddons::prepareEnvironment()
 {

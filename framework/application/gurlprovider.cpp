@@ -1,7 +1,9 @@
 #include "gurlprovider.h"
 
 #include "dependencyregistry.h"
+#include "gapplication.h"
 #include "gapplicationaddons.h"
+#include "gmainwindow.h"
 #include "gserviceaddresses.h"
 #include "systeminquiry.h"
 #include "translationmanager.h"
@@ -59,8 +61,14 @@ void addCommonUrlParameters(const GUrlProvider *provider, QUrlQuery &query)
 
 void addExporterParameter(QMap<QString, QString> &extras, const QString &exporter)
 {
-    if (!exporter.isEmpty())
-        extras.insert(QStringLiteral("exporter"), exporter);
+    QString name = exporter;
+    // Without a name, the active document's exporter speaks for the user.
+    if (name.isEmpty()) {
+        if (const GMainWindow *window = GApplication::activeMainWindow())
+            name = window->exporterName();
+    }
+    if (!name.isEmpty())
+        extras.insert(QStringLiteral("exporter"), name);
 }
 
 GUrlProvider::GUrlProvider(const QString &name) : m_name(name) { }

@@ -53,5 +53,6 @@ private:
 
 // Appends "p" and "utm_source" (both the application name) and "lang".
 void addCommonUrlParameters(const GUrlProvider *provider, QUrlQuery &query);
-// Sets extras["exporter"] when the exporter text is not empty.
+// Sets extras["exporter"] to the exporter, or without one to the active
+// document window's exporter when it has one.
 void addExporterParameter(QMap<QString, QString> &extras, const QString &exporter);

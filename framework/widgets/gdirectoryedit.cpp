@@ -1,10 +1,14 @@
 #include "gdirectoryedit.h"
 
 #include "brvicons.h"
+#include "gfiledialog.h"
 #include "gimagebutton.h"
 #include "glineedit.h"
 #include "iconhelpers.h"
+#include "lastdirectorysetting.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 
 namespace {
@@ -28,6 +32,7 @@ GDirectoryEdit::GDirectoryEdit(QWidget *parent) : GAbstractFilePathEdit(parent)
     button = new GImageButton(svgIcon(iconSmallFolder), this);
     button->setToolTip(tr("Open file selector"));
     layout->addWidget(button);
+    connect(button, &GImageButton::pressed, this, &GDirectoryEdit::triggerDialog);
 }
 
 void GDirectoryEdit::setDialogTitle(const QString &dialogTitle)
@@ -80,4 +85,32 @@ void GDirectoryEdit::stringChanged(const QString &text)
     const GFileName name(text);
     setValue(name);
     Q_EMIT valueChanged(name);
+}
+
+QString GDirectoryEdit::startDirectory() const
+{
+    if (!edit->text().isEmpty())
+        return QFileInfo(edit->text()).absoluteFilePath();
+    if (boundPropertyName()) {
+        const QString remembered = LastDirectorySetting::read(boundPropertyName());
+        if (!remembered.isEmpty())
+            return remembered;
+    }
+    if (!edit->placeholderText().isEmpty()) {
+        QDir dir(edit->placeholderText());
+        if (dir.exists() || dir.cdUp())
+            return dir.absolutePath();
+    }
+    return QString();
+}
+
+void GDirectoryEdit::triggerDialog()
+{
+    const QString chosen = GFileDialog::getExistingDirectory(this, title, startDirectory(),
+                                                             QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return;
+    if (boundPropertyName())
+        LastDirectorySetting::write(boundPropertyName(), QDir(chosen).absolutePath());
+    setValue(GFileName(chosen));
 }

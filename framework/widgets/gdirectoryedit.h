@@ -40,8 +40,13 @@ public Q_SLOTS:
     // Kept for the dialog's callers; a directory dialog shows no file types.
     void setDialogFileTypes(const QString &fileTypes);
     void stringChanged(const QString &text);
+    // Browses for a folder, starting at the typed path, the folder last
+    // chosen for the bound property, or the placeholder's folder.
+    void triggerDialog();
 
 private:
+    QString startDirectory() const;
+
     GLineEdit *edit;
     GImageButton *button;
     QString title;

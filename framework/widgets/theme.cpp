@@ -38,8 +38,8 @@ ThemeState &theme()
     return state;
 }
 
-// Until the framework application announces palette changes itself, the
-// theme watches the application object's own palette-change event.
+// A plain QApplication announces no palette change; the theme then watches
+// its palette-change event instead.
 class PaletteChangeFilter : public QObject
 {
 public:
@@ -51,6 +51,18 @@ public:
             reapplyThemedStyleSheets();
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Follows the framework application's own palette-change signal.
+class PaletteChangeFollower : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PaletteChangeFollower(QObject *application) : QObject(application) { }
+
+public Q_SLOTS:
+    void reapply() { reapplyThemedStyleSheets(); }
 };
 
 // QColor::darker factors per shade: below 100 lightens, so dark mode's
@@ -94,7 +106,13 @@ void initApplicationTheme(QApplication *application, const StyleSheetGenerator &
     updateThemeColors();
     state.applicationGenerator = generator;
     application->setStyleSheet(state.applicationGenerator());
-    application->installEventFilter(new PaletteChangeFilter(application));
+    // The framework application announces every palette change itself; the
+    // widget library knows it only by its signal.
+    if (application->metaObject()->indexOfSignal("paletteChanged()") >= 0)
+        QObject::connect(application, SIGNAL(paletteChanged()),
+                         new PaletteChangeFollower(application), SLOT(reapply()));
+    else
+        application->installEventFilter(new PaletteChangeFilter(application));
     // A portal switch brings no palette change in Qt 5; the mode check makes
     // the second call of a switch that does harmless.
     QObject::connect(ColorSchemeSource::instance(), &ColorSchemeSource::schemeChanged, application,
@@ -235,3 +253,5 @@ QString linkColor()
 {
     return themeIsDark() ? QStringLiteral("#98c3ff") : QStringLiteral("#094fd1");
 }
+
+#include "theme.moc"

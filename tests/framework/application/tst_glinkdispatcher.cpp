@@ -1,22 +1,11 @@
 #include "glinkdispatcher.h"
 #include "testmain.h"
+#include "urlrecorder.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QSignalSpy>
 
-// Stands in for the desktop: every URL handed to the desktop's opener is
-// recorded as text, none is opened.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QStringList opened;
-
-public Q_SLOTS:
-    void record(const QUrl &url) { opened.append(url.toString()); }
-};
 
 class TestGLinkDispatcher : public QObject
 {
@@ -89,12 +78,12 @@ void TestGLinkDispatcher::linkActivated()
     GLinkDispatcher dispatcher;
     dispatcher.registerLink(QStringLiteral("#publish"), &action);
     QSignalSpy triggered(&action, &QAction::triggered);
-    m_recorder.opened.clear();
+    m_recorder.urls.clear();
 
     dispatcher.linkActivated(link);
 
     QCOMPARE(triggered.count(), triggers ? 1 : 0);
-    QCOMPARE(m_recorder.opened, opened.isNull() ? QStringList() : QStringList {opened});
+    QCOMPARE(m_recorder.opened(), opened.isNull() ? QStringList() : QStringList {opened});
 }
 
 void TestGLinkDispatcher::remappedLinkTriggersTheNewAction()

@@ -3,6 +3,7 @@
 #include "testmain.h"
 #include "updatefeed.h"
 #include "updaterdialog.h"
+#include "urlrecorder.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -12,18 +13,6 @@
 #include <QSslConfiguration>
 #include <QTextBrowser>
 #include <QTextCursor>
-
-// Records the addresses handed to the desktop instead of opening them.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void record(const QUrl &url) { urls << url; }
-};
 
 // The offer of a release: its notes from the loopback server, the links in
 // them, and what each button stores and announces.

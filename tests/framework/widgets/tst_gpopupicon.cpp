@@ -60,17 +60,6 @@ private:
     }
 };
 
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QStringList opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url.toString()); }
-};
-
 void enter(QWidget *widget)
 {
     QEvent event(QEvent::Enter);
@@ -311,16 +300,14 @@ void TestGPopupIcon::buttonPressesReachTheOwner()
 
 void TestGPopupIcon::linkHidesPopupAndOpensIt()
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    UrlRecorder recorder({QStringLiteral("https")});
     owner->validateWithoutCounting();
     GValidatingPopup *popup = openPopup(owner->icon);
     QVERIFY(popup);
 
     Q_EMIT popup->findChild<QLabel *>()->linkActivated(QStringLiteral("https://example.org/help"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QVERIFY(!popup->isVisible());
-    QCOMPARE(recorder.opened, QStringList {QStringLiteral("https://example.org/help")});
+    QCOMPARE(recorder.opened(), QStringList {QStringLiteral("https://example.org/help")});
 }
 
 void TestGPopupIcon::buttonsStandRightInIssueOrder()

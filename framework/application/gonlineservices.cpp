@@ -1,0 +1,3 @@
+#include "gonlineservices.h"
+
+GOnlineServices::~GOnlineServices() = default;

@@ -1,0 +1,286 @@
+#include "colorschemesource.h"
+#include "gglobalignorelist.h"
+#include "ghelpbox.h"
+#include "ghelpitemprovider.h"
+#include "ghelpzone.h"
+#include "gprojectignorelist.h"
+#include "gsettings.h"
+#include "gusageeventhook.h"
+#include "testmain.h"
+#include "theme.h"
+#include "urlrecorder.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+namespace {
+
+class ProjectList : public IProjectIgnoreList
+{
+public:
+    QStringList ids;
+    bool isIgnored(const QString &id) override { return ids.contains(id); }
+    void ignore(const QString &id) override { ids.append(id); }
+};
+
+GHelpItem item(const QString &id, const QString &text = QStringLiteral("Some advice"),
+               const QList<GHelpItem::Solution> &solutions = {}, int type = GHelpItem::Information)
+{
+    return GHelpItem(type, id, text, solutions, GHelpItem::IgnoreGlobally);
+}
+
+QLabel *textLabel(GHelpBox *box)
+{
+    return box->findChild<QLabel *>(QStringLiteral("helpText"));
+}
+
+} // namespace
+
+// The help zone's boxes: link colours, which links open, solutions, and
+// rebuilds that run inside a box's own signal.
+class TestGHelpZone : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void linkColourFollowsTheMode_data();
+    void linkColourFollowsTheMode();
+    void onlySafeLinksOpen_data();
+    void onlySafeLinksOpen();
+    void solutionWithoutActionDoesNothing();
+    void republishingFromAForwardedSignalIsSafe_data();
+    void republishingFromAForwardedSignalIsSafe();
+    void zoneSkipsIgnoredItemsAndReportsChanges();
+    void firstDisplayIsReportedOnce();
+
+private:
+    UrlRecorder m_urls {{"https", "http", "mailto", "javascript", "file", "ftp"}};
+    QList<QPair<QString, QHash<QString, QVariant>>> m_events;
+};
+
+void TestGHelpZone::initTestCase()
+{
+    ColorSchemeSource::instance()->setOverride(ColorSchemeSource::Scheme::Light);
+    initApplicationTheme(qApp, [] { return QString(); });
+}
+
+void TestGHelpZone::init()
+{
+    m_urls.urls.clear();
+    m_events.clear();
+    GUsageEventHook::set([this](const QString &event, const QHash<QString, QVariant> &properties) {
+        m_events.append({event, properties});
+    });
+    GGlobalIgnoreList::instance()->clear();
+}
+
+void TestGHelpZone::cleanup()
+{
+    GUsageEventHook::set({});
+    ColorSchemeSource::instance()->setOverride(ColorSchemeSource::Scheme::Light);
+}
+
+void TestGHelpZone::linkColourFollowsTheMode_data()
+{
+    QTest::addColumn<ColorSchemeSource::Scheme>("scheme");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("light") << ColorSchemeSource::Scheme::Light << "#094fd1";
+    QTest::newRow("dark") << ColorSchemeSource::Scheme::Dark << "#98c3ff";
+}
+
+void TestGHelpZone::linkColourFollowsTheMode()
+{
+    QFETCH(ColorSchemeSource::Scheme, scheme);
+    QFETCH(QString, colour);
+    ColorSchemeSource::instance()->setOverride(scheme);
+    QTRY_COMPARE(themeIsDark(), scheme == ColorSchemeSource::Scheme::Dark);
+
+    GHelpBox box(item(QStringLiteral("colour"),
+                      QStringLiteral("See <a href='https://a.example'>this</a> and "
+                                     "<a href='https://b.example'>that</a>.")),
+                 nullptr, nullptr);
+    const QString text = textLabel(&box)->text();
+    QCOMPARE(text.count(QStringLiteral("<a style='color: %1' href=").arg(colour)), 2);
+}
+
+void TestGHelpZone::onlySafeLinksOpen_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << "https://veltrane.example/help?topic=shapes" << true;
+    QTest::newRow("http") << "http://veltrane.example/help" << true;
+    QTest::newRow("mailto") << "mailto:support@veltrane.example" << true;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("ftp") << "ftp://veltrane.example/file" << false;
+    QTest::newRow("space in host") << "https://velt rane.example/" << false;
+    QTest::newRow("no host") << "https:///path" << false;
+    QTest::newRow("relative") << "help/shapes.html" << false;
+}
+
+void TestGHelpZone::onlySafeLinksOpen()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opened);
+
+    GHelpZone zone(nullptr, nullptr);
+    GHelpItemProvider *provider = new GHelpItemProvider;
+    zone.addProvider(provider);
+    Q_EMIT provider->updateHelpItems(
+        QStringLiteral("tips"),
+        {item(QStringLiteral("link"), QStringLiteral("<a href='%1'>more</a>").arg(link))});
+    QSignalSpy clicked(&zone, &GHelpZone::helpItemUrlClicked);
+    auto *box = zone.findChild<GHelpBox *>();
+    QVERIFY(box);
+    QVERIFY(QMetaObject::invokeMethod(textLabel(box), "linkActivated", Q_ARG(QString, link)));
+
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.first(), QVariantList({QStringLiteral("link"), link}));
+    QCOMPARE(m_events.last().first, QStringLiteral("help item url clicked"));
+    QCOMPARE(m_events.last().second.value(QStringLiteral("url")).toString(), link);
+    QCOMPARE(m_urls.opened(), opened ? QStringList {link} : QStringList());
+}
+
+void TestGHelpZone::solutionWithoutActionDoesNothing()
+{
+    int ran = 0;
+    GHelpBox box(item(QStringLiteral("solutions"), QStringLiteral("Fix it"),
+                      {GHelpItem::Solution(QStringLiteral("Nothing"), nullptr),
+                       GHelpItem::Solution(QStringLiteral("Count"), [&ran] { ++ran; })}),
+                 nullptr, nullptr);
+    box.show();
+    QSignalSpy triggered(&box, &GHelpBox::solutionTriggered);
+    const QList<QPushButton *> buttons = box.findChildren<QPushButton *>();
+    QPushButton *nothing = nullptr;
+    QPushButton *count = nullptr;
+    for (QPushButton *button : buttons) {
+        if (button->text() == QLatin1String("Nothing"))
+            nothing = button;
+        else if (button->text() == QLatin1String("Count"))
+            count = button;
+    }
+    QVERIFY(nothing && count);
+
+    QTest::mouseClick(nothing, Qt::LeftButton);
+    QVERIFY(box.isHidden());
+    QTRY_COMPARE(triggered.size(), 1);
+    QCOMPARE(triggered.first(), QVariantList({QStringLiteral("solutions"), 0}));
+    QCOMPARE(ran, 0);
+
+    box.show();
+    QTest::mouseClick(count, Qt::LeftButton);
+    QTRY_COMPARE(ran, 1);
+    QCOMPARE(triggered.last(), QVariantList({QStringLiteral("solutions"), 1}));
+}
+
+void TestGHelpZone::republishingFromAForwardedSignalIsSafe_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("solution") << "solution";
+    QTest::newRow("close") << "close";
+    QTest::newRow("link") << "link";
+}
+
+void TestGHelpZone::republishingFromAForwardedSignalIsSafe()
+{
+    QFETCH(QString, trigger);
+
+    auto zone = std::make_unique<GHelpZone>(nullptr, nullptr);
+    auto *provider = new GHelpItemProvider;
+    zone->addProvider(provider);
+    int solutionRuns = 0;
+    const QList<GHelpItem> items = {item(
+        QStringLiteral("republished"), QStringLiteral("<a href='https://veltrane.example/'>x</a>"),
+        {GHelpItem::Solution(QStringLiteral("Go"), [&solutionRuns] { ++solutionRuns; })})};
+    auto republish
+        = [provider, &items] { Q_EMIT provider->updateHelpItems(QStringLiteral("tips"), items); };
+    connect(zone.get(), &GHelpZone::helpItemSolutionTriggered, provider, republish);
+    connect(zone.get(), &GHelpZone::helpItemDismissed, provider, republish);
+    connect(zone.get(), &GHelpZone::helpItemUrlClicked, provider, republish);
+    republish();
+    zone->show();
+
+    QPointer<GHelpBox> oldBox = zone->findChild<GHelpBox *>();
+    QVERIFY(oldBox);
+    if (trigger == QLatin1String("solution")) {
+        auto *button = oldBox->findChild<QPushButton *>();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(solutionRuns, 1);
+    } else if (trigger == QLatin1String("close")) {
+        QTest::mouseClick(oldBox->findChild<QPushButton *>(QStringLiteral("closeButton")),
+                          Qt::LeftButton);
+        QVERIFY(GGlobalIgnoreList::instance()->isIgnored(QStringLiteral("republished")));
+    } else {
+        QVERIFY(
+            QMetaObject::invokeMethod(textLabel(oldBox), "linkActivated",
+                                      Q_ARG(QString, QStringLiteral("https://veltrane.example/"))));
+        QCOMPARE(m_urls.urls.size(), 1);
+    }
+    QTRY_VERIFY(oldBox.isNull());
+    QCOMPARE(zone->layout()->count(), 1);
+    zone.reset();
+}
+
+void TestGHelpZone::zoneSkipsIgnoredItemsAndReportsChanges()
+{
+    ProjectList project;
+    project.ids = QStringList {QStringLiteral("project-ignored")};
+    GGlobalIgnoreList::instance()->ignore(QStringLiteral("globally-ignored"));
+    QWidget parent;
+    auto *zone = new GHelpZone(&parent, &project);
+    auto *provider = new GHelpItemProvider;
+    zone->addProvider(provider);
+    QSignalSpy shown(zone, &GHelpZone::helpItemShown);
+    QSignalSpy hidden(zone, &GHelpZone::helpItemHidden);
+
+    Q_EMIT provider->updateHelpItems(
+        QStringLiteral("b"), {item(QStringLiteral("b1")), item(QStringLiteral("project-ignored"))});
+    Q_EMIT provider->updateHelpItems(
+        QStringLiteral("a"),
+        {item(QStringLiteral("a1"), QStringLiteral("Broken"), {}, GHelpItem::Error),
+         item(QStringLiteral("globally-ignored"))});
+    QStringList order;
+    for (int i = 0; i < zone->layout()->count(); ++i)
+        order.append(
+            textLabel(qobject_cast<GHelpBox *>(zone->layout()->itemAt(i)->widget()))->text());
+    QCOMPARE(order, QStringList({QStringLiteral("Broken"), QStringLiteral("Some advice")}));
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0), QVariantList({QStringLiteral("b1"), int(GHelpItem::Information)}));
+    QCOMPARE(shown.at(1), QVariantList({QStringLiteral("a1"), int(GHelpItem::Error)}));
+    // An error has no close button.
+    for (int i = 0; i < zone->layout()->count(); ++i) {
+        auto *box = qobject_cast<GHelpBox *>(zone->layout()->itemAt(i)->widget());
+        const bool isError = textLabel(box)->text() == QLatin1String("Broken");
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("closeButton")) == nullptr, isError);
+    }
+
+    Q_EMIT provider->updateHelpItems(QStringLiteral("b"), {});
+    QCOMPARE(hidden.size(), 1);
+    QCOMPARE(hidden.first(), QVariantList {QStringLiteral("b1")});
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(!zone->isEmpty());
+}
+
+void TestGHelpZone::firstDisplayIsReportedOnce()
+{
+    const QString id = QStringLiteral("first-display");
+    QVERIFY(GSettings().isHelpItemNotYetDisplayed(id));
+    {
+        GHelpBox first(item(id), nullptr, nullptr);
+    }
+    {
+        GHelpBox second(item(id), nullptr, nullptr);
+    }
+    QCOMPARE(m_events.size(), 1);
+    QCOMPARE(m_events.first().first, QStringLiteral("help item displayed"));
+    QCOMPARE(m_events.first().second.value(QStringLiteral("id")).toString(), id);
+    QVERIFY(!GSettings().isHelpItemNotYetDisplayed(id));
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestGHelpZone)
+#include "tst_ghelpzone.moc"
