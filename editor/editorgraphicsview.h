@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editorscene.h"
+
 #include <QGraphicsView>
 #include <QList>
 #include <QMetaObject>
@@ -8,7 +10,6 @@
 #include <QPointer>
 #include <QSet>
 
-class EditorScene;
 class QRubberBand;
 
 // The editor's zoomable view of an EditorScene, y up when flipped. Its

@@ -7,6 +7,7 @@
 #include "framecombiner.h"
 #include "globalsettings.h"
 #include "pixmapitem.h"
+#include "zoomwidget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -43,16 +44,17 @@ const QColor previewBackground(128, 128, 128);
 const int checkerSquareSize = 8;
 const qreal checkerboardZ = -100;
 const qreal vertexMarkerRadius = 3;
+const int zoomWidgetMinimumHeight = 38;
 
 // A stored zoom outside the zoom steps, or no number at all, must not reach
 // the view: 0 would make its transform singular.
-double storedZoom(const QVariant &value)
+double storedZoom(const QVariant &value, const QList<double> &zoomSteps)
 {
     bool ok = false;
     const double zoom = value.toDouble(&ok);
     if (!ok || std::isnan(zoom))
         return 1.0;
-    return qBound(EditorGraphicsView::minimumZoom, zoom, EditorGraphicsView::maximumZoom);
+    return qBound(zoomSteps.first(), zoom, zoomSteps.last());
 }
 
 QSpacerItem *spacer(int width, int height, QSizePolicy::Policy horizontal)
@@ -104,13 +106,16 @@ void TracerDialog::setupUi()
     m_graphicsView = new EditorGraphicsView(this);
     m_graphicsView->setObjectName(QStringLiteral("graphicsView"));
     verticalLayout->addWidget(m_graphicsView);
-    // The zoom control sits between the two spacers.
     auto *horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->addItem(new QSpacerItem(16, 17, QSizePolicy::Expanding));
+    m_zoomWidget = new ZoomWidget(this, false);
+    m_zoomWidget->setObjectName(QStringLiteral("zoomSlider"));
+    m_zoomWidget->setMinimumSize(0, zoomWidgetMinimumHeight);
+    horizontalLayout->addWidget(m_zoomWidget);
     horizontalLayout->addItem(new QSpacerItem(16, 17, QSizePolicy::Expanding));
     horizontalLayout->setStretch(0, 50);
-    horizontalLayout->setStretch(1, 50);
+    horizontalLayout->setStretch(2, 50);
     verticalLayout->addLayout(horizontalLayout);
     verticalLayout3->addLayout(verticalLayout);
 
@@ -185,6 +190,7 @@ void TracerDialog::setUpScene()
     m_scene = std::make_unique<EditorScene>();
     m_graphicsView->setScene(m_scene.get());
     m_graphicsView->setYAxisFlipped(true);
+    m_graphicsView->bindZoomWidget(m_zoomWidget);
     m_graphicsView->setInteractionMode(EditorGraphicsView::EditMode);
     m_graphicsView->setBackgroundBrush(previewBackground);
     m_scene->setBackgroundBrush(previewBackground);
@@ -217,7 +223,7 @@ void TracerDialog::restoreSettings()
     m_toleranceSpinBox->setValue(settings.value(toleranceKey, 1.0).toFloat());
     m_alphaThresholdSpinBox->setValue(int(settings.value(alphaThresholdKey, 0).toFloat()));
     m_animationTraceMode->setCurrentIndex(settings.value(animationTraceModeKey, 1).toInt());
-    m_graphicsView->zoomTo(storedZoom(settings.value(zoomKey, 1.0)),
+    m_graphicsView->zoomTo(storedZoom(settings.value(zoomKey, 1.0), m_zoomWidget->zoomSteps()),
                            EditorGraphicsView::ZoomAtCenter);
     restoreGeometry(settings.value(windowGeometryKey).toByteArray());
     settings.endGroup();
@@ -232,7 +238,7 @@ void TracerDialog::storeSettings()
     settings.setValue(alphaThresholdKey, m_alphaThresholdSpinBox->value());
     settings.setValue(windowPosKey, pos());
     settings.setValue(windowSizeKey, size());
-    settings.setValue(zoomKey, m_graphicsView->zoom());
+    settings.setValue(zoomKey, m_zoomWidget->zoom());
     settings.setValue(animationTraceModeKey, m_animationTraceMode->currentIndex());
     settings.setValue(windowGeometryKey, saveGeometry());
     settings.endGroup();

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
+class ZoomWidget;
 
 // Traces the opaque area of a body's image, one frame or all frames
 // combined, and previews the outline over the image. Every change of a
@@ -41,8 +42,8 @@ public:
     ~TracerDialog() override;
 
     GPolygonF polygon() const { return m_result; }
-    // The preview's view; the zoom control goes beside it in "horizontalLayout".
     EditorGraphicsView *graphicsView() const { return m_graphicsView; }
+    ZoomWidget *zoomWidget() const { return m_zoomWidget; }
 
     void retrace();
 
@@ -76,6 +77,7 @@ private:
     GPolygonF m_result;
 
     EditorGraphicsView *m_graphicsView = nullptr;
+    ZoomWidget *m_zoomWidget = nullptr;
     QDoubleSpinBox *m_toleranceSpinBox = nullptr;
     QSpinBox *m_alphaThresholdSpinBox = nullptr;
     QComboBox *m_traceModeComboBox = nullptr;

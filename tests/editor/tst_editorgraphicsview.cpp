@@ -1,8 +1,11 @@
 #include "editorgraphicsview.h"
 #include "editorscene.h"
 #include "testmain.h"
+#include "zoomwidget.h"
 
+#include <QCheckBox>
 #include <QGestureEvent>
+#include <QPushButton>
 #include <QGraphicsRectItem>
 #include <QPinchGesture>
 #include <QRubberBand>
@@ -113,6 +116,8 @@ private Q_SLOTS:
     void autoFitOnlyWhenAllowed();
     void sceneHooks();
     void zoomControlBindingHasNoLoop();
+    void zoomWidgetAndViewStayInStep();
+    void autoZoomBoxOnlyForViewsThatFit();
 
 private:
     void showView(EditorGraphicsView::InteractionMode mode = EditorGraphicsView::EditMode);
@@ -631,6 +636,49 @@ void TestEditorGraphicsView::zoomControlBindingHasNoLoop()
     m_view->unbindZoomWidget();
     control.request(2.0, EditorGraphicsView::ZoomAtCenter);
     QCOMPARE(m_view->zoom(), control.shown.last());
+}
+
+void TestEditorGraphicsView::zoomWidgetAndViewStayInStep()
+{
+    showView();
+    ZoomWidget widget(nullptr, false);
+    m_view->bindZoomWidget(&widget);
+    QSignalSpy requests(&widget, &ZoomWidget::zoomScaleChanged);
+    QSignalSpy zoomed(m_view, &EditorGraphicsView::zoomChanged);
+
+    QTest::mouseClick(widget.findChild<QPushButton *>(QStringLiteral("zoomIn")), Qt::LeftButton);
+    QCOMPARE(m_view->zoom(), 1.5);
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(zoomed.count(), 1);
+
+    sendWheel(QPoint(0, 120), QPoint(), Qt::AltModifier, Qt::NoScrollPhase);
+    QCOMPARE(m_view->zoom(), 1.5 * 1.15);
+    QCOMPARE(widget.zoom(), m_view->zoom());
+    QCOMPARE(requests.count(), 2);
+    QCOMPARE(requests.last().at(1).toInt(), int(EditorGraphicsView::ZoomAtMouse));
+    QCOMPARE(zoomed.count(), 2);
+
+    // A change that starts in the view is shown and not sent back.
+    widget.zoomFit();
+    m_view->viewport()->repaint();
+    QCOMPARE(zoomed.count(), 3);
+    QCOMPARE(widget.zoom(), m_view->transform().m11());
+    QCOMPARE(requests.count(), 2);
+}
+
+void TestEditorGraphicsView::autoZoomBoxOnlyForViewsThatFit()
+{
+    for (const bool allowed : {false, true}) {
+        EditorGraphicsView view(nullptr, allowed);
+        ZoomWidget widget(nullptr, false);
+        view.bindZoomWidget(&widget);
+        auto *box = widget.findChild<QCheckBox *>();
+        QCOMPARE(box->isHidden(), !allowed);
+        box->setChecked(true);
+        QCOMPARE(view.isAutoFit(), allowed);
+        widget.zoomIn();
+        QVERIFY(!view.isAutoFit());
+    }
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestEditorGraphicsView)

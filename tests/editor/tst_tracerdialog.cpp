@@ -4,8 +4,11 @@
 #include "pixmapitem.h"
 #include "testmain.h"
 #include "tracerdialog.h"
+#include "zoomwidget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsEllipseItem>
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void okNeedsThreePoints();
     void storedZoomIsClamped_data();
     void storedZoomIsClamped();
+    void zoomControlBesideThePreview();
     void hugeStoredSizeWithoutImageTracesNothing();
     void settingsAreStoredOnCancel();
 
@@ -453,9 +457,36 @@ void TestTracerDialog::storedZoomIsClamped()
         auto *view = child<EditorGraphicsView>(dialog.get(), "graphicsView");
         QCOMPARE(view->zoom(), zoom);
         QCOMPARE(view->transform(), QTransform::fromScale(zoom, -zoom));
+        QCOMPARE(child<ZoomWidget>(dialog.get(), "zoomSlider")->zoom(), zoom);
     }
     GlobalSettings settings;
     QCOMPARE(settings.value(QStringLiteral("tracer/zoom")).toDouble(), zoom);
+}
+
+void TestTracerDialog::zoomControlBesideThePreview()
+{
+    storeSetting(QStringLiteral("zoom"), 2.0);
+    Element *body = makeBody({Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}}});
+    {
+        const auto dialog = openDialog(body);
+        auto *zoomWidget = child<ZoomWidget>(dialog.get(), "zoomSlider");
+        auto *row = child<QHBoxLayout>(dialog.get(), "horizontalLayout");
+        QCOMPARE(row->count(), 3);
+        QVERIFY(row->itemAt(0)->spacerItem());
+        QCOMPARE(row->itemAt(1)->widget(), zoomWidget);
+        QVERIFY(row->itemAt(2)->spacerItem());
+        QCOMPARE(row->stretch(0), 50);
+        QCOMPARE(row->stretch(2), 50);
+        QCOMPARE(zoomWidget->minimumHeight(), 38);
+        QVERIFY(zoomWidget->findChild<QCheckBox *>()->isHidden());
+
+        QTest::mouseClick(zoomWidget->findChild<QPushButton *>(QStringLiteral("zoomIn")),
+                          Qt::LeftButton);
+        QCOMPARE(dialog->graphicsView()->zoom(), 3.0);
+        QCOMPARE(zoomWidget->zoom(), 3.0);
+    }
+    GlobalSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("tracer/zoom")).toDouble(), 3.0);
 }
 
 void TestTracerDialog::hugeStoredSizeWithoutImageTracesNothing()

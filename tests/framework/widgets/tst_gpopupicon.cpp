@@ -6,8 +6,8 @@
 #include "gvalidatingpopup.h"
 #include "iconhelpers.h"
 #include "testmain.h"
+#include "urlrecorder.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>

@@ -1,0 +1,503 @@
+#include "shapeeditor.h"
+
+#include "brvicons.h"
+#include "editorgraphicsview.h"
+#include "exporter.h"
+#include "fixtureeditorscene.h"
+#include "gpolygonf.h"
+#include "grecentfilewidget.h"
+#include "iconhelpers.h"
+#include "shapecirclehandle.h"
+#include "shapehandle.h"
+#include "theme.h"
+#include "tracerdialog.h"
+#include "zoomwidget.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QShortcut>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+struct ShapeEditor::Ui
+{
+    QVBoxLayout *verticalLayout;
+    QWidget *toolbar;
+    QHBoxLayout *horizontalLayout;
+    QToolButton *addCircleButton;
+    QToolButton *addRectangleButton;
+    QToolButton *addPolygonButton;
+    QToolButton *tracerButton;
+    QToolButton *copyButton;
+    QToolButton *pasteButton;
+    QToolButton *deleteButton;
+    QToolButton *flipHorizontally;
+    QToolButton *flipVertically;
+    QToolButton *rotate;
+    QLabel *vertexXLabel;
+    QLineEdit *vertexXLineEdit;
+    QLabel *vertexYLabel;
+    QLineEdit *vertexYLineEdit;
+    QStackedWidget *stackedWidget;
+    GRecentFileWidget *recentFilesPage;
+    EditorGraphicsView *graphicsView;
+
+    // The tool buttons in form order.
+    QList<QToolButton *> buttons() const
+    {
+        return {addCircleButton, addRectangleButton, addPolygonButton, tracerButton,   copyButton,
+                pasteButton,     deleteButton,       flipHorizontally, flipVertically, rotate};
+    }
+};
+
+namespace {
+
+const QSize iconSize(24, 24);
+const QSize buttonSize(34, 34);
+const int fieldMaximumWidth = 80;
+const QColor viewBackground(128, 128, 128);
+
+const QList<QString> buttonIcons {
+    QStringLiteral(":brv_icons/toolbar/add-circle.svg"),
+    QStringLiteral(":brv_icons/toolbar/add-rectangle.svg"),
+    QStringLiteral(":brv_icons/toolbar/add-polygon.svg"),
+    QStringLiteral(":brv_icons/toolbar/magic-wand.svg"),
+    QStringLiteral(":brv_icons/toolbar/copy.svg"),
+    QStringLiteral(":brv_icons/toolbar/paste.svg"),
+    QStringLiteral(":brv_icons/toolbar/delete.svg"),
+    QStringLiteral(":brv_icons/toolbar/flip-horizontal.svg"),
+    QStringLiteral(":brv_icons/toolbar/flip-vertical.svg"),
+    QStringLiteral(":brv_icons/toolbar/rotate.svg"),
+};
+
+// The polygon the add button places in the middle of the visible area.
+GPolygonF defaultTriangle()
+{
+    GPolygonF triangle;
+    triangle << QPointF(0, 0) << QPointF(40, 40) << QPointF(0, 40);
+    return triangle;
+}
+
+QToolButton *toolButton(const char *objectName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setIconSize(iconSize);
+    return button;
+}
+
+QLineEdit *coordinateField(const char *objectName, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(objectName));
+    field->setMinimumSize(0, 0);
+    field->setMaximumSize(fieldMaximumWidth, QWIDGETSIZE_MAX);
+    return field;
+}
+
+QLabel *fieldLabel(const char *objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(objectName));
+    return label;
+}
+
+QSpacerItem *toolSpacer()
+{
+    return new QSpacerItem(60, 20, QSizePolicy::Maximum, QSizePolicy::Minimum);
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("ShapeEditor", text);
+}
+
+void setTexts(QToolButton *button, const char *tip, const char *text)
+{
+    button->setToolTip(translated(tip));
+    button->setStatusTip(translated(tip));
+    button->setText(translated(text));
+}
+
+} // namespace
+
+ShapeEditor::ShapeEditor(QWidget *parent) : QWidget(parent)
+{
+    setupUi();
+    retranslateUi();
+    ui->stackedWidget->setCurrentIndex(0);
+    QMetaObject::connectSlotsByName(this);
+
+    setThemedStyleSheet(ui->toolbar, [] {
+        return QStringLiteral("QWidget#toolbar { border-bottom: 1px solid %1 }")
+            .arg(windowShade4());
+    });
+    setUpIcons();
+
+    ui->graphicsView->setYAxisFlipped(true);
+    ui->graphicsView->setBackgroundBrush(viewBackground);
+
+    createShortcuts();
+    updateButtons();
+    showHandleCoordinates(false, false);
+}
+
+ShapeEditor::~ShapeEditor()
+{
+    // The scene's handles report their end to the form's fields: the scene
+    // goes first.
+    ui->graphicsView->setScene(nullptr);
+    deleteScene();
+    delete ui;
+}
+
+void ShapeEditor::setupUi()
+{
+    ui = new Ui;
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("ShapeEditor"));
+    resize(1042, 611);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHorizontalStretch(100);
+    policy.setVerticalStretch(0);
+    setSizePolicy(policy);
+
+    ui->verticalLayout = new QVBoxLayout(this);
+    ui->verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    ui->verticalLayout->setSpacing(0);
+    ui->verticalLayout->setContentsMargins(0, 0, 0, 0);
+
+    ui->toolbar = new QWidget(this);
+    ui->toolbar->setObjectName(QStringLiteral("toolbar"));
+    ui->horizontalLayout = new QHBoxLayout(ui->toolbar);
+    ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+
+    QWidget *toolbar = ui->toolbar;
+    ui->addCircleButton = toolButton("addCircleButton", toolbar);
+    ui->addRectangleButton = toolButton("addRectangleButton", toolbar);
+    ui->addPolygonButton = toolButton("addPolygonButton", toolbar);
+    ui->tracerButton = toolButton("tracerButton", toolbar);
+    ui->copyButton = toolButton("copyButton", toolbar);
+    ui->pasteButton = toolButton("pasteButton", toolbar);
+    for (QToolButton *button : {ui->copyButton, ui->pasteButton}) {
+        button->setMinimumSize(buttonSize);
+        button->setChecked(false);
+    }
+    ui->deleteButton = toolButton("deleteButton", toolbar);
+    ui->flipHorizontally = toolButton("flipHorizontally", toolbar);
+    ui->flipVertically = toolButton("flipVertically", toolbar);
+    ui->rotate = toolButton("rotate", toolbar);
+    ui->rotate->setCheckable(true);
+    ui->rotate->setChecked(false);
+    ui->vertexXLabel = fieldLabel("vertexXLabel", toolbar);
+    ui->vertexXLineEdit = coordinateField("vertexXLineEdit", toolbar);
+    ui->vertexYLabel = fieldLabel("vertexYLabel", toolbar);
+    ui->vertexYLineEdit = coordinateField("vertexYLineEdit", toolbar);
+
+    QHBoxLayout *row = ui->horizontalLayout;
+    for (QToolButton *button :
+         {ui->addCircleButton, ui->addRectangleButton, ui->addPolygonButton, ui->tracerButton,
+          ui->copyButton, ui->pasteButton, ui->deleteButton})
+        row->addWidget(button);
+    row->addItem(toolSpacer());
+    for (QToolButton *button : {ui->flipHorizontally, ui->flipVertically, ui->rotate})
+        row->addWidget(button);
+    row->addItem(toolSpacer());
+    row->addWidget(ui->vertexXLabel);
+    row->addWidget(ui->vertexXLineEdit);
+    row->addWidget(ui->vertexYLabel);
+    row->addWidget(ui->vertexYLineEdit);
+    row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    ui->verticalLayout->addWidget(ui->toolbar);
+
+    ui->stackedWidget = new QStackedWidget(this);
+    ui->stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    // No colour of their own: the links follow the palette.
+    ui->recentFilesPage = new GRecentFileWidget(nullptr, QColor());
+    ui->recentFilesPage->setObjectName(QStringLiteral("recentFilesPage"));
+    ui->stackedWidget->addWidget(ui->recentFilesPage);
+    ui->graphicsView = new EditorGraphicsView(nullptr, false);
+    ui->graphicsView->setObjectName(QStringLiteral("graphicsView"));
+    ui->graphicsView->setFrameShape(QFrame::NoFrame);
+    ui->graphicsView->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    ui->stackedWidget->addWidget(ui->graphicsView);
+    ui->verticalLayout->addWidget(ui->stackedWidget);
+}
+
+void ShapeEditor::retranslateUi()
+{
+    setWindowTitle(translated("Form"));
+    setTexts(ui->addCircleButton, "Add circle", "+P");
+    setTexts(ui->addRectangleButton, "Add Rectangle", "+P");
+    setTexts(ui->addPolygonButton, "Add polygon", "+P");
+    setTexts(ui->tracerButton, "Shape tracer", "...");
+    setTexts(ui->copyButton, "Copy", "Copy");
+    setTexts(ui->pasteButton, "Paste", "Paste");
+    setTexts(ui->deleteButton, "Delete polygon", "-");
+    setTexts(ui->flipHorizontally, "Flip horizontaly", "");
+    setTexts(ui->flipVertically, "Flip vertically", "");
+    setTexts(ui->rotate, "Rotate", "");
+    ui->vertexXLabel->setText(translated("x:"));
+    ui->vertexYLabel->setText(translated("y:"));
+}
+
+void ShapeEditor::setUpIcons()
+{
+    initBrvIcons();
+    const QList<QToolButton *> buttons = ui->buttons();
+    for (int i = 0; i < buttons.size(); ++i) {
+        QToolButton *button = buttons.at(i);
+        button->setIcon(svgIcon(buttonIcons.at(i)));
+        button->setFixedSize(buttonSize);
+        button->setIconSize(iconSize);
+    }
+}
+
+void ShapeEditor::createShortcuts()
+{
+    new QShortcut(QKeySequence(QKeySequence::Copy), this, this, &ShapeEditor::on_copyButton_clicked,
+                  Qt::WindowShortcut);
+    new QShortcut(QKeySequence(QKeySequence::Paste), this, this,
+                  &ShapeEditor::on_pasteButton_clicked, Qt::WindowShortcut);
+    new QShortcut(QKeySequence(QKeySequence::Delete), this, this,
+                  &ShapeEditor::on_deleteButton_clicked, Qt::WidgetWithChildrenShortcut);
+    new QShortcut(QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText), this,
+                  this, &ShapeEditor::on_deleteButton_clicked, Qt::WidgetWithChildrenShortcut);
+}
+
+void ShapeEditor::setZoomWidget(ZoomWidget *zoomWidget)
+{
+    ui->graphicsView->bindZoomWidget(zoomWidget);
+}
+
+void ShapeEditor::setElement(Element *e)
+{
+    if (e == m_body && m_scene) {
+        m_scene->rebuildShapes();
+        updateButtons();
+        return;
+    }
+
+    m_body = e;
+    ui->graphicsView->setScene(nullptr);
+    deleteScene();
+
+    if (e) {
+        m_scene = new FixtureEditorScene(m_exporter, e);
+        Q_EMIT sceneChanged(m_scene);
+        connect(m_scene, &FixtureEditorScene::shapeHandleActivated, this,
+                &ShapeEditor::shapeHandleActivated);
+        connect(m_scene, &FixtureEditorScene::shapeHandleDeactivated, this,
+                &ShapeEditor::shapeHandleDeactivated);
+        m_scene->selectFirstFixture();
+        ui->graphicsView->setScene(m_scene);
+    }
+    updateButtons();
+}
+
+void ShapeEditor::deleteScene()
+{
+    // Cleared first: the dying handles end the field editing, which must
+    // find no scene to commit to.
+    FixtureEditorScene *scene = m_scene;
+    m_scene = nullptr;
+    delete scene;
+}
+
+void ShapeEditor::exporterChanged(Exporter *exporter)
+{
+    m_exporter = exporter;
+    if (m_scene) {
+        m_scene->setExporter(exporter);
+        updateButtons();
+    }
+}
+
+void ShapeEditor::updateButtons()
+{
+    if (m_exporter)
+        ui->addCircleButton->setVisible(m_exporter->supportsCircles());
+
+    const bool enabled = m_body != nullptr;
+    for (QToolButton *button :
+         {ui->copyButton, ui->pasteButton, ui->deleteButton, ui->addCircleButton,
+          ui->addPolygonButton, ui->tracerButton, ui->flipHorizontally, ui->flipVertically})
+        button->setEnabled(enabled);
+
+    ui->rotate->hide();
+    ui->addRectangleButton->hide();
+
+    if (m_body)
+        ui->stackedWidget->setCurrentWidget(ui->graphicsView);
+}
+
+void ShapeEditor::shapeHandleActivated(ShapeHandle *handle)
+{
+    if (!handle) {
+        showHandleCoordinates(false, false);
+        return;
+    }
+    m_activeHandle = handle;
+    handle->setListener(this);
+    showHandleCoordinates(true, dynamic_cast<ShapeCircleHandle *>(handle) != nullptr);
+    handlePositionChanged(handle->pos());
+}
+
+void ShapeEditor::shapeHandleDeactivated(ShapeHandle *handle)
+{
+    if (m_activeHandle && handle != m_activeHandle)
+        return;
+    m_activeHandle = nullptr;
+    showHandleCoordinates(false, false);
+}
+
+void ShapeEditor::handlePositionChanged(const QPointF &pos)
+{
+    ui->vertexXLineEdit->setText(QString::number(pos.x(), 'g', 6));
+    ui->vertexYLineEdit->setText(QString::number(pos.y(), 'g', 6));
+}
+
+void ShapeEditor::showHandleCoordinates(bool active, bool radius)
+{
+    ui->vertexXLabel->setVisible(active);
+    ui->vertexXLineEdit->setVisible(active);
+    ui->vertexYLabel->setVisible(active && !radius);
+    ui->vertexYLineEdit->setVisible(active && !radius);
+    if (active) {
+        ui->vertexXLabel->setText(radius ? translated("r:") : translated("x:"));
+    } else {
+        ui->vertexXLineEdit->clear();
+        ui->vertexYLineEdit->clear();
+    }
+}
+
+bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
+{
+    if (!m_activeHandle)
+        return false;
+    bool ok = false;
+    const double value = text.toFloat(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    if (dynamic_cast<ShapeCircleHandle *>(m_activeHandle)) {
+        if (value <= 0)
+            return false;
+        m_activeHandle->setPos(value, 0);
+    } else if (axis == Qt::Horizontal) {
+        m_activeHandle->setX(value);
+    } else {
+        m_activeHandle->setY(value);
+    }
+    return true;
+}
+
+void ShapeEditor::commitCoordinate(QLineEdit *field, Qt::Orientation axis)
+{
+    if (!m_scene || !m_activeHandle)
+        return;
+    if (applyCoordinate(field->text(), axis)) {
+        m_scene->commitMovedHandles({m_activeHandle});
+        return;
+    }
+    // Text that was not taken gives way to the handle's place.
+    auto *circleHandle = dynamic_cast<ShapeCircleHandle *>(m_activeHandle);
+    handlePositionChanged(circleHandle ? QPointF(circleHandle->radius(), 0)
+                                       : m_activeHandle->pos());
+}
+
+void ShapeEditor::on_vertexXLineEdit_textEdited(const QString &text)
+{
+    applyCoordinate(text, Qt::Horizontal);
+}
+
+void ShapeEditor::on_vertexYLineEdit_textEdited(const QString &text)
+{
+    applyCoordinate(text, Qt::Vertical);
+}
+
+void ShapeEditor::on_vertexXLineEdit_editingFinished()
+{
+    commitCoordinate(ui->vertexXLineEdit, Qt::Horizontal);
+}
+
+void ShapeEditor::on_vertexYLineEdit_editingFinished()
+{
+    commitCoordinate(ui->vertexYLineEdit, Qt::Vertical);
+}
+
+void ShapeEditor::on_rotate_clicked(bool checked)
+{
+    if (m_scene)
+        m_scene->rotateMode(checked);
+}
+
+void ShapeEditor::on_flipVertically_clicked()
+{
+    if (m_scene)
+        m_scene->flipVertically();
+}
+
+void ShapeEditor::on_flipHorizontally_clicked()
+{
+    if (m_scene)
+        m_scene->flipHorizontally();
+}
+
+void ShapeEditor::on_tracerButton_clicked()
+{
+    if (!m_scene)
+        return;
+    // The dialog runs its own event loop, in which queued document changes
+    // arrive: the scene must still be the one the dialog was opened for.
+    const QPointer<FixtureEditorScene> scene(m_scene);
+    TracerDialog dialog(m_body, this);
+    if (dialog.exec() == QDialog::Accepted && scene && scene == m_scene)
+        m_scene->addPolygon(dialog.polygon(), false);
+}
+
+void ShapeEditor::on_copyButton_clicked()
+{
+    if (m_scene)
+        m_scene->copyCurrentShape();
+}
+
+void ShapeEditor::on_pasteButton_clicked()
+{
+    if (m_scene)
+        m_scene->paste();
+}
+
+void ShapeEditor::on_deleteButton_clicked()
+{
+    if (!m_scene)
+        return;
+    if (!m_scene->selectedItems().isEmpty())
+        m_scene->deleteSelection();
+    else
+        m_scene->deleteCurrentFixture();
+}
+
+void ShapeEditor::on_addPolygonButton_clicked()
+{
+    if (m_scene)
+        m_scene->addPolygon(defaultTriangle(), true);
+}
+
+void ShapeEditor::on_addCircleButton_clicked()
+{
+    if (m_scene)
+        m_scene->addCircle();
+}
+
+void ShapeEditor::on_addRectangleButton_clicked()
+{
+    if (m_scene)
+        m_scene->addRectangle();
+}

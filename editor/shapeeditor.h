@@ -1,0 +1,81 @@
+#pragma once
+
+#include "handleposlistener.h"
+
+#include <QWidget>
+
+class Element;
+class Exporter;
+class FixtureEditorScene;
+class QLineEdit;
+class ShapeHandle;
+class ZoomWidget;
+
+// The central panel of a document window: the fixture tool bar with the
+// coordinate fields of the active handle above the view of the shown body's
+// editing scene. It owns one scene per shown body and listens to the active
+// vertex or radius handle. A coordinate that is not a number is ignored; a
+// number moves the handle while typed and is committed as one undo step
+// when the field's editing ends. Until a body is shown the lower area lists
+// the recent files. A body may only be shown once an exporter is set.
+class ShapeEditor : public QWidget, public HandlePosListener
+{
+    Q_OBJECT
+
+public:
+    explicit ShapeEditor(QWidget *parent);
+    ~ShapeEditor() override;
+
+    // Binds the window's zoom control to the view; called once.
+    void setZoomWidget(ZoomWidget *zoomWidget);
+    void updateButtons();
+    void handlePositionChanged(const QPointF &pos) override;
+    void showHandleCoordinates(bool active, bool radius);
+
+    FixtureEditorScene *scene() const { return m_scene; }
+    Element *element() const { return m_body; }
+
+Q_SIGNALS:
+    void sceneChanged(FixtureEditorScene *scene);
+
+public Q_SLOTS:
+    void setElement(Element *e);
+    void exporterChanged(Exporter *exporter);
+    void shapeHandleActivated(ShapeHandle *handle);
+    void shapeHandleDeactivated(ShapeHandle *handle) override;
+
+private Q_SLOTS:
+    void on_rotate_clicked(bool checked);
+    void on_flipVertically_clicked();
+    void on_flipHorizontally_clicked();
+    void on_tracerButton_clicked();
+    void on_copyButton_clicked();
+    void on_pasteButton_clicked();
+    void on_deleteButton_clicked();
+    void on_addPolygonButton_clicked();
+    void on_addCircleButton_clicked();
+    void on_addRectangleButton_clicked();
+    void on_vertexXLineEdit_textEdited(const QString &text);
+    void on_vertexYLineEdit_textEdited(const QString &text);
+    void on_vertexXLineEdit_editingFinished();
+    void on_vertexYLineEdit_editingFinished();
+
+private:
+    struct Ui;
+
+    void setupUi();
+    void retranslateUi();
+    void setUpIcons();
+    void createShortcuts();
+    void deleteScene();
+    // Moves the active handle to the field's number; false, and no move,
+    // for text that is not a number (or no positive radius).
+    bool applyCoordinate(const QString &text, Qt::Orientation axis);
+    void commitCoordinate(QLineEdit *field, Qt::Orientation axis);
+
+    Ui *ui = nullptr;
+    FixtureEditorScene *m_scene = nullptr;
+    Element *m_body = nullptr;
+    Exporter *m_exporter = nullptr;
+    ShapeHandle *m_activeHandle = nullptr;
+};

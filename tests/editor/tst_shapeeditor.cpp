@@ -1,0 +1,607 @@
+#include "editorgraphicsview.h"
+#include "editortestbench.h"
+#include "fixtureclipboard.h"
+#include "globalsettings.h"
+#include "modalanswer.h"
+#include "shapecircle.h"
+#include "shapecirclehandle.h"
+#include "shapeeditor.h"
+#include "shapehandle.h"
+#include "shapepolygon.h"
+#include "testmain.h"
+#include "tracerdialog.h"
+#include "zoomwidget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace EditorTestBench;
+
+namespace {
+
+const GPolygonF triangle = polygonOf({QPointF(120, 45), QPointF(160, 45), QPointF(140, 80)});
+const GPolygonF pentagon = polygonOf(
+    {QPointF(20, 20), QPointF(60, 20), QPointF(80, 50), QPointF(40, 80), QPointF(0, 50)});
+const QPointF circleCenter(100, 75);
+const double circleRadius = 20;
+// Opaque in the body's image; traced straight without simplification it
+// gives its four corners, y turned up in the 200 x 150 image.
+const QRect opaqueRect(50, 40, 60, 30);
+const QRectF tracedRect(50, 150 - 40 - 30, 60, 30);
+
+const QStringList toolButtonNames {
+    "addCircleButton", "addRectangleButton", "addPolygonButton", "tracerButton",   "copyButton",
+    "pasteButton",     "deleteButton",       "flipHorizontally", "flipVertically", "rotate"};
+const QStringList enabledWithBody {"copyButton",       "pasteButton",      "deleteButton",
+                                   "addCircleButton",  "addPolygonButton", "tracerButton",
+                                   "flipHorizontally", "flipVertically"};
+
+std::unique_ptr<Exporter> loadExporterWithoutCircles(const QString &parent)
+{
+    const QString elements = QStringLiteral(
+        "<name>nocircles</name><displayName>nocircles</displayName>"
+        "<supportsCircles>false</supportsCircles>"
+        "<fixture><parameter><name>density</name><type>float</type><default>1</default>"
+        "</parameter></fixture>");
+    return ExporterLoader().load(ExporterFolder::write(parent, QStringLiteral("nocircles"),
+                                                       ExporterFolder::description(elements)));
+}
+
+QString writeImageWithOpaqueRect(const QString &path)
+{
+    QImage image(200, 150, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(opaqueRect, Qt::black);
+    painter.end();
+    if (!image.save(path))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void storeTracerSetting(const QString &key, const QVariant &value)
+{
+    GlobalSettings settings;
+    settings.setValue(QStringLiteral("tracer/") + key, value);
+}
+
+// A window as the main window builds it: the panel, a focusable widget
+// beside it and the status bar's zoom control; document changes come back
+// to the panel through a queued connection.
+class PanelBench
+{
+public:
+    PanelBench()
+    {
+        exporter = loadExporter(dir.path(), QStringLiteral("panel"), true);
+        document.setExporter(exporter.get());
+        body = addBody(QStringLiteral("body"));
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        panel = new ShapeEditor(window.get());
+        outside = new QPushButton(QStringLiteral("outside"), window.get());
+        outside->setFocusPolicy(Qt::StrongFocus);
+        zoomWidget = new ZoomWidget(window.get(), false);
+        layout->addWidget(panel);
+        layout->addWidget(outside);
+        layout->addWidget(zoomWidget);
+        panel->setZoomWidget(zoomWidget);
+        zoomWidget->addActionsTo(window.get());
+        QObject::connect(&document, &ElementListModel::redisplayElement, panel,
+                         &ShapeEditor::setElement, Qt::QueuedConnection);
+        window->resize(900, 700);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+
+    ~PanelBench() { window.reset(); }
+
+    bool isReady() { return exporter && QTest::qWaitForWindowActive(window.get()); }
+
+    Element *addBody(const QString &name)
+    {
+        auto *element
+            = new Element(&document, name, writeImageWithOpaqueRect(dir.filePath(name + ".png")));
+        document.appendRow(element);
+        return element;
+    }
+
+    void show(Element *element)
+    {
+        panel->exporterChanged(exporter.get());
+        panel->setElement(element);
+    }
+
+    FixturePolygon *addPolygon(const GPolygonF &polygon)
+    {
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(polygon);
+        body->insertFixture(fixture);
+        return fixture;
+    }
+
+    FixtureCircle *addCircle()
+    {
+        auto *fixture = new FixtureCircle(body);
+        fixture->setCircle(GCircle(circleCenter, circleRadius));
+        body->insertFixture(fixture);
+        return fixture;
+    }
+
+    template<class T> T *child(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+
+    EditorGraphicsView *view() const { return child<EditorGraphicsView>("graphicsView"); }
+    QLineEdit *xField() const { return child<QLineEdit>("vertexXLineEdit"); }
+    QLineEdit *yField() const { return child<QLineEdit>("vertexYLineEdit"); }
+
+    QStringList undoTexts()
+    {
+        QStringList texts;
+        for (int i = 0; i < document.undoStack()->count(); ++i)
+            texts.append(document.undoStack()->text(i));
+        return texts;
+    }
+
+    // Clicks the handle in the view, which selects it.
+    void clickHandle(ShapeHandle *handle)
+    {
+        EditorGraphicsView *graphicsView = view();
+        const QPoint at = graphicsView->mapFromScene(handle->scenePos());
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, graphicsView->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(graphicsView->viewport(), &event);
+        }
+    }
+
+    Shape *shape(int index) const { return panel->scene()->shapes().at(index); }
+    ShapeHandle *vertexHandle(int shapeIndex, int vertex) const
+    {
+        return qobject_cast<ShapePolygon *>(shape(shapeIndex))->handles().at(vertex);
+    }
+    ShapeHandle *radiusHandle(int shapeIndex) const
+    {
+        return qobject_cast<ShapeCircle *>(shape(shapeIndex))->radiusHandle();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Exporter> exporter;
+    ElementListModel document;
+    Element *body = nullptr;
+    std::unique_ptr<QWidget> window;
+    ShapeEditor *panel = nullptr;
+    QPushButton *outside = nullptr;
+    ZoomWidget *zoomWidget = nullptr;
+};
+
+// Replaces the field's text by typing, then presses Return.
+void typeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestShapeEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newPanel();
+    void showingBodies();
+    void circleButtonFollowsTheExporter_data();
+    void circleButtonFollowsTheExporter();
+    void adds_data();
+    void adds();
+    void deleteNeedsFocusInsideThePanel_data();
+    void deleteNeedsFocusInsideThePanel();
+    void copyAndPasteAnywhereInTheWindow();
+    void handleCoordinates();
+    void typedCoordinates_data();
+    void typedCoordinates();
+    void destroyedWithAnActiveHandle();
+
+private:
+    QByteArray m_clipboard;
+};
+
+void TestShapeEditor::init()
+{
+    m_clipboard.clear();
+    setFixtureClipboard(&m_clipboard);
+    GlobalSettings().remove(QStringLiteral("tracer"));
+    storeTracerSetting(QStringLiteral("tolerance"), 0);
+    storeTracerSetting(QStringLiteral("traceModeIndex"), 1);
+    storeTracerSetting(QStringLiteral("animationTraceMode"), 0);
+}
+
+void TestShapeEditor::cleanup()
+{
+    setFixtureClipboard(nullptr);
+}
+
+void TestShapeEditor::newPanel()
+{
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    QCOMPARE(bench.panel->objectName(), QStringLiteral("ShapeEditor"));
+    auto *stack = bench.child<QStackedWidget>("stackedWidget");
+    QCOMPARE(stack->currentWidget(), bench.child<QWidget>("recentFilesPage"));
+    QCOMPARE(stack->widget(1), bench.view());
+    for (const QString &name : toolButtonNames) {
+        auto *button = bench.child<QToolButton>(qPrintable(name));
+        QVERIFY2(!button->isEnabled() || name == "rotate" || name == "addRectangleButton",
+                 qPrintable(name));
+        QCOMPARE(button->size(), QSize(34, 34));
+        QCOMPARE(button->iconSize(), QSize(24, 24));
+        QVERIFY2(!button->icon().isNull(), qPrintable(name));
+    }
+    QVERIFY(bench.child<QToolButton>("rotate")->isHidden());
+    QVERIFY(bench.child<QToolButton>("addRectangleButton")->isHidden());
+    for (const char *name : {"vertexXLabel", "vertexYLabel"})
+        QVERIFY(bench.child<QLabel>(name)->isHidden());
+    QVERIFY(bench.xField()->isHidden());
+    QVERIFY(bench.yField()->isHidden());
+    QVERIFY(bench.view()->isYAxisFlipped());
+    QVERIFY(!bench.view()->isAutoFitAllowed());
+    QCOMPARE(bench.view()->frameShape(), QFrame::NoFrame);
+
+    // The delete shortcut without a body does nothing.
+    bench.child<QWidget>("recentFilesPage")->setFocus();
+    QTest::keyClick(bench.panel, Qt::Key_Delete);
+    QCOMPARE(bench.document.undoStack()->count(), 0);
+}
+
+void TestShapeEditor::showingBodies()
+{
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    Element *other = bench.addBody(QStringLiteral("other"));
+    QList<FixtureEditorScene *> sceneChanges;
+    QObject::connect(bench.panel, &ShapeEditor::sceneChanged,
+                     [&sceneChanges](FixtureEditorScene *scene) { sceneChanges.append(scene); });
+
+    bench.show(bench.body);
+    FixtureEditorScene *first = bench.panel->scene();
+    QVERIFY(first);
+    QCOMPARE(sceneChanges, QList<FixtureEditorScene *> {first});
+    QCOMPARE(bench.view()->scene(), first);
+    QCOMPARE(bench.child<QStackedWidget>("stackedWidget")->currentWidget(), bench.view());
+    for (const QString &name : enabledWithBody)
+        QVERIFY2(bench.child<QToolButton>(qPrintable(name))->isEnabled(), qPrintable(name));
+
+    bench.addPolygon(triangle);
+    bench.panel->setElement(bench.body);
+    QCOMPARE(bench.panel->scene(), first);
+    QCOMPARE(first->shapes().size(), 1);
+    QCOMPARE(sceneChanges.size(), 1);
+
+    bench.panel->setElement(other);
+    QVERIFY(bench.panel->scene() != first);
+    QCOMPARE(sceneChanges.size(), 2);
+    QCOMPARE(sceneChanges.last(), bench.panel->scene());
+    QCOMPARE(bench.panel->scene()->element(), other);
+
+    bench.panel->setElement(nullptr);
+    QVERIFY(!bench.panel->scene());
+    QVERIFY(!bench.view()->scene());
+    QCOMPARE(bench.child<QStackedWidget>("stackedWidget")->currentWidget(), bench.view());
+    for (const QString &name : enabledWithBody)
+        QVERIFY2(!bench.child<QToolButton>(qPrintable(name))->isEnabled(), qPrintable(name));
+}
+
+void TestShapeEditor::circleButtonFollowsTheExporter_data()
+{
+    QTest::addColumn<bool>("startWithCircles");
+    QTest::newRow("circles, then none") << true;
+    QTest::newRow("none, then circles") << false;
+}
+
+void TestShapeEditor::circleButtonFollowsTheExporter()
+{
+    QFETCH(bool, startWithCircles);
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    const std::unique_ptr<Exporter> noCircles = loadExporterWithoutCircles(bench.dir.path());
+    QVERIFY(noCircles);
+    auto *button = bench.child<QToolButton>("addCircleButton");
+
+    bench.show(bench.body);
+    Exporter *first = startWithCircles ? bench.exporter.get() : noCircles.get();
+    Exporter *second = startWithCircles ? noCircles.get() : bench.exporter.get();
+    bench.panel->exporterChanged(first);
+    QCOMPARE(button->isVisible(), startWithCircles);
+    bench.panel->exporterChanged(second);
+    QCOMPARE(button->isVisible(), !startWithCircles);
+    QCOMPARE(bench.panel->scene()->exporter(), second);
+}
+
+void TestShapeEditor::adds_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("acceptTracer");
+    QTest::addColumn<QStringList>("undoTexts");
+
+    const QStringList added {QStringLiteral("add fixture")};
+    QTest::newRow("polygon") << "addPolygonButton" << false << added;
+    QTest::newRow("circle") << "addCircleButton" << false << added;
+    QTest::newRow("tracer accepted") << "tracerButton" << true << added;
+    QTest::newRow("tracer cancelled") << "tracerButton" << false << QStringList();
+}
+
+void TestShapeEditor::adds()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, acceptTracer);
+    QFETCH(QStringList, undoTexts);
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    bench.show(bench.body);
+    EditorGraphicsView *view = bench.view();
+    const QPointF visibleCentre = view->mapToScene(
+        QPoint((view->viewport()->width() - 1) / 2, (view->viewport()->height() - 1) / 2));
+
+    bool answered = false;
+    answerNextModal<TracerDialog>([&](TracerDialog *dialog) {
+        answered = true;
+        if (acceptTracer)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    QTest::mouseClick(bench.child<QToolButton>(qPrintable(button)), Qt::LeftButton);
+
+    QCOMPARE(bench.undoTexts(), undoTexts);
+    const QList<Fixture *> fixtures = bench.body->fixtures();
+    QCOMPARE(fixtures.size(), undoTexts.size());
+    if (button == "tracerButton") {
+        QVERIFY(answered);
+        if (acceptTracer) {
+            const GPolygonF traced = static_cast<FixturePolygon *>(fixtures.at(0))->polygon();
+            QCOMPARE(traced.size(), 4);
+            QCOMPARE(traced.boundingRect(), tracedRect);
+        }
+    } else if (button == "addPolygonButton") {
+        const GPolygonF added = static_cast<FixturePolygon *>(fixtures.at(0))->polygon();
+        QCOMPARE(added.size(), 3);
+        QCOMPARE(added.at(1) - added.at(0), QPointF(40, 40));
+        QCOMPARE(added.at(2) - added.at(0), QPointF(0, 40));
+        const QPointF offset = added.boundingRect().center() - visibleCentre;
+        QVERIFY(qAbs(offset.x()) < 1 && qAbs(offset.y()) < 1);
+    } else {
+        auto *circle = static_cast<FixtureCircle *>(fixtures.at(0));
+        QCOMPARE(circle->radius(), 20.0);
+        const QPointF offset = circle->center() - visibleCentre;
+        QVERIFY(qAbs(offset.x()) < 1 && qAbs(offset.y()) < 1);
+    }
+    if (!undoTexts.isEmpty())
+        QCOMPARE(bench.panel->scene()->currentShape()->fixture(), fixtures.last());
+}
+
+void TestShapeEditor::deleteNeedsFocusInsideThePanel_data()
+{
+    QTest::addColumn<QList<int>>("selectedVertices");
+    QTest::addColumn<bool>("focusInPanel");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("undoTexts");
+    QTest::addColumn<int>("verticesLeft");
+
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("two vertices selected") << QList<int> {1, 3} << true << int(Qt::Key_Delete) << 0
+                                           << QStringList {"delete vertices"} << 3;
+    QTest::newRow("nothing selected")
+        << QList<int>() << true << int(Qt::Key_Delete) << 0 << QStringList {"delete fixture"} << 0;
+    QTest::newRow("ctrl+backspace") << QList<int>() << true << int(Qt::Key_Backspace) << ctrl
+                                    << QStringList {"delete fixture"} << 0;
+    QTest::newRow("focus outside the panel")
+        << QList<int> {1, 3} << false << int(Qt::Key_Delete) << 0 << QStringList() << 5;
+}
+
+void TestShapeEditor::deleteNeedsFocusInsideThePanel()
+{
+    QFETCH(QList<int>, selectedVertices);
+    QFETCH(bool, focusInPanel);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, undoTexts);
+    QFETCH(int, verticesLeft);
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    FixturePolygon *fixture = bench.addPolygon(pentagon);
+    bench.show(bench.body);
+    QTRY_VERIFY(bench.vertexHandle(0, 0)->isVisible());
+    for (const int vertex : selectedVertices)
+        bench.vertexHandle(0, vertex)->setSelected(true);
+
+    QWidget *focus = focusInPanel ? static_cast<QWidget *>(bench.view())
+                                  : static_cast<QWidget *>(bench.outside);
+    focus->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(bench.undoTexts(), undoTexts);
+    if (verticesLeft == 0)
+        QVERIFY(bench.body->fixtures().isEmpty());
+    else
+        QCOMPARE(fixture->polygon().size(), verticesLeft);
+}
+
+void TestShapeEditor::copyAndPasteAnywhereInTheWindow()
+{
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    bench.addPolygon(triangle);
+    bench.show(bench.body);
+    bench.outside->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bench.outside));
+
+    QTest::keyClick(bench.outside, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(!m_clipboard.isEmpty());
+    QTest::keyClick(bench.outside, Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(bench.undoTexts(), QStringList {"add fixture"});
+    const QList<Fixture *> fixtures = bench.body->fixtures();
+    QCOMPARE(fixtures.size(), 2);
+    QCOMPARE(static_cast<FixturePolygon *>(fixtures.at(1))->polygon(), triangle);
+}
+
+void TestShapeEditor::handleCoordinates()
+{
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    bench.addPolygon(triangle);
+    bench.addCircle();
+    bench.show(bench.body);
+    auto *xLabel = bench.child<QLabel>("vertexXLabel");
+
+    ShapeHandle *vertex = bench.vertexHandle(0, 0);
+    QTRY_VERIFY(vertex->isVisible());
+    bench.clickHandle(vertex);
+    QVERIFY(vertex->isSelected());
+    QCOMPARE(xLabel->text(), QStringLiteral("x:"));
+    QCOMPARE(bench.xField()->text(), QStringLiteral("120"));
+    QCOMPARE(bench.yField()->text(), QStringLiteral("45"));
+    QVERIFY(bench.xField()->isVisible());
+    QVERIFY(bench.yField()->isVisible());
+
+    // A handle deselected while another is active leaves the fields.
+    bench.vertexHandle(0, 1)->setSelected(true);
+    QCOMPARE(bench.xField()->text(), QStringLiteral("160"));
+    vertex->setSelected(false);
+    QCOMPARE(bench.xField()->text(), QStringLiteral("160"));
+    QVERIFY(bench.xField()->isVisible());
+
+    bench.panel->scene()->clearSelection();
+    QVERIFY(bench.xField()->isHidden());
+    QVERIFY(bench.xField()->text().isEmpty());
+    QVERIFY(bench.yField()->text().isEmpty());
+
+    bench.panel->scene()->setCurrentShape(bench.shape(1));
+    ShapeHandle *radius = bench.radiusHandle(1);
+    QTRY_VERIFY(radius->isVisible());
+    bench.clickHandle(radius);
+    QVERIFY(radius->isSelected());
+    QCOMPARE(xLabel->text(), QStringLiteral("r:"));
+    QCOMPARE(bench.xField()->text(), QStringLiteral("20"));
+    QVERIFY(bench.xField()->isVisible());
+    QVERIFY(bench.yField()->isHidden());
+    QVERIFY(bench.child<QLabel>("vertexYLabel")->isHidden());
+
+    // Every handle once active reports to the panel: an arrow key moves
+    // both selected vertices, the fields show the position reported last.
+    bench.panel->scene()->setCurrentShape(bench.shape(0));
+    QTRY_VERIFY(vertex->isVisible());
+    bench.clickHandle(vertex);
+    bench.vertexHandle(0, 1)->setSelected(true);
+    bench.view()->setFocus();
+    QTest::keyClick(bench.view()->viewport(), Qt::Key_Right);
+    const QStringList shown {bench.xField()->text(), bench.yField()->text()};
+    QVERIFY2(shown == QStringList({"121", "45"}) || shown == QStringList({"161", "45"}),
+             qPrintable(shown.join(',')));
+    QCOMPARE(bench.undoTexts(), QStringList {"move vertex"});
+}
+
+void TestShapeEditor::typedCoordinates_data()
+{
+    QTest::addColumn<bool>("circle");
+    QTest::addColumn<bool>("yField");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QPointF>("vertex");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QStringList>("undoTexts");
+    QTest::addColumn<QString>("shown");
+
+    const QStringList moved {QStringLiteral("move vertex")};
+    const QStringList resized {QStringLiteral("resize circle")};
+    const QStringList none;
+    const QPointF start(120, 45);
+    QTest::newRow("x -7") << false << false << "-7" << QPointF(-7, 45) << 0.0 << moved << "-7";
+    QTest::newRow("y -7") << false << true << "-7" << QPointF(120, -7) << 0.0 << moved << "-7";
+    QTest::newRow("x 12.5 snaps") << false << false << "12.5" << QPointF(13, 45) << 0.0 << moved
+                                  << "13";
+    QTest::newRow("x abc") << false << false << "abc" << start << 0.0 << none << "120";
+    QTest::newRow("x minus") << false << false << "-" << start << 0.0 << none << "120";
+    QTest::newRow("x empty") << false << false << "" << start << 0.0 << none << "120";
+    QTest::newRow("y nan") << false << true << "nan" << start << 0.0 << none << "45";
+    QTest::newRow("radius 30") << true << false << "30" << QPointF() << 30.0 << resized << "30";
+    QTest::newRow("radius abc") << true << false << "abc" << QPointF() << 20.0 << none << "20";
+    QTest::newRow("radius -5") << true << false << "-5" << QPointF() << 20.0 << none << "20";
+}
+
+void TestShapeEditor::typedCoordinates()
+{
+    QFETCH(bool, circle);
+    QFETCH(bool, yField);
+    QFETCH(QString, typed);
+    QFETCH(QPointF, vertex);
+    QFETCH(double, radius);
+    QFETCH(QStringList, undoTexts);
+    QFETCH(QString, shown);
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    FixturePolygon *polygon = circle ? nullptr : bench.addPolygon(triangle);
+    FixtureCircle *circleFixture = circle ? bench.addCircle() : nullptr;
+    bench.show(bench.body);
+    ShapeHandle *handle = circle ? bench.radiusHandle(0) : bench.vertexHandle(0, 0);
+    QTRY_VERIFY(handle->isVisible());
+    bench.clickHandle(handle);
+    QVERIFY(handle->isSelected());
+
+    QLineEdit *field = yField ? bench.yField() : bench.xField();
+    typeInto(field, typed);
+
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(bench.undoTexts(), undoTexts);
+    if (circle) {
+        QCOMPARE(circleFixture->radius(), radius);
+        QCOMPARE(circleFixture->center(), circleCenter);
+    } else {
+        QCOMPARE(polygon->polygon().at(0), vertex);
+        QCOMPARE(polygon->polygon().mid(1), triangle.mid(1));
+    }
+    // The document's change rebuilds the shapes; the fields go with them.
+    if (!undoTexts.isEmpty())
+        QTRY_VERIFY(field->isHidden());
+}
+
+void TestShapeEditor::destroyedWithAnActiveHandle()
+{
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    bench.addPolygon(triangle);
+    bench.show(bench.body);
+    ShapeHandle *handle = bench.vertexHandle(0, 2);
+    QTRY_VERIFY(handle->isVisible());
+    bench.clickHandle(handle);
+    QVERIFY(bench.xField()->isVisible());
+    bench.xField()->setFocus();
+    QTest::keyClicks(bench.xField(), QStringLiteral("5"));
+
+    delete bench.panel;
+    bench.panel = nullptr;
+    QVERIFY(!bench.window->findChild<QLineEdit *>(QStringLiteral("vertexXLineEdit")));
+}
+
+VELTRANE_TEST_WIDGETS_MAIN(TestShapeEditor)
+
+#include "tst_shapeeditor.moc"
