@@ -24,7 +24,7 @@ QString titleStyleSheet(const QWidget *widget)
 {
     const QColor window = widget->palette().color(QPalette::Window);
     return QStringLiteral("background: %1; padding:4px")
-            .arg(window.darker(themeIsDark() ? 70 : 105).name());
+        .arg(window.darker(themeIsDark() ? 70 : 105).name());
 }
 
 } // namespace
@@ -175,9 +175,9 @@ void ElementList::openSprite()
     if (!m_model)
         return;
     const QString start = GlobalSettings().value(QLatin1String(lastImportKey)).toString();
-    const QStringList paths = GFileDialog::getOpenFileNames(
-            this, tr("Open Image"), start, tr("Image Files (*.png *.jpg *.bmp)"), nullptr,
-            QFileDialog::Options());
+    const QStringList paths = GFileDialog::getOpenFileNames(this, tr("Open Image"), start,
+                                                            tr("Image Files (*.png *.jpg *.bmp)"),
+                                                            nullptr, QFileDialog::Options());
     for (const QString &path : paths) {
         m_model->addImageFile(path);
         GlobalSettings().setValue(QLatin1String(lastImportKey), path);

@@ -90,8 +90,8 @@ void ExportSettings::on_exporterComboBox_activated(int index)
     const QString name = m_exporterComboBox->itemData(index).toString();
     Exporter *exporter = ExporterRegistry::instance()->find(name);
     const QUrl url = UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(name);
-    m_downloadLabel->setText(QStringLiteral("<a href='%1'>Download loader code</a>")
-                                     .arg(attributeText(url)));
+    m_downloadLabel->setText(
+        QStringLiteral("<a href='%1'>Download loader code</a>").arg(attributeText(url)));
     if (m_model)
         m_model->setExporter(exporter);
     Q_EMIT exporterChanged(exporter);
@@ -103,8 +103,8 @@ void ExportSettings::setModel(ElementListModel *model)
     if (!m_model)
         return;
     if (m_model->exporterName().isEmpty() && m_exporterComboBox->count() > 0) {
-        Exporter *exporter = ExporterRegistry::instance()->find(
-                m_exporterComboBox->currentData().toString());
+        Exporter *exporter
+            = ExporterRegistry::instance()->find(m_exporterComboBox->currentData().toString());
         m_model->setExporter(exporter);
         Q_EMIT exporterChanged(exporter);
     }
@@ -119,7 +119,7 @@ void ExportSettings::setModel(ElementListModel *model)
     QMessageBox box(QMessageBox::Warning, tr("Unknown exporter"),
                     tr("The exporter this file was created with %1 (%2) is not available "
                        "on this system!")
-                            .arg(m_model->exporterDisplayName(), m_model->exporterName()),
+                        .arg(m_model->exporterDisplayName(), m_model->exporterName()),
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();

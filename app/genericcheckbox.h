@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gcheckbox.h"
-#include "gpopupicon.h" // the check box header uses it inline
 #include "genericparameterhelper.h"
+#include "gpopupicon.h" // the check box header uses it inline
 
 // The editor of "bool" parameters; writes a bool.
 class GenericCheckBox : public GCheckBox, public GenericParameterHelper

@@ -46,9 +46,10 @@ QValidator::State GenericDoubleSpinBox::validateNumber(const QDoubleSpinBox &box
         return QValidator::Intermediate;
     if (match.captured(1).isEmpty() && match.captured(2).isEmpty())
         return input.startsWith(QLatin1Char('-')) && box.minimum() >= 0 ? QValidator::Invalid
-                                                                         : QValidator::Intermediate;
+                                                                        : QValidator::Intermediate;
     const double value = box.locale().toDouble(input);
-    if ((value > box.maximum() && box.maximum() >= 0) || (value < box.minimum() && box.minimum() <= 0))
+    if ((value > box.maximum() && box.maximum() >= 0)
+        || (value < box.minimum() && box.minimum() <= 0))
         return QValidator::Invalid;
     if (value > box.maximum() || value < box.minimum())
         return QValidator::Intermediate;

@@ -198,9 +198,9 @@ void ImageDetails::fillAnchorPresets()
         const char *text;
         QPointF point;
     } presets[] = {
-        {"Top left", {0, 1}},       {"Top center", {0.5, 1}},    {"Top right", {1, 1}},
-        {"Center left", {0, 0.5}},  {"Center", {0.5, 0.5}},      {"Center right", {1, 0.5}},
-        {"Bottom left", {0, 0}},    {"Bottom center", {0.5, 0}}, {"Bottom right", {1, 0}},
+        {"Top left", {0, 1}},      {"Top center", {0.5, 1}},    {"Top right", {1, 1}},
+        {"Center left", {0, 0.5}}, {"Center", {0.5, 0.5}},      {"Center right", {1, 0.5}},
+        {"Bottom left", {0, 0}},   {"Bottom center", {0.5, 0}}, {"Bottom right", {1, 0}},
     };
     for (const auto &preset : presets)
         m_anchorPredefined->addItem(QLatin1String(preset.text), preset.point);
@@ -415,8 +415,8 @@ void ImageDetails::on_loadImageButton_clicked()
     if (!m_element)
         return;
     const QStringList paths = GFileDialog::getOpenFileNames(
-            this, tr("Open File"), currentImagePath(), tr("Images (*.png *.xpm *.jpg)"), nullptr,
-            QFileDialog::Options());
+        this, tr("Open File"), currentImagePath(), tr("Images (*.png *.xpm *.jpg)"), nullptr,
+        QFileDialog::Options());
     for (const QString &path : paths)
         m_element->addImageFileName(path);
     if (!paths.isEmpty())

@@ -5,12 +5,11 @@
 QString parameterToolTip(const GenericParameter &parameter)
 {
     const QString defaultText = parameter.type() == QLatin1String("float")
-            ? QString::number(parameter.defaultValue().toDouble(), 'g', 4)
-            : parameter.defaultValue().toString();
+        ? QString::number(parameter.defaultValue().toDouble(), 'g', 4)
+        : parameter.defaultValue().toString();
     QString tip = QStringLiteral("<h2>%1</h2>%2<br/><br/>Default: %3")
-                          .arg(parameter.displayName().toHtmlEscaped(),
-                               parameter.description().toHtmlEscaped(),
-                               defaultText.toHtmlEscaped());
+                      .arg(parameter.displayName().toHtmlEscaped(),
+                           parameter.description().toHtmlEscaped(), defaultText.toHtmlEscaped());
     const QVariant minimum = parameter.min();
     const QVariant maximum = parameter.max();
     if (!minimum.isNull() && minimum != maximum)

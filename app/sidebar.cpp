@@ -8,7 +8,8 @@
 
 SideBar::SideBar(QWidget *parent) : GSideBar(parent, false)
 {
-    setThemedStyleSheet(this, [] { return QStringLiteral("QAbstractScrollArea { border: none }"); });
+    setThemedStyleSheet(this,
+                        [] { return QStringLiteral("QAbstractScrollArea { border: none }"); });
 
     GSideBarBox *box = addSideBarBox(tr("Exporter"), 0);
     m_exportSettings = new ExportSettings(box);

@@ -31,7 +31,7 @@ inline QString parameter(const QString &name, const QString &type, const QString
 {
     return QStringLiteral("<parameter><name>%1</name><displayName>%1</displayName>"
                           "<type>%2</type>%3</parameter>")
-            .arg(name, type, more);
+        .arg(name, type, more);
 }
 
 class PanelFixture
@@ -41,19 +41,19 @@ public:
 
     Exporter *loadExporter(const ExporterOptions &options)
     {
-        QString elements = QStringLiteral("<name>%1</name><displayName>%2</displayName>"
-                                          "<yAxisDirection>%3</yAxisDirection>"
-                                          "<anchorPoint><enabled>%4</enabled></anchorPoint>")
-                                   .arg(options.name.toHtmlEscaped(),
-                                        options.displayName.toHtmlEscaped(),
-                                        options.yDown ? QStringLiteral("down")
-                                                      : QStringLiteral("up"),
-                                        options.anchorPointEnabled ? QStringLiteral("true")
-                                                                   : QStringLiteral("false"));
+        QString elements
+            = QStringLiteral("<name>%1</name><displayName>%2</displayName>"
+                             "<yAxisDirection>%3</yAxisDirection>"
+                             "<anchorPoint><enabled>%4</enabled></anchorPoint>")
+                  .arg(options.name.toHtmlEscaped(), options.displayName.toHtmlEscaped(),
+                       options.yDown ? QStringLiteral("down") : QStringLiteral("up"),
+                       options.anchorPointEnabled ? QStringLiteral("true")
+                                                  : QStringLiteral("false"));
         elements += QStringLiteral("<global>%1</global><body>%2</body><fixture>%3</fixture>")
-                            .arg(options.global, options.body, options.fixture);
-        const QString folder = ExporterFolder::write(m_dir.path(), options.name + QString::number(++m_count),
-                                                     ExporterFolder::description(elements));
+                        .arg(options.global, options.body, options.fixture);
+        const QString folder
+            = ExporterFolder::write(m_dir.path(), options.name + QString::number(++m_count),
+                                    ExporterFolder::description(elements));
         m_exporters.push_back(ExporterLoader().load(folder));
         return m_exporters.back().get();
     }

@@ -68,7 +68,8 @@ void TestElementList::cleanup()
 
 QStringList TestElementList::shownNames() const
 {
-    const QAbstractItemModel *shown = m_list->findChild<QListView *>(QStringLiteral("elementList"))->model();
+    const QAbstractItemModel *shown
+        = m_list->findChild<QListView *>(QStringLiteral("elementList"))->model();
     QStringList names;
     for (int row = 0; row < shown->rowCount(); ++row)
         names << shown->index(row, 0).data().toString();
@@ -86,10 +87,9 @@ void TestElementList::listsNamesInNumberAwareOrder_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("numbers by value, case ignored")
-            << QStringList{"b10", "b2", "B1"} << QStringList{"B1", "b2", "b10"};
-    QTest::newRow("numbers inside names")
-            << QStringList{"run_10_a", "run_9_a", "run_100"}
-            << QStringList{"run_9_a", "run_10_a", "run_100"};
+        << QStringList {"b10", "b2", "B1"} << QStringList {"B1", "b2", "b10"};
+    QTest::newRow("numbers inside names") << QStringList {"run_10_a", "run_9_a", "run_100"}
+                                          << QStringList {"run_9_a", "run_10_a", "run_100"};
 }
 
 void TestElementList::listsNamesInNumberAwareOrder()
@@ -105,11 +105,11 @@ void TestElementList::filtersByPlainSubstring_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("case ignored") << "RUN" << QStringList{"player_run_01"};
-    QTest::newRow("asterisk is a plain character") << "*" << QStringList{"star*"};
-    QTest::newRow("question mark is a plain character") << "?" << QStringList{};
+    QTest::newRow("case ignored") << "RUN" << QStringList {"player_run_01"};
+    QTest::newRow("asterisk is a plain character") << "*" << QStringList {"star*"};
+    QTest::newRow("question mark is a plain character") << "?" << QStringList {};
     QTest::newRow("empty lists all, sorted")
-            << "" << QStringList{"enemy2", "enemy10", "player_run_01", "star*"};
+        << "" << QStringList {"enemy2", "enemy10", "player_run_01", "star*"};
 }
 
 void TestElementList::filtersByPlainSubstring()
@@ -173,7 +173,7 @@ void TestElementList::cloneShortcutActsOnlyWithFocusInList()
     QCOMPARE(names.size(), 2);
     QVERIFY(names.at(1).startsWith(QStringLiteral("hero (")));
     m_document->undoStack()->undo();
-    QCOMPARE(shownNames(), QStringList{"hero"});
+    QCOMPARE(shownNames(), QStringList {"hero"});
 }
 
 void TestElementList::deleteRemovesSelectedBodyAsOneStep()
@@ -181,11 +181,11 @@ void TestElementList::deleteRemovesSelectedBodyAsOneStep()
     addBodies({"a", "b"});
     m_list->setModel(m_document);
     m_list->deleteSprite();
-    QCOMPARE(shownNames(), QStringList{"b"});
+    QCOMPARE(shownNames(), QStringList {"b"});
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("delete body"));
     m_document->undoStack()->undo();
-    QCOMPARE(shownNames(), (QStringList{"a", "b"}));
+    QCOMPARE(shownNames(), (QStringList {"a", "b"}));
 }
 
 void TestElementList::renamingResortsAtOnce()
@@ -193,16 +193,17 @@ void TestElementList::renamingResortsAtOnce()
     addBodies({"a", "b"});
     m_list->setModel(m_document);
     m_document->element(0)->setName(QStringLiteral("c"));
-    QCOMPARE(shownNames(), (QStringList{"b", "c"}));
+    QCOMPARE(shownNames(), (QStringList {"b", "c"}));
 }
 
 void TestElementList::addingImagesIsOneStepEach()
 {
     m_list->setModel(m_document);
-    GlobalSettings().setValue(QStringLiteral("main/lastImportFileName"), QStringLiteral("/start.png"));
-    const QStringList chosen{m_fixture.image(QStringLiteral("x1.png"), QSize(2, 2)),
-                             m_fixture.image(QStringLiteral("x2.png"), QSize(2, 2)),
-                             m_fixture.image(QStringLiteral("x3.png"), QSize(2, 2))};
+    GlobalSettings().setValue(QStringLiteral("main/lastImportFileName"),
+                              QStringLiteral("/start.png"));
+    const QStringList chosen {m_fixture.image(QStringLiteral("x1.png"), QSize(2, 2)),
+                              m_fixture.image(QStringLiteral("x2.png"), QSize(2, 2)),
+                              m_fixture.image(QStringLiteral("x3.png"), QSize(2, 2))};
     GFileDialog::Request asked;
     GFileDialog::setRunner([&](const GFileDialog::Request &request) {
         asked = request;
@@ -212,14 +213,15 @@ void TestElementList::addingImagesIsOneStepEach()
     QCOMPARE(asked.caption, QStringLiteral("Open Image"));
     QCOMPARE(asked.directory, QStringLiteral("/start.png"));
     QCOMPARE(asked.filter, QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
-    QCOMPARE(shownNames(), (QStringList{"x1", "x2", "x3"}));
+    QCOMPARE(shownNames(), (QStringList {"x1", "x2", "x3"}));
     QCOMPARE(m_document->undoStack()->count(), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(m_document->undoStack()->text(i), QStringLiteral("Add file"));
     QCOMPARE(GlobalSettings().value(QStringLiteral("main/lastImportFileName")).toString(),
              chosen.last());
 
-    GFileDialog::setRunner([](const GFileDialog::Request &) { return std::optional<QStringList>(); });
+    GFileDialog::setRunner(
+        [](const GFileDialog::Request &) { return std::optional<QStringList>(); });
     m_list->openSprite();
     QCOMPARE(m_document->undoStack()->count(), 3);
     QCOMPARE(GlobalSettings().value(QStringLiteral("main/lastImportFileName")).toString(),

@@ -56,13 +56,13 @@ void TestExportSettings::initTestCase()
     QVERIFY(m_exporters.isValid());
     // The service's address is a build setting, empty in a plain build.
     qputenv("VELTRANE_API_BASE_URL", "https://api.veltrane.test");
-    const QList<QPair<QString, QString>> exporters{
-            {"b", "beta"}, {"z", "Zeta"}, {"a", "alpha"}, {"s2", "Same"}, {"s1", "Same"}};
+    const QList<QPair<QString, QString>> exporters {
+        {"b", "beta"}, {"z", "Zeta"}, {"a", "alpha"}, {"s2", "Same"}, {"s1", "Same"}};
     for (const auto &exporter : exporters) {
         ExporterFolder::write(m_exporters.path(), exporter.first,
                               ExporterFolder::description(
-                                      QStringLiteral("<name>%1</name><displayName>%2</displayName>")
-                                              .arg(exporter.first, exporter.second)));
+                                  QStringLiteral("<name>%1</name><displayName>%2</displayName>")
+                                      .arg(exporter.first, exporter.second)));
     }
     ExporterRegistry::instance()->loadFolder(m_exporters.path());
     QCOMPARE(ExporterRegistry::instance()->exporters().size(), exporters.size());
@@ -83,8 +83,10 @@ void TestExportSettings::cleanup()
 
 QString TestExportSettings::linkText(const QString &exporterName) const
 {
-    const QUrl url = UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(exporterName);
-    return QStringLiteral("<a href='%1'>Download loader code</a>").arg(url.toString(QUrl::FullyEncoded));
+    const QUrl url
+        = UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(exporterName);
+    return QStringLiteral("<a href='%1'>Download loader code</a>")
+        .arg(url.toString(QUrl::FullyEncoded));
 }
 
 void TestExportSettings::loaderAddressCarriesExporter_data()
@@ -105,7 +107,7 @@ void TestExportSettings::loaderAddressCarriesExporter()
     QStringList keys;
     for (const auto &item : items)
         keys << item.first;
-    QCOMPARE(keys, (QStringList{"s", "p", "utm_source", "lang", "exporter"}));
+    QCOMPARE(keys, (QStringList {"s", "p", "utm_source", "lang", "exporter"}));
     QCOMPARE(items.at(0).second, QStringLiteral("get-loader"));
     QCOMPARE(items.at(1).second, QStringLiteral("Veltrane"));
     QCOMPARE(items.at(4).second, exporter);
@@ -119,8 +121,8 @@ void TestExportSettings::listsByDisplayNameThenName()
         texts << combo()->itemText(i);
         names << combo()->itemData(i).toString();
     }
-    QCOMPARE(texts, (QStringList{"Same", "Same", "Zeta", "alpha", "beta"}));
-    QCOMPARE(names, (QStringList{"s1", "s2", "z", "a", "b"}));
+    QCOMPARE(texts, (QStringList {"Same", "Same", "Zeta", "alpha", "beta"}));
+    QCOMPARE(names, (QStringList {"s1", "s2", "z", "a", "b"}));
 }
 
 void TestExportSettings::linkFilledByTheTimerAndOpenedThroughDesktop()
@@ -136,12 +138,14 @@ void TestExportSettings::linkFilledByTheTimerAndOpenedThroughDesktop()
     m_settings->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_settings.get()));
     QLabel *label = downloadLabel();
-    const int textWidth = label->fontMetrics().horizontalAdvance(QStringLiteral("Download loader code"));
+    const int textWidth
+        = label->fontMetrics().horizontalAdvance(QStringLiteral("Download loader code"));
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier,
                       QPoint(label->contentsRect().right() - textWidth / 2, label->height() / 2));
     QTRY_COMPARE(recorder.urls.size(), 1);
-    QCOMPARE(recorder.urls.first(),
-             UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(QStringLiteral("s1")));
+    QCOMPARE(
+        recorder.urls.first(),
+        UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(QStringLiteral("s1")));
 }
 
 void TestExportSettings::newDocumentTakesFirstExporter()
@@ -195,8 +199,9 @@ void TestExportSettings::unknownExporterIsNamedAndKept()
     });
     QSignalSpy changed(m_settings.get(), &ExportSettings::exporterChanged);
     m_settings->setModel(m_document.get());
-    QCOMPARE(message, QStringLiteral("The exporter this file was created with <b>Gone</b> (gone) "
-                                     "is not available on this system!"));
+    QCOMPARE(message,
+             QStringLiteral("The exporter this file was created with <b>Gone</b> (gone) "
+                            "is not available on this system!"));
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(combo()->currentText(), QStringLiteral("Same"));

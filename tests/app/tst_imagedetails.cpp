@@ -195,8 +195,8 @@ void TestImageDetails::showsAnchorInExporterFrame_data()
                                           << QPointF(21, 20) << QPointF(0.525, 0.5) << "Custom";
     QTest::newRow("downward") << true << QSize(40, 40) << QPointF(10, 30) << QPointF(10, 10)
                               << QPointF(0.25, 0.25) << "Custom";
-    QTest::newRow("downward top left") << true << QSize(40, 40) << QPointF(0, 40)
-                                       << QPointF(0, 0) << QPointF(0, 0) << "Top left";
+    QTest::newRow("downward top left")
+        << true << QSize(40, 40) << QPointF(0, 40) << QPointF(0, 0) << QPointF(0, 0) << "Top left";
 }
 
 void TestImageDetails::showsAnchorInExporterFrame()
@@ -291,9 +291,9 @@ void TestImageDetails::wheelOverPresetsChangesNothing()
 void TestImageDetails::loadingImagesPushesOneStepPerNewPath()
 {
     Element *body = showBody(QSize(10, 10), QPointF(0, 0));
-    const QStringList chosen{m_fixture.image(QStringLiteral("z.png"), QSize(5, 6)),
-                             m_fixture.image(QStringLiteral("c.png"), QSize(7, 8)),
-                             m_fixture.image(QStringLiteral("d.png"), QSize(9, 9))};
+    const QStringList chosen {m_fixture.image(QStringLiteral("z.png"), QSize(5, 6)),
+                              m_fixture.image(QStringLiteral("c.png"), QSize(7, 8)),
+                              m_fixture.image(QStringLiteral("d.png"), QSize(9, 9))};
     const QString startPath = body->currentImageName();
     GFileDialog::Request asked;
     GFileDialog::setRunner([&](const GFileDialog::Request &request) {
@@ -312,7 +312,8 @@ void TestImageDetails::loadingImagesPushesOneStepPerNewPath()
     QCOMPARE(child<GComboBox>("imageFileNameComboBox")->count(), 4);
     QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("5"));
 
-    GFileDialog::setRunner([](const GFileDialog::Request &) { return std::optional<QStringList>(); });
+    GFileDialog::setRunner(
+        [](const GFileDialog::Request &) { return std::optional<QStringList>(); });
     QTest::mouseClick(child<QWidget>("loadImageButton"), Qt::LeftButton);
     QCOMPARE(m_document->undoStack()->count(), 4);
 }

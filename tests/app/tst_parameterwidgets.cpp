@@ -92,33 +92,30 @@ void TestParameterWidgets::bindingNeverWritesAndOneStepIsOneUndo_data()
 
     const QString p = QStringLiteral("p");
     QTest::newRow("float needing six decimals")
-            << parameter(p, "float") << QVariant(0.123456) << "0.123456" << int(QMetaType::Double);
-    QTest::newRow("float default only")
-            << parameter(p, "float", "<default>1.5</default>") << QVariant() << "1.5"
-            << int(QMetaType::Double);
+        << parameter(p, "float") << QVariant(0.123456) << "0.123456" << int(QMetaType::Double);
+    QTest::newRow("float default only") << parameter(p, "float", "<default>1.5</default>")
+                                        << QVariant() << "1.5" << int(QMetaType::Double);
     QTest::newRow("int") << parameter(p, "int") << QVariant(-7) << "-7" << int(QMetaType::Int);
     QTest::newRow("int default only")
-            << parameter(p, "int", "<default>3</default>") << QVariant() << "3"
-            << int(QMetaType::Int);
+        << parameter(p, "int", "<default>3</default>") << QVariant() << "3" << int(QMetaType::Int);
     QTest::newRow("uint above 2^31-1")
-            << parameter(p, "uint") << QVariant(3000000000u) << "3000000000"
-            << int(QMetaType::UInt);
+        << parameter(p, "uint") << QVariant(3000000000u) << "3000000000" << int(QMetaType::UInt);
     QTest::newRow("uint16") << parameter(p, "uint16") << QVariant(65534) << "65534"
                             << int(QMetaType::Int);
     QTest::newRow("bool") << parameter(p, "bool") << QVariant(true) << "" << int(QMetaType::Bool);
-    QTest::newRow("bool default only")
-            << parameter(p, "bool", "<default>true</default>") << QVariant() << ""
-            << int(QMetaType::Bool);
+    QTest::newRow("bool default only") << parameter(p, "bool", "<default>true</default>")
+                                       << QVariant() << "" << int(QMetaType::Bool);
     QTest::newRow("string") << parameter(p, "string") << QVariant(QStringLiteral("abc")) << "abc"
                             << int(QMetaType::QString);
-    const QString values = QStringLiteral("<values><value><name>a</name><displayName>A</displayName>"
-                                          "</value><value><name>b</name><displayName>B</displayName>"
-                                          "</value></values>");
+    const QString values
+        = QStringLiteral("<values><value><name>a</name><displayName>A</displayName>"
+                         "</value><value><name>b</name><displayName>B</displayName>"
+                         "</value></values>");
     QTest::newRow("enum") << parameter(p, "enum", values) << QVariant(QStringLiteral("a")) << "A"
                           << int(QMetaType::QString);
     QTest::newRow("enum value no item carries")
-            << parameter(p, "enum", values) << QVariant(QStringLiteral("zz")) << ""
-            << int(QMetaType::QString);
+        << parameter(p, "enum", values) << QVariant(QStringLiteral("zz")) << ""
+        << int(QMetaType::QString);
 }
 
 void TestParameterWidgets::bindingNeverWritesAndOneStepIsOneUndo()
@@ -137,7 +134,7 @@ void TestParameterWidgets::bindingNeverWritesAndOneStepIsOneUndo()
     Element *other = m_fixture.addBody(QStringLiteral("other.png"), QSize(2, 2));
     const QHash<QString, QVariant> otherBefore = other->values();
 
-    const QList<GenericDataProvider *> stores{other, m_body, nullptr, m_body};
+    const QList<GenericDataProvider *> stores {other, m_body, nullptr, m_body};
     for (GenericDataProvider *store : stores) {
         m_field->setGenericDataProvider(store);
         QCOMPARE(widget->isEnabled(), store != nullptr);
@@ -168,8 +165,8 @@ void TestParameterWidgets::bindingNeverWritesAndOneStepIsOneUndo()
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("value change (p)"));
     QCOMPARE(m_body->value(QStringLiteral("p")).userType(), writtenType);
-    const QVariant previous = before.value(QStringLiteral("p"),
-                                           m_body->defaultValue(QStringLiteral("p")));
+    const QVariant previous
+        = before.value(QStringLiteral("p"), m_body->defaultValue(QStringLiteral("p")));
     QVERIFY(!GenericDataProvider::isSameValue(m_body->value(QStringLiteral("p")), previous));
     m_document->undoStack()->undo();
     QVERIFY(GenericDataProvider::isSameValue(m_body->value(QStringLiteral("p")), previous));
@@ -182,22 +179,21 @@ void TestParameterWidgets::typedTextWithinDefinitionRange_data()
     QTest::addColumn<QVariant>("written");
 
     QTest::newRow("int beyond its maximum")
-            << parameter("p", "int", "<min>0</min><max>10</max>") << "50" << QVariant(5);
+        << parameter("p", "int", "<min>0</min><max>10</max>") << "50" << QVariant(5);
     QTest::newRow("int below its minimum")
-            << parameter("p", "int", "<min>-3</min><max>10</max>") << "-42" << QVariant(-2);
+        << parameter("p", "int", "<min>-3</min><max>10</max>") << "-42" << QVariant(-2);
     QTest::newRow("int without range takes negatives")
-            << parameter("p", "int") << "-123456" << QVariant(-123456);
-    QTest::newRow("uint16 stops at 65535")
-            << parameter("p", "uint16") << "70000" << QVariant(7000);
+        << parameter("p", "int") << "-123456" << QVariant(-123456);
+    QTest::newRow("uint16 stops at 65535") << parameter("p", "uint16") << "70000" << QVariant(7000);
     QTest::newRow("uint16 takes no sign") << parameter("p", "uint16") << "-12" << QVariant(12);
     QTest::newRow("uint up to 4294967295")
-            << parameter("p", "uint") << "4294967295" << QVariant(4294967295u);
+        << parameter("p", "uint") << "4294967295" << QVariant(4294967295u);
     QTest::newRow("uint within its range")
-            << parameter("p", "uint", "<min>1</min><max>100</max>") << "250" << QVariant(25u);
+        << parameter("p", "uint", "<min>1</min><max>100</max>") << "250" << QVariant(25u);
     QTest::newRow("float rounds beyond six decimals")
-            << parameter("p", "float") << "0.1234567" << QVariant(0.123457);
+        << parameter("p", "float") << "0.1234567" << QVariant(0.123457);
     QTest::newRow("float within its range")
-            << parameter("p", "float", "<min>-1</min><max>1</max>") << "-2.5" << QVariant(-0.5);
+        << parameter("p", "float", "<min>-1</min><max>1</max>") << "-2.5" << QVariant(-0.5);
 }
 
 void TestParameterWidgets::typedTextWithinDefinitionRange()
@@ -256,25 +252,23 @@ void TestParameterWidgets::toolTips_data()
     QTest::addColumn<QString>("toolTip");
 
     QTest::newRow("markup shown as text")
-            << parameter("p", "string",
-                         "<description>&lt;img src=x&gt; &amp; more</description>"
-                         "<default>&lt;b&gt;</default>")
-            << "<h2>p</h2>&lt;img src=x&gt; &amp; more<br/><br/>Default: &lt;b&gt;";
+        << parameter("p", "string",
+                     "<description>&lt;img src=x&gt; &amp; more</description>"
+                     "<default>&lt;b&gt;</default>")
+        << "<h2>p</h2>&lt;img src=x&gt; &amp; more<br/><br/>Default: &lt;b&gt;";
     QTest::newRow("float default in four digits")
-            << parameter("p", "float", "<default>0.123456</default>")
-            << "<h2>p</h2><br/><br/>Default: 0.1235";
-    QTest::newRow("tiny float default")
-            << parameter("p", "float", "<default>0.0000001</default>")
-            << "<h2>p</h2><br/><br/>Default: 1e-07";
-    QTest::newRow("float without default") << parameter("p", "float")
-                                           << "<h2>p</h2><br/><br/>Default: 0";
-    QTest::newRow("string without default") << parameter("p", "string")
-                                            << "<h2>p</h2><br/><br/>Default: ";
+        << parameter("p", "float", "<default>0.123456</default>")
+        << "<h2>p</h2><br/><br/>Default: 0.1235";
+    QTest::newRow("tiny float default") << parameter("p", "float", "<default>0.0000001</default>")
+                                        << "<h2>p</h2><br/><br/>Default: 1e-07";
+    QTest::newRow("float without default")
+        << parameter("p", "float") << "<h2>p</h2><br/><br/>Default: 0";
+    QTest::newRow("string without default")
+        << parameter("p", "string") << "<h2>p</h2><br/><br/>Default: ";
     QTest::newRow("equal limits shown not")
-            << parameter("p", "int", "<min>0</min><max>0</max>")
-            << "<h2>p</h2><br/><br/>Default: 0";
-    QTest::newRow("maximum alone") << parameter("p", "float", "<max>10</max>")
-                                   << "<h2>p</h2><br/><br/>Default: 0 Max: 10";
+        << parameter("p", "int", "<min>0</min><max>0</max>") << "<h2>p</h2><br/><br/>Default: 0";
+    QTest::newRow("maximum alone")
+        << parameter("p", "float", "<max>10</max>") << "<h2>p</h2><br/><br/>Default: 0 Max: 10";
     QTest::newRow("both limits") << parameter("p", "int", "<min>1</min><max>5</max>")
                                  << "<h2>p</h2><br/><br/>Default: 0 Min: 1 Max: 5";
 }
@@ -299,10 +293,10 @@ void TestParameterWidgets::bitFieldRowsFollowTheirBitField_data()
     const QString flagged1 = parameter("cat", "int", "<bitfield>true</bitfield>");
     const QString flagged2 = parameter("hit", "int", "<bitfield>true</bitfield>");
     const QString plain = parameter("density", "float");
-    QTest::newRow("bit field, two rows, float") << bits + flagged1 + flagged2 + plain << 2 << 2
-                                                << false;
-    QTest::newRow("float closes the group") << bits + flagged1 + plain + flagged2 << 2 << 1
-                                            << false;
+    QTest::newRow("bit field, two rows, float")
+        << bits + flagged1 + flagged2 + plain << 2 << 2 << false;
+    QTest::newRow("float closes the group")
+        << bits + flagged1 + plain + flagged2 << 2 << 1 << false;
     QTest::newRow("flagged alone") << flagged1 + flagged2 << 0 << 0 << true;
     QTest::newRow("nothing") << QString() << 0 << 0 << true;
 }
@@ -327,10 +321,11 @@ void TestParameterWidgets::bitFieldRowsFollowTheirBitField()
 void TestParameterWidgets::bitFieldShowsAndWritesDocumentNames()
 {
     setUp(parameter("mask", "bitfield", "<size>16</size>")
-                  + parameter("cat", "uint16", "<bitfield>true</bitfield>"),
+              + parameter("cat", "uint16", "<bitfield>true</bitfield>"),
           {{QStringLiteral("cat"), QVariant(0x8001)}});
-    m_document->setValueDirect(QStringLiteral("mask"),
-                               QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    m_document->setValueDirect(
+        QStringLiteral("mask"),
+        QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     m_field->setGenericDataProvider(m_body);
     auto *bitField = qobject_cast<GenericBitField *>(editor(0));
     QCOMPARE(bitField->bitNameEdit(2)->text(), QStringLiteral("c"));
@@ -354,7 +349,7 @@ void TestParameterWidgets::bitFieldWithoutDocumentHasNoNames()
     setUp(parameter("string", "string"));
     ExporterOptions options;
     options.body = parameter("mask", "bitfield", "<size>8</size>")
-            + parameter("cat", "int", "<bitfield>true</bitfield>");
+        + parameter("cat", "int", "<bitfield>true</bitfield>");
     Exporter *exporter = m_fixture.loadExporter(options);
     m_field->setParameters(exporter->bodyParameters(), nullptr);
     m_field->setGenericDataProvider(m_body);

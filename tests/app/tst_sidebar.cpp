@@ -1,8 +1,8 @@
 #include "element.h"
 #include "exporter.h"
 #include "exporterloader.h"
-#include "fixturepolygon.h"
 #include "exportsettings.h"
+#include "fixturepolygon.h"
 #include "genericsettingsfield.h"
 #include "gexpandingtitle.h"
 #include "gsidebarbox.h"
@@ -35,7 +35,7 @@ void TestSideBar::boxesInOrderWithTheirPanels()
         titles << box->title()->findChild<GTextButton *>()->text();
         QVERIFY(!box->isCollapsible());
     }
-    QCOMPARE(titles, (QStringList{"Exporter", "Global", "Image", "Body", "Fixture"}));
+    QCOMPARE(titles, (QStringList {"Exporter", "Global", "Image", "Body", "Fixture"}));
     QCOMPARE(boxes.at(0)->widget(), sideBar.exportSettings());
     QCOMPARE(boxes.at(1)->widget(), sideBar.globalSettingsField());
     QCOMPARE(boxes.at(2)->widget(), sideBar.imageDetails());
@@ -98,7 +98,8 @@ void TestSideBar::shippedExportersShowWithoutChangingDocument()
     auto *shape = new FixturePolygon(body);
     body->insertFixture(shape);
     const auto values = [&] {
-        return QList<QHash<QString, QVariant>>{document->values(), body->values(), shape->values()};
+        return QList<QHash<QString, QVariant>> {document->values(), body->values(),
+                                                shape->values()};
     };
     const auto before = values();
 
