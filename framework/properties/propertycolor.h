@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-// A colour, compared by QColor's own equality (spec and components).
+// A colour, compared by QColor's own equality (colour model and components).
 class PropertyColor : public PropertyT<QColor>
 {
 public:

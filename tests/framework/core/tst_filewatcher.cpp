@@ -5,10 +5,10 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -29,7 +29,7 @@ void setModified(const QString &path, const QDateTime &time)
 
 // Cancels on request from the test thread. With hold set, the scanning
 // thread stops at its first question, tells the test it got there and goes
-// on when the test lets it, after busyMs of further work.
+// on when the test lets it.
 class Monitor : public ScanMonitor
 {
 public:
@@ -38,7 +38,6 @@ public:
         if (hold.exchange(false)) {
             entered.release();
             proceed.acquire();
-            QThread::msleep(busyMs);
             resumed = true;
         }
         return canceled;
@@ -47,7 +46,6 @@ public:
 
     std::atomic<bool> canceled {false};
     std::atomic<bool> hold {false};
-    unsigned long busyMs = 0;
     std::atomic<bool> resumed {false};
     QSemaphore entered;
     QSemaphore proceed;
@@ -313,9 +311,6 @@ void TestFileWatcher::destructionWaitsForTheRunningRefresh()
     writeFile(path("a.txt"));
     Monitor monitor;
     monitor.hold = true;
-    // No event tells that the destruction is waiting: the scan is kept busy
-    // long past the moment a destruction without the wait would be over.
-    monitor.busyMs = 200;
     auto watcher = std::make_unique<FileWatcher>();
     watcher->setDirectories({dir->path()});
     watcher->setCancelMonitor(&monitor);
@@ -323,9 +318,18 @@ void TestFileWatcher::destructionWaitsForTheRunningRefresh()
 
     watcher->refreshAsync();
     monitor.entered.acquire();
-    monitor.proceed.release();
+    // The scan goes on only once the destruction has begun, so a destructor
+    // that does not wait returns while the scan is still held.
+    std::atomic<bool> destroying {false};
+    std::thread releaser([&] {
+        while (!destroying)
+            std::this_thread::yield();
+        monitor.proceed.release();
+    });
+    destroying = true;
     watcher.reset();
     QVERIFY(monitor.resumed);
+    releaser.join();
     QCOMPARE(spy.size(), 0);
 }
 

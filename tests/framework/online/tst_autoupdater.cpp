@@ -201,7 +201,7 @@ void TestAutoUpdater::refusedCloseShowsNothing()
     });
     AutoUpdater updater([](bool) { return QUrl(); }, m_package.publicKey);
     updater.onDownloadFinished(QStringLiteral("/tmp/veltrane.flatpak"));
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
 
     QCOMPARE(closeRequests, 1);
     QCOMPARE(m_boxes.size(), 0);
@@ -253,8 +253,7 @@ void TestAutoUpdater::withoutApplicationNothingIsSent()
     AutoUpdater updater;
     updater.checkForUpdatesInBackground();
     updater.checkForUpdates();
-    QTest::qWait(50);
-    QCOMPARE(m_messages,
+    QTRY_COMPARE(m_messages,
              QStringList {QStringLiteral("Update check failed|No update address is configured.")});
 }
 

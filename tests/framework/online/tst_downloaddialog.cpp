@@ -332,7 +332,8 @@ void TestDownloadDialog::abortMidBody()
     QCOMPARE(finished.constFirst().constFirst().toInt(), int(QDialog::Rejected));
     QCOMPARE(m_messages,
              QStringList {QStringLiteral("critical|Download failed|Operation canceled")});
-    QTest::qWait(0);
+    // The saved-file report is queued: deliver what was posted before looking.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(downloaded.size(), 0);
     QCOMPARE(savedNames(), QStringList());
 }

@@ -27,14 +27,14 @@
 class DescriptionList
 {
 public:
-    explicit DescriptionList(const QStringList &specs)
+    explicit DescriptionList(const QStringList &entries)
         : m_material(new PropertyDescriptionPreset(QStringLiteral("material"), QString()))
     {
         m_material->add(new PropertyDescriptionDouble(QStringLiteral("density"),
                                                       QStringLiteral("Density"), QString(), 1.0));
-        for (const QString &spec : specs)
+        for (const QString &entry : entries)
             m_owned.emplace_back(
-                create(spec.section(QLatin1Char(':'), 0, 0), spec.section(QLatin1Char(':'), 1)));
+                create(entry.section(QLatin1Char(':'), 0, 0), entry.section(QLatin1Char(':'), 1)));
     }
 
     QList<PropertyDescription *> descriptions() const

@@ -181,9 +181,9 @@ PropertyDescriptionEnum *newModeDescription()
 }
 
 // "text/name/number" or "text/name"; the number defaults to -1.
-PropertyEnumElement elementFrom(const QString &spec)
+PropertyEnumElement elementFrom(const QString &text)
 {
-    const QStringList parts = spec.split(QLatin1Char('/'));
+    const QStringList parts = text.split(QLatin1Char('/'));
     return PropertyEnumElement(parts.value(0), parts.value(1),
                                parts.size() > 2 ? parts.at(2).toInt() : -1);
 }
