@@ -1,24 +1,11 @@
 #include "glinkdispatcher.h"
 
 #include "glogstream.h"
+#include "safeurlopener.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QUrl>
-
-namespace {
-
-bool isOpenable(const QUrl &url)
-{
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    return scheme == QLatin1String("mailto") && !url.path().isEmpty();
-}
-
-} // namespace
 
 GLinkDispatcher::GLinkDispatcher(QObject *parent) : QObject(parent) { }
 
@@ -34,7 +21,7 @@ void GLinkDispatcher::linkActivated(const QString &link)
         return;
     }
     const QUrl url(link, QUrl::StrictMode);
-    if (!isOpenable(url)) {
+    if (!SafeUrlOpener::isOpenable(url)) {
         G_WARNING(Q_FUNC_INFO) << QStringLiteral("Not opening the link %1: only http, https and "
                                                  "mailto addresses are opened")
                                       .arg(link);

@@ -12,6 +12,19 @@ bool LogCapture::start()
     return true;
 }
 
+QStringList LogCapture::takeCriticalTexts(const QString &channel)
+{
+    const QString separator = QStringLiteral(" | ");
+    QStringList texts;
+    const QStringList lines = take().split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.section(separator, 0, 0).trimmed() == QLatin1String("CRIT")
+            && line.section(separator, 2, 2).trimmed() == channel)
+            texts.append(line.section(separator, 3).trimmed());
+    }
+    return texts;
+}
+
 QString LogCapture::take()
 {
     QFile file(m_folder.filePath(QStringLiteral("log.txt")));

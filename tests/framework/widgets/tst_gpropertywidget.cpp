@@ -149,12 +149,13 @@ void TestGPropertyWidget::notifySignalUpdatesTheWidget()
 {
     const BindingCase bound = currentCase();
     LogCapture log;
+    QVERIFY(log.start());
     Binding f(bound, bound.property, false);
     QCOMPARE(f.probe.received, QVariantList({bound.initial}));
 
     f.holder.setProperty(bound.property, bound.changed);
     QCOMPARE(f.probe.received, QVariantList({bound.initial, bound.changed}));
-    QCOMPARE(log.criticalTexts(bindingChannel), QStringList());
+    QCOMPARE(log.takeCriticalTexts(bindingChannel), QStringList());
 }
 
 void TestGPropertyWidget::propertyWithoutNotifyShowsOnceAndIsReported()
@@ -162,10 +163,11 @@ void TestGPropertyWidget::propertyWithoutNotifyShowsOnceAndIsReported()
     const BindingCase bound = currentCase();
     const QByteArray plain = bound.plainProperty();
     LogCapture log;
+    QVERIFY(log.start());
     Binding f(bound, plain, false);
     QCOMPARE(f.probe.received, QVariantList({bound.initial}));
 
-    const QStringList records = log.criticalTexts(bindingChannel);
+    const QStringList records = log.takeCriticalTexts(bindingChannel);
     QCOMPARE(records.size(), 1);
     QVERIFY2(records.first().startsWith(QLatin1String("connection to property")),
              qPrintable(records.first()));
@@ -180,13 +182,14 @@ void TestGPropertyWidget::storeOnlyWritesWithoutShowing()
 {
     const BindingCase bound = currentCase();
     LogCapture log;
+    QVERIFY(log.start());
     Binding f(bound, bound.property, true);
     QCOMPARE(f.probe.boundObject(), &f.holder);
 
     f.probe.writeBoundProperty(bound.changed);
     QCOMPARE(f.holder.property(bound.property), bound.changed);
     QCOMPARE(f.probe.received, QVariantList());
-    QCOMPARE(log.criticalTexts(bindingChannel), QStringList());
+    QCOMPARE(log.takeCriticalTexts(bindingChannel), QStringList());
 }
 
 void TestGPropertyWidget::destroyedObjectTakesNoWrites()
@@ -233,6 +236,7 @@ void TestGPropertyWidget::valuesOfOtherTypesAreConvertedAndNotFollowed()
     QFETCH(QVariant, shown);
 
     LogCapture log;
+    QVERIFY(log.start());
     PropertyHolder holder;
     if (stored.isValid())
         holder.setProperty(property, stored);
@@ -240,7 +244,7 @@ void TestGPropertyWidget::valuesOfOtherTypesAreConvertedAndNotFollowed()
     probe.bindToProperty(&holder, property.constData(), false);
 
     QCOMPARE(probe.received, QVariantList({shown}));
-    QCOMPARE(log.criticalTexts(bindingChannel).size(), 1);
+    QCOMPARE(log.takeCriticalTexts(bindingChannel).size(), 1);
     if (stored.isValid()) {
         holder.setProperty(property, QVariant());
         QCOMPARE(probe.received.size(), 1);
@@ -251,12 +255,13 @@ void TestGPropertyWidget::unknownSlotReceivesNothing()
 {
     // A probe for int values asked to bind a path slot it does not have.
     LogCapture log;
+    QVERIFY(log.start());
     PropertyHolder holder;
     Probe probe(QMetaType::Int);
     probe.setPropertyTarget<int>(&holder, "intValue", &probe, "take(GFileName)", false);
 
     QCOMPARE(probe.received, QVariantList());
-    QCOMPARE(log.criticalTexts(bindingChannel).size(), 1);
+    QCOMPARE(log.takeCriticalTexts(bindingChannel).size(), 1);
     holder.setProperty("intValue", 5);
     QCOMPARE(probe.received, QVariantList());
     probe.writeBoundProperty(9);
@@ -278,6 +283,7 @@ void TestGPropertyWidget::bindingTwiceFollowsOnce()
 void TestGPropertyWidget::nullObjectClearsTheTarget()
 {
     LogCapture log;
+    QVERIFY(log.start());
     PropertyHolder holder;
     Probe probe(QMetaType::Int);
     probe.bindToProperty(&holder, "intValue", false);
@@ -289,7 +295,7 @@ void TestGPropertyWidget::nullObjectClearsTheTarget()
     probe.writeBoundProperty(6);
     QCOMPARE(probe.received, QVariantList({0}));
     QCOMPARE(holder.property("intValue"), QVariant(4));
-    QCOMPARE(log.criticalTexts(bindingChannel), QStringList());
+    QCOMPARE(log.takeCriticalTexts(bindingChannel), QStringList());
 }
 
 void TestGPropertyWidget::rebindingDropsTheOldObjectsNotifications_data()
