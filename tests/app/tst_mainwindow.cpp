@@ -376,17 +376,28 @@ void TestMainWindow::menusInOrder_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("file") << "&File"
-                          << QStringList {"&New project", "&Open project...", "Open recent", "-",
-                                          "Close", "&Save project", "Save &As...", "-",
-                                          "&Publish", "Publish As", "-", "-", "Preferences...",
-                                          "-", "E&xit"};
+                          << QStringList {"&New project",
+                                          "&Open project...",
+                                          "Open recent",
+                                          "-",
+                                          "Close",
+                                          "&Save project",
+                                          "Save &As...",
+                                          "-",
+                                          "&Publish",
+                                          "Publish As",
+                                          "-",
+                                          "-",
+                                          "Preferences...",
+                                          "-",
+                                          "E&xit"};
     QTest::newRow("edit") << "&Edit" << QStringList {"Add sprites", "Undo", "Redo"};
-    QTest::newRow("view") << "&View"
-                          << QStringList {"Zoom In", "Zoom Out", "Zoom 1:1", "Zoom Fit"};
+    QTest::newRow("view") << "&View" << QStringList {"Zoom In", "Zoom Out", "Zoom 1:1", "Zoom Fit"};
     QTest::newRow("help") << "&Help"
-                          << QStringList {"&About Veltrane", "Documentation...", "Tutorials...",
-                                          "License Agreements...", "Acknowledgements...",
-                                          "Send feedback ...", "Check for updates ..."};
+                          << QStringList {"&About Veltrane",      "Documentation...",
+                                          "Tutorials...",         "License Agreements...",
+                                          "Acknowledgements...",  "Send feedback ...",
+                                          "Check for updates ..."};
     QTest::newRow("menu bar") << QString()
                               << QStringList {"&File", "-", "&Edit", "&View", "&Window", "&Help"};
 }
@@ -479,12 +490,14 @@ void TestMainWindow::failedOpeningKeepsTheDocument_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a project") << "garbage" << "Error: ";
-    QTest::newRow("unknown exporter")
-        << "unknown exporter"
-        << "Error: File was created using unknown exporter elsewhere. Please install this exporter.";
+    QTest::newRow("not a project") << "garbage"
+                                   << "Error: ";
+    QTest::newRow("unknown exporter") << "unknown exporter"
+                                      << "Error: File was created using unknown exporter "
+                                         "elsewhere. Please install this exporter.";
     // The reader has returned the new document when the resolver raises.
-    QTest::newRow("resolver raises") << "resolver" << "Error: search folder vanished";
+    QTest::newRow("resolver raises") << "resolver"
+                                     << "Error: search folder vanished";
 }
 
 void TestMainWindow::failedOpeningKeepsTheDocument()
@@ -622,8 +635,8 @@ void TestMainWindow::publishTargetRules()
     QDir(m_dir->path()).mkdir(QStringLiteral("folder"));
     const QString stored = target.isEmpty() ? QString() : path(target);
     MainWindow *window = newWindow(exporter, stored, 1);
-    QAction *publish = actionTexted(menuTitled(window, QStringLiteral("&File")),
-                                    QStringLiteral("&Publish"));
+    QAction *publish
+        = actionTexted(menuTitled(window, QStringLiteral("&File")), QStringLiteral("&Publish"));
     QVERIFY(publish);
     QCOMPARE(publish->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
 
@@ -639,8 +652,8 @@ void TestMainWindow::publishTargetRules()
     const bool multiFile = exporter == multiFileExporter;
     if (dialog) {
         const GFileDialog::Request request = m_dialogs.first();
-        QCOMPARE(request.kind, multiFile ? GFileDialog::Kind::ExistingDirectory
-                                         : GFileDialog::Kind::SaveFile);
+        QCOMPARE(request.kind,
+                 multiFile ? GFileDialog::Kind::ExistingDirectory : GFileDialog::Kind::SaveFile);
         QCOMPARE(request.caption, QStringLiteral("Publish file"));
         QCOMPARE(request.parent, window);
         QCOMPARE(request.directory, stored);
@@ -663,10 +676,14 @@ void TestMainWindow::publishAsChoosesTheTarget_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("stored");
     const QString single = singleFileExporter;
-    QTest::newRow("without extension") << single << "result" << "result.json";
-    QTest::newRow("with extension") << single << "result.json" << "result.json";
-    QTest::newRow("extension in capitals") << single << "result.JSON" << "result.JSON.json";
-    QTest::newRow("folder") << multiFileExporter << "folder" << "folder";
+    QTest::newRow("without extension") << single << "result"
+                                       << "result.json";
+    QTest::newRow("with extension") << single << "result.json"
+                                    << "result.json";
+    QTest::newRow("extension in capitals") << single << "result.JSON"
+                                           << "result.JSON.json";
+    QTest::newRow("folder") << multiFileExporter << "folder"
+                            << "folder";
 }
 
 // A new document published with Ctrl+P: the dialog's choice is stored in
@@ -704,10 +721,22 @@ void TestMainWindow::publishAsSuggestion_data()
     QTest::addColumn<QString>("lastExportFileName");
     QTest::addColumn<QString>("lastExportName");
     QTest::addColumn<QString>("suggested");
-    QTest::newRow("nothing") << "" << "" << "" << "";
-    QTest::newRow("last target") << "" << "/x/a.json" << "/x/old.json" << "/x/a.json";
-    QTest::newRow("former key only") << "" << "" << "/x/old.json" << "/x/old.json";
-    QTest::newRow("stored target fits") << "/x/c.json" << "/x/a.json" << "" << "/x/c.json";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("last target") << ""
+                                 << "/x/a.json"
+                                 << "/x/old.json"
+                                 << "/x/a.json";
+    QTest::newRow("former key only") << ""
+                                     << ""
+                                     << "/x/old.json"
+                                     << "/x/old.json";
+    QTest::newRow("stored target fits") << "/x/c.json"
+                                        << "/x/a.json"
+                                        << ""
+                                        << "/x/c.json";
 }
 
 // Publish As always asks, even when the stored target would do.
@@ -723,8 +752,8 @@ void TestMainWindow::publishAsSuggestion()
     if (!lastExportName.isEmpty())
         settings.setValue(QStringLiteral("lastExportName"), lastExportName);
     MainWindow *window = newWindow(singleFileExporter, stored);
-    QAction *publishAs = actionTexted(menuTitled(window, QStringLiteral("&File")),
-                                      QStringLiteral("Publish As"));
+    QAction *publishAs
+        = actionTexted(menuTitled(window, QStringLiteral("&File")), QStringLiteral("Publish As"));
     QCOMPARE(publishAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+P")));
     publishAs->trigger();
 
