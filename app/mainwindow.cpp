@@ -190,6 +190,8 @@ void MainWindow::createToolBar()
 
 void MainWindow::setModel(ElementListModel *model)
 {
+    if (!model || model == m_model.get())
+        return;
     const std::unique_ptr<ElementListModel> previous = std::move(m_model);
     m_model.reset(model);
 

@@ -205,6 +205,7 @@ private Q_SLOTS:
     void failedOpeningKeepsTheDocument_data();
     void failedOpeningKeepsTheDocument();
     void queuedRedisplayFollowsTheDocument();
+    void installingTheCurrentModelAgainKeepsIt();
     void switchingExporterRebuildsTheBoxes();
     void globalChangeRefreshesTheFixtureBox();
     void publishTargetRules_data();
@@ -553,6 +554,16 @@ void TestMainWindow::queuedRedisplayFollowsTheDocument()
     window->setModel(new ElementListModel);
     QCoreApplication::processEvents();
     QVERIFY(!window->shapeEditor()->element());
+}
+
+void TestMainWindow::installingTheCurrentModelAgainKeepsIt()
+{
+    MainWindow *window = newWindow(singleFileExporter, QString(), 1);
+    QPointer<ElementListModel> document = window->model();
+    window->setModel(document);
+    window->setModel(nullptr);
+    QCOMPARE(window->model(), document.data());
+    QCOMPARE(menuTitled(window, QStringLiteral("&Edit"))->actions().size(), 3);
 }
 
 void TestMainWindow::switchingExporterRebuildsTheBoxes()
