@@ -8,12 +8,14 @@
 #include "exporterloader.h"
 #include "exporterregistry.h"
 #include "exportsettings.h"
+#include "fixture.h"
 #include "gcombobox.h"
 #include "genericdoublespinbox.h"
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
 #include "gfiledialog.h"
 #include "gsettings.h"
+#include "imagedetails.h"
 #include "mainwindow.h"
 #include "metrics.h"
 #include "projectfilewriter.h"
@@ -24,8 +26,11 @@
 #include "zoomwidget.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QImage>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -179,6 +184,14 @@ QList<GenericParameter *> editedParameters(const GenericSettingsField *field)
     return parameters;
 }
 
+QSet<GenericDataProvider *> boundProviders(const GenericSettingsField *field)
+{
+    QSet<GenericDataProvider *> providers;
+    for (GenericParameterHelper *editor : field->editors())
+        providers << editor->dataProvider();
+    return providers;
+}
+
 } // namespace
 
 // The document window over the shipped exporters: panes, menus and tool bar,
@@ -204,6 +217,7 @@ private Q_SLOTS:
     void missingImagesOnOpening();
     void failedOpeningKeepsTheDocument_data();
     void failedOpeningKeepsTheDocument();
+    void selectingABodyRoutesItToThePanes();
     void queuedRedisplayFollowsTheDocument();
     void installingTheCurrentModelAgainKeepsIt();
     void switchingExporterRebuildsTheBoxes();
@@ -536,6 +550,41 @@ void TestMainWindow::failedOpeningKeepsTheDocument()
     const QString last = modals.seen.value(modals.seen.size() - 1);
     QVERIFY2(last.startsWith(message), qPrintable(modals.seen.join(QLatin1Char('|'))));
     QCOMPARE(modals.seen.filter(QRegularExpression(QStringLiteral("^Error: "))).size(), 1);
+}
+
+// Each body chosen in the list reaches the shape editor, the body box, the
+// image details and, through the editor's scene, the fixture box; a list
+// that shows no body leaves both boxes unbound.
+void TestMainWindow::selectingABodyRoutesItToThePanes()
+{
+    MainWindow *window = newWindow();
+    QVERIFY(window->openDocumentFile(exampleCopy()));
+    auto *list = window->elementList()->findChild<QListView *>(QStringLiteral("elementList"));
+    const SideBar *sideBar = window->sideBar();
+    const auto *images
+        = sideBar->imageDetails()->findChild<QComboBox *>(QStringLiteral("imageFileNameComboBox"));
+    QVERIFY(list && images);
+    QCOMPARE(list->model()->rowCount(), 3);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        list->setCurrentIndex(index);
+        Element *body = window->shapeEditor()->element();
+        QVERIFY(body);
+        QCOMPARE(body->name(), index.data().toString());
+        QCOMPARE(boundProviders(sideBar->bodySettingsField()), QSet<GenericDataProvider *> {body});
+        QVERIFY(!body->fixtures().isEmpty());
+        QCOMPARE(boundProviders(sideBar->fixtureSettingsField()),
+                 QSet<GenericDataProvider *> {body->fixtures().first()});
+        QCOMPARE(images->currentData().toString(), body->currentImageName());
+    }
+
+    window->elementList()
+        ->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))
+        ->setText(QStringLiteral("no such body"));
+    QVERIFY(!window->shapeEditor()->element());
+    QCOMPARE(boundProviders(sideBar->bodySettingsField()), QSet<GenericDataProvider *> {nullptr});
+    QCOMPARE(boundProviders(sideBar->fixtureSettingsField()),
+             QSet<GenericDataProvider *> {nullptr});
 }
 
 // The list turns to a changed body once the change is handled; a turn still
