@@ -1,6 +1,7 @@
 #include "launchchild.h"
 
 #include "gfiledialog.h"
+#include "fixtureclipboard.h"
 #include "gmainwindow.h"
 #include "gsettings.h"
 #include "logcapture.h"
@@ -10,12 +11,14 @@
 #include "onlineapplicationservices.h"
 #include "veltraneapplication.h"
 
+#include <QAction>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSet>
 #include <QSslConfiguration>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -28,6 +31,8 @@ const QString updateCheckPath = QStringLiteral("/releases/veltrane/updatecheck.p
 const QString recordPath = QStringLiteral("/p");
 const QString feedbackPath = QStringLiteral("/api/feedback");
 const int pollMilliseconds = 10;
+// About, Preferences, Exit.
+const int preferencesActionIndex = 1;
 const int lingerMilliseconds = 3 * VeltraneApplication::networkTasksDelayMilliseconds;
 
 void printLine(const QString &line)
@@ -80,11 +85,21 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             printLine(QStringLiteral("box %1|%2").arg(box->windowTitle(), box->text()));
+            ++m_boxes;
             box->done(QMessageBox::Ok);
             return;
         }
         if (modal && modal->inherits("FeedbackDialog")) {
             sendFeedback(modal);
+            return;
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            QWidget *parent = dialog->parentWidget();
+            printLine(QStringLiteral("dialog %1 parent %2")
+                          .arg(QLatin1String(dialog->metaObject()->className()),
+                               parent ? QLatin1String(parent->metaObject()->className())
+                                      : QLatin1String("none")));
+            dialog->reject();
             return;
         }
         if (!m_launched)
@@ -108,17 +123,36 @@ private:
             return;
         if (m_scenario == QLatin1String("quit-late") && requestCount(m_server, updateCheckPath) == 0)
             return;
+        // The two start-up records leave with the network tasks.
+        if (m_scenario == QLatin1String("consent") && requestCount(m_server, recordPath) < 2)
+            return;
+        m_done = true;
+        // Outside this timer's slot, so that the poll answers the dialogs
+        // the steps open.
+        QTimer::singleShot(0, this, [this] { finish(); });
+    }
+
+    void finish()
+    {
         if (m_scenario == QLatin1String("consent")) {
-            // The two start-up records leave with the network tasks.
-            if (requestCount(m_server, recordPath) < 2)
-                return;
             Metrics::instance()->setEnabled(true);
             qobject_cast<MainWindow *>(m_application.documentWindows().constFirst())->publish();
         }
-        m_done = true;
+        if (m_scenario == QLatin1String("commands"))
+            runCommands();
         for (GMainWindow *window : m_application.documentWindows())
             printLine(QStringLiteral("window ") + window->fileName());
         m_application.closeAllWindowsAndQuit();
+    }
+
+    // The preferences run modally; the update check answers later.
+    void runCommands()
+    {
+        m_application.applicationActions().at(preferencesActionIndex)->trigger();
+        const int boxesBefore = m_boxes;
+        m_application.helpMenuActions().constLast()->trigger();
+        if (!QTest::qWaitFor([this, boxesBefore] { return m_boxes > boxesBefore; }, 20000))
+            printLine(QStringLiteral("no answer to the update check"));
     }
 
     VeltraneApplication &m_application;
@@ -127,6 +161,7 @@ private:
     LogCapture m_log;
     QTimer m_poll;
     QSet<QObject *> m_shown;
+    int m_boxes = 0;
     bool m_launched = false;
     bool m_done = false;
     bool m_feedbackSent = false;
@@ -168,6 +203,9 @@ int runLaunchChild(int argc, char *argv[])
         printLine(QStringLiteral("event ") + event);
     });
 
+    printLine(QStringLiteral("clipboard %1")
+                  .arg(fixtureClipboard() == application.fixtureClipboard() ? QStringLiteral("shared")
+                                                                            : QStringLiteral("own")));
     ChildDriver driver(application, server, scenario);
     if (scenario == QLatin1String("quit-early"))
         QTimer::singleShot(0, &application, [&application] { application.closeAllWindowsAndQuit(); });

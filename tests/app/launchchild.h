@@ -10,7 +10,9 @@
 //   consent     after the start-up records: switches the consent on,
 //               publishes the first window's document and quits
 //   feedback    opens the feedback form before the launch and sends it
+//   commands    runs the Preferences and the Check for updates actions
 //
-// Lines: "box <title>|<text>", "window <file>", "shown <count>",
+// Lines: "clipboard shared|own", "box <title>|<text>",
+// "dialog <class> parent <class or none>", "window <file>", "shown <count>",
 // "event <name>", "request <path> <base64 body>".
 int runLaunchChild(int argc, char *argv[]);

@@ -24,7 +24,9 @@ const QString noExporterMessage = QStringLiteral("No exporters found. Please try
 struct ChildRun
 {
     int exitCode = -1;
+    QString clipboard;
     QStringList boxes;
+    QStringList dialogs;
     QStringList windows;
     int shown = -1;
     QStringList events;
@@ -46,8 +48,12 @@ ChildRun parse(const QByteArray &output)
     for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
         const QString kind = line.section(QLatin1Char(' '), 0, 0);
         const QString rest = line.section(QLatin1Char(' '), 1);
-        if (kind == QLatin1String("box"))
+        if (kind == QLatin1String("clipboard"))
+            run.clipboard = rest;
+        else if (kind == QLatin1String("box"))
             run.boxes << rest;
+        else if (kind == QLatin1String("dialog"))
+            run.dialogs << rest;
         else if (kind == QLatin1String("window"))
             run.windows << rest;
         else if (kind == QLatin1String("shown"))
@@ -93,6 +99,7 @@ private Q_SLOTS:
     void quitStopsTheNetworkTasks_data();
     void quitStopsTheNetworkTasks();
     void consentTextCoversEverythingSent();
+    void preferencesAndUpdateCheckCommands();
     void feedbackCarriesTheLastExporter_data();
     void feedbackCarriesTheLastExporter();
 
@@ -182,6 +189,8 @@ void TestVeltraneApplication::launch()
     QTEST(run.boxes, "boxes");
     QTEST(run.windows, "windows");
     QCOMPARE(run.shown, run.windows.size());
+    // The scenes copy into the application's buffer.
+    QCOMPARE(run.clipboard, QStringLiteral("shared"));
 }
 
 void TestVeltraneApplication::quitStopsTheNetworkTasks_data()
@@ -279,6 +288,19 @@ void TestVeltraneApplication::consentTextCoversEverythingSent()
     }
     for (const QString &item : consentItems)
         QVERIFY2(coveredItems.contains(item), qPrintable(QStringLiteral("never sent: ") + item));
+}
+
+void TestVeltraneApplication::preferencesAndUpdateCheckCommands()
+{
+    const ChildRun run
+        = runChild(QStringLiteral("commands"), {}, {{"autoUpdatesEnabled", "false"}});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.dialogs, QStringList {"Preferences parent none"});
+    // Only the interactive check asks the feed, and its failure is shown.
+    QCOMPARE(run.requestCount(QStringLiteral("/releases/veltrane/updatecheck.php")), 1);
+    QCOMPARE(run.boxes.size(), 1);
+    QVERIFY2(run.boxes.constFirst().contains(QStringLiteral("Update check failed")),
+             qPrintable(run.boxes.constFirst()));
 }
 
 void TestVeltraneApplication::feedbackCarriesTheLastExporter_data()
