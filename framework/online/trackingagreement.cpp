@@ -49,8 +49,7 @@ QString TrackingAgreement::localizedText(bool plain)
 
 QStringList TrackingAgreement::carriedItems(const QString &userId)
 {
-    const QString identifier
-        = userId.isEmpty()
+    const QString identifier = userId.isEmpty()
         ? QCoreApplication::translate("TrackingAgreement",
                                       "a random identifier of this installation and the time of "
                                       "each record")

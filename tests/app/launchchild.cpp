@@ -1,7 +1,7 @@
 #include "launchchild.h"
 
-#include "gfiledialog.h"
 #include "fixtureclipboard.h"
+#include "gfiledialog.h"
 #include "gmainwindow.h"
 #include "gsettings.h"
 #include "logcapture.h"
@@ -113,7 +113,8 @@ private:
         if (m_feedbackSent)
             return;
         m_feedbackSent = true;
-        dialog->findChild<QTextEdit *>(QStringLiteral("message"))->setPlainText(QStringLiteral("Hi"));
+        dialog->findChild<QTextEdit *>(QStringLiteral("message"))
+            ->setPlainText(QStringLiteral("Hi"));
         dialog->findChild<QPushButton *>(QStringLiteral("sendButton"))->click();
     }
 
@@ -121,7 +122,8 @@ private:
     {
         if (m_scenario == QLatin1String("quit-early"))
             return;
-        if (m_scenario == QLatin1String("quit-late") && requestCount(m_server, updateCheckPath) == 0)
+        if (m_scenario == QLatin1String("quit-late")
+            && requestCount(m_server, updateCheckPath) == 0)
             return;
         // The two start-up records leave with the network tasks.
         if (m_scenario == QLatin1String("consent") && requestCount(m_server, recordPath) < 2)
@@ -204,11 +206,13 @@ int runLaunchChild(int argc, char *argv[])
     });
 
     printLine(QStringLiteral("clipboard %1")
-                  .arg(fixtureClipboard() == application.fixtureClipboard() ? QStringLiteral("shared")
-                                                                            : QStringLiteral("own")));
+                  .arg(fixtureClipboard() == application.fixtureClipboard()
+                           ? QStringLiteral("shared")
+                           : QStringLiteral("own")));
     ChildDriver driver(application, server, scenario);
     if (scenario == QLatin1String("quit-early"))
-        QTimer::singleShot(0, &application, [&application] { application.closeAllWindowsAndQuit(); });
+        QTimer::singleShot(0, &application,
+                           [&application] { application.closeAllWindowsAndQuit(); });
     if (scenario == QLatin1String("feedback"))
         application.showFeedbackDialog();
     const int code = application.exec();

@@ -61,9 +61,9 @@ ChildRun parse(const QByteArray &output)
         else if (kind == QLatin1String("event"))
             run.events << rest;
         else if (kind == QLatin1String("request"))
-            run.requests << qMakePair(rest.section(QLatin1Char(' '), 0, 0),
-                                      QByteArray::fromBase64(
-                                          rest.section(QLatin1Char(' '), 1).toLatin1()));
+            run.requests << qMakePair(
+                rest.section(QLatin1Char(' '), 0, 0),
+                QByteArray::fromBase64(rest.section(QLatin1Char(' '), 1).toLatin1()));
     }
     return run;
 }
@@ -163,8 +163,7 @@ void TestVeltraneApplication::launch_data()
     QTest::newRow("no arguments: one empty window")
         << QStringList() << true << QStringList {""} << QStringList();
     QTest::newRow("--tracing and a project: only the project")
-        << QStringList {"--tracing", m_project} << true << QStringList {m_project}
-        << QStringList();
+        << QStringList {"--tracing", m_project} << true << QStringList {m_project} << QStringList();
     QTest::newRow("-psn argument opens nothing")
         << QStringList {"-psn_0_123"} << true << QStringList {""} << QStringList();
     QTest::newRow("other single-dash argument is a file name")
@@ -209,8 +208,7 @@ void TestVeltraneApplication::quitStopsTheNetworkTasks()
 
     const ChildRun run = runChild(scenario, {}, {}, true);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.requestCount(QStringLiteral("/releases/veltrane/updatecheck.php")),
-             updateChecks);
+    QCOMPARE(run.requestCount(QStringLiteral("/releases/veltrane/updatecheck.php")), updateChecks);
     QVERIFY2(run.events.contains(QStringLiteral("vn quit")), qPrintable(run.events.join(',')));
     QCOMPARE(run.events.last(), QStringLiteral("vn quit"));
     if (updateChecks == 0)
@@ -312,8 +310,7 @@ void TestVeltraneApplication::feedbackCarriesTheLastExporter_data()
     QTest::newRow("only the old key")
         << Settings {{"exporerName", "Old Exporter"}} << "Old Exporter";
     QTest::newRow("the new key wins")
-        << Settings {{"exporerName", "Old Exporter"}, {"lastExporter", "box2d"}}
-        << "box2d";
+        << Settings {{"exporerName", "Old Exporter"}, {"lastExporter", "box2d"}} << "box2d";
 }
 
 void TestVeltraneApplication::feedbackCarriesTheLastExporter()
