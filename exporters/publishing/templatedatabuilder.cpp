@@ -6,7 +6,6 @@
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
-#include "polygondatabatch.h"
 #include "stringhelpers.h"
 #include "tracererror.h"
 
@@ -339,6 +338,17 @@ QVariantMap templateParameterValues(const GenericDataProvider *store,
 
 QVariantMap documentTemplateData(const ElementListModel *document, DecompositionThreads threads)
 {
+    return documentTemplateData(document, *polygonTemplateData(document, threads));
+}
+
+std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,
+                                                      DecompositionThreads threads)
+{
+    return std::make_unique<PolygonDataBatch>(polygonData, document, threads);
+}
+
+QVariantMap documentTemplateData(const ElementListModel *document, const PolygonDataBatch &batch)
+{
     const Exporter *exporter = document->exporter();
     QVariantMap map;
     try {
@@ -347,7 +357,6 @@ QVariantMap documentTemplateData(const ElementListModel *document, Decomposition
     } catch (const ValueError &error) {
         throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
     }
-    const PolygonDataBatch batch(polygonData, document, threads);
     QVariantList bodies;
     for (int row = 0; row < document->rowCount(); ++row) {
         if (const Element *body = document->element(row))
