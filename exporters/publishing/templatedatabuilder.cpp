@@ -93,11 +93,17 @@ QString describedValue(const QVariant &value)
 
 QVariant floatValue(const QVariant &value, const GenericParameter &definition)
 {
-    const QString what = tr("parameter \"%1\"").arg(definition.name());
+    // The parameter is named only when it fails: this runs for every float
+    // parameter of every body and fixture.
+    const auto finite = [&definition](double number) {
+        return std::isfinite(number)
+            ? number
+            : finiteNumber(number, tr("parameter \"%1\"").arg(definition.name()));
+    };
     if (value.userType() == QMetaType::Float)
-        return finiteNumber(shortestDouble(value.toFloat()), what);
+        return finite(shortestDouble(value.toFloat()));
     if (value.userType() == QMetaType::Double)
-        return finiteNumber(value.toDouble(), what);
+        return finite(value.toDouble());
     if (isInteger(value)) {
         // Integers up to 2^53 convert exactly.
         const double number = value.toDouble();

@@ -13,8 +13,10 @@
 class Utf8Pieces
 {
 public:
-    // About a quarter of a megabyte of text per piece.
-    static constexpr int defaultPieceLength = 1 << 18;
+    // Small enough that the encoder's buffer (three bytes a character)
+    // comes from the thread's heap, which the next piece reuses, rather than
+    // from fresh pages; large enough that a long text makes few tasks.
+    static constexpr int defaultPieceLength = 1 << 15;
 
     explicit Utf8Pieces(const QString &text, int pieceLength = defaultPieceLength);
     // Waits for the pieces still being encoded, which hold no reference to
