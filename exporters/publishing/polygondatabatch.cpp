@@ -55,18 +55,18 @@ QVariantMap PolygonDataBatch::data(const FixturePolygon *fixture) const
 
 PolygonDataBatch::Job PolygonDataBatch::jobOf(const FixturePolygon *fixture)
 {
-    // A deep copy, so that no task shares even the reference count of the
-    // document's outline.
-    GPolygonF outline = fixture->polygon();
-    outline.detach();
-    return Job {outline, fixture->polygonExport(fixture->origin())};
+    return Job {fixture->polygon(), fixture->polygonExport(fixture->origin())};
 }
 
 PolygonDataBatch::Result PolygonDataBatch::Task::operator()(const Job &job) const
 {
+    // A deep copy, made here rather than on the calling thread, so that the
+    // work shares not even the reference count of the document's outline.
+    GPolygonF outline = job.outline;
+    outline.detach();
     Result result;
     try {
-        result.data = builder(job.outline, job.conversion);
+        result.data = builder(outline, job.conversion);
     } catch (...) {
         result.error = std::current_exception();
     }
