@@ -212,6 +212,8 @@ QVariantMap finitePointMap(const QPointF &point, const char *what)
 class PointMaps
 {
 public:
+    explicit PointMaps(int points) { m_maps.reserve(points); }
+
     QVariant value(const QPointF &point)
     {
         const double coordinates[2] = {point.x(), point.y()};
@@ -243,9 +245,11 @@ QVariantList pointList(const GPolygonF &polygon, PointMaps &maps)
 // The pieces and the hull of an outline; reads nothing but its arguments.
 QVariantMap polygonData(const GPolygonF &outline, const PolygonExport &conversion)
 {
-    PointMaps maps;
+    PointMaps maps(outline.size());
+    const QList<GPolygonF> convexPieces = splitIntoConvexPolygons(outline);
     QVariantList pieces;
-    for (const GPolygonF &piece : splitIntoConvexPolygons(outline))
+    pieces.reserve(convexPieces.size());
+    for (const GPolygonF &piece : convexPieces)
         pieces.append(QVariant(pointList(conversion.exported(piece), maps)));
     return QVariantMap {{QStringLiteral("polygons"), pieces},
                         {QStringLiteral("hull"), pointList(conversion.exported(outline), maps)}};
