@@ -327,8 +327,7 @@ void process(benchmark::State &state, const QString &program, Output expected)
 // One run per repetition: a publish takes long enough to time on its own.
 void registerProcess(const char *name, const QString &program, Output expected)
 {
-    benchmark::RegisterBenchmark(name,
-                                 std::bind(process, std::placeholders::_1, program, expected))
+    benchmark::RegisterBenchmark(name, std::bind(process, std::placeholders::_1, program, expected))
         ->Arg(200)
         ->Arg(2000)
         ->Iterations(1)
