@@ -279,7 +279,12 @@ QByteArray fileContents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void process(benchmark::State &state, const QString &program)
+// A baseline build may split outlines differently (an older decomposition
+// gives other pieces), so only this build's output must equal the serial
+// publish; the baseline's must still hold every body.
+enum class Output { SameAsSerial, AnyPieces };
+
+void process(benchmark::State &state, const QString &program, Output expected)
 {
     const int bodies = int(state.range(0));
     Workspace &workspace = Workspace::instance();
@@ -303,7 +308,8 @@ void process(benchmark::State &state, const QString &program)
             state.SkipWithError(process.readAllStandardError().constData());
             break;
         }
-        if (fileContents(workspace.output(bodies)) != workspace.reference(bodies)) {
+        if (expected == Output::SameAsSerial
+            && fileContents(workspace.output(bodies)) != workspace.reference(bodies)) {
             state.SkipWithError("the output differs from the serial publish");
             break;
         }
@@ -319,9 +325,9 @@ void process(benchmark::State &state, const QString &program)
 }
 
 // One run per repetition: a publish takes long enough to time on its own.
-void registerProcess(const char *name, const QString &program)
+void registerProcess(const char *name, const QString &program, Output expected)
 {
-    benchmark::RegisterBenchmark(name, std::bind(process, std::placeholders::_1, program))
+    benchmark::RegisterBenchmark(name, std::bind(process, std::placeholders::_1, program, expected))
         ->Arg(200)
         ->Arg(2000)
         ->Iterations(1)
@@ -340,10 +346,10 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QCoreApplication application(argc, argv);
-    registerProcess("BM_Process", QStringLiteral(VELTRANE_PROGRAM));
+    registerProcess("BM_Process", QStringLiteral(VELTRANE_PROGRAM), Output::SameAsSerial);
     const QString baseline = QFile::decodeName(qgetenv("VELTRANE_BENCH_BASELINE"));
     if (!baseline.isEmpty())
-        registerProcess("BM_Baseline_Process", baseline);
+        registerProcess("BM_Baseline_Process", baseline, Output::AnyPieces);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

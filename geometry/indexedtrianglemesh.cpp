@@ -83,7 +83,9 @@ bool IndexedTriangleMesh::indexPoints(const QList<TriangleF> &triangles)
 void IndexedTriangleMesh::build()
 {
     m_firstEdge.assign(m_points.size(), -1);
-    m_edges.reserve(m_triangles.size() * 2 + 1);
+    // About two edges a triangle, and room for as many flips as triangles,
+    // each of which adds its new diagonal.
+    m_edges.reserve(m_triangles.size() * 3 + 1);
     for (int t = 0; t < int(m_triangles.size()); ++t) {
         const Corners &corners = m_triangles[size_t(t)];
         for (int i = 0; i < 3; ++i) {

@@ -28,38 +28,45 @@ PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *docu
             }
         }
     }
-    const QList<Result> results = QtConcurrent::blockingMapped<QList<Result>>(jobs, Task {builder});
-    m_results.reserve(results.size());
-    for (int i = 0; i < results.size(); ++i)
-        m_results.insert(fixtures.at(i), results.at(i));
+    m_indexes.reserve(fixtures.size());
+    for (int i = 0; i < fixtures.size(); ++i)
+        m_indexes.insert(fixtures.at(i), i);
+    m_results = QtConcurrent::mapped(jobs, Task {builder});
+}
+
+PolygonDataBatch::~PolygonDataBatch()
+{
+    m_results.cancel();
+    m_results.waitForFinished();
 }
 
 QVariantMap PolygonDataBatch::data(const FixturePolygon *fixture) const
 {
-    const auto found = m_results.constFind(fixture);
-    if (found == m_results.constEnd()) {
+    const auto found = m_indexes.constFind(fixture);
+    if (found == m_indexes.constEnd()) {
         const Job job = jobOf(fixture);
         return m_builder(job.outline, job.conversion);
     }
-    if (found->error)
-        std::rethrow_exception(found->error);
-    return found->data;
+    const Result result = m_results.resultAt(found.value());
+    if (result.error)
+        std::rethrow_exception(result.error);
+    return result.data;
 }
 
 PolygonDataBatch::Job PolygonDataBatch::jobOf(const FixturePolygon *fixture)
 {
-    // A deep copy, so that no task shares even the reference count of the
-    // document's outline.
-    GPolygonF outline = fixture->polygon();
-    outline.detach();
-    return Job {outline, fixture->polygonExport(fixture->origin())};
+    return Job {fixture->polygon(), fixture->polygonExport(fixture->origin())};
 }
 
 PolygonDataBatch::Result PolygonDataBatch::Task::operator()(const Job &job) const
 {
+    // A deep copy, made here rather than on the calling thread, so that the
+    // work shares not even the reference count of the document's outline.
+    GPolygonF outline = job.outline;
+    outline.detach();
     Result result;
     try {
-        result.data = builder(job.outline, job.conversion);
+        result.data = builder(outline, job.conversion);
     } catch (...) {
         result.error = std::current_exception();
     }

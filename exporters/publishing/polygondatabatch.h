@@ -4,6 +4,7 @@
 #include "gpolygonf.h"
 #include "polygonexport.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QVariantMap>
 
@@ -20,6 +21,9 @@ class FixturePolygon;
 // in document order. A failure is kept with its fixture and thrown when that
 // fixture's data is asked for, so the error a publish reports is the one met
 // first in document order.
+//
+// The tasks start with the batch and run while its owner does other work;
+// asking for a fixture's data waits for that fixture's task only.
 class PolygonDataBatch
 {
 public:
@@ -29,6 +33,11 @@ public:
     explicit PolygonDataBatch(Builder builder);
     PolygonDataBatch(Builder builder, const ElementListModel *document,
                      DecompositionThreads threads);
+    // Drops the results not yet asked for and waits for the running tasks,
+    // which hold no reference to the batch but should not outlive its use.
+    ~PolygonDataBatch();
+    PolygonDataBatch(const PolygonDataBatch &) = delete;
+    PolygonDataBatch &operator=(const PolygonDataBatch &) = delete;
 
     // What the builder gives for the fixture's outline; throws what it threw.
     QVariantMap data(const FixturePolygon *fixture) const;
@@ -55,5 +64,7 @@ private:
     static Job jobOf(const FixturePolygon *fixture);
 
     Builder m_builder;
-    QHash<const FixturePolygon *, Result> m_results;
+    // Where each fixture's result stands in the future's results.
+    QHash<const FixturePolygon *, int> m_indexes;
+    QFuture<Result> m_results;
 };

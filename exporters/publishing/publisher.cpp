@@ -6,6 +6,7 @@
 #include "filetools.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
+#include "utf8pieces.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -16,7 +17,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QRunnable>
 #include <QTextStream>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -35,6 +40,28 @@ QString printableName(const QString &name)
     return replaceControlCharacters(name, QLatin1Char('?'));
 }
 
+// Frees the template data of a publish on the pool: for a large document
+// that takes a while, which the calling thread spends writing the text.
+// Nothing else holds the data any more.
+class TemplateDataRelease : public QRunnable
+{
+public:
+    TemplateDataRelease(std::unique_ptr<PolygonDataBatch> polygons, QVariantMap data)
+        : m_polygons(std::move(polygons)), m_data(std::move(data))
+    {
+    }
+
+    void run() override
+    {
+        m_data.clear();
+        m_polygons.reset();
+    }
+
+private:
+    std::unique_ptr<PolygonDataBatch> m_polygons;
+    QVariantMap m_data;
+};
+
 } // namespace
 
 void Publisher::publish(const QString &target, const ElementListModel *document,
@@ -47,14 +74,19 @@ void Publisher::publish(const QString &target, const ElementListModel *document,
     const QString text = renderTemplate(target, document, threads);
     if (document->exporter()->multiFileMode())
         writeSplitOutput(target, text);
-    else
-        FileTools::saveFile(target, text.toUtf8());
+    else {
+        const Utf8Pieces utf8(text);
+        FileTools::saveFile(target, utf8.count(), [&utf8](int index) { return utf8.piece(index); });
+    }
 }
 
 QString Publisher::renderTemplate(const QString &target, const ElementListModel *document,
                                   DecompositionThreads threads)
 {
     const Exporter *exporter = document->exporter();
+    // The convex pieces are computed on the pool while the engine loads its
+    // plug-ins and parses the template.
+    std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData(document, threads);
     Grantlee::Engine engine;
     auto loader = QSharedPointer<Grantlee::FileSystemTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});
@@ -73,18 +105,21 @@ QString Publisher::renderTemplate(const QString &target, const ElementListModel 
     if (exporterTemplate->error())
         fail(target, exporterTemplate->errorString());
 
-    const QVariantMap data = documentTemplateData(document, threads);
-    Grantlee::Context context;
-    context.insert(QStringLiteral("global"), data);
-    context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-
+    QVariantMap data = documentTemplateData(document, *polygons);
     QString text;
-    QTextStream textStream(&text);
-    Grantlee::OutputStream output(&textStream);
-    exporterTemplate->render(&output, &context);
-    if (exporterTemplate->error())
-        fail(target, exporterTemplate->errorString());
-    textStream.flush();
+    {
+        Grantlee::Context context;
+        context.insert(QStringLiteral("global"), data);
+        context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
+        QTextStream textStream(&text);
+        Grantlee::OutputStream output(&textStream);
+        exporterTemplate->render(&output, &context);
+        if (exporterTemplate->error())
+            fail(target, exporterTemplate->errorString());
+        textStream.flush();
+    }
+    QThreadPool::globalInstance()->start(
+        new TemplateDataRelease(std::move(polygons), std::move(data)));
     return text;
 }
 

@@ -6,7 +6,6 @@
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
-#include "polygondatabatch.h"
 #include "stringhelpers.h"
 #include "tracererror.h"
 
@@ -94,11 +93,17 @@ QString describedValue(const QVariant &value)
 
 QVariant floatValue(const QVariant &value, const GenericParameter &definition)
 {
-    const QString what = tr("parameter \"%1\"").arg(definition.name());
+    // The parameter is named only when it fails: this runs for every float
+    // parameter of every body and fixture.
+    const auto finite = [&definition](double number) {
+        return std::isfinite(number)
+            ? number
+            : finiteNumber(number, tr("parameter \"%1\"").arg(definition.name()));
+    };
     if (value.userType() == QMetaType::Float)
-        return finiteNumber(shortestDouble(value.toFloat()), what);
+        return finite(shortestDouble(value.toFloat()));
     if (value.userType() == QMetaType::Double)
-        return finiteNumber(value.toDouble(), what);
+        return finite(value.toDouble());
     if (isInteger(value)) {
         // Integers up to 2^53 convert exactly.
         const double number = value.toDouble();
@@ -207,6 +212,8 @@ QVariantMap finitePointMap(const QPointF &point, const char *what)
 class PointMaps
 {
 public:
+    explicit PointMaps(int points) { m_maps.reserve(points); }
+
     QVariant value(const QPointF &point)
     {
         const double coordinates[2] = {point.x(), point.y()};
@@ -238,9 +245,11 @@ QVariantList pointList(const GPolygonF &polygon, PointMaps &maps)
 // The pieces and the hull of an outline; reads nothing but its arguments.
 QVariantMap polygonData(const GPolygonF &outline, const PolygonExport &conversion)
 {
-    PointMaps maps;
+    PointMaps maps(outline.size());
+    const QList<GPolygonF> convexPieces = splitIntoConvexPolygons(outline);
     QVariantList pieces;
-    for (const GPolygonF &piece : splitIntoConvexPolygons(outline))
+    pieces.reserve(convexPieces.size());
+    for (const GPolygonF &piece : convexPieces)
         pieces.append(QVariant(pointList(conversion.exported(piece), maps)));
     return QVariantMap {{QStringLiteral("polygons"), pieces},
                         {QStringLiteral("hull"), pointList(conversion.exported(outline), maps)}};
@@ -339,6 +348,17 @@ QVariantMap templateParameterValues(const GenericDataProvider *store,
 
 QVariantMap documentTemplateData(const ElementListModel *document, DecompositionThreads threads)
 {
+    return documentTemplateData(document, *polygonTemplateData(document, threads));
+}
+
+std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,
+                                                      DecompositionThreads threads)
+{
+    return std::make_unique<PolygonDataBatch>(polygonData, document, threads);
+}
+
+QVariantMap documentTemplateData(const ElementListModel *document, const PolygonDataBatch &batch)
+{
     const Exporter *exporter = document->exporter();
     QVariantMap map;
     try {
@@ -347,7 +367,6 @@ QVariantMap documentTemplateData(const ElementListModel *document, Decomposition
     } catch (const ValueError &error) {
         throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
     }
-    const PolygonDataBatch batch(polygonData, document, threads);
     QVariantList bodies;
     for (int row = 0; row < document->rowCount(); ++row) {
         if (const Element *body = document->element(row))

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "decompositionthreads.h"
+#include "polygondatabatch.h"
 
 #include <QList>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <memory>
 
 class Element;
 class ElementListModel;
@@ -26,6 +29,14 @@ class QSize;
 // is not of its definition's type, or a number that is not finite.
 QVariantMap documentTemplateData(const ElementListModel *document,
                                  DecompositionThreads threads = DecompositionThreads::GlobalPool);
+// The same with the polygon fixtures' pieces and hulls from a batch that
+// polygonTemplateData started for this document.
+QVariantMap documentTemplateData(const ElementListModel *document,
+                                 const PolygonDataBatch &polygons);
+// The pieces and hulls of the document's polygon fixtures; on the pool they
+// are computed from here on, while the caller goes on with other work.
+std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,
+                                                      DecompositionThreads threads);
 // Beside "name", "fileName" holds the name with every control character
 // replaced by "_", for the file-name part of multi-file marker lines. Also
 // throws when a polygon fixture's outline cannot be split into convex

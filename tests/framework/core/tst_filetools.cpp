@@ -87,6 +87,8 @@ private Q_SLOTS:
     void saveFileKeepsOldFileOnFailure_data();
     void saveFileKeepsOldFileOnFailure();
     void saveFileFailsWhenParentIsAFile();
+    void saveFileWritesPiecesInOrder();
+    void saveFileInPiecesStopsAtFailure();
     void readOnlyFolder();
     void copyFile();
     void touchFile();
@@ -245,6 +247,45 @@ void TestFileTools::saveFileFailsWhenParentIsAFile()
     QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
              qPrintable(message));
     QCOMPARE(contentOf(path("plain")), QByteArray("x"));
+}
+
+void TestFileTools::saveFileWritesPiecesInOrder()
+{
+    const QString target = path("data.bin");
+    putFile(target, "old");
+    const QList<QByteArray> pieces {"ab", "", "cde", "f"};
+    QList<int> asked;
+    FileTools::saveFile(target, pieces.size(), [&](int index) {
+        asked.append(index);
+        return pieces.at(index);
+    });
+    QCOMPARE(contentOf(target), QByteArray("abcdef"));
+    QCOMPARE(asked, (QList<int> {0, 1, 2, 3}));
+}
+
+// The write that fails ends the asking; the old file stays.
+void TestFileTools::saveFileInPiecesStopsAtFailure()
+{
+    const QString target = path("data.bin");
+    putFile(target, QByteArray(100, 'o'));
+    QList<int> asked;
+    QString message;
+    {
+        // Pieces beyond the file's write buffer, so each write reaches the
+        // file at once.
+        const FileSizeLimit limit(30000);
+        message = errorOf([&] {
+            FileTools::saveFile(target, 5, [&](int index) {
+                asked.append(index);
+                return QByteArray(20000, 'n');
+            });
+        });
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
+             qPrintable(message));
+    QCOMPARE(asked, (QList<int> {0, 1}));
+    QCOMPARE(contentOf(target), QByteArray(100, 'o'));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"data.bin"});
 }
 
 // writeFile needs no write permission on the folder, saveFile does for its
