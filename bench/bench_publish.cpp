@@ -279,12 +279,7 @@ QByteArray fileContents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A baseline build may split outlines differently (an older decomposition
-// gives other pieces), so only this build's output must equal the serial
-// publish; the baseline's must still hold every body.
-enum class Output { SameAsSerial, AnyPieces };
-
-void process(benchmark::State &state, const QString &program, Output expected)
+void process(benchmark::State &state, const QString &program)
 {
     const int bodies = int(state.range(0));
     Workspace &workspace = Workspace::instance();
@@ -308,8 +303,7 @@ void process(benchmark::State &state, const QString &program, Output expected)
             state.SkipWithError(process.readAllStandardError().constData());
             break;
         }
-        if (expected == Output::SameAsSerial
-            && fileContents(workspace.output(bodies)) != workspace.reference(bodies)) {
+        if (fileContents(workspace.output(bodies)) != workspace.reference(bodies)) {
             state.SkipWithError("the output differs from the serial publish");
             break;
         }
@@ -325,9 +319,9 @@ void process(benchmark::State &state, const QString &program, Output expected)
 }
 
 // One run per repetition: a publish takes long enough to time on its own.
-void registerProcess(const char *name, const QString &program, Output expected)
+void registerProcess(const char *name, const QString &program)
 {
-    benchmark::RegisterBenchmark(name, std::bind(process, std::placeholders::_1, program, expected))
+    benchmark::RegisterBenchmark(name, std::bind(process, std::placeholders::_1, program))
         ->Arg(200)
         ->Arg(2000)
         ->Iterations(1)
@@ -346,10 +340,10 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QCoreApplication application(argc, argv);
-    registerProcess("BM_Process", QStringLiteral(VELTRANE_PROGRAM), Output::SameAsSerial);
+    registerProcess("BM_Process", QStringLiteral(VELTRANE_PROGRAM));
     const QString baseline = QFile::decodeName(qgetenv("VELTRANE_BENCH_BASELINE"));
     if (!baseline.isEmpty())
-        registerProcess("BM_Baseline_Process", baseline, Output::AnyPieces);
+        registerProcess("BM_Baseline_Process", baseline);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
