@@ -1,0 +1,118 @@
+# Shared by the end-to-end test, scripts/screenshots and scripts/monkey:
+# a throw-away home, a copy of the example, a URL handler that opens
+# nothing and a virtual X screen of a fixed size. Source it, then call
+# xsession_start; everything goes away when the script exits.
+#
+# After xsession_start:
+#   XSESSION_ROOT     the temporary folder holding all of the below
+#   XSESSION_EXAMPLE  the copied example project (shapes.vwb inside)
+#   XSESSION_URLS     the file the URL handler appends every opened URL to
+#   DISPLAY           the virtual screen
+
+XSESSION_SCREEN_WIDTH=1600
+XSESSION_SCREEN_HEIGHT=1000
+XSESSION_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+xsession_fail() {
+    echo "xsession: $*" >&2
+    exit 1
+}
+
+# xsession_wait_until DEADLINE_SECONDS COMMAND...: polls the command every
+# 50 ms until it succeeds; fails when the deadline passes.
+xsession_wait_until() {
+    local seconds="$1"
+    shift
+    local end=$((SECONDS + seconds))
+    until "$@"; do
+        if [ "$SECONDS" -ge "$end" ]; then
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+xsession_cleanup() {
+    local pid
+    for pid in ${XSESSION_PIDS:-}; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in ${XSESSION_PIDS:-}; do
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ -n "${XSESSION_ROOT:-}" ] && [ -z "${XSESSION_KEEP:-}" ]; then
+        rm -rf "$XSESSION_ROOT"
+    fi
+}
+
+# Remembers a background process so that the session ends it on exit.
+xsession_track() {
+    XSESSION_PIDS="${XSESSION_PIDS:-} $1"
+}
+
+xsession_prepare_home() {
+    XSESSION_ROOT="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-xsession.XXXXXX")"
+    trap xsession_cleanup EXIT
+    export HOME="$XSESSION_ROOT/home"
+    export XDG_CONFIG_HOME="$HOME/.config"
+    export XDG_DATA_HOME="$HOME/.local/share"
+    export XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_STATE_HOME="$HOME/.local/state"
+    export XDG_RUNTIME_DIR="$XSESSION_ROOT/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" \
+        "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+
+    # Every way a link could leave the machine ends in this recorder.
+    XSESSION_URLS="$XSESSION_ROOT/opened-urls"
+    local stubs="$XSESSION_ROOT/bin"
+    mkdir -p "$stubs"
+    local name
+    for name in xdg-open x-www-browser www-browser sensible-browser gio kde-open kde-open5 \
+        gnome-open; do
+        printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\nexit 0\n' "$XSESSION_URLS" \
+            > "$stubs/$name"
+        chmod +x "$stubs/$name"
+    done
+    export PATH="$stubs:$PATH"
+    export BROWSER="$stubs/xdg-open"
+
+    # No desktop around the program: Qt's own dialogs and theme, light
+    # colours unless a script overrides them, no session bus to reach.
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE DESKTOP_SESSION \
+        XDG_CURRENT_DESKTOP KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID \
+        DBUS_SESSION_BUS_ADDRESS QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+    export QT_QPA_PLATFORM=xcb
+    export QT_ACCESSIBILITY=0
+    export LC_ALL=C.UTF-8
+    export LANG=C.UTF-8
+
+    XSESSION_EXAMPLE="$XSESSION_ROOT/shapes"
+    cp -r "$XSESSION_SOURCE_DIR/examples/shapes" "$XSESSION_EXAMPLE"
+}
+
+# A screen of its own: Xvfb picks a free display number and reports it, so
+# sessions running side by side never race for one.
+xsession_start_display() {
+    local numberFile="$XSESSION_ROOT/display"
+    Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN_WIDTH}x${XSESSION_SCREEN_HEIGHT}x24" \
+        -nolisten tcp -noreset 3>"$numberFile" 2>"$XSESSION_ROOT/xvfb.log" &
+    xsession_track $!
+    xsession_wait_until 30 test -s "$numberFile" \
+        || xsession_fail "the virtual screen did not start: $(cat "$XSESSION_ROOT/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$numberFile")"
+    xsession_wait_until 30 xdotool getmouselocation >/dev/null 2>&1 \
+        || xsession_fail "the virtual screen $DISPLAY does not answer"
+}
+
+xsession_start() {
+    command -v Xvfb >/dev/null && command -v xdotool >/dev/null \
+        || xsession_fail "Xvfb and xdotool are missing: run scripts/install-deps"
+    xsession_prepare_home
+    xsession_start_display
+}
+
+# xsession_windows PID: the ids of the visible windows of that process.
+xsession_windows() {
+    xdotool search --all --onlyvisible --pid "$1" 2>/dev/null || true
+}
