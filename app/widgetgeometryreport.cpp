@@ -90,11 +90,15 @@ void describeRows(const QAbstractItemView *view, QStringList &lines)
     }
 }
 
-// The vertices of the current polygon: where they are on the screen and
-// what the document holds for them, in the same order.
-void describeCurrentPolygon(const ShapeEditor *editor, QStringList &lines)
+// The body shown and its number of shapes; then the vertices of the
+// current polygon: where they are on the screen and what the document holds
+// for them, in the same order.
+void describeShapeEditor(const ShapeEditor *editor, QStringList &lines)
 {
     const FixtureEditorScene *scene = editor->scene();
+    lines << QStringLiteral("shown\t%1\t%2")
+                 .arg(field(editor->element() ? editor->element()->name() : QString()))
+                 .arg(scene ? scene->shapes().size() : 0);
     const auto *polygon = qobject_cast<const ShapePolygon *>(scene ? scene->currentShape() : nullptr);
     const auto *view = editor->findChild<QGraphicsView *>();
     if (!polygon || !view)
@@ -141,7 +145,7 @@ void describeWindow(QWidget *window, QStringList &lines)
         if (const auto *view = qobject_cast<const QAbstractItemView *>(widget))
             describeRows(view, lines);
         if (const auto *editor = qobject_cast<const ShapeEditor *>(widget))
-            describeCurrentPolygon(editor, lines);
+            describeShapeEditor(editor, lines);
     }
 }
 
