@@ -1,0 +1,340 @@
+#include "mainwindow.h"
+
+#include "brvicons.h"
+#include "element.h"
+#include "elementlist.h"
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "exportsettings.h"
+#include "fixture.h"
+#include "fixtureeditorscene.h"
+#include "gaction.h"
+#include "gapplication.h"
+#include "genericsettingsfield.h"
+#include "gsettings.h"
+#include "gtoolbar.h"
+#include "iconhelpers.h"
+#include "imagedetails.h"
+#include "metrics.h"
+#include "missingspriteresolver.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
+#include "publisher.h"
+#include "publishtarget.h"
+#include "shapeeditor.h"
+#include "sidebar.h"
+#include "theme.h"
+#include "themestylesheets.h"
+#include "widgetutils.h"
+#include "zoomwidget.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+GApplication *frameworkApplication()
+{
+    return qobject_cast<GApplication *>(QCoreApplication::instance());
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : GMainWindow(parent)
+{
+    createPanes();
+    connectPanes();
+    resizeCentered(1300, 750);
+    createZoomWidget();
+    setThemedStyleSheet(statusBar(), statusBarStyleSheet);
+    createActions();
+    createMenus();
+    createToolBar();
+    setModel(new ElementListModel);
+    restoreWindowSettings(QString());
+}
+
+// The panes go first: they show and observe the document's bodies.
+MainWindow::~MainWindow()
+{
+    delete m_splitter;
+    delete m_zoomWidget;
+    m_model.reset();
+}
+
+void MainWindow::createPanes()
+{
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("mainWindowSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    setThemedStyleSheet(m_splitter, splitterStyleSheet);
+    setCentralWidgetFramed(m_splitter, 1);
+
+    m_elementList = new ElementList(this);
+    m_shapeEditor = new ShapeEditor(this);
+    m_sideBar = new SideBar(this);
+    m_splitter->addWidget(m_elementList);
+    m_splitter->addWidget(m_shapeEditor);
+    m_splitter->addWidget(m_sideBar);
+
+    m_shapeEditor->setElement(nullptr);
+    m_sideBar->imageDetails()->setElement(nullptr);
+    m_sideBar->fixtureSettingsField()->setGenericDataProvider(nullptr);
+    m_sideBar->bodySettingsField()->setGenericDataProvider(nullptr);
+}
+
+void MainWindow::connectPanes()
+{
+    connect(m_elementList, &ElementList::didSelectElement, this, &MainWindow::elementChanged);
+    connect(m_shapeEditor, &ShapeEditor::sceneChanged, this, &MainWindow::sceneChanged);
+    ExportSettings *exportSettings = m_sideBar->exportSettings();
+    connect(exportSettings, &ExportSettings::exporterChanged, m_sideBar->imageDetails(),
+            &ImageDetails::exporterChanged);
+    connect(exportSettings, &ExportSettings::exporterChanged, m_shapeEditor,
+            &ShapeEditor::exporterChanged);
+    connect(exportSettings, &ExportSettings::exporterChanged, this, &MainWindow::exporterChanged);
+}
+
+void MainWindow::createZoomWidget()
+{
+    m_zoomWidget = new ZoomWidget(this, false);
+    m_zoomWidget->addActionsTo(this);
+    statusBar()->addWidget(m_zoomWidget, 0);
+    setThemedStyleSheet(m_zoomWidget, emptyStyleSheet, true);
+    m_shapeEditor->setZoomWidget(m_zoomWidget);
+}
+
+void MainWindow::createActions()
+{
+    m_publishAction = new GAction(svgIcon(iconToolbarPublishDocument), tr("&Publish"), this,
+                                  SLOT(publish()));
+    m_publishAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_P));
+    m_publishAction->setStatusTip(tr("Publish shapes"));
+
+    m_publishAsAction = new GAction(svgIcon(iconToolbarPublishDocument), tr("Publish As"), this,
+                                    SLOT(publishAs()));
+    m_publishAsAction->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_P));
+    m_publishAsAction->setStatusTip(tr("Publish shapes"));
+
+    m_addSpritesAction = new GAction(svgIcon(iconToolbarAddSprite), tr("Add sprites"), this);
+    m_addSpritesAction->setStatusTip(tr("Add a new sprite"));
+    connect(m_addSpritesAction, &QAction::triggered, m_elementList, &ElementList::openSprite);
+
+    m_removeSpriteAction
+        = new GAction(svgIcon(iconToolbarRemoveSprite), tr("Remove sprite"), this);
+    m_removeSpriteAction->setStatusTip(tr("Remove selected sprites"));
+    connect(m_removeSpriteAction, &QAction::triggered, m_elementList, &ElementList::deleteSprite);
+
+    m_cloneSpriteAction = new GAction(svgIcon(iconToolbarCloneSprite), tr("Clone sprite"), this);
+    m_cloneSpriteAction->setStatusTip(tr("Duplicate selected sprites"));
+    connect(m_cloneSpriteAction, &QAction::triggered, m_elementList, &ElementList::cloneSprite);
+}
+
+void MainWindow::createMenus()
+{
+    GApplication *application = frameworkApplication();
+    QMenuBar *bar = menuBar();
+
+    m_fileMenu = bar->addMenu(tr("&File"));
+    if (application)
+        m_fileMenu->addActions(application->fileMenuActions());
+    createRecentFileMenu(m_fileMenu);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addActions({closeAction, saveAction, saveAsAction});
+    m_fileMenu->addSeparator();
+    m_fileMenu->addActions({m_publishAction, m_publishAsAction});
+    m_fileMenu->addSeparator();
+
+    bar->addSeparator();
+    createEditMenu()->addAction(m_addSpritesAction);
+
+    m_viewMenu = bar->addMenu(tr("&View"));
+    m_zoomWidget->addActionsTo(m_viewMenu);
+
+    if (application && application->windowMenu())
+        bar->addMenu(application->windowMenu());
+
+    m_helpMenu = bar->addMenu(tr("&Help"));
+    if (application)
+        m_helpMenu->addActions(application->helpMenuActions());
+
+    addApplicationActions(m_fileMenu, m_helpMenu);
+}
+
+void MainWindow::createToolBar()
+{
+    m_toolBar = std::make_unique<GToolBar>(tr("Toolbar"), this);
+    GApplication *application = frameworkApplication();
+    if (application) {
+        for (QAction *action : application->toolBarActions())
+            m_toolBar->addAction(action);
+    }
+    m_toolBar->addAction(saveAction);
+    m_toolBar->addSpacer(false);
+    m_toolBar->addAction(m_addSpritesAction);
+    m_toolBar->addAction(m_removeSpriteAction);
+    m_toolBar->addAction(m_cloneSpriteAction);
+    m_toolBar->addSpacer(false);
+    m_toolBar->addAction(m_publishAction);
+    m_toolBar->addSpacer(true);
+    if (application) {
+        m_toolBar->addAction(application->tutorialsAction());
+        m_toolBar->addAction(application->feedbackAction());
+    }
+    m_toolBar->addToMainWindow(this);
+}
+
+void MainWindow::setModel(ElementListModel *model)
+{
+    const std::unique_ptr<ElementListModel> previous = std::move(m_model);
+    m_model.reset(model);
+
+    m_sideBar->exportSettings()->setModel(model);
+    m_elementList->setModel(model);
+    m_sideBar->globalSettingsField()->setGenericDataProvider(model);
+
+    createEditMenu()->addAction(model->createUndoAction());
+    editMenu->addAction(model->createRedoAction());
+
+    // Queued so that the list turns to the body once its change is handled;
+    // the model is the context, so a call still queued when the model goes
+    // is dropped with it instead of reaching the list with a dead body.
+    qRegisterMetaType<Element *>();
+    connect(
+        model, &ElementListModel::redisplayElement, model,
+        [this](Element *element) { m_elementList->redisplayElement(element); },
+        Qt::QueuedConnection);
+    connect(model, &ElementListModel::globalValueChanged, m_sideBar->fixtureSettingsField(),
+            &GenericSettingsField::refreshData);
+}
+
+void MainWindow::sceneChanged(FixtureEditorScene *scene)
+{
+    connect(scene, &ShapeEditorScene::currentFixtureChanged, this, &MainWindow::updateParameters);
+}
+
+void MainWindow::updateParameters(Fixture *fixture)
+{
+    m_fixture = fixture;
+    m_sideBar->fixtureSettingsField()->setGenericDataProvider(fixture);
+}
+
+void MainWindow::elementChanged(Element *element)
+{
+    m_element = element;
+    showElement(element);
+}
+
+void MainWindow::showElement(Element *element)
+{
+    if (!element) {
+        m_fixture = nullptr;
+        m_sideBar->fixtureSettingsField()->setGenericDataProvider(nullptr);
+    }
+    m_sideBar->bodySettingsField()->setGenericDataProvider(element);
+    m_shapeEditor->setElement(element);
+    m_sideBar->imageDetails()->setElement(element);
+}
+
+void MainWindow::exporterChanged(Exporter *exporter)
+{
+    m_exporter = exporter;
+    if (!exporter)
+        return;
+    GenericSettingsField *global = m_sideBar->globalSettingsField();
+    GenericSettingsField *body = m_sideBar->bodySettingsField();
+    GenericSettingsField *fixture = m_sideBar->fixtureSettingsField();
+    global->setParameters(exporter->globalParameters(), m_model.get());
+    global->setGenericDataProvider(m_model.get());
+    body->setParameters(exporter->bodyParameters(), m_model.get());
+    fixture->setParameters(exporter->fixtureParameters(), m_model.get());
+    fixture->setGenericDataProvider(m_fixture);
+    showElement(m_element);
+
+    GSettings().setValue(QStringLiteral("lastExporter"), exporter->name());
+    setTabOrderForChildren(
+        {m_sideBar->exportSettings(), global, m_sideBar->imageDetails(), body, fixture});
+    m_sideBar->update();
+}
+
+QString MainWindow::exporterName() const
+{
+    return m_model ? m_model->exporterName() : QString();
+}
+
+bool MainWindow::openDocumentFile(const QString &path)
+{
+    try {
+        // Owned here until the window takes it, so a failure on the way
+        // frees it and leaves the window's document as it was.
+        std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
+        MissingSpriteResolver resolver(this);
+        resolver.resolve(document.get());
+        if (resolver.hasChanges()) {
+            resolver.showSummary();
+            document->setModified(true);
+        }
+        setModel(document.release());
+        return true;
+    } catch (const Error &error) {
+        QMessageBox box(QMessageBox::Warning, tr("Error"), error.toString(), QMessageBox::Ok);
+        box.exec();
+        return false;
+    }
+}
+
+bool MainWindow::writeDocumentFile(const QString &path)
+{
+    return ProjectFileWriter().writeFile(path, m_model.get());
+}
+
+bool MainWindow::isModified() const
+{
+    return m_model->isModified();
+}
+
+void MainWindow::saveAdditionalSettings(GSettingsBase &) { }
+
+void MainWindow::restoreAdditionalSettings(GSettingsBase &) { }
+
+void MainWindow::publish()
+{
+    Metrics::trackEvent(QStringLiteral("vn publish"),
+                        {{QStringLiteral("exporter"), m_model->exporterName()},
+                         {QStringLiteral("number of sprites"), m_model->rowCount()}});
+    const QString target = m_model->exportFileName();
+    // Without an exporter the publisher reports the problem itself.
+    if (m_exporter && !PublishTarget::fits(m_exporter, target)) {
+        publishAs();
+        return;
+    }
+    try {
+        Publisher::publish(target, m_model.get());
+    } catch (const Error &error) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Publish failed"), error.toString(),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Data written to \"%1\"").arg(target), 3000);
+}
+
+void MainWindow::publishAs()
+{
+    if (!m_exporter) {
+        publish();
+        return;
+    }
+    const QString chosen
+        = PublishTarget::ask(this, m_exporter, PublishTarget::suggestion(m_model->exportFileName()));
+    if (chosen.isEmpty())
+        return;
+    m_model->setExportFileName(chosen);
+    PublishTarget::remember(chosen);
+    publish();
+}

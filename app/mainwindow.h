@@ -1,0 +1,95 @@
+#pragma once
+
+#include "gmainwindow.h"
+
+#include <memory>
+
+class Element;
+class ElementList;
+class ElementListModel;
+class Exporter;
+class Fixture;
+class FixtureEditorScene;
+class GAction;
+class GToolBar;
+class QMenu;
+class QSplitter;
+class ShapeEditor;
+class SideBar;
+class ZoomWidget;
+
+// The document window: one document, shown as the body list, the shape
+// editor of the selected body and the side bar with the exporter choice and
+// the parameter boxes; it routes the selections between them, reads, writes
+// and publishes the document. The window owns its document, which outlives
+// the panes that show it.
+class MainWindow : public GMainWindow
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Never null.
+    ElementListModel *model() const { return m_model.get(); }
+
+    // The document's exporter name, which the web links carry; empty
+    // without exporter.
+    QString exporterName() const override;
+    // False, with the document unchanged, when the file cannot be read; the
+    // reason is shown.
+    bool openDocumentFile(const QString &path) override;
+    bool writeDocumentFile(const QString &path) override;
+    bool isModified() const override;
+
+    ElementList *elementList() const { return m_elementList; }
+    ShapeEditor *shapeEditor() const { return m_shapeEditor; }
+    SideBar *sideBar() const { return m_sideBar; }
+    ZoomWidget *zoomWidget() const { return m_zoomWidget; }
+
+public Q_SLOTS:
+    void sceneChanged(FixtureEditorScene *scene);
+    void exporterChanged(Exporter *exporter);
+    void elementChanged(Element *element);
+    void updateParameters(Fixture *fixture);
+    // Takes the model and deletes the one it replaces.
+    void setModel(ElementListModel *model);
+    void publishAs();
+    void publish();
+
+protected:
+    void saveAdditionalSettings(GSettingsBase &settings) override;
+    void restoreAdditionalSettings(GSettingsBase &settings) override;
+
+private:
+    void createPanes();
+    void connectPanes();
+    void createZoomWidget();
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void showElement(Element *element);
+
+    std::unique_ptr<ElementListModel> m_model;
+    Fixture *m_fixture = nullptr;
+    Element *m_element = nullptr;
+    Exporter *m_exporter = nullptr;
+
+    GAction *m_publishAction = nullptr;
+    GAction *m_publishAsAction = nullptr;
+    GAction *m_addSpritesAction = nullptr;
+    GAction *m_removeSpriteAction = nullptr;
+    GAction *m_cloneSpriteAction = nullptr;
+
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    std::unique_ptr<GToolBar> m_toolBar;
+
+    QSplitter *m_splitter = nullptr;
+    ElementList *m_elementList = nullptr;
+    SideBar *m_sideBar = nullptr;
+    ShapeEditor *m_shapeEditor = nullptr;
+    ZoomWidget *m_zoomWidget = nullptr;
+};

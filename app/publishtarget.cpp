@@ -1,0 +1,54 @@
+#include "publishtarget.h"
+
+#include "exporter.h"
+#include "gfiledialog.h"
+#include "gsettings.h"
+
+#include <QDir>
+
+namespace {
+
+const QString lastExportFileNameKey = QStringLiteral("lastExportFileName");
+const QString lastExportNameKey = QStringLiteral("lastExportName");
+
+} // namespace
+
+bool PublishTarget::fits(const Exporter *exporter, const QString &target)
+{
+    if (target.isEmpty())
+        return false;
+    if (exporter->multiFileMode())
+        return QDir(target).exists();
+    return target.endsWith(exporter->dottedFileExtension(), Qt::CaseSensitive);
+}
+
+QString PublishTarget::suggestion(const QString &storedTarget)
+{
+    if (!storedTarget.isEmpty())
+        return storedTarget;
+    GSettings settings;
+    return settings
+        .value(lastExportFileNameKey, settings.value(lastExportNameKey, QString()))
+        .toString();
+}
+
+QString PublishTarget::ask(QWidget *parent, const Exporter *exporter, const QString &suggestion)
+{
+    if (exporter->multiFileMode())
+        return GFileDialog::getExistingDirectory(parent, tr("Publish file"), suggestion,
+                                                 QFileDialog::ShowDirsOnly);
+    const QString extension = exporter->dottedFileExtension();
+    GFileDialog::FileTypes types;
+    types.extensions << extension;
+    types.descriptions.insert(extension, exporter->displayName());
+    QString chosen = GFileDialog::getSaveFileName(parent, tr("Publish file"), suggestion, types,
+                                                  false, false, {});
+    if (!chosen.isEmpty() && !chosen.endsWith(extension, Qt::CaseSensitive))
+        chosen += extension;
+    return chosen;
+}
+
+void PublishTarget::remember(const QString &target)
+{
+    GSettings().setValue(lastExportFileNameKey, target);
+}
