@@ -6,6 +6,7 @@
 #include "exporterregistry.h"
 #include "gapplicationaddons.h"
 #include "globalsettings.h"
+#include "onlineapplicationservices.h"
 #include "glogserver.h"
 #include "projectfilereader.h"
 #include "publisher.h"
@@ -155,6 +156,8 @@ void applyTracing(int argc, char *argv[])
 
 int runGui(int &argc, char *argv[])
 {
+    // The framework application asks for them while it is being built.
+    OnlineApplicationServices::install();
     auto application = std::make_unique<VeltraneApplication>(argc, argv);
     const int result = application->exec();
     application.reset();

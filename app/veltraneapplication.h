@@ -1,27 +1,51 @@
 #pragma once
 
+#include "gapplication.h"
 #include "messageboxreporter.h"
 
-#include <QApplication>
-#include <memory>
+#include <QByteArray>
+#include <QTimer>
 
-class QMainWindow;
-
-// The application object of the editor. For now it only names the
-// application, so that both modes share one settings store, shows broken
-// exporters in message boxes and shows an empty main window; the event loop
-// runs in the caller and logs the start once it turns.
-class VeltraneApplication : public QApplication
+// The editor's application object: the theme, the project document type
+// with its window, the usage statistics, the launch (exporters, the files
+// named on the command line, the first empty window, the network tasks
+// 100 ms later) and the quit. It also owns the fixture buffer through which
+// the shape editor copies and pastes.
+//
+// Easy to get wrong: a quit before the network tasks have run must stop
+// them, or an update check would start while the program ends.
+class VeltraneApplication : public GApplication
 {
     Q_OBJECT
 
 public:
+    // Delay between the launch and the network tasks.
+    static constexpr int networkTasksDelayMilliseconds = 100;
+
     VeltraneApplication(int &argc, char **argv);
     ~VeltraneApplication() override;
 
-private:
-    void logStarted();
+    // Only the shape editor reads and writes it.
+    QByteArray *fixtureClipboard() { return &m_fixtureClipboard; }
+    bool isQuitting() const { return m_quitting; }
 
-    MessageBoxReporter m_reporter;
-    std::unique_ptr<QMainWindow> m_mainWindow;
+    void showFeedbackDialog() override;
+
+public Q_SLOTS:
+    void quitting();
+
+protected Q_SLOTS:
+    void launchAsync() override;
+    void launchAsyncNetworkTasks() override;
+    void showPreferences() override;
+    void updateCheck() override;
+
+private:
+    bool loadExporters();
+    void queueCommandLineFiles();
+
+    QByteArray m_fixtureClipboard;
+    QTimer m_networkTasksTimer;
+    bool m_quitting = false;
+    MessageBoxReporter m_exporterReporter;
 };

@@ -4,7 +4,7 @@
 
 QString ApplicationIdentity::organizationName()
 {
-    return QStringLiteral("veltrane.org");
+    return QStringLiteral(VELTRANE_ORGANIZATION_NAME);
 }
 
 QString ApplicationIdentity::applicationName()

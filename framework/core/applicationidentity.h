@@ -3,7 +3,8 @@
 #include <QString>
 
 // The names under which the application identifies itself; together they
-// place the settings file (<config>/veltrane.org/Veltrane.conf on Linux). The
+// place the settings file (<config>/<organisation>/Veltrane.conf on Linux;
+// the organisation is the build setting VELTRANE_ORGANIZATION_NAME). The
 // GUI and the command line both call apply() before any settings store is
 // constructed, or the two would read different files.
 class ApplicationIdentity

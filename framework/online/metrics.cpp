@@ -89,7 +89,10 @@ void Metrics::destroyInstance()
 
 QString Metrics::configuredTrackingId()
 {
-    return QStringLiteral(VELTRANE_TRACKING_ID);
+    // A tagged build keeps its statistics apart from the untagged releases.
+    const QString tag = QStringLiteral(VELTRANE_BUILD_TAG);
+    return tag.isEmpty() ? QStringLiteral(VELTRANE_TRACKING_ID)
+                         : QStringLiteral(VELTRANE_TAGGED_TRACKING_ID);
 }
 
 QUrl Metrics::analyticsUrl(const QString &trackingId)

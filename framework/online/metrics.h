@@ -51,7 +51,9 @@ public:
     static Metrics *instance();
     static void destroyInstance();
 
-    // The tracking id of this build; empty unless a release build sets it.
+    // The tracking id of this build: VELTRANE_TAGGED_TRACKING_ID when
+    // VELTRANE_BUILD_TAG is set, else VELTRANE_TRACKING_ID; empty unless a
+    // release build sets it.
     static QString configuredTrackingId();
     // https://t<tracking id>.<analytics domain>/p, or the override.
     static QUrl analyticsUrl(const QString &trackingId);

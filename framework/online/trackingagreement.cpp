@@ -47,8 +47,17 @@ QString TrackingAgreement::localizedText(bool plain)
         FileTools::readFile(TranslationManager::instance()->localizedFileName(path), false));
 }
 
-QStringList TrackingAgreement::carriedItems()
+QStringList TrackingAgreement::carriedItems(const QString &userId)
 {
+    const QString identifier
+        = userId.isEmpty()
+        ? QCoreApplication::translate("TrackingAgreement",
+                                      "a random identifier of this installation and the time of "
+                                      "each record")
+        : QCoreApplication::translate("TrackingAgreement",
+                                      "a random identifier of this installation (%1) and the "
+                                      "time of each record")
+              .arg(userId);
     return {
         QCoreApplication::translate("TrackingAgreement", "the version of the program"),
         QCoreApplication::translate("TrackingAgreement",
@@ -68,13 +77,14 @@ QStringList TrackingAgreement::carriedItems()
                                     "whether the computer is a laptop or a desktop"),
         QCoreApplication::translate("TrackingAgreement", "the size of the primary screen"),
         QCoreApplication::translate("TrackingAgreement",
+                                    "the country your connection comes from, as the "
+                                    "statistics service looks it up"),
+        QCoreApplication::translate("TrackingAgreement",
                                     "usage events: start, quit, publish (with the exporter "
                                     "name and the number of sprites), help items shown and their "
                                     "links opened, the variants of split tests"),
         QCoreApplication::translate("TrackingAgreement",
                                     "each change of this consent, also when you switch it off"),
-        QCoreApplication::translate("TrackingAgreement",
-                                    "a random identifier of this installation and the time of "
-                                    "each record"),
+        identifier,
     };
 }

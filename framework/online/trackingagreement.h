@@ -14,6 +14,7 @@ public:
     // The plain or HTML text in the interface language when a translation
     // exists; raises Error when the resource is missing.
     static QString localizedText(bool plain);
-    // Translated, in the order the consent text lists them.
-    static QStringList carriedItems();
+    // Translated, in the order the consent text lists them; with a user id
+    // the identifier item shows it.
+    static QStringList carriedItems(const QString &userId = QString());
 };
