@@ -21,7 +21,7 @@
 
 namespace {
 
-const char *organizationName()
+const char *organizationNameText()
 {
     static const QByteArray name = ApplicationIdentity::organizationName().toUtf8();
     return name.constData();
@@ -48,7 +48,7 @@ bool isFileArgument(const QString &argument)
 } // namespace
 
 VeltraneApplication::VeltraneApplication(int &argc, char **argv)
-    : GApplication(argc, argv, "Veltrane", organizationName(), QStringLiteral("vn"), false)
+    : GApplication(argc, argv, "Veltrane", organizationNameText(), QStringLiteral("vn"), false)
 {
     setFixtureClipboard(&m_fixtureClipboard);
     ExporterRegistry::instance()->setReporter(&m_exporterReporter);
