@@ -15,6 +15,8 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPolygonF>
 #include <QSaveFile>
 #include <QStringList>
@@ -41,9 +43,22 @@ QString rectFields(const QRect &rect)
         .arg(rect.height());
 }
 
+// Qt places widgets in device-independent pixels; X events land on the
+// screen's own pixels, which differ under high-DPI scaling.
+QPoint onScreen(const QWidget *widget, const QPoint &local)
+{
+    return QPointF(QPointF(widget->mapToGlobal(local)) * widget->devicePixelRatioF()).toPoint();
+}
+
+QRect onScreen(const QWidget *widget, const QRect &local)
+{
+    return QRect(onScreen(widget, local.topLeft()),
+                 QSizeF(QSizeF(local.size()) * widget->devicePixelRatioF()).toSize());
+}
+
 QRect globalRect(const QWidget *widget)
 {
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return onScreen(widget, widget->rect());
 }
 
 // What the widget shows a user, for the kinds a test reads or types into.
@@ -85,8 +100,7 @@ void describeRows(const QAbstractItemView *view, QStringList &lines)
             continue;
         lines << QStringLiteral("row\t%1\t%2\t%3")
                      .arg(field(view->objectName()), field(index.data().toString()),
-                          rectFields(QRect(view->viewport()->mapToGlobal(rect.topLeft()),
-                                           rect.size())));
+                          rectFields(onScreen(view->viewport(), rect)));
     }
 }
 
@@ -115,15 +129,34 @@ void describeShapeEditor(const ShapeEditor *editor, QStringList &lines)
                  .arg(shown.size())
                  .arg(stored.size());
     for (int i = 0; i < shown.size(); ++i) {
-        const QPoint onScreen
-            = view->viewport()->mapToGlobal(view->mapFromScene(shown.at(i)));
+        const QPoint position = onScreen(view->viewport(), view->mapFromScene(shown.at(i)));
         const QPointF document = i < stored.size() ? stored.at(i) : QPointF();
         lines << QStringLiteral("vertex\t%1\t%2\t%3\t%4\t%5")
                      .arg(i)
-                     .arg(onScreen.x())
-                     .arg(onScreen.y())
+                     .arg(position.x())
+                     .arg(position.y())
                      .arg(document.x(), 0, 'g', 17)
                      .arg(document.y(), 0, 'g', 17);
+    }
+}
+
+// The entries of a menu or a menu bar, "&" left out of their texts.
+void describeActions(const QWidget *menu, QStringList &lines)
+{
+    const auto *popup = qobject_cast<const QMenu *>(menu);
+    const auto *bar = qobject_cast<const QMenuBar *>(menu);
+    if (!popup && !bar)
+        return;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        const QRect rect = popup ? popup->actionGeometry(action)
+                                 : bar->actionGeometry(action);
+        lines << QStringLiteral("action\t%1\t%2\t%3")
+                     .arg(field(action->text().remove(QLatin1Char('&'))),
+                          rectFields(onScreen(menu, rect)))
+                     .arg(action->isEnabled() ? 1 : 0);
     }
 }
 
@@ -134,6 +167,7 @@ void describeWindow(QWidget *window, QStringList &lines)
                       field(window->windowTitle()), rectFields(globalRect(window)))
                  .arg(window->isActiveWindow() ? 1 : 0)
                  .arg(window->isModal() ? 1 : 0);
+    describeActions(window, lines);
     const QList<QWidget *> children = window->findChildren<QWidget *>();
     for (QWidget *widget : children) {
         if (!widget->isVisible() || !isReported(widget))
@@ -142,6 +176,7 @@ void describeWindow(QWidget *window, QStringList &lines)
                      .arg(QLatin1String(widget->metaObject()->className()),
                           field(widget->objectName()), rectFields(globalRect(widget)),
                           field(shownText(widget)));
+        describeActions(widget, lines);
         if (const auto *view = qobject_cast<const QAbstractItemView *>(widget))
             describeRows(view, lines);
         if (const auto *editor = qobject_cast<const ShapeEditor *>(widget))

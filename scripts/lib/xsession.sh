@@ -91,12 +91,12 @@ xsession_prepare_home() {
     cp -r "$XSESSION_SOURCE_DIR/examples/shapes" "$XSESSION_EXAMPLE"
 }
 
-# A screen of its own: Xvfb picks a free display number and reports it, so
+# A screen of its own, at the resolution that Qt scales by 1: Xvfb picks a free display number and reports it, so
 # sessions running side by side never race for one.
 xsession_start_display() {
     local numberFile="$XSESSION_ROOT/display"
     Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN_WIDTH}x${XSESSION_SCREEN_HEIGHT}x24" \
-        -nolisten tcp -noreset 3>"$numberFile" 2>"$XSESSION_ROOT/xvfb.log" &
+        -dpi 96 -nolisten tcp -noreset 3>"$numberFile" 2>"$XSESSION_ROOT/xvfb.log" &
     xsession_track $!
     xsession_wait_until 30 test -s "$numberFile" \
         || xsession_fail "the virtual screen did not start: $(cat "$XSESSION_ROOT/xvfb.log")"
@@ -105,10 +105,24 @@ xsession_start_display() {
         || xsession_fail "the virtual screen $DISPLAY does not answer"
 }
 
+# A session bus of its own, so that the program's questions to the desktop
+# (colour scheme, tray, portals) get a plain "nobody here" instead of a
+# failed connection.
+xsession_start_bus() {
+    local addressFile="$XSESSION_ROOT/bus"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$addressFile" \
+        2>"$XSESSION_ROOT/bus.log" &
+    xsession_track $!
+    xsession_wait_until 30 test -s "$addressFile" \
+        || xsession_fail "the session bus did not start: $(cat "$XSESSION_ROOT/bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$addressFile")"
+}
+
 xsession_start() {
     command -v Xvfb >/dev/null && command -v xdotool >/dev/null \
         || xsession_fail "Xvfb and xdotool are missing: run scripts/install-deps"
     xsession_prepare_home
+    xsession_start_bus
     xsession_start_display
 }
 

@@ -34,6 +34,10 @@ step() {
 
 fail() {
     echo "e2e: FAILED: $*" >&2
+    if command -v import >/dev/null; then
+        import -window root "$PWD/e2e_editor-failure.png" 2>/dev/null \
+            && echo "e2e: the screen at the failure is in $PWD/e2e_editor-failure.png" >&2
+    fi
     if [ -f "$report" ]; then
         echo "--- last widget report" >&2
         cat "$report" >&2
@@ -157,13 +161,22 @@ read -r x y <<<"$(widget_centre addPolygonButton)"
 click_at "$x" "$y"
 wait_for "triangle of $body" polygon_has "$body" 3
 
+step "zooming in"
+screen_vertex() { vertex "$1" | cut -f3,4; }
+before="$(screen_vertex 1)"
+xdotool key ctrl+equal ctrl+equal
+zoomed() { [ "$(screen_vertex 1)" != "$before" ]; }
+wait_for "larger view" zoomed
+
 step "adding a vertex on the first edge"
 IFS=$'\t' read -r _ _ x0 y0 _ _ <<<"$(vertex 0)"
 IFS=$'\t' read -r _ _ x1 y1 _ _ <<<"$(vertex 1)"
 IFS=$'\t' read -r _ _ x2 y2 _ _ <<<"$(vertex 2)"
-midX=$(((x0 + x1) / 2))
-midY=$(((y0 + y1) / 2))
-xdotool mousemove --sync "$midX" "$midY" click --repeat 2 --delay 60 1
+# A quarter along the edge: its middle is where the new triangle's anchor
+# point sits, which would take the click.
+onEdgeX=$(((3 * x0 + x1) / 4))
+onEdgeY=$(((3 * y0 + y1) / 4))
+xdotool mousemove --sync "$onEdgeX" "$onEdgeY" click --repeat 2 --delay 60 1
 wait_for "fourth vertex" polygon_has "$body" 4
 
 step "dragging the new vertex away from the triangle"
