@@ -201,25 +201,7 @@ QByteArray describeScreen()
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
 }
 
-void startReport()
-{
-    const QString path = qEnvironmentVariable(WidgetGeometryReport::variableName());
-    if (path.isEmpty())
-        return;
-    // Posted, so that it runs once the application object is whole; the
-    // command line builds no widgets and runs no event loop.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [path] {
-            if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-                new WidgetGeometryReport(path, QCoreApplication::instance());
-        },
-        Qt::QueuedConnection);
-}
-
 } // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(startReport)
 
 const char *WidgetGeometryReport::variableName()
 {

@@ -8,7 +8,8 @@
 class QWidget;
 
 // Test-only, and built only with VELTRANE_TEST_HOOKS: when the variable
-// VELTRANE_WIDGET_REPORT names a file, the program keeps that file telling
+// VELTRANE_WIDGET_REPORT names a file (see testhooks.cpp), the program
+// keeps that file telling
 // where its windows, named widgets, labels, inputs, list rows and the
 // vertices of the current polygon are on the screen, so that a test
 // driving real X events knows where to click. The file is replaced whole

@@ -7,6 +7,8 @@
 #   XSESSION_ROOT     the temporary folder holding all of the below
 #   XSESSION_EXAMPLE  the copied example project (shapes.vwb inside)
 #   XSESSION_URLS     the file the URL handler appends every opened URL to
+#   XSESSION_REPORT   where a program built with the test hooks reports its
+#                     widgets' positions (VELTRANE_WIDGET_REPORT)
 #   DISPLAY           the virtual screen
 
 XSESSION_SCREEN_WIDTH=1600
@@ -87,6 +89,9 @@ xsession_prepare_home() {
     export LC_ALL=C.UTF-8
     export LANG=C.UTF-8
 
+    XSESSION_REPORT="$XSESSION_ROOT/widgets"
+    export VELTRANE_WIDGET_REPORT="$XSESSION_REPORT"
+
     XSESSION_EXAMPLE="$XSESSION_ROOT/shapes"
     cp -r "$XSESSION_SOURCE_DIR/examples/shapes" "$XSESSION_EXAMPLE"
 }
@@ -129,4 +134,89 @@ xsession_start() {
 # xsession_windows PID: the ids of the visible windows of that process.
 xsession_windows() {
     xdotool search --all --onlyvisible --pid "$1" 2>/dev/null || true
+}
+
+# xsession_launch LOG PROGRAM ARGUMENTS...: starts the program in the
+# background, its output into LOG; its id is then in XSESSION_PID.
+xsession_launch() {
+    local log="$1"
+    shift
+    rm -f "$XSESSION_REPORT"
+    "$@" >"$log" 2>&1 &
+    XSESSION_PID=$!
+    xsession_track "$XSESSION_PID"
+}
+
+# xsession_first_window PID SECONDS: waits for the process's first visible
+# window and prints its id.
+xsession_first_window() {
+    local window=""
+    local end=$((SECONDS + $2))
+    while [ -z "$window" ]; do
+        window="$(xsession_windows "$1" | head -n1)"
+        [ -n "$window" ] && break
+        if [ "$SECONDS" -ge "$end" ] || ! kill -0 "$1" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.05
+    done
+    echo "$window"
+}
+
+# The report's lines of one kind whose given field equals a text:
+# xsession_report_where KIND FIELD TEXT
+xsession_report_where() {
+    awk -F'\t' -v kind="$1" -v column="$2" -v text="$3" \
+        '$1 == kind && $column == text' "$XSESSION_REPORT" 2>/dev/null
+}
+
+# The centre of the first widget with that object name.
+xsession_widget_centre() {
+    xsession_report_where widget 3 "$1" \
+        | awk -F'\t' 'NR == 1 { print int($4 + $6 / 2), int($5 + $7 / 2) }'
+}
+
+# The centre of the first button showing that text.
+xsession_button_centre() {
+    xsession_report_where widget 8 "$1" \
+        | awk -F'\t' '$2 ~ /Button/ { print int($4 + $6 / 2), int($5 + $7 / 2); exit }'
+}
+
+# The centre of the first menu or menu-bar entry with that text, "&" left out.
+xsession_action_centre() {
+    xsession_report_where action 2 "$1" \
+        | awk -F'\t' 'NR == 1 { print int($3 + $5 / 2), int($4 + $6 / 2) }'
+}
+
+# The centre of the first list row showing that text.
+xsession_row_centre() {
+    xsession_report_where row 3 "$1" \
+        | awk -F'\t' 'NR == 1 { print int($4 + $6 / 2), int($5 + $7 / 2) }'
+}
+
+xsession_has_row() { [ -n "$(xsession_row_centre "$1")" ]; }
+xsession_has_widget() { [ -n "$(xsession_widget_centre "$1")" ]; }
+xsession_has_action() { [ -n "$(xsession_action_centre "$1")" ]; }
+xsession_window_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+xsession_window_gone() { ! xsession_window_shown "$1"; }
+
+xsession_click_at() {
+    xdotool mousemove --sync "$1" "$2" click 1
+}
+
+# xsession_capture WINDOW FILE: a PNG of the window once its drawing has
+# settled, that is two pictures in a row are the same.
+xsession_capture() {
+    local previous="$XSESSION_ROOT/capture-previous.png"
+    local current="$XSESSION_ROOT/capture-current.png"
+    local end=$((SECONDS + 30))
+    import -window "$1" "$previous"
+    while :; do
+        import -window "$1" "$current"
+        if cmp -s "$previous" "$current" || [ "$SECONDS" -ge "$end" ]; then
+            break
+        fi
+        mv "$current" "$previous"
+    done
+    mv "$current" "$2"
 }

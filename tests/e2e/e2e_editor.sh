@@ -25,7 +25,7 @@ xsession_start
 project="$XSESSION_EXAMPLE/shapes.vwb"
 published="$XSESSION_EXAMPLE/shapes.json"
 cp "$XSESSION_EXAMPLE/ball.png" "$XSESSION_EXAMPLE/$body.png"
-report="$XSESSION_ROOT/widgets"
+report="$XSESSION_REPORT"
 log="$XSESSION_ROOT/program.log"
 
 step() {
@@ -56,28 +56,6 @@ wait_for() {
     xsession_wait_until "$stepSeconds" "$@" || fail "no $description within ${stepSeconds}s"
 }
 
-# The report's lines of one kind whose given field equals a text.
-# report_where KIND FIELD TEXT
-report_where() {
-    awk -F'\t' -v kind="$1" -v column="$2" -v text="$3" \
-        '$1 == kind && $column == text' "$report" 2>/dev/null
-}
-
-# The centre of the first visible widget with that object name.
-widget_centre() {
-    report_where widget 3 "$1" | awk -F'\t' 'NR == 1 { print int($4 + $6 / 2), int($5 + $7 / 2) }'
-}
-
-# The centre of the first button showing that text.
-button_centre() {
-    report_where widget 8 "$1" \
-        | awk -F'\t' '$2 ~ /Button/ { print int($4 + $6 / 2), int($5 + $7 / 2); exit }'
-}
-
-row_centre() {
-    report_where row 3 "$1" | awk -F'\t' 'NR == 1 { print int($4 + $6 / 2), int($5 + $7 / 2) }'
-}
-
 # The input on the same line as the label, right of it: its centre and text.
 input_beside_label() {
     awk -F'\t' -v text="$1" '
@@ -101,22 +79,14 @@ input_beside_label() {
         }' "$report"
 }
 
-has_row() { [ -n "$(row_centre "$1")" ]; }
-has_widget() { [ -n "$(widget_centre "$1")" ]; }
-shows_body() { [ -n "$(report_where shown 2 "$1")" ]; }
+shows_body() { [ -n "$(xsession_report_where shown 2 "$1")" ]; }
 polygon_has() {
-    report_where polygon 2 "$1" | awk -F'\t' -v n="$2" '$3 == n && $4 == n { ok = 1 } END { exit !ok }'
+    xsession_report_where polygon 2 "$1" | awk -F'\t' -v n="$2" '$3 == n && $4 == n { ok = 1 } END { exit !ok }'
 }
-vertex() { report_where vertex 2 "$1" | head -n1; }
+vertex() { xsession_report_where vertex 2 "$1" | head -n1; }
 input_shows() { [ "$(input_beside_label "$1" | cut -f2)" = "$2" ]; }
-window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-window_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 file_changed() { ! cmp -s "$1" "$2"; }
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }
-
-click_at() {
-    xdotool mousemove --sync "$1" "$2" click 1
-}
 
 focus_window() {
     local window
@@ -127,38 +97,35 @@ focus_window() {
 
 step "starting $program on $project"
 cp "$project" "$XSESSION_ROOT/project-before.vwb"
-cp "$published" "$XSESSION_ROOT/published-before.json" 2>/dev/null || : >"$XSESSION_ROOT/published-before.json"
-VELTRANE_WIDGET_REPORT="$report" "$program" --gui "$project" >"$log" 2>&1 &
-pid=$!
-xsession_track "$pid"
-wait_for "body list with the example's bodies" has_row crate
-wait_for "shape editor" has_widget graphicsView
-mainWindow="$(xsession_windows "$pid" | head -n1)"
-[ -n "$mainWindow" ] || fail "the program shows no window"
+xsession_launch "$log" "$program" --gui "$project"
+pid="$XSESSION_PID"
+wait_for "body list with the example's bodies" xsession_has_row crate
+wait_for "shape editor" xsession_has_widget graphicsView
+mainWindow="$(xsession_first_window "$pid" "$stepSeconds")" || fail "the program shows no window"
 xdotool windowfocus --sync "$mainWindow"
 
 step "adding the body $body through Add sprites and the file dialog"
-read -r x y <<<"$(button_centre "Add sprites")"
+read -r x y <<<"$(xsession_button_centre "Add sprites")"
 [ -n "${x:-}" ] || fail "no Add sprites button"
-click_at "$x" "$y"
-wait_for "Open Image dialog" window_shown "^Open Image$"
+xsession_click_at "$x" "$y"
+wait_for "Open Image dialog" xsession_window_shown "^Open Image$"
 focus_window "^Open Image$"
 xdotool type --delay 20 "$XSESSION_EXAMPLE/$body.png"
 # The completer may take the first Return for itself.
 accept_dialog() {
     xdotool key Return
-    xsession_wait_until 3 window_gone "^Open Image$"
+    xsession_wait_until 3 xsession_window_gone "^Open Image$"
 }
 wait_for "accepted file dialog" accept_dialog
-wait_for "row of the new body" has_row "$body"
+wait_for "row of the new body" xsession_has_row "$body"
 xdotool windowfocus --sync "$mainWindow"
-read -r x y <<<"$(row_centre "$body")"
-click_at "$x" "$y"
+read -r x y <<<"$(xsession_row_centre "$body")"
+xsession_click_at "$x" "$y"
 wait_for "shape editor showing $body" shows_body "$body"
 
 step "adding a polygon"
-read -r x y <<<"$(widget_centre addPolygonButton)"
-click_at "$x" "$y"
+read -r x y <<<"$(xsession_widget_centre addPolygonButton)"
+xsession_click_at "$x" "$y"
 wait_for "triangle of $body" polygon_has "$body" 3
 
 step "zooming in"
@@ -211,8 +178,8 @@ wait_for "$parameterLabel showing $parameterValue" input_shows "$parameterLabel"
 
 step "undoing and redoing the change"
 # Away from the input, whose own undo would take the keys.
-read -r x y <<<"$(row_centre "$body")"
-click_at "$x" "$y"
+read -r x y <<<"$(xsession_row_centre "$body")"
+xsession_click_at "$x" "$y"
 xdotool key ctrl+z
 input_reverted() { ! input_shows "$parameterLabel" "$parameterValue" && input_ready; }
 wait_for "$parameterLabel undone" input_reverted
