@@ -84,7 +84,7 @@ bool isReported(const QWidget *widget)
     return !widget->objectName().isEmpty() || qobject_cast<const QLabel *>(widget)
         || qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)
         || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
-        || qobject_cast<const QAbstractItemView *>(widget);
+        || qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QMenuBar *>(widget);
 }
 
 void describeRows(const QAbstractItemView *view, QStringList &lines)
