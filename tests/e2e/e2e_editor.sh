@@ -128,10 +128,11 @@ read -r x y <<<"$(xsession_widget_centre addPolygonButton)"
 xsession_click_at "$x" "$y"
 wait_for "triangle of $body" polygon_has "$body" 3
 
-step "zooming in"
+step "zooming to fit"
 screen_vertex() { vertex "$1" | cut -f3,4; }
 before="$(screen_vertex 1)"
-xdotool key ctrl+equal ctrl+equal
+# One step, so that the view has settled once the vertices have moved.
+xdotool key ctrl+0
 zoomed() { [ "$(screen_vertex 1)" != "$before" ]; }
 wait_for "larger view" zoomed
 
@@ -152,7 +153,7 @@ IFS=$'\t' read -r _ _ vx vy before_x before_y <<<"$(vertex 1)"
 read -r dx dy <<<"$(awk -v ax="$x0" -v ay="$y0" -v bx="$x1" -v by="$y1" -v cx="$x2" -v cy="$y2" 'BEGIN {
     nx = ay - by; ny = bx - ax; length_ = sqrt(nx * nx + ny * ny)
     if ((cx - ax) * nx + (cy - ay) * ny > 0) { nx = -nx; ny = -ny }
-    print int(25 * nx / length_), int(25 * ny / length_) }')"
+    print int(60 * nx / length_), int(60 * ny / length_) }')"
 xdotool mousemove --sync "$vx" "$vy" mousedown 1
 for fraction in 1 2 3 4 5; do
     xdotool mousemove --sync $((vx + dx * fraction / 5)) $((vy + dy * fraction / 5))
