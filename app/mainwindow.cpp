@@ -111,8 +111,8 @@ void MainWindow::createZoomWidget()
 
 void MainWindow::createActions()
 {
-    m_publishAction = new GAction(svgIcon(iconToolbarPublishDocument), tr("&Publish"), this,
-                                  SLOT(publish()));
+    m_publishAction
+        = new GAction(svgIcon(iconToolbarPublishDocument), tr("&Publish"), this, SLOT(publish()));
     m_publishAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_P));
     m_publishAction->setStatusTip(tr("Publish shapes"));
 
@@ -125,8 +125,7 @@ void MainWindow::createActions()
     m_addSpritesAction->setStatusTip(tr("Add a new sprite"));
     connect(m_addSpritesAction, &QAction::triggered, m_elementList, &ElementList::openSprite);
 
-    m_removeSpriteAction
-        = new GAction(svgIcon(iconToolbarRemoveSprite), tr("Remove sprite"), this);
+    m_removeSpriteAction = new GAction(svgIcon(iconToolbarRemoveSprite), tr("Remove sprite"), this);
     m_removeSpriteAction->setStatusTip(tr("Remove selected sprites"));
     connect(m_removeSpriteAction, &QAction::triggered, m_elementList, &ElementList::deleteSprite);
 
@@ -191,6 +190,8 @@ void MainWindow::createToolBar()
 
 void MainWindow::setModel(ElementListModel *model)
 {
+    if (!model || model == m_model.get())
+        return;
     const std::unique_ptr<ElementListModel> previous = std::move(m_model);
     m_model.reset(model);
 
@@ -330,8 +331,8 @@ void MainWindow::publishAs()
         publish();
         return;
     }
-    const QString chosen
-        = PublishTarget::ask(this, m_exporter, PublishTarget::suggestion(m_model->exportFileName()));
+    const QString chosen = PublishTarget::ask(this, m_exporter,
+                                              PublishTarget::suggestion(m_model->exportFileName()));
     if (chosen.isEmpty())
         return;
     m_model->setExportFileName(chosen);

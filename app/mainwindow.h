@@ -53,7 +53,8 @@ public Q_SLOTS:
     void exporterChanged(Exporter *exporter);
     void elementChanged(Element *element);
     void updateParameters(Fixture *fixture);
-    // Takes the model and deletes the one it replaces.
+    // Takes the model and deletes the one it replaces; null or the current
+    // model changes nothing.
     void setModel(ElementListModel *model);
     void publishAs();
     void publish();

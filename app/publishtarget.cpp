@@ -27,8 +27,7 @@ QString PublishTarget::suggestion(const QString &storedTarget)
     if (!storedTarget.isEmpty())
         return storedTarget;
     GSettings settings;
-    return settings
-        .value(lastExportFileNameKey, settings.value(lastExportNameKey, QString()))
+    return settings.value(lastExportFileNameKey, settings.value(lastExportNameKey, QString()))
         .toString();
 }
 

@@ -1,0 +1,888 @@
+#include "documenttyperegistry.h"
+#include "element.h"
+#include "elementlist.h"
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "exporterfolder.h"
+#include "exporterloader.h"
+#include "exporterregistry.h"
+#include "exportsettings.h"
+#include "fixture.h"
+#include "gcombobox.h"
+#include "genericdoublespinbox.h"
+#include "genericparameterhelper.h"
+#include "genericsettingsfield.h"
+#include "gfiledialog.h"
+#include "gsettings.h"
+#include "imagedetails.h"
+#include "mainwindow.h"
+#include "metrics.h"
+#include "projectfilewriter.h"
+#include "shapeeditor.h"
+#include "sidebar.h"
+#include "testapplication.h"
+#include "testmain.h"
+#include "zoomwidget.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QImage>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMutex>
+#include <QPointer>
+#include <QSet>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+// Qt's object hooks, from a private header of Qt Core: called as every
+// QObject is made and destroyed.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
+namespace {
+
+// The QObjects alive, so that a test can count the documents nobody owns.
+namespace LiveObjects {
+
+enum HookIndex { AddQObject = 3, RemoveQObject = 4 };
+
+QMutex mutex;
+QSet<QObject *> objects;
+
+void added(QObject *object)
+{
+    QMutexLocker locker(&mutex);
+    objects.insert(object);
+}
+
+void removed(QObject *object)
+{
+    QMutexLocker locker(&mutex);
+    objects.remove(object);
+}
+
+void track()
+{
+    qtHookData[AddQObject] = reinterpret_cast<quintptr>(&added);
+    qtHookData[RemoveQObject] = reinterpret_cast<quintptr>(&removed);
+}
+
+// Before the process ends: objects that outlive the sets are not followed.
+void stopTracking()
+{
+    qtHookData[AddQObject] = 0;
+    qtHookData[RemoveQObject] = 0;
+}
+
+int documentCount()
+{
+    QMutexLocker locker(&mutex);
+    return int(std::count_if(objects.cbegin(), objects.cend(), [](QObject *object) {
+        return qobject_cast<ElementListModel *>(object) != nullptr;
+    }));
+}
+
+} // namespace LiveObjects
+
+const QString singleFileExporter = QStringLiteral("box2d-json");
+const QString multiFileExporter = QStringLiteral("generic-json-multi");
+
+// Answers every modal widget from the event loop and records it: a message
+// box as "title: text", any other dialog by its title. The next queued button
+// text is clicked; without one the dialog is rejected.
+class ModalRecorder : public QObject
+{
+public:
+    explicit ModalRecorder(QStringList buttons = {}) : m_buttons(std::move(buttons))
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &ModalRecorder::poll);
+        m_timer.start();
+    }
+
+    QStringList seen;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("answeredByTest").toBool())
+            return;
+        modal->setProperty("answeredByTest", true);
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+        else
+            seen << modal->windowTitle();
+        const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
+        for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {
+            if (!wanted.isEmpty() && button->text() == wanted) {
+                button->click();
+                return;
+            }
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    }
+
+    QStringList m_buttons;
+    QTimer m_timer;
+};
+
+// A menu's or tool bar's items as texts; "-" for a separator.
+QStringList itemTexts(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QMenu *menuTitled(QMainWindow *window, const QString &title)
+{
+    for (QAction *action : window->menuBar()->actions()) {
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+QAction *actionTexted(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void writeImage(const QString &path)
+{
+    QImage image(16, 12, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path));
+}
+
+QList<GenericParameter *> editedParameters(const GenericSettingsField *field)
+{
+    QList<GenericParameter *> parameters;
+    for (GenericParameterHelper *editor : field->editors())
+        parameters << editor->parameter();
+    return parameters;
+}
+
+QSet<GenericDataProvider *> boundProviders(const GenericSettingsField *field)
+{
+    QSet<GenericDataProvider *> providers;
+    for (GenericParameterHelper *editor : field->editors())
+        providers << editor->dataProvider();
+    return providers;
+}
+
+} // namespace
+
+// The document window over the shipped exporters: panes, menus and tool bar,
+// opening and its failures, the routing of exporter and parameter changes,
+// and publishing with its target rules, dialogs and usage events.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void newWindowShowsAnEmptyDocument();
+    void registryBuildsTheWindow();
+    void menusInOrder_data();
+    void menusInOrder();
+    void toolBarItemsInOrder();
+    void openingIntoAnUntouchedWindowReplacesTheDocument();
+    void missingImagesOnOpening_data();
+    void missingImagesOnOpening();
+    void failedOpeningKeepsTheDocument_data();
+    void failedOpeningKeepsTheDocument();
+    void selectingABodyRoutesItToThePanes();
+    void queuedRedisplayFollowsTheDocument();
+    void installingTheCurrentModelAgainKeepsIt();
+    void switchingExporterRebuildsTheBoxes();
+    void globalChangeRefreshesTheFixtureBox();
+    void publishTargetRules_data();
+    void publishTargetRules();
+    void publishAsChoosesTheTarget_data();
+    void publishAsChoosesTheTarget();
+    void publishAsSuggestion_data();
+    void publishAsSuggestion();
+    void undoingTheTargetKeepsTheSetting();
+    void publisherFailureShowsOneBox();
+    void noUsageEventWithoutConsent();
+
+private:
+    MainWindow *newWindow(const QString &exporterName = QString(),
+                          const QString &target = QString(), int bodies = 0);
+    // The example project copied into the test's folder.
+    QString exampleCopy();
+    QString writeProjectWithMissingImage();
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QPointer<MainWindow>> m_windows;
+    // Keeps the application's window list from running empty, which would
+    // end the application.
+    QPointer<MainWindow> m_keeper;
+    QList<GFileDialog::Request> m_dialogs;
+    QList<std::optional<QStringList>> m_dialogAnswers;
+    bool m_dialogThrows = false;
+    QList<QJsonObject> m_publishEvents;
+};
+
+void TestMainWindow::initTestCase()
+{
+    ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
+    QVERIFY(ExporterRegistry::instance()->exporters().contains(singleFileExporter));
+    QVERIFY(ExporterRegistry::instance()->exporters().contains(multiFileExporter));
+
+    GFileDialog::setRunner([this](const GFileDialog::Request &request) {
+        m_dialogs << request;
+        if (m_dialogThrows)
+            throw Error(QStringLiteral("search folder vanished"), QString(), -1);
+        return m_dialogAnswers.isEmpty() ? std::nullopt : m_dialogAnswers.takeFirst();
+    });
+
+    // With consent but without a tracking id: the records stay in the
+    // process, and the hook sees every event.
+    GSettings().setSendStatisticsEnabled(true);
+    Metrics::initialize(QString());
+    Metrics::setSubmitHook([this](const QString &event, const QJsonObject &properties) {
+        if (event == QLatin1String("vn publish"))
+            m_publishEvents << properties;
+    });
+    m_keeper = new MainWindow;
+}
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs.clear();
+    m_dialogAnswers.clear();
+    m_dialogThrows = false;
+    m_publishEvents.clear();
+    GSettings settings;
+    for (const char *key : {"lastExportFileName", "lastExportName", "lastExporter"})
+        settings.remove(QLatin1String(key));
+}
+
+void TestMainWindow::cleanup()
+{
+    for (const QPointer<MainWindow> &window : qAsConst(m_windows))
+        delete window.data();
+    m_windows.clear();
+    m_dir.reset();
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    Metrics::setSubmitHook({});
+    Metrics::destroyInstance();
+    GFileDialog::setRunner({});
+}
+
+MainWindow *TestMainWindow::newWindow(const QString &exporterName, const QString &target,
+                                      int bodies)
+{
+    auto *window = new MainWindow;
+    m_windows << window;
+    if (exporterName.isEmpty())
+        return window;
+    auto *document = new ElementListModel;
+    document->setExporter(ExporterRegistry::instance()->find(exporterName));
+    for (int body = 0; body < bodies; ++body) {
+        const QString image = path(QStringLiteral("body%1.png").arg(body));
+        writeImage(image);
+        document->addImageFile(image);
+    }
+    if (!target.isEmpty())
+        document->setExportFileName(target);
+    document->clearUndoStack();
+    document->setModified(false);
+    window->setModel(document);
+    return window;
+}
+
+QString TestMainWindow::exampleCopy()
+{
+    const QDir example(QStringLiteral(VELTRANE_EXAMPLES_DIR "/shapes"));
+    for (const QString &name : example.entryList(QDir::Files))
+        QFile::copy(example.filePath(name), path(name));
+    return path(QStringLiteral("shapes.vwb"));
+}
+
+QString TestMainWindow::writeProjectWithMissingImage()
+{
+    ElementListModel document;
+    document.setExporter(ExporterRegistry::instance()->find(singleFileExporter));
+    const QString image = path(QStringLiteral("gone.png"));
+    writeImage(image);
+    document.addImageFile(image);
+    const QString project = path(QStringLiteral("missing.vwb"));
+    if (!ProjectFileWriter().writeFile(project, &document))
+        return QString();
+    QFile::remove(image);
+    return project;
+}
+
+void TestMainWindow::newWindowShowsAnEmptyDocument()
+{
+    MainWindow *window = newWindow();
+    QCOMPARE(window->model()->rowCount(), 0);
+    QVERIFY(!window->shapeEditor()->element());
+    QVERIFY(window->model()->exporter());
+    const auto *combo = window->sideBar()->exportSettings()->findChild<GComboBox *>(
+        QStringLiteral("exporterComboBox"));
+    QCOMPARE(window->exporterName(), combo->currentData().toString());
+
+    const auto *splitter = window->findChild<QSplitter *>(QStringLiteral("mainWindowSplitter"));
+    QVERIFY(splitter);
+    QVERIFY(!splitter->childrenCollapsible());
+    QCOMPARE(splitter->count(), 3);
+    QCOMPARE(splitter->widget(0), window->elementList());
+    QCOMPARE(splitter->widget(1), window->shapeEditor());
+    QCOMPARE(splitter->widget(2), window->sideBar());
+    QCOMPARE(window->zoomWidget()->parentWidget(), window->statusBar());
+
+    const QList<QAction *> edit = menuTitled(window, QStringLiteral("&Edit"))->actions();
+    QCOMPARE(edit.size(), 3);
+    QCOMPARE(edit.at(0)->text(), QStringLiteral("Add sprites"));
+    QCOMPARE(edit.at(1)->shortcut(), QKeySequence(QKeySequence::Undo));
+    QCOMPARE(edit.at(2)->shortcut(), QKeySequence(QKeySequence::Redo));
+
+    window->model()->setExporter(nullptr);
+    QCOMPARE(window->exporterName(), QString());
+}
+
+void TestMainWindow::registryBuildsTheWindow()
+{
+    DocumentTypeRegistry registry;
+    registry.registerDocumentType(QStringLiteral("Veltrane.Project"), QStringLiteral("Project"),
+                                  QStringLiteral(".vwb"), QString(), true, false, true,
+                                  MainWindow::staticMetaObject);
+    std::unique_ptr<GMainWindow> window(DocumentTypeRegistry::createWindow(registry.defaultType()));
+    QVERIFY(qobject_cast<MainWindow *>(window.get()));
+}
+
+void TestMainWindow::menusInOrder_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("file") << "&File"
+                          << QStringList {"&New project",
+                                          "&Open project...",
+                                          "Open recent",
+                                          "-",
+                                          "Close",
+                                          "&Save project",
+                                          "Save &As...",
+                                          "-",
+                                          "&Publish",
+                                          "Publish As",
+                                          "-",
+                                          "-",
+                                          "Preferences...",
+                                          "-",
+                                          "E&xit"};
+    QTest::newRow("edit") << "&Edit" << QStringList {"Add sprites", "Undo", "Redo"};
+    QTest::newRow("view") << "&View" << QStringList {"Zoom In", "Zoom Out", "Zoom 1:1", "Zoom Fit"};
+    QTest::newRow("help") << "&Help"
+                          << QStringList {"&About Veltrane",      "Documentation...",
+                                          "Tutorials...",         "License Agreements...",
+                                          "Acknowledgements...",  "Send feedback ...",
+                                          "Check for updates ..."};
+    QTest::newRow("menu bar") << QString()
+                              << QStringList {"&File", "-", "&Edit", "&View", "&Window", "&Help"};
+}
+
+void TestMainWindow::menusInOrder()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    MainWindow *window = newWindow();
+    QList<QAction *> actions = window->menuBar()->actions();
+    if (!title.isEmpty()) {
+        QMenu *menu = menuTitled(window, title);
+        QVERIFY(menu);
+        actions = menu->actions();
+    }
+    QStringList texts = itemTexts(actions);
+    // The undo stack's actions name the command to undo after the word.
+    texts.replaceInStrings(QRegularExpression(QStringLiteral("^(Undo|Redo) .*")),
+                           QStringLiteral("\\1"));
+    QCOMPARE(texts, items);
+}
+
+void TestMainWindow::toolBarItemsInOrder()
+{
+    MainWindow *window = newWindow();
+    const QToolBar *toolBar = window->findChild<QToolBar *>();
+    QVERIFY(toolBar);
+    QStringList items;
+    for (QAction *action : toolBar->actions()) {
+        QWidget *widget = toolBar->widgetForAction(action);
+        if (qobject_cast<QToolButton *>(widget))
+            items << action->text();
+        else
+            items << (widget->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding
+                          ? QStringLiteral("<stretch>")
+                          : QStringLiteral("<%1>").arg(widget->minimumWidth()));
+    }
+    QCOMPARE(items,
+             (QStringList {"&New project", "&Open project...", "&Save project", "<50>",
+                           "Add sprites", "Remove sprite", "Clone sprite", "<50>", "&Publish",
+                           "<stretch>", "Tutorials...", "Send feedback ..."}));
+}
+
+void TestMainWindow::openingIntoAnUntouchedWindowReplacesTheDocument()
+{
+    MainWindow *window = newWindow();
+    QPointer<ElementListModel> empty = window->model();
+    ModalRecorder modals;
+    QVERIFY(window->openDocumentFile(exampleCopy()));
+    QVERIFY(modals.seen.isEmpty());
+    QVERIFY(!empty);
+    QCOMPARE(window->model()->rowCount(), 3);
+    QCOMPARE(window->exporterName(), singleFileExporter);
+    QVERIFY(!window->isModified());
+    QVERIFY(window->shapeEditor()->element());
+
+    const QList<QAction *> edit = menuTitled(window, QStringLiteral("&Edit"))->actions();
+    QCOMPARE(edit.size(), 3);
+    QCOMPARE(edit.at(1)->parent(), window->model());
+    QCOMPARE(edit.at(2)->parent(), window->model());
+}
+
+void TestMainWindow::missingImagesOnOpening_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("removed") << "Remove from project"
+                             << QStringList {"Sprites not found", "Summary"} << true;
+    QTest::newRow("kept") << "Continue without sprite" << QStringList {"Sprites not found"}
+                          << false;
+}
+
+void TestMainWindow::missingImagesOnOpening()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, dialogs);
+    QFETCH(bool, modified);
+    const QString project = writeProjectWithMissingImage();
+    QVERIFY(!project.isEmpty());
+    MainWindow *window = newWindow();
+    ModalRecorder modals({answer});
+    QVERIFY(window->openDocumentFile(project));
+    QCOMPARE(modals.seen, dialogs);
+    QCOMPARE(window->isModified(), modified);
+    QCOMPARE(window->model()->element(0)->imageFileNames().isEmpty(), modified);
+}
+
+void TestMainWindow::failedOpeningKeepsTheDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a project") << "garbage"
+                                   << "Error: ";
+    QTest::newRow("unknown exporter") << "unknown exporter"
+                                      << "Error: File was created using unknown exporter "
+                                         "elsewhere. Please install this exporter.";
+    // The reader has returned the new document when the resolver raises.
+    QTest::newRow("resolver raises") << "resolver"
+                                     << "Error: search folder vanished";
+}
+
+void TestMainWindow::failedOpeningKeepsTheDocument()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QString project = path(QStringLiteral("broken.vwb"));
+    QStringList buttons;
+    if (kind == QLatin1String("garbage")) {
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a project at all");
+    } else if (kind == QLatin1String("unknown exporter")) {
+        const QString folder = ExporterFolder::write(
+            path(QStringLiteral("exporters")), QStringLiteral("elsewhere"),
+            ExporterFolder::description(QStringLiteral("<name>elsewhere</name>")));
+        const std::unique_ptr<Exporter> unregistered = ExporterLoader().load(folder);
+        ElementListModel document;
+        document.setExporter(unregistered.get());
+        QVERIFY(ProjectFileWriter().writeFile(project, &document));
+    } else {
+        project = writeProjectWithMissingImage();
+        buttons << QStringLiteral("Search...");
+        m_dialogThrows = true;
+    }
+    MainWindow *window = newWindow(singleFileExporter, path(QStringLiteral("kept.json")), 1);
+    ElementListModel *before = window->model();
+    const int documents = LiveObjects::documentCount();
+    ModalRecorder modals(buttons);
+    QVERIFY(!window->openDocumentFile(project));
+    QCOMPARE(LiveObjects::documentCount(), documents);
+    QCOMPARE(window->model(), before);
+    QCOMPARE(window->model()->rowCount(), 1);
+    QCOMPARE(window->model()->exportFileName(), path(QStringLiteral("kept.json")));
+    const QString last = modals.seen.value(modals.seen.size() - 1);
+    QVERIFY2(last.startsWith(message), qPrintable(modals.seen.join(QLatin1Char('|'))));
+    QCOMPARE(modals.seen.filter(QRegularExpression(QStringLiteral("^Error: "))).size(), 1);
+}
+
+// Each body chosen in the list reaches the shape editor, the body box, the
+// image details and, through the editor's scene, the fixture box; a list
+// that shows no body leaves both boxes unbound.
+void TestMainWindow::selectingABodyRoutesItToThePanes()
+{
+    MainWindow *window = newWindow();
+    QVERIFY(window->openDocumentFile(exampleCopy()));
+    auto *list = window->elementList()->findChild<QListView *>(QStringLiteral("elementList"));
+    const SideBar *sideBar = window->sideBar();
+    const auto *images
+        = sideBar->imageDetails()->findChild<QComboBox *>(QStringLiteral("imageFileNameComboBox"));
+    QVERIFY(list && images);
+    QCOMPARE(list->model()->rowCount(), 3);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        list->setCurrentIndex(index);
+        Element *body = window->shapeEditor()->element();
+        QVERIFY(body);
+        QCOMPARE(body->name(), index.data().toString());
+        QCOMPARE(boundProviders(sideBar->bodySettingsField()), QSet<GenericDataProvider *> {body});
+        QVERIFY(!body->fixtures().isEmpty());
+        QCOMPARE(boundProviders(sideBar->fixtureSettingsField()),
+                 QSet<GenericDataProvider *> {body->fixtures().first()});
+        QCOMPARE(images->currentData().toString(), body->currentImageName());
+    }
+
+    window->elementList()
+        ->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))
+        ->setText(QStringLiteral("no such body"));
+    QVERIFY(!window->shapeEditor()->element());
+    QCOMPARE(boundProviders(sideBar->bodySettingsField()), QSet<GenericDataProvider *> {nullptr});
+    QCOMPARE(boundProviders(sideBar->fixtureSettingsField()),
+             QSet<GenericDataProvider *> {nullptr});
+}
+
+// The list turns to a changed body once the change is handled; a turn still
+// queued when the document is replaced is dropped with the old document.
+void TestMainWindow::queuedRedisplayFollowsTheDocument()
+{
+    MainWindow *window = newWindow(singleFileExporter, QString(), 2);
+    Element *first = window->model()->element(0);
+    Element *second = window->model()->element(1);
+    QCOMPARE(window->shapeEditor()->element(), first);
+    Q_EMIT window->model()->redisplayElement(second);
+    QCOMPARE(window->shapeEditor()->element(), first);
+    QTRY_COMPARE(window->shapeEditor()->element(), second);
+
+    Q_EMIT window->model()->redisplayElement(first);
+    window->setModel(new ElementListModel);
+    QCoreApplication::processEvents();
+    QVERIFY(!window->shapeEditor()->element());
+}
+
+void TestMainWindow::installingTheCurrentModelAgainKeepsIt()
+{
+    MainWindow *window = newWindow(singleFileExporter, QString(), 1);
+    QPointer<ElementListModel> document = window->model();
+    window->setModel(document);
+    window->setModel(nullptr);
+    QCOMPARE(window->model(), document.data());
+    QCOMPARE(menuTitled(window, QStringLiteral("&Edit"))->actions().size(), 3);
+}
+
+void TestMainWindow::switchingExporterRebuildsTheBoxes()
+{
+    MainWindow *window = newWindow(singleFileExporter, QString(), 1);
+    auto *combo = window->sideBar()->exportSettings()->findChild<GComboBox *>(
+        QStringLiteral("exporterComboBox"));
+    const int index = combo->findData(QStringLiteral("chipmunk-json"));
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+
+    Exporter *chipmunk = ExporterRegistry::instance()->find(QStringLiteral("chipmunk-json"));
+    QCOMPARE(window->model()->exporter(), chipmunk);
+    QCOMPARE(GSettings().value(QStringLiteral("lastExporter")).toString(),
+             QStringLiteral("chipmunk-json"));
+    const SideBar *sideBar = window->sideBar();
+    const QList<QPair<GenericSettingsField *, QList<GenericParameter *>>> boxes
+        = {{sideBar->globalSettingsField(), chipmunk->globalParameters()},
+           {sideBar->bodySettingsField(), chipmunk->bodyParameters()},
+           {sideBar->fixtureSettingsField(), chipmunk->fixtureParameters()}};
+    int editors = 0;
+    for (const auto &box : boxes) {
+        QCOMPARE(box.first->isEmpty(), box.second.isEmpty());
+        for (GenericParameter *parameter : editedParameters(box.first))
+            QVERIFY(box.second.contains(parameter));
+        editors += box.first->editors().size();
+    }
+    QVERIFY(editors > 0);
+    QVERIFY(!window->isModified());
+}
+
+// A fixture value changed behind the editors' back shows once a document
+// parameter changes.
+void TestMainWindow::globalChangeRefreshesTheFixtureBox()
+{
+    MainWindow *window = newWindow();
+    QVERIFY(window->openDocumentFile(exampleCopy()));
+    GenericDoubleSpinBox *density = nullptr;
+    for (GenericParameterHelper *editor : window->sideBar()->fixtureSettingsField()->editors()) {
+        if (editor->parameter()->name() == QLatin1String("density"))
+            density = dynamic_cast<GenericDoubleSpinBox *>(editor);
+    }
+    QVERIFY(density);
+    GenericDataProvider *fixture = density->dataProvider();
+    QVERIFY(fixture);
+    fixture->setUndoEnabled(false);
+    fixture->setValue(QStringLiteral("density"), 7.25);
+    fixture->setUndoEnabled(true);
+    QVERIFY(density->value() != 7.25);
+
+    window->model()->setValue(QStringLiteral("ptm_ratio"), 64.0);
+    QCOMPARE(density->value(), 7.25);
+}
+
+void TestMainWindow::publishTargetRules_data()
+{
+    QTest::addColumn<QString>("exporter");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("dialog");
+    const QString single = singleFileExporter;
+    const QString multi = multiFileExporter;
+    QTest::newRow("single, none") << single << "" << true;
+    QTest::newRow("single, with extension") << single << "out.json" << false;
+    QTest::newRow("single, other extension") << single << "out.txt" << true;
+    QTest::newRow("single, extension in capitals") << single << "out.JSON" << true;
+    QTest::newRow("single, folder") << single << "folder" << true;
+    QTest::newRow("multi, none") << multi << "" << true;
+    QTest::newRow("multi, folder") << multi << "folder" << false;
+    QTest::newRow("multi, deleted folder") << multi << "deleted" << true;
+    QTest::newRow("multi, file name") << multi << "out.json" << true;
+}
+
+// Every dialog is cancelled: one usage event per call either way.
+void TestMainWindow::publishTargetRules()
+{
+    QFETCH(QString, exporter);
+    QFETCH(QString, target);
+    QFETCH(bool, dialog);
+    QDir(m_dir->path()).mkdir(QStringLiteral("folder"));
+    const QString stored = target.isEmpty() ? QString() : path(target);
+    MainWindow *window = newWindow(exporter, stored, 1);
+    QAction *publish
+        = actionTexted(menuTitled(window, QStringLiteral("&File")), QStringLiteral("&Publish"));
+    QVERIFY(publish);
+    QCOMPARE(publish->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+
+    ModalRecorder modals;
+    publish->trigger();
+
+    QCOMPARE(m_publishEvents.size(), 1);
+    QCOMPARE(m_publishEvents.first().value("exporter").toString(), exporter);
+    QCOMPARE(m_publishEvents.first().value("number of sprites").toInt(), 1);
+    QVERIFY(modals.seen.isEmpty());
+    QCOMPARE(m_dialogs.size(), dialog ? 1 : 0);
+    QCOMPARE(window->model()->exportFileName(), stored);
+    const bool multiFile = exporter == multiFileExporter;
+    if (dialog) {
+        const GFileDialog::Request request = m_dialogs.first();
+        QCOMPARE(request.kind,
+                 multiFile ? GFileDialog::Kind::ExistingDirectory : GFileDialog::Kind::SaveFile);
+        QCOMPARE(request.caption, QStringLiteral("Publish file"));
+        QCOMPARE(request.parent, window);
+        QCOMPARE(request.directory, stored);
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.json"))));
+        return;
+    }
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Data written to \"%1\"").arg(stored));
+    if (multiFile)
+        QVERIFY(!QDir(stored).entryList(QDir::Files).isEmpty());
+    else
+        QVERIFY(QFileInfo(stored).size() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(window->statusBar()->currentMessage(), QString(), 6000);
+}
+
+void TestMainWindow::publishAsChoosesTheTarget_data()
+{
+    QTest::addColumn<QString>("exporter");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("stored");
+    const QString single = singleFileExporter;
+    QTest::newRow("without extension") << single << "result"
+                                       << "result.json";
+    QTest::newRow("with extension") << single << "result.json"
+                                    << "result.json";
+    QTest::newRow("extension in capitals") << single << "result.JSON"
+                                           << "result.JSON.json";
+    QTest::newRow("folder") << multiFileExporter << "folder"
+                            << "folder";
+}
+
+// A new document published with Ctrl+P: the dialog's choice is stored in
+// the document and the settings, and published; the nested publish counts
+// a second event.
+void TestMainWindow::publishAsChoosesTheTarget()
+{
+    QFETCH(QString, exporter);
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
+    QDir(m_dir->path()).mkdir(QStringLiteral("folder"));
+    MainWindow *window = newWindow(exporter, QString(), 1);
+    m_dialogAnswers << QStringList {path(answer)};
+    window->publish();
+
+    QCOMPARE(m_dialogs.size(), 1);
+    if (exporter == singleFileExporter) {
+        QCOMPARE(m_dialogs.first().defaultSuffix, QStringLiteral("json"));
+        QVERIFY(m_dialogs.first().filter.contains(QStringLiteral("Box2D (JSON)")));
+    } else {
+        QVERIFY(m_dialogs.first().options.testFlag(QFileDialog::ShowDirsOnly));
+    }
+    QCOMPARE(m_publishEvents.size(), 2);
+    QCOMPARE(window->model()->exportFileName(), path(stored));
+    QCOMPARE(GSettings().value(QStringLiteral("lastExportFileName")).toString(), path(stored));
+    QVERIFY(window->isModified());
+    QVERIFY(QFileInfo::exists(path(stored)));
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Data written to \"%1\"").arg(path(stored)));
+}
+
+void TestMainWindow::publishAsSuggestion_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("lastExportFileName");
+    QTest::addColumn<QString>("lastExportName");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("last target") << ""
+                                 << "/x/a.json"
+                                 << "/x/old.json"
+                                 << "/x/a.json";
+    QTest::newRow("former key only") << ""
+                                     << ""
+                                     << "/x/old.json"
+                                     << "/x/old.json";
+    QTest::newRow("stored target fits") << "/x/c.json"
+                                        << "/x/a.json"
+                                        << ""
+                                        << "/x/c.json";
+}
+
+// Publish As always asks, even when the stored target would do.
+void TestMainWindow::publishAsSuggestion()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, lastExportFileName);
+    QFETCH(QString, lastExportName);
+    QFETCH(QString, suggested);
+    GSettings settings;
+    if (!lastExportFileName.isEmpty())
+        settings.setValue(QStringLiteral("lastExportFileName"), lastExportFileName);
+    if (!lastExportName.isEmpty())
+        settings.setValue(QStringLiteral("lastExportName"), lastExportName);
+    MainWindow *window = newWindow(singleFileExporter, stored);
+    QAction *publishAs
+        = actionTexted(menuTitled(window, QStringLiteral("&File")), QStringLiteral("Publish As"));
+    QCOMPARE(publishAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+    publishAs->trigger();
+
+    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(m_dialogs.first().directory, suggested);
+    QCOMPARE(m_publishEvents.size(), 0);
+    QCOMPARE(window->model()->exportFileName(), stored);
+    QVERIFY(!window->isModified());
+}
+
+void TestMainWindow::undoingTheTargetKeepsTheSetting()
+{
+    const QString first = path(QStringLiteral("first.json"));
+    const QString second = path(QStringLiteral("second.json"));
+    MainWindow *window = newWindow(singleFileExporter, first, 1);
+    m_dialogAnswers << QStringList {second};
+    window->publishAs();
+    QCOMPARE(window->model()->exportFileName(), second);
+
+    QAction *undo = menuTitled(window, QStringLiteral("&Edit"))->actions().at(1);
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(window->model()->exportFileName(), first);
+    QCOMPARE(GSettings().value(QStringLiteral("lastExportFileName")).toString(), second);
+}
+
+void TestMainWindow::publisherFailureShowsOneBox()
+{
+    // A folder where the file should go cannot be replaced by the file.
+    const QString target = path(QStringLiteral("taken.json"));
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
+    MainWindow *window = newWindow(singleFileExporter, target, 1);
+    window->statusBar()->showMessage(QStringLiteral("before"));
+    ModalRecorder modals;
+    window->publish();
+
+    QCOMPARE(modals.seen.size(), 1);
+    QVERIFY2(modals.seen.first().startsWith(QStringLiteral("Publish failed: ")),
+             qPrintable(modals.seen.first()));
+    QVERIFY(modals.seen.first().contains(target));
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("before"));
+    QCOMPARE(window->model()->exportFileName(), target);
+    QCOMPARE(m_dialogs.size(), 0);
+    QCOMPARE(m_publishEvents.size(), 1);
+}
+
+void TestMainWindow::noUsageEventWithoutConsent()
+{
+    MainWindow *window = newWindow(singleFileExporter, path(QStringLiteral("out.json")), 1);
+    Metrics::instance()->setEnabled(false);
+    window->publish();
+    Metrics::instance()->setEnabled(true);
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("out.json"))));
+    QCOMPARE(m_publishEvents.size(), 0);
+    QCOMPARE(Metrics::instance()->queuedRecordCount(), 0);
+    QCOMPARE(Metrics::instance()->pendingReplyCount(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    isolateTestEnvironment();
+    LiveObjects::track();
+    GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());
+    int appArgc = 1;
+    TestApplication application(appArgc, argv);
+    TestMainWindow test;
+    const int result = QTest::qExec(&test, argc, argv);
+    LiveObjects::stopTracking();
+    return result;
+}
+
+#include "tst_mainwindow.moc"
