@@ -32,8 +32,7 @@ QString consentText(const QString &userId)
     QString items;
     for (const QString &item : TrackingAgreement::carriedItems(userId))
         items += QStringLiteral("<li>%1</li>").arg(item.toHtmlEscaped());
-    return Preferences::tr("<b>Please help us to improve Veltrane!</b>")
-        + QStringLiteral("<p>")
+    return Preferences::tr("<b>Please help us to improve Veltrane!</b>") + QStringLiteral("<p>")
         + Preferences::tr("We'd like to improve Veltrane - making it a better tool for you.")
         + QStringLiteral("<br/>")
         + Preferences::tr("To do this we need some more information about how people are using "

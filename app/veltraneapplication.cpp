@@ -41,8 +41,7 @@ QString lastExporterName()
 // serial numbers) are not files.
 bool isFileArgument(const QString &argument)
 {
-    return !argument.startsWith(QLatin1String("--"))
-        && !argument.startsWith(QLatin1String("-psn"));
+    return !argument.startsWith(QLatin1String("--")) && !argument.startsWith(QLatin1String("-psn"));
 }
 
 } // namespace
@@ -54,9 +53,9 @@ VeltraneApplication::VeltraneApplication(int &argc, char **argv)
     ExporterRegistry::instance()->setReporter(&m_exporterReporter);
     initApplicationTheme(this, toolTipAndMenuStyleSheet);
     setSvgAccentColor("#1b601d");
-    DocumentTypeRegistry::instance()->registerDocumentType(
-        "Veltrane.SpriteSheet", "Veltrane Sheet", ".vwb", "document.ico", true, true, true,
-        MainWindow::staticMetaObject);
+    DocumentTypeRegistry::instance()->registerDocumentType("Veltrane.SpriteSheet", "Veltrane Sheet",
+                                                           ".vwb", "document.ico", true, true, true,
+                                                           MainWindow::staticMetaObject);
     connect(this, &QCoreApplication::aboutToQuit, this, &VeltraneApplication::quitting);
     m_networkTasksTimer.setSingleShot(true);
     connect(&m_networkTasksTimer, &QTimer::timeout, this,
@@ -130,7 +129,8 @@ void VeltraneApplication::quitting()
 
 void VeltraneApplication::showFeedbackDialog()
 {
-    FeedbackDialog dialog(activeMainWindow(), {{QStringLiteral("lastExporter"), lastExporterName()}},
+    FeedbackDialog dialog(activeMainWindow(),
+                          {{QStringLiteral("lastExporter"), lastExporterName()}},
                           {QStringLiteral("exporter")});
     dialog.exec();
 }

@@ -49,8 +49,7 @@ QString TrackingAgreement::localizedText(bool plain)
 
 QStringList TrackingAgreement::carriedItems(const QString &userId)
 {
-    const QString identifier
-        = userId.isEmpty()
+    const QString identifier = userId.isEmpty()
         ? QCoreApplication::translate("TrackingAgreement",
                                       "a random identifier of this installation and the time of "
                                       "each record")
@@ -80,9 +79,8 @@ QStringList TrackingAgreement::carriedItems(const QString &userId)
                                     "the country your connection comes from, as the "
                                     "statistics service looks it up"),
         QCoreApplication::translate("TrackingAgreement",
-                                    "usage events: start, quit, publish (with the exporter "
-                                    "name and the number of sprites), help items shown and their "
-                                    "links opened, the variants of split tests"),
+                                    "usage events: start, quit and publish, the last with "
+                                    "the exporter name and the number of sprites"),
         QCoreApplication::translate("TrackingAgreement",
                                     "each change of this consent, also when you switch it off"),
         identifier,

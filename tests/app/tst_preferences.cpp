@@ -30,8 +30,7 @@ const QString gridColor1Key = QStringLiteral("gridColor1");
 const QString gridColor2Key = QStringLiteral("gridColor2");
 const QString customExporterPathKey = QStringLiteral("customExporterPath");
 
-template<typename Widget>
-Widget *child(const Preferences &dialog, const char *name)
+template<typename Widget> Widget *child(const Preferences &dialog, const char *name)
 {
     auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
     if (!widget)
@@ -105,9 +104,9 @@ void TestPreferences::initTestCase()
 void TestPreferences::init()
 {
     GlobalSettings settings;
-    for (const QString &key : {gridColor1Key, gridColor2Key, customExporterPathKey,
-                               QStringLiteral("autoUpdatesEnabled"),
-                               QStringLiteral("enableBetaUpdates")})
+    for (const QString &key :
+         {gridColor1Key, gridColor2Key, customExporterPathKey, QStringLiteral("autoUpdatesEnabled"),
+          QStringLiteral("enableBetaUpdates")})
         settings.remove(key);
     settings.setSendStatisticsEnabled(true);
     Metrics::initialize(testTrackingId);
@@ -146,9 +145,8 @@ void TestPreferences::gridColoursWaitForOk_data()
     QTest::newRow("Escape keeps") << Closing([](Preferences &dialog) {
         QTest::keyClick(&dialog, Qt::Key_Escape);
     }) << true;
-    QTest::newRow("close button keeps") << Closing([](Preferences &dialog) {
-        dialog.close();
-    }) << true;
+    QTest::newRow("close button keeps")
+        << Closing([](Preferences &dialog) { dialog.close(); }) << true;
 }
 
 void TestPreferences::gridColoursWaitForOk()
@@ -212,8 +210,10 @@ void TestPreferences::updateOptionsAreStoredWhenClicked_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("byDefault");
 
-    QTest::newRow("automatic checks") << "autoUpdatesCheckBox" << "autoUpdatesEnabled" << true;
-    QTest::newRow("beta updates") << "includeBetaUpdatesCheckBox" << "enableBetaUpdates" << false;
+    QTest::newRow("automatic checks") << "autoUpdatesCheckBox"
+                                      << "autoUpdatesEnabled" << true;
+    QTest::newRow("beta updates") << "includeBetaUpdatesCheckBox"
+                                  << "enableBetaUpdates" << false;
 }
 
 void TestPreferences::updateOptionsAreStoredWhenClicked()

@@ -1,0 +1,18 @@
+#pragma once
+
+// The application under test in a process of its own: the test program runs
+// itself again with VELTRANE_APP_CHILD set to one of these scenarios, and the
+// child prints what happened, one fact a line.
+//
+//   launch      waits for the launch, lists the windows and quits
+//   quit-early  quits right after the launch, before the network tasks
+//   quit-late   quits once the update check has reached the server
+//   consent     after the start-up records: switches the consent on,
+//               publishes the first window's document and quits
+//   feedback    opens the feedback form before the launch and sends it
+//   commands    runs the Preferences and the Check for updates actions
+//
+// Lines: "clipboard shared|own", "box <title>|<text>",
+// "dialog <class> parent <class or none>", "window <file>", "shown <count>",
+// "event <name>", "request <path> <base64 body>".
+int runLaunchChild(int argc, char *argv[]);

@@ -1,0 +1,348 @@
+#include "launchchild.h"
+#include "testmain.h"
+#include "trackingagreement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using Settings = QHash<QString, QString>;
+
+namespace {
+
+const QString noExporterMessage = QStringLiteral("No exporters found. Please try to reinstall "
+                                                 "Veltrane.");
+
+// What one child run printed.
+struct ChildRun
+{
+    int exitCode = -1;
+    QString clipboard;
+    QStringList boxes;
+    QStringList dialogs;
+    QStringList windows;
+    int shown = -1;
+    QStringList events;
+    // Path and body of every request the child's server received.
+    QList<QPair<QString, QByteArray>> requests;
+
+    int requestCount(const QString &path) const
+    {
+        int count = 0;
+        for (const auto &request : requests)
+            count += request.first == path ? 1 : 0;
+        return count;
+    }
+};
+
+ChildRun parse(const QByteArray &output)
+{
+    ChildRun run;
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        const QString kind = line.section(QLatin1Char(' '), 0, 0);
+        const QString rest = line.section(QLatin1Char(' '), 1);
+        if (kind == QLatin1String("clipboard"))
+            run.clipboard = rest;
+        else if (kind == QLatin1String("box"))
+            run.boxes << rest;
+        else if (kind == QLatin1String("dialog"))
+            run.dialogs << rest;
+        else if (kind == QLatin1String("window"))
+            run.windows << rest;
+        else if (kind == QLatin1String("shown"))
+            run.shown = rest.toInt();
+        else if (kind == QLatin1String("event"))
+            run.events << rest;
+        else if (kind == QLatin1String("request"))
+            run.requests << qMakePair(
+                rest.section(QLatin1Char(' '), 0, 0),
+                QByteArray::fromBase64(rest.section(QLatin1Char(' '), 1).toLatin1()));
+    }
+    return run;
+}
+
+// A hard link, else a copy, of this program in a folder of its own, whose
+// installation folder holds no exporters.
+QString programWithoutExporters(const QTemporaryDir &dir)
+{
+    const QString folder = dir.filePath(QStringLiteral("lib/veltrane"));
+    QDir().mkpath(folder);
+    const QString program = folder + QStringLiteral("/tst_veltraneapplication");
+    const QString self = QCoreApplication::applicationFilePath();
+    if (::link(QFile::encodeName(self).constData(), QFile::encodeName(program).constData()) != 0)
+        QFile::copy(self, program);
+    return program;
+}
+
+} // namespace
+
+// The application class in processes of its own: the launch with its
+// command line, the network tasks and the quit, the usage records against
+// the consent text, and the feedback command. Every child has its own home
+// folder and a loopback server for all its traffic.
+class TestVeltraneApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void launch_data();
+    void launch();
+    void quitStopsTheNetworkTasks_data();
+    void quitStopsTheNetworkTasks();
+    void consentTextCoversEverythingSent();
+    void preferencesAndUpdateCheckCommands();
+    void feedbackCarriesTheLastExporter_data();
+    void feedbackCarriesTheLastExporter();
+
+private:
+    ChildRun runChild(const QString &scenario, const QStringList &arguments,
+                      const QHash<QString, QString> &settings = {}, bool consent = false,
+                      const QString &program = QString());
+
+    QTemporaryDir m_projects;
+    QString m_project;
+};
+
+void TestVeltraneApplication::initTestCase()
+{
+    QVERIFY(m_projects.isValid());
+    const QDir examples(QStringLiteral(VELTRANE_EXAMPLES_DIR "/shapes"));
+    for (const QString &file : examples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(examples.filePath(file), m_projects.filePath(file)));
+    QVERIFY(QFile::copy(examples.filePath(QStringLiteral("shapes.vwb")),
+                        m_projects.filePath(QStringLiteral("-shapes.vwb"))));
+    m_project = QFileInfo(m_projects.filePath(QStringLiteral("shapes.vwb"))).canonicalFilePath();
+}
+
+ChildRun TestVeltraneApplication::runChild(const QString &scenario, const QStringList &arguments,
+                                           const QHash<QString, QString> &settings, bool consent,
+                                           const QString &program)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.insert(QLatin1String(variable), home.filePath(QLatin1String(variable)));
+    environment.insert(QStringLiteral("VELTRANE_APP_CHILD"), scenario);
+    if (consent)
+        environment.insert(QStringLiteral("VELTRANE_APP_CONSENT"), QStringLiteral("1"));
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        environment.insert(QStringLiteral("VELTRANE_APP_SETTING_") + it.key(), it.value());
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(m_projects.path());
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, arguments);
+    const bool finished = child.waitForFinished(120000);
+    const QByteArray errors = child.readAllStandardError();
+    ChildRun run = parse(child.readAllStandardOutput());
+    run.exitCode = finished && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    if (run.exitCode != 0)
+        qWarning("%s", errors.constData());
+    return run;
+}
+
+void TestVeltraneApplication::launch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("withExporters");
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QString dashed = m_projects.filePath(QStringLiteral("-shapes.vwb"));
+    QTest::newRow("no arguments: one empty window")
+        << QStringList() << true << QStringList {""} << QStringList();
+    QTest::newRow("--tracing and a project: only the project")
+        << QStringList {"--tracing", m_project} << true << QStringList {m_project} << QStringList();
+    QTest::newRow("-psn argument opens nothing")
+        << QStringList {"-psn_0_123"} << true << QStringList {""} << QStringList();
+    QTest::newRow("other single-dash argument is a file name")
+        << QStringList {"-shapes.vwb"} << true
+        << QStringList {QFileInfo(dashed).canonicalFilePath()} << QStringList();
+    QTest::newRow("no exporter found: box once, no window")
+        << QStringList() << false << QStringList()
+        << QStringList {QStringLiteral("Exporter error|") + noExporterMessage};
+}
+
+void TestVeltraneApplication::launch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, withExporters);
+
+    QTemporaryDir installation(QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/installation-XXXXXX"));
+    const QString program = withExporters ? QString() : programWithoutExporters(installation);
+    const ChildRun run = runChild(QStringLiteral("launch"), arguments, {}, false, program);
+
+    QCOMPARE(run.exitCode, 0);
+    QTEST(run.boxes, "boxes");
+    QTEST(run.windows, "windows");
+    QCOMPARE(run.shown, run.windows.size());
+    // The scenes copy into the application's buffer.
+    QCOMPARE(run.clipboard, QStringLiteral("shared"));
+}
+
+void TestVeltraneApplication::quitStopsTheNetworkTasks_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<int>("updateChecks");
+
+    QTest::newRow("quit within 100 ms of the launch") << "quit-early" << 0;
+    QTest::newRow("quit after the network tasks") << "quit-late" << 1;
+}
+
+void TestVeltraneApplication::quitStopsTheNetworkTasks()
+{
+    QFETCH(QString, scenario);
+    QFETCH(int, updateChecks);
+
+    const ChildRun run = runChild(scenario, {}, {}, true);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.requestCount(QStringLiteral("/releases/veltrane/updatecheck.php")), updateChecks);
+    QVERIFY2(run.events.contains(QStringLiteral("vn quit")), qPrintable(run.events.join(',')));
+    QCOMPARE(run.events.last(), QStringLiteral("vn quit"));
+    if (updateChecks == 0)
+        QVERIFY(run.requests.isEmpty());
+}
+
+void TestVeltraneApplication::consentTextCoversEverythingSent()
+{
+    // Each name a record carries, with the words of the consent item that
+    // tells the user about it. The account number "c" names the statistics
+    // account, not the user.
+    const QHash<QString, QString> items {
+        {"version", "the version of the program"},
+        {"version number", "the version of the program"},
+        {"os", "the name, version and language of the operating system"},
+        {"os version", "the name, version and language of the operating system"},
+        {"os main version", "the name, version and language of the operating system"},
+        {"os language", "the name, version and language of the operating system"},
+        {"os type", "the name, version and language of the operating system"},
+        {"dark mode", "dark colour scheme"},
+        {"days since first start", "days since the program was first started"},
+        {"environment", "Flatpak sandbox"},
+        {"display server", "the display server"},
+        {"cpu", "processor's family"},
+        {"cpu name", "model name"},
+        {"cpu cores", "number of cores"},
+        {"system memory", "the memory size"},
+        {"form factor", "laptop or a desktop"},
+        {"screen width", "the size of the primary screen"},
+        {"screen height", "the size of the primary screen"},
+        {"country=", "the country your connection comes from"},
+        {"exporter", "the exporter name"},
+        {"number of sprites", "the number of sprites"},
+        {"e:vn start", "usage events: start"},
+        {"e:vn quit", "quit"},
+        {"e:vn publish", "publish"},
+        {"opt", "each change of this consent"},
+        {"u", "a random identifier of this installation"},
+        {"mm user id", "a random identifier of this installation"},
+        {"ts", "the time of each record"},
+    };
+
+    const ChildRun run = runChild(QStringLiteral("consent"), {m_project}, {}, true);
+    QCOMPARE(run.exitCode, 0);
+    QStringList sent;
+    for (const auto &request : run.requests) {
+        if (request.first != QLatin1String("/p"))
+            continue;
+        const QJsonObject record = QJsonDocument::fromJson(request.second).object();
+        for (const QString &key : record.keys()) {
+            if (key == QLatin1String("p"))
+                sent << record.value(key).toObject().keys();
+            else if (key == QLatin1String("e"))
+                sent << QStringLiteral("e:") + record.value(key).toString();
+            else if (key != QLatin1String("c"))
+                sent << key;
+        }
+    }
+    sent.removeDuplicates();
+    for (const char *event : {"e:vn start", "e:vn publish", "e:vn quit"})
+        QVERIFY2(sent.contains(QLatin1String(event)), qPrintable(sent.join(',')));
+
+    const QStringList consentItems = TrackingAgreement::carriedItems();
+    QSet<QString> coveredItems;
+    for (const QString &name : qAsConst(sent)) {
+        QVERIFY2(items.contains(name), qPrintable(QStringLiteral("not in the table: ") + name));
+        int matching = 0;
+        for (const QString &item : consentItems) {
+            if (item.contains(items.value(name))) {
+                coveredItems.insert(item);
+                ++matching;
+            }
+        }
+        QVERIFY2(matching == 1, qPrintable(name + QStringLiteral(" matches no single item")));
+    }
+    for (const QString &item : consentItems)
+        QVERIFY2(coveredItems.contains(item), qPrintable(QStringLiteral("never sent: ") + item));
+}
+
+void TestVeltraneApplication::preferencesAndUpdateCheckCommands()
+{
+    const ChildRun run
+        = runChild(QStringLiteral("commands"), {}, {{"autoUpdatesEnabled", "false"}});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.dialogs, QStringList {"Preferences parent none"});
+    // Only the interactive check asks the feed, and its failure is shown.
+    QCOMPARE(run.requestCount(QStringLiteral("/releases/veltrane/updatecheck.php")), 1);
+    QCOMPARE(run.boxes.size(), 1);
+    QVERIFY2(run.boxes.constFirst().contains(QStringLiteral("Update check failed")),
+             qPrintable(run.boxes.constFirst()));
+}
+
+void TestVeltraneApplication::feedbackCarriesTheLastExporter_data()
+{
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QString>("lastExporter");
+
+    QTest::newRow("nothing stored") << Settings() << "";
+    QTest::newRow("only the old key")
+        << Settings {{"exporerName", "Old Exporter"}} << "Old Exporter";
+    QTest::newRow("the new key wins")
+        << Settings {{"exporerName", "Old Exporter"}, {"lastExporter", "box2d"}} << "box2d";
+}
+
+void TestVeltraneApplication::feedbackCarriesTheLastExporter()
+{
+    QFETCH(Settings, settings);
+    QFETCH(QString, lastExporter);
+
+    const ChildRun run = runChild(QStringLiteral("feedback"), {}, settings);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.requestCount(QStringLiteral("/api/feedback")), 1);
+    QByteArray body;
+    for (const auto &request : run.requests) {
+        if (request.first == QLatin1String("/api/feedback"))
+            body = request.second;
+    }
+    const QString expected = lastExporter.isEmpty()
+        ? QStringLiteral("<key>lastExporter</key><value></value>")
+        : QStringLiteral("<key>lastExporter</key><value>%1</value>").arg(lastExporter);
+    QVERIFY2(QString::fromUtf8(body)
+                 .replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"))
+                 .contains(expected),
+             body.constData());
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("VELTRANE_APP_CHILD"))
+        return runLaunchChild(argc, argv);
+    isolateTestEnvironment();
+    QCoreApplication application(argc, argv);
+    TestVeltraneApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_veltraneapplication.moc"
