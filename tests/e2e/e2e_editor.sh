@@ -111,10 +111,15 @@ xsession_click_at "$x" "$y"
 wait_for "Open Image dialog" xsession_window_shown "^Open Image$"
 focus_window "^Open Image$"
 xdotool type --delay 20 "$XSESSION_EXAMPLE/$body.png"
-# The completer may take the first Return for itself.
+# The completer may take the first Return for itself; another one goes
+# only to a dialog that is still open after a while.
 accept_dialog() {
+    local dialog
+    dialog="$(xdotool search --onlyvisible --name "^Open Image$" 2>/dev/null | head -n1)"
+    [ -n "$dialog" ] || return 0
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || return 0
     xdotool key Return
-    xsession_wait_until 3 xsession_window_gone "^Open Image$"
+    xsession_wait_until 10 xsession_window_gone "^Open Image$"
 }
 wait_for "accepted file dialog" accept_dialog
 wait_for "row of the new body" xsession_has_row "$body"
