@@ -67,9 +67,9 @@ QString shownText(const QWidget *widget)
     if (const auto *label = qobject_cast<const QLabel *>(widget))
         return label->text();
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->isCheckable() ? button->text() + (button->isChecked() ? QLatin1String(" [x]")
-                                                                            : QLatin1String(" [ ]"))
-                                     : button->text();
+        return button->isCheckable()
+            ? button->text() + (button->isChecked() ? QLatin1String(" [x]") : QLatin1String(" [ ]"))
+            : button->text();
     if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
         return edit->text();
     if (const auto *spinBox = qobject_cast<const QAbstractSpinBox *>(widget))
@@ -84,7 +84,8 @@ bool isReported(const QWidget *widget)
     return !widget->objectName().isEmpty() || qobject_cast<const QLabel *>(widget)
         || qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)
         || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
-        || qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QMenuBar *>(widget);
+        || qobject_cast<const QAbstractItemView *>(widget)
+        || qobject_cast<const QMenuBar *>(widget);
 }
 
 void describeRows(const QAbstractItemView *view, QStringList &lines)
@@ -113,7 +114,8 @@ void describeShapeEditor(const ShapeEditor *editor, QStringList &lines)
     lines << QStringLiteral("shown\t%1\t%2")
                  .arg(field(editor->element() ? editor->element()->name() : QString()))
                  .arg(scene ? scene->shapes().size() : 0);
-    const auto *polygon = qobject_cast<const ShapePolygon *>(scene ? scene->currentShape() : nullptr);
+    const auto *polygon
+        = qobject_cast<const ShapePolygon *>(scene ? scene->currentShape() : nullptr);
     const auto *view = editor->findChild<QGraphicsView *>();
     if (!polygon || !view)
         return;
@@ -151,8 +153,7 @@ void describeActions(const QWidget *menu, QStringList &lines)
     for (QAction *action : actions) {
         if (!action->isVisible() || action->isSeparator())
             continue;
-        const QRect rect = popup ? popup->actionGeometry(action)
-                                 : bar->actionGeometry(action);
+        const QRect rect = popup ? popup->actionGeometry(action) : bar->actionGeometry(action);
         lines << QStringLiteral("action\t%1\t%2\t%3")
                      .arg(field(action->text().remove(QLatin1Char('&'))),
                           rectFields(onScreen(menu, rect)))

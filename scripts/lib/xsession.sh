@@ -10,6 +10,7 @@
 #   XSESSION_REPORT   where a program built with the test hooks reports its
 #                     widgets' positions (VELTRANE_WIDGET_REPORT)
 #   DISPLAY           the virtual screen
+# XSESSION_KEEP=1 keeps the temporary folder afterwards, for a look at it.
 
 XSESSION_SCREEN_WIDTH=1600
 XSESSION_SCREEN_HEIGHT=1000

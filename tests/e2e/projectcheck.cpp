@@ -78,8 +78,8 @@ std::optional<QPointF> checkSaved(const QString &path, const Expectation &expect
         fine = false;
     }
     const QList<Fixture *> fixtures = body->fixtures();
-    const auto *polygon = fixtures.size() == 1 ? dynamic_cast<FixturePolygon *>(fixtures.first())
-                                               : nullptr;
+    const auto *polygon
+        = fixtures.size() == 1 ? dynamic_cast<FixturePolygon *>(fixtures.first()) : nullptr;
     if (!polygon) {
         err() << "saved project: " << fixtures.size() << " fixtures, not one polygon" << Qt::endl;
         return std::nullopt;
@@ -93,8 +93,8 @@ std::optional<QPointF> checkSaved(const QString &path, const Expectation &expect
         return near(point, expected.vertex, documentTolerance);
     });
     if (!hasVertex) {
-        err() << "saved project: no vertex at " << expected.vertex.x() << ","
-              << expected.vertex.y() << Qt::endl;
+        err() << "saved project: no vertex at " << expected.vertex.x() << "," << expected.vertex.y()
+              << Qt::endl;
         fine = false;
     }
     if (!fine)
@@ -109,7 +109,8 @@ bool checkPublished(const QString &path, const Expectation &expected, const QPoi
         err() << "published file: cannot read " << path << Qt::endl;
         return false;
     }
-    const QJsonArray bodies = QJsonDocument::fromJson(file.readAll()).object().value("bodies").toArray();
+    const QJsonArray bodies
+        = QJsonDocument::fromJson(file.readAll()).object().value("bodies").toArray();
     for (const QJsonValue &entry : bodies) {
         const QJsonObject body = entry.toObject();
         if (body.value("name").toString() != expected.body)
@@ -131,8 +132,7 @@ bool checkPublished(const QString &path, const Expectation &expected, const QPoi
             }
         }
         if (!hasVertex) {
-            err() << "published file: no vertex at " << vertex.x() << "," << vertex.y()
-                  << Qt::endl;
+            err() << "published file: no vertex at " << vertex.x() << "," << vertex.y() << Qt::endl;
             fine = false;
         }
         return fine;
