@@ -221,11 +221,13 @@ void TestCommandLine::guiMode_data()
 {
     QTest::addColumn<QStringList>("arguments");
 
+    // Files named beside the switches are opened, so they must be readable.
+    const QString project = QStringLiteral(VELTRANE_EXAMPLES_DIR "/shapes/shapes.vwb");
     QTest::newRow("no argument") << QStringList();
     QTest::newRow("gui") << QStringList {"--gui"};
-    QTest::newRow("gui anywhere") << QStringList {"a.vwb", "--gui"};
+    QTest::newRow("gui anywhere") << QStringList {project, "--gui"};
     QTest::newRow("psn") << QStringList {"-psn_0_12345"};
-    QTest::newRow("gui wins over process") << QStringList {"--gui", "--process", "a.vwb"};
+    QTest::newRow("gui wins over process") << QStringList {"--gui", "--process", project};
     QTest::newRow("gui wins over flush") << QStringList {"--flush-settings", "--gui"};
 }
 
