@@ -52,8 +52,6 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
     m_proxy->setDynamicSortFilter(true);
     m_proxy->sort(0, Qt::AscendingOrder);
     m_elementList->setModel(m_proxy);
-    m_elementList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_elementList->setDragEnabled(true);
     m_elementList->viewport()->setAcceptDrops(true);
     m_elementList->setDropIndicatorShown(true);
 

@@ -26,8 +26,7 @@ GenericSettingsField::~GenericSettingsField() = default;
 
 void GenericSettingsField::clearForm()
 {
-    for (GenericParameterHelper *editor : qAsConst(m_editors))
-        delete editor;
+    qDeleteAll(m_editors);
     m_editors.clear();
     qDeleteAll(m_labels);
     m_labels.clear();
@@ -36,7 +35,6 @@ void GenericSettingsField::clearForm()
 void GenericSettingsField::setParameters(const QList<GenericParameter *> &params,
                                          ElementListModel *model)
 {
-    m_parameters = params;
     clearForm();
     int row = 0;
     GenericBitField *bitField = nullptr;
@@ -76,22 +74,17 @@ void GenericSettingsField::addOrdinaryParameter(GenericParameter *parameter, int
 GenericParameterHelper *GenericSettingsField::createEditor(GenericParameter *parameter,
                                                            QLabel *label)
 {
+    const auto expanding = [](auto *box) {
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return box;
+    };
     const QString type = parameter->type();
-    if (type == QLatin1String("float")) {
-        auto *box = new GenericDoubleSpinBox(this, label, parameter);
-        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        return box;
-    }
-    if (type == QLatin1String("int") || type == QLatin1String("uint16")) {
-        auto *box = new GenericSpinBox(this, label, parameter);
-        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        return box;
-    }
-    if (type == QLatin1String("uint")) {
-        auto *box = new GenericUnsignedSpinBox(this, label, parameter);
-        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        return box;
-    }
+    if (type == QLatin1String("float"))
+        return expanding(new GenericDoubleSpinBox(this, label, parameter));
+    if (type == QLatin1String("int") || type == QLatin1String("uint16"))
+        return expanding(new GenericSpinBox(this, label, parameter));
+    if (type == QLatin1String("uint"))
+        return expanding(new GenericUnsignedSpinBox(this, label, parameter));
     if (type == QLatin1String("bool")) {
         auto *box = new GenericCheckBox(this, label, parameter);
         box->setMaximumWidth(box->sizeHint().width());

@@ -40,7 +40,6 @@ private:
     void addOrdinaryParameter(GenericParameter *parameter, int row);
     GenericParameterHelper *createEditor(GenericParameter *parameter, QLabel *label);
 
-    QList<GenericParameter *> m_parameters;
     QList<GenericParameterHelper *> m_editors;
     QList<QLabel *> m_labels;
     QGridLayout *m_grid;

@@ -139,30 +139,30 @@ void MainWindow::createMenus()
     GApplication *application = frameworkApplication();
     QMenuBar *bar = menuBar();
 
-    m_fileMenu = bar->addMenu(tr("&File"));
+    QMenu *fileMenu = bar->addMenu(tr("&File"));
     if (application)
-        m_fileMenu->addActions(application->fileMenuActions());
-    createRecentFileMenu(m_fileMenu);
-    m_fileMenu->addSeparator();
-    m_fileMenu->addActions({closeAction, saveAction, saveAsAction});
-    m_fileMenu->addSeparator();
-    m_fileMenu->addActions({m_publishAction, m_publishAsAction});
-    m_fileMenu->addSeparator();
+        fileMenu->addActions(application->fileMenuActions());
+    createRecentFileMenu(fileMenu);
+    fileMenu->addSeparator();
+    fileMenu->addActions({closeAction, saveAction, saveAsAction});
+    fileMenu->addSeparator();
+    fileMenu->addActions({m_publishAction, m_publishAsAction});
+    fileMenu->addSeparator();
 
     bar->addSeparator();
     createEditMenu()->addAction(m_addSpritesAction);
 
-    m_viewMenu = bar->addMenu(tr("&View"));
-    m_zoomWidget->addActionsTo(m_viewMenu);
+    QMenu *viewMenu = bar->addMenu(tr("&View"));
+    m_zoomWidget->addActionsTo(viewMenu);
 
     if (application && application->windowMenu())
         bar->addMenu(application->windowMenu());
 
-    m_helpMenu = bar->addMenu(tr("&Help"));
+    QMenu *helpMenu = bar->addMenu(tr("&Help"));
     if (application)
-        m_helpMenu->addActions(application->helpMenuActions());
+        helpMenu->addActions(application->helpMenuActions());
 
-    addApplicationActions(m_fileMenu, m_helpMenu);
+    addApplicationActions(fileMenu, helpMenu);
 }
 
 void MainWindow::createToolBar()

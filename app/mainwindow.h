@@ -12,7 +12,6 @@ class Fixture;
 class FixtureEditorScene;
 class GAction;
 class GToolBar;
-class QMenu;
 class QSplitter;
 class ShapeEditor;
 class SideBar;
@@ -83,9 +82,6 @@ private:
     GAction *m_removeSpriteAction = nullptr;
     GAction *m_cloneSpriteAction = nullptr;
 
-    QMenu *m_fileMenu = nullptr;
-    QMenu *m_viewMenu = nullptr;
-    QMenu *m_helpMenu = nullptr;
     std::unique_ptr<GToolBar> m_toolBar;
 
     QSplitter *m_splitter = nullptr;

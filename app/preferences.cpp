@@ -82,8 +82,8 @@ void Preferences::on_customExporterButton_clicked()
         m_form->customExporterLineEdit->text(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
+    // The line edit's change stores it.
     m_form->customExporterLineEdit->setText(folder);
-    GlobalSettings().setValue(customExporterPathKey, folder);
 }
 
 void Preferences::on_customExporterLineEdit_textChanged(const QString &text)

@@ -27,7 +27,6 @@ public:
 
     // Only the shape editor reads and writes it.
     QByteArray *fixtureClipboard() { return &m_fixtureClipboard; }
-    bool isQuitting() const { return m_quitting; }
 
     void showFeedbackDialog() override;
 

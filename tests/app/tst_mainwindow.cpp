@@ -1,3 +1,4 @@
+#include "documenttestsupport.h"
 #include "documenttyperegistry.h"
 #include "element.h"
 #include "elementlist.h"
@@ -27,7 +28,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QImage>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
@@ -169,13 +169,6 @@ QAction *actionTexted(QMenu *menu, const QString &text)
     return nullptr;
 }
 
-void writeImage(const QString &path)
-{
-    QImage image(16, 12, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QVERIFY(image.save(path));
-}
-
 QList<GenericParameter *> editedParameters(const GenericSettingsField *field)
 {
     QList<GenericParameter *> parameters;
@@ -314,7 +307,7 @@ MainWindow *TestMainWindow::newWindow(const QString &exporterName, const QString
     document->setExporter(ExporterRegistry::instance()->find(exporterName));
     for (int body = 0; body < bodies; ++body) {
         const QString image = path(QStringLiteral("body%1.png").arg(body));
-        writeImage(image);
+        DocumentTestSupport::writeImage(image, QSize(16, 12));
         document->addImageFile(image);
     }
     if (!target.isEmpty())
@@ -338,7 +331,7 @@ QString TestMainWindow::writeProjectWithMissingImage()
     ElementListModel document;
     document.setExporter(ExporterRegistry::instance()->find(singleFileExporter));
     const QString image = path(QStringLiteral("gone.png"));
-    writeImage(image);
+    DocumentTestSupport::writeImage(image, QSize(16, 12));
     document.addImageFile(image);
     const QString project = path(QStringLiteral("missing.vwb"));
     if (!ProjectFileWriter().writeFile(project, &document))
