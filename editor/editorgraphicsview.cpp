@@ -239,17 +239,17 @@ QGraphicsItem *EditorGraphicsView::selectableItemAt(const QPoint &position) cons
 void EditorGraphicsView::selectPress(QMouseEvent *event)
 {
     m_toggleOnClick = event->modifiers().testFlag(Qt::ControlModifier);
-    const QPoint position = event->localPos().toPoint();
-    if (!m_toggleOnClick && scene()) {
-        scene()->clearSelection();
-        if (QGraphicsItem *item = selectableItemAt(position))
-            item->setSelected(true);
-    }
-    m_pressPosition = position;
+    m_pressPosition = event->localPos().toPoint();
     m_selectionAtPress.clear();
-    if (m_toggleOnClick && scene()) {
+    if (!scene())
+        return;
+    if (m_toggleOnClick) {
         const QList<QGraphicsItem *> selected = scene()->selectedItems();
         m_selectionAtPress = QSet<QGraphicsItem *>(selected.begin(), selected.end());
+    } else {
+        scene()->clearSelection();
+        if (QGraphicsItem *item = selectableItemAt(m_pressPosition))
+            item->setSelected(true);
     }
 }
 

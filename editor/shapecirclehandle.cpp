@@ -4,6 +4,11 @@
 
 namespace {
 
+double distanceFromCentre(const QPointF &position)
+{
+    return std::sqrt(position.x() * position.x() + position.y() * position.y());
+}
+
 QString radiusText(double radius)
 {
     return QStringLiteral("r=%1").arg(radius);
@@ -11,8 +16,7 @@ QString radiusText(double radius)
 
 } // namespace
 
-ShapeCircleHandle::ShapeCircleHandle(Shape *shape, double radius)
-    : ShapeHandle(shape, radius, 0)
+ShapeCircleHandle::ShapeCircleHandle(Shape *shape, double radius) : ShapeHandle(shape, radius, 0)
 {
     setToolTip(radiusText(radius));
 }
@@ -21,12 +25,12 @@ ShapeCircleHandle::~ShapeCircleHandle() = default;
 
 double ShapeCircleHandle::radius() const
 {
-    return std::sqrt(pos().x() * pos().x() + pos().y() * pos().y());
+    return distanceFromCentre(pos());
 }
 
 void ShapeCircleHandle::setHandlePos(QPointF &position)
 {
-    const double r = std::sqrt(position.x() * position.x() + position.y() * position.y());
+    const double r = distanceFromCentre(position);
     setToolTip(radiusText(r));
     reportPosition(QPointF(r, 0));
 }

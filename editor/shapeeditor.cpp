@@ -186,16 +186,11 @@ void ShapeEditor::setupUi()
     ui->tracerButton = toolButton("tracerButton", toolbar);
     ui->copyButton = toolButton("copyButton", toolbar);
     ui->pasteButton = toolButton("pasteButton", toolbar);
-    for (QToolButton *button : {ui->copyButton, ui->pasteButton}) {
-        button->setMinimumSize(buttonSize);
-        button->setChecked(false);
-    }
     ui->deleteButton = toolButton("deleteButton", toolbar);
     ui->flipHorizontally = toolButton("flipHorizontally", toolbar);
     ui->flipVertically = toolButton("flipVertically", toolbar);
     ui->rotate = toolButton("rotate", toolbar);
     ui->rotate->setCheckable(true);
-    ui->rotate->setChecked(false);
     ui->vertexXLabel = fieldLabel("vertexXLabel", toolbar);
     ui->vertexXLineEdit = coordinateField("vertexXLineEdit", toolbar);
     ui->vertexYLabel = fieldLabel("vertexYLabel", toolbar);
@@ -256,7 +251,6 @@ void ShapeEditor::setUpIcons()
         QToolButton *button = buttons.at(i);
         button->setIcon(svgIcon(buttonIcons.at(i)));
         button->setFixedSize(buttonSize);
-        button->setIconSize(iconSize);
     }
 }
 

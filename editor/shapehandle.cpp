@@ -123,22 +123,17 @@ QVariant ShapeHandle::itemChange(GraphicsItemChange change, const QVariant &valu
     if (!m_shape)
         return QGraphicsItem::itemChange(change, value);
 
-    switch (change) {
-    case ItemPositionChange: {
+    QVariant accepted = value;
+    if (change == ItemPositionChange) {
         QPointF position = value.toPointF();
         setHandlePos(position);
-        m_shape->scheduleUpdateShape();
-        return QGraphicsItem::itemChange(change, position);
-    }
-    case ItemSelectedChange:
+        accepted = position;
+    } else if (change == ItemSelectedChange) {
         if (value.toBool())
             m_shape->handleActivated(this);
         else
             m_shape->handleDeactivated(this);
-        m_shape->scheduleUpdateShape();
-        return QGraphicsItem::itemChange(change, value);
-    default:
-        m_shape->scheduleUpdateShape();
-        return QGraphicsItem::itemChange(change, value);
     }
+    m_shape->scheduleUpdateShape();
+    return QGraphicsItem::itemChange(change, accepted);
 }

@@ -202,6 +202,8 @@ void TracerDialog::setUpScene()
 
     m_outlineItem = new QGraphicsPolygonItem;
     m_outlineItem->setAcceptedMouseButtons(Qt::NoButton);
+    m_outlineItem->setPen(QPen(Qt::black, 1));
+    m_outlineItem->setBrush(QColor(255, 0, 0, 128));
     m_scene->addItem(m_outlineItem);
 }
 
@@ -338,9 +340,6 @@ void TracerDialog::retrace()
 void TracerDialog::showResult()
 {
     m_outlineItem->setPolygon(m_result);
-    m_outlineItem->setPos(0, 0);
-    m_outlineItem->setPen(QPen(Qt::black, 1));
-    m_outlineItem->setBrush(QColor(255, 0, 0, 128));
 
     qDeleteAll(m_vertexMarkers);
     m_vertexMarkers.clear();

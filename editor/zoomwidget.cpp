@@ -147,25 +147,6 @@ void ZoomWidget::setAutoFitVisible(bool visible)
     m_autoFitBox->setVisible(visible);
 }
 
-void ZoomWidget::showZoom(double zoomValue)
-{
-    m_updating = true;
-    const GIntSliderScale &scale = m_editor->scale();
-    // Kept in the scale before truncating, so no factor overflows an int.
-    const double percent
-        = qBound(double(scale.minimum()), zoomValue * 100, double(scale.maximum()));
-    m_editor->setValue(int(percent));
-    m_updating = false;
-}
-
-void ZoomWidget::takeZoom(double zoomValue)
-{
-    if (zoomValue == m_zoom)
-        return;
-    m_zoom = zoomValue;
-    showZoom(zoomValue);
-}
-
 void ZoomWidget::uncheckAutoFit()
 {
     if (m_autoFitBox->isChecked())
@@ -174,7 +155,16 @@ void ZoomWidget::uncheckAutoFit()
 
 void ZoomWidget::setZoom(double zoomValue)
 {
-    takeZoom(zoomValue);
+    if (zoomValue == m_zoom)
+        return;
+    m_zoom = zoomValue;
+    m_updating = true;
+    const GIntSliderScale &scale = m_editor->scale();
+    // Kept in the scale before truncating, so no factor overflows an int.
+    const double percent
+        = qBound(double(scale.minimum()), zoomValue * 100, double(scale.maximum()));
+    m_editor->setValue(int(percent));
+    m_updating = false;
 }
 
 void ZoomWidget::setAutoFit(bool enabled)
@@ -197,7 +187,7 @@ void ZoomWidget::zoomIn()
     uncheckAutoFit();
     for (const double step : qAsConst(m_zoomSteps)) {
         if (step > current) {
-            takeZoom(step);
+            setZoom(step);
             Q_EMIT zoomScaleChanged(step, EditorGraphicsView::ZoomAtCenter);
             return;
         }
@@ -213,14 +203,14 @@ void ZoomWidget::zoomOut()
         if (candidate < current)
             step = candidate;
     }
-    takeZoom(step);
+    setZoom(step);
     Q_EMIT zoomScaleChanged(step, EditorGraphicsView::ZoomAtCenter);
 }
 
 void ZoomWidget::zoom100()
 {
     uncheckAutoFit();
-    takeZoom(1.0);
+    setZoom(1.0);
     Q_EMIT zoomScaleChanged(1.0, EditorGraphicsView::ZoomAtCenter);
 }
 
@@ -242,6 +232,6 @@ void ZoomWidget::mouseZoom(int delta)
     // Continuous zoom stops at 1:1 when it crosses it.
     if ((old < 1 && zoomValue > 1) || (old > 1 && zoomValue < 1))
         zoomValue = 1;
-    takeZoom(zoomValue);
+    setZoom(zoomValue);
     Q_EMIT zoomScaleChanged(m_zoom, EditorGraphicsView::ZoomAtMouse);
 }

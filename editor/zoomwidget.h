@@ -39,7 +39,8 @@ Q_SIGNALS:
     void fitInView();
 
 public Q_SLOTS:
-    // Shows a factor set elsewhere; emits nothing.
+    // Stores and shows a factor that differs from the current one; emits
+    // nothing.
     void setZoom(double zoomValue);
     void setAutoFit(bool enabled);
     // One Alt+wheel step in eighths of a degree: a notch of 120 multiplies
@@ -61,9 +62,6 @@ private:
     void setToolTips();
     // Any explicit zoom ends auto-fit.
     void uncheckAutoFit();
-    // Stores and shows the factor when it differs from the current one.
-    void takeZoom(double zoomValue);
-    void showZoom(double zoomValue);
 
     QList<double> m_zoomSteps;
     double m_zoom = 1.0;

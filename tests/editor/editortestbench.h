@@ -15,6 +15,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -45,13 +46,34 @@ inline std::unique_ptr<Exporter> loadExporter(const QString &parent, const QStri
         ExporterFolder::write(parent, name, ExporterFolder::description(elements)));
 }
 
-inline QString writeTransparentImage(const QString &path, const QSize &size)
+// A transparent image, black in the opaque rectangles.
+inline QString writeImage(const QString &path, const QSize &size, const QList<QRect> &opaque = {})
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (const QRect &rect : opaque)
+        painter.fillRect(rect, Qt::black);
+    painter.end();
     if (!image.save(path))
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+inline QStringList undoTextsOf(const QUndoStack *stack)
+{
+    QStringList texts;
+    for (int i = 0; i < stack->count(); ++i)
+        texts.append(stack->text(i));
+    return texts;
+}
+
+template<class T> T *childOf(const QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
 }
 
 class Bench
@@ -65,8 +87,7 @@ public:
         exporter = loadExporter(dir.path(), QStringLiteral("editortest"), anchorEnabled);
         document.setExporter(exporter.get());
         body = new Element(&document, QStringLiteral("body"),
-                           writeTransparentImage(dir.filePath(QStringLiteral("body.png")),
-                                                 imageSize));
+                           writeImage(dir.filePath(QStringLiteral("body.png")), imageSize));
         document.appendRow(body);
         scene = std::make_unique<FixtureEditorScene>(exporter.get(), body);
         QObject::connect(
@@ -96,13 +117,7 @@ public:
 
     QUndoStack *undoStack() { return document.undoStack(); }
 
-    QStringList undoTexts()
-    {
-        QStringList texts;
-        for (int i = 0; i < undoStack()->count(); ++i)
-            texts.append(undoStack()->text(i));
-        return texts;
-    }
+    QStringList undoTexts() { return undoTextsOf(undoStack()); }
 
     // Fixtures appended without an undo step, then shown.
     FixturePolygon *addPolygonFixture(const GPolygonF &polygon)
@@ -163,8 +178,7 @@ public:
     // The events of the second click of a double click.
     void doubleClick(const QPointF &at)
     {
-        sendMouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier);
+        sendMouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         sendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     }
 

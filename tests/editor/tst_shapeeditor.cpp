@@ -14,7 +14,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -50,18 +49,6 @@ std::unique_ptr<Exporter> loadExporterWithoutCircles(const QString &parent)
         "</parameter></fixture>");
     return ExporterLoader().load(ExporterFolder::write(parent, QStringLiteral("nocircles"),
                                                        ExporterFolder::description(elements)));
-}
-
-QString writeImageWithOpaqueRect(const QString &path)
-{
-    QImage image(200, 150, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.fillRect(opaqueRect, Qt::black);
-    painter.end();
-    if (!image.save(path))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 void storeTracerSetting(const QString &key, const QVariant &value)
@@ -106,7 +93,8 @@ public:
     Element *addBody(const QString &name)
     {
         auto *element
-            = new Element(&document, name, writeImageWithOpaqueRect(dir.filePath(name + ".png")));
+            = new Element(&document, name,
+                          writeImage(dir.filePath(name + ".png"), QSize(200, 150), {opaqueRect}));
         document.appendRow(element);
         return element;
     }
@@ -133,25 +121,13 @@ public:
         return fixture;
     }
 
-    template<class T> T *child(const char *name) const
-    {
-        T *found = window->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
+    template<class T> T *child(const char *name) const { return childOf<T>(window.get(), name); }
 
     EditorGraphicsView *view() const { return child<EditorGraphicsView>("graphicsView"); }
     QLineEdit *xField() const { return child<QLineEdit>("vertexXLineEdit"); }
     QLineEdit *yField() const { return child<QLineEdit>("vertexYLineEdit"); }
 
-    QStringList undoTexts()
-    {
-        QStringList texts;
-        for (int i = 0; i < document.undoStack()->count(); ++i)
-            texts.append(document.undoStack()->text(i));
-        return texts;
-    }
+    QStringList undoTexts() { return undoTextsOf(document.undoStack()); }
 
     // Clicks the handle in the view, which selects it.
     void clickHandle(ShapeHandle *handle)

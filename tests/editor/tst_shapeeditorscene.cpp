@@ -84,7 +84,7 @@ void TestShapeEditorScene::cleanup()
 void TestShapeEditorScene::imageItems()
 {
     SpriteSetup setup(m_exporter.get(),
-                      writeTransparentImage(m_dir.filePath(QStringLiteral("a.png")), QSize(100, 50)));
+                      writeImage(m_dir.filePath(QStringLiteral("a.png")), QSize(100, 50)));
     const QGraphicsPixmapItem *image = setup.scene->imageItem();
     QCOMPARE(image->pos(), QPointF(0, 50));
     QCOMPARE(image->transform(), QTransform().scale(1, -1));
@@ -99,7 +99,7 @@ void TestShapeEditorScene::imageItems()
 void TestShapeEditorScene::sceneRectFollowsItems()
 {
     SpriteSetup setup(m_exporter.get(),
-                      writeTransparentImage(m_dir.filePath(QStringLiteral("b.png")), QSize(100, 50)));
+                      writeImage(m_dir.filePath(QStringLiteral("b.png")), QSize(100, 50)));
     auto *item = new QGraphicsRectItem(QRectF(90, 10, 40, 10));
     item->setPen(Qt::NoPen);
     setup.scene->addItem(item);
@@ -110,7 +110,7 @@ void TestShapeEditorScene::sceneRectFollowsItems()
 void TestShapeEditorScene::anchorChangeRebuildsImage()
 {
     SpriteSetup setup(m_exporter.get(),
-                      writeTransparentImage(m_dir.filePath(QStringLiteral("c.png")), QSize(100, 50)));
+                      writeImage(m_dir.filePath(QStringLiteral("c.png")), QSize(100, 50)));
     const QList<QGraphicsItem *> before = setup.scene->items();
     const QRectF rect = setup.scene->sceneRect();
 

@@ -8,11 +8,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -69,34 +69,15 @@ private:
 
 namespace {
 
-const QString settingsGroup = QStringLiteral("tracer");
+using EditorTestBench::childOf;
 
-QString writeFrame(const QString &path, const Frame &frame)
-{
-    QImage image(frame.size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    for (const QRect &rect : frame.opaque)
-        painter.fillRect(rect, Qt::black);
-    painter.end();
-    if (!image.save(path))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
+const QString settingsGroup = QStringLiteral("tracer");
 
 // The straight outline of an opaque rectangle, y turned up in an image of
 // the given height.
 QRectF outlineOf(const QRect &rect, int imageHeight)
 {
     return QRectF(rect.x(), imageHeight - rect.y() - rect.height(), rect.width(), rect.height());
-}
-
-template<class T> T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 QScopedPointer<TracerDialog> openDialog(Element *body)
@@ -106,7 +87,7 @@ QScopedPointer<TracerDialog> openDialog(Element *body)
 
 QGraphicsScene *sceneOf(TracerDialog *dialog)
 {
-    return child<EditorGraphicsView>(dialog, "graphicsView")->scene();
+    return childOf<EditorGraphicsView>(dialog, "graphicsView")->scene();
 }
 
 int markerCount(TracerDialog *dialog)
@@ -140,7 +121,9 @@ void clickImage(TracerDialog *dialog, const QPointF &itemPosition)
 
 bool okEnabled(TracerDialog *dialog)
 {
-    return child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->isEnabled();
+    return childOf<QDialogButtonBox>(dialog, "buttonBox")
+        ->button(QDialogButtonBox::Ok)
+        ->isEnabled();
 }
 
 } // namespace
@@ -183,8 +166,9 @@ Element *TestTracerDialog::makeBody(const QList<Frame> &frames, int current)
     QDir(m_dir->path()).mkpath(folder);
     QStringList paths;
     for (int i = 0; i < frames.size(); ++i) {
-        paths.append(writeFrame(m_dir->filePath(QStringLiteral("%1/f%2.png").arg(folder).arg(i)),
-                                frames.at(i)));
+        paths.append(EditorTestBench::writeImage(
+            m_dir->filePath(QStringLiteral("%1/f%2.png").arg(folder).arg(i)), frames.at(i).size,
+            frames.at(i).opaque));
     }
     auto *body = new Element(m_document.get(), QStringLiteral("body"), paths.value(0));
     for (const QString &path : qAsConst(paths))
@@ -222,8 +206,8 @@ void TestTracerDialog::animationControls()
 
     for (const char *name : {"animationPhaseSlider", "animationPhaseLabel", "animationTraceMode",
                              "animationTraceModeLabel"})
-        QCOMPARE(child<QWidget>(dialog.get(), name)->isHidden(), hidden);
-    auto *slider = child<QSlider>(dialog.get(), "animationPhaseSlider");
+        QCOMPARE(childOf<QWidget>(dialog.get(), name)->isHidden(), hidden);
+    auto *slider = childOf<QSlider>(dialog.get(), "animationPhaseSlider");
     if (!hidden)
         QCOMPARE(slider->maximum(), maximum);
     QCOMPARE(slider->value(), current);
@@ -298,13 +282,13 @@ void TestTracerDialog::vertexCountMatchesMarkersAndPolygon()
     m_document->appendRow(body);
 
     const auto dialog = openDialog(body);
-    child<QComboBox>(dialog.get(), "traceModeComboBox")->setCurrentIndex(traceMode);
-    child<QDoubleSpinBox>(dialog.get(), "toleranceSpinBox")->setValue(tolerance);
+    childOf<QComboBox>(dialog.get(), "traceModeComboBox")->setCurrentIndex(traceMode);
+    childOf<QDoubleSpinBox>(dialog.get(), "toleranceSpinBox")->setValue(tolerance);
 
     const int points = dialog->polygon().size();
     QVERIFY(points >= 3);
     QCOMPARE(markerCount(dialog.get()), points);
-    QCOMPARE(child<QLineEdit>(dialog.get(), "vertexLineEdit")->text(), QString::number(points));
+    QCOMPARE(childOf<QLineEdit>(dialog.get(), "vertexLineEdit")->text(), QString::number(points));
 }
 
 void TestTracerDialog::combinedFrames_data()
@@ -350,7 +334,7 @@ void TestTracerDialog::combinedFrames()
     storeSetting(QStringLiteral("animationTraceMode"), frameMode);
     Element *body = makeBody(frames);
     const auto dialog = openDialog(body);
-    QCOMPARE(child<QComboBox>(dialog.get(), "animationTraceMode")->currentIndex(), frameMode);
+    QCOMPARE(childOf<QComboBox>(dialog.get(), "animationTraceMode")->currentIndex(), frameMode);
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
     QCOMPARE(dialog->polygon().size(), points);
 }
@@ -382,10 +366,10 @@ void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
     // The faint square entered the combination as 0; a lower threshold now
     // traces the same combination.
-    child<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(5);
+    childOf<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(5);
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
     // A new frame mode combines again, under the threshold now in force.
-    child<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(1);
+    childOf<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(1);
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faint, 20));
 }
 
@@ -454,10 +438,10 @@ void TestTracerDialog::storedZoomIsClamped()
     Element *body = makeBody({Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}}});
     {
         const auto dialog = openDialog(body);
-        auto *view = child<EditorGraphicsView>(dialog.get(), "graphicsView");
+        auto *view = childOf<EditorGraphicsView>(dialog.get(), "graphicsView");
         QCOMPARE(view->zoom(), zoom);
         QCOMPARE(view->transform(), QTransform::fromScale(zoom, -zoom));
-        QCOMPARE(child<ZoomWidget>(dialog.get(), "zoomSlider")->zoom(), zoom);
+        QCOMPARE(childOf<ZoomWidget>(dialog.get(), "zoomSlider")->zoom(), zoom);
     }
     GlobalSettings settings;
     QCOMPARE(settings.value(QStringLiteral("tracer/zoom")).toDouble(), zoom);
@@ -469,8 +453,8 @@ void TestTracerDialog::zoomControlBesideThePreview()
     Element *body = makeBody({Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}}});
     {
         const auto dialog = openDialog(body);
-        auto *zoomWidget = child<ZoomWidget>(dialog.get(), "zoomSlider");
-        auto *row = child<QHBoxLayout>(dialog.get(), "horizontalLayout");
+        auto *zoomWidget = childOf<ZoomWidget>(dialog.get(), "zoomSlider");
+        auto *row = childOf<QHBoxLayout>(dialog.get(), "horizontalLayout");
         QCOMPARE(row->count(), 3);
         QVERIFY(row->itemAt(0)->spacerItem());
         QCOMPARE(row->itemAt(1)->widget(), zoomWidget);
@@ -499,11 +483,11 @@ void TestTracerDialog::hugeStoredSizeWithoutImageTracesNothing()
 
     const auto dialog = openDialog(body);
     QVERIFY(dialog->polygon().isEmpty());
-    QCOMPARE(child<QLineEdit>(dialog.get(), "vertexLineEdit")->text(), QStringLiteral("0"));
+    QCOMPARE(childOf<QLineEdit>(dialog.get(), "vertexLineEdit")->text(), QStringLiteral("0"));
     QVERIFY(!okEnabled(dialog.get()));
     QCOMPARE(markerCount(dialog.get()), 0);
 
-    child<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(2);
+    childOf<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(2);
     QVERIFY(dialog->polygon().isEmpty());
 }
 
@@ -512,10 +496,10 @@ void TestTracerDialog::settingsAreStoredOnCancel()
     Element *body = makeBody({Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}}});
     {
         const auto dialog = openDialog(body);
-        child<QDoubleSpinBox>(dialog.get(), "toleranceSpinBox")->setValue(3.5);
-        child<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(10);
-        child<QComboBox>(dialog.get(), "traceModeComboBox")->setCurrentIndex(0);
-        child<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(2);
+        childOf<QDoubleSpinBox>(dialog.get(), "toleranceSpinBox")->setValue(3.5);
+        childOf<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(10);
+        childOf<QComboBox>(dialog.get(), "traceModeComboBox")->setCurrentIndex(0);
+        childOf<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(2);
         QTimer::singleShot(0, this, [] {
             QMetaObject::invokeMethod(QApplication::activeModalWidget(), "reject");
         });
