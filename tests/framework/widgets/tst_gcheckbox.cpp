@@ -164,10 +164,7 @@ void TestGCheckBox::storeOnlyLeavesTheState()
 void TestGCheckBox::bindingTakesTheValueAndWritesItBack()
 {
     Fixture f;
-    int writes = 0;
-    connect(&f.holder, &PropertyHolder::boolValueChanged, [&writes] { ++writes; });
     f.holder.setProperty("boolValue", true);
-    writes = 0;
 
     f.box->bindToProperty(&f.holder, "boolValue", false);
 

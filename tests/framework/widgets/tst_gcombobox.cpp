@@ -4,13 +4,13 @@
 #include "gintcombobox.h"
 #include "gpluggablevalidatorcallbackbase.h"
 #include "gpopupicon.h"
+#include "spyarguments.h"
 #include "testmain.h"
 
 #include <QLineEdit>
 
 namespace {
 
-const QString emptyMessage = QStringLiteral("Value must not be empty");
 const QString notIntegerMessage = QStringLiteral("Value must be an integer number");
 const QString warningKey = QStringLiteral("combobox.test.warning");
 
@@ -27,14 +27,6 @@ public:
         return GValidationStateList();
     }
 };
-
-QList<int> announcedInts(const QSignalSpy &spy)
-{
-    QList<int> values;
-    for (const QList<QVariant> &arguments : spy)
-        values.append(arguments.first().toInt());
-    return values;
-}
 
 struct IntFixture
 {
@@ -90,7 +82,7 @@ void TestGComboBox::externalErrorShowsButDoesNotBlockTheAnnouncement()
     typeInto(&f.box, QStringLiteral("4"));
 
     QCOMPARE(f.announced.count(), 1);
-    QCOMPARE(announcedInts(f.announcedInt), QList<int>({4}));
+    QCOMPARE(firstArguments<int>(f.announcedInt), QList<int>({4}));
     QCOMPARE(issueMessages(f.box.issues()), QStringList({QStringLiteral("from outside")}));
     QVERIFY(!f.box.hasNoIssues());
     QCOMPARE(f.box.lineEdit()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
@@ -139,7 +131,7 @@ void TestGComboBox::multiStateAnnouncesNothingUntilTheUserActs()
     QVERIFY(!f.box.isMultiState());
     QVERIFY(!f.announced.isEmpty());
     QCOMPARE(f.announcedInt.count(), f.announced.count());
-    QCOMPARE(announcedInts(f.announcedInt).last(), pick ? 8 : 6);
+    QCOMPARE(firstArguments<int>(f.announcedInt).last(), pick ? 8 : 6);
 }
 
 void TestGComboBox::emptySelectionOfAChooserIsAnIssue()
@@ -210,7 +202,7 @@ void TestGComboBox::ignoringAWarningHidesTheIconButKeepsTheTextRed()
     IntFixture f;
     typeInto(&f.box, QStringLiteral("13"));
     QVERIFY(f.box.popupIcon()->hasIssues());
-    QCOMPARE(announcedInts(f.announcedInt).last(), 13);
+    QCOMPARE(firstArguments<int>(f.announcedInt).last(), 13);
 
     GGlobalIgnoreList::instance()->ignore(warningKey);
 
@@ -266,7 +258,7 @@ void TestGComboBox::intTextIsChecked()
     f.box.setEditText(text);
 
     QCOMPARE(issueMessages(f.box.issues()), messages);
-    QCOMPARE(announcedInts(f.announcedInt), announced);
+    QCOMPARE(firstArguments<int>(f.announcedInt), announced);
     QCOMPARE(f.announced.count(), announced.count());
 }
 
@@ -284,12 +276,12 @@ void TestGComboBox::emptyTextStandsForTheEmptyValueWhenAllowed()
     QCOMPARE(f.box.currentText(), QString());
     QVERIFY(f.box.hasNoIssues());
     QCOMPARE(f.box.value(), -1);
-    QCOMPARE(announcedInts(f.announcedInt), QList<int>({4, -1}));
+    QCOMPARE(firstArguments<int>(f.announcedInt), QList<int>({4, -1}));
 
     f.box.setValue(4);
     f.box.setValue(-1);
     QCOMPARE(f.box.currentText(), QString());
-    QCOMPARE(announcedInts(f.announcedInt), QList<int>({4, -1, 4, 4, -1, -1}));
+    QCOMPARE(firstArguments<int>(f.announcedInt), QList<int>({4, -1, 4, 4, -1, -1}));
 }
 
 void TestGComboBox::setValueShowsAndAnnouncesOnlyAChange_data()
@@ -322,7 +314,7 @@ void TestGComboBox::setValueShowsAndAnnouncesOnlyAChange()
     f.box.setValue(value);
 
     QCOMPARE(f.box.currentText(), shown);
-    QCOMPARE(announcedInts(f.announcedInt), announced);
+    QCOMPARE(firstArguments<int>(f.announcedInt), announced);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGComboBox)

@@ -1,9 +1,9 @@
 #include "gfiledialog.h"
+#include "modalanswer.h"
 #include "testmain.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 // The file choosers through their seam: the filter text, what comes back
 // from a dialog, and which choosers report to the finished hook.
@@ -189,20 +189,13 @@ void TestGFileDialog::realSaveDialogAppendsTheDefaultSuffix()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     bool answered = false;
-    QTimer timer;
-    timer.setInterval(0);
-    connect(&timer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer.stop();
+    answerNextModal<QFileDialog>([&answered](QFileDialog *dialog) {
         auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(nameEdit);
         nameEdit->setText(QStringLiteral("level"));
         static_cast<QDialog *>(dialog)->accept();
         answered = true;
     });
-    timer.start();
     const QString chosen
         = GFileDialog::getSaveFileName(nullptr, "Save", folder.path(), types({".json"}, {"JSON"}),
                                        false, false, QFileDialog::DontUseNativeDialog);

@@ -1,3 +1,4 @@
+#include "buttonwithtext.h"
 #include "colorschemesource.h"
 #include "gglobalignorelist.h"
 #include "ghelpbox.h"
@@ -155,15 +156,8 @@ void TestGHelpZone::solutionWithoutActionDoesNothing()
                  nullptr, nullptr);
     box.show();
     QSignalSpy triggered(&box, &GHelpBox::solutionTriggered);
-    const QList<QPushButton *> buttons = box.findChildren<QPushButton *>();
-    QPushButton *nothing = nullptr;
-    QPushButton *count = nullptr;
-    for (QPushButton *button : buttons) {
-        if (button->text() == QLatin1String("Nothing"))
-            nothing = button;
-        else if (button->text() == QLatin1String("Count"))
-            count = button;
-    }
+    QPushButton *nothing = buttonWithText(&box, QStringLiteral("Nothing"));
+    QPushButton *count = buttonWithText(&box, QStringLiteral("Count"));
     QVERIFY(nothing && count);
 
     QTest::mouseClick(nothing, Qt::LeftButton);

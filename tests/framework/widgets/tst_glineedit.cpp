@@ -4,6 +4,7 @@
 #include "gpluggablevalidatorcallbackbase.h"
 #include "gpopupicon.h"
 #include "lineedithelpers.h"
+#include "spyarguments.h"
 #include "testmain.h"
 
 namespace {
@@ -37,14 +38,6 @@ struct Fixture
     QSignalSpy validChangedTo {&edit, QOverload<bool>::of(&GBaseValidatingLineEdit::validChanged)};
     QSignalSpy announced {&edit, &GLineEdit::stringValueChanged};
 };
-
-QStringList announcedTexts(const QSignalSpy &spy)
-{
-    QStringList texts;
-    for (const QList<QVariant> &arguments : spy)
-        texts.append(arguments.first().toString());
-    return texts;
-}
 
 } // namespace
 
@@ -121,7 +114,7 @@ void TestGLineEdit::typingBackTheInitialTextWritesNothing()
     QCOMPARE(f.edit.validState(), int(GBaseValidatingLineEdit::Unchanged));
     QCOMPARE(textColor(&f.edit), normal);
     QCOMPARE(holder.textWrites, writes);
-    QCOMPARE(announcedTexts(f.announced), QStringList({"ab"}));
+    QCOMPARE(firstArguments<QString>(f.announced), QStringList({"ab"}));
 }
 
 void TestGLineEdit::validTextIsWrittenAndAnnounced_data()
@@ -152,7 +145,7 @@ void TestGLineEdit::validTextIsWrittenAndAnnounced()
 
     QCOMPARE(f.edit.text(), typed);
     QCOMPARE(holder.property("textValue").toString(), written);
-    QCOMPARE(announcedTexts(f.announced), announced);
+    QCOMPARE(firstArguments<QString>(f.announced), announced);
 }
 
 void TestGLineEdit::setterNotifyingOnEveryWriteIsWrittenOncePerKeystroke()
@@ -166,7 +159,7 @@ void TestGLineEdit::setterNotifyingOnEveryWriteIsWrittenOncePerKeystroke()
     QTest::keyClicks(&f.edit, QStringLiteral("abc"));
     QCOMPARE(holder.text(), QStringLiteral("abc"));
     QCOMPARE(holder.textWrites - writesAtBinding, 3);
-    QCOMPARE(announcedTexts(f.announced), QStringList({"a", "ab", "abc"}));
+    QCOMPARE(firstArguments<QString>(f.announced), QStringList({"a", "ab", "abc"}));
 }
 
 void TestGLineEdit::outsideChangeIsShown()
@@ -177,7 +170,7 @@ void TestGLineEdit::outsideChangeIsShown()
 
     holder.setText(QStringLiteral("from outside"));
     QCOMPARE(f.edit.text(), QStringLiteral("from outside"));
-    QCOMPARE(announcedTexts(f.announced).last(), QStringLiteral("from outside"));
+    QCOMPARE(firstArguments<QString>(f.announced).last(), QStringLiteral("from outside"));
     // An invalid text is shown but not written back.
     const int writes = holder.textWrites;
     holder.setText(QStringLiteral("bad!"));

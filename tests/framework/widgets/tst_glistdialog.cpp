@@ -1,3 +1,4 @@
+#include "buttonwithtext.h"
 #include "glistdialog.h"
 #include "glistdialogform.h"
 #include "modalanswer.h"
@@ -10,16 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *buttonWithText(QDialog *dialog, const QString &text)
-{
-    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-    for (QPushButton *button : buttons) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 
 // The three answers of the missing-sprite question.
 void addSpriteButtons(GListDialog *dialog)

@@ -1,4 +1,5 @@
 #include "brvicons.h"
+#include "buttonwithtext.h"
 #include "gglobalignorelist.h"
 #include "gpopupicon.h"
 #include "gpopupiconvalidationbox.h"
@@ -103,16 +104,6 @@ QImage picture(const QIcon &icon)
 GValidationState plain(int severity, const QString &key)
 {
     return GValidationState(severity, key, nullptr, QStringLiteral("message %1").arg(severity));
-}
-
-QPushButton *buttonCaptioned(QWidget *popup, const QString &caption)
-{
-    const QList<QPushButton *> buttons = popup->findChildren<QPushButton *>();
-    for (QPushButton *button : buttons) {
-        if (button->text() == caption)
-            return button;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -283,7 +274,7 @@ void TestGPopupIcon::buttonPressesReachTheOwner()
     owner->validateWithoutCounting();
     QPointer<GValidatingPopup> popup = openPopup(owner->icon);
     QVERIFY(popup);
-    QPushButton *button = buttonCaptioned(popup, caption);
+    QPushButton *button = buttonWithText(popup, caption);
     QVERIFY(button);
 
     for (int press = 0; press < presses; ++press)
@@ -315,8 +306,8 @@ void TestGPopupIcon::buttonsStandRightInIssueOrder()
     owner->validateWithoutCounting();
     GValidatingPopup *popup = openPopup(owner->icon);
     QVERIFY(popup);
-    QPushButton *inFile = buttonCaptioned(popup, QStringLiteral("Ignore in file"));
-    QPushButton *always = buttonCaptioned(popup, QStringLiteral("Ignore always"));
+    QPushButton *inFile = buttonWithText(popup, QStringLiteral("Ignore in file"));
+    QPushButton *always = buttonWithText(popup, QStringLiteral("Ignore always"));
     QVERIFY(inFile && always);
 
     QVERIFY(inFile->geometry().right() < always->geometry().left());

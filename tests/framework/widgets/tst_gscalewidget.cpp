@@ -11,6 +11,13 @@
 
 namespace {
 
+// Takes the focus from the field, as Tab would.
+void leaveField(QLineEdit *field)
+{
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &focusOut);
+}
+
 // A scale widget bound to doubleValue, which holds 2.
 struct BoundScale
 {
@@ -20,12 +27,6 @@ struct BoundScale
         scale.setRange(0.5, 10.0);
         scale.bindToProperty(&holder, "doubleValue", false);
         changed.clear();
-    }
-
-    void leaveField()
-    {
-        QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(scale.lineEdit(), &focusOut);
     }
 
     double stored() const { return holder.property("doubleValue").toDouble(); }
@@ -86,7 +87,7 @@ void TestGScaleWidget::typedText()
     QCOMPARE(f.changed.count(), announced);
     QCOMPARE(f.errorLook(), errorLook);
 
-    f.leaveField();
+    leaveField(f.scale.lineEdit());
     QCOMPARE(f.scale.lineEdit()->text(), QLocale::c().toString(stored, 'g', 6));
     QCOMPARE(f.errorLook(), stored > 10.0);
 }
@@ -96,8 +97,7 @@ void TestGScaleWidget::leavingUnboundFieldKeepsText()
     GScaleWidget scale(nullptr);
     scale.lineEdit()->selectAll();
     QTest::keyClicks(scale.lineEdit(), QStringLiteral("3.25"));
-    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(scale.lineEdit(), &focusOut);
+    leaveField(scale.lineEdit());
     QCOMPARE(scale.lineEdit()->text(), QStringLiteral("3.25"));
 }
 
@@ -115,7 +115,7 @@ void TestGScaleWidget::valueShownFromPropertyIsNotWrittenBack()
     Q_EMIT f.holder.doubleValueChanged(1.23456789);
     QCOMPARE(f.scale.lineEdit()->text(), QStringLiteral("1.23457"));
     QCOMPARE(f.stored(), 1.23456789);
-    f.leaveField();
+    leaveField(f.scale.lineEdit());
     QCOMPARE(f.stored(), 1.23456789);
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString emptyMessage = QStringLiteral("Value must not be empty");
 const QString notPositiveMessage = QStringLiteral("Size must be a positive integer value");
 
 // Refuses sizes wider than high.

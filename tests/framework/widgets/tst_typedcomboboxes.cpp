@@ -4,14 +4,13 @@
 #include "genumcombobox.h"
 #include "gpluggablevalidatorcallbackbase.h"
 #include "guintcombobox.h"
+#include "spyarguments.h"
 #include "testmain.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>
 
 namespace {
-
-const QString emptyMessage = QStringLiteral("Value must not be empty");
 
 // Refuses values above 100.
 template<typename T> class AtMostHundred : public GPluggableValidatorCallbackBase<T>
@@ -32,14 +31,6 @@ GEnumItems shapeItems()
     items.displayNames.insert(QStringLiteral("circle"), QStringLiteral("Circle"));
     items.displayNames.insert(QStringLiteral("polygon"), QStringLiteral("Polygon"));
     return items;
-}
-
-template<typename T> QList<T> announced(const QSignalSpy &spy)
-{
-    QList<T> values;
-    for (const QList<QVariant> &arguments : spy)
-        values.append(arguments.first().value<T>());
-    return values;
 }
 
 void addPresets(QComboBox *box)
@@ -112,7 +103,7 @@ void TestTypedComboBoxes::unknownKeyLeavesNoCurrentItem()
     QCOMPARE(holder.property("textValue").toString(), QStringLiteral("polygon"));
     if (allowEmpty) {
         QVERIFY(box.hasNoIssues());
-        QCOMPARE(announced<QString>(keys), QStringList({QString()}));
+        QCOMPARE(firstArguments<QString>(keys), QStringList({QString()}));
     } else {
         QCOMPARE(issueMessages(box.issues()), QStringList({emptyMessage}));
         QVERIFY(keys.isEmpty());
@@ -139,7 +130,7 @@ void TestTypedComboBoxes::pickedKeyIsWrittenWhileEnabled()
 
     box.setCurrentIndex(1);
 
-    QCOMPARE(announced<QString>(keys), QStringList({QStringLiteral("polygon")}));
+    QCOMPARE(firstArguments<QString>(keys), QStringList({QStringLiteral("polygon")}));
     QCOMPARE(plain.count(), 1);
     QCOMPARE(holder.property("textValue").toString(),
              enabled ? QStringLiteral("polygon") : QString());
@@ -195,7 +186,7 @@ void TestTypedComboBoxes::pickInAnEditableDoubleBoxWritesAndAnnounces()
 
     QCOMPARE(box.currentText(), QStringLiteral("2"));
     QVERIFY(!values.isEmpty());
-    QCOMPARE(announced<double>(values).last(), 2.0);
+    QCOMPARE(firstArguments<double>(values).last(), 2.0);
     QCOMPARE(holder.property("doubleValue").toDouble(), 2.0);
 }
 
@@ -242,7 +233,7 @@ void TestTypedComboBoxes::doubleTextIsChecked()
     box.setEditText(text);
 
     QCOMPARE(issueMessages(box.issues()), messages);
-    QCOMPARE(announced<double>(spy), values);
+    QCOMPARE(firstArguments<double>(spy), values);
 }
 
 void TestTypedComboBoxes::emptyDoubleTextReportsOne()
@@ -257,7 +248,7 @@ void TestTypedComboBoxes::emptyDoubleTextReportsOne()
 
     box.setEditText(QString());
 
-    QCOMPARE(announced<double>(spy), QList<double>({1.0}));
+    QCOMPARE(firstArguments<double>(spy), QList<double>({1.0}));
     QCOMPARE(holder.property("doubleValue").toDouble(), 1.0);
 }
 
@@ -272,7 +263,7 @@ void TestTypedComboBoxes::disabledDoubleBoxAnnouncesWithoutWriting()
 
     box.setValue(3.5);
 
-    QCOMPARE(announced<double>(spy), QList<double>({3.5}));
+    QCOMPARE(firstArguments<double>(spy), QList<double>({3.5}));
     QCOMPARE(holder.property("doubleValue").toDouble(), 0.0);
 }
 
@@ -304,7 +295,7 @@ void TestTypedComboBoxes::unsignedTextIsChecked()
     box.setEditText(text);
 
     QCOMPARE(issueMessages(box.issues()), messages);
-    QCOMPARE(announced<uint>(spy), values);
+    QCOMPARE(firstArguments<uint>(spy), values);
 }
 
 void TestTypedComboBoxes::unsignedEmptyValueIsShownAsEmptyText()
@@ -318,7 +309,7 @@ void TestTypedComboBoxes::unsignedEmptyValueIsShownAsEmptyText()
 
     QCOMPARE(box.currentText(), QString());
     QVERIFY(box.hasNoIssues());
-    QCOMPARE(announced<uint>(spy), QList<uint>({7, 7}));
+    QCOMPARE(firstArguments<uint>(spy), QList<uint>({7, 7}));
 }
 
 void TestTypedComboBoxes::unsignedValueSetAgainKeepsTheTypedText()
