@@ -104,7 +104,6 @@ void DownloadDialog::setupUi()
     m_abortButton = new QPushButton(tr("Abort"), this);
     m_abortButton->setObjectName(QStringLiteral("abortButton"));
     horizontalLayout_2->addWidget(m_abortButton);
-    setWindowTitle(tr("Downloading update"));
 }
 
 void DownloadDialog::download(const QUrl &fileToLoad)
@@ -155,11 +154,10 @@ void DownloadDialog::replyFinished(QNetworkReply *reply)
         finish(QDialog::Rejected);
         return;
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()
-        || (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))) {
+    if (!OnlineRequest::hasSuccessStatus(reply)) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Download failed"),
-                               tr("The server answered with status %1.").arg(status.toInt()));
+                               tr("The server answered with status %1.").arg(status));
         finish(QDialog::Rejected);
         return;
     }

@@ -6,6 +6,7 @@
 #include "gsettings.h"
 #include "gspinner.h"
 #include "gurlprovider.h"
+#include "onlinerequest.h"
 #include "simplexmlwriter.h"
 #include "systeminquiry.h"
 #include "widgetutils.h"
@@ -368,9 +369,8 @@ void FeedbackDialog::sendTo(const QUrl &url, const QUrl &endpoint, int redirects
     }
 
     showSendingWindow();
-    QNetworkRequest request(url);
+    QNetworkRequest request = OnlineRequest::create(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QNetworkReply *reply = m_networkManager->post(request, body);
     reply->setProperty(endpointProperty, endpoint);
     reply->setProperty(redirectsProperty, redirects);

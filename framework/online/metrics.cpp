@@ -4,6 +4,7 @@
 #include "glogstream.h"
 #include "gsettings.h"
 #include "gusageeventhook.h"
+#include "onlinerequest.h"
 #include "trackingagreement.h"
 #include "usagefacts.h"
 
@@ -273,11 +274,10 @@ void Metrics::postRecord(const QJsonObject &record, RecordKind kind)
 {
     if (m_trackingId.isEmpty())
         return;
-    QNetworkRequest request(analyticsUrl(m_trackingId));
+    QNetworkRequest request = OnlineRequest::create(analyticsUrl(m_trackingId));
     request.setRawHeader("User-Agent", "mm-qt");
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     const QByteArray body = QJsonDocument(record).toJson(QJsonDocument::Compact);
     if (m_manager)
         post(request, body);

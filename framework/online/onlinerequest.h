@@ -3,6 +3,7 @@
 #include <QNetworkRequest>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QUrl;
 
 // The network settings every online service shares. Qt 5 follows no
@@ -17,5 +18,8 @@ constexpr int maximumRedirects = 10;
 void configure(QNetworkAccessManager *manager);
 // A request for the address with HTTP/2 off and the redirect limit.
 QNetworkRequest create(const QUrl &address);
+// False when the reply still names a redirect target or carries an HTTP
+// status outside 200-299; a reply without status (not HTTP) passes.
+bool hasSuccessStatus(const QNetworkReply *reply);
 
 } // namespace OnlineRequest

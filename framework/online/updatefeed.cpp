@@ -34,12 +34,12 @@ QString replyFailure(const QNetworkReply *reply)
 {
     if (reply->error() != QNetworkReply::NoError)
         return reply->errorString();
+    if (OnlineRequest::hasSuccessStatus(reply))
+        return QString();
     if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
         return QStringLiteral("redirect not followed");
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return QStringLiteral("HTTP status %1").arg(status.toInt());
-    return QString();
+    return QStringLiteral("HTTP status %1")
+        .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "loggedbody.h"
-
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -34,9 +32,6 @@ public:
     QString releaseNotesLink() const { return m_releaseNotesLink; }
     QString downloadUrl() const { return m_downloadUrl; }
     QString downloadSignature() const { return m_downloadSignature; }
-
-    // Received bytes written to the log at most, so a large body stays out.
-    static constexpr int loggedBodyLimit = bodyHeadLimit;
 
 public Q_SLOTS:
     void replyFinished(QNetworkReply *reply);

@@ -21,12 +21,13 @@
 
 namespace {
 
+// Unlike the feeds, the notes need an HTTP answer: a reply without status
+// shows none.
 bool isSuccess(const QNetworkReply *reply)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     return reply->error() == QNetworkReply::NoError
-        && !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()
-        && status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
+        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+        && OnlineRequest::hasSuccessStatus(reply);
 }
 
 } // namespace
