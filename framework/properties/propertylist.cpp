@@ -8,17 +8,6 @@
 
 namespace {
 
-bool sameObjects(const PropertyList::Items &a, const PropertyList::Items &b)
-{
-    if (a.count() != b.count())
-        return false;
-    for (int i = 0; i < a.count(); ++i) {
-        if (a.at(i) != b.at(i))
-            return false;
-    }
-    return true;
-}
-
 bool keyOrder(const QSharedPointer<Property> &a, const QSharedPointer<Property> &b)
 {
     return a->keyLessThan(b->key());
@@ -74,7 +63,8 @@ Property *PropertyList::find(const QString &key) const
 
 void PropertyList::setItems(const Items &items, const QString &undoText)
 {
-    if (sameObjects(items, m_items))
+    // Shared pointers compare by the object they point at.
+    if (items == m_items)
         return;
     owner()->undoStack()->push(new UndoCommand(undoText, nullptr, -1, true, this,
                                                &PropertyList::setItemsWithoutUndo, m_items, items));

@@ -144,6 +144,37 @@ private:
     }
 };
 
+// One row per leaf class and the plain list, with the visitor operation it
+// calls.
+struct LeafFactory
+{
+    const char *row;
+    const char *operation;
+    PropertyFactory create;
+};
+
+QList<LeafFactory> leafFactories()
+{
+    return {
+        {"bool", "PropertyBool", [] { return new PropertyBool(nullptr, true); }},
+        {"string", "PropertyString", [] { return new PropertyString(nullptr, "a"); }},
+        {"int", "PropertyInt", [] { return new PropertyInt(nullptr, 1); }},
+        {"unsigned int", "PropertyUnsignedInt",
+         [] { return new PropertyUnsignedInt(nullptr, 1); }},
+        {"unsigned long long", "PropertyUnsignedLongLong",
+         [] { return new PropertyUnsignedLongLong(nullptr, 1); }},
+        {"double", "PropertyDouble", [] { return new PropertyDouble(nullptr, 1); }},
+        {"point", "PropertyPointF", [] { return new PropertyPointF(nullptr, {}); }},
+        {"size", "PropertySizeF", [] { return new PropertySizeF(nullptr, {}); }},
+        {"vector", "PropertyVector3D", [] { return new PropertyVector3D(nullptr, {}); }},
+        {"colour", "PropertyColor", [] { return new PropertyColor(nullptr, {}); }},
+        {"file name", "PropertyFilename",
+         [] { return new PropertyFilename(nullptr, GFileName()); }},
+        {"list", "PropertyList",
+         [] { return new PropertyList(nullptr, true, QStringLiteral("item")); }},
+    };
+}
+
 // A preset type and a reference to it that live as long as the process, for
 // the tables that build containers of every class.
 PropertyDescriptionPreset *materialType()
@@ -393,22 +424,8 @@ void TestProperty::everyKeyIsEmpty_data()
 {
     QTest::addColumn<PropertyFactory>("create");
 
-    QTest::newRow("bool") << PropertyFactory([] { return new PropertyBool(nullptr, true); });
-    QTest::newRow("string") << PropertyFactory([] { return new PropertyString(nullptr, "a"); });
-    QTest::newRow("int") << PropertyFactory([] { return new PropertyInt(nullptr, 1); });
-    QTest::newRow("unsigned int") << PropertyFactory(
-        [] { return new PropertyUnsignedInt(nullptr, 1); });
-    QTest::newRow("unsigned long long")
-        << PropertyFactory([] { return new PropertyUnsignedLongLong(nullptr, 1); });
-    QTest::newRow("double") << PropertyFactory([] { return new PropertyDouble(nullptr, 1); });
-    QTest::newRow("point") << PropertyFactory([] { return new PropertyPointF(nullptr, {}); });
-    QTest::newRow("size") << PropertyFactory([] { return new PropertySizeF(nullptr, {}); });
-    QTest::newRow("vector") << PropertyFactory([] { return new PropertyVector3D(nullptr, {}); });
-    QTest::newRow("colour") << PropertyFactory([] { return new PropertyColor(nullptr, {}); });
-    QTest::newRow("file name") << PropertyFactory(
-        [] { return new PropertyFilename(nullptr, GFileName()); });
-    QTest::newRow("list") << PropertyFactory(
-        [] { return new PropertyList(nullptr, true, QStringLiteral("item")); });
+    for (const LeafFactory &leaf : leafFactories())
+        QTest::newRow(leaf.row) << leaf.create;
 }
 
 void TestProperty::everyKeyIsEmpty()
@@ -426,34 +443,8 @@ void TestProperty::acceptCallsTheOperationOfItsClass_data()
     QTest::addColumn<PropertyFactory>("create");
     QTest::addColumn<QString>("operation");
 
-    QTest::newRow("bool") << PropertyFactory([] { return new PropertyBool(nullptr, true); })
-                          << "PropertyBool";
-    QTest::newRow("string") << PropertyFactory([] { return new PropertyString(nullptr, "a"); })
-                            << "PropertyString";
-    QTest::newRow("int") << PropertyFactory([] { return new PropertyInt(nullptr, 1); })
-                         << "PropertyInt";
-    QTest::newRow("unsigned int") << PropertyFactory([] {
-        return new PropertyUnsignedInt(nullptr, 1);
-    }) << "PropertyUnsignedInt";
-    QTest::newRow("unsigned long long")
-        << PropertyFactory([] { return new PropertyUnsignedLongLong(nullptr, 1); })
-        << "PropertyUnsignedLongLong";
-    QTest::newRow("double") << PropertyFactory([] { return new PropertyDouble(nullptr, 1); })
-                            << "PropertyDouble";
-    QTest::newRow("point") << PropertyFactory([] { return new PropertyPointF(nullptr, {}); })
-                           << "PropertyPointF";
-    QTest::newRow("size") << PropertyFactory([] { return new PropertySizeF(nullptr, {}); })
-                          << "PropertySizeF";
-    QTest::newRow("vector") << PropertyFactory([] { return new PropertyVector3D(nullptr, {}); })
-                            << "PropertyVector3D";
-    QTest::newRow("colour") << PropertyFactory([] { return new PropertyColor(nullptr, {}); })
-                            << "PropertyColor";
-    QTest::newRow("file name") << PropertyFactory([] {
-        return new PropertyFilename(nullptr, GFileName());
-    }) << "PropertyFilename";
-    QTest::newRow("list") << PropertyFactory([] {
-        return new PropertyList(nullptr, false, QStringLiteral("item"));
-    }) << "PropertyList";
+    for (const LeafFactory &leaf : leafFactories())
+        QTest::newRow(leaf.row) << leaf.create << QString::fromLatin1(leaf.operation);
     QTest::newRow("typed list") << PropertyFactory([] {
         return new PropertyListT<PropertyInt>(nullptr, false, QStringLiteral("item"));
     }) << "PropertyList";
