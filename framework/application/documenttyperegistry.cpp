@@ -20,9 +20,7 @@ void addType(GFileDialog::FileTypes &types, const DocumentType *type)
 
 DocumentTypeRegistry *DocumentTypeRegistry::instance()
 {
-    static DocumentTypeRegistry *registry = nullptr;
-    if (!registry)
-        registry = new DocumentTypeRegistry;
+    static auto *registry = new DocumentTypeRegistry;
     return registry;
 }
 

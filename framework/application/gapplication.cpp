@@ -323,13 +323,7 @@ QString GApplication::canonicalFileName(const QString &fileName) const
 
 void GApplication::newDocument()
 {
-    DocumentTypeRegistry *registry = DocumentTypeRegistry::instance();
-    DocumentType *type = registry->findBySuffix(QString());
-    if (!type)
-        type = registry->defaultType();
-    if (!type)
-        return;
-    if (GMainWindow *window = DocumentTypeRegistry::createWindow(type))
+    if (GMainWindow *window = createWindowForFile(QString()))
         window->show();
 }
 
@@ -360,7 +354,7 @@ void GApplication::openQueuedFiles()
 
 GMainWindow *GApplication::reusableActiveWindow(const QString &fileName) const
 {
-    auto *active = qobject_cast<GMainWindow *>(QApplication::activeWindow());
+    GMainWindow *active = activeMainWindow();
     if (active && !active->isDocumentInUse() && active->handlesFile(fileName))
         return active;
     return nullptr;

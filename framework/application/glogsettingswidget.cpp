@@ -42,8 +42,7 @@ GLogSettingsWidget::GLogSettingsWidget() : m_model(new QStandardItemModel(0, 4, 
     m_root = new QStandardItem(QStringLiteral("/"));
     m_model->appendRow({m_root, checkableItem(), checkableItem(), checkableItem()});
     populate();
-    connect(m_model, SIGNAL(itemChanged(QStandardItem *)), this,
-            SLOT(onItemChanged(QStandardItem *)));
+    connect(m_model, &QStandardItemModel::itemChanged, this, &GLogSettingsWidget::onItemChanged);
     view->setModel(m_model);
     view->expandAll();
 }

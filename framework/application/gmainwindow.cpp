@@ -212,27 +212,11 @@ int GMainWindow::askAboutUnsavedChanges()
 
 bool GMainWindow::closeWindow()
 {
-    if (!isModified()) {
-        closeConfirmed = true;
-        close();
-        return true;
-    }
-    switch (askAboutUnsavedChanges()) {
-    case QMessageBox::Save:
-        save();
-        closeConfirmed = !isModified();
-        if (!closeConfirmed)
-            return false;
-        close();
-        return true;
-    case QMessageBox::Cancel:
-        closeConfirmed = false;
+    closeConfirmed = maybeSave();
+    if (!closeConfirmed)
         return false;
-    default:
-        closeConfirmed = true;
-        close();
-        return true;
-    }
+    close();
+    return true;
 }
 
 bool GMainWindow::maybeSave()

@@ -50,6 +50,13 @@ QString installedDocument(const QString &name)
                                                                 + name);
 }
 
+QMap<QString, QString> exporterExtras(const QString &exporter)
+{
+    QMap<QString, QString> extras;
+    addExporterParameter(extras, exporter);
+    return extras;
+}
+
 } // namespace
 
 void addCommonUrlParameters(const GUrlProvider *provider, QUrlQuery &query)
@@ -135,31 +142,25 @@ QUrl GUrlProvider::updateCheckUrl(bool beta) const
 
 QUrl GUrlProvider::documentationUrl() const
 {
-    QMap<QString, QString> extras;
-    addExporterParameter(extras, QString());
-    return redirectUrl(QStringLiteral("documentation"), extras);
+    return redirectUrl(QStringLiteral("documentation"), exporterExtras(QString()));
 }
 
 QUrl GUrlProvider::supportUrl() const
 {
-    QMap<QString, QString> extras;
-    addExporterParameter(extras, QString());
-    return redirectUrl(QStringLiteral("support"), extras);
+    return redirectUrl(QStringLiteral("support"), exporterExtras(QString()));
 }
 
 QUrl GUrlProvider::tutorialsUrl(bool gettingStarted, const QString &exporter) const
 {
-    QMap<QString, QString> extras;
-    addExporterParameter(extras, exporter);
-    return redirectUrl(
-        gettingStarted ? QStringLiteral("getting-started") : QStringLiteral("tutorials"), extras);
+    return redirectUrl(gettingStarted ? QStringLiteral("getting-started")
+                                      : QStringLiteral("tutorials"),
+                       exporterExtras(exporter));
 }
 
 QUrl GUrlProvider::shareUrl(const QString &service) const
 {
-    QMap<QString, QString> extras;
+    QMap<QString, QString> extras = exporterExtras(QString());
     extras.insert(QStringLiteral("service"), service);
-    addExporterParameter(extras, QString());
     return redirectUrl(QStringLiteral("share"), extras);
 }
 

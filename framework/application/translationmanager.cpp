@@ -136,6 +136,7 @@ QString TranslationManager::chooseLanguage(QCoreApplication *application) const
 
 void TranslationManager::loadTranslators()
 {
+    m_language = fileNameForm(m_language);
     loadTranslator(m_toolkitTranslator, QStringLiteral(":/brv_translations/qt_%1.qm"));
     loadTranslator(m_frameworkTranslator, QStringLiteral(":/brv_translations/%1.qm"));
     loadTranslator(m_applicationTranslator, applicationCatalogue);
@@ -143,7 +144,6 @@ void TranslationManager::loadTranslators()
 
 void TranslationManager::loadTranslator(QTranslator &translator, const QString &pathPattern)
 {
-    m_language = fileNameForm(m_language);
     if (translator.load(catalogue(pathPattern, m_language)))
         QCoreApplication::installTranslator(&translator);
 }

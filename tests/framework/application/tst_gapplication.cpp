@@ -1,4 +1,5 @@
 #include "documenttyperegistry.h"
+#include "filetools.h"
 #include "gaction.h"
 #include "gfiledialog.h"
 #include "grecentfileprovider.h"
@@ -86,9 +87,7 @@ void processDeferredDeletes()
 
 void writeFile(const QString &path)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("vwb");
+    FileTools::writeFile(path, "vwb", false);
 }
 
 ModalAnswerer::Answer clickButton(QMessageBox::StandardButton button, QString *text = nullptr,

@@ -1,3 +1,4 @@
+#include "filetools.h"
 #include "grecentfileprovider.h"
 #include "grecentfilewidget.h"
 #include "gsettings.h"
@@ -5,7 +6,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -68,10 +68,7 @@ void TestGRecentFiles::init()
 QString TestGRecentFiles::touch(const QString &relativePath)
 {
     const QString path = m_dir->filePath(relativePath);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
+    FileTools::writeFile(path, QByteArray(), false);
     return path;
 }
 

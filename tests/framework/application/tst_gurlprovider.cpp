@@ -1,5 +1,6 @@
 #include "countedurlprovider.h"
 #include "dependencyregistry.h"
+#include "filetools.h"
 #include "gapplicationaddons.h"
 #include "gserviceaddresses.h"
 #include "gurlprovider.h"
@@ -18,14 +19,6 @@ using Builder = std::function<QUrl(const GUrlProvider &)>;
 const char apiBase[] = "https://api.example.test";
 const char webBase[] = "https://www.example.test";
 const char homePage[] = "https://example.test/start";
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 } // namespace
 
@@ -65,7 +58,8 @@ void TestGUrlProvider::initTestCase()
     qputenv("VELTRANE_HOME_PAGE_URL", homePage);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
     TranslationManager::instance()->setLanguage(QStringLiteral("pt-BR"));
-    writeFile(m_dir.filePath(QStringLiteral("etc/os-release")), "ID=debian\nVERSION_ID=\"12\"\n");
+    FileTools::writeFile(m_dir.filePath(QStringLiteral("etc/os-release")),
+                         "ID=debian\nVERSION_ID=\"12\"\n", false);
     SystemInquiry::setInstance(new SystemInquiryLinux(m_dir.path()));
     GApplicationAddons::setDataDirectory(m_dir.filePath(QStringLiteral("share")));
 }
@@ -267,7 +261,7 @@ void TestGUrlProvider::licenseAgreementFollowsTheLanguage()
     QDir documents(m_dir.filePath(QStringLiteral("share/documents")));
     documents.removeRecursively();
     for (const QString &name : installed)
-        writeFile(documents.filePath(name), "<html></html>");
+        FileTools::writeFile(documents.filePath(name), "<html></html>", false);
     QCOMPARE(GUrlProvider(QStringLiteral("Veltrane")).licenseAgreementUrl(),
              QUrl::fromLocalFile(documents.filePath(shown)));
 }
