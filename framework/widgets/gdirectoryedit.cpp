@@ -1,37 +1,19 @@
 #include "gdirectoryedit.h"
 
-#include "brvicons.h"
-#include "gfiledialog.h"
 #include "gimagebutton.h"
 #include "glineedit.h"
-#include "iconhelpers.h"
 #include "lastdirectorysetting.h"
+#include "pathedithelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
-
-namespace {
-constexpr int buttonSpacing = 5;
-} // namespace
 
 GDirectoryEdit::GDirectoryEdit(QWidget *parent) : GAbstractFilePathEdit(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(buttonSpacing);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     edit = new GLineEdit(this);
-    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(edit);
-    layout->addWidget(edit);
+    button = PathEditHelpers::layOutPathEdit(this, edit, tr("Open file selector"),
+                                             QSizePolicy::Minimum);
     connect(edit, &GLineEdit::stringValueChanged, this, &GDirectoryEdit::stringChanged);
-
-    initBrvIcons();
-    button = new GImageButton(svgIcon(iconSmallFolder), this);
-    button->setToolTip(tr("Open file selector"));
-    layout->addWidget(button);
     connect(button, &GImageButton::pressed, this, &GDirectoryEdit::triggerDialog);
 }
 

@@ -12,7 +12,8 @@
 GFileNameEdit::GFileNameEdit(QWidget *parent) : GAbstractFilePathEdit(parent)
 {
     edit = new GLineEdit(this);
-    button = PathEditHelpers::layOutPathEdit(this, edit, tr("Open file selector"));
+    button = PathEditHelpers::layOutPathEdit(this, edit, tr("Open file selector"),
+                                             QSizePolicy::Fixed);
     edit->addCallback(new GPluggableValidatorCallback<QString, GFileNameEdit>(
         this, &GFileNameEdit::validateText));
     connect(edit, &GLineEdit::stringValueChanged, this, &GFileNameEdit::stringChanged);

@@ -82,6 +82,7 @@ GFrameworkSelector::GFrameworkSelector(QWidget *parent, const QList<GFrameworkIn
     addSection(tr("generic"), generic, false);
     addSection(tr("all"), all, true);
 
+    ui->frameworkList->setIconSize(QSize(iconSide, iconSide));
     ui->frameworkList->setItemDelegate(new GFrameworkListRenderDelegate(this));
     frameworkSelectionChanged();
 }
@@ -119,7 +120,6 @@ void GFrameworkSelector::addSection(const QString &title, const QList<GFramework
                                    QItemSelectionModel::ClearAndSelect);
         }
     }
-    ui->frameworkList->setIconSize(QSize(iconSide, iconSide));
 }
 
 bool GFrameworkSelector::applyDefaults() const

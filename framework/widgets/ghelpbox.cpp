@@ -89,7 +89,6 @@ void GHelpBox::addSolutionButtons()
 
 void GHelpBox::addCloseButton()
 {
-    initBrvIcons();
     auto *button = new QPushButton(svgIcon(iconSmallClear), QString(), this);
     button->setObjectName(QStringLiteral("closeButton"));
     button->setStyleSheet(

@@ -63,7 +63,6 @@ void GPopupIconValidationBox::linkActivated(const QString &url)
 
 QIcon validationSeverityIcon(int severity)
 {
-    initBrvIcons();
     switch (severity) {
     case GValidationState::Information:
         return svgIcon(iconSmallColoredInfo);

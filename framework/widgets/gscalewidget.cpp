@@ -1,5 +1,6 @@
 #include "gscalewidget.h"
 
+#include "brvicons.h"
 #include "gimagebutton.h"
 #include "iconhelpers.h"
 #include "theme.h"
@@ -42,7 +43,7 @@ GScaleWidget::GScaleWidget(QWidget *parent)
 
     m_lineEdit->setText(textOf(1.0));
 
-    menuButton = new GImageButton(svgIcon(QStringLiteral(":brv_icons/small/list.svg")), this);
+    menuButton = new GImageButton(svgIcon(iconSmallList), this);
     presetMenu = new QMenu(menuButton);
     connect(menuButton, &QAbstractButton::pressed, presetMenu,
             [this]() { presetMenu->popup(QCursor::pos()); });

@@ -10,7 +10,8 @@
 GSimpleFilePathEdit::GSimpleFilePathEdit(QWidget *parent) : GAbstractFilePathEdit(parent)
 {
     edit = new QLineEdit(this);
-    button = PathEditHelpers::layOutPathEdit(this, edit, tr("Open file selector"));
+    button = PathEditHelpers::layOutPathEdit(this, edit, tr("Open file selector"),
+                                             QSizePolicy::Fixed);
     connect(edit, &QLineEdit::textEdited, this,
             [this](const QString &text) { Q_EMIT valueChanged(GFileName(text)); });
     connect(button, &GImageButton::clicked, this, &GSimpleFilePathEdit::browse);

@@ -20,15 +20,12 @@ const QList<QByteArray> svgSourceColors = {
     "#0f0f0f", "#444",    "#58595b", "#797979", "#bcbec0", "#f7f7f7", "#fff",
     "#8b8bf7", "#cd9686", "#e6cbc3", "#38237d", "#5333b5", "#5333b6", "#a798d9",
 };
-const QList<QByteArray> svgLightColors = svgSourceColors;
 const QList<QByteArray> svgDarkColors = {
     "#e0e0e0", "#154628", "#217142", "#3b9544", "#6da961", "#a2d076", "#b62b2f",
     "#e44142", "#07395b", "#e0e0e0", "#65b7d7", "#e0e0e0", "#cc9813", "#f9f67d",
     "#f7f7f7", "#58595b", "#bcbec0", "#797979", "#58595b", "#0f0f0f", "#494949",
     "#8b8bf7", "#cd9686", "#e6cbc3", "#4c4c4c", "#beb2df", "#7762b8", "#beb2df",
 };
-
-const QByteArray accentPlaceholder = QByteArrayLiteral("<ACCENT-COLOR>");
 
 // The closing ">" keeps "<1>" from matching inside "<10>".
 QByteArray placeholder(int index)
@@ -121,21 +118,21 @@ void GSvgIconEngine::reload()
     }
 }
 
-// Every source colour first becomes a placeholder, so colours that trade
-// places really trade and nothing written is rewritten again.
+// The sources are drawn in the light colours, so the light scheme only needs
+// the accent. For the dark one every source colour first becomes a
+// placeholder, so colours that trade places really trade and nothing written
+// is rewritten again.
 void GSvgIconEngine::recolor()
 {
-    const bool dark = isDarkMode();
-    const QList<QByteArray> &palette = dark ? svgDarkColors : svgLightColors;
     QByteArray text = svgData;
-    if (!dark)
-        text.replace(svgAccentSourceColor, accentPlaceholder);
-    for (int i = 0; i < svgSourceColors.size(); ++i)
-        text.replace(svgSourceColors.at(i), placeholder(i));
-    if (!dark)
-        text.replace(accentPlaceholder, svgAccentColor);
-    for (int i = 0; i < palette.size(); ++i)
-        text.replace(placeholder(i), palette.at(i));
+    if (isDarkMode()) {
+        for (int i = 0; i < svgSourceColors.size(); ++i)
+            text.replace(svgSourceColors.at(i), placeholder(i));
+        for (int i = 0; i < svgDarkColors.size(); ++i)
+            text.replace(placeholder(i), svgDarkColors.at(i));
+    } else {
+        text.replace(svgAccentSourceColor, svgAccentColor);
+    }
     renderer.load(text);
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);
 }

@@ -1,5 +1,6 @@
 #include "iconhelpers.h"
 
+#include "brvicons.h"
 #include "gsvgiconengine.h"
 
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 
 QIcon svgIcon(const QString &path)
 {
+    initBrvIcons();
     return QIcon(new GSvgIconEngine(path));
 }
 

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
-// A themed icon on a new GSvgIconEngine for the resource path; icons are not
-// shared between calls.
+// A themed icon on a new GSvgIconEngine for the resource path (the embedded
+// icons are registered first); icons are not shared between calls.
 QIcon svgIcon(const QString &path);
 
 // The icon's normal pixmap at its first available size; null when it offers

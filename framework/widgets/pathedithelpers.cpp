@@ -13,18 +13,18 @@ constexpr int buttonSpacing = 5;
 
 namespace PathEditHelpers {
 
-GImageButton *layOutPathEdit(QWidget *pathEdit, QLineEdit *lineEdit, const QString &toolTip)
+GImageButton *layOutPathEdit(QWidget *pathEdit, QLineEdit *lineEdit, const QString &toolTip,
+                             QSizePolicy::Policy verticalPolicy)
 {
     auto *layout = new QHBoxLayout(pathEdit);
     layout->setSpacing(buttonSpacing);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    lineEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    lineEdit->setSizePolicy(QSizePolicy::Expanding, verticalPolicy);
     pathEdit->setFocusPolicy(Qt::StrongFocus);
     pathEdit->setFocusProxy(lineEdit);
     layout->addWidget(lineEdit);
 
-    initBrvIcons();
     auto *button = new GImageButton(svgIcon(iconSmallFolder), pathEdit);
     button->setToolTip(toolTip);
     layout->addWidget(button);
