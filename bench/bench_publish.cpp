@@ -35,11 +35,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <functional>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -150,6 +149,13 @@ struct Design
     QList<GPolygonF> outlines;
 };
 
+// Empty when the file cannot be read.
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The folder every generated file goes into, the shipped exporters and the
 // sprites shared by all generated projects.
 class Workspace
@@ -236,11 +242,8 @@ private:
             return QString();
         const QString reference = filePath(QStringLiteral("reference-%1.json").arg(bodies));
         Publisher::publish(reference, &document, DecompositionThreads::CallingThread);
-        QFile file(reference);
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        m_references[bodies] = file.readAll();
-        return path;
+        m_references[bodies] = fileContents(reference);
+        return m_references[bodies].isEmpty() ? QString() : path;
     }
 
     QTemporaryDir m_dir;
@@ -271,12 +274,6 @@ int publishedPieces(const QString &path, int bodies)
             pieces += fixture.toObject().value(QStringLiteral("polygons")).toArray().size();
     }
     return pieces;
-}
-
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void process(benchmark::State &state, const QString &program)

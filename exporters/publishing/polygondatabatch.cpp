@@ -15,7 +15,6 @@ PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *docu
 {
     if (threads == DecompositionThreads::CallingThread)
         return;
-    QList<const FixturePolygon *> fixtures;
     QList<Job> jobs;
     for (int row = 0; row < document->rowCount(); ++row) {
         const Element *body = document->element(row);
@@ -23,14 +22,11 @@ PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *docu
             continue;
         for (const Fixture *fixture : body->fixtures()) {
             if (const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture)) {
-                fixtures.append(polygon);
+                m_indexes.insert(polygon, jobs.size());
                 jobs.append(jobOf(polygon));
             }
         }
     }
-    m_indexes.reserve(fixtures.size());
-    for (int i = 0; i < fixtures.size(); ++i)
-        m_indexes.insert(fixtures.at(i), i);
     m_results = QtConcurrent::mapped(jobs, Task {builder});
 }
 

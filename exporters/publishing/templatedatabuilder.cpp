@@ -346,9 +346,10 @@ QVariantMap templateParameterValues(const GenericDataProvider *store,
     return map;
 }
 
-QVariantMap documentTemplateData(const ElementListModel *document, DecompositionThreads threads)
+QVariantMap documentTemplateData(const ElementListModel *document)
 {
-    return documentTemplateData(document, *polygonTemplateData(document, threads));
+    return documentTemplateData(document,
+                                *polygonTemplateData(document, DecompositionThreads::GlobalPool));
 }
 
 std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,

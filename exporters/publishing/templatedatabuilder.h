@@ -27,8 +27,7 @@ class QSize;
 // Every level throws Error naming the place (the global values, the body,
 // or the body and the fixture) of a damaged value: a parameter value that
 // is not of its definition's type, or a number that is not finite.
-QVariantMap documentTemplateData(const ElementListModel *document,
-                                 DecompositionThreads threads = DecompositionThreads::GlobalPool);
+QVariantMap documentTemplateData(const ElementListModel *document);
 // The same with the polygon fixtures' pieces and hulls from a batch that
 // polygonTemplateData started for this document.
 QVariantMap documentTemplateData(const ElementListModel *document,

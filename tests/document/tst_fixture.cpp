@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
-
 using namespace DocumentTestSupport;
 
 // Fixtures and the conversion into the exporter's frame.

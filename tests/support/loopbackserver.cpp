@@ -86,14 +86,9 @@ LoopbackResponse LoopbackResponse::redirect(const QByteArray &location, int stat
 
 LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent) { }
 
-LoopbackServer::~LoopbackServer()
-{
-    delete m_certificates;
-}
-
 bool LoopbackServer::start()
 {
-    m_certificates = new TestCertificates;
+    m_certificates = std::make_unique<TestCertificates>();
     if (!m_certificates->isValid()) {
         m_error = m_certificates->errorString();
         return false;

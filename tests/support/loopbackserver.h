@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <memory>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -60,7 +62,6 @@ public:
     enum Listener { Http, Https, UntrustedHttps };
 
     explicit LoopbackServer(QObject *parent = nullptr);
-    ~LoopbackServer() override;
 
     // Makes the certificates and starts the listeners; false with
     // errorString() when that fails.
@@ -86,7 +87,7 @@ private:
     void readRequest(QTcpSocket *socket, QByteArray *buffer, bool secure);
     void answer(QTcpSocket *socket, const LoopbackResponse &response);
 
-    TestCertificates *m_certificates = nullptr;
+    std::unique_ptr<TestCertificates> m_certificates;
     QTcpServer *m_listeners[3] = {};
     QHash<QString, LoopbackResponse> m_routes;
     QList<LoopbackRequest> m_requests;

@@ -2,7 +2,6 @@
 #include "pngheaderonly.h"
 #include "testmain.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -239,7 +239,6 @@ void TestLogStream::formatters()
     QCOMPARE(takeTexts(), QStringList {text});
 }
 
-// The formatter names only its own list; each name must be Qt's enumerator.
 void TestLogStream::numbersIgnoreACommaLocale_data()
 {
     QTest::addColumn<Statement>("statement");
@@ -278,6 +277,7 @@ void TestLogStream::numbersIgnoreACommaLocale()
     QCOMPARE(takeTexts(), QStringList {text});
 }
 
+// The formatter names only its own list; each name must be Qt's enumerator.
 void TestLogStream::eventNamesAreQtEnumerators()
 {
     const QMetaEnum types = QMetaEnum::fromType<QEvent::Type>();
