@@ -4,8 +4,13 @@
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
 
-#include <QList>
+#include <QThreadPool>
+#include <QVector>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
 
 PolygonDataBatch::PolygonDataBatch(Builder builder) : m_builder(builder) { }
 
@@ -15,25 +20,47 @@ PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *docu
 {
     if (threads == DecompositionThreads::CallingThread)
         return;
-    QList<Job> jobs;
     for (int row = 0; row < document->rowCount(); ++row) {
         const Element *body = document->element(row);
         if (!body)
             continue;
         for (const Fixture *fixture : body->fixtures()) {
             if (const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture)) {
-                m_indexes.insert(polygon, jobs.size());
-                jobs.append(jobOf(polygon));
+                m_indexes.insert(polygon, int(m_jobs.size()));
+                m_jobs.push_back(jobOf(polygon));
             }
         }
     }
-    m_results = QtConcurrent::mapped(jobs, Task {builder});
+    m_results.resize(m_jobs.size());
+    QVector<int> indexes(int(m_jobs.size()));
+    std::iota(indexes.begin(), indexes.end(), 0);
+    m_finished = QtConcurrent::mapped(indexes, Task {builder, m_jobs.data(), m_results.data()});
 }
 
 PolygonDataBatch::~PolygonDataBatch()
 {
-    m_results.cancel();
-    m_results.waitForFinished();
+    m_finished.cancel();
+    m_finished.waitForFinished();
+    releaseInSlices(std::move(m_results));
+}
+
+void PolygonDataBatch::releaseInSlices(std::vector<Result> results)
+{
+    // The tasks are not waited for: the batch may go on a pool thread, and a
+    // pool of one would never run them.
+    const auto shared = std::make_shared<std::vector<Result>>(std::move(results));
+    const size_t size = shared->size();
+    const size_t slices = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    for (size_t slice = 0; slice < slices; ++slice) {
+        const size_t begin = size * slice / slices;
+        const size_t end = size * (slice + 1) / slices;
+        if (begin == end)
+            continue;
+        QThreadPool::globalInstance()->start([shared, begin, end] {
+            for (size_t index = begin; index < end; ++index)
+                (*shared)[index] = Result();
+        });
+    }
 }
 
 QVariantMap PolygonDataBatch::data(const FixturePolygon *fixture) const
@@ -43,7 +70,7 @@ QVariantMap PolygonDataBatch::data(const FixturePolygon *fixture) const
         const Job job = jobOf(fixture);
         return m_builder(job.outline, job.conversion);
     }
-    const Result result = m_results.resultAt(found.value());
+    const Result &result = m_results[size_t(m_finished.resultAt(found.value()))];
     if (result.error)
         std::rethrow_exception(result.error);
     return result.data;
@@ -54,17 +81,17 @@ PolygonDataBatch::Job PolygonDataBatch::jobOf(const FixturePolygon *fixture)
     return Job {fixture->polygon(), fixture->polygonExport(fixture->origin())};
 }
 
-PolygonDataBatch::Result PolygonDataBatch::Task::operator()(const Job &job) const
+int PolygonDataBatch::Task::operator()(int index) const
 {
     // A deep copy, made here rather than on the calling thread, so that the
     // work shares not even the reference count of the document's outline.
-    GPolygonF outline = job.outline;
+    GPolygonF outline = jobs[index].outline;
     outline.detach();
-    Result result;
+    Result &result = results[index];
     try {
-        result.data = builder(outline, job.conversion);
+        result.data = builder(outline, jobs[index].conversion);
     } catch (...) {
         result.error = std::current_exception();
     }
-    return result;
+    return index;
 }

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <exception>
+#include <vector>
 
 class ElementListModel;
 class FixturePolygon;
@@ -34,7 +35,8 @@ public:
     PolygonDataBatch(Builder builder, const ElementListModel *document,
                      DecompositionThreads threads);
     // Drops the results not yet asked for and waits for the running tasks,
-    // which hold no reference to the batch but should not outlive its use.
+    // then leaves the results to several pool threads to free: for a large
+    // document one thread takes a while, which the end of a publish waits for.
     ~PolygonDataBatch();
     PolygonDataBatch(const PolygonDataBatch &) = delete;
     PolygonDataBatch &operator=(const PolygonDataBatch &) = delete;
@@ -53,18 +55,24 @@ private:
         QVariantMap data;
         std::exception_ptr error;
     };
-    // Runs on a pool thread: nothing may escape it.
+    // Runs on a pool thread and touches only its own job and result; the
+    // future reports the index once the result is in place.
     struct Task
     {
-        using result_type = Result;
-        Result operator()(const Job &job) const;
+        using result_type = int;
+        int operator()(int index) const;
         Builder builder;
+        const Job *jobs;
+        Result *results;
     };
 
     static Job jobOf(const FixturePolygon *fixture);
+    static void releaseInSlices(std::vector<Result> results);
 
     Builder m_builder;
-    // Where each fixture's result stands in the future's results.
+    // Where each fixture's job and result stand.
     QHash<const FixturePolygon *, int> m_indexes;
-    QFuture<Result> m_results;
+    std::vector<Job> m_jobs;
+    std::vector<Result> m_results;
+    QFuture<int> m_finished;
 };

@@ -6,7 +6,7 @@
 #include "filetools.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
-#include "utf8pieces.h"
+#include "textsavestream.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -41,7 +41,7 @@ QString printableName(const QString &name)
 }
 
 // Frees the template data of a publish on the pool: for a large document
-// that takes a while, which the calling thread spends writing the text.
+// that takes a while, which the calling thread spends finishing the file.
 // Nothing else holds the data any more.
 class TemplateDataRelease : public QRunnable
 {
@@ -71,17 +71,33 @@ void Publisher::publish(const QString &target, const ElementListModel *document,
         throw Error(tr("Can't publish: the document has no exporter"), QString(), -1);
     if (target.isEmpty())
         throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
-    const QString text = renderTemplate(target, document, threads);
-    if (document->exporter()->multiFileMode())
+    if (document->exporter()->multiFileMode()) {
+        QString text;
+        QTextStream stream(&text);
+        renderTemplate(target, document, threads, &stream);
         writeSplitOutput(target, text);
-    else {
-        const Utf8Pieces utf8(text);
-        FileTools::saveFile(target, utf8.count(), [&utf8](int index) { return utf8.piece(index); });
+        return;
     }
+    // The text goes to the file while it is rendered. Where the file cannot
+    // be opened yet (its folder is missing, say), it is rendered first and
+    // written afterwards, so that a failing template still touches nothing
+    // and a failing write reports as always.
+    if (QFileInfo(target).absoluteDir().exists()) {
+        TextSaveStream output(target);
+        if (output.isOpen()) {
+            renderTemplate(target, document, threads, output.stream());
+            output.commit();
+            return;
+        }
+    }
+    QString text;
+    QTextStream stream(&text);
+    renderTemplate(target, document, threads, &stream);
+    FileTools::saveFile(target, text.toUtf8());
 }
 
-QString Publisher::renderTemplate(const QString &target, const ElementListModel *document,
-                                  DecompositionThreads threads)
+void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
+                               DecompositionThreads threads, QTextStream *output)
 {
     const Exporter *exporter = document->exporter();
     // The convex pieces are computed on the pool while the engine loads its
@@ -106,21 +122,18 @@ QString Publisher::renderTemplate(const QString &target, const ElementListModel 
         fail(target, exporterTemplate->errorString());
 
     QVariantMap data = documentTemplateData(document, *polygons);
-    QString text;
     {
         Grantlee::Context context;
         context.insert(QStringLiteral("global"), data);
         context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-        QTextStream textStream(&text);
-        Grantlee::OutputStream output(&textStream);
-        exporterTemplate->render(&output, &context);
+        Grantlee::OutputStream stream(output);
+        exporterTemplate->render(&stream, &context);
         if (exporterTemplate->error())
             fail(target, exporterTemplate->errorString());
-        textStream.flush();
+        output->flush();
     }
     QThreadPool::globalInstance()->start(
         new TemplateDataRelease(std::move(polygons), std::move(data)));
-    return text;
 }
 
 void Publisher::writeSplitOutput(const QString &folder, const QString &text)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class ElementListModel;
+class QTextStream;
 
 // Renders a document through its exporter's Grantlee template and writes the
 // text to one file or, for a multi-file exporter, split at "--- name ---"
@@ -36,8 +37,8 @@ private:
         QStringList lines;
     };
 
-    static QString renderTemplate(const QString &target, const ElementListModel *document,
-                                  DecompositionThreads threads);
+    static void renderTemplate(const QString &target, const ElementListModel *document,
+                               DecompositionThreads threads, QTextStream *output);
     static QList<Piece> splitIntoPieces(const QString &text);
     static void checkPieceName(const QString &folder, const QString &name);
     static void checkPieceLocation(const QString &folder, const QString &path);

@@ -106,22 +106,13 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode)
 
 void saveFile(const QString &path, const QByteArray &data)
 {
-    saveFile(path, 1, [&data](int) { return data; });
-}
-
-void saveFile(const QString &path, int pieceCount, const std::function<QByteArray(int)> &piece)
-{
     ensureParentDirectory(path);
     // An uncommitted QSaveFile removes its temporary file when it goes. Its
     // commit renames even when flushing the write buffer failed, so the flush
     // is checked first.
     QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    for (int i = 0; written && i < pieceCount; ++i) {
-        const QByteArray data = piece(i);
-        written = file.write(data) == data.size();
-    }
-    if (!written || !file.flush() || file.error() != QFileDevice::NoError || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()
+        || file.error() != QFileDevice::NoError || !file.commit())
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
 }
 

@@ -22,9 +22,6 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode);
 // Writes a temporary file beside the target and renames it over the target
 // only when everything was written; on failure the target stays as it was.
 void saveFile(const QString &path, const QByteArray &data);
-// The same for data in pieces, asked for in order and each written as it
-// comes, so that making the next piece can overlap writing this one.
-void saveFile(const QString &path, int pieceCount, const std::function<QByteArray(int)> &piece);
 // Binary copy through readFile and writeFile, passing on their errors.
 void copyFile(const QString &source, const QString &target);
 // Changes the modification time by rewriting the first byte; creates a

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void publishWithoutExporterIsAnError();
     void templateErrorsNameTheTarget_data();
     void templateErrorsNameTheTarget();
+    void publishingIntoAMissingFolder();
     void floatValuesPublishTheirShortestText_data();
     void floatValuesPublishTheirShortestText();
     void parameterValuesTakeTheirDeclaredType_data();
@@ -343,6 +344,10 @@ void TestPublisher::templateErrorsNameTheTarget_data()
                                  << "t.txt";
     QTest::newRow("missing template") << ""
                                       << "missing.txt";
+    // Enough text before the failure that part of it reached the file.
+    QTest::newRow("fails while rendering")
+        << QString(70000, QLatin1Char('x')) + QStringLiteral("{% include global.value %}")
+        << "t.txt";
 }
 
 void TestPublisher::templateErrorsNameTheTarget()
@@ -366,6 +371,26 @@ void TestPublisher::templateErrorsNameTheTarget()
                  qPrintable(error.toString()));
     }
     QCOMPARE(readAll(target), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+}
+
+// The file's folder is made only once the text is complete.
+void TestPublisher::publishingIntoAMissingFolder()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("text"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString target = dir.path() + QStringLiteral("/new/folder/a.json");
+    Publisher::publish(target, &document);
+    QCOMPARE(readAll(target), QByteArray("text"));
+
+    const std::unique_ptr<Exporter> failing
+        = loadExporter(dir.path() + QStringLiteral("/failing"), QStringLiteral("{% frobnicate %}"));
+    document.setExporter(failing.get());
+    QVERIFY_EXCEPTION_THROWN(Publisher::publish(dir.path() + QStringLiteral("/other/a.json"), &document),
+                             Error);
+    QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/other")));
 }
 
 void TestPublisher::floatValuesPublishTheirShortestText_data()

@@ -1,5 +1,6 @@
 #include "error.h"
 #include "filetools.h"
+#include "textsavestream.h"
 #include "testmain.h"
 
 #include <QDateTime>
@@ -87,8 +88,11 @@ private Q_SLOTS:
     void saveFileKeepsOldFileOnFailure_data();
     void saveFileKeepsOldFileOnFailure();
     void saveFileFailsWhenParentIsAFile();
-    void saveFileWritesPiecesInOrder();
-    void saveFileInPiecesStopsAtFailure();
+    void textSaveStreamWritesTheWholeEncoding_data();
+    void textSaveStreamWritesTheWholeEncoding();
+    void textSaveStreamWithoutCommitKeepsTheFile();
+    void textSaveStreamReportsAFailedWrite();
+    void textSaveStreamThatCannotOpenDiscards();
     void readOnlyFolder();
     void copyFile();
     void touchFile();
@@ -249,43 +253,109 @@ void TestFileTools::saveFileFailsWhenParentIsAFile()
     QCOMPARE(contentOf(path("plain")), QByteArray("x"));
 }
 
-void TestFileTools::saveFileWritesPiecesInOrder()
+void TestFileTools::textSaveStreamWritesTheWholeEncoding_data()
 {
-    const QString target = path("data.bin");
-    putFile(target, "old");
-    const QList<QByteArray> pieces {"ab", "", "cde", "f"};
-    QList<int> asked;
-    FileTools::saveFile(target, pieces.size(), [&](int index) {
-        asked.append(index);
-        return pieces.at(index);
-    });
-    QCOMPARE(contentOf(target), QByteArray("abcdef"));
-    QCOMPARE(asked, (QList<int> {0, 1, 2, 3}));
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pieceLength");
+
+    const QChar high(0xd83d);
+    const QChar low(0xde00);
+    const QString pair = QString(high) + low;
+    const struct
+    {
+        const char *name;
+        QString text;
+    } texts[] = {
+        {"ascii", QStringLiteral("{\"x\": 1}\n")},
+        {"two and three bytes", QStringLiteral("K\u00f6rper \u4f53 \u20ac")},
+        {"pairs", QStringLiteral("a") + pair + pair + QStringLiteral("b") + pair},
+        {"high half at the end", QStringLiteral("ab") + high},
+        {"low half first", QString(low) + QStringLiteral("ab")},
+        {"high half before text", QStringLiteral("a") + high + QStringLiteral("bc") + pair},
+        {"halves swapped", QString(low) + high + QStringLiteral("x")},
+        {"empty", QString()},
+    };
+    // Flushing after every piece parts the text at every place, pairs too.
+    for (const auto &text : texts) {
+        for (const int pieceLength : {1, 2, 3, 1000})
+            QTest::addRow("%s, flushed every %d", text.name, pieceLength) << text.text << pieceLength;
+    }
+    QString large;
+    for (int i = 0; i < 20000; ++i)
+        large += i % 7 == 0 ? pair : QStringLiteral("x\u00e9");
+    QTest::addRow("beyond the stream's buffer") << large << large.size();
 }
 
-// The write that fails ends the asking; the old file stays.
-void TestFileTools::saveFileInPiecesStopsAtFailure()
+void TestFileTools::textSaveStreamWritesTheWholeEncoding()
 {
-    const QString target = path("data.bin");
+    QFETCH(QString, text);
+    QFETCH(int, pieceLength);
+    const QString target = path("out.json");
+    putFile(target, "old");
+    {
+        TextSaveStream output(target);
+        QVERIFY(output.isOpen());
+        for (int begin = 0; begin < text.size(); begin += pieceLength) {
+            *output.stream() << text.mid(begin, pieceLength);
+            output.stream()->flush();
+        }
+        output.commit();
+    }
+    QCOMPARE(contentOf(target), text.toUtf8());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.json"});
+}
+
+void TestFileTools::textSaveStreamWithoutCommitKeepsTheFile()
+{
+    const QString target = path("out.json");
+    putFile(target, "old");
+    {
+        TextSaveStream output(target);
+        *output.stream() << QString(40000, QLatin1Char('n'));
+        output.stream()->flush();
+    }
+    QCOMPARE(contentOf(target), QByteArray("old"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.json"});
+}
+
+// The write fails on the pool thread; the commit reports it and keeps the
+// old file.
+void TestFileTools::textSaveStreamReportsAFailedWrite()
+{
+    const QString target = path("out.json");
     putFile(target, QByteArray(100, 'o'));
-    QList<int> asked;
     QString message;
     {
-        // Pieces beyond the file's write buffer, so each write reaches the
-        // file at once.
         const FileSizeLimit limit(30000);
         message = errorOf([&] {
-            FileTools::saveFile(target, 5, [&](int index) {
-                asked.append(index);
-                return QByteArray(20000, 'n');
-            });
+            TextSaveStream output(target);
+            QVERIFY(output.isOpen());
+            for (int i = 0; i < 5; ++i)
+                *output.stream() << QString(20000, QLatin1Char('n'));
+            output.commit();
         });
     }
     QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
              qPrintable(message));
-    QCOMPARE(asked, (QList<int> {0, 1}));
     QCOMPARE(contentOf(target), QByteArray(100, 'o'));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"data.bin"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.json"});
+}
+
+void TestFileTools::textSaveStreamThatCannotOpenDiscards()
+{
+    putFile(path("plain"), "x");
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings.append(text); });
+    {
+        TextSaveStream output(path("plain/out.json"));
+        QVERIFY(!output.isOpen());
+        *output.stream() << QString(40000, QLatin1Char('n'));
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(contentOf(path("plain")), QByteArray("x"));
+    QCOMPARE(warnings, QStringList());
 }
 
 // writeFile needs no write permission on the folder, saveFile does for its
