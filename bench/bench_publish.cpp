@@ -4,8 +4,10 @@
 // includes start-up, exporter loading, reading the project and its sprites,
 // the convex decomposition, rendering and writing the output. Every run's
 // output must be byte for byte the one this process publishes with the
-// outlines split one after the other. The peak_KiB counter is the largest
-// maximum resident set of the runs.
+// outlines split one after the other. Each run goes through /usr/bin/time,
+// whose report gives the peak_KiB counter: the largest maximum resident set
+// of the runs. (A child forked from this process would count this process's
+// own memory in its maximum.)
 //
 // Environment:
 //   VELTRANE_BENCH_BASELINE  another build of the program, timed on the same
@@ -33,6 +35,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -44,18 +47,6 @@
 #include <memory>
 #include <random>
 #include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-// This C library's header leaves out the C linkage.
-extern "C" {
-#include <sys/pidfd.h>
-}
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -161,65 +152,6 @@ struct Design
     QString imagePath;
     QList<GPolygonF> outlines;
 };
-
-// One run of the program, started without QProcess, which cannot tell a
-// child's peak memory.
-struct ChildRun
-{
-    // False when the program did not start or ran past the time allowed.
-    bool finished = false;
-    // -1 unless the program exited normally.
-    int exitCode = -1;
-    QByteArray errorOutput;
-    // Maximum resident set, in KiB.
-    long peakKiB = 0;
-};
-
-ChildRun runChild(const QString &program, const QStringList &arguments, int timeoutMs)
-{
-    ChildRun run;
-    QTemporaryFile errors;
-    if (!errors.open()) {
-        run.errorOutput = "no file for the program's error output";
-        return run;
-    }
-    std::vector<QByteArray> words {QFile::encodeName(program)};
-    for (const QString &argument : arguments)
-        words.push_back(QFile::encodeName(argument));
-    std::vector<char *> argv;
-    for (QByteArray &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors.handle(), STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.errorOutput = "the program cannot be started";
-        return run;
-    }
-    // Waiting on a pid file descriptor wakes the moment the program ends.
-    const int pidFd = pidfd_open(pid, 0);
-    pollfd ending {pidFd, POLLIN, 0};
-    run.finished = pidFd >= 0 && poll(&ending, 1, timeoutMs) == 1;
-    if (!run.finished)
-        kill(pid, SIGKILL);
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    if (pidFd >= 0)
-        close(pidFd);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKiB = usage.ru_maxrss;
-    errors.seek(0);
-    run.errorOutput = errors.readAll();
-    return run;
-}
 
 // Empty when the file cannot be read.
 QByteArray fileContents(const QString &path)
@@ -357,20 +289,30 @@ void process(benchmark::State &state, const QString &program)
         state.SkipWithError("the project cannot be written");
         return;
     }
+    QTemporaryFile peakReport;
+    if (!peakReport.open()) {
+        state.SkipWithError("no file for the peak memory");
+        return;
+    }
     long peakKiB = 0;
     for (auto _ : state) {
+        QProcess process;
         QFile::remove(workspace.output(bodies));
-        const ChildRun run
-            = runChild(program, {QStringLiteral("--process"), project}, publishTimeoutMs);
-        if (!run.finished) {
+        process.start(QStringLiteral("/usr/bin/time"),
+                      {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"),
+                       peakReport.fileName(), program, QStringLiteral("--process"), project});
+        process.closeWriteChannel();
+        if (!process.waitForFinished(publishTimeoutMs)) {
+            process.kill();
+            process.waitForFinished();
             state.SkipWithError("the publish did not finish in time");
             break;
         }
-        if (run.exitCode != 0) {
-            state.SkipWithError(run.errorOutput.constData());
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            state.SkipWithError(process.readAllStandardError().constData());
             break;
         }
-        peakKiB = std::max(peakKiB, run.peakKiB);
+        peakKiB = std::max(peakKiB, fileContents(peakReport.fileName()).trimmed().toLong());
         if (fileContents(workspace.output(bodies)) != workspace.reference(bodies)) {
             state.SkipWithError("the output differs from the serial publish");
             break;
