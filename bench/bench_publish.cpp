@@ -6,8 +6,10 @@
 // output must be byte for byte the one this process publishes with the
 // outlines split one after the other. Each run goes through /usr/bin/time,
 // whose report gives the peak_KiB counter: the largest maximum resident set
-// of the runs. (A child forked from this process would count this process's
-// own memory in its maximum.)
+// of the runs. (A child of this process would count this process's own
+// memory in its maximum.) The runs are started with posix_spawn: forking
+// this process, which holds the generated projects, would add tens of
+// milliseconds of page-table copying to every run.
 //
 // Environment:
 //   VELTRANE_BENCH_BASELINE  another build of the program, timed on the same
@@ -35,7 +37,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -47,6 +48,17 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+// This C library's header leaves out the C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
 namespace {
 
@@ -158,6 +170,60 @@ QByteArray fileContents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One run of a program, its output dropped and its error output kept.
+struct ChildRun
+{
+    // False when the program did not start or ran past the time allowed.
+    bool finished = false;
+    // -1 unless the program exited normally.
+    int exitCode = -1;
+    QByteArray errorOutput;
+};
+
+ChildRun runChild(const QStringList &command, int timeoutMs)
+{
+    ChildRun run;
+    QTemporaryFile errors;
+    if (!errors.open()) {
+        run.errorOutput = "no file for the error output";
+        return run;
+    }
+    std::vector<QByteArray> words;
+    for (const QString &word : command)
+        words.push_back(QFile::encodeName(word));
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors.handle(), STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        run.errorOutput = "the program cannot be started";
+        return run;
+    }
+    // Waiting on a pid file descriptor wakes the moment the program ends.
+    const int pidFd = pidfd_open(pid, 0);
+    pollfd ending {pidFd, POLLIN, 0};
+    run.finished = pidFd >= 0 && poll(&ending, 1, timeoutMs) == 1;
+    if (!run.finished)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (pidFd >= 0)
+        close(pidFd);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    errors.seek(0);
+    run.errorOutput = errors.readAll();
+    return run;
 }
 
 // The folder every generated file goes into, the shipped exporters and the
@@ -296,24 +362,28 @@ void process(benchmark::State &state, const QString &program)
     }
     long peakKiB = 0;
     for (auto _ : state) {
-        QProcess process;
+        // Only the program's run is timed.
+        state.PauseTiming();
         QFile::remove(workspace.output(bodies));
-        process.start(QStringLiteral("/usr/bin/time"),
-                      {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"),
-                       peakReport.fileName(), program, QStringLiteral("--process"), project});
-        process.closeWriteChannel();
-        if (!process.waitForFinished(publishTimeoutMs)) {
-            process.kill();
-            process.waitForFinished();
+        state.ResumeTiming();
+        const ChildRun run = runChild({QStringLiteral("/usr/bin/time"), QStringLiteral("-f"),
+                                       QStringLiteral("%M"), QStringLiteral("-o"),
+                                       peakReport.fileName(), program,
+                                       QStringLiteral("--process"), project},
+                                      publishTimeoutMs);
+        if (!run.finished) {
             state.SkipWithError("the publish did not finish in time");
             break;
         }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            state.SkipWithError(process.readAllStandardError().constData());
+        if (run.exitCode != 0) {
+            state.SkipWithError(run.errorOutput.constData());
             break;
         }
+        state.PauseTiming();
         peakKiB = std::max(peakKiB, fileContents(peakReport.fileName()).trimmed().toLong());
-        if (fileContents(workspace.output(bodies)) != workspace.reference(bodies)) {
+        const bool sameOutput = fileContents(workspace.output(bodies)) == workspace.reference(bodies);
+        state.ResumeTiming();
+        if (!sameOutput) {
             state.SkipWithError("the output differs from the serial publish");
             break;
         }
