@@ -72,10 +72,7 @@ void Publisher::publish(const QString &target, const ElementListModel *document,
     if (target.isEmpty())
         throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
     if (document->exporter()->multiFileMode()) {
-        QString text;
-        QTextStream stream(&text);
-        renderTemplate(target, document, threads, &stream);
-        writeSplitOutput(target, text);
+        writeSplitOutput(target, renderedText(target, document, threads));
         return;
     }
     // The text goes to the file while it is rendered. Where the file cannot
@@ -90,10 +87,16 @@ void Publisher::publish(const QString &target, const ElementListModel *document,
             return;
         }
     }
+    FileTools::saveFile(target, renderedText(target, document, threads).toUtf8());
+}
+
+QString Publisher::renderedText(const QString &target, const ElementListModel *document,
+                                DecompositionThreads threads)
+{
     QString text;
     QTextStream stream(&text);
     renderTemplate(target, document, threads, &stream);
-    FileTools::saveFile(target, text.toUtf8());
+    return text;
 }
 
 void Publisher::renderTemplate(const QString &target, const ElementListModel *document,

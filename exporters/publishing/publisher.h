@@ -37,6 +37,8 @@ private:
         QStringList lines;
     };
 
+    static QString renderedText(const QString &target, const ElementListModel *document,
+                                DecompositionThreads threads);
     static void renderTemplate(const QString &target, const ElementListModel *document,
                                DecompositionThreads threads, QTextStream *output);
     static QList<Piece> splitIntoPieces(const QString &text);

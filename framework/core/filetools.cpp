@@ -107,12 +107,21 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode)
 void saveFile(const QString &path, const QByteArray &data)
 {
     ensureParentDirectory(path);
-    // An uncommitted QSaveFile removes its temporary file when it goes. Its
-    // commit renames even when flushing the write buffer failed, so the flush
-    // is checked first.
+    // An uncommitted QSaveFile removes its temporary file when it goes.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()
-        || file.error() != QFileDevice::NoError || !file.commit())
+    QString writeFailure;
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        writeFailure = file.errorString();
+    commitSaveFile(file, path, writeFailure);
+}
+
+void commitSaveFile(QSaveFile &file, const QString &path, const QString &writeFailure)
+{
+    if (!writeFailure.isNull())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, writeFailure);
+    // The commit renames even when flushing the write buffer failed, so the
+    // flush is checked first.
+    if (!file.flush() || file.error() != QFileDevice::NoError || !file.commit())
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
 }
 

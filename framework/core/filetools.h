@@ -5,9 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QMimeData;
+class QSaveFile;
 
 // File and path helpers without state. Failures are thrown as Error with a
 // null file and line -1, so the user sees the bare message. writeFile writes
@@ -22,6 +21,10 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode);
 // Writes a temporary file beside the target and renames it over the target
 // only when everything was written; on failure the target stays as it was.
 void saveFile(const QString &path, const QByteArray &data);
+// Renames a save file that everything was written to over its target; throws
+// "Failed to write %1: %2" otherwise, with writeFailure as the reason when an
+// earlier write failed (a null text when none did).
+void commitSaveFile(QSaveFile &file, const QString &path, const QString &writeFailure = QString());
 // Binary copy through readFile and writeFile, passing on their errors.
 void copyFile(const QString &source, const QString &target);
 // Changes the modification time by rewriting the first byte; creates a

@@ -1,8 +1,7 @@
 #include "textsavestream.h"
 
-#include "error.h"
+#include "filetools.h"
 
-#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQueue>
@@ -39,7 +38,7 @@ public:
         m_drained.acquire();
         m_draining = false;
     }
-    bool failed() const { return m_failed; }
+    // Null while every write succeeded.
     QString failure() const { return m_failure; }
     bool fileOpen() const { return m_file.isOpen(); }
     QSaveFile &file() { return m_file; }
@@ -101,13 +100,11 @@ private:
     }
     void write(const QString &text)
     {
-        if (text.isEmpty() || m_failed)
+        if (text.isEmpty() || !m_failure.isNull())
             return;
         const QByteArray bytes = text.toUtf8();
-        if (m_file.write(bytes) != bytes.size()) {
-            m_failed = true;
+        if (m_file.write(bytes) != bytes.size())
             m_failure = m_file.errorString();
-        }
     }
 
     QSaveFile m_file;
@@ -119,7 +116,6 @@ private:
     QQueue<QString> m_pieces;
     bool m_finished = false;
     QSemaphore m_drained;
-    bool m_failed = false;
     QString m_failure;
 };
 
@@ -148,13 +144,5 @@ void TextSaveStream::commit()
 {
     m_stream.flush();
     m_writer->finish();
-    QSaveFile &file = m_writer->file();
-    // A commit renames even when flushing the write buffer failed, so the
-    // flush is checked first.
-    if (!m_writer->failed() && file.flush() && file.error() == QFileDevice::NoError
-        && file.commit())
-        return;
-    const QString reason = m_writer->failed() ? m_writer->failure() : file.errorString();
-    throw Error(QCoreApplication::translate("FileTools", "Failed to write %1: %2").arg(m_path, reason),
-                QString(), -1);
+    FileTools::commitSaveFile(m_writer->file(), m_path, m_writer->failure());
 }
