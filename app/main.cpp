@@ -8,8 +8,10 @@
 #include "globalsettings.h"
 #include "glogserver.h"
 #include "onlineapplicationservices.h"
+#include "polygondatabatch.h"
 #include "projectfilereader.h"
 #include "publisher.h"
+#include "templatedatabuilder.h"
 #include "urlprovider.h"
 #include "veltraneapplication.h"
 
@@ -109,10 +111,15 @@ int processProjectFile(const QString &path)
     printLine(stdout, QStringLiteral("Processing ") + path);
     try {
         ExporterRegistry::instance()->loadAll();
-        const std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
+        // The convex pieces of each body are computed on the pool while the
+        // rest of the file is read.
+        std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData();
+        ProjectFileReader reader;
+        reader.setBodyReadHandler([&polygons](const Element *body) { polygons->addBody(body); });
+        const std::unique_ptr<ElementListModel> document(reader.open(path));
         printLine(stdout, QStringLiteral("   writing: ") + document->exportFileName());
         checkCommandLineTarget(*document);
-        Publisher::publish(document->exportFileName(), document.get());
+        Publisher::publish(document->exportFileName(), document.get(), std::move(polygons));
     } catch (const Error &error) {
         printError(error.toString());
         return exitFailure;

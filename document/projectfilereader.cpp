@@ -68,6 +68,11 @@ ElementListModel *ProjectFileReader::open(const QString &fileName)
     return document.release();
 }
 
+void ProjectFileReader::setBodyReadHandler(BodyReadHandler handler)
+{
+    m_bodyRead = std::move(handler);
+}
+
 bool ProjectFileReader::readFixtureFromByteArray(Element *element, const QByteArray &buffer)
 {
     Fixture *fixture = readDetachedFixture(element, buffer);
@@ -183,8 +188,12 @@ void ProjectFileReader::readDocumentValues()
 void ProjectFileReader::readElements()
 {
     const quint32 count = readCount(minimumBodySize);
-    for (quint32 i = 0; i < count; ++i)
-        m_document->appendRow(readElement());
+    for (quint32 i = 0; i < count; ++i) {
+        Element *element = readElement();
+        m_document->appendRow(element);
+        if (m_bodyRead)
+            m_bodyRead(element);
+    }
 }
 
 Element *ProjectFileReader::readElement()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class Element;
 class ElementListModel;
 class Fixture;
@@ -24,6 +26,10 @@ class ProjectFileReader
     Q_DECLARE_TR_FUNCTIONS(ProjectFileReader)
 
 public:
+    // Told of each body of a document being opened, once the body is read
+    // whole and in the document, in file order.
+    using BodyReadHandler = std::function<void(const Element *body)>;
+
     ProjectFileReader();
     ProjectFileReader(const ProjectFileReader &) = delete;
     ProjectFileReader &operator=(const ProjectFileReader &) = delete;
@@ -31,6 +37,9 @@ public:
     // A new document owned by the caller, with an empty undo stack and the
     // modified flag cleared. Raises Error or ErrorDoesNotExist.
     ElementListModel *open(const QString &fileName);
+    // Lets work on the bodies start while the rest of the file is read. A
+    // body handed over goes with its document, also when reading fails later.
+    void setBodyReadHandler(BodyReadHandler handler);
     // Appends the fixture held by the buffer to the body; false, with the
     // body unchanged, when the buffer holds no readable fixture.
     bool readFixtureFromByteArray(Element *element, const QByteArray &buffer);
@@ -82,4 +91,5 @@ private:
     QString m_fileName;
     GDataStream m_stream;
     ElementListModel *m_document = nullptr;
+    BodyReadHandler m_bodyRead;
 };

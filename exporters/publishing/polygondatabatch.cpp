@@ -4,13 +4,140 @@
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
 
+#include <QMutex>
 #include <QThreadPool>
-#include <QVector>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QWaitCondition>
 
 #include <algorithm>
-#include <memory>
-#include <numeric>
+#include <deque>
+
+// The jobs of a batch and their results. Jobs are taken in the order they
+// came, each by one thread (a pool runner or the thread asking for data),
+// which runs it to the end. Runners leave when nothing is left to take; a
+// new job brings one back while fewer than the pool's threads but one run.
+class PolygonDataBatch::Work : public std::enable_shared_from_this<Work>
+{
+public:
+    explicit Work(Builder builder)
+        : m_builder(builder),
+          m_maximumRunners(std::max(1, QThreadPool::globalInstance()->maxThreadCount() - 1))
+    {
+    }
+
+    // The new job's index.
+    int add(Job job)
+    {
+        bool startRunner = false;
+        int index = 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            index = int(m_slots.size());
+            m_slots.push_back(Slot {std::move(job), Result(), false});
+            if (m_runners < m_maximumRunners) {
+                ++m_runners;
+                startRunner = true;
+            }
+        }
+        if (startRunner) {
+            QThreadPool::globalInstance()->start([work = shared_from_this()] {
+                while (work->runNext(Taker::Runner)) { }
+            });
+        }
+        return index;
+    }
+
+    // Runs the jobs nobody has taken until the one asked for is done.
+    const Result &result(int index)
+    {
+        while (!isDone(index) && runNext(Taker::Asker)) { }
+        QMutexLocker lock(&m_mutex);
+        const Slot &slot = m_slots[size_t(index)];
+        while (!slot.done)
+            m_jobDone.wait(&m_mutex);
+        return slot.result;
+    }
+
+    // Drops the jobs nobody has taken, waits for the ones being run and
+    // hands over the results.
+    std::vector<Result> stop()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stopped = true;
+        while (m_running > 0)
+            m_jobDone.wait(&m_mutex);
+        std::vector<Result> results;
+        results.reserve(m_slots.size());
+        for (Slot &slot : m_slots)
+            results.push_back(std::move(slot.result));
+        return results;
+    }
+
+private:
+    struct Slot
+    {
+        Job job;
+        Result result;
+        bool done;
+    };
+    enum class Taker { Runner, Asker };
+
+    bool isDone(int index)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_slots[size_t(index)].done;
+    }
+
+    // Takes the next job nobody has taken and runs it; false when none is
+    // left, and then a runner is no longer counted.
+    bool runNext(Taker taker)
+    {
+        Slot *slot = nullptr;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_stopped || m_next == m_slots.size()) {
+                if (taker == Taker::Runner)
+                    --m_runners;
+                return false;
+            }
+            // A deque keeps its elements in place as it grows.
+            slot = &m_slots[m_next++];
+            ++m_running;
+        }
+        Result result = run(slot->job);
+        QMutexLocker lock(&m_mutex);
+        slot->result = std::move(result);
+        slot->done = true;
+        --m_running;
+        m_jobDone.wakeAll();
+        return true;
+    }
+
+    Result run(const Job &job) const
+    {
+        // A deep copy, made here rather than on the thread that queued the
+        // job, so that the work shares nothing with the document's outline.
+        GPolygonF outline = job.outline;
+        outline.detach();
+        Result result;
+        try {
+            result.data = m_builder(outline, job.conversion);
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        return result;
+    }
+
+    const Builder m_builder;
+    const int m_maximumRunners;
+    QMutex m_mutex;
+    QWaitCondition m_jobDone;
+    // Guarded by the mutex.
+    std::deque<Slot> m_slots;
+    size_t m_next = 0;
+    int m_running = 0;
+    int m_runners = 0;
+    bool m_stopped = false;
+};
 
 PolygonDataBatch::PolygonDataBatch(Builder builder) : m_builder(builder) { }
 
@@ -21,27 +148,26 @@ PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *docu
     if (threads == DecompositionThreads::CallingThread)
         return;
     for (int row = 0; row < document->rowCount(); ++row) {
-        const Element *body = document->element(row);
-        if (!body)
-            continue;
-        for (const Fixture *fixture : body->fixtures()) {
-            if (const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture)) {
-                m_indexes.insert(polygon, int(m_jobs.size()));
-                m_jobs.push_back(jobOf(polygon));
-            }
-        }
+        if (const Element *body = document->element(row))
+            addBody(body);
     }
-    m_results.resize(m_jobs.size());
-    QVector<int> indexes(int(m_jobs.size()));
-    std::iota(indexes.begin(), indexes.end(), 0);
-    m_finished = QtConcurrent::mapped(indexes, Task {builder, m_jobs.data(), m_results.data()});
 }
 
 PolygonDataBatch::~PolygonDataBatch()
 {
-    m_finished.cancel();
-    m_finished.waitForFinished();
-    releaseInSlices(std::move(m_results));
+    if (m_work)
+        releaseInSlices(m_work->stop());
+}
+
+void PolygonDataBatch::addBody(const Element *body)
+{
+    for (const Fixture *fixture : body->fixtures()) {
+        if (const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture)) {
+            if (!m_work)
+                m_work = std::make_shared<Work>(m_builder);
+            m_indexes.insert(polygon, m_work->add(jobOf(polygon)));
+        }
+    }
 }
 
 void PolygonDataBatch::releaseInSlices(std::vector<Result> results)
@@ -70,7 +196,7 @@ QVariantMap PolygonDataBatch::data(const FixturePolygon *fixture) const
         const Job job = jobOf(fixture);
         return m_builder(job.outline, job.conversion);
     }
-    const Result &result = m_results[size_t(m_finished.resultAt(found.value()))];
+    const Result &result = m_work->result(found.value());
     if (result.error)
         std::rethrow_exception(result.error);
     return result.data;
@@ -79,19 +205,4 @@ QVariantMap PolygonDataBatch::data(const FixturePolygon *fixture) const
 PolygonDataBatch::Job PolygonDataBatch::jobOf(const FixturePolygon *fixture)
 {
     return Job {fixture->polygon(), fixture->polygonExport(fixture->origin())};
-}
-
-int PolygonDataBatch::Task::operator()(int index) const
-{
-    // A deep copy, made here rather than on the calling thread, so that the
-    // work shares not even the reference count of the document's outline.
-    GPolygonF outline = jobs[index].outline;
-    outline.detach();
-    Result &result = results[index];
-    try {
-        result.data = builder(outline, jobs[index].conversion);
-    } catch (...) {
-        result.error = std::current_exception();
-    }
-    return index;
 }

@@ -4,13 +4,14 @@
 #include "gpolygonf.h"
 #include "polygonexport.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QVariantMap>
 
 #include <exception>
+#include <memory>
 #include <vector>
 
+class Element;
 class ElementListModel;
 class FixturePolygon;
 
@@ -23,24 +24,33 @@ class FixturePolygon;
 // fixture's data is asked for, so the error a publish reports is the one met
 // first in document order.
 //
-// The tasks start with the batch and run while its owner does other work;
-// asking for a fixture's data waits for that fixture's task only.
+// The tasks start as their bodies join the batch and run while its owner
+// does other work, such as reading the rest of the document. Asking for a
+// fixture's data waits for that fixture's task only, and the asking thread
+// runs the tasks nobody has taken meanwhile instead of sleeping: the batch
+// finishes even when the pool's threads are all busy elsewhere.
 class PolygonDataBatch
 {
 public:
     using Builder = QVariantMap (*)(const GPolygonF &outline, const PolygonExport &conversion);
 
-    // An empty batch: each fixture's data is built when asked for.
+    // An empty batch: each fixture's data is built when asked for, unless
+    // its body joined the batch.
     explicit PolygonDataBatch(Builder builder);
+    // A batch the document's bodies joined when the pool is to be used.
     PolygonDataBatch(Builder builder, const ElementListModel *document,
                      DecompositionThreads threads);
-    // Drops the results not yet asked for and waits for the running tasks,
-    // then leaves the results to several pool threads to free: for a large
+    // Drops the tasks nobody has taken and waits for the running ones, then
+    // leaves the results to several pool threads to free: for a large
     // document one thread takes a while, which the end of a publish waits for.
     ~PolygonDataBatch();
     PolygonDataBatch(const PolygonDataBatch &) = delete;
     PolygonDataBatch &operator=(const PolygonDataBatch &) = delete;
 
+    // Starts the tasks of the body's polygon fixtures on Qt's global pool. The
+    // results stand for the body as it is now: it must not change before its
+    // data is asked for.
+    void addBody(const Element *body);
     // What the builder gives for the fixture's outline; throws what it threw.
     QVariantMap data(const FixturePolygon *fixture) const;
 
@@ -55,16 +65,7 @@ private:
         QVariantMap data;
         std::exception_ptr error;
     };
-    // Runs on a pool thread and touches only its own job and result; the
-    // future reports the index once the result is in place.
-    struct Task
-    {
-        using result_type = int;
-        int operator()(int index) const;
-        Builder builder;
-        const Job *jobs;
-        Result *results;
-    };
+    class Work;
 
     static Job jobOf(const FixturePolygon *fixture);
     static void releaseInSlices(std::vector<Result> results);
@@ -72,7 +73,7 @@ private:
     Builder m_builder;
     // Where each fixture's job and result stand.
     QHash<const FixturePolygon *, int> m_indexes;
-    std::vector<Job> m_jobs;
-    std::vector<Result> m_results;
-    QFuture<int> m_finished;
+    // Made with the first task. Shared with the pool's runners, which may
+    // outlive the batch without anything left to do.
+    std::shared_ptr<Work> m_work;
 };

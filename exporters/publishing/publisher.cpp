@@ -67,12 +67,16 @@ private:
 void Publisher::publish(const QString &target, const ElementListModel *document,
                         DecompositionThreads threads)
 {
-    if (!document->exporter())
-        throw Error(tr("Can't publish: the document has no exporter"), QString(), -1);
-    if (target.isEmpty())
-        throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
+    checkPublishable(target, document);
+    publish(target, document, polygonTemplateData(document, threads));
+}
+
+void Publisher::publish(const QString &target, const ElementListModel *document,
+                        std::unique_ptr<PolygonDataBatch> polygons)
+{
+    checkPublishable(target, document);
     if (document->exporter()->multiFileMode()) {
-        writeSplitOutput(target, renderedText(target, document, threads));
+        writeSplitOutput(target, renderedText(target, document, std::move(polygons)));
         return;
     }
     // The text goes to the file while it is rendered. Where the file cannot
@@ -82,30 +86,37 @@ void Publisher::publish(const QString &target, const ElementListModel *document,
     if (QFileInfo(target).absoluteDir().exists()) {
         TextSaveStream output(target);
         if (output.isOpen()) {
-            renderTemplate(target, document, threads, output.stream());
+            renderTemplate(target, document, std::move(polygons), output.stream());
             output.commit();
             return;
         }
     }
-    FileTools::saveFile(target, renderedText(target, document, threads).toUtf8());
+    FileTools::saveFile(target, renderedText(target, document, std::move(polygons)).toUtf8());
+}
+
+void Publisher::checkPublishable(const QString &target, const ElementListModel *document)
+{
+    if (!document->exporter())
+        throw Error(tr("Can't publish: the document has no exporter"), QString(), -1);
+    if (target.isEmpty())
+        throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
 }
 
 QString Publisher::renderedText(const QString &target, const ElementListModel *document,
-                                DecompositionThreads threads)
+                                std::unique_ptr<PolygonDataBatch> polygons)
 {
     QString text;
     QTextStream stream(&text);
-    renderTemplate(target, document, threads, &stream);
+    renderTemplate(target, document, std::move(polygons), &stream);
     return text;
 }
 
+// The convex pieces are computed on the pool while the engine loads its
+// plug-ins and parses the template.
 void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
-                               DecompositionThreads threads, QTextStream *output)
+                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output)
 {
     const Exporter *exporter = document->exporter();
-    // The convex pieces are computed on the pool while the engine loads its
-    // plug-ins and parses the template.
-    std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData(document, threads);
     Grantlee::Engine engine;
     auto loader = QSharedPointer<Grantlee::FileSystemTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});

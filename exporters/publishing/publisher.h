@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class ElementListModel;
+class PolygonDataBatch;
 class QTextStream;
 
 // Renders a document through its exporter's Grantlee template and writes the
@@ -24,6 +27,11 @@ public:
     // the template fails to load or render, or a file cannot be written.
     static void publish(const QString &target, const ElementListModel *document,
                         DecompositionThreads threads = DecompositionThreads::GlobalPool);
+    // The same with the convex pieces and hulls of the bodies that joined the
+    // batch (polygonTemplateData()) as they are now; the other bodies' are
+    // computed as their data is built.
+    static void publish(const QString &target, const ElementListModel *document,
+                        std::unique_ptr<PolygonDataBatch> polygons);
     // Lines before the first marker are dropped; a text of white space only
     // writes nothing. Throws Error when other text holds no marker, a name is
     // unsafe, or a file cannot be written; the files written before the
@@ -37,10 +45,11 @@ private:
         QStringList lines;
     };
 
+    static void checkPublishable(const QString &target, const ElementListModel *document);
     static QString renderedText(const QString &target, const ElementListModel *document,
-                                DecompositionThreads threads);
+                                std::unique_ptr<PolygonDataBatch> polygons);
     static void renderTemplate(const QString &target, const ElementListModel *document,
-                               DecompositionThreads threads, QTextStream *output);
+                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output);
     static QList<Piece> splitIntoPieces(const QString &text);
     static void checkPieceName(const QString &folder, const QString &name);
     static void checkPieceLocation(const QString &folder, const QString &path);

@@ -358,6 +358,11 @@ std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *do
     return std::make_unique<PolygonDataBatch>(polygonData, document, threads);
 }
 
+std::unique_ptr<PolygonDataBatch> polygonTemplateData()
+{
+    return std::make_unique<PolygonDataBatch>(polygonData);
+}
+
 QVariantMap documentTemplateData(const ElementListModel *document, const PolygonDataBatch &batch)
 {
     const Exporter *exporter = document->exporter();

@@ -36,6 +36,9 @@ QVariantMap documentTemplateData(const ElementListModel *document,
 // are computed from here on, while the caller goes on with other work.
 std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,
                                                       DecompositionThreads threads);
+// A batch for the pieces and hulls of bodies that join it one by one, for
+// instance while their document is read.
+std::unique_ptr<PolygonDataBatch> polygonTemplateData();
 // Beside "name", "fileName" holds the name with every control character
 // replaced by "_", for the file-name part of multi-file marker lines. Also
 // throws when a polygon fixture's outline cannot be split into convex

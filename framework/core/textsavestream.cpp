@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQueue>
+#include <QRunnable>
 #include <QSaveFile>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -17,7 +18,7 @@
 class TextSaveStream::Writer : public QIODevice
 {
 public:
-    explicit Writer(const QString &path) : m_file(path)
+    explicit Writer(const QString &path) : m_file(path), m_drainTask(this)
     {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
@@ -35,6 +36,10 @@ public:
             m_finished = true;
         }
         m_arrived.wakeOne();
+        // A pool whose threads are all busy elsewhere may not have started
+        // the task yet; the calling thread then runs it itself.
+        if (QThreadPool::globalInstance()->tryTake(&m_drainTask))
+            m_drainTask.run();
         m_drained.acquire();
         m_draining = false;
     }
@@ -63,15 +68,26 @@ protected:
         // writer that waits for it.
         if (!m_draining) {
             m_draining = true;
-            QThreadPool::globalInstance()->start([this] {
-                drain();
-                m_drained.release();
-            });
+            QThreadPool::globalInstance()->start(&m_drainTask);
         }
         return length;
     }
 
 private:
+    class DrainTask : public QRunnable
+    {
+    public:
+        explicit DrainTask(Writer *writer) : m_writer(writer) { setAutoDelete(false); }
+        void run() override
+        {
+            m_writer->drain();
+            m_writer->m_drained.release();
+        }
+
+    private:
+        Writer *m_writer;
+    };
+
     void drain()
     {
         // A high surrogate at the end of a piece waits for the next piece,
@@ -117,6 +133,7 @@ private:
     bool m_finished = false;
     QSemaphore m_drained;
     QString m_failure;
+    DrainTask m_drainTask;
 };
 
 TextSaveStream::TextSaveStream(const QString &path)

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void reportsFilesThatDoNotOpen_data();
     void reportsFilesThatDoNotOpen();
     void cutAtEveryOffsetOpensWholeOrFails();
+    void bodyReadHandlerSeesEachWholeBodyInOrder();
     void pasteAppendsOneFixture_data();
     void pasteAppendsOneFixture();
     void pasteOfBrokenBufferChangesNothing_data();
@@ -579,6 +580,73 @@ void TestProjectFileReader::cutAtEveryOffsetOpensWholeOrFails()
     QCOMPARE(document->rowCount(), 2);
     QCOMPARE(document->element(0)->fixtures().size(), 2);
     QCOMPARE(document->element(1)->name(), text("other"));
+}
+
+// Work on a body may start once the handler has it: the body is complete
+// (image size, anchor, every fixture) and already in the document.
+void TestProjectFileReader::bodyReadHandlerSeesEachWholeBodyInOrder()
+{
+    ElementListModel source;
+    source.setExporter(ExporterRegistry::instance()->find(text("testexporter")));
+    const QStringList images {projectPath(text("images/a.png")), projectPath(text("images/b.png")),
+                              m_folder->path(text("elsewhere/c.png"))};
+    for (int i = 0; i < images.size(); ++i) {
+        auto *body = new Element(&source, text("body %1").arg(i), images.at(i));
+        body->setAnchorPointAbs(QPointF(i, 2 * i));
+        source.appendRow(body);
+        for (int f = 0; f < i + 1; ++f) {
+            auto *polygon = new FixturePolygon(body);
+            polygon->setPolygon(GPolygonF(f % 2 ? square : triangle));
+            body->insertFixture(polygon);
+        }
+    }
+    const QString path = projectPath(text("handler.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(path, &source));
+
+    struct Seen
+    {
+        const Element *body;
+        int rowsSoFar;
+        int fixtures;
+        QSize size;
+        QPointF anchor;
+    };
+    QList<Seen> seen;
+    ElementListModel *reading = nullptr;
+    const auto handler = [&seen, &reading](const Element *body) {
+        reading = body->model();
+        seen.append(Seen {body, reading->rowCount(), body->fixtures().size(), body->imageSize(),
+                          body->anchorPointAbs()});
+    };
+    ProjectFileReader reader;
+    reader.setBodyReadHandler(handler);
+    const std::unique_ptr<ElementListModel> document(reader.open(path));
+
+    QCOMPARE(reading, document.get());
+    QCOMPARE(seen.size(), 3);
+    for (int i = 0; i < seen.size(); ++i) {
+        const Element *body = document->element(i);
+        QCOMPARE(seen[i].body, body);
+        QCOMPARE(seen[i].rowsSoFar, i + 1);
+        QCOMPARE(seen[i].fixtures, i + 1);
+        QCOMPARE(seen[i].size, body->imageSize());
+        QVERIFY(body->imageSize().isValid());
+        QCOMPARE(seen[i].anchor, QPointF(i, 2 * i));
+    }
+
+    // A file that breaks in the last body: the first two were handed over,
+    // and the error still goes to the caller.
+    const QByteArray bytes = ProjectTestFolder::read(path);
+    const QString cut = writeProject(bytes.left(bytes.size() - 4), text("cut.vwb"));
+    seen.clear();
+    ProjectFileReader brokenReader;
+    brokenReader.setBodyReadHandler(handler);
+    try {
+        std::unique_ptr<ElementListModel> broken(brokenReader.open(cut));
+        QFAIL("no error raised");
+    } catch (const Error &) {
+    }
+    QCOMPARE(seen.size(), 2);
 }
 
 void TestProjectFileReader::pasteAppendsOneFixture_data()

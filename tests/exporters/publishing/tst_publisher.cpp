@@ -6,11 +6,14 @@
 #include "exporterloader.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "polygondatabatch.h"
 #include "publisher.h"
+#include "templatedatabuilder.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void firstUndecomposablePolygonInDocumentOrderIsNamed();
     void parallelPublishIsTheSerialOne_data();
     void parallelPublishIsTheSerialOne();
+    void publishingFinishesWhileThePoolIsBusy();
     void cleanup();
 
 private:
@@ -623,37 +627,19 @@ void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
     }
 }
 
-void TestPublisher::parallelPublishIsTheSerialOne_data()
-{
-    QTest::addColumn<QString>("exporterName");
-    QTest::addColumn<int>("poolThreads");
-    const QStringList names = QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QVERIFY(names.size() >= 4);
-    for (const QString &name : names) {
-        for (const int poolThreads : {1, 8})
-            QTest::addRow("%s, pool of %d", qPrintable(name), poolThreads) << name << poolThreads;
-    }
-}
+namespace {
 
-// Every shipped exporter writes the same bytes whether the outlines are
-// split on the pool or one after the other on the calling thread.
-void TestPublisher::parallelPublishIsTheSerialOne()
+// Bodies with toothed rims (many reflex corners, a few dozen vertices each)
+// and a circle.
+void addToothedBodies(ElementListModel &document, int count)
 {
-    QFETCH(QString, exporterName);
-    QFETCH(int, poolThreads);
-    const std::unique_ptr<Exporter> exporter
-        = ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/") + exporterName);
-    ElementListModel document;
-    document.setExporter(exporter.get());
     const double pi = std::acos(-1.0);
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto *body = new Element(&document);
         body->setNameDirect(QStringLiteral("body %1").arg(i));
         body->setSizeDirect(QSize(120 + i, 90 + 2 * i));
         body->setAnchorPointAbs(QPointF(30.25 + i, 41.5 - i / 3.0));
         document.appendRow(body);
-        // Toothed rims with many reflex corners, a few dozen vertices each.
         for (int f = 0; f < 3; ++f) {
             const int teeth = 5 + (i + f) % 9;
             const int vertices = teeth * (2 + (i % 4));
@@ -672,15 +658,78 @@ void TestPublisher::parallelPublishIsTheSerialOne()
         circle->setCircle(GCircle(QPointF(10.5 + i, 12), 4 + i % 5));
         body->insertFixture(circle);
     }
+}
 
-    QTemporaryDir dir;
-    const QString serial = dir.filePath(QStringLiteral("serial"));
-    const QString parallel = dir.filePath(QStringLiteral("parallel"));
-    Publisher::publish(serial, &document, DecompositionThreads::CallingThread);
+// A document of toothed bodies for a shipped exporter, published once on
+// the calling thread to compare with.
+class ToothedDocument
+{
+public:
+    ToothedDocument(const QString &exporterName, int bodies)
+        : m_exporter(
+            ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/") + exporterName))
+    {
+        m_document.setExporter(m_exporter.get());
+        addToothedBodies(m_document, bodies);
+        Publisher::publish(serialTarget(), &m_document, DecompositionThreads::CallingThread);
+    }
+
+    const Exporter &exporter() const { return *m_exporter; }
+    ElementListModel &document() { return m_document; }
+    QString serialTarget() const { return m_dir.filePath(QStringLiteral("serial")); }
+    QString parallelTarget() const { return m_dir.filePath(QStringLiteral("parallel")); }
+
+private:
+    std::unique_ptr<Exporter> m_exporter;
+    ElementListModel m_document;
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+void TestPublisher::parallelPublishIsTheSerialOne_data()
+{
+    QTest::addColumn<QString>("exporterName");
+    QTest::addColumn<int>("poolThreads");
+    QTest::addColumn<bool>("bodyByBody");
+    const QStringList names = QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(names.size() >= 4);
+    for (const QString &name : names) {
+        for (const int poolThreads : {1, 8}) {
+            QTest::addRow("%s, pool of %d", qPrintable(name), poolThreads)
+                << name << poolThreads << false;
+            QTest::addRow("%s, pool of %d, every other body joined alone", qPrintable(name),
+                          poolThreads)
+                << name << poolThreads << true;
+        }
+    }
+}
+
+// Every shipped exporter writes the same bytes whether the outlines are
+// split on the pool, for the whole document or for the bodies that joined a
+// batch one by one (the others on the calling thread), or one after the
+// other on the calling thread.
+void TestPublisher::parallelPublishIsTheSerialOne()
+{
+    QFETCH(QString, exporterName);
+    QFETCH(int, poolThreads);
+    QFETCH(bool, bodyByBody);
+    ToothedDocument toothed(exporterName, 48);
+    ElementListModel &document = toothed.document();
+    const QString serial = toothed.serialTarget();
+    const QString parallel = toothed.parallelTarget();
     QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
-    Publisher::publish(parallel, &document, DecompositionThreads::GlobalPool);
+    if (bodyByBody) {
+        std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData();
+        for (int row = 0; row < document.rowCount(); row += 2)
+            polygons->addBody(document.element(row));
+        Publisher::publish(parallel, &document, std::move(polygons));
+    } else {
+        Publisher::publish(parallel, &document, DecompositionThreads::GlobalPool);
+    }
 
-    if (exporter->multiFileMode()) {
+    if (toothed.exporter().multiFileMode()) {
         const Files files = filesBelow(parallel);
         QCOMPARE(files.size(), 48);
         QCOMPARE(files, filesBelow(serial));
@@ -689,6 +738,22 @@ void TestPublisher::parallelPublishIsTheSerialOne()
         QVERIFY(text.size() > 100000);
         QCOMPARE(text, readAll(serial));
     }
+}
+
+// A publish does not wait for pool threads that are busy elsewhere: the
+// calling thread runs whatever nobody has taken, the convex pieces and the
+// writing of the file alike.
+void TestPublisher::publishingFinishesWhileThePoolIsBusy()
+{
+    ToothedDocument toothed(QStringLiteral("box2d-json"), 6);
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QSemaphore busy;
+    QThreadPool::globalInstance()->start([&busy] { busy.acquire(); });
+    Publisher::publish(toothed.parallelTarget(), &toothed.document(),
+                       DecompositionThreads::GlobalPool);
+    busy.release();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+    QCOMPARE(readAll(toothed.parallelTarget()), readAll(toothed.serialTarget()));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)
