@@ -63,9 +63,9 @@ protected:
             m_pieces.enqueue(piece);
         }
         m_arrived.wakeOne();
-        // The task starts with the first text, not before: a caller that
-        // waits for other pool tasks first must not find a thread taken by a
-        // writer that waits for it.
+        // The task starts with the first text, not before, so that it does
+        // not hold a pool thread idle while the caller's other pool work
+        // (the convex pieces of a publish) still needs the threads.
         if (!m_draining) {
             m_draining = true;
             QThreadPool::globalInstance()->start(&m_drainTask);
