@@ -925,8 +925,8 @@ void TestMainWindow::failedSaveKeepsTheProject()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    // Larger than the page left free and than the size limit.
-    QVERIFY(before.size() > 8192);
+    // Larger than the page left free, or than the size limit.
+    QVERIFY(before.size() > (fullDisk ? 8192 : 2000));
     window->setFileName(project);
     window->model()->setExportFileName(path(QStringLiteral("other.json")));
     QVERIFY(window->isModified());
