@@ -3,7 +3,6 @@
 #include "filetools.h"
 #include "savefile.h"
 
-
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQueue>

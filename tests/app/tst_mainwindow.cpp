@@ -130,8 +130,9 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << box->windowTitle() + QStringLiteral(": ") + box->text();
             details << box->informativeText();
-        } else
+        } else {
             seen << modal->windowTitle();
+        }
         const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
         for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {
             if (!wanted.isEmpty() && button->text() == wanted) {
@@ -889,8 +890,9 @@ void TestMainWindow::templateIncludingItselfKeepsTheDocument()
 
     ModalRecorder modals;
     window->publish();
-    QCOMPARE(modals.seen, QStringList {QStringLiteral(
-                              "Publish failed: Exporter error: template t.txt includes itself")});
+    QCOMPARE(modals.seen,
+             QStringList {
+                 QStringLiteral("Publish failed: Exporter error: template t.txt includes itself")});
     QCOMPARE(window->model(), document);
     QCOMPARE(document->rowCount(), 2);
     QVERIFY(document->isModified());
@@ -917,8 +919,8 @@ void TestMainWindow::failedSaveKeepsTheProject()
     TinyTmpfs disk;
     if (fullDisk && !disk.isMounted())
         QSKIP("no tmpfs can be mounted here");
-    const QString project
-        = fullDisk ? disk.filePath(QStringLiteral("shapes.vwb")) : path(QStringLiteral("shapes.vwb"));
+    const QString project = fullDisk ? disk.filePath(QStringLiteral("shapes.vwb"))
+                                     : path(QStringLiteral("shapes.vwb"));
     MainWindow *window = newWindow(singleFileExporter, path(QStringLiteral("out.json")), 30);
     QVERIFY(ProjectFileWriter().writeFile(project, window->model()));
     QFile file(project);

@@ -353,7 +353,8 @@ void TestProjectFileWriter::failedSaveKeepsTheOldFileAndTheModifiedFlag()
         outline << QPointF(i, i % 7);
 
     if (failure != text("buffered"))
-        dynamic_cast<FixturePolygon *>(document->element(0)->fixtures().first())->setPolygon(outline);
+        dynamic_cast<FixturePolygon *>(document->element(0)->fixtures().first())
+            ->setPolygon(outline);
 
     ProjectFileWriter writer;
     bool saved = true;

@@ -401,10 +401,10 @@ void TestPublisher::templatesNestingThemselvesAreRefused_data()
     QTest::addColumn<QByteArray>("text");
 
     const QString itself = QStringLiteral("Exporter error: template %1 includes itself");
-    QTest::newRow("includes itself") << "a{% include \"t.txt\" %}b" << Files() << itself.arg("t.txt")
-                                     << QByteArray();
-    QTest::newRow("extends itself") << "{% extends \"t.txt\" %}" << Files() << itself.arg("t.txt")
-                                    << QByteArray();
+    QTest::newRow("includes itself")
+        << "a{% include \"t.txt\" %}b" << Files() << itself.arg("t.txt") << QByteArray();
+    QTest::newRow("extends itself")
+        << "{% extends \"t.txt\" %}" << Files() << itself.arg("t.txt") << QByteArray();
     QTest::newRow("includes itself through another")
         << "{% include \"u.txt\" %}" << Files {{"u.txt", "{% include \"t.txt\" %}"}}
         << itself.arg("t.txt") << QByteArray();
@@ -419,8 +419,8 @@ void TestPublisher::templatesNestingThemselvesAreRefused_data()
     QTest::newRow("32 deep") << "{% include \"n1.txt\" %}" << includeChain(31) << QString()
                              << QByteArray("end");
     QTest::newRow("the same template twice in a row")
-        << "{% include \"u.txt\" %}{% include \"u.txt\" %}" << Files {{"u.txt", "u"}}
-        << QString() << QByteArray("uu");
+        << "{% include \"u.txt\" %}{% include \"u.txt\" %}" << Files {{"u.txt", "u"}} << QString()
+        << QByteArray("uu");
     QTest::newRow("extends a template that includes")
         << "{% extends \"base.txt\" %}{% block b %}B{% endblock %}"
         << Files {{"base.txt", "[{% block b %}{% endblock %}]{% include \"u.txt\" %}"},

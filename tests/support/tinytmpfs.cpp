@@ -11,7 +11,8 @@
 TinyTmpfs::TinyTmpfs(int pages)
 {
     const long pageSize = sysconf(_SC_PAGESIZE);
-    const QByteArray options = "size=" + QByteArray::number(qint64(pages) * pageSize) + ",mode=0700";
+    const QByteArray options
+        = "size=" + QByteArray::number(qint64(pages) * pageSize) + ",mode=0700";
     m_mounted = m_folder.isValid()
         && mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs",
                  MS_NOSUID | MS_NODEV, options.constData())
@@ -34,7 +35,7 @@ bool TinyTmpfs::fill(int freePages)
     const QByteArray page(int(pageSize), 'f');
     while (write(fd, page.constData(), size_t(page.size())) > 0) { }
     const bool full = errno == ENOSPC;
-    struct stat status {};
+    struct stat status = {};
     const bool emptied = fstat(fd, &status) == 0
         && ftruncate(fd, status.st_size - (status.st_size % pageSize) - freePages * pageSize) == 0;
     close(fd);

@@ -328,10 +328,12 @@ void TestDownloadDialog::packageOverTheFileSizeLimitIsReportedWithTheReason()
     }
     QCOMPARE(outcome.result, int(QDialog::Rejected));
     QCOMPARE(outcome.finishedPaths, QStringList());
-    QCOMPARE(m_messages, QStringList {QStringLiteral("critical|Failed to save update|Failed to "
-                                                     "write update to %1: File too large")
-                                          .arg(QDir(downloadsFolder())
-                                                   .filePath(QStringLiteral("veltrane-2.2.flatpak")))});
+    QCOMPARE(
+        m_messages,
+        QStringList {
+            QStringLiteral("critical|Failed to save update|Failed to "
+                           "write update to %1: File too large")
+                .arg(QDir(downloadsFolder()).filePath(QStringLiteral("veltrane-2.2.flatpak")))});
     QCOMPARE(savedNames(), QStringList());
 }
 
