@@ -291,7 +291,10 @@ bool MainWindow::openDocumentFile(const QString &path)
 
 bool MainWindow::writeDocumentFile(const QString &path)
 {
-    return ProjectFileWriter().writeFile(path, m_model.get());
+    ProjectFileWriter writer;
+    if (!writer.writeFile(path, m_model.get()))
+        throw Error(writer.errorString(), QString(), -1);
+    return true;
 }
 
 bool MainWindow::isModified() const

@@ -3,6 +3,7 @@
 #include "element.h"
 #include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
+#include "savefile.h"
 #include "shapeeditor.h"
 #include "shapepolygon.h"
 
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPolygonF>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -222,7 +222,7 @@ void WidgetGeometryReport::write()
     const QByteArray report = describeScreen();
     if (report == m_written)
         return;
-    QSaveFile file(m_path);
+    SaveFile file(m_path);
     if (file.open(QIODevice::WriteOnly) && file.write(report) == report.size() && file.commit())
         m_written = report;
 }

@@ -5,10 +5,10 @@
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "projectfileformat.h"
+#include "savefile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -18,21 +18,20 @@ ProjectFileWriter::ProjectFileWriter() = default;
 
 bool ProjectFileWriter::writeFile(const QString &fileName, ElementListModel *document)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    SaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        m_stream.setDevice(&file);
+        m_stream.setVersion(streamVersion);
+        m_stream.resetStatus();
+        m_projectFolder = QFileInfo(fileName).absoluteDir();
+        document->accept(this);
+        m_stream.setDevice(nullptr);
+    }
+    // The save file fails the commit after any failed write.
+    if (!file.commit()) {
+        m_errorString = file.errorString();
         return false;
-
-    m_stream.setDevice(&file);
-    m_stream.setVersion(streamVersion);
-    m_stream.resetStatus();
-    m_projectFolder = QFileInfo(fileName).absoluteDir();
-    document->accept(this);
-    const bool written = m_stream.status() == QDataStream::Ok;
-    m_stream.setDevice(nullptr);
-
-    // Without a commit the save file removes what it wrote.
-    if (!written || !file.commit())
-        return false;
+    }
     document->setModified(false);
     return true;
 }

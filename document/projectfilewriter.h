@@ -26,8 +26,10 @@ public:
 
     // Replaces the file only once the whole document is written, then clears
     // the modified flag. On any failure the former file and the flag stay as
-    // they were and the result is false.
+    // they were, the result is false and errorString() gives the system's
+    // reason.
     bool writeFile(const QString &fileName, ElementListModel *document);
+    QString errorString() const { return m_errorString; }
     // One fixture section from the start of the buffer, which is not
     // truncated: a longer former content keeps its tail.
     void writeFixture(QByteArray *buffer, Fixture *fixture);
@@ -45,4 +47,5 @@ private:
 
     QDataStream m_stream;
     QDir m_projectFolder;
+    QString m_errorString;
 };

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "exporter.h"
 #include "filetools.h"
+#include "guardedtemplateloader.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -12,7 +13,6 @@
 #include <grantlee/engine.h>
 #include <grantlee/outputstream.h>
 #include <grantlee/template.h>
-#include <grantlee/templateloader.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,7 +118,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
 {
     const Exporter *exporter = document->exporter();
     Grantlee::Engine engine;
-    auto loader = QSharedPointer<Grantlee::FileSystemTemplateLoader>::create();
+    auto loader = QSharedPointer<GuardedTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});
     engine.addTemplateLoader(loader);
     const QString applicationDir = QCoreApplication::applicationDirPath();
@@ -130,6 +130,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
     engine.setSmartTrimEnabled(true);
 
     const Grantlee::Template exporterTemplate = engine.loadByName(exporter->templateFileName());
+    failOnRefusal(*loader);
     if (!exporterTemplate)
         fail(target, tr("the template %1 cannot be loaded").arg(exporter->templateFileName()));
     if (exporterTemplate->error())
@@ -142,6 +143,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
         context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
         Grantlee::OutputStream stream(output);
         exporterTemplate->render(&stream, &context);
+        failOnRefusal(*loader);
         if (exporterTemplate->error())
             fail(target, exporterTemplate->errorString());
         output->flush();
@@ -229,6 +231,12 @@ void Publisher::writePiece(const QString &folder, const Piece &piece)
     QString text = piece.lines.join(QLatin1Char('\n'));
     text.remove(outerBlankLines);
     FileTools::saveFile(path, text.toUtf8());
+}
+
+void Publisher::failOnRefusal(const GuardedTemplateLoader &loader)
+{
+    if (!loader.refusal().isEmpty())
+        throw Error(loader.refusal(), QString(), -1);
 }
 
 void Publisher::fail(const QString &target, const QString &reason)

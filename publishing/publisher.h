@@ -9,6 +9,7 @@
 #include <memory>
 
 class ElementListModel;
+class GuardedTemplateLoader;
 class PolygonDataBatch;
 class QTextStream;
 
@@ -24,7 +25,8 @@ class Publisher
 
 public:
     // Throws Error when the document has no exporter or the target is empty,
-    // the template fails to load or render, or a file cannot be written.
+    // the template fails to load or render, includes itself or nests too
+    // deep, or a file cannot be written.
     static void publish(const QString &target, const ElementListModel *document,
                         DecompositionThreads threads = DecompositionThreads::GlobalPool);
     // The same with the convex pieces and hulls of the bodies that joined the
@@ -54,5 +56,6 @@ private:
     static void checkPieceName(const QString &folder, const QString &name);
     static void checkPieceLocation(const QString &folder, const QString &path);
     static void writePiece(const QString &folder, const Piece &piece);
+    static void failOnRefusal(const GuardedTemplateLoader &loader);
     [[noreturn]] static void fail(const QString &target, const QString &reason);
 };

@@ -1,6 +1,7 @@
 #include "filetools.h"
 
 #include "error.h"
+#include "savefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -107,21 +107,15 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode)
 void saveFile(const QString &path, const QByteArray &data)
 {
     ensureParentDirectory(path);
-    // An uncommitted QSaveFile removes its temporary file when it goes.
-    QSaveFile file(path);
-    QString writeFailure;
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        writeFailure = file.errorString();
-    commitSaveFile(file, path, writeFailure);
+    SaveFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+    commitSaveFile(file, path);
 }
 
-void commitSaveFile(QSaveFile &file, const QString &path, const QString &writeFailure)
+void commitSaveFile(SaveFile &file, const QString &path)
 {
-    if (!writeFailure.isNull())
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, writeFailure);
-    // The commit renames even when flushing the write buffer failed, so the
-    // flush is checked first.
-    if (!file.flush() || file.error() != QFileDevice::NoError || !file.commit())
+    if (!file.commit())
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
 }
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class QMimeData;
-class QSaveFile;
+class SaveFile;
 
 // File and path helpers without state. Failures are thrown as Error with a
 // null file and line -1, so the user sees the bare message. writeFile writes
@@ -18,13 +18,13 @@ QByteArray readFile(const QString &path, bool textMode);
 // Creates the parent folder, empties the file and writes the data in place;
 // throws "Failed to write %1: %2".
 void writeFile(const QString &path, const QByteArray &data, bool textMode);
-// Writes a temporary file beside the target and renames it over the target
-// only when everything was written; on failure the target stays as it was.
+// Replaces the target through a SaveFile, creating its folder when missing;
+// throws "Failed to write %1: %2" with the system's reason, and the target
+// stays as it was.
 void saveFile(const QString &path, const QByteArray &data);
-// Renames a save file that everything was written to over its target; throws
-// "Failed to write %1: %2" otherwise, with writeFailure as the reason when an
-// earlier write failed (a null text when none did).
-void commitSaveFile(QSaveFile &file, const QString &path, const QString &writeFailure = QString());
+// Commits what was written to the file; throws "Failed to write %1: %2" with
+// the reason of the first failure of the open, a write or the commit.
+void commitSaveFile(SaveFile &file, const QString &path);
 // Binary copy through readFile and writeFile, passing on their errors.
 void copyFile(const QString &source, const QString &target);
 // Changes the modification time by rewriting the first byte; creates a

@@ -1,12 +1,12 @@
 #include "textsavestream.h"
 
 #include "filetools.h"
+#include "savefile.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQueue>
 #include <QRunnable>
-#include <QSaveFile>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -43,10 +43,8 @@ public:
         m_drained.acquire();
         m_draining = false;
     }
-    // Null while every write succeeded.
-    QString failure() const { return m_failure; }
     bool fileOpen() const { return m_file.isOpen(); }
-    QSaveFile &file() { return m_file; }
+    SaveFile &file() { return m_file; }
     bool isSequential() const override { return true; }
 
 protected:
@@ -114,16 +112,14 @@ private:
         }
         write(carried);
     }
+    // The save file keeps the first failure and refuses what follows it.
     void write(const QString &text)
     {
-        if (text.isEmpty() || !m_failure.isNull())
-            return;
-        const QByteArray bytes = text.toUtf8();
-        if (m_file.write(bytes) != bytes.size())
-            m_failure = m_file.errorString();
+        if (!text.isEmpty())
+            m_file.write(text.toUtf8());
     }
 
-    QSaveFile m_file;
+    SaveFile m_file;
     // Both touched by the stream's thread only.
     bool m_running = false;
     bool m_draining = false;
@@ -132,7 +128,6 @@ private:
     QQueue<QString> m_pieces;
     bool m_finished = false;
     QSemaphore m_drained;
-    QString m_failure;
     DrainTask m_drainTask;
 };
 
@@ -161,5 +156,5 @@ void TextSaveStream::commit()
 {
     m_stream.flush();
     m_writer->finish();
-    FileTools::commitSaveFile(m_writer->file(), m_path, m_writer->failure());
+    FileTools::commitSaveFile(m_writer->file(), m_path);
 }

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-// A text stream whose text replaces a file, as UTF-8, only on commit(), the
-// way FileTools::saveFile replaces it. The text is encoded and written on
-// Qt's global thread pool while the caller goes on producing it, so a long
-// text costs its producer little more than the producing. The bytes equal
-// the whole text's toUtf8(), however the stream happens to be flushed.
+// A text stream whose text replaces a file, as UTF-8, through a SaveFile
+// only on commit(). The text is encoded and written on Qt's global thread
+// pool while the caller goes on producing it, so a long text costs its
+// producer little more than the producing. The bytes equal the whole
+// text's toUtf8(), however the stream happens to be flushed.
 class TextSaveStream
 {
 public:

@@ -7,6 +7,7 @@
 #include "gserviceaddresses.h"
 #include "onlinemessagebox.h"
 #include "onlinerequest.h"
+#include "savefile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,7 +18,6 @@
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -191,10 +191,10 @@ void DownloadDialog::save(const QByteArray &package)
         return;
     }
     const QString path = DownloadTarget::freePath(folder, DownloadTarget::fileName(m_downloadUrl));
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size()
         || !file.commit()) {
-        reportSaveFailure(tr("Failed to write update to %1").arg(path));
+        reportSaveFailure(tr("Failed to write update to %1: %2").arg(path, file.errorString()));
         return;
     }
     finish(QDialog::Accepted);

@@ -3,6 +3,7 @@
 #include "projectfilebytes.h"
 #include "testlocales.h"
 #include "testmain.h"
+#include "tinytmpfs.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +14,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -111,6 +114,26 @@ void writeAllTypesExporter(const QString &folder)
         "{% if not forloop.last %}, {% endif %}{% endfor %}]}{% endautoescape %}");
 }
 
+// The program with a limit on the size of the files it writes. SIGXFSZ is
+// ignored, so that a write past the limit fails with EFBIG instead of
+// ending the program.
+class SizeLimitedProcess : public QProcess
+{
+public:
+    explicit SizeLimitedProcess(rlim_t bytes) : m_bytes(bytes) { }
+
+protected:
+    void setupChildProcess() override
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {m_bytes, m_bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    rlim_t m_bytes;
+};
+
 } // namespace
 
 // Runs the built program: its command line, exit codes, printed lines and
@@ -134,6 +157,10 @@ private Q_SLOTS:
     void firstProcessArgumentWins();
     void unknownExporterStopsBeforeWriting();
     void failedWriteIsAnError();
+    void failedWriteKeepsTheOldFileAndNamesTheReason_data();
+    void failedWriteKeepsTheOldFileAndNamesTheReason();
+    void templateIncludingItselfIsAnError_data();
+    void templateIncludingItselfIsAnError();
     void splitOutputWritesSubFolders();
     void splitOutputRefusesNamesLeavingTheFolder_data();
     void splitOutputRefusesNamesLeavingTheFolder();
@@ -406,6 +433,80 @@ void TestCommandLine::failedWriteIsAnError()
     QVERIFY2(run.err.startsWith("ERROR: Failed to write "
                                 + m_dir.filePath("blocker/out.json").toLocal8Bit()),
              run.err);
+}
+
+void TestCommandLine::failedWriteKeepsTheOldFileAndNamesTheReason_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file size limit") << false << "File too large";
+    QTest::newRow("full disk") << true << "No space left on device";
+}
+
+// The published file outgrows the limit or the page left on the disk.
+void TestCommandLine::failedWriteKeepsTheOldFileAndNamesTheReason()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    TinyTmpfs disk;
+    if (fullDisk && !disk.isMounted())
+        QSKIP("no tmpfs can be mounted here");
+    const QString target = fullDisk ? disk.filePath(QStringLiteral("out.json"))
+                                    : m_dir.filePath(QStringLiteral("limited.json"));
+    ProjectFileBytes::Project project = exportingProject(QStringLiteral("generic-json"), target);
+    for (int i = 0; i < 20; ++i)
+        project.bodies << body(QStringLiteral("body%1").arg(i), QStringLiteral("sprite.png"));
+    const QString path = writeProject(project, 5, QStringLiteral("limited.vwb"));
+    const QByteArray old(100, 'o');
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(old), qint64(old.size()));
+    file.close();
+
+    SizeLimitedProcess process(fullDisk ? RLIM_INFINITY : 1000);
+    if (fullDisk)
+        QVERIFY(disk.fill(1));
+    process.setProcessEnvironment(ProgramRun::withoutDisplay());
+    process.start(QStringLiteral(VELTRANE_PROGRAM), {"--process", path});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 10);
+    QCOMPARE(process.readAllStandardError(),
+             QStringLiteral("ERROR: Failed to write %1: %2\n").arg(target, reason).toLocal8Bit());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+}
+
+void TestCommandLine::templateIncludingItselfIsAnError_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::newRow("include") << "{% include \"t.json\" %}";
+    QTest::newRow("extends") << "{% extends \"t.json\" %}";
+}
+
+// Ends with the message where the engine ran out of stack or memory before.
+void TestCommandLine::templateIncludingItselfIsAnError()
+{
+    QFETCH(QString, templateText);
+    const QString exporters = m_dir.filePath(QStringLiteral("looping-exporters"));
+    writeAllTypesExporter(exporters + QStringLiteral("/all-types"));
+    QFile templateFile(exporters + QStringLiteral("/all-types/t.json"));
+    QVERIFY(templateFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    templateFile.write(templateText.toUtf8());
+    templateFile.close();
+    {
+        QScopedPointer<QSettings> settings(programSettings());
+        settings->setValue(QStringLiteral("customExporterPath"), exporters);
+    }
+    const QString path = writeProject(
+        exportingProject(QStringLiteral("all-types"), QStringLiteral("looping.json")), 5,
+        QStringLiteral("looping.vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 10);
+    QCOMPARE(run.err, QByteArray("ERROR: Exporter error: template t.json includes itself\n"));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("looping.json"))));
 }
 
 void TestCommandLine::splitOutputWritesSubFolders()

@@ -9,6 +9,7 @@
 #include "exporterloader.h"
 #include "exporterregistry.h"
 #include "exportsettings.h"
+#include "filesizelimit.h"
 #include "fixture.h"
 #include "gcombobox.h"
 #include "genericdoublespinbox.h"
@@ -24,6 +25,7 @@
 #include "sidebar.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "tinytmpfs.h"
 #include "zoomwidget.h"
 
 #include <QAbstractButton>
@@ -102,8 +104,9 @@ const QString singleFileExporter = QStringLiteral("box2d-json");
 const QString multiFileExporter = QStringLiteral("generic-json-multi");
 
 // Answers every modal widget from the event loop and records it: a message
-// box as "title: text", any other dialog by its title. The next queued button
-// text is clicked; without one the dialog is rejected.
+// box as "title: text" with its informative text in details, any other
+// dialog by its title. The next queued button text is clicked; without one
+// the dialog is rejected.
 class ModalRecorder : public QObject
 {
 public:
@@ -115,6 +118,7 @@ public:
     }
 
     QStringList seen;
+    QStringList details;
 
 private:
     void poll()
@@ -123,10 +127,12 @@ private:
         if (!modal || modal->property("answeredByTest").toBool())
             return;
         modal->setProperty("answeredByTest", true);
-        if (auto *box = qobject_cast<QMessageBox *>(modal))
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << box->windowTitle() + QStringLiteral(": ") + box->text();
-        else
+            details << box->informativeText();
+        } else {
             seen << modal->windowTitle();
+        }
         const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
         for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {
             if (!wanted.isEmpty() && button->text() == wanted) {
@@ -223,6 +229,10 @@ private Q_SLOTS:
     void publishAsSuggestion();
     void undoingTheTargetKeepsTheSetting();
     void publisherFailureShowsOneBox();
+    void templateIncludingItselfKeepsTheDocument_data();
+    void templateIncludingItselfKeepsTheDocument();
+    void failedSaveKeepsTheProject_data();
+    void failedSaveKeepsTheProject();
     void noUsageEventWithoutConsent();
 
 private:
@@ -851,6 +861,100 @@ void TestMainWindow::publisherFailureShowsOneBox()
     QCOMPARE(window->model()->exportFileName(), target);
     QCOMPARE(m_dialogs.size(), 0);
     QCOMPARE(m_publishEvents.size(), 1);
+}
+
+void TestMainWindow::templateIncludingItselfKeepsTheDocument_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::newRow("include") << "{% include \"t.txt\" %}";
+    QTest::newRow("extends") << "{% extends \"t.txt\" %}";
+}
+
+void TestMainWindow::templateIncludingItselfKeepsTheDocument()
+{
+    QFETCH(QString, templateText);
+    const QString folder = ExporterFolder::write(
+        path(QStringLiteral("exporters")), QStringLiteral("looping"),
+        ExporterFolder::description(QStringLiteral("<name>looping</name><template>t.txt</template>"
+                                                   "<fileExtension>json</fileExtension>")));
+    QFile templateFile(folder + QStringLiteral("/t.txt"));
+    QVERIFY(templateFile.open(QIODevice::WriteOnly));
+    templateFile.write(templateText.toUtf8());
+    templateFile.close();
+    const std::unique_ptr<Exporter> looping = ExporterLoader().load(folder);
+    const QString target = path(QStringLiteral("out.json"));
+    MainWindow *window = newWindow(singleFileExporter, target, 2);
+    ElementListModel *document = window->model();
+    document->setExporter(looping.get());
+    document->setModified(true);
+
+    ModalRecorder modals;
+    window->publish();
+    QCOMPARE(modals.seen,
+             QStringList {
+                 QStringLiteral("Publish failed: Exporter error: template t.txt includes itself")});
+    QCOMPARE(window->model(), document);
+    QCOMPARE(document->rowCount(), 2);
+    QVERIFY(document->isModified());
+    QVERIFY(!QFileInfo::exists(target));
+    // The window must not publish through an exporter the test frees.
+    document->setExporter(ExporterRegistry::instance()->find(singleFileExporter));
+}
+
+// The project is saved while the disk is full or the file may not grow past
+// 1000 bytes: the old file stays whole, the box names the system's reason
+// and the document stays modified.
+void TestMainWindow::failedSaveKeepsTheProject_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file size limit") << false << "File too large";
+    QTest::newRow("full disk") << true << "No space left on device";
+}
+
+void TestMainWindow::failedSaveKeepsTheProject()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    TinyTmpfs disk;
+    if (fullDisk && !disk.isMounted())
+        QSKIP("no tmpfs can be mounted here");
+    const QString project = fullDisk ? disk.filePath(QStringLiteral("shapes.vwb"))
+                                     : path(QStringLiteral("shapes.vwb"));
+    MainWindow *window = newWindow(singleFileExporter, path(QStringLiteral("out.json")), 30);
+    QVERIFY(ProjectFileWriter().writeFile(project, window->model()));
+    QFile file(project);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    // Larger than the page left free, or than the size limit.
+    QVERIFY(before.size() > (fullDisk ? 8192 : 2000));
+    window->setFileName(project);
+    window->model()->setExportFileName(path(QStringLiteral("other.json")));
+    QVERIFY(window->isModified());
+
+    ModalRecorder modals;
+    QAction *save = actionTexted(menuTitled(window, QStringLiteral("&File")),
+                                 QStringLiteral("&Save project"));
+    QVERIFY(save);
+    if (fullDisk) {
+        QVERIFY(disk.fill(1));
+        save->trigger();
+    } else {
+        const FileSizeLimit limit(1000);
+        save->trigger();
+    }
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == before);
+    QVERIFY(window->isModified());
+    QCOMPARE(modals.seen.size(), 1);
+    QVERIFY2(modals.seen.first().endsWith(
+                 QStringLiteral("Could not save the project to <b>%1</b>").arg(project)),
+             qPrintable(modals.seen.first()));
+    QVERIFY2(modals.details.first().contains(reason), qPrintable(modals.details.first()));
+    // After the failure the window offers to save elsewhere.
+    QCOMPARE(m_dialogs.size(), 1);
 }
 
 void TestMainWindow::noUsageEventWithoutConsent()

@@ -315,14 +315,19 @@ void TestProjectFileWriter::copyBufferHoldsOneFixtureSection()
 void TestProjectFileWriter::failedSaveKeepsTheOldFileAndTheModifiedFlag_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("file size limit reached midway") << text("limit");
-    QTest::newRow("parent is a regular file") << text("parent");
-    QTest::newRow("read-only folder") << text("readonly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file size limit reached midway") << text("limit") << text("File too large");
+    // Everything fits in Qt's write buffer, and only its flush fails.
+    QTest::newRow("file size limit reached by the flush")
+        << text("buffered") << text("File too large");
+    QTest::newRow("parent is a regular file") << text("parent") << text("Not a directory");
+    QTest::newRow("read-only folder") << text("readonly") << text("Permission denied");
 }
 
 void TestProjectFileWriter::failedSaveKeepsTheOldFileAndTheModifiedFlag()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, reason);
     if (failure == text("readonly") && geteuid() == 0)
         QSKIP("a read-only folder does not stop the superuser");
 
@@ -346,21 +351,29 @@ void TestProjectFileWriter::failedSaveKeepsTheOldFileAndTheModifiedFlag()
     GPolygonF outline;
     for (int i = 0; i < 20000; ++i)
         outline << QPointF(i, i % 7);
-    dynamic_cast<FixturePolygon *>(document->element(0)->fixtures().first())->setPolygon(outline);
 
+    if (failure != text("buffered"))
+        dynamic_cast<FixturePolygon *>(document->element(0)->fixtures().first())
+            ->setPolygon(outline);
+
+    ProjectFileWriter writer;
     bool saved = true;
     if (failure == text("limit")) {
         const FileSizeLimit limit(64 * 1024);
-        saved = ProjectFileWriter().writeFile(path, document.get());
+        saved = writer.writeFile(path, document.get());
+    } else if (failure == text("buffered")) {
+        const FileSizeLimit limit(100);
+        saved = writer.writeFile(path, document.get());
     } else if (failure == text("readonly")) {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        saved = ProjectFileWriter().writeFile(path, document.get());
+        saved = writer.writeFile(path, document.get());
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     } else {
-        saved = ProjectFileWriter().writeFile(path, document.get());
+        saved = writer.writeFile(path, document.get());
     }
 
     QVERIFY(!saved);
+    QCOMPARE(writer.errorString(), reason);
     QVERIFY(document->isModified());
     QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     if (failure != text("parent"))

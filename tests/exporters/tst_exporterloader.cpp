@@ -22,6 +22,8 @@ private Q_SLOTS:
     void templateLinks();
     void templateInsideTheFolderIsAccepted_data();
     void templateInsideTheFolderIsAccepted();
+    void templateIncludingItselfLoads_data();
+    void templateIncludingItselfLoads();
 
     void absentElementsGiveTheirDefaults();
     void generalElementsAreStoredUntrimmed();
@@ -227,6 +229,26 @@ void TestExporterLoader::templateInsideTheFolderIsAccepted()
     }
     const auto exporter = load(description("<template>" + fileName + "</template>"));
     QCOMPARE(exporter->templateFileName(), fileName);
+}
+
+void TestExporterLoader::templateIncludingItselfLoads_data()
+{
+    QTest::addColumn<QByteArray>("templateText");
+    QTest::newRow("include") << QByteArray("{% include \"t.txt\" %}");
+    QTest::newRow("extends") << QByteArray("{% extends \"t.txt\" %}");
+}
+
+// Loading reads no template; the publish refuses these.
+void TestExporterLoader::templateIncludingItselfLoads()
+{
+    QFETCH(QByteArray, templateText);
+    QDir().mkpath(m_folder);
+    QFile file(m_folder + QStringLiteral("/t.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(templateText);
+    file.close();
+    QCOMPARE(load(description("<template>t.txt</template>"))->templateFileName(),
+             QStringLiteral("t.txt"));
 }
 
 void TestExporterLoader::absentElementsGiveTheirDefaults()

@@ -61,6 +61,17 @@ void writeText(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+// A chain of templates, each including the next: n1.txt to n<count>.txt.
+Files includeChain(int count)
+{
+    Files files;
+    for (int i = 1; i < count; ++i)
+        files.insert(QStringLiteral("n%1.txt").arg(i),
+                     QStringLiteral("{% include \"n%1.txt\" %}").arg(i + 1).toUtf8());
+    files.insert(QStringLiteral("n%1.txt").arg(count), "end");
+    return files;
+}
+
 } // namespace
 
 class TestPublisher : public QObject
@@ -82,6 +93,8 @@ private Q_SLOTS:
     void templateErrorsNameTheTarget_data();
     void templateErrorsNameTheTarget();
     void publishingIntoAMissingFolder();
+    void templatesNestingThemselvesAreRefused_data();
+    void templatesNestingThemselvesAreRefused();
     void floatValuesPublishTheirShortestText_data();
     void floatValuesPublishTheirShortestText();
     void parameterValuesTakeTheirDeclaredType_data();
@@ -375,6 +388,69 @@ void TestPublisher::templateErrorsNameTheTarget()
                  qPrintable(error.toString()));
     }
     QCOMPARE(readAll(target), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+}
+
+// The template t.txt beside the other files; an empty message for a publish
+// that must succeed with the text.
+void TestPublisher::templatesNestingThemselvesAreRefused_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<Files>("otherTemplates");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("text");
+
+    const QString itself = QStringLiteral("Exporter error: template %1 includes itself");
+    QTest::newRow("includes itself")
+        << "a{% include \"t.txt\" %}b" << Files() << itself.arg("t.txt") << QByteArray();
+    QTest::newRow("extends itself")
+        << "{% extends \"t.txt\" %}" << Files() << itself.arg("t.txt") << QByteArray();
+    QTest::newRow("includes itself through another")
+        << "{% include \"u.txt\" %}" << Files {{"u.txt", "{% include \"t.txt\" %}"}}
+        << itself.arg("t.txt") << QByteArray();
+    QTest::newRow("extends itself through another")
+        << "{% extends \"u.txt\" %}" << Files {{"u.txt", "{% extends \"t.txt\" %}"}}
+        << itself.arg("t.txt") << QByteArray();
+    QTest::newRow("includes itself under another name")
+        << "{% include \"./t.txt\" %}" << Files() << itself.arg("./t.txt") << QByteArray();
+    QTest::newRow("33 deep") << "{% include \"n1.txt\" %}" << includeChain(32)
+                             << "Exporter error: template n32.txt nests templates more than 32 deep"
+                             << QByteArray();
+    QTest::newRow("32 deep") << "{% include \"n1.txt\" %}" << includeChain(31) << QString()
+                             << QByteArray("end");
+    QTest::newRow("the same template twice in a row")
+        << "{% include \"u.txt\" %}{% include \"u.txt\" %}" << Files {{"u.txt", "u"}} << QString()
+        << QByteArray("uu");
+    QTest::newRow("extends a template that includes")
+        << "{% extends \"base.txt\" %}{% block b %}B{% endblock %}"
+        << Files {{"base.txt", "[{% block b %}{% endblock %}]{% include \"u.txt\" %}"},
+                  {"u.txt", "u"}}
+        << QString() << QByteArray("[B]u");
+}
+
+void TestPublisher::templatesNestingThemselvesAreRefused()
+{
+    QFETCH(QString, templateText);
+    QFETCH(Files, otherTemplates);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, text);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    for (auto it = otherTemplates.cbegin(); it != otherTemplates.cend(); ++it)
+        writeText(exporter->folder() + QLatin1Char('/') + it.key(), it.value());
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    writeText(target, "old");
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    QString raised;
+    try {
+        Publisher::publish(target, &document);
+    } catch (const Error &error) {
+        raised = error.toString();
+    }
+    QCOMPARE(raised, message);
+    QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
 

@@ -1,16 +1,16 @@
 #include "error.h"
+#include "filesizelimit.h"
 #include "filetools.h"
 #include "textsavestream.h"
 #include "testmain.h"
+#include "tinytmpfs.h"
 
 #include <QDateTime>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -41,31 +41,6 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Limits the size of files this process writes. Root ignores the permission
-// bits of a read-only folder, but not this limit: a write past it fails with
-// EFBIG. SIGXFSZ is ignored meanwhile, or it would end the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
 } // namespace
 
 class TestFileTools : public QObject
@@ -88,6 +63,8 @@ private Q_SLOTS:
     void saveFileKeepsOldFileOnFailure_data();
     void saveFileKeepsOldFileOnFailure();
     void saveFileFailsWhenParentIsAFile();
+    void savingOnAFullDiskKeepsTheOldFile_data();
+    void savingOnAFullDiskKeepsTheOldFile();
     void textSaveStreamWritesTheWholeEncoding_data();
     void textSaveStreamWritesTheWholeEncoding();
     void textSaveStreamWithoutCommitKeepsTheFile();
@@ -237,8 +214,7 @@ void TestFileTools::saveFileKeepsOldFileOnFailure()
         const FileSizeLimit limit(1000);
         message = errorOf([&] { FileTools::saveFile(target, QByteArray(size, 'n')); });
     }
-    QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
-             qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Failed to write %1: File too large").arg(target));
     QCOMPARE(contentOf(target), QByteArray(100, 'o'));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"data.bin"});
 }
@@ -251,6 +227,43 @@ void TestFileTools::saveFileFailsWhenParentIsAFile()
     QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
              qPrintable(message));
     QCOMPARE(contentOf(path("plain")), QByteArray("x"));
+}
+
+// A disk with a page left takes part of a write and then fails it, which
+// QFile reports without a reason; with none left the first write fails.
+void TestFileTools::savingOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("freePages");
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("a page free") << 1 << false;
+    QTest::newRow("nothing free") << 0 << false;
+    QTest::newRow("a page free, streamed") << 1 << true;
+    QTest::newRow("nothing free, streamed") << 0 << true;
+}
+
+void TestFileTools::savingOnAFullDiskKeepsTheOldFile()
+{
+    QFETCH(int, freePages);
+    QFETCH(bool, streamed);
+    TinyTmpfs disk;
+    if (!disk.isMounted())
+        QSKIP("no tmpfs can be mounted here");
+    const QString target = disk.filePath(QStringLiteral("data.txt"));
+    putFile(target, "old");
+    QVERIFY(disk.fill(freePages));
+
+    const QString text(10000, QLatin1Char('n'));
+    const QString message = errorOf([&] {
+        if (!streamed) {
+            FileTools::saveFile(target, text.toUtf8());
+            return;
+        }
+        TextSaveStream output(target);
+        *output.stream() << text;
+        output.commit();
+    });
+    QCOMPARE(message, QStringLiteral("Failed to write %1: No space left on device").arg(target));
+    QCOMPARE(contentOf(target), QByteArray("old"));
 }
 
 void TestFileTools::textSaveStreamWritesTheWholeEncoding_data()
@@ -335,8 +348,7 @@ void TestFileTools::textSaveStreamReportsAFailedWrite()
             output.commit();
         });
     }
-    QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
-             qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Failed to write %1: File too large").arg(target));
     QCOMPARE(contentOf(target), QByteArray(100, 'o'));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.json"});
 }

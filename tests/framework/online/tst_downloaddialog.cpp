@@ -1,4 +1,5 @@
 #include "downloaddialog.h"
+#include "filesizelimit.h"
 #include "loopbackserver.h"
 #include "onlinemessagebox.h"
 #include "testmain.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void refusedNameSendsNothing();
     void existingFilesAreKept();
     void failedSaveIsReported();
+    void packageOverTheFileSizeLimitIsReportedWithTheReason();
     void abortMidBody();
     void progressCountsAboveTwoGiB_data();
     void progressCountsAboveTwoGiB();
@@ -312,6 +314,27 @@ void TestDownloadDialog::failedSaveIsReported()
              QStringList {QStringLiteral("critical|Failed to save update|Failed to "
                                          "write update to %1")
                               .arg(downloadsFolder())});
+}
+
+// The save stops half way through the package: nothing is left in the
+// downloads folder, and the box says why.
+void TestDownloadDialog::packageOverTheFileSizeLimitIsReportedWithTheReason()
+{
+    Outcome outcome;
+    {
+        const FileSizeLimit limit(m_package.bytes.size() / 2);
+        outcome = run(url(LoopbackServer::Https, packagePath), m_package.publicKey,
+                      m_package.signature);
+    }
+    QCOMPARE(outcome.result, int(QDialog::Rejected));
+    QCOMPARE(outcome.finishedPaths, QStringList());
+    QCOMPARE(
+        m_messages,
+        QStringList {
+            QStringLiteral("critical|Failed to save update|Failed to "
+                           "write update to %1: File too large")
+                .arg(QDir(downloadsFolder()).filePath(QStringLiteral("veltrane-2.2.flatpak")))});
+    QCOMPARE(savedNames(), QStringList());
 }
 
 void TestDownloadDialog::abortMidBody()

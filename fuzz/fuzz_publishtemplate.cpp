@@ -1,0 +1,67 @@
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "exporterloader.h"
+#include "fuzzdocument.h"
+#include "publisher.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// Publishes a document through arbitrary bytes as its exporter's template,
+// t.txt, which may include or extend itself and other templates of its
+// folder. The publish may fail with an Error; it must end.
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("cannot write the template");
+}
+
+std::unique_ptr<Exporter> loadExporter(const QString &folder)
+{
+    writeBytes(folder + QStringLiteral("/exporter.xml"),
+               "<exporter><name>t</name><template>t.txt</template>"
+               "<yAxisDirection>up</yAxisDirection><origin><type>anchorpoint</type></origin>"
+               "<physicsEngine>generic</physicsEngine></exporter>");
+    writeBytes(folder + QStringLiteral("/t.txt"), QByteArray());
+    writeBytes(folder + QStringLiteral("/u.txt"), "{% include \"t.txt\" %}");
+    try {
+        return ExporterLoader().load(folder);
+    } catch (const Error &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        fail("the exporter does not load");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzDocument::prepare();
+    static QTemporaryDir folder;
+    static const std::unique_ptr<Exporter> exporter = loadExporter(folder.path());
+    writeBytes(folder.filePath(QStringLiteral("t.txt")),
+               QByteArray(reinterpret_cast<const char *>(data), int(size)));
+
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    try {
+        Publisher::publish(folder.filePath(QStringLiteral("out.txt")), &document);
+    } catch (const Error &) {
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "guardedtemplateloader.h"
+
+#include "stringhelpers.h"
+
+#include <grantlee/engine.h>
+#include <grantlee/template.h>
+
+#include <QFileInfo>
+
+Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
+                                                     const Grantlee::Engine *engine) const
+{
+    const QString shownName = replaceControlCharacters(name, QLatin1Char('?'));
+    const QString key = keyOf(name);
+    const QStringList inUse = keysInUse();
+    if (inUse.contains(key))
+        return refuse(tr("Exporter error: template %1 includes itself").arg(shownName), name,
+                      engine);
+    if (inUse.size() >= maxDepth)
+        return refuse(tr("Exporter error: template %1 nests templates more than %2 deep")
+                          .arg(shownName)
+                          .arg(maxDepth),
+                      name, engine);
+
+    // Parsing may load further templates before this one is done.
+    m_loading.append(key);
+    const Grantlee::Template loaded = FileSystemTemplateLoader::loadByName(name, engine);
+    m_loading.removeLast();
+    if (loaded)
+        m_loaded.append(Loaded {key, loaded.data()});
+    return loaded;
+}
+
+QString GuardedTemplateLoader::keyOf(const QString &name) const
+{
+    for (const QString &folder : templateDirs()) {
+        const QString canonical = QFileInfo(folder + QLatin1Char('/') + name).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+    }
+    return name;
+}
+
+QStringList GuardedTemplateLoader::keysInUse() const
+{
+    QStringList keys = m_loading;
+    for (int i = m_loaded.size() - 1; i >= 0; --i) {
+        if (m_loaded.at(i).loaded.isNull())
+            m_loaded.removeAt(i);
+        else
+            keys.append(m_loaded.at(i).key);
+    }
+    return keys;
+}
+
+// An empty template in place of the refused one: the engine would otherwise
+// try its other loaders and warn of a missing template.
+Grantlee::Template GuardedTemplateLoader::refuse(const QString &message, const QString &name,
+                                                 const Grantlee::Engine *engine) const
+{
+    if (m_refusal.isEmpty())
+        m_refusal = message;
+    return engine->newTemplate(QString(), name);
+}

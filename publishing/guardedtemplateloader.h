@@ -1,0 +1,46 @@
+#pragma once
+
+#include <grantlee/templateloader.h>
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+// Loads the templates of one render from the exporter's folder and refuses a
+// template that is still in use further up: one that includes or extends
+// itself, directly or through others, and any nesting deeper than maxDepth.
+// A template is in use from the start of its loading until the engine lets
+// it go, so one included again and again in a loop is not refused. A
+// refused template renders as nothing; refusal() says why.
+class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
+{
+    Q_DECLARE_TR_FUNCTIONS(GuardedTemplateLoader)
+
+public:
+    static const int maxDepth = 32;
+
+    Grantlee::Template loadByName(const QString &name,
+                                  const Grantlee::Engine *engine) const override;
+    // Empty until a template was refused; then the first refusal's message.
+    QString refusal() const { return m_refusal; }
+
+private:
+    struct Loaded
+    {
+        QString key;
+        QPointer<Grantlee::TemplateImpl> loaded;
+    };
+
+    // The canonical path of the file the name stands for, or the name itself
+    // where it names no file.
+    QString keyOf(const QString &name) const;
+    QStringList keysInUse() const;
+    Grantlee::Template refuse(const QString &message, const QString &name,
+                              const Grantlee::Engine *engine) const;
+
+    mutable QStringList m_loading;
+    mutable QList<Loaded> m_loaded;
+    mutable QString m_refusal;
+};
