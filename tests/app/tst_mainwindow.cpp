@@ -102,7 +102,7 @@ const QString singleFileExporter = QStringLiteral("box2d-json");
 const QString multiFileExporter = QStringLiteral("generic-json-multi");
 
 // Answers every modal widget from the event loop and records it: a message
-// box as "title: text", any other dialog by its title. The next queued button
+// box as "title: text" with its text format, any other dialog by its title. The next queued button
 // text is clicked; without one the dialog is rejected.
 class ModalRecorder : public QObject
 {
@@ -115,6 +115,7 @@ public:
     }
 
     QStringList seen;
+    QList<Qt::TextFormat> formats;
 
 private:
     void poll()
@@ -123,10 +124,12 @@ private:
         if (!modal || modal->property("answeredByTest").toBool())
             return;
         modal->setProperty("answeredByTest", true);
-        if (auto *box = qobject_cast<QMessageBox *>(modal))
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << box->windowTitle() + QStringLiteral(": ") + box->text();
-        else
+            formats << box->textFormat();
+        } else {
             seen << modal->windowTitle();
+        }
         const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
         for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {
             if (!wanted.isEmpty() && button->text() == wanted) {
@@ -223,6 +226,8 @@ private Q_SLOTS:
     void publishAsSuggestion();
     void undoingTheTargetKeepsTheSetting();
     void publisherFailureShowsOneBox();
+    void boxesShowFileTextAsTyped_data();
+    void boxesShowFileTextAsTyped();
     void noUsageEventWithoutConsent();
 
 private:
@@ -851,6 +856,51 @@ void TestMainWindow::publisherFailureShowsOneBox()
     QCOMPARE(window->model()->exportFileName(), target);
     QCOMPARE(m_dialogs.size(), 0);
     QCOMPARE(m_publishEvents.size(), 1);
+}
+
+// Names from the project reach the boxes; a rich-text box would render the
+// markup and read /dev/zero for the picture.
+void TestMainWindow::boxesShowFileTextAsTyped_data()
+{
+    QTest::addColumn<bool>("opening");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("opening a project of an unknown exporter") << true << "Error";
+    QTest::newRow("publishing onto a folder") << false << "Publish failed";
+}
+
+void TestMainWindow::boxesShowFileTextAsTyped()
+{
+    QFETCH(bool, opening);
+    QFETCH(QString, title);
+    const QString markup = QStringLiteral("<b>x</b><img src=\"/dev/zero\">");
+    MainWindow *window = newWindow(singleFileExporter, path(QStringLiteral("kept.json")), 1);
+    ModalRecorder modals;
+    if (opening) {
+        const QString folder = ExporterFolder::write(
+            path(QStringLiteral("exporters")), QStringLiteral("marked"),
+            ExporterFolder::description(QStringLiteral("<name>%1</name>")
+                                            .arg(markup.toHtmlEscaped())));
+        const std::unique_ptr<Exporter> unregistered = ExporterLoader().load(folder);
+        QCOMPARE(unregistered->name(), markup);
+        ElementListModel document;
+        document.setExporter(unregistered.get());
+        const QString project = path(QStringLiteral("marked.vwb"));
+        QVERIFY(ProjectFileWriter().writeFile(project, &document));
+        QVERIFY(!window->openDocumentFile(project));
+    } else {
+        // The target's folders spell the markup; a folder where the file
+        // should go makes the publish fail with the target in its message.
+        const QString target = path(markup + QStringLiteral(".json"));
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
+        window->model()->setExportFileName(target);
+        window->publish();
+    }
+    QCOMPARE(modals.seen.size(), 1);
+    QVERIFY2(modals.seen.first().startsWith(title + QStringLiteral(": ")),
+             qPrintable(modals.seen.first()));
+    QVERIFY2(modals.seen.first().contains(markup), qPrintable(modals.seen.first()));
+    QCOMPARE(modals.formats.first(), Qt::PlainText);
 }
 
 void TestMainWindow::noUsageEventWithoutConsent()
