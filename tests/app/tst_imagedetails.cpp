@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTextDocument>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 using namespace PanelTestSupport;

@@ -879,8 +879,8 @@ void TestMainWindow::boxesShowFileTextAsTyped()
     if (opening) {
         const QString folder = ExporterFolder::write(
             path(QStringLiteral("exporters")), QStringLiteral("marked"),
-            ExporterFolder::description(QStringLiteral("<name>%1</name>")
-                                            .arg(markup.toHtmlEscaped())));
+            ExporterFolder::description(
+                QStringLiteral("<name>%1</name>").arg(markup.toHtmlEscaped())));
         const std::unique_ptr<Exporter> unregistered = ExporterLoader().load(folder);
         QCOMPARE(unregistered->name(), markup);
         ElementListModel document;

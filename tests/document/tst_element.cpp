@@ -516,12 +516,18 @@ void TestElement::unusableSpriteNamesItsReason_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("folder") << "folder" << "it is a folder";
-    QTest::newRow("FIFO") << "fifo" << "not a regular file";
-    QTest::newRow("over the pixel limit") << "large" << "is too large: 16385 x 1 pixels";
-    QTest::newRow("unreadable") << "unreadable" << "Permission denied";
-    QTest::newRow("missing") << "missing" << "file not found";
-    QTest::newRow("loads") << "image" << "";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("FIFO") << "fifo"
+                          << "not a regular file";
+    QTest::newRow("over the pixel limit") << "large"
+                                          << "is too large: 16385 x 1 pixels";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "Permission denied";
+    QTest::newRow("missing") << "missing"
+                             << "file not found";
+    QTest::newRow("loads") << "image"
+                           << "";
 }
 
 void TestElement::unusableSpriteNamesItsReason()

@@ -137,11 +137,16 @@ void TestGImageLoader::namesWhyAFileCannotBeRead_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << "missing" << "file not found";
-    QTest::newRow("no path") << "empty" << "no file given";
-    QTest::newRow("folder") << "folder" << "it is a folder";
-    QTest::newRow("FIFO") << "fifo" << "not a regular file";
-    QTest::newRow("unreadable") << "unreadable" << "Permission denied";
+    QTest::newRow("missing") << "missing"
+                             << "file not found";
+    QTest::newRow("no path") << "empty"
+                             << "no file given";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("FIFO") << "fifo"
+                          << "not a regular file";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "Permission denied";
 }
 
 void TestGImageLoader::namesWhyAFileCannotBeRead()

@@ -509,8 +509,7 @@ void TestFeedbackDialog::serviceAnswerDecidesTheOutcome_data()
     QTest::newRow("other text") << 200 << QByteArray(" Quota exceeded ") << false
                                 << "Sending message failed|Quota exceeded" << true;
     QTest::newRow("markup") << 200 << QByteArray("<b>Busy</b><img src=\"/dev/zero\">") << false
-                            << "Sending message failed|<b>Busy</b><img src=\"/dev/zero\">"
-                            << true;
+                            << "Sending message failed|<b>Busy</b><img src=\"/dev/zero\">" << true;
     QTest::newRow("server error") << 500 << QByteArray("OK") << false
                                   << "Sending message failed|" << false;
 }

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSslConfiguration>
-#include <QTextBrowser>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -188,18 +188,18 @@ void TestUpdaterDialog::notesLoadOnlyTheProgramsResources_data()
     QTest::addColumn<QUrl>("resource");
     QTest::addColumn<bool>("loaded");
 
-    QTest::newRow("picture by path") << int(QTextDocument::ImageResource) << QUrl(m_picture)
-                                     << false;
+    QTest::newRow("picture by path")
+        << int(QTextDocument::ImageResource) << QUrl(m_picture) << false;
     QTest::newRow("picture by file URL")
         << int(QTextDocument::ImageResource) << QUrl::fromLocalFile(m_picture) << false;
-    QTest::newRow("relative path") << int(QTextDocument::ImageResource)
-                                   << QUrl(QStringLiteral("picture.png")) << false;
-    QTest::newRow("style sheet by path") << int(QTextDocument::StyleSheetResource)
-                                         << QUrl(m_picture) << false;
+    QTest::newRow("relative path")
+        << int(QTextDocument::ImageResource) << QUrl(QStringLiteral("picture.png")) << false;
+    QTest::newRow("style sheet by path")
+        << int(QTextDocument::StyleSheetResource) << QUrl(m_picture) << false;
     QTest::newRow("device") << int(QTextDocument::ImageResource)
                             << QUrl(QStringLiteral("/dev/zero")) << false;
-    QTest::newRow("program's own") << int(QTextDocument::HtmlResource)
-                                   << QUrl(QStringLiteral("qrc:/tracking.html")) << true;
+    QTest::newRow("program's own")
+        << int(QTextDocument::HtmlResource) << QUrl(QStringLiteral("qrc:/tracking.html")) << true;
 }
 
 void TestUpdaterDialog::notesLoadOnlyTheProgramsResources()

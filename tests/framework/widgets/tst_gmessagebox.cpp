@@ -101,8 +101,7 @@ void TestGMessageBox::markupInAMessageIsText()
         box.setTextFormat(Qt::RichText);
     box.setMessage(QStringLiteral("<b>name</b>"), QStringLiteral("<img src=\"/dev/zero\">"));
     const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    const auto *informative
-        = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    const auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
     QVERIFY(text && informative);
     QCOMPARE(int(text->textFormat()), format);
     QCOMPARE(int(informative->textFormat()), format);
