@@ -1,9 +1,13 @@
 #include "genericdoublespinbox.h"
 
+#include "genericparameter.h"
+#include "glogstream.h"
 #include "parameterrange.h"
 
 #include <QRegularExpression>
 #include <QSignalBlocker>
+
+#include <cmath>
 
 namespace {
 constexpr int floatDecimals = 6;
@@ -27,7 +31,20 @@ void GenericDoubleSpinBox::setDataProvider(GenericDataProvider *provider)
     if (!provider)
         return;
     const QSignalBlocker blocker(this);
-    setDoubleSpinBoxValue(this, boundValue().toDouble());
+    setDoubleSpinBoxValue(this, shownValue());
+}
+
+double GenericDoubleSpinBox::shownValue() const
+{
+    const double stored = boundValue().toDouble();
+    if (std::isfinite(stored))
+        return stored;
+    const double fallback = parameter()->defaultValue().toDouble();
+    G_WARNING("GenericDoubleSpinBox")
+        << QStringLiteral("%1 holds %2, which the editor cannot show; showing the default %3 "
+                          "until it is changed")
+               .arg(parameter()->name(), QString::number(stored), QString::number(fallback));
+    return fallback;
 }
 
 QValidator::State GenericDoubleSpinBox::validate(QString &input, int &) const

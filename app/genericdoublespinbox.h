@@ -4,7 +4,8 @@
 #include "genericparameterhelper.h"
 
 // The editor of "float" parameters: six decimals, shown without trailing
-// zeros, so that a stored value is seen as it is; writes a double.
+// zeros, so that a stored value is seen as it is; writes a double. A stored
+// value that is not a finite number is shown as the default.
 class GenericDoubleSpinBox : public GDoubleSpinBox, public GenericParameterHelper
 {
     Q_OBJECT
@@ -22,4 +23,10 @@ public:
 
 protected Q_SLOTS:
     void updateValue(double value);
+
+private:
+    // The bound value; a stored NaN or infinity, which a spin box cannot
+    // show, gives the definition's default and a warning in the log. The
+    // store keeps its value until the user edits it.
+    double shownValue() const;
 };

@@ -56,7 +56,9 @@ void GenericSettingsField::setParameters(const QList<GenericParameter *> &params
 
 void GenericSettingsField::addOrdinaryParameter(GenericParameter *parameter, int row)
 {
+    // The display name comes from the exporter's file.
     auto *label = new QLabel(parameter->displayName(), this);
+    label->setTextFormat(Qt::PlainText);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     label->setEnabled(false);
     GenericParameterHelper *editor = createEditor(parameter, label);

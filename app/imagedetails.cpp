@@ -8,6 +8,7 @@
 #include "gfiledialog.h"
 #include "glineedit.h"
 #include "iconhelpers.h"
+#include "plaintext.h"
 #include "widgetutils.h"
 
 #include <QComboBox>
@@ -115,7 +116,17 @@ void ImageDetails::setupUi()
     sizeRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     sizeRow->setStretch(3, 10);
     grid->addLayout(sizeRow, 1, 1);
+    // Why the current image cannot be used; the path and reason are outside
+    // text.
+    m_imageProblemLabel = new QLabel(this);
+    m_imageProblemLabel->setObjectName(QStringLiteral("imageProblemLabel"));
+    m_imageProblemLabel->setTextFormat(Qt::PlainText);
+    m_imageProblemLabel->setWordWrap(true);
+    // A long path must not widen the side bar; the tool tip shows it whole.
+    m_imageProblemLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_imageProblemLabel->setVisible(false);
     verticalLayout->addLayout(grid);
+    verticalLayout->addWidget(m_imageProblemLabel);
 
     m_anchorPointSeparator = new QFrame(this);
     m_anchorPointSeparator->setObjectName(QStringLiteral("anchorPointSeparator"));
@@ -245,6 +256,10 @@ void ImageDetails::showImageSize()
     const QSize size = m_element->imageSize();
     m_width->setText(QString::number(size.width()));
     m_height->setText(QString::number(size.height()));
+    const QString problem = m_element->imageProblem();
+    m_imageProblemLabel->setText(problem);
+    m_imageProblemLabel->setToolTip(plainToolTip(problem));
+    m_imageProblemLabel->setVisible(!problem.isEmpty());
 }
 
 void ImageDetails::observableChanged(Observable *)
@@ -405,7 +420,7 @@ QString ImageDetails::currentImagePath() const
 void ImageDetails::on_imageFileNameComboBox_currentIndexChanged(int index)
 {
     const QString path = m_imageFileNameComboBox->itemData(index).toString();
-    m_imageFileNameComboBox->setToolTip(path);
+    m_imageFileNameComboBox->setToolTip(plainToolTip(path));
     if (!m_updating && m_element)
         m_element->setCurrentImageName(path);
 }

@@ -79,6 +79,7 @@ private:
     GLineEdit *m_width = nullptr;
     QLabel *m_label11 = nullptr;
     GLineEdit *m_height = nullptr;
+    QLabel *m_imageProblemLabel = nullptr;
     QFrame *m_anchorPointSeparator = nullptr;
     QLabel *m_anchorPointLabel = nullptr;
     QWidget *m_anchorPointsGroup = nullptr;

@@ -18,6 +18,7 @@
 #include "imagedetails.h"
 #include "metrics.h"
 #include "missingspriteresolver.h"
+#include "plaintext.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
@@ -284,6 +285,7 @@ bool MainWindow::openDocumentFile(const QString &path)
         return true;
     } catch (const Error &error) {
         QMessageBox box(QMessageBox::Warning, tr("Error"), error.toString(), QMessageBox::Ok);
+        showAsPlainText(box);
         box.exec();
         return false;
     }
@@ -322,6 +324,7 @@ void MainWindow::publish()
     } catch (const Error &error) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Publish failed"), error.toString(),
                         QMessageBox::Ok, this);
+        showAsPlainText(box);
         box.exec();
         return;
     }

@@ -13,11 +13,14 @@
 #include "mainwindow.h"
 #include "metrics.h"
 #include "onlineapplicationservices.h"
+#include "plaintext.h"
 #include "preferences.h"
 #include "theme.h"
 #include "themestylesheets.h"
 
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,10 +86,19 @@ void VeltraneApplication::launchAsync()
     }
     queueCommandLineFiles();
     openQueuedFiles();
-    if (documentWindowCount() == 0)
+    if (!hasShownDocumentWindow())
         newDocument();
     m_networkTasksTimer.start(networkTasksDelayMilliseconds);
     G_LOG(GLogServer::Info, Q_FUNC_INFO) << "Editor started";
+}
+
+// A window whose file failed to open is closed but not yet deleted: it still
+// counts as a document window, yet the user has nothing to work in.
+bool VeltraneApplication::hasShownDocumentWindow() const
+{
+    const QList<GMainWindow *> windows = documentWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const GMainWindow *window) { return window->isVisible(); });
 }
 
 bool VeltraneApplication::loadExporters()
@@ -96,6 +108,7 @@ bool VeltraneApplication::loadExporters()
     } catch (const Error &error) {
         QMessageBox box(QMessageBox::Critical, tr("Exporter error"), error.toString(),
                         QMessageBox::Ok);
+        showAsPlainText(box);
         box.exec();
         return false;
     }

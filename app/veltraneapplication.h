@@ -41,6 +41,7 @@ protected Q_SLOTS:
 
 private:
     bool loadExporters();
+    bool hasShownDocumentWindow() const;
     void queueCommandLineFiles();
 
     QByteArray m_fixtureClipboard;

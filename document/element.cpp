@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "gimageloader.h"
 #include "gsvgpixmap.h"
+#include "plaintext.h"
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
@@ -80,6 +81,8 @@ QVariant Element::data(int role) const
         return thumbnail();
     case Qt::ForegroundRole:
         return isImageLoaded() ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
+    case Qt::ToolTipRole:
+        return isImageLoaded() ? QVariant() : QVariant(plainToolTip(imageProblem()));
     default:
         return QVariant();
     }
@@ -220,7 +223,7 @@ void Element::readImage(const QString &path)
     // A decoded image would store its size as "size", and a failed decode
     // keeps "size" as it is: when "size" holds the declared size already, the
     // outcome of decoding cannot change it, so the pixels can wait.
-    const QSize declared = GImageLoader::declaredSize(path);
+    const QSize declared = GImageLoader::declaredSize(path, &m_imageProblem);
     const QVariant storedSize = values().value(sizeKey);
     if (declared.isValid() && storedSize.userType() == QMetaType::QSize
         && storedSize.toSize() == declared) {
@@ -237,7 +240,7 @@ void Element::readImage(const QString &path)
 void Element::decodeImage()
 {
     m_decodePending = false;
-    m_image = GImageLoader::load(m_imagePath);
+    m_image = GImageLoader::load(m_imagePath, &m_imageProblem);
     if (m_image.isNull()) {
         m_imageLoaded = false;
         return;
@@ -258,6 +261,11 @@ bool Element::isImageLoaded() const
 {
     decodePendingImage();
     return m_imageLoaded;
+}
+
+QString Element::imageProblem() const
+{
+    return isImageLoaded() ? QString() : m_imageProblem;
 }
 
 QImage Element::image() const

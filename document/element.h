@@ -74,6 +74,8 @@ public:
     void loadImage(const QString &path);
     void loadCurrentImage();
     bool isImageLoaded() const;
+    // Why the current image did not load, for the user; empty once it has.
+    QString imageProblem() const;
     QImage image() const;
     QPixmap pixmap() const;
     // Frame n read from its file each time; the current image stays.
@@ -139,6 +141,8 @@ private:
     // The path that m_image was last read from, so that undoing a change of
     // the current image can bring the image back in line with the name.
     QString m_imagePath;
+    // The loader's reason for the last failed read of m_imagePath.
+    QString m_imageProblem;
 };
 
 Q_DECLARE_METATYPE(Element *)

@@ -67,7 +67,8 @@ void MissingSpriteResolver::collectMissing(ElementListModel *document)
             continue;
         const QStringList images = body->imageFileNames();
         for (const QString &image : images) {
-            if (!QFile::exists(image))
+            // An empty path is a body without a sprite, not a sprite to find.
+            if (!image.isEmpty() && !QFile::exists(image))
                 missing.append(cleanAbsolutePath(image));
         }
     }

@@ -1,6 +1,7 @@
 #include "grecentfilewidget.h"
 
 #include "grecentfileprovider.h"
+#include "plaintext.h"
 
 #include <QAction>
 #include <QLabel>
@@ -37,7 +38,7 @@ GRecentFileWidget::GRecentFileWidget(QWidget *parent, const QColor &linkColor) :
         auto *link = new QLabel(QStringLiteral("<a href='dummy' %1>%2</a>")
                                     .arg(colorAttribute, names.at(i).toHtmlEscaped()));
         link->setTextFormat(Qt::RichText);
-        link->setToolTip(action->toolTip());
+        link->setToolTip(plainToolTip(action->toolTip()));
         connect(link, &QLabel::linkActivated, action, &QAction::trigger);
         inner->addWidget(link);
     }

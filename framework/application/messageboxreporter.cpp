@@ -1,8 +1,12 @@
 #include "messageboxreporter.h"
 
+#include "plaintext.h"
+
 #include <QMessageBox>
 
 void MessageBoxReporter::reportProblem(const QString &title, const QString &text) const
 {
-    QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    showAsPlainText(box);
+    box.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "glogstream.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -24,10 +25,33 @@ QImage refuseLoudly(const QString &message, QString *errorMessage)
 
 } // namespace
 
+QString GImageLoader::unusableFileReason(const QString &path)
+{
+    if (path.isEmpty())
+        return tr("Failed to load image: no file given");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return tr("Failed to load image %1: file not found").arg(path);
+    if (info.isDir())
+        return tr("Failed to load image %1: it is a folder").arg(path);
+    if (!info.isFile())
+        return tr("Failed to load image %1: not a regular file").arg(path);
+    // The image reader calls every file it cannot open "not found".
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return tr("Failed to load image %1: %2").arg(path, file.errorString());
+    return QString();
+}
+
 QSize GImageLoader::checkedSize(QImageReader &reader, const QString &path, QString *errorMessage)
 {
-    if (!QFileInfo(path).isFile()) {
-        refuse(tr("Failed to load image %1: not a regular file").arg(path), errorMessage);
+    if (!QFileInfo::exists(path)) {
+        refuse(unusableFileReason(path), errorMessage);
+        return QSize();
+    }
+    const QString unusable = unusableFileReason(path);
+    if (!unusable.isEmpty()) {
+        refuseLoudly(unusable, errorMessage);
         return QSize();
     }
     reader.setFileName(path);

@@ -29,6 +29,9 @@ public:
     static QSize declaredSize(const QString &path, QString *errorMessage = nullptr);
 
 private:
+    // Why the file cannot be read at all (none, a missing file, a folder, a
+    // device or FIFO, no permission); empty when it opens for reading.
+    static QString unusableFileReason(const QString &path);
     // Points the reader at the file and judges its declared size; an invalid
     // size with the reason in errorMessage when the file is refused.
     static QSize checkedSize(QImageReader &reader, const QString &path, QString *errorMessage);

@@ -94,6 +94,7 @@ void AutoUpdater::onDownloadFinished(const QString &installerFile)
         return;
     const QString command = installCommand(installerFile);
     GMessageBox box(GMessageBox::Information);
+    box.setTextFormat(Qt::RichText);
     box.setText(tr("<b>Successfully downloaded update package!</b>"));
     box.setInformativeText(asRichText(tr("Please install with:\n\n") + command));
     box.setStandardButtons(QMessageBox::NoButton);

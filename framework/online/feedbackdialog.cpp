@@ -7,6 +7,7 @@
 #include "gspinner.h"
 #include "gurlprovider.h"
 #include "onlinerequest.h"
+#include "plaintext.h"
 #include "simplexmlwriter.h"
 #include "systeminquiry.h"
 #include "widgetutils.h"
@@ -509,5 +510,6 @@ void FeedbackDialog::showFailure(const QString &text, QWidget *parent)
 {
     QMessageBox box(QMessageBox::Critical, tr("Sending message failed"), text, QMessageBox::Ok,
                     parent);
+    showAsPlainText(box);
     box.exec();
 }

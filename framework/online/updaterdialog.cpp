@@ -3,6 +3,7 @@
 #include "gapplicationaddons.h"
 #include "gsettings.h"
 #include "onlinerequest.h"
+#include "releasenotesbrowser.h"
 #include "theme.h"
 #include "updatefeed.h"
 
@@ -90,12 +91,14 @@ void UpdaterDialog::setupUi()
     m_detailLabel = new QLabel(this);
     m_detailLabel->setObjectName(QStringLiteral("detailLabel"));
     m_detailLabel->setMargin(0);
+    // It names the feed's version.
+    m_detailLabel->setTextFormat(Qt::PlainText);
     verticalLayout_2->addWidget(m_detailLabel);
     auto *label = new QLabel(tr("Release Notes:"), this);
     label->setObjectName(QStringLiteral("label"));
     label->setFont(bold);
     verticalLayout_2->addWidget(label);
-    m_textBrowser = new QTextBrowser(this);
+    m_textBrowser = new ReleaseNotesBrowser(this);
     m_textBrowser->setObjectName(QStringLiteral("textBrowser"));
     m_textBrowser->setMinimumHeight(300);
     // Links are handed to openLink, which lets only web addresses out.

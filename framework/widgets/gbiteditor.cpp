@@ -134,6 +134,8 @@ void GBitEditor::buildRow(int row)
 {
     const int column = row + 1;
     auto *header = new QLabel(this);
+    // Row names are the display names from an exporter's file.
+    header->setTextFormat(Qt::PlainText);
     header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid->addWidget(header, 0, column, Qt::AlignHCenter | Qt::AlignBottom);
     headerLabels.append(header);

@@ -4,6 +4,7 @@
 #include "gsvgpixmap.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -28,6 +29,9 @@ QString kindIconPath(GMessageBox::Kind kind)
 GMessageBox::GMessageBox(Kind kind) : QMessageBox(QApplication::activeWindow())
 {
     initBrvIcons();
+    // Messages carry names from files and the network: text unless a
+    // caller asks for rich text.
+    setTextFormat(Qt::PlainText);
     setIconPixmap(GSvgPixmap(kindIconPath(kind)));
     if (kind == Question)
         setButtons(QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -39,6 +43,8 @@ void GMessageBox::setMessage(const QString &text, const QString &informativeText
 {
     setText(text);
     setInformativeText(informativeText + QLatin1Char('\n'));
+    if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(textFormat());
 }
 
 void GMessageBox::setButtons(QMessageBox::StandardButtons buttons,

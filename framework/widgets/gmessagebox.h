@@ -4,7 +4,8 @@
 
 // The framework's message box: parented to the active window (none when no
 // window is active), with the project's own 48 x 48 icons and fixed buttons
-// per kind: Ok, or Yes and No with No as the default for a question.
+// per kind: Ok, or Yes and No with No as the default for a question. Its text
+// is plain text; a caller that sets rich text escapes what it did not write.
 class GMessageBox : public QMessageBox
 {
     Q_OBJECT
@@ -14,7 +15,8 @@ public:
 
     explicit GMessageBox(Kind kind);
 
-    // The informative text always gets a trailing line feed.
+    // The informative text always gets a trailing line feed and takes the
+    // text's format.
     void setMessage(const QString &text, const QString &informativeText);
     void setButtons(QMessageBox::StandardButtons buttons,
                     QMessageBox::StandardButton defaultButton);

@@ -85,6 +85,8 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             printLine(QStringLiteral("box %1|%2").arg(box->windowTitle(), box->text()));
+            printLine(QStringLiteral("boxformat ")
+                      + QLatin1String(box->textFormat() == Qt::PlainText ? "plain" : "markup"));
             ++m_boxes;
             box->done(QMessageBox::Ok);
             return;

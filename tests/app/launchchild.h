@@ -12,7 +12,7 @@
 //   feedback    opens the feedback form before the launch and sends it
 //   commands    runs the Preferences and the Check for updates actions
 //
-// Lines: "clipboard shared|own", "box <title>|<text>",
+// Lines: "clipboard shared|own", "box <title>|<text>", "boxformat plain|markup",
 // "dialog <class> parent <class or none>", "window <file>", "shown <count>",
 // "event <name>", "request <path> <base64 body>".
 int runLaunchChild(int argc, char *argv[]);

@@ -8,7 +8,11 @@
 #include "testmain.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 using namespace PanelTestSupport;
@@ -37,6 +41,7 @@ private Q_SLOTS:
     void wheelOverPresetsChangesNothing();
     void loadingImagesPushesOneStepPerNewPath();
     void removingCurrentImageMakesFirstCurrent();
+    void unusableImageShowsItsReason();
 
 private:
     Element *showBody(const QSize &size, const QPointF &anchor, bool yDown = false);
@@ -332,6 +337,39 @@ void TestImageDetails::removingCurrentImageMakesFirstCurrent()
     QTest::mouseClick(child<QWidget>("removeImageButton"), Qt::LeftButton);
     QVERIFY(body->currentImageName().isEmpty());
     QCOMPARE(child<GComboBox>("imageFileNameComboBox")->count(), 0);
+}
+
+// A sprite that is there but cannot be used says why below the size, as
+// text; the path in the reason and in the file box's tool tip holds markup.
+void TestImageDetails::unusableImageShowsItsReason()
+{
+    Element *body = showBody(QSize(4, 4), QPointF());
+    auto *problem = child<QLabel>("imageProblemLabel");
+    QVERIFY(problem);
+    QVERIFY(problem->isHidden());
+
+    const QString folder = QFileInfo(m_fixture.image(QStringLiteral("other.png"), QSize(2, 2)))
+                               .dir()
+                               .filePath(QStringLiteral("<b>folder</b>.png"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString sprite = body->currentImageName();
+    body->addImageFileName(folder);
+    m_details->setElement(nullptr);
+    m_details->setElement(body);
+    auto *files = child<QComboBox>("imageFileNameComboBox");
+    files->setCurrentIndex(files->findData(folder));
+    QCOMPARE(body->currentImageName(), folder);
+    QVERIFY(!problem->isHidden());
+    QCOMPARE(problem->textFormat(), Qt::PlainText);
+    QVERIFY2(problem->text().contains(folder + QStringLiteral(": it is a folder")),
+             qPrintable(problem->text()));
+
+    QTextDocument toolTip;
+    toolTip.setHtml(files->toolTip());
+    QCOMPARE(toolTip.toPlainText(), folder);
+
+    files->setCurrentIndex(files->findData(sprite));
+    QVERIFY(problem->isHidden());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestImageDetails)

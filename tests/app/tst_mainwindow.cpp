@@ -104,9 +104,9 @@ const QString singleFileExporter = QStringLiteral("box2d-json");
 const QString multiFileExporter = QStringLiteral("generic-json-multi");
 
 // Answers every modal widget from the event loop and records it: a message
-// box as "title: text" with its informative text in details, any other
-// dialog by its title. The next queued button text is clicked; without one
-// the dialog is rejected.
+// box as "title: text" with its informative text in details and its text
+// format in formats, any other dialog by its title. The next queued button
+// text is clicked; without one the dialog is rejected.
 class ModalRecorder : public QObject
 {
 public:
@@ -119,6 +119,7 @@ public:
 
     QStringList seen;
     QStringList details;
+    QList<Qt::TextFormat> formats;
 
 private:
     void poll()
@@ -130,6 +131,7 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << box->windowTitle() + QStringLiteral(": ") + box->text();
             details << box->informativeText();
+            formats << box->textFormat();
         } else {
             seen << modal->windowTitle();
         }
@@ -233,6 +235,8 @@ private Q_SLOTS:
     void templateIncludingItselfKeepsTheDocument();
     void failedSaveKeepsTheProject_data();
     void failedSaveKeepsTheProject();
+    void boxesShowFileTextAsTyped_data();
+    void boxesShowFileTextAsTyped();
     void noUsageEventWithoutConsent();
 
 private:
@@ -955,6 +959,49 @@ void TestMainWindow::failedSaveKeepsTheProject()
     QVERIFY2(modals.details.first().contains(reason), qPrintable(modals.details.first()));
     // After the failure the window offers to save elsewhere.
     QCOMPARE(m_dialogs.size(), 1);
+// Names from the project reach the boxes; a rich-text box would render the
+// markup and read /dev/zero for the picture.
+void TestMainWindow::boxesShowFileTextAsTyped_data()
+{
+    QTest::addColumn<bool>("opening");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("opening a project of an unknown exporter") << true << "Error";
+    QTest::newRow("publishing onto a folder") << false << "Publish failed";
+}
+
+void TestMainWindow::boxesShowFileTextAsTyped()
+{
+    QFETCH(bool, opening);
+    QFETCH(QString, title);
+    const QString markup = QStringLiteral("<b>x</b><img src=\"/dev/zero\">");
+    MainWindow *window = newWindow(singleFileExporter, path(QStringLiteral("kept.json")), 1);
+    ModalRecorder modals;
+    if (opening) {
+        const QString folder = ExporterFolder::write(
+            path(QStringLiteral("exporters")), QStringLiteral("marked"),
+            ExporterFolder::description(
+                QStringLiteral("<name>%1</name>").arg(markup.toHtmlEscaped())));
+        const std::unique_ptr<Exporter> unregistered = ExporterLoader().load(folder);
+        QCOMPARE(unregistered->name(), markup);
+        ElementListModel document;
+        document.setExporter(unregistered.get());
+        const QString project = path(QStringLiteral("marked.vwb"));
+        QVERIFY(ProjectFileWriter().writeFile(project, &document));
+        QVERIFY(!window->openDocumentFile(project));
+    } else {
+        // The target's folders spell the markup; a folder where the file
+        // should go makes the publish fail with the target in its message.
+        const QString target = path(markup + QStringLiteral(".json"));
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
+        window->model()->setExportFileName(target);
+        window->publish();
+    }
+    QCOMPARE(modals.seen.size(), 1);
+    QVERIFY2(modals.seen.first().startsWith(title + QStringLiteral(": ")),
+             qPrintable(modals.seen.first()));
+    QVERIFY2(modals.seen.first().contains(markup), qPrintable(modals.seen.first()));
+    QCOMPARE(modals.formats.first(), Qt::PlainText);
 }
 
 void TestMainWindow::noUsageEventWithoutConsent()

@@ -5,6 +5,7 @@
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
 #include "gsidebarbox.h"
+#include "logcapture.h"
 #include "paneltestsupport.h"
 #include "testmain.h"
 
@@ -14,6 +15,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <cmath>
+#include <limits>
 
 using namespace PanelTestSupport;
 
@@ -34,6 +38,9 @@ private Q_SLOTS:
     void editorsDisabledWithoutStore();
     void toolTips_data();
     void toolTips();
+    void displayNameIsText();
+    void storedNumberTheEditorCannotShow_data();
+    void storedNumberTheEditorCannotShow();
     void bitFieldRowsFollowTheirBitField_data();
     void bitFieldRowsFollowTheirBitField();
     void bitFieldShowsAndWritesDocumentNames();
@@ -280,6 +287,47 @@ void TestParameterWidgets::toolTips()
     setUp(definition);
     QCOMPARE(editor(0)->toolTip(), toolTip);
     QCOMPARE(m_field->findChild<QLabel *>()->toolTip(), toolTip);
+}
+
+// The display name comes from the exporter's file: markup in it is text.
+void TestParameterWidgets::displayNameIsText()
+{
+    const QString markup = QStringLiteral("<b>Mass</b><img src=\"/dev/zero\">");
+    setUp(QStringLiteral("<parameter><name>p</name><displayName>%1</displayName>"
+                         "<type>float</type></parameter>")
+              .arg(markup.toHtmlEscaped()));
+    const auto *label = m_field->findChild<QLabel *>();
+    QCOMPARE(label->text(), markup);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+// A float editor cannot show NaN or an infinity: it shows the default and
+// says so in the log, and the store keeps what it holds until an edit.
+void TestParameterWidgets::storedNumberTheEditorCannotShow_data()
+{
+    QTest::addColumn<double>("stored");
+
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+}
+
+void TestParameterWidgets::storedNumberTheEditorCannotShow()
+{
+    QFETCH(double, stored);
+    LogCapture log;
+    QVERIFY(log.start());
+    setUp(parameter("density", "float", "<min>0</min><max>1000</max><default>1</default>"),
+          {{QStringLiteral("density"), stored}});
+    m_field->setGenericDataProvider(m_body);
+    QCOMPARE(qobject_cast<QAbstractSpinBox *>(editor(0))->text(), QStringLiteral("1"));
+    const double kept = m_body->value(QStringLiteral("density")).toDouble();
+    QVERIFY(std::isnan(stored) ? std::isnan(kept) : kept == stored);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    const QString logged = log.take();
+    QVERIFY2(logged.contains(QLatin1String("WARN"))
+                 && logged.contains(QLatin1String("density holds ")),
+             qPrintable(logged));
 }
 
 void TestParameterWidgets::bitFieldRowsFollowTheirBitField_data()

@@ -26,6 +26,7 @@ struct ChildRun
     int exitCode = -1;
     QString clipboard;
     QStringList boxes;
+    QStringList boxFormats;
     QStringList dialogs;
     QStringList windows;
     int shown = -1;
@@ -52,6 +53,8 @@ ChildRun parse(const QByteArray &output)
             run.clipboard = rest;
         else if (kind == QLatin1String("box"))
             run.boxes << rest;
+        else if (kind == QLatin1String("boxformat"))
+            run.boxFormats << rest;
         else if (kind == QLatin1String("dialog"))
             run.dialogs << rest;
         else if (kind == QLatin1String("window"))
@@ -110,6 +113,8 @@ private:
 
     QTemporaryDir m_projects;
     QString m_project;
+    // Not a project; its name is markup (a file name holds no "/").
+    QString m_notAProject;
 };
 
 void TestVeltraneApplication::initTestCase()
@@ -120,6 +125,10 @@ void TestVeltraneApplication::initTestCase()
         QVERIFY(QFile::copy(examples.filePath(file), m_projects.filePath(file)));
     QVERIFY(QFile::copy(examples.filePath(QStringLiteral("shapes.vwb")),
                         m_projects.filePath(QStringLiteral("-shapes.vwb"))));
+    m_notAProject = m_projects.filePath(QStringLiteral("<b>broken<b>.vwb"));
+    QFile notAProject(m_notAProject);
+    QVERIFY(notAProject.open(QIODevice::WriteOnly));
+    QVERIFY(notAProject.write("not a project") > 0);
     m_project = QFileInfo(m_projects.filePath(QStringLiteral("shapes.vwb"))).canonicalFilePath();
 }
 
@@ -169,6 +178,9 @@ void TestVeltraneApplication::launch_data()
     QTest::newRow("other single-dash argument is a file name")
         << QStringList {"-shapes.vwb"} << true
         << QStringList {QFileInfo(dashed).canonicalFilePath()} << QStringList();
+    QTest::newRow("project that cannot be opened: box, then one empty window")
+        << QStringList {m_notAProject} << true << QStringList {""}
+        << QStringList {QStringLiteral("Error|Unknown file format in ") + m_notAProject};
     QTest::newRow("no exporter found: box once, no window")
         << QStringList() << false << QStringList()
         << QStringList {QStringLiteral("Exporter error|") + noExporterMessage};
@@ -186,6 +198,9 @@ void TestVeltraneApplication::launch()
 
     QCOMPARE(run.exitCode, 0);
     QTEST(run.boxes, "boxes");
+    // Their texts come from files: shown as typed.
+    QCOMPARE(run.boxFormats.size(), run.boxes.size());
+    QCOMPARE(run.boxFormats.count(QStringLiteral("plain")), run.boxes.size());
     QTEST(run.windows, "windows");
     QCOMPARE(run.shown, run.windows.size());
     // The scenes copy into the application's buffer.

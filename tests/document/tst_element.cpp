@@ -5,12 +5,15 @@
 #include "pngheaderonly.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QUndoStack>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace DocumentTestSupport;
 
@@ -84,6 +87,8 @@ private Q_SLOTS:
     void declaredSizeLimit();
     void headerOnlyFileAboveTheLimitIsRefused();
     void failedLoadKeepsSizeAndShowsRed();
+    void unusableSpriteNamesItsReason_data();
+    void unusableSpriteNamesItsReason();
     void knownSizeDefersDecodingButNotItsOutcome_data();
     void knownSizeDefersDecodingButNotItsOutcome();
     void pixelsAreDecodedOnFirstUse();
@@ -502,6 +507,67 @@ void TestElement::headerOnlyFileAboveTheLimitIsRefused()
     const int craftedFrame = frames.imageFileNames().indexOf(crafted);
     QVERIFY(frames.framePixmap(craftedFrame).isNull());
     QCOMPARE(frames.framePixmap(1 - craftedFrame).size(), QSize(2, 2));
+}
+
+// The reason reaches the user through the body's tool tip, as text: the
+// path holds markup.
+void TestElement::unusableSpriteNamesItsReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("FIFO") << "fifo"
+                          << "not a regular file";
+    QTest::newRow("over the pixel limit") << "large"
+                                          << "is too large: 16385 x 1 pixels";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "Permission denied";
+    QTest::newRow("missing") << "missing"
+                             << "file not found";
+    QTest::newRow("loads") << "image"
+                           << "";
+}
+
+void TestElement::unusableSpriteNamesItsReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString folder = m_dir.filePath(QStringLiteral("<b>%1</b>").arg(kind));
+    QVERIFY(QDir().mkpath(folder));
+    QString path = folder + QStringLiteral("/sprite.png");
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("large")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pngHeaderOnly(QSize(Element::maximumImageSide + 1, 1)));
+    } else if (kind == QLatin1String("unreadable")) {
+        if (geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        writeImage(path, QSize(2, 2), Qt::red);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (kind == QLatin1String("image")) {
+        writeImage(path, QSize(2, 2), Qt::red);
+    }
+    newModel(false);
+    Element element(m_model, QStringLiteral("body"), path);
+
+    QCOMPARE(element.isImageLoaded(), reason.isEmpty());
+    const QString problem = element.imageProblem();
+    QVERIFY2(problem.contains(reason) && problem.contains(path) == !reason.isEmpty(),
+             qPrintable(problem));
+    QVERIFY2(!problem.contains(QLatin1String("File not found")), qPrintable(problem));
+    const QVariant toolTip = element.data(Qt::ToolTipRole);
+    QCOMPARE(toolTip.isValid(), !reason.isEmpty());
+    if (toolTip.isValid()) {
+        QTextDocument shown;
+        shown.setHtml(toolTip.toString());
+        QCOMPARE(shown.toPlainText(), problem);
+    }
 }
 
 void TestElement::failedLoadKeepsSizeAndShowsRed()

@@ -28,6 +28,7 @@ private Q_SLOTS:
 
     void allImagesPresentShowNoDialog();
     void sharedMissingPathIsListedOnce();
+    void bodyWithoutSpriteIsNotListed();
     void answers_data();
     void answers();
     void uncleanEntryIsRemoved();
@@ -149,6 +150,22 @@ void TestMissingSpriteResolver::sharedMissingPathIsListedOnce()
              QStringList({QStringLiteral("Search..."), QStringLiteral("Remove from project"),
                           QStringLiteral("Continue without sprite")}));
     QVERIFY(!resolver.hasChanges());
+}
+
+// A body without any sprite has an empty path: nothing to find, no row.
+void TestMissingSpriteResolver::bodyWithoutSpriteIsNotListed()
+{
+    addBody(QStringLiteral("bare"), QString());
+    QCOMPARE(m_model->element(0)->imageFileNames(), QStringList {QString()});
+    const QString gone = path(QStringLiteral("old/crate.png"));
+    addBody(QStringLiteral("crate"), gone);
+    Question question;
+    answerList(&question, QStringLiteral("Remove from project"));
+    MissingSpriteResolver resolver(m_window);
+    resolver.resolve(m_model);
+    QCOMPARE(question.items, QStringList {gone});
+    QCOMPARE(m_model->element(0)->imageFileNames(), QStringList {QString()});
+    QVERIFY(m_model->element(1)->imageFileNames().isEmpty());
 }
 
 void TestMissingSpriteResolver::answers_data()

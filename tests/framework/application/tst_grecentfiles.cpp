@@ -211,7 +211,7 @@ void TestGRecentFiles::triggeredEntryLoadsItsFile()
     Q_EMIT labels.at(1)->linkActivated(QStringLiteral("dummy"));
     QCOMPARE(loaded.count(), 2);
     QCOMPARE(loaded.at(1).at(0).toString(), newer);
-    QCOMPARE(labels.at(1)->toolTip(), newer);
+    QCOMPARE(plainText(labels.at(1)->toolTip()), newer);
 }
 
 void TestGRecentFiles::suffixFilterAndClear()
@@ -253,6 +253,9 @@ void TestGRecentFiles::startPageShowsFileNamesLiterally()
     QCOMPARE(plainText(texts.at(0)), QStringLiteral("Open recent project:"));
     QCOMPARE(plainText(texts.at(1)), ampersand);
     QCOMPARE(plainText(texts.at(2)), markup);
+    // The tool tip, the full path, is text too.
+    const QList<QLabel *> labels = page.findChildren<QLabel *>();
+    QCOMPARE(plainText(labels.at(2)->toolTip()), m_dir->filePath(markup));
 }
 
 void TestGRecentFiles::startPageLinkColour_data()

@@ -2,8 +2,13 @@
 #include "pngheaderonly.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestGImageLoader : public QObject
 {
@@ -16,6 +21,8 @@ private Q_SLOTS:
     void loadsUpToTheLimit();
     void declaredSizeJudgesAsLoadDoes_data();
     void declaredSizeJudgesAsLoadDoes();
+    void namesWhyAFileCannotBeRead_data();
+    void namesWhyAFileCannotBeRead();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -121,6 +128,56 @@ void TestGImageLoader::declaredSizeJudgesAsLoadDoes()
     QCOMPARE(GImageLoader::declaredSize(missing, &missingError), QSize());
     GImageLoader::load(missing, &loadError);
     QCOMPARE(missingError, loadError);
+}
+
+// A file that is there but cannot be read is named for what it is, never
+// "not found"; a FIFO is never opened, since opening it would block.
+void TestGImageLoader::namesWhyAFileCannotBeRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing") << "missing"
+                             << "file not found";
+    QTest::newRow("no path") << "empty"
+                             << "no file given";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("FIFO") << "fifo"
+                          << "not a regular file";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "Permission denied";
+}
+
+void TestGImageLoader::namesWhyAFileCannotBeRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QString path;
+    if (kind == QLatin1String("missing")) {
+        path = m_dir.filePath(QStringLiteral("gone.png"));
+    } else if (kind == QLatin1String("folder")) {
+        path = m_dir.filePath(QStringLiteral("folder.png"));
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("fifo")) {
+        path = m_dir.filePath(QStringLiteral("fifo.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("unreadable")) {
+        if (geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        path = m_dir.filePath(QStringLiteral("locked.png"));
+        QImage image(2, 2, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+    QString error;
+    QVERIFY(GImageLoader::load(path, &error).isNull());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("File not found")), qPrintable(error));
+    QString sizeError;
+    QCOMPARE(GImageLoader::declaredSize(path, &sizeError), QSize());
+    QCOMPARE(sizeError, error);
 }
 
 VELTRANE_TEST_GUI_MAIN(TestGImageLoader)

@@ -71,6 +71,7 @@ public:
 
     QStringList boxes;
     QList<bool> boxHadParent;
+    QList<Qt::TextFormat> boxFormats;
     bool sendForms = false;
 
 private:
@@ -82,6 +83,7 @@ private:
                 return;
             boxes.append(box->windowTitle() + QLatin1Char('|') + box->text());
             boxHadParent.append(box->parentWidget() != nullptr);
+            boxFormats.append(box->textFormat());
             QAbstractButton *button = box->button(m_answer);
             (button ? button : box->buttons().constFirst())->click();
         } else if (auto *form = qobject_cast<FeedbackDialog *>(modal); form && sendForms) {
@@ -506,6 +508,8 @@ void TestFeedbackDialog::serviceAnswerDecidesTheOutcome_data()
                                 << "Sending message failed|ok" << true;
     QTest::newRow("other text") << 200 << QByteArray(" Quota exceeded ") << false
                                 << "Sending message failed|Quota exceeded" << true;
+    QTest::newRow("markup") << 200 << QByteArray("<b>Busy</b><img src=\"/dev/zero\">") << false
+                            << "Sending message failed|<b>Busy</b><img src=\"/dev/zero\">" << true;
     QTest::newRow("server error") << 500 << QByteArray("OK") << false
                                   << "Sending message failed|" << false;
 }
@@ -534,6 +538,8 @@ void TestFeedbackDialog::serviceAnswerDecidesTheOutcome()
         QTRY_COMPARE(answerer.boxes.size(), 1);
         QVERIFY2(answerer.boxes.at(0).startsWith(box), qPrintable(answerer.boxes.at(0)));
         QCOMPARE(answerer.boxHadParent.at(0), boxOnDialog);
+        // The service's words are shown as text, never as markup.
+        QCOMPARE(answerer.boxFormats.at(0), Qt::PlainText);
         QVERIFY(dialog.isVisible());
         QCOMPARE(field<QTextEdit>(dialog, "message")->toPlainText(), QStringLiteral("Hi"));
     }

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocument>
 
 // The offer of a release: its notes from the loopback server, the links in
 // them, and what each button stores and announces.
@@ -28,6 +30,9 @@ private Q_SLOTS:
     void releaseNotes();
     void onlyWebLinksLeave_data();
     void onlyWebLinksLeave();
+    void notesLoadOnlyTheProgramsResources_data();
+    void notesLoadOnlyTheProgramsResources();
+    void versionFromTheFeedIsText();
     void skipTwiceStoresOnce();
     void installAnnouncesTheRelease();
     void remindAndCloseStoreNothing();
@@ -39,6 +44,9 @@ private:
     LoopbackServer m_server;
     UpdateFeed m_feed {[](bool) { return QUrl(); }};
     UrlRecorder m_recorder;
+    QTemporaryDir m_folder;
+    // A picture the notes could name by its path.
+    QString m_picture;
     const QStringList m_schemes {QStringLiteral("http"),   QStringLiteral("https"),
                                  QStringLiteral("file"),   QStringLiteral("javascript"),
                                  QStringLiteral("mailto"), QStringLiteral("veltrane")};
@@ -60,6 +68,11 @@ void TestUpdaterDialog::initTestCase()
     m_server.setRoute(QStringLiteral("/missing"), {404, {}, "<h1>Not Found</h1>", 0, false});
     m_server.setRoute(QStringLiteral("/broken"), {500, {}, "<h1>Server Error</h1>", 0, false});
     m_server.setRoute(QStringLiteral("/loop"), LoopbackResponse::redirect("/loop"));
+    QVERIFY(m_folder.isValid());
+    m_picture = m_folder.filePath(QStringLiteral("picture.png"));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_picture));
 }
 
 void TestUpdaterDialog::init()
@@ -165,6 +178,48 @@ void TestUpdaterDialog::onlyWebLinksLeave()
     // The browser itself never follows a link.
     QCOMPARE(browser->toHtml(), before);
     QVERIFY(browser->source().isEmpty());
+}
+
+// Notes from the web naming a local file, a device or a relative path get
+// nothing; a picture of the program's own would still show.
+void TestUpdaterDialog::notesLoadOnlyTheProgramsResources_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QUrl>("resource");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("picture by path")
+        << int(QTextDocument::ImageResource) << QUrl(m_picture) << false;
+    QTest::newRow("picture by file URL")
+        << int(QTextDocument::ImageResource) << QUrl::fromLocalFile(m_picture) << false;
+    QTest::newRow("relative path")
+        << int(QTextDocument::ImageResource) << QUrl(QStringLiteral("picture.png")) << false;
+    QTest::newRow("style sheet by path")
+        << int(QTextDocument::StyleSheetResource) << QUrl(m_picture) << false;
+    QTest::newRow("device") << int(QTextDocument::ImageResource)
+                            << QUrl(QStringLiteral("/dev/zero")) << false;
+    QTest::newRow("program's own")
+        << int(QTextDocument::HtmlResource) << QUrl(QStringLiteral("qrc:/tracking.html")) << true;
+}
+
+void TestUpdaterDialog::notesLoadOnlyTheProgramsResources()
+{
+    QFETCH(int, type);
+    QFETCH(QUrl, resource);
+    QFETCH(bool, loaded);
+
+    UpdaterDialog dialog(&m_feed);
+    auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    browser->setSearchPaths({m_folder.path()});
+    QCOMPARE(browser->loadResource(type, resource).isValid(), loaded);
+}
+
+void TestUpdaterDialog::versionFromTheFeedIsText()
+{
+    UpdaterDialog dialog(&m_feed);
+    const auto *detail = dialog.findChild<QLabel *>(QStringLiteral("detailLabel"));
+    QVERIFY(detail->text().contains(QLatin1String("2.2.0")));
+    QCOMPARE(detail->textFormat(), Qt::PlainText);
 }
 
 void TestUpdaterDialog::skipTwiceStoresOnce()

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void bitNamesFollowTheRule();
     void typedBitNameAnnouncesAllNames();
     void rowsAreLaidOutInColumns();
+    void rowLabelIsText();
 };
 
 void TestGBitEditor::producedValuesStayWithinTheBitCount_data()
@@ -272,6 +273,19 @@ void TestGBitEditor::rowsAreLaidOutInColumns()
     QVERIFY(f.editor.bitBox(2, 7)->y() < f.editor.hexEdit(2)->y());
     f.type(2, QStringLiteral("3"));
     QCOMPARE(announcedValues(f.values, 2), QList<uint>({3u}));
+}
+
+// Row labels are display names from an exporter's file: markup is text.
+void TestGBitEditor::rowLabelIsText()
+{
+    Fixture f(8);
+    const QString markup = QStringLiteral("<b>mask</b><img src=\"/dev/zero\">");
+    f.editor.setRowLabel(1, markup);
+    const QList<QLabel *> labels = f.editor.findChildren<QLabel *>();
+    const auto shown = std::find_if(labels.begin(), labels.end(),
+                                    [&markup](QLabel *label) { return label->text() == markup; });
+    QVERIFY(shown != labels.end());
+    QCOMPARE((*shown)->textFormat(), Qt::PlainText);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGBitEditor)

@@ -4,6 +4,7 @@
 #include "modalanswer.h"
 #include "testmain.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 class TestGMessageBox : public QObject
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void kindsSetIconAndButtons_data();
     void kindsSetIconAndButtons();
     void setMessageAppendsALineFeed();
+    void markupInAMessageIsText_data();
+    void markupInAMessageIsText();
     void parentIsTheActiveWindow();
     void questionAnswers_data();
     void questionAnswers();
@@ -76,6 +79,32 @@ void TestGMessageBox::setMessageAppendsALineFeed()
     QCOMPARE(box.informativeText(), QStringLiteral("abc\n"));
     box.setMessage(QStringLiteral("Again"), QString());
     QCOMPARE(box.informativeText(), QStringLiteral("\n"));
+}
+
+// Names from files reach the boxes: markup in them is shown as typed unless
+// the caller chose rich text, and then the informative text follows it.
+void TestGMessageBox::markupInAMessageIsText_data()
+{
+    QTest::addColumn<bool>("callerChoosesRichText");
+    QTest::addColumn<int>("format");
+
+    QTest::newRow("default") << false << int(Qt::PlainText);
+    QTest::newRow("rich text chosen") << true << int(Qt::RichText);
+}
+
+void TestGMessageBox::markupInAMessageIsText()
+{
+    QFETCH(bool, callerChoosesRichText);
+    QFETCH(int, format);
+    GMessageBox box(GMessageBox::Critical);
+    if (callerChoosesRichText)
+        box.setTextFormat(Qt::RichText);
+    box.setMessage(QStringLiteral("<b>name</b>"), QStringLiteral("<img src=\"/dev/zero\">"));
+    const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    QVERIFY(text && informative);
+    QCOMPARE(int(text->textFormat()), format);
+    QCOMPARE(int(informative->textFormat()), format);
 }
 
 void TestGMessageBox::parentIsTheActiveWindow()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+
+// Text from a file, the network or the user is never markup: a name holding
+// "<img src=...>" would make a rich-text label read that file.
+
+// Shows the box's text and informative text as typed. Call it after the
+// informative text is set: the box makes that label only then.
+void showAsPlainText(QMessageBox &box);
+
+// A tool tip that shows the text as typed. Qt guesses whether a tool tip is
+// rich text, so a plain one is sent as escaped rich text.
+QString plainToolTip(const QString &text);
