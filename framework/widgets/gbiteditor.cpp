@@ -133,8 +133,9 @@ uint GBitEditor::getValueFromBoxes(int column)
 void GBitEditor::buildRow(int row)
 {
     const int column = row + 1;
+    // Its text's width is the least its column may get.
     auto *header = new QLabel(this);
-    header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     grid->addWidget(header, 0, column, Qt::AlignHCenter | Qt::AlignBottom);
     headerLabels.append(header);
     grid->setColumnStretch(column, rowColumnStretch);

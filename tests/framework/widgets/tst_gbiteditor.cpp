@@ -1,3 +1,4 @@
+#include "clippedtexts.h"
 #include "gbiteditor.h"
 #include "testmain.h"
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void bitNamesFollowTheRule();
     void typedBitNameAnnouncesAllNames();
     void rowsAreLaidOutInColumns();
+    void rowLabelsFitAtTheSmallestSize_data();
+    void rowLabelsFitAtTheSmallestSize();
 };
 
 void TestGBitEditor::producedValuesStayWithinTheBitCount_data()
@@ -272,6 +275,32 @@ void TestGBitEditor::rowsAreLaidOutInColumns()
     QVERIFY(f.editor.bitBox(2, 7)->y() < f.editor.hexEdit(2)->y());
     f.type(2, QStringLiteral("3"));
     QCOMPARE(announcedValues(f.values, 2), QList<uint>({3u}));
+}
+
+void TestGBitEditor::rowLabelsFitAtTheSmallestSize_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("short words") << 16 << QStringList({"Category", "Mask"});
+    QTest::newRow("long words, few bits")
+        << 8 << QStringList({"Categories it collides with", "Collision group"});
+}
+
+// Row labels once took only their column's share and showed "Categor".
+void TestGBitEditor::rowLabelsFitAtTheSmallestSize()
+{
+    QFETCH(int, bits);
+    QFETCH(QStringList, labels);
+    GBitEditor editor(nullptr, labels.size(), bits);
+    for (int row = 0; row < labels.size(); ++row)
+        editor.setRowLabel(row, labels.at(row));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    editor.resize(editor.minimumSizeHint());
+
+    QTRY_COMPARE(editor.size(), editor.minimumSizeHint());
+    QCOMPARE(clippedTexts(&editor), QStringList());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGBitEditor)
