@@ -29,6 +29,11 @@ void setLineEditWidthForLength(QLineEdit *edit, int length)
     edit->setMaximumWidth(textWidth(edit, QString(length, QLatin1Char('M'))));
 }
 
+QColor textColor(QWidget *widget)
+{
+    return widget->palette().color(QPalette::Active, QPalette::Text);
+}
+
 void setTextColor(QWidget *widget, const QColor &color, QPalette::ColorGroup group)
 {
     QPalette palette = widget->palette();

@@ -13,6 +13,8 @@ void setLineEditWidthForTexts(QLineEdit *edit, const QString &shortText, const Q
 // Room for length letters "M" at most, for "MM" at least.
 void setLineEditWidthForLength(QLineEdit *edit, int length);
 
+// The Active Text colour of the widget's palette.
+QColor textColor(QWidget *widget);
 // Sets the Text colour of the widget's own palette for the group.
 void setTextColor(QWidget *widget, const QColor &color,
                   QPalette::ColorGroup group = QPalette::Active);
