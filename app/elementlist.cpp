@@ -7,12 +7,10 @@
 #include "numberawaresortmodel.h"
 #include "theme.h"
 
-#include <QColor>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPalette>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -20,11 +18,11 @@ namespace {
 
 const char lastImportKey[] = "main/lastImportFileName";
 
-QString titleStyleSheet(const QWidget *widget)
+// The shade comes from the application palette: the label's own palette is
+// still the old scheme's while a switch regenerates the sheets.
+QString titleStyleSheet()
 {
-    const QColor window = widget->palette().color(QPalette::Window);
-    return QStringLiteral("background: %1; padding:4px")
-        .arg(window.darker(themeIsDark() ? 70 : 105).name());
+    return QStringLiteral("background: %1; padding:4px").arg(windowShade2());
 }
 
 } // namespace
@@ -38,7 +36,7 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
     retranslateUi();
     QMetaObject::connectSlotsByName(this);
 
-    setThemedStyleSheet(m_titleLabel, [this] { return titleStyleSheet(m_titleLabel); });
+    setThemedStyleSheet(m_titleLabel, titleStyleSheet);
     setThemedStyleSheet(m_filterLineEdit, [] {
         return QStringLiteral("border-top: 1px solid palette(shadow); "
                               "border-bottom: 1px solid palette(shadow)");

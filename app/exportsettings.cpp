@@ -50,7 +50,7 @@ void ExportSettings::setupUi()
     m_horizontalLayout->addWidget(m_label);
     m_exporterComboBox = new GComboBox(this);
     m_exporterComboBox->setObjectName(QStringLiteral("exporterComboBox"));
-    m_exporterComboBox->setMinimumSize(40, 0);
+    // No minimum of its own: the one its items' texts give keeps every name whole.
     m_exporterComboBox->setFocusPolicy(Qt::StrongFocus);
     m_horizontalLayout->addWidget(m_exporterComboBox);
     m_verticalLayout->addLayout(m_horizontalLayout);

@@ -3,21 +3,40 @@
 // through its environment.
 //   VELTRANE_WIDGET_REPORT=<file>      keep a report of widget positions there
 //   VELTRANE_COLOR_SCHEME=light|dark   the theme's override of the desktop's scheme
+//   VELTRANE_COLOR_SCHEME_FILE=<file>  a file holding light or dark, read again while
+//                                      the program runs: writing it switches live
 
 #include "colorschemesource.h"
 #include "widgetgeometryreport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
 
 namespace {
 
-void applyColorScheme()
+// Often enough for a script waiting on the switch, rare enough to cost nothing.
+constexpr int schemeFileIntervalMs = 100;
+
+void applyColorScheme(const QByteArray &scheme)
 {
-    const QByteArray scheme = qgetenv("VELTRANE_COLOR_SCHEME");
     if (scheme == "dark")
         ColorSchemeSource::instance()->setOverride(ColorSchemeSource::Scheme::Dark);
     else if (scheme == "light")
         ColorSchemeSource::instance()->setOverride(ColorSchemeSource::Scheme::Light);
+}
+
+// Polled rather than watched: a file replaced by a rename loses its watch.
+void followColorSchemeFile(const QString &path)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(schemeFileIntervalMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [path] {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            applyColorScheme(file.readAll().trimmed());
+    });
+    timer->start();
 }
 
 void startTestHooks()
@@ -29,7 +48,10 @@ void startTestHooks()
         [] {
             if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
                 return;
-            applyColorScheme();
+            applyColorScheme(qgetenv("VELTRANE_COLOR_SCHEME"));
+            const QString schemeFile = qEnvironmentVariable("VELTRANE_COLOR_SCHEME_FILE");
+            if (!schemeFile.isEmpty())
+                followColorSchemeFile(schemeFile);
             const QString report = qEnvironmentVariable(WidgetGeometryReport::variableName());
             if (!report.isEmpty())
                 new WidgetGeometryReport(report, QCoreApplication::instance());

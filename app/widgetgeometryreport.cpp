@@ -6,6 +6,7 @@
 #include "savefile.h"
 #include "shapeeditor.h"
 #include "shapepolygon.h"
+#include "theme.h"
 
 #include <QAbstractButton>
 #include <QAbstractGraphicsShapeItem>
@@ -198,6 +199,8 @@ QByteArray describeScreen()
         lines << QStringLiteral("focus\t%1\t%2")
                      .arg(QLatin1String(focus->metaObject()->className()),
                           field(focus->objectName()));
+    lines << QStringLiteral("scheme\t%1")
+                 .arg(themeIsDark() ? QLatin1String("dark") : QLatin1String("light"));
     lines << QStringLiteral("end");
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
 }

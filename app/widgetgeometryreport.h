@@ -20,6 +20,7 @@
 //   polygon BODY SHOWN STORED                its current polygon's vertex counts
 //   vertex INDEX X Y DOCUMENT_X DOCUMENT_Y
 //   focus CLASS NAME
+//   scheme light|dark                        the colour scheme the widgets show
 //   end
 class WidgetGeometryReport : public QObject
 {

@@ -10,6 +10,7 @@
 #include "iconhelpers.h"
 
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
@@ -46,6 +47,18 @@ public:
 private:
     GSettings &m_settings;
 };
+
+QString lettersAndDigits(const QString &text)
+{
+    static const QRegularExpression notAlphanumeric(QStringLiteral("[^a-zA-Z0-9]"));
+    return QString(text).remove(notAlphanumeric);
+}
+
+bool hasWindowSettings(GSettings &settings, const QString &subGroup)
+{
+    WindowSettingsGroup group(settings, subGroup);
+    return !settings.allKeys().isEmpty();
+}
 
 QList<QSplitter *> namedSplitters(const QWidget *window)
 {
@@ -113,8 +126,14 @@ QString GMainWindow::settingsSubGroup(const QString &name, const QString &fileNa
 {
     if (!name.isEmpty())
         return name;
-    static const QRegularExpression notAlphanumeric(QStringLiteral("[^a-zA-Z0-9]"));
-    return QString(fileName).remove(notAlphanumeric);
+    if (fileName.isEmpty())
+        return QString();
+    // 64 bits of the hash keep paths apart; the name part only helps a reader.
+    constexpr int hashHexDigits = 16;
+    const QByteArray hash
+        = QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return lettersAndDigits(QFileInfo(fileName).fileName()) + QLatin1Char('_')
+        + QString::fromLatin1(hash.left(hashHexDigits));
 }
 
 void GMainWindow::saveWindowSettings(const QString &name)
@@ -133,7 +152,14 @@ void GMainWindow::saveWindowSettings(const QString &name)
 void GMainWindow::restoreWindowSettings(const QString &name)
 {
     GSettings settings;
-    WindowSettingsGroup group(settings, settingsSubGroup(name, m_fileName));
+    QString subGroup = settingsSubGroup(name, m_fileName);
+    // Files were once kept under the path's letters and digits alone, a group
+    // that "a-b.vwb" and "ab.vwb" shared. A file last saved then is read from
+    // there until its next save writes its own group.
+    const QString oldSubGroup = lettersAndDigits(m_fileName);
+    if (name.isEmpty() && !oldSubGroup.isEmpty() && !hasWindowSettings(settings, subGroup))
+        subGroup = oldSubGroup;
+    WindowSettingsGroup group(settings, subGroup);
     restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
     restoreAdditionalSettings(settings);

@@ -46,7 +46,10 @@ public:
     // menu after a separator, the others just before that separator.
     void addApplicationActions(QMenu *fileMenu, QMenu *helpMenu);
 
-    // The settings group below "windowSettings" for a name and file name.
+    // The settings group below "windowSettings" for a name and file name: the
+    // name when given, else the file name's letters and digits followed by a
+    // hash of the whole path, so no two paths share a group; empty for a
+    // window without a file.
     static QString settingsSubGroup(const QString &name, const QString &fileName);
 
 public Q_SLOTS:

@@ -73,11 +73,16 @@ void secretScalar(unsigned char *scalar, const SecretBytes &expandedSecret)
 // half clamped; the public key is that half's scalar times the base point.
 void keyPairFromSeed(const unsigned char *seed, QString &publicKey, QString &privateKey)
 {
+    // Clamped on the stack: through the byte array's pointer the optimiser
+    // cannot see the buffer's size and warns of an overflow.
+    unsigned char digest[expandedSecretLength];
+    crypto_hash_sha512(digest, seed, seedLength);
+    digest[0] &= 248;
+    digest[31] &= 127;
+    digest[31] |= 64;
     SecretBytes expanded(expandedSecretLength);
-    crypto_hash_sha512(expanded.data(), seed, seedLength);
-    expanded.data()[0] &= 248;
-    expanded.data()[31] &= 127;
-    expanded.data()[31] |= 64;
+    std::copy(digest, digest + expandedSecretLength, expanded.data());
+    sodium_memzero(digest, sizeof digest);
 
     unsigned char scalar[scalarLength];
     secretScalar(scalar, expanded);

@@ -1,5 +1,7 @@
 #include "propertyxmlwriter.h"
 
+#include "simplexmlwriter.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointF>
@@ -58,7 +60,7 @@ QString PropertyXmlWriter::relativeFileName(const QString &fileName) const
 void PropertyXmlWriter::beginStruct(const QString &type)
 {
     writeStartElement(QStringLiteral("struct"));
-    writeAttribute(QStringLiteral("type"), type);
+    writeAttribute(QStringLiteral("type"), xmlText(type));
 }
 
 void PropertyXmlWriter::endStruct()
@@ -89,20 +91,20 @@ void PropertyXmlWriter::endArray()
 
 void PropertyXmlWriter::writeKey(const QString &key)
 {
-    writeTextElement(QStringLiteral("key"), key);
+    writeTextElement(QStringLiteral("key"), xmlText(key));
 }
 
 void PropertyXmlWriter::writeFileNameKey(const QString &fileName)
 {
     writeStartElement(QStringLiteral("key"));
     writeAttribute(QStringLiteral("type"), QStringLiteral("filename"));
-    writeCharacters(relativeFileName(fileName));
+    writeCharacters(xmlText(relativeFileName(fileName)));
     writeEndElement();
 }
 
 void PropertyXmlWriter::write(const QString &value)
 {
-    writeTextElement(QStringLiteral("string"), value);
+    writeTextElement(QStringLiteral("string"), xmlText(value));
 }
 
 void PropertyXmlWriter::write(bool value)
@@ -159,12 +161,27 @@ void PropertyXmlWriter::write(const QSize &value)
 void PropertyXmlWriter::writeEnum(const QString &type, const QString &value)
 {
     writeStartElement(QStringLiteral("enum"));
-    writeAttribute(QStringLiteral("type"), type);
-    writeCharacters(value);
+    writeAttribute(QStringLiteral("type"), xmlText(type));
+    writeCharacters(xmlText(value));
     writeEndElement();
 }
 
 void PropertyXmlWriter::writeFileName(const QString &fileName)
 {
-    writeTextElement(QStringLiteral("filename"), relativeFileName(fileName));
+    writeTextElement(QStringLiteral("filename"), xmlText(relativeFileName(fileName)));
+}
+
+bool PropertyXmlWriter::hasError() const
+{
+    return m_textReplaced || QXmlStreamWriter::hasError();
+}
+
+// The stream writer would write a lone surrogate as a broken element and
+// drop control characters without a word.
+QString PropertyXmlWriter::xmlText(const QString &text)
+{
+    QString written = SimpleXmlWriter::xmlText(text);
+    if (written != text)
+        m_textReplaced = true;
+    return written;
 }

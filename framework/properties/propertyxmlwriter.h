@@ -10,7 +10,8 @@ class QSize;
 // Writes a tree of values as an XML document under a "data" root: keys,
 // typed scalars, structures, maps and arrays, in exactly the order called.
 // File names are stored relative to the base directory. Reals keep six
-// significant digits. The writer reports no errors; callers check the device.
+// significant digits. Characters XML cannot carry are written as U+FFFD and
+// reported through hasError().
 class PropertyXmlWriter : public QXmlStreamWriter
 {
 public:
@@ -47,7 +48,14 @@ public:
     void writeEnum(const QString &type, const QString &value);
     void writeFileName(const QString &fileName);
 
+    // The device failed, or some text held characters XML cannot carry.
+    // Hides the stream writer's own, which knows only the device.
+    bool hasError() const;
+
 private:
+    QString xmlText(const QString &text);
+
     bool m_documentOpen = false;
+    bool m_textReplaced = false;
     QDir m_baseDirectory;
 };

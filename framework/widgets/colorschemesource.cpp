@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QPointer>
 
 namespace {
 
@@ -25,7 +26,10 @@ ColorSchemeSource::ColorSchemeSource(const QDBusConnection &bus, QObject *parent
 
 ColorSchemeSource *ColorSchemeSource::instance()
 {
-    static ColorSchemeSource *source = new ColorSchemeSource(QDBusConnection::sessionBus(), qApp);
+    // Goes with the application object it was built for; a later one gets its own.
+    static QPointer<ColorSchemeSource> source;
+    if (!source)
+        source = new ColorSchemeSource(QDBusConnection::sessionBus(), qApp);
     return source;
 }
 

@@ -22,7 +22,8 @@ public:
     // listens for its changes.
     explicit ColorSchemeSource(const QDBusConnection &bus, QObject *parent = nullptr);
 
-    // The process-wide source on the session bus, built on first use.
+    // The process-wide source on the session bus, built on first use and
+    // owned by the application object of the moment.
     static ColorSchemeSource *instance();
 
     // The portal's color-scheme value, possibly wrapped in D-Bus variants:

@@ -4,7 +4,6 @@
 
 struct GBaseValidatingLineEdit::Private
 {
-    QColor normalColor;
     QColor errorColor = Qt::red;
     int state = Unchanged;
     GValidationStateList issues;
@@ -15,7 +14,6 @@ struct GBaseValidatingLineEdit::Private
 GBaseValidatingLineEdit::GBaseValidatingLineEdit(QWidget *parent)
     : QLineEdit(parent), d(new Private)
 {
-    d->normalColor = textColor(this);
     connect(this, &QLineEdit::textChanged, this, &GBaseValidatingLineEdit::slotChanged,
             Qt::DirectConnection);
 }
@@ -95,7 +93,10 @@ void GBaseValidatingLineEdit::slotChanged(const QString &t)
     const bool stateChanged = state != d->state;
     d->state = state;
     d->lookDirty = false;
-    setTextColor(this, state == Invalid ? d->errorColor : d->normalColor);
+    if (state == Invalid)
+        setTextColor(this, d->errorColor);
+    else
+        clearTextColor(this);
     if (stateChanged) {
         Q_EMIT validChanged(state == Valid);
         Q_EMIT validChanged();

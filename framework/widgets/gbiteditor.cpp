@@ -136,7 +136,8 @@ void GBitEditor::buildRow(int row)
     auto *header = new QLabel(this);
     // Row names are the display names from an exporter's file.
     header->setTextFormat(Qt::PlainText);
-    header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Its text's width is the least its column may get.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     grid->addWidget(header, 0, column, Qt::AlignHCenter | Qt::AlignBottom);
     headerLabels.append(header);
     grid->setColumnStretch(column, rowColumnStretch);

@@ -14,10 +14,7 @@ GCheckBox::GCheckBox(QWidget *parent) : QCheckBox(parent)
 {
     connect(this, &QCheckBox::stateChanged, this,
             [this](int state) { updateProperty(static_cast<Qt::CheckState>(state)); });
-    // Without a parent the icon has no place beside the box; it then goes
-    // with the box instead of lingering as a window of its own.
-    popupIcon = new GPopupIcon(parent ? parent : this);
-    connect(popupIcon, &GPopupIcon::revalidate, this, &GCheckBox::reValidate);
+    createIssueIcon(parent);
     connect(GGlobalIgnoreList::instance(), &GGlobalIgnoreList::ignoredWarningsChanged, this,
             &GCheckBox::reValidate);
 }
@@ -85,8 +82,19 @@ void GCheckBox::resizeEvent(QResizeEvent *event)
     updateIconPosition();
 }
 
+void GCheckBox::createIssueIcon(QWidget *parent)
+{
+    // Without a parent the icon has no place beside the box; it then goes
+    // with the box instead of lingering as a window of its own.
+    popupIcon = new GPopupIcon(parent ? parent : this);
+    connect(popupIcon, &GPopupIcon::revalidate, this, &GCheckBox::reValidate);
+}
+
 void GCheckBox::showIssues()
 {
+    // The icon went with the parent the box was built in; the box now lives elsewhere.
+    if (!popupIcon)
+        createIssueIcon(parentWidget());
     popupIcon->setIssues(validatorIssues + errorIssues);
     updateIconPosition();
 }

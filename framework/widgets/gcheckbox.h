@@ -16,7 +16,9 @@ class GPopupIcon;
 // shown after the checks' issues but never stop a write.
 //
 // The issue icon is a sibling in the parent given to the constructor, placed
-// just right of the box, so that parent must be the widget that shows it.
+// just right of the box, so that parent must be the widget that shows it. If
+// that parent is deleted while the box lives on elsewhere, the next issues
+// get a new icon in the box's parent of the moment.
 class GCheckBox : public QCheckBox, public GPluggableValidator<int>, public GPropertyWidget
 {
     Q_OBJECT
@@ -49,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void createIssueIcon(QWidget *parent);
     void showIssues();
     void updateIconPosition();
 

@@ -2,6 +2,7 @@
 
 #include "gglobalignorelist.h"
 #include "gpopupicon.h"
+#include "lineedithelpers.h"
 
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -17,10 +18,8 @@ constexpr int smallIconSize = 8;
 constexpr int arrowClearance = 40;
 } // namespace
 
-GComboBox::GComboBox(QWidget *parent)
-    : QComboBox(parent), icon(nullptr), normalPalette(palette()), errorPalette(palette())
+GComboBox::GComboBox(QWidget *parent) : QComboBox(parent), icon(nullptr)
 {
-    errorPalette.setBrush(QPalette::All, QPalette::Text, QBrush(Qt::red));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &GComboBox::indexChanged);
@@ -136,11 +135,29 @@ void GComboBox::updateIssueDisplay()
 {
     const GValidationStateList combined = issues();
     noIssues = combined.isEmpty();
-    if (lineEdit())
-        lineEdit()->setPalette(noIssues ? normalPalette : errorPalette);
+    updateTextColor();
     icon->setIssues(combined);
     updateTextMargin();
     updateIconGeometry();
+}
+
+void GComboBox::updateTextColor()
+{
+    QLineEdit *edit = lineEdit();
+    if (!edit)
+        return;
+    if (noIssues)
+        clearTextColor(edit);
+    else
+        setTextColor(edit, Qt::red, QPalette::All);
+}
+
+void GComboBox::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    // A light/dark switch hands the line edit a fresh palette.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        updateTextColor();
 }
 
 void GComboBox::updateIconGeometry()

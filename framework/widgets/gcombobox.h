@@ -4,7 +4,6 @@
 #include "gvalidationstate.h"
 
 #include <QComboBox>
-#include <QPalette>
 
 class GPopupIcon;
 
@@ -86,10 +85,12 @@ protected:
 
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void notifyWhenValid();
     void updateIssueDisplay();
+    void updateTextColor();
     void updateIconGeometry();
     void updateTextMargin();
 
@@ -99,8 +100,6 @@ private:
     bool emptyAllowed = false;
     bool clearingForMultiState = false;
     GPopupIcon *icon;
-    QPalette normalPalette;
-    QPalette errorPalette;
     GValidationStateList externalIssues;
     GValidationStateList validationIssues;
 };

@@ -1,10 +1,21 @@
 #include "gdoublecombobox.h"
 
+#include <cmath>
+
 namespace {
 // Six significant digits, as the items show them.
 QString numberText(double value)
 {
     return QString::number(value, 'g', 6);
+}
+
+// QString::toDouble reads "nan" and "inf"; neither is a value a box may hold.
+double finiteNumber(const QString &text, bool *ok)
+{
+    const double value = text.toDouble(ok);
+    if (*ok && !std::isfinite(value))
+        *ok = false;
+    return value;
 }
 } // namespace
 
@@ -24,7 +35,8 @@ void GDoubleComboBox::setEnabledAndReload(bool enabled)
 
 void GDoubleComboBox::setValue(double value)
 {
-    if (currentText().toDouble() == value)
+    const double shown = currentText().toDouble();
+    if (shown == value || (std::isnan(shown) && std::isnan(value)))
         return;
     const int index = findData(QVariant(value));
     if (index < 0) {
@@ -44,9 +56,8 @@ void GDoubleComboBox::indexChanged(int index)
 
 GValidationStateList GDoubleComboBox::validate(const QString &text)
 {
-    return validateNumber<double>(
-        text, [](const QString &number, bool *ok) { return number.toDouble(ok); }, *this,
-        tr("Value must be an floating point number"));
+    return validateNumber<double>(text, finiteNumber, *this,
+                                  tr("Value must be an floating point number"));
 }
 
 void GDoubleComboBox::emitValueChanged()
@@ -56,7 +67,7 @@ void GDoubleComboBox::emitValueChanged()
     const QString text = currentText();
     if (!(text.trimmed().isEmpty() && allowEmpty())) {
         bool isNumber = false;
-        value = text.toDouble(&isNumber);
+        value = finiteNumber(text, &isNumber);
         if (!isNumber)
             return;
     }

@@ -23,12 +23,13 @@ void GSideBarBox::setWidget(QWidget *widget)
     // The box always has content; keeping the current one must not delete it.
     if (!widget || widget == m_content)
         return;
+    // Taken over first: the new content may live inside the old one.
+    widget->setParent(this);
     if (m_content) {
         m_layout->removeWidget(m_content);
         delete m_content;
     }
     m_content = widget;
-    m_content->setParent(this);
     if (!isExpanded())
         m_content->hide();
     m_layout->addWidget(m_content);

@@ -16,7 +16,8 @@ public:
     GSideBarBox(const QString &title, QWidget *parent, int titleStyle);
 
     // Deletes the previous content unless it is the given widget itself;
-    // null is ignored.
+    // a widget taken from inside the previous content survives it. Null is
+    // ignored.
     void setWidget(QWidget *widget);
     QWidget *widget() const { return m_content; }
 

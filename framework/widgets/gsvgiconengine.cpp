@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cctype>
+
 namespace {
 
 QList<GSvgIconEngine *> svgIconEngines;
@@ -31,6 +33,22 @@ const QList<QByteArray> svgDarkColors = {
 QByteArray placeholder(int index)
 {
     return '<' + QByteArray::number(index) + '>';
+}
+
+// Replaces every "from" that is a whole colour, so "#fff" leaves "#ffffff"
+// and "#444" leaves "#444444" alone.
+void replaceColor(QByteArray &text, const QByteArray &from, const QByteArray &to)
+{
+    int at = text.indexOf(from);
+    while (at >= 0) {
+        const int end = at + from.size();
+        if (end < text.size() && std::isxdigit(static_cast<unsigned char>(text.at(end)))) {
+            at = text.indexOf(from, end);
+            continue;
+        }
+        text.replace(at, from.size(), to);
+        at = text.indexOf(from, at + to.size());
+    }
 }
 
 constexpr qreal disabledOpacity = 0.5;
@@ -127,11 +145,11 @@ void GSvgIconEngine::recolor()
     QByteArray text = svgData;
     if (isDarkMode()) {
         for (int i = 0; i < svgSourceColors.size(); ++i)
-            text.replace(svgSourceColors.at(i), placeholder(i));
+            replaceColor(text, svgSourceColors.at(i), placeholder(i));
         for (int i = 0; i < svgDarkColors.size(); ++i)
             text.replace(placeholder(i), svgDarkColors.at(i));
     } else {
-        text.replace(svgAccentSourceColor, svgAccentColor);
+        replaceColor(text, svgAccentSourceColor, svgAccentColor);
     }
     renderer.load(text);
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);

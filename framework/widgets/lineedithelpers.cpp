@@ -34,9 +34,16 @@ QColor textColor(QWidget *widget)
     return widget->palette().color(QPalette::Active, QPalette::Text);
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
+void setTextColor(QWidget *widget, const QColor &color, QPalette::ColorGroup group)
 {
     QPalette palette = widget->palette();
-    palette.setBrush(QPalette::Active, QPalette::Text, color);
+    palette.setBrush(group, QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+void clearTextColor(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.resolve(palette.resolve() & ~(1u << QPalette::Text));
     widget->setPalette(palette);
 }

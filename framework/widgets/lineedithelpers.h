@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPalette>
+
 class QColor;
 class QLineEdit;
 class QString;
@@ -11,6 +13,12 @@ void setLineEditWidthForTexts(QLineEdit *edit, const QString &shortText, const Q
 // Room for length letters "M" at most, for "MM" at least.
 void setLineEditWidthForLength(QLineEdit *edit, int length);
 
-// The Active Text colour of the widget's palette, read and set.
+// The Active Text colour of the widget's palette.
 QColor textColor(QWidget *widget);
-void setTextColor(QWidget *widget, const QColor &color);
+// Sets the Text colour of the widget's own palette for the group.
+void setTextColor(QWidget *widget, const QColor &color,
+                  QPalette::ColorGroup group = QPalette::Active);
+// Drops the widget's own Text colour: the text takes the inherited one again,
+// and so follows a light or dark switch of the application palette. A colour
+// read at construction would stay in the old scheme.
+void clearTextColor(QWidget *widget);

@@ -245,8 +245,11 @@ QStringList messageColors()
 
 QString helpBoxStyleSheet(int level)
 {
+    const QStringList colors = messageColors();
+    const QString background
+        = level >= 0 && level < colors.size() ? colors.at(level) : colors.first();
     return QStringLiteral("GHelpBox { background: %1; border-top: 1px solid %2 }")
-        .arg(messageColors().at(level), windowShade4());
+        .arg(background, windowShade4());
 }
 
 QString linkColor()

@@ -51,6 +51,6 @@ QString windowShade4();
 
 // Information, warning and error background colours of the current mode.
 QStringList messageColors();
-// level 0 information, 1 warning, 2 error.
+// level 0 information, 1 warning, 2 error; any other level is information.
 QString helpBoxStyleSheet(int level);
 QString linkColor();

@@ -1,10 +1,13 @@
+#include "colorschemesource.h"
 #include "element.h"
 #include "elementlist.h"
 #include "gfiledialog.h"
 #include "globalsettings.h"
 #include "paneltestsupport.h"
 #include "testmain.h"
+#include "theme.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void deleteRemovesSelectedBodyAsOneStep();
     void renamingResortsAtOnce();
     void addingImagesIsOneStepEach();
+    void titleFollowsALightDarkSwitch_data();
+    void titleFollowsALightDarkSwitch();
 
 private:
     QStringList shownNames() const;
@@ -47,6 +52,8 @@ void TestElementList::initTestCase()
     QVERIFY(m_fixture.isValid());
     m_exporter = m_fixture.loadExporter({});
     QVERIFY(m_exporter);
+    ColorSchemeSource::instance()->setOverride(ColorSchemeSource::Scheme::Light);
+    initApplicationTheme(qApp, [] { return QString(); });
 }
 
 void TestElementList::init()
@@ -226,6 +233,40 @@ void TestElementList::addingImagesIsOneStepEach()
     QCOMPARE(m_document->undoStack()->count(), 3);
     QCOMPARE(GlobalSettings().value(QStringLiteral("main/lastImportFileName")).toString(),
              chosen.last());
+}
+
+void TestElementList::titleFollowsALightDarkSwitch_data()
+{
+    QTest::addColumn<ColorSchemeSource::Scheme>("from");
+    QTest::addColumn<ColorSchemeSource::Scheme>("to");
+    QTest::newRow("light to dark")
+        << ColorSchemeSource::Scheme::Light << ColorSchemeSource::Scheme::Dark;
+    QTest::newRow("dark to light")
+        << ColorSchemeSource::Scheme::Dark << ColorSchemeSource::Scheme::Light;
+}
+
+// The title's band once kept the old scheme's shade: a white bar behind
+// white text after a switch to dark.
+void TestElementList::titleFollowsALightDarkSwitch()
+{
+    QFETCH(ColorSchemeSource::Scheme, from);
+    QFETCH(ColorSchemeSource::Scheme, to);
+    ColorSchemeSource::instance()->setOverride(from);
+    ElementList list(nullptr);
+    auto *title = list.findChild<QLabel *>(QStringLiteral("titleLabel"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    ColorSchemeSource::instance()->setOverride(to);
+
+    QCOMPARE(title->styleSheet(),
+             QStringLiteral("background: %1; padding:4px").arg(windowShade2()));
+    const bool dark = to == ColorSchemeSource::Scheme::Dark;
+    const QColor band = title->grab().toImage().pixelColor(1, 1);
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    QCOMPARE(band.lightness() < 128, dark);
+    QCOMPARE(text.lightness() < 128, !dark);
+    ColorSchemeSource::instance()->setOverride(ColorSchemeSource::Scheme::Light);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestElementList)

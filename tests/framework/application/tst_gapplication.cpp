@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void settingsGroupOfAWindow_data();
     void settingsGroupOfAWindow();
     void windowSettingsFollowTheDocument();
+    void pathsAlikeInLettersKeepTheirOwnSettings();
+    void settingsOfTheOldGroupAreReadUntilTheNextSave();
     void escapedErrorsReachTheCriticalBox_data();
     void escapedErrorsReachTheCriticalBox();
     void networkTasksAfterTheLaunch_data();
@@ -410,15 +414,19 @@ void TestGApplication::settingsGroupOfAWindow_data()
     QTest::newRow("a given name wins") << "mine"
                                        << "/a/b.vwb"
                                        << "mine";
-    QTest::newRow("letters and digits of the file name") << ""
-                                                         << "/home/u/level-1.vwb"
-                                                         << "homeulevel1vwb";
-    QTest::newRow("a dot where another has a slash shares the group") << ""
-                                                                      << "/a.b/vwb"
-                                                                      << "abvwb";
-    QTest::newRow("only separators: the group of new documents") << ""
-                                                                 << "/./"
-                                                                 << "";
+    QTest::newRow("file name's letters and digits, then the path's hash")
+        << ""
+        << "/home/u/level-1.vwb"
+        << "level1vwb_57f38d5eb56fa21a";
+    QTest::newRow("a dot where another has a slash") << ""
+                                                     << "/a.b/vwb"
+                                                     << "vwb_89558bae67ea2566";
+    QTest::newRow("only separators: not the group of new documents") << ""
+                                                                     << "/./"
+                                                                     << "_897779738a375a0a";
+    QTest::newRow("no file: the group of new documents") << ""
+                                                         << ""
+                                                         << "";
 }
 
 void TestGApplication::settingsGroupOfAWindow()
@@ -451,6 +459,47 @@ void TestGApplication::windowSettingsFollowTheDocument()
     same->restoreWindowSettings(QString());
     QCOMPARE(same->splitter()->saveState(), state);
     QVERIFY(other->splitter()->saveState() != state);
+}
+
+void TestGApplication::pathsAlikeInLettersKeepTheirOwnSettings()
+{
+    const QStringList paths = {"/home/u/a-b.vwb", "/home/u/ab.vwb", "/home/u/ab/vwb"};
+    QSet<QString> groups;
+    for (const QString &path : paths)
+        groups.insert(GMainWindow::settingsSubGroup(QString(), path));
+    QCOMPARE(groups.size(), paths.size());
+
+    TestWindow *first = makeWindow("a-b.vwb");
+    first->splitter()->setSizes({30, 170});
+    const QByteArray state = first->splitter()->saveState();
+    first->saveWindowSettings(QString());
+    TestWindow *alike = makeWindow("ab.vwb");
+    alike->restoreWindowSettings(QString());
+    QVERIFY(alike->splitter()->saveState() != state);
+}
+
+void TestGApplication::settingsOfTheOldGroupAreReadUntilTheNextSave()
+{
+    TestWindow *source = makeWindow("old.vwb");
+    source->splitter()->setSizes({40, 160});
+    const QByteArray oldState = source->splitter()->saveState();
+    const QString fileName = source->fileName();
+    const QString oldGroup = QString(fileName).remove(QRegularExpression("[^a-zA-Z0-9]"));
+    {
+        GSettings settings;
+        settings.setValue("windowSettings/" + oldGroup + "/mainWindowSplitter", oldState);
+    }
+
+    TestWindow *window = makeWindow("old.vwb");
+    window->restoreWindowSettings(QString());
+    QCOMPARE(window->splitter()->saveState(), oldState);
+
+    window->splitter()->setSizes({120, 80});
+    const QByteArray newState = window->splitter()->saveState();
+    window->saveWindowSettings(QString());
+    TestWindow *reopened = makeWindow("old.vwb");
+    reopened->restoreWindowSettings(QString());
+    QCOMPARE(reopened->splitter()->saveState(), newState);
 }
 
 namespace {

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void destructionClosesAnOpenDocument();
     void endDocumentTwiceWritesOnce();
     void valueWithoutDocumentIsAFragment();
+    void charactersXmlCannotHoldAreReplaced_data();
+    void charactersXmlCannotHoldAreReplaced();
 };
 
 void TestPropertyXmlWriter::writesCallsInOrder_data()
@@ -184,6 +186,65 @@ void TestPropertyXmlWriter::valueWithoutDocumentIsAFragment()
         writer.write(QStringLiteral("alone"));
     }
     QCOMPARE(buffer.data(), QByteArray("<string>alone</string>"));
+}
+
+void TestPropertyXmlWriter::charactersXmlCannotHoldAreReplaced_data()
+{
+    QTest::addColumn<WriterCalls>("calls");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("replaced");
+
+    const QString highSurrogate(QChar(0xD800));
+    const QString lowSurrogate(QChar(0xDC00));
+    const QString bell(QChar(0x07));
+    const QString replacement(QChar(QChar::ReplacementCharacter));
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+
+    QTest::newRow("lone high surrogate in a string") << WriterCalls([=](PropertyXmlWriter &w) {
+        w.write(QStringLiteral("a") + highSurrogate);
+        w.write(7);
+    }) << QStringList {"<string>a" + replacement + "</string>", "<int>7</int>"}
+                                                     << true;
+    QTest::newRow("lone low surrogate in a key") << WriterCalls([=](PropertyXmlWriter &w) {
+        w.writeKey(lowSurrogate);
+        w.write(true);
+    }) << QStringList {"<key>" + replacement + "</key>", "<true/>"}
+                                                 << true;
+    QTest::newRow("control character in an enum")
+        << WriterCalls([=](PropertyXmlWriter &w) {
+               w.writeEnum(QStringLiteral("T") + bell, QStringLiteral("v") + bell);
+               w.writeKey(QStringLiteral("next"));
+           })
+        << QStringList {"<enum type=\"T" + replacement + "\">v" + replacement + "</enum>",
+                        "<key>next</key>"}
+        << true;
+    QTest::newRow("control character in a structure type")
+        << WriterCalls([=](PropertyXmlWriter &w) {
+               w.beginStruct(bell);
+               w.endStruct();
+           })
+        << QStringList {"<struct type=\"" + replacement + "\"/>"} << true;
+    QTest::newRow("surrogate pair and tab stay")
+        << WriterCalls([=](PropertyXmlWriter &w) { w.write(pair + QStringLiteral("\t")); })
+        << QStringList {"<string>" + pair + "\t</string>"} << false;
+}
+
+void TestPropertyXmlWriter::charactersXmlCannotHoldAreReplaced()
+{
+    QFETCH(WriterCalls, calls);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, replaced);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    PropertyXmlWriter writer(QDir(QLatin1String(baseDirectory)), &buffer);
+    writer.beginDocument();
+
+    calls(writer);
+
+    writer.endDocument();
+    QCOMPARE(QString::fromUtf8(buffer.data()), documentOf(lines));
+    QVERIFY(isWellFormed(buffer.data()));
+    QCOMPARE(writer.hasError(), replaced);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPropertyXmlWriter)

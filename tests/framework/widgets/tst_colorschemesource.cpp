@@ -17,6 +17,7 @@ private Q_SLOTS:
     void overrideWinsAndIsAnnounced();
     void portalChangesAreFollowed_data();
     void portalChangesAreFollowed();
+    void instanceBelongsToTheCurrentApplication();
 };
 
 namespace {
@@ -126,5 +127,29 @@ void TestColorSchemeSource::portalChangesAreFollowed()
     QCOMPARE(changes.count(), expected == Scheme::Unknown ? 0 : 1);
 }
 
-VELTRANE_TEST_GUILESS_MAIN(TestColorSchemeSource)
+// main() ran a first application object that used the instance and is gone.
+void TestColorSchemeSource::instanceBelongsToTheCurrentApplication()
+{
+    ColorSchemeSource *source = ColorSchemeSource::instance();
+    QCOMPARE(source->parent(), QCoreApplication::instance());
+    QCOMPARE(source->scheme(), Scheme::Unknown);
+    QSignalSpy changes(source, &ColorSchemeSource::schemeChanged);
+
+    source->setOverride(Scheme::Light);
+
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(ColorSchemeSource::instance(), source);
+}
+
+int main(int argc, char *argv[])
+{
+    isolateTestEnvironment();
+    {
+        QCoreApplication first(argc, argv);
+        ColorSchemeSource::instance()->setOverride(Scheme::Dark);
+    }
+    QCoreApplication app(argc, argv);
+    TestColorSchemeSource test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_colorschemesource.moc"

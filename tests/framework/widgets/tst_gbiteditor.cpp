@@ -1,3 +1,4 @@
+#include "clippedtexts.h"
 #include "gbiteditor.h"
 #include "testmain.h"
 
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void typedBitNameAnnouncesAllNames();
     void rowsAreLaidOutInColumns();
     void rowLabelIsText();
+    void rowLabelsFitAtTheSmallestSize_data();
+    void rowLabelsFitAtTheSmallestSize();
 };
 
 void TestGBitEditor::producedValuesStayWithinTheBitCount_data()
@@ -286,6 +289,32 @@ void TestGBitEditor::rowLabelIsText()
                                     [&markup](QLabel *label) { return label->text() == markup; });
     QVERIFY(shown != labels.end());
     QCOMPARE((*shown)->textFormat(), Qt::PlainText);
+}
+
+void TestGBitEditor::rowLabelsFitAtTheSmallestSize_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("short words") << 16 << QStringList({"Category", "Mask"});
+    QTest::newRow("long words, few bits")
+        << 8 << QStringList({"Categories it collides with", "Collision group"});
+}
+
+// Row labels once took only their column's share and showed "Categor".
+void TestGBitEditor::rowLabelsFitAtTheSmallestSize()
+{
+    QFETCH(int, bits);
+    QFETCH(QStringList, labels);
+    GBitEditor editor(nullptr, labels.size(), bits);
+    for (int row = 0; row < labels.size(); ++row)
+        editor.setRowLabel(row, labels.at(row));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    editor.resize(editor.minimumSizeHint());
+
+    QTRY_COMPARE(editor.size(), editor.minimumSizeHint());
+    QCOMPARE(clippedTexts(&editor), QStringList());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGBitEditor)

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void iconSitsRightOfTheBox();
     void ignoringAWarningHidesTheIcon();
     void iconGoesWithTheBox();
+    void boxOutlivingItsFirstParentGetsANewIcon();
 };
 
 void TestGCheckBox::cleanup()
@@ -250,6 +251,27 @@ void TestGCheckBox::iconGoesWithTheBox()
     QVERIFY(!loneIcon->isWindow());
     delete lone;
     QVERIFY(loneIcon.isNull());
+}
+
+void TestGCheckBox::boxOutlivingItsFirstParentGetsANewIcon()
+{
+    QWidget panel;
+    auto *first = new QWidget(&panel);
+    auto *box = new GCheckBox(first);
+    auto *check = new StateCheck;
+    box->addCallback(check);
+    QWidget other;
+    box->setParent(&other);
+    delete first;
+    QVERIFY(!box->issueIcon());
+
+    check->answer = makeValidationError(QStringLiteral("shown"));
+    box->setValue(true);
+    box->setError(makeValidationError(QStringLiteral("also shown")));
+
+    QVERIFY(box->issueIcon());
+    QCOMPARE(box->issueIcon()->parentWidget(), &other);
+    QVERIFY(box->issueIcon()->hasIssues());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGCheckBox)

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void republishingFromAForwardedSignalIsSafe();
     void zoneSkipsIgnoredItemsAndReportsChanges();
     void firstDisplayIsReportedOnce();
+    void unknownTypeLooksLikeInformation_data();
+    void unknownTypeLooksLikeInformation();
 
 private:
     UrlRecorder m_urls {{"https", "http", "mailto", "javascript", "file", "ftp"}};
@@ -274,6 +276,30 @@ void TestGHelpZone::firstDisplayIsReportedOnce()
     QCOMPARE(m_events.first().first, QStringLiteral("help item displayed"));
     QCOMPARE(m_events.first().second.value(QStringLiteral("id")).toString(), id);
     QVERIFY(!GSettings().isHelpItemNotYetDisplayed(id));
+}
+
+void TestGHelpZone::unknownTypeLooksLikeInformation_data()
+{
+    QTest::addColumn<ColorSchemeSource::Scheme>("scheme");
+    QTest::addColumn<int>("type");
+    QTest::newRow("light, above error") << ColorSchemeSource::Scheme::Light << 3;
+    QTest::newRow("light, negative") << ColorSchemeSource::Scheme::Light << -1;
+    QTest::newRow("dark, far above") << ColorSchemeSource::Scheme::Dark << 1000;
+}
+
+void TestGHelpZone::unknownTypeLooksLikeInformation()
+{
+    QFETCH(ColorSchemeSource::Scheme, scheme);
+    QFETCH(int, type);
+    ColorSchemeSource::instance()->setOverride(scheme);
+    QTRY_COMPARE(themeIsDark(), scheme == ColorSchemeSource::Scheme::Dark);
+    const GHelpBox information(item(QStringLiteral("known")), nullptr, nullptr);
+
+    GHelpBox box(item(QStringLiteral("unknown"), QStringLiteral("Some advice"), {}, type), nullptr,
+                 nullptr);
+
+    QCOMPARE(box.styleSheet(), information.styleSheet());
+    QVERIFY(box.findChild<QPushButton *>(QStringLiteral("closeButton")));
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGHelpZone)

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 class TestGSideBar : public QObject
 {
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void minimumWidthMakesRoomForTheScrollBar();
     void setWidgetKeepsTheCurrentContent();
     void setWidgetReplacesAndDeletesTheOldContent();
+    void setWidgetTakesAWidgetFromInsideTheOldContent_data();
+    void setWidgetTakesAWidgetFromInsideTheOldContent();
     void clickOnTitleTogglesOnlyCollapsibleBoxes_data();
     void clickOnTitleTogglesOnlyCollapsibleBoxes();
     void setExpandedIsSilent();
@@ -260,6 +263,36 @@ void TestGSideBar::setWidgetReplacesAndDeletesTheOldContent()
     QCOMPARE(box.widget(), second.data());
     QCOMPARE(second->parentWidget(), &box);
     QTRY_VERIFY(second->isVisible());
+}
+
+void TestGSideBar::setWidgetTakesAWidgetFromInsideTheOldContent_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("child of the content") << false;
+    QTest::newRow("grandchild of the content") << true;
+}
+
+void TestGSideBar::setWidgetTakesAWidgetFromInsideTheOldContent()
+{
+    QFETCH(bool, nested);
+    GSideBarBox box(QStringLiteral("Body"), nullptr, 1);
+    QPointer<QWidget> old = box.widget();
+    auto *holder = new QWidget;
+    box.setContentLayout(new QVBoxLayout);
+    box.contentLayout()->addWidget(holder);
+    holder->setLayout(new QVBoxLayout);
+    QPointer<QWidget> inner = new QWidget;
+    (nested ? holder->layout() : box.contentLayout())->addWidget(inner);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    box.setWidget(inner);
+
+    QVERIFY(old.isNull());
+    QVERIFY(!inner.isNull());
+    QCOMPARE(box.widget(), inner.data());
+    QCOMPARE(inner->parentWidget(), &box);
+    QTRY_VERIFY(inner->isVisible());
 }
 
 void TestGSideBar::clickOnTitleTogglesOnlyCollapsibleBoxes_data()

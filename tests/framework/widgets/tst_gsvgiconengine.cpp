@@ -93,6 +93,8 @@ void TestGSvgIconEngine::coloursFollowSchemeAndAccent_data()
         {"upper case stays", "#ffffff", "#ffffff", "#ffffff"},
         {"unknown colour stays", "#123456", "#123456", "#123456"},
         {"short grey", "#444444", "#444444", "#58595b"},
+        {"long white is not short white", "#ffffff", "#ffffff", "#ffffff"},
+        {"long grey is not short grey", "#444444", "#444444", "#444444"},
     };
     const QString recolored = QStringLiteral(":/iconfixtures/swatches.svg");
     const QString asIs = QStringLiteral(":/iconfixtures/swatches-colored.svg");
@@ -114,7 +116,7 @@ void TestGSvgIconEngine::coloursFollowSchemeAndAccent()
     QFETCH(QColor, dark);
 
     GSvgIconEngine engine(path);
-    const QSize size(swatchSide * 11, swatchSide);
+    const QSize size(swatchSide * 13, swatchSide);
     const QPoint point(swatch * swatchSide + swatchSide / 2, swatchSide / 2);
     QCOMPARE(pixelAt(engine, size, point), light);
     setSvgAccentColor(accent);

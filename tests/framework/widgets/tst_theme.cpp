@@ -1,9 +1,12 @@
 #include "colorschemesource.h"
+#include "gbasevalidatinglineedit.h"
+#include "gcombobox.h"
 #include "testmain.h"
 #include "theme.h"
 #include "themestylesheets.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
 
@@ -31,6 +34,8 @@ private Q_SLOTS:
     void darkPaletteHighlightTextFollowsLuminance_data();
     void darkPaletteHighlightTextFollowsLuminance();
     void secondInitChangesNothing();
+    void validatingTextColoursFollowASwitch_data();
+    void validatingTextColoursFollowASwitch();
 
 private:
     int m_applicationSheets = 0;
@@ -56,6 +61,18 @@ StyleSheetGenerator counted(const StyleSheetGenerator &generator, std::shared_pt
         return generator();
     };
 }
+
+// Refuses the text "bad".
+class RefusingLineEdit : public GBaseValidatingLineEdit
+{
+public:
+    RefusingLineEdit() : GBaseValidatingLineEdit(nullptr) { }
+    GValidationStateList validate(const QString &text) override
+    {
+        return text == QLatin1String("bad") ? makeValidationError(QStringLiteral("bad"))
+                                            : GValidationStateList();
+    }
+};
 
 } // namespace
 
@@ -254,6 +271,61 @@ void TestTheme::darkPaletteHighlightTextFollowsLuminance()
     QCOMPARE(dark.color(QPalette::HighlightedText), text);
     QCOMPARE(dark.color(QPalette::Window), QColor(50, 50, 50));
     QCOMPARE(dark.color(QPalette::ToolTipBase), dark.color(QPalette::Base));
+}
+
+void TestTheme::validatingTextColoursFollowASwitch_data()
+{
+    QTest::addColumn<Scheme>("from");
+    QTest::addColumn<Scheme>("to");
+    QTest::addColumn<bool>("comboBox");
+    QTest::addColumn<bool>("invalid");
+    for (const bool comboBox : {false, true}) {
+        for (const bool invalid : {false, true}) {
+            const char *widget = comboBox ? "combo box" : "line edit";
+            const char *state = invalid ? "invalid" : "valid";
+            QTest::addRow("%s, %s, light to dark", widget, state)
+                << Scheme::Light << Scheme::Dark << comboBox << invalid;
+            QTest::addRow("%s, %s, dark to light", widget, state)
+                << Scheme::Dark << Scheme::Light << comboBox << invalid;
+        }
+    }
+}
+
+// A text colour kept from the scheme the widget was built in showed black
+// text on the dark base after a switch.
+void TestTheme::validatingTextColoursFollowASwitch()
+{
+    QFETCH(Scheme, from);
+    QFETCH(Scheme, to);
+    QFETCH(bool, comboBox);
+    QFETCH(bool, invalid);
+    setScheme(from);
+    RefusingLineEdit edit;
+    GComboBox box(nullptr);
+    box.setEditable(true);
+    QLineEdit *shown = comboBox ? box.lineEdit() : &edit;
+    const QString text = invalid ? QStringLiteral("bad") : QStringLiteral("good");
+    if (comboBox) {
+        box.setEditText(QStringLiteral("x"));
+        box.setError(invalid ? QStringLiteral("bad") : QString());
+    } else {
+        edit.setText(text);
+    }
+
+    setScheme(to);
+    QVERIFY(QApplication::palette().color(QPalette::Text)
+            != (to == Scheme::Dark ? lightPalette() : darkPalette()).color(QPalette::Text));
+    const QColor expected
+        = invalid ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text);
+    QCOMPARE(shown->palette().color(QPalette::Active, QPalette::Text), expected);
+
+    if (comboBox)
+        box.setError(invalid ? QString() : QStringLiteral("bad"));
+    else
+        edit.setText(invalid ? QStringLiteral("good") : QStringLiteral("bad"));
+    const QColor flipped
+        = invalid ? QApplication::palette().color(QPalette::Text) : QColor(Qt::red);
+    QCOMPARE(shown->palette().color(QPalette::Active, QPalette::Text), flipped);
 }
 
 void TestTheme::secondInitChangesNothing()

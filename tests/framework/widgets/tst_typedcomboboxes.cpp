@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 
+#include <cmath>
+
 namespace {
 
 // Refuses values above 100.
@@ -59,6 +61,9 @@ private Q_SLOTS:
     void doubleTextIsChecked_data();
     void doubleTextIsChecked();
     void emptyDoubleTextReportsOne();
+    void nonFiniteTextIsNeverWritten_data();
+    void nonFiniteTextIsNeverWritten();
+    void shownNanSetAgainChangesNothing();
     void disabledDoubleBoxAnnouncesWithoutWriting();
 
     void unsignedTextIsChecked_data();
@@ -217,6 +222,10 @@ void TestTypedComboBoxes::doubleTextIsChecked_data()
                                   << QList<double>();
     QTest::newRow("refused by a check")
         << QStringLiteral("101") << QStringList({QStringLiteral("too large")}) << QList<double>();
+    for (const char *nonFinite : {"nan", "inf", "-inf"})
+        QTest::newRow(nonFinite) << QString::fromLatin1(
+            nonFinite) << QStringList({QStringLiteral("Value must be an floating point number")})
+                                 << QList<double>();
     QTest::newRow("blank") << QStringLiteral(" ") << QStringList({emptyMessage}) << QList<double>();
 }
 
@@ -250,6 +259,49 @@ void TestTypedComboBoxes::emptyDoubleTextReportsOne()
 
     QCOMPARE(firstArguments<double>(spy), QList<double>({1.0}));
     QCOMPARE(holder.property("doubleValue").toDouble(), 1.0);
+}
+
+void TestTypedComboBoxes::nonFiniteTextIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nan") << QStringLiteral("nan");
+    QTest::newRow("inf") << QStringLiteral("inf");
+    QTest::newRow("-inf") << QStringLiteral("-inf");
+}
+
+// A property whose notify signal feeds the box back used to recurse without
+// end on "nan", and took infinities as values.
+void TestTypedComboBoxes::nonFiniteTextIsNeverWritten()
+{
+    QFETCH(QString, text);
+    PropertyHolder holder;
+    holder.setProperty("doubleValue", 3.0);
+    GDoubleComboBox box(nullptr);
+    box.setEditable(true);
+    box.bindToProperty(&holder, "doubleValue", false);
+    QSignalSpy spy(&box, QOverload<double>::of(&GDoubleComboBox::valueChanged));
+
+    box.setEditText(text);
+
+    QVERIFY(spy.isEmpty());
+    QCOMPARE(holder.property("doubleValue").toDouble(), 3.0);
+    QCOMPARE(box.currentText(), text);
+}
+
+void TestTypedComboBoxes::shownNanSetAgainChangesNothing()
+{
+    GDoubleComboBox box(nullptr);
+    box.setEditable(true);
+    addPresets(&box);
+    box.setCurrentIndex(0);
+    box.setEditText(QStringLiteral("nan"));
+    QSignalSpy indexes(&box, QOverload<int>::of(&QComboBox::currentIndexChanged));
+
+    box.setValue(std::nan(""));
+
+    QVERIFY(indexes.isEmpty());
+    QCOMPARE(box.currentIndex(), 0);
+    QCOMPARE(box.currentText(), QStringLiteral("nan"));
 }
 
 void TestTypedComboBoxes::disabledDoubleBoxAnnouncesWithoutWriting()
