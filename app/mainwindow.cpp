@@ -159,7 +159,6 @@ void MainWindow::createMenus()
         bar->addMenu(application->windowMenu());
 
     QMenu *helpMenu = bar->addMenu(tr("&Help"));
-    helpMenu->setObjectName(QStringLiteral("helpMenu"));
     // A web command this build cannot reach says why in its tool tip.
     helpMenu->setToolTipsVisible(true);
     if (application)

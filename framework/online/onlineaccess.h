@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -41,8 +42,6 @@ public:
 
     QNetworkReply *get(const QNetworkRequest &request);
     QNetworkReply *post(const QNetworkRequest &request, const QByteArray &body);
-
-    OnlineLimits limits() const { return m_limits; }
 
     // https with a host, or http on 127.0.0.0/8, ::1 or localhost.
     static bool isAllowedAddress(const QUrl &address);
