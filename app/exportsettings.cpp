@@ -92,6 +92,8 @@ void ExportSettings::on_exporterComboBox_activated(int index)
     const QUrl url = UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(name);
     m_downloadLabel->setText(
         QStringLiteral("<a href='%1'>Download loader code</a>").arg(attributeText(url)));
+    // A build without the web API has no page to link to.
+    m_downloadLabel->setVisible(!url.isEmpty());
     if (m_model)
         m_model->setExporter(exporter);
     Q_EMIT exporterChanged(exporter);

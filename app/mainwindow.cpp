@@ -160,6 +160,8 @@ void MainWindow::createMenus()
         bar->addMenu(application->windowMenu());
 
     QMenu *helpMenu = bar->addMenu(tr("&Help"));
+    // A web command this build cannot reach says why in its tool tip.
+    helpMenu->setToolTipsVisible(true);
     if (application)
         helpMenu->addActions(application->helpMenuActions());
 

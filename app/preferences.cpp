@@ -3,12 +3,15 @@
 #include "gcolorbutton.h"
 #include "gfiledialog.h"
 #include "globalsettings.h"
+#include "gserviceaction.h"
 #include "gsettings.h"
+#include "gurlprovider.h"
 #include "metrics.h"
 #include "preferencesform.h"
 #include "trackingagreement.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -61,8 +64,15 @@ Preferences::Preferences(QWidget *parent)
     m_form->sendStatisticsCheckBox->setToolTip(text);
 
     const GSettings settings;
-    m_form->autoUpdatesCheckBox->setChecked(settings.autoUpdatesEnabled());
+    // Without a web site there is nothing to check: the box shows the check
+    // that runs, not the stored wish.
+    const QString webSiteMissing
+        = GUrlProvider::create(QCoreApplication::applicationName())->webSiteMissingReason();
+    m_form->autoUpdatesCheckBox->setChecked(settings.autoUpdatesEnabled()
+                                            && webSiteMissing.isEmpty());
+    GServiceAction::require(m_form->autoUpdatesCheckBox, webSiteMissing);
     m_form->includeBetaUpdatesCheckBox->setChecked(settings.enableBetaUpdates());
+    GServiceAction::require(m_form->includeBetaUpdatesCheckBox, webSiteMissing);
     const Metrics *metrics = Metrics::instance();
     m_form->sendStatisticsCheckBox->setChecked(metrics && metrics->isEnabled());
     m_form->sendStatisticsCheckBox->setEnabled(metrics != nullptr);

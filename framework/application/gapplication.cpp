@@ -10,6 +10,7 @@
 #include "gmainwindow.h"
 #include "gonlineservices.h"
 #include "grecentfileprovider.h"
+#include "gserviceaction.h"
 #include "gserviceaddresses.h"
 #include "gsettings.h"
 #include "gurlprovider.h"
@@ -161,6 +162,17 @@ void GApplication::createActions()
     m_checkForUpdatesAction
         = createAction(this, tr("Check for updates ..."), tr("Check for updates"));
     connect(m_checkForUpdatesAction, &QAction::triggered, this, [this] { updateCheck(); });
+    updateServiceActions();
+}
+
+void GApplication::updateServiceActions()
+{
+    const QSharedPointer<GUrlProvider> urls = urlProvider();
+    const QString webApiMissing = urls->webApiMissingReason();
+    GServiceAction::require(m_documentationAction, webApiMissing);
+    GServiceAction::require(m_tutorialsAction, webApiMissing);
+    GServiceAction::require(m_feedbackAction, webApiMissing);
+    GServiceAction::require(m_checkForUpdatesAction, urls->webSiteMissingReason());
 }
 
 QList<QAction *> GApplication::applicationActions() const
@@ -292,7 +304,7 @@ void GApplication::launchAsyncNetworkTasks()
     GOnlineServices *services = onlineServices();
     if (!services)
         return;
-    if (GSettings().autoUpdatesEnabled())
+    if (GSettings().autoUpdatesEnabled() && urlProvider()->webSiteMissingReason().isEmpty())
         services->checkForUpdatesInBackground();
     services->startSending();
 }

@@ -45,6 +45,11 @@ public:
     virtual QList<QAction *> helpMenuActions() const;
     virtual QList<QAction *> toolBarActions() const;
 
+    // Enables the commands that need the maker's addresses only when this
+    // build has them (build settings or their environment overrides), else
+    // gives the reason in their tips. Runs when the actions are made.
+    void updateServiceActions();
+
     QAction *tutorialsAction() const;
     QAction *feedbackAction() const;
     QAction *newProjectAction() const;

@@ -195,3 +195,17 @@ QString GUrlProvider::apiBaseUrl() const
 {
     return GServiceAddresses::apiBaseUrl();
 }
+
+QString GUrlProvider::webSiteMissingReason() const
+{
+    return webBaseUrl().isEmpty()
+        ? QCoreApplication::translate("GUrlProvider", "This build has no web site address")
+        : QString();
+}
+
+QString GUrlProvider::webApiMissingReason() const
+{
+    return apiBaseUrl().isEmpty()
+        ? QCoreApplication::translate("GUrlProvider", "This build has no web API address")
+        : QString();
+}

@@ -47,6 +47,11 @@ public:
     virtual QString webBaseUrl() const;
     virtual QString apiBaseUrl() const;
 
+    // Why this build cannot reach the web site (the update feed) or the web
+    // API (redirect pages, feedback, help items); empty when it can.
+    QString webSiteMissingReason() const;
+    QString webApiMissingReason() const;
+
 private:
     QString m_name;
 };

@@ -5,8 +5,8 @@
 #include "error.h"
 #include "gapplicationaddons.h"
 #include "gserviceaddresses.h"
+#include "onlineaccess.h"
 #include "onlinemessagebox.h"
-#include "onlinerequest.h"
 #include "savefile.h"
 
 #include <QDir>
@@ -48,8 +48,9 @@ DownloadDialog::DownloadDialog(const QString &downloadUrl, const QString &public
         128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_progressLabel->clear();
     connect(m_abortButton, &QPushButton::clicked, this, &DownloadDialog::abortClicked);
-    OnlineRequest::configure(&m_manager);
-    connect(&m_manager, &QNetworkAccessManager::finished, this, &DownloadDialog::replyFinished);
+    // The package is checked whole before it is saved, so it has no body cap.
+    m_access = new OnlineAccess(OnlineLimits::forDownloads(), this);
+    connect(m_access, &OnlineAccess::finished, this, &DownloadDialog::replyFinished);
     setWindowTitle(tr("Downloading %1").arg(QGuiApplication::applicationDisplayName()));
 
     if (DownloadTarget::fileName(m_downloadUrl).isEmpty()) {
@@ -108,7 +109,7 @@ void DownloadDialog::setupUi()
 
 void DownloadDialog::download(const QUrl &fileToLoad)
 {
-    m_currentReply = m_manager.get(OnlineRequest::create(fileToLoad));
+    m_currentReply = m_access->get(QNetworkRequest(fileToLoad));
     connect(m_currentReply, &QNetworkReply::downloadProgress, this,
             &DownloadDialog::downloadProgress);
     connect(m_currentReply, &QNetworkReply::errorOccurred, this, &DownloadDialog::error);
@@ -154,7 +155,7 @@ void DownloadDialog::replyFinished(QNetworkReply *reply)
         finish(QDialog::Rejected);
         return;
     }
-    if (!OnlineRequest::hasSuccessStatus(reply)) {
+    if (!OnlineAccess::hasSuccessStatus(reply)) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Download failed"),
                                tr("The server answered with status %1.").arg(status));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QString>
 #include <QUrl>
 
+class OnlineAccess;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -46,7 +46,7 @@ private:
     QLabel *m_progressLabel = nullptr;
     QPushButton *m_abortButton = nullptr;
     QNetworkReply *m_currentReply = nullptr;
-    QNetworkAccessManager m_manager;
+    OnlineAccess *m_access = nullptr;
     QString m_downloadUrl;
     QString m_publicKey;
     QString m_signature;

@@ -6,7 +6,7 @@
 #include "gsettings.h"
 #include "gspinner.h"
 #include "gurlprovider.h"
-#include "onlinerequest.h"
+#include "onlineaccess.h"
 #include "plaintext.h"
 #include "simplexmlwriter.h"
 #include "systeminquiry.h"
@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
@@ -93,7 +92,7 @@ const char *const redirectsProperty = "feedbackRedirects";
 
 FeedbackDialog::FeedbackDialog(QWidget *parent, const QMap<QString, QVariant> &extraFields,
                                const QStringList &extraItemNames, const QString &crashLog)
-    : QDialog(parent), m_networkManager(nullptr), m_extraFields(extraFields),
+    : QDialog(parent), m_access(nullptr), m_extraFields(extraFields),
       m_extraItemNames(extraItemNames), m_crashLog(crashLog)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -106,14 +105,11 @@ FeedbackDialog::FeedbackDialog(QWidget *parent, const QMap<QString, QVariant> &e
         buildCrashPage();
     addConsentNote();
     addButtons();
+    if (urlProvider()->feedbackUrl().isEmpty())
+        refuseInput();
 
-    m_networkManager = new QNetworkAccessManager;
-    // Qt's own policies would re-post the message to other hosts.
-    m_networkManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    connect(m_networkManager, &QNetworkAccessManager::finished, this,
-            &FeedbackDialog::replyFinished);
-    connect(m_networkManager, &QNetworkAccessManager::sslErrors, this,
-            &FeedbackDialog::sslErrors);
+    m_access = new OnlineAccess;
+    connect(m_access, &OnlineAccess::finished, this, &FeedbackDialog::replyFinished);
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     resize(minimumSizeHint() + QSize(0, extraHeight));
@@ -131,8 +127,8 @@ FeedbackDialog::FeedbackDialog(QWidget *parent) : FeedbackDialog(parent, {}, {},
 FeedbackDialog::~FeedbackDialog()
 {
     // Replies aborted with the manager must not reach a half-destroyed form.
-    m_networkManager->disconnect(this);
-    delete m_networkManager;
+    m_access->disconnect(this);
+    delete m_access;
 }
 
 void FeedbackDialog::buildTabs()
@@ -290,6 +286,24 @@ void FeedbackDialog::addButtons()
     layout()->addWidget(buttons);
 }
 
+void FeedbackDialog::refuseInput()
+{
+    m_canSend = false;
+    auto *notice = new QLabel(
+        tr("This build cannot send feedback: it has no web API address. Nothing you write here "
+           "can be sent."),
+        this);
+    notice->setObjectName(QStringLiteral("cannotSendNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    qobject_cast<QBoxLayout *>(layout())->insertWidget(0, notice);
+    const QList<QWidget *> inputs = {m_tabWidget, m_description, m_includeMail, m_mailAddress};
+    for (QWidget *input : inputs) {
+        if (input)
+            input->setEnabled(false);
+    }
+}
+
 void FeedbackDialog::accept()
 {
     sendFeedback(urlProvider()->feedbackUrl());
@@ -316,7 +330,7 @@ void FeedbackDialog::updateSendButton()
             enabled = false;
         }
     }
-    m_sendButton->setEnabled(enabled);
+    m_sendButton->setEnabled(enabled && m_canSend);
 }
 
 void FeedbackDialog::includeMailAddress(Qt::CheckState state)
@@ -370,9 +384,13 @@ void FeedbackDialog::sendTo(const QUrl &url, const QUrl &endpoint, int redirects
     }
 
     showSendingWindow();
-    QNetworkRequest request = OnlineRequest::create(url);
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    QNetworkReply *reply = m_networkManager->post(request, body);
+    // The network stack's own following would re-post the message to other
+    // hosts; followRedirect decides.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = m_access->post(request, body);
     reply->setProperty(endpointProperty, endpoint);
     reply->setProperty(redirectsProperty, redirects);
 }
@@ -390,8 +408,9 @@ void FeedbackDialog::replyFinished(QNetworkReply *reply)
                     nullptr);
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        showFailure(reply->errorString(), nullptr);
+    const QString failure = OnlineAccess::failure(reply);
+    if (!failure.isEmpty()) {
+        showFailure(failure, nullptr);
         return;
     }
     const QString answer = QString::fromUtf8(reply->readAll()).trimmed();
@@ -411,12 +430,6 @@ bool FeedbackDialog::followRedirect(QNetworkReply *reply)
         return false;
     sendTo(target, endpoint, redirects + 1);
     return true;
-}
-
-void FeedbackDialog::sslErrors(QNetworkReply *, QList<QSslError> errors)
-{
-    for (const QSslError &error : qAsConst(errors))
-        G_WARNING("FeedbackDialog::sslErrors") << "SSL-ERROR:" << error.errorString();
 }
 
 void FeedbackDialog::showSendingWindow()

@@ -3,16 +3,15 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
-#include <QSslError>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
 class FeedbackPage;
+class OnlineAccess;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
 class QTabWidget;
@@ -23,7 +22,8 @@ class QTextEdit;
 // XML document. Only the service's acknowledgement closes it; every failure
 // keeps the form as it was. Redirects are followed only to https on the
 // endpoint's own host and port, so a reply can never send the user's message
-// elsewhere.
+// elsewhere. A build without the feedback address says so on opening and
+// takes no input.
 class FeedbackDialog : public QDialog
 {
     Q_OBJECT
@@ -49,7 +49,6 @@ public Q_SLOTS:
     void updateSendButton();
     void includeMailAddress(Qt::CheckState state);
     void currentTabChanged(int current);
-    void sslErrors(QNetworkReply *reply, QList<QSslError> errors);
 
 private:
     void buildTabs();
@@ -57,6 +56,8 @@ private:
     void addMailRow(QLayout *layout);
     void addConsentNote();
     void addButtons();
+    // Without a feedback address nothing can be written or sent.
+    void refuseInput();
     void showSendingWindow();
     void hideSendingWindow();
     // Builds and posts the document; redirects counts the hops so far.
@@ -67,7 +68,7 @@ private:
     QByteArray document(const QString &mail) const;
     void showFailure(const QString &text, QWidget *parent);
 
-    QNetworkAccessManager *m_networkManager;
+    OnlineAccess *m_access;
     QMap<QString, QVariant> m_extraFields;
     QStringList m_extraItemNames;
     QString m_crashLog;
@@ -89,4 +90,5 @@ private:
     QPushButton *m_abortButton = nullptr;
     QPushButton *m_sendButton = nullptr;
     QDialog *m_sendingWindow = nullptr;
+    bool m_canSend = true;
 };

@@ -6,10 +6,10 @@
 #include "helpitemfeed.h"
 #include "ihelpitemlisthook.h"
 #include "loggedbody.h"
+#include "onlineaccess.h"
 #include "splittesttable.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -19,11 +19,9 @@ const char logChannel[] = "IssuesFromWebpageReceiver";
 
 } // namespace
 
-IssuesFromWebpageReceiver::IssuesFromWebpageReceiver() : m_manager(new QNetworkAccessManager(this))
+IssuesFromWebpageReceiver::IssuesFromWebpageReceiver() : m_access(new OnlineAccess(this))
 {
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    connect(m_manager, &QNetworkAccessManager::finished, this,
-            &IssuesFromWebpageReceiver::replyFinished);
+    connect(m_access, &OnlineAccess::finished, this, &IssuesFromWebpageReceiver::replyFinished);
 }
 
 void IssuesFromWebpageReceiver::requestItems(const QString &exporter, int api)
@@ -35,8 +33,7 @@ void IssuesFromWebpageReceiver::requestItems(const QString &exporter, int api)
     request.setRawHeader("User-Agent", "sheetloom");
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    m_currentReply = m_manager->get(request);
+    m_currentReply = m_access->get(request);
 }
 
 void IssuesFromWebpageReceiver::replyFinished(QNetworkReply *reply)
@@ -45,12 +42,12 @@ void IssuesFromWebpageReceiver::replyFinished(QNetworkReply *reply)
     if (reply != m_currentReply)
         return;
     m_currentReply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
+    const QString failure = OnlineAccess::failure(reply);
+    if (!failure.isEmpty()) {
         if (GApplicationAddons::isUnitTest()) {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            G_WARNING(logChannel) << QStringLiteral("connection error: %1 (%2)")
-                                         .arg(reply->errorString())
-                                         .arg(status);
+            G_WARNING(logChannel)
+                << QStringLiteral("connection error: %1 (%2)").arg(failure).arg(status);
         }
         return;
     }

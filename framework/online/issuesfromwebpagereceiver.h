@@ -3,13 +3,12 @@
 #include "ghelpitemprovider.h"
 
 class IHelpItemListHook;
-class QNetworkAccessManager;
+class OnlineAccess;
 class QNetworkReply;
 
 // Fetches the help-item feed from the URL provider's news address and
 // publishes its applicable items under the category "server feed". Only the
 // latest request counts: an earlier reply is dropped when it arrives.
-// Redirects are followed only when they keep the connection as safe.
 class IssuesFromWebpageReceiver : public GHelpItemProvider
 {
     Q_OBJECT
@@ -27,7 +26,7 @@ public Q_SLOTS:
 private:
     void deliver(const QByteArray &body);
 
-    QNetworkAccessManager *m_manager;
+    OnlineAccess *m_access;
     IHelpItemListHook *m_itemListHook = nullptr;
     QNetworkReply *m_currentReply = nullptr;
 };

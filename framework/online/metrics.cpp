@@ -4,7 +4,7 @@
 #include "glogstream.h"
 #include "gsettings.h"
 #include "gusageeventhook.h"
-#include "onlinerequest.h"
+#include "onlineaccess.h"
 #include "trackingagreement.h"
 #include "usagefacts.h"
 
@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRecursiveMutex>
 #include <QThread>
@@ -274,12 +273,12 @@ void Metrics::postRecord(const QJsonObject &record, RecordKind kind)
 {
     if (m_trackingId.isEmpty())
         return;
-    QNetworkRequest request = OnlineRequest::create(analyticsUrl(m_trackingId));
+    QNetworkRequest request(analyticsUrl(m_trackingId));
     request.setRawHeader("User-Agent", "mm-qt");
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
     const QByteArray body = QJsonDocument(record).toJson(QJsonDocument::Compact);
-    if (m_manager)
+    if (m_access)
         post(request, body);
     else
         m_queue.append({request, body, kind});
@@ -287,16 +286,15 @@ void Metrics::postRecord(const QJsonObject &record, RecordKind kind)
 
 void Metrics::post(const QNetworkRequest &request, const QByteArray &body)
 {
-    m_pending.insert(m_manager->post(request, body));
+    m_pending.insert(m_access->post(request, body));
 }
 
 void Metrics::startSending()
 {
-    if (m_manager)
+    if (m_access)
         return;
-    m_manager = new QNetworkAccessManager(this);
-    connect(m_manager, &QNetworkAccessManager::finished, this, &Metrics::replyFinished);
-    connect(m_manager, &QNetworkAccessManager::sslErrors, this, &Metrics::sslErrors);
+    m_access = new OnlineAccess(this);
+    connect(m_access, &OnlineAccess::finished, this, &Metrics::replyFinished);
     const QList<QueuedRecord> queue = std::exchange(m_queue, {});
     for (const QueuedRecord &queued : queue) {
         if (queued.kind == RecordKind::Consent || m_enabled)
@@ -308,14 +306,6 @@ void Metrics::replyFinished(QNetworkReply *reply)
 {
     m_pending.remove(reply);
     reply->deleteLater();
-}
-
-void Metrics::sslErrors(QNetworkReply *reply, const QList<QSslError> &errors)
-{
-    GLogStream stream(GLogServer::Warning, "Metrics::sslErrors");
-    stream << "TLS errors for" << reply->url().toString() << ":";
-    for (const QSslError &error : errors)
-        stream << error.errorString();
 }
 
 void Metrics::waitForPendingReplies()

@@ -10,14 +10,13 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QSet>
-#include <QSslError>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
 #include <functional>
 
-class QNetworkAccessManager;
+class OnlineAccess;
 class QNetworkReply;
 
 // The process-wide client of the outside analytics service. With the user's
@@ -110,7 +109,6 @@ Q_SIGNALS:
 private Q_SLOTS:
     void submit(const QString &event, const QJsonObject &properties);
     void replyFinished(QNetworkReply *reply);
-    void sslErrors(QNetworkReply *reply, const QList<QSslError> &errors);
 
 private:
     enum class RecordKind { Event, Consent };
@@ -135,7 +133,7 @@ private:
     QString m_userId;
     RecordTimestamps m_timestamps;
     bool m_enabled = false;
-    QNetworkAccessManager *m_manager = nullptr;
+    OnlineAccess *m_access = nullptr;
     QList<QueuedRecord> m_queue;
     QSet<QNetworkReply *> m_pending;
 };

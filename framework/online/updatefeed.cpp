@@ -4,13 +4,12 @@
 #include "glogstream.h"
 #include "gsettings.h"
 #include "loggedbody.h"
+#include "onlineaccess.h"
 #include "onlinemessagebox.h"
-#include "onlinerequest.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -32,9 +31,10 @@ void logUnreadableFeed(const QByteArray &data)
 // status is never read as a feed.
 QString replyFailure(const QNetworkReply *reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
-    if (OnlineRequest::hasSuccessStatus(reply))
+    const QString failure = OnlineAccess::failure(reply);
+    if (!failure.isEmpty())
+        return failure;
+    if (OnlineAccess::hasSuccessStatus(reply))
         return QString();
     if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
         return QStringLiteral("redirect not followed");
@@ -45,11 +45,9 @@ QString replyFailure(const QNetworkReply *reply)
 } // namespace
 
 UpdateFeed::UpdateFeed(UpdateCheckUrl updateCheckUrl, QObject *parent)
-    : QObject(parent), m_updateCheckUrl(std::move(updateCheckUrl)),
-      m_manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_updateCheckUrl(std::move(updateCheckUrl)), m_access(new OnlineAccess(this))
 {
-    OnlineRequest::configure(m_manager);
-    connect(m_manager, &QNetworkAccessManager::finished, this, &UpdateFeed::replyFinished);
+    connect(m_access, &OnlineAccess::finished, this, &UpdateFeed::replyFinished);
 }
 
 void UpdateFeed::check(bool silent)
@@ -62,10 +60,10 @@ void UpdateFeed::check(bool silent)
                                    tr("No update address is configured."));
         return;
     }
-    QNetworkRequest request = OnlineRequest::create(address);
+    QNetworkRequest request(address);
     request.setAttribute(interactiveAttribute, !silent);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    m_manager->post(request, QByteArray());
+    m_access->post(request, QByteArray());
 }
 
 void UpdateFeed::replyFinished(QNetworkReply *reply)

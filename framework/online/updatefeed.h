@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
+class OnlineAccess;
 class QNetworkReply;
 
 // Asks the web service which releases exist and keeps the newest one above
@@ -44,7 +44,7 @@ private:
     void reportFailure(bool interactiveMode, const QString &informativeText);
 
     UpdateCheckUrl m_updateCheckUrl;
-    QNetworkAccessManager *m_manager;
+    OnlineAccess *m_access;
     QString m_latestVersion;
     QString m_releaseNotesLink;
     QString m_downloadUrl;

@@ -2,7 +2,7 @@
 
 #include "gapplicationaddons.h"
 #include "gsettings.h"
-#include "onlinerequest.h"
+#include "onlineaccess.h"
 #include "releasenotesbrowser.h"
 #include "theme.h"
 #include "updatefeed.h"
@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
@@ -26,9 +25,9 @@ namespace {
 // shows none.
 bool isSuccess(const QNetworkReply *reply)
 {
-    return reply->error() == QNetworkReply::NoError
+    return OnlineAccess::failure(reply).isEmpty()
         && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
-        && OnlineRequest::hasSuccessStatus(reply);
+        && OnlineAccess::hasSuccessStatus(reply);
 }
 
 } // namespace
@@ -42,9 +41,8 @@ UpdaterDialog::UpdaterDialog(UpdateFeed *feed)
     setThemedStyleSheet(m_textBrowser, [] {
         return QStringLiteral("QAbstractScrollArea { border: 1px solid palette(dark); }");
     });
-    m_manager = new QNetworkAccessManager(this);
-    OnlineRequest::configure(m_manager);
-    connect(m_manager, &QNetworkAccessManager::finished, this, &UpdaterDialog::replyFinished);
+    m_access = new OnlineAccess(this);
+    connect(m_access, &OnlineAccess::finished, this, &UpdaterDialog::replyFinished);
     requestReleaseNotes(feed->releaseNotesLink());
     m_iconLabel->setPixmap(GApplicationAddons::applicationPixmap().scaled(
         128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -130,9 +128,9 @@ void UpdaterDialog::requestReleaseNotes(const QString &releaseNotesLink)
     const QUrl address(releaseNotesLink, QUrl::TolerantMode);
     if (address.isEmpty())
         return;
-    QNetworkRequest request = OnlineRequest::create(address);
+    QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    m_manager->post(request, QByteArray());
+    m_access->post(request, QByteArray());
 }
 
 void UpdaterDialog::replyFinished(QNetworkReply *reply)

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+class OnlineAccess;
 class QLabel;
-class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
 class QTextBrowser;
@@ -44,7 +44,7 @@ private:
     QPushButton *m_skipVersionButton = nullptr;
     QPushButton *m_remindMeLaterButton = nullptr;
     QPushButton *m_installUpdateButton = nullptr;
-    QNetworkAccessManager *m_manager = nullptr;
+    OnlineAccess *m_access = nullptr;
     QString m_downloadUrl;
     QString m_version;
     QString m_downloadSignature;

@@ -9,10 +9,13 @@
 #include "mainwindow.h"
 #include "metrics.h"
 #include "onlineapplicationservices.h"
+#include "preferences.h"
 #include "veltraneapplication.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -39,6 +42,13 @@ void printLine(const QString &line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
+}
+
+// Prints a command's state as "service <command>|<on or off>|<tool tip>".
+void printService(const QString &command, bool enabled, const QString &toolTip)
+{
+    printLine(QStringLiteral("service %1|%2|%3")
+                  .arg(command, enabled ? QStringLiteral("on") : QStringLiteral("off"), toolTip));
 }
 
 int requestCount(const LoopbackServer &server, const QString &path)
@@ -128,7 +138,12 @@ private:
             && requestCount(m_server, updateCheckPath) == 0)
             return;
         // The two start-up records leave with the network tasks.
-        if (m_scenario == QLatin1String("consent") && requestCount(m_server, recordPath) < 2)
+        if ((m_scenario == QLatin1String("consent") || m_scenario == QLatin1String("services"))
+            && requestCount(m_server, recordPath) < 2)
+            return;
+        if (m_scenario == QLatin1String("services")
+            && !qEnvironmentVariableIsSet("VELTRANE_APP_NO_ADDRESSES")
+            && requestCount(m_server, updateCheckPath) == 0)
             return;
         m_done = true;
         // Outside this timer's slot, so that the poll answers the dialogs
@@ -144,6 +159,8 @@ private:
         }
         if (m_scenario == QLatin1String("commands"))
             runCommands();
+        if (m_scenario == QLatin1String("services"))
+            listServices();
         for (GMainWindow *window : m_application.documentWindows())
             printLine(QStringLiteral("window ") + window->fileName());
         m_application.closeAllWindowsAndQuit();
@@ -157,6 +174,23 @@ private:
         m_application.helpMenuActions().constLast()->trigger();
         if (!QTest::qWaitFor([this, boxesBefore] { return m_boxes > boxesBefore; }, 20000))
             printLine(QStringLiteral("no answer to the update check"));
+    }
+
+    void listServices()
+    {
+        for (QAction *action : m_application.helpMenuActions())
+            printService(action->text(), action->isEnabled(), action->toolTip());
+        const auto *loaderLink = m_application.documentWindows().constFirst()->findChild<QLabel *>(
+            QStringLiteral("downloadLabel"));
+        printService(QStringLiteral("Download loader code"), loaderLink->isVisible(),
+                     loaderLink->toolTip());
+        const Preferences preferences(nullptr);
+        const auto *automatic
+            = preferences.findChild<QCheckBox *>(QStringLiteral("autoUpdatesCheckBox"));
+        printService(automatic->text().trimmed(), automatic->isEnabled() && automatic->isChecked(),
+                     automatic->toolTip());
+        printService(QStringLiteral("automatic update check sent"),
+                     requestCount(m_server, updateCheckPath) > 0, QString());
     }
 
     VeltraneApplication &m_application;
@@ -197,9 +231,12 @@ int runLaunchChild(int argc, char *argv[])
     QSslConfiguration::setDefaultConfiguration(server.trustingConfiguration());
     server.setRoute(recordPath, LoopbackResponse());
     server.setRoute(feedbackPath, LoopbackResponse {200, {}, "OK", 0, false});
-    const QString base = server.url(LoopbackServer::Https, QString()).toString();
-    qputenv("VELTRANE_WEB_BASE_URL", base.toUtf8());
-    qputenv("VELTRANE_API_BASE_URL", base.toUtf8());
+    if (!qEnvironmentVariableIsSet("VELTRANE_APP_NO_ADDRESSES")) {
+        const QString base = server.url(LoopbackServer::Https, QString()).toString();
+        qputenv("VELTRANE_WEB_BASE_URL", base.toUtf8());
+        qputenv("VELTRANE_API_BASE_URL", base.toUtf8());
+        application.updateServiceActions();
+    }
     // The build's client has no tracking id; this one posts to the server.
     Metrics::setAnalyticsUrlOverride(server.url(LoopbackServer::Https, recordPath));
     Metrics::initialize(testTrackingId);

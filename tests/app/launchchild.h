@@ -11,8 +11,12 @@
 //               publishes the first window's document and quits
 //   feedback    opens the feedback form before the launch and sends it
 //   commands    runs the Preferences and the Check for updates actions
+//   services    after the network tasks, lists the commands that need the
+//               maker's addresses; VELTRANE_APP_NO_ADDRESSES leaves the
+//               addresses empty, as in a default build
 //
 // Lines: "clipboard shared|own", "box <title>|<text>", "boxformat plain|markup",
 // "dialog <class> parent <class or none>", "window <file>", "shown <count>",
-// "event <name>", "request <path> <base64 body>".
+// "event <name>", "request <path> <base64 body>",
+// "service <command>|<on or off>|<tool tip>".
 int runLaunchChild(int argc, char *argv[]);

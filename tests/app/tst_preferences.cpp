@@ -99,6 +99,8 @@ void TestPreferences::initTestCase()
     QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
     m_server.setRoute(QStringLiteral("/p"), LoopbackResponse());
     Metrics::setAnalyticsUrlOverride(m_server.url(LoopbackServer::Https, QStringLiteral("/p")));
+    // The update options need a web site to check.
+    qputenv("VELTRANE_WEB_BASE_URL", "https://www.veltrane.test");
 }
 
 void TestPreferences::init()

@@ -31,6 +31,7 @@ struct ChildRun
     QStringList windows;
     int shown = -1;
     QStringList events;
+    QStringList services;
     // Path and body of every request the child's server received.
     QList<QPair<QString, QByteArray>> requests;
 
@@ -63,6 +64,8 @@ ChildRun parse(const QByteArray &output)
             run.shown = rest.toInt();
         else if (kind == QLatin1String("event"))
             run.events << rest;
+        else if (kind == QLatin1String("service"))
+            run.services << rest;
         else if (kind == QLatin1String("request"))
             run.requests << qMakePair(
                 rest.section(QLatin1Char(' '), 0, 0),
@@ -88,8 +91,9 @@ QString programWithoutExporters(const QTemporaryDir &dir)
 
 // The application class in processes of its own: the launch with its
 // command line, the network tasks and the quit, the usage records against
-// the consent text, and the feedback command. Every child has its own home
-// folder and a loopback server for all its traffic.
+// the consent text, the feedback command, and the commands that need the
+// maker's addresses, in a default build and with addresses. Every child has
+// its own home folder and a loopback server for all its traffic.
 class TestVeltraneApplication : public QObject
 {
     Q_OBJECT
@@ -105,11 +109,14 @@ private Q_SLOTS:
     void preferencesAndUpdateCheckCommands();
     void feedbackCarriesTheLastExporter_data();
     void feedbackCarriesTheLastExporter();
+    void serviceCommandsFollowTheAddresses_data();
+    void serviceCommandsFollowTheAddresses();
 
 private:
     ChildRun runChild(const QString &scenario, const QStringList &arguments,
                       const QHash<QString, QString> &settings = {}, bool consent = false,
-                      const QString &program = QString());
+                      const QString &program = QString(),
+                      const QStringList &setVariables = QStringList());
 
     QTemporaryDir m_projects;
     QString m_project;
@@ -134,7 +141,7 @@ void TestVeltraneApplication::initTestCase()
 
 ChildRun TestVeltraneApplication::runChild(const QString &scenario, const QStringList &arguments,
                                            const QHash<QString, QString> &settings, bool consent,
-                                           const QString &program)
+                                           const QString &program, const QStringList &setVariables)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -146,6 +153,8 @@ ChildRun TestVeltraneApplication::runChild(const QString &scenario, const QStrin
         environment.insert(QStringLiteral("VELTRANE_APP_CONSENT"), QStringLiteral("1"));
     for (auto it = settings.cbegin(); it != settings.cend(); ++it)
         environment.insert(QStringLiteral("VELTRANE_APP_SETTING_") + it.key(), it.value());
+    for (const QString &variable : setVariables)
+        environment.insert(variable, QStringLiteral("1"));
 
     QProcess child;
     child.setProcessEnvironment(environment);
@@ -348,6 +357,49 @@ void TestVeltraneApplication::feedbackCarriesTheLastExporter()
                  .replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"))
                  .contains(expected),
              body.constData());
+}
+
+void TestVeltraneApplication::serviceCommandsFollowTheAddresses_data()
+{
+    QTest::addColumn<bool>("addresses");
+    QTest::addColumn<QStringList>("services");
+
+    const QString noWebSite = QStringLiteral("This build has no web site address");
+    const QString noWebApi = QStringLiteral("This build has no web API address");
+    QTest::newRow("default build: no addresses")
+        << false
+        << QStringList {"Documentation...|off|" + noWebApi,
+                        "Tutorials...|off|" + noWebApi,
+                        "License Agreements...|on|License Agreements",
+                        "Acknowledgements...|on|Acknowledgements",
+                        "Send feedback ...|off|" + noWebApi,
+                        "Check for updates ...|off|" + noWebSite,
+                        "Download loader code|off|",
+                        "Automatically check for updates|off|" + noWebSite,
+                        "automatic update check sent|off|"};
+    QTest::newRow("loopback addresses")
+        << true
+        << QStringList {"Documentation...|on|Documentation",
+                        "Tutorials...|on|Tutorials",
+                        "License Agreements...|on|License Agreements",
+                        "Acknowledgements...|on|Acknowledgements",
+                        "Send feedback ...|on|Send feedback",
+                        "Check for updates ...|on|Check for updates",
+                        "Download loader code|on|",
+                        "Automatically check for updates|on|",
+                        "automatic update check sent|on|"};
+}
+
+void TestVeltraneApplication::serviceCommandsFollowTheAddresses()
+{
+    QFETCH(bool, addresses);
+    QFETCH(QStringList, services);
+
+    const ChildRun run
+        = runChild(QStringLiteral("services"), {}, {}, true, QString(),
+                   addresses ? QStringList() : QStringList {"VELTRANE_APP_NO_ADDRESSES"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.services, services);
 }
 
 int main(int argc, char *argv[])

@@ -198,10 +198,17 @@ void LoopbackServer::answer(QTcpSocket *socket, const LoopbackResponse &response
 {
     QByteArray message = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + reasonPhrase(response.status) + "\r\n";
-    message += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    // A streamed body is not announced: it ends when the connection does.
+    if (response.streamedSize <= 0)
+        message += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     message += "Connection: close\r\n";
     for (const auto &header : response.headers)
         message += header.first + ": " + header.second + "\r\n";
+    if (response.streamedSize > 0) {
+        socket->write(message + "\r\n");
+        stream(socket, response.body, response.streamedSize);
+        return;
+    }
     if (response.stallAfter >= 0) {
         socket->write(message + "\r\n" + response.body.left(response.stallAfter));
         return;
@@ -209,4 +216,23 @@ void LoopbackServer::answer(QTcpSocket *socket, const LoopbackResponse &response
     message += "\r\n" + response.body;
     socket->write(message);
     socket->disconnectFromHost();
+}
+
+void LoopbackServer::stream(QTcpSocket *socket, const QByteArray &chunk, qint64 size)
+{
+    // At most this much waits in the socket's own buffer at any time.
+    constexpr qint64 pendingLimit = 64 * 1024;
+    auto remaining = std::make_shared<qint64>(size);
+    auto writeMore = [this, socket, chunk, remaining] {
+        while (*remaining > 0 && socket->bytesToWrite() < pendingLimit) {
+            const QByteArray piece = chunk.left(int(qMin<qint64>(chunk.size(), *remaining)));
+            socket->write(piece);
+            *remaining -= piece.size();
+            m_streamedBytes += piece.size();
+        }
+        if (*remaining == 0)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, writeMore);
+    writeMore();
 }

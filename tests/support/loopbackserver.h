@@ -36,6 +36,9 @@ struct LoopbackRequest
 // The answer of one route. A delay answers late; never keeps the connection
 // open without an answer until the client gives up; stallAfter sends the
 // headers and that many bytes of the body, then keeps the connection open.
+// A positive streamedSize repeats the body up to that many bytes without
+// announcing the length, written only as fast as the client takes them, so
+// a huge answer costs the server no memory.
 struct LoopbackResponse
 {
     int status = 200;
@@ -44,6 +47,7 @@ struct LoopbackResponse
     int delayMilliseconds = 0;
     bool never = false;
     int stallAfter = -1;
+    qint64 streamedSize = 0;
 
     static LoopbackResponse redirect(const QByteArray &location, int status = 302);
 };
@@ -74,6 +78,8 @@ public:
     void setRoute(const QString &path, const LoopbackResponse &response);
     QList<LoopbackRequest> requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
+    // The body bytes of streamed answers handed to the network so far.
+    qint64 streamedBytes() const { return m_streamedBytes; }
 
     // The default configuration with the throw-away authority as the only
     // trusted one; tests install it with QSslConfiguration::setDefaultConfiguration.
@@ -86,10 +92,12 @@ private:
     void acceptConnections(QTcpServer *listener, bool secure);
     void readRequest(QTcpSocket *socket, QByteArray *buffer, bool secure);
     void answer(QTcpSocket *socket, const LoopbackResponse &response);
+    void stream(QTcpSocket *socket, const QByteArray &chunk, qint64 size);
 
     std::unique_ptr<TestCertificates> m_certificates;
     QTcpServer *m_listeners[3] = {};
     QHash<QString, LoopbackResponse> m_routes;
     QList<LoopbackRequest> m_requests;
     QString m_error;
+    qint64 m_streamedBytes = 0;
 };

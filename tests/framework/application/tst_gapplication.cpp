@@ -593,23 +593,30 @@ void TestGApplication::escapedErrorsReachTheCriticalBox()
 void TestGApplication::networkTasksAfterTheLaunch_data()
 {
     QTest::addColumn<bool>("autoUpdates");
+    QTest::addColumn<bool>("webSite");
     QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("updates on") << true
+    QTest::newRow("updates on") << true << true
                                 << QStringList {"session-start", "crash-report", "update-check",
                                                 "usage-release"};
     QTest::newRow("updates off: usage records still go")
-        << false << QStringList {"session-start", "crash-report", "usage-release"};
+        << false << true << QStringList {"session-start", "crash-report", "usage-release"};
+    QTest::newRow("updates on, but no web site to check")
+        << true << false << QStringList {"session-start", "crash-report", "usage-release"};
 }
 
 void TestGApplication::networkTasksAfterTheLaunch()
 {
     QFETCH(bool, autoUpdates);
+    QFETCH(bool, webSite);
     QFETCH(QStringList, calls);
     GSettings().setAutoUpdatesEnabled(autoUpdates);
+    if (!webSite)
+        qunsetenv("VELTRANE_WEB_BASE_URL");
     RecordingOnlineServices::calls.clear();
     application()->launchAsync();
     application()->launchAsyncNetworkTasks();
+    qputenv("VELTRANE_WEB_BASE_URL", "http://127.0.0.1:9");
     QCOMPARE(RecordingOnlineServices::calls, calls);
     QVERIFY(!GSettings().firstStart());
     GSettings().setAutoUpdatesEnabled(true);
@@ -750,6 +757,7 @@ int main(int argc, char *argv[])
 {
     isolateTestEnvironment();
     qputenv("VELTRANE_API_BASE_URL", "http://127.0.0.1:9");
+    qputenv("VELTRANE_WEB_BASE_URL", "http://127.0.0.1:9");
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
     GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());

@@ -196,6 +196,8 @@ private Q_SLOTS:
 
     void sendButtonFollowsTheCurrentTab_data();
     void sendButtonFollowsTheCurrentTab();
+    void withoutAnAddressTheFormSaysSoAndTakesNothing_data();
+    void withoutAnAddressTheFormSaysSoAndTakesNothing();
     void postsTheDocumentOfEachKind_data();
     void postsTheDocumentOfEachKind();
     void asksForTheAddressOnRequestTabs_data();
@@ -291,6 +293,31 @@ void TestFeedbackDialog::sendButtonFollowsTheCurrentTab()
     chooseTab(dialog, tab == 0 ? 1 : 0);
     chooseTab(dialog, tab);
     QCOMPARE(send->isEnabled(), enabled);
+}
+
+void TestFeedbackDialog::withoutAnAddressTheFormSaysSoAndTakesNothing_data()
+{
+    QTest::addColumn<bool>("crashReport");
+
+    QTest::newRow("feedback") << false;
+    QTest::newRow("crash report") << true;
+}
+
+void TestFeedbackDialog::withoutAnAddressTheFormSaysSoAndTakesNothing()
+{
+    QFETCH(bool, crashReport);
+    urlProvider()->endpoint = QUrl();
+    FeedbackDialog dialog(nullptr, {}, {}, crashReport ? QStringLiteral("log") : QString());
+    dialog.show();
+    const auto *notice = dialog.findChild<QLabel *>(QStringLiteral("cannotSendNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY2(notice->text().startsWith(QStringLiteral("This build cannot send feedback")),
+             qPrintable(notice->text()));
+    QVERIFY(!field<QPushButton>(dialog, "sendButton")->isEnabled());
+    QVERIFY(!field<QCheckBox>(dialog, "includeMail")->isEnabled());
+    const char *input = crashReport ? "description" : "message";
+    QVERIFY(!field<QTextEdit>(dialog, input)->isEnabled());
 }
 
 void TestFeedbackDialog::postsTheDocumentOfEachKind_data()
