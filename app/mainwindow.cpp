@@ -306,9 +306,9 @@ bool MainWindow::isModified() const
     return m_model->isModified();
 }
 
-void MainWindow::saveAdditionalSettings(GSettingsBase &) { }
+void MainWindow::saveAdditionalSettings(GSettings &) { }
 
-void MainWindow::restoreAdditionalSettings(GSettingsBase &) { }
+void MainWindow::restoreAdditionalSettings(GSettings &) { }
 
 void MainWindow::publish()
 {

@@ -59,8 +59,8 @@ public Q_SLOTS:
     void publish();
 
 protected:
-    void saveAdditionalSettings(GSettingsBase &settings) override;
-    void restoreAdditionalSettings(GSettingsBase &settings) override;
+    void saveAdditionalSettings(GSettings &settings) override;
+    void restoreAdditionalSettings(GSettings &settings) override;
 
 private:
     void createPanes();

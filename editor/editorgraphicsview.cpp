@@ -98,10 +98,10 @@ QPoint EditorGraphicsView::viewportCenter() const
     return QPoint((viewport()->width() - 1) / 2, (viewport()->height() - 1) / 2);
 }
 
-void EditorGraphicsView::zoomTo(double value, ZoomOrigin origin)
+void EditorGraphicsView::zoomTo(double value, ZoomWidget::ZoomOrigin origin)
 {
     m_zoom = value;
-    if (origin != ZoomAtMouse) {
+    if (origin != ZoomWidget::ZoomAtMouse) {
         const QPointF center = mapToScene(viewportCenter());
         setTransform(zoomTransform());
         centerOn(center);
@@ -172,7 +172,7 @@ bool EditorGraphicsView::event(QEvent *event)
         const double wanted = pinch->scaleFactor() * m_zoom;
         const double zoom
             = std::isnan(wanted) ? minimumZoom : qBound(minimumZoom, wanted, maximumZoom);
-        zoomTo(zoom, ZoomAtMouse);
+        zoomTo(zoom, ZoomWidget::ZoomAtMouse);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorscene.h"
+#include "zoomwidget.h"
 
 #include <QGraphicsView>
 #include <QList>
@@ -25,11 +26,6 @@ public:
     enum InteractionMode { PanMode, RubberBandMode, EditMode, ViewMode, SelectMode };
     Q_ENUM(InteractionMode)
 
-    // Where a zoom step is centred. Every value other than ZoomAtMouse
-    // counts as ZoomAtCenter.
-    enum ZoomOrigin { ZoomAtMouse = 0, ZoomAtCenter = 1 };
-    Q_ENUM(ZoomOrigin)
-
     // The range that pinches keep to; zoom controls offer the same.
     static constexpr double minimumZoom = 0.1;
     static constexpr double maximumZoom = 10.0;
@@ -40,7 +36,7 @@ public:
     bool isYAxisFlipped() const { return m_yAxisFlipped; }
 
     // Binds a zoom control both ways. The control has the signals
-    // zoomScaleChanged(double, ZoomOrigin), fitInView() and
+    // zoomScaleChanged(double, ZoomWidget::ZoomOrigin), fitInView() and
     // autoFitChanged(bool) and the slots setZoom(double), mouseZoom(int),
     // setAutoFitVisible(bool) and setAutoFit(bool). The control shows a
     // factor before it announces it and ignores a factor equal to its own,
@@ -64,7 +60,7 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     // The factor is not limited here; callers keep it in range.
-    void zoomTo(double value, EditorGraphicsView::ZoomOrigin origin);
+    void zoomTo(double value, ZoomWidget::ZoomOrigin origin);
     void triggerAutoFit();
     virtual void fitInView();
     void setAutoFit(bool autoFit);
@@ -118,7 +114,8 @@ private:
 template<class ZoomControl> void EditorGraphicsView::bindZoomWidget(ZoomControl *control)
 {
     m_zoomWidgetConnections
-        << connect(control, qOverload<double, ZoomOrigin>(&ZoomControl::zoomScaleChanged), this,
+        << connect(control,
+                   qOverload<double, ZoomWidget::ZoomOrigin>(&ZoomControl::zoomScaleChanged), this,
                    &EditorGraphicsView::zoomTo)
         << connect(control, &ZoomControl::fitInView, this, &EditorGraphicsView::fitInView)
         << connect(control, &ZoomControl::autoFitChanged, this, &EditorGraphicsView::setAutoFit)

@@ -66,10 +66,14 @@ void FixtureEditorScene::handleDeactivated(ShapeHandle *handle)
 void FixtureEditorScene::setCurrentShape(Shape *p)
 {
     m_currentShape = p;
-    for (Shape *shape : qAsConst(m_shapes))
+    for (Shape *shape : qAsConst(m_shapes)) {
+        shape->setRotateMode(false);
         shape->setCurrent(false);
-    if (p)
+    }
+    if (p) {
+        p->setRotateMode(m_rotateMode);
         p->setCurrent(true);
+    }
     Q_EMIT currentShapeChanged(p);
     Q_EMIT currentFixtureChanged(p ? p->fixture() : nullptr);
 }

@@ -51,6 +51,10 @@ public:
     void commitMovedHandles(const QList<ShapeHandle *> &handles);
     QPointF visibleCenter() const;
 
+Q_SIGNALS:
+    // Declared for an anchor tool that reports its moves; nothing emits it.
+    void anchorPointMoved(QPointF from, QPointF to);
+
 public Q_SLOTS:
     void setCurrentShape(Shape *p);
     void selectFirstFixture();

@@ -8,3 +8,9 @@ void GGraphicsPolygonItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event
 {
     ownerShape()->itemDoubleClicked(event);
 }
+
+void GGraphicsPolygonItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    QGraphicsPolygonItem::contextMenuEvent(event);
+    ownerShape()->itemContextMenu(event);
+}

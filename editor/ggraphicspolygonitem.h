@@ -14,4 +14,6 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    // The base leaves the event ignored, so the scene still offers its menu.
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 };

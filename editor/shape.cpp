@@ -19,6 +19,12 @@ Shape::Shape(FixtureEditorScene *scene) : m_scene(scene)
 
 Shape::~Shape() = default;
 
+void Shape::beginRotation() { }
+
+void Shape::commitRotation() { }
+
+void Shape::handlePressed(ShapeHandle *) { }
+
 void Shape::handleMoved(ShapeHandle *) { }
 
 void Shape::handleActivated(ShapeHandle *handle)
@@ -43,7 +49,11 @@ void Shape::itemReleased(QGraphicsSceneMouseEvent *)
     commitChange(tr("move shape"));
 }
 
+void Shape::itemMoved(QGraphicsSceneMouseEvent *) { }
+
 void Shape::itemDoubleClicked(QGraphicsSceneMouseEvent *) { }
+
+void Shape::itemContextMenu(QGraphicsSceneContextMenuEvent *) { }
 
 void Shape::handleContextMenu(ShapeHandle *, QGraphicsSceneContextMenuEvent *) { }
 

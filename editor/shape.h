@@ -26,6 +26,12 @@ public:
     virtual void commitChange(const QString &undoText) = 0;
     virtual void flipHorizontally() = 0;
     virtual void flipVertically() = 0;
+    // For a tool that turns outlines; the editor has none. Only a polygon
+    // commits, as "rotate", the outline its item shows.
+    virtual void beginRotation();
+    virtual void commitRotation();
+    // A handle is pressed without Ctrl, before the press selects it.
+    virtual void handlePressed(ShapeHandle *handle);
     // The handle was released, or moved by keys or typed coordinates.
     virtual void handleMoved(ShapeHandle *handle);
     virtual void handleActivated(ShapeHandle *handle);
@@ -35,7 +41,9 @@ public:
     virtual QAbstractGraphicsShapeItem *graphicsItem() const = 0;
     virtual void itemPressed(QGraphicsSceneMouseEvent *event);
     virtual void itemReleased(QGraphicsSceneMouseEvent *event);
+    virtual void itemMoved(QGraphicsSceneMouseEvent *event);
     virtual void itemDoubleClicked(QGraphicsSceneMouseEvent *event);
+    virtual void itemContextMenu(QGraphicsSceneContextMenuEvent *event);
     virtual void handleContextMenu(ShapeHandle *handle, QGraphicsSceneContextMenuEvent *event);
     virtual void sceneContextMenu(QGraphicsSceneContextMenuEvent *event);
     virtual void sceneDoubleClicked(QGraphicsSceneMouseEvent *event);
@@ -43,6 +51,10 @@ public:
 
     void setCurrent(bool current);
     bool isCurrent() const { return m_current; }
+    // The scene's rotate mode while the shape is current, else off; it
+    // changes nothing on the shape.
+    void setRotateMode(bool on) { m_rotateMode = on; }
+    bool isRotateMode() const { return m_rotateMode; }
     // The graphics item was pressed without modifiers.
     void announceActivated();
     void updateSceneRect();
@@ -59,4 +71,5 @@ public Q_SLOTS:
 private:
     FixtureEditorScene *m_scene;
     bool m_current = false;
+    bool m_rotateMode = false;
 };

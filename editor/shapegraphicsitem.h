@@ -28,6 +28,12 @@ protected:
             event->ignore();
     }
 
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        ItemBase::mouseMoveEvent(event);
+        m_shape->itemMoved(event);
+    }
+
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
     {
         ItemBase::mouseReleaseEvent(event);

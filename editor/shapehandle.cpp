@@ -97,6 +97,8 @@ void ShapeHandle::mousePressEvent(QGraphicsSceneMouseEvent *event)
             m_shape->handleRemoveRequested(this);
         return;
     }
+    if (m_shape)
+        m_shape->handlePressed(this);
     QGraphicsItem::mousePressEvent(event);
 }
 

@@ -114,6 +114,12 @@ void ShapePolygon::flipVertically()
     commitChange(tr("flip vertically"));
 }
 
+void ShapePolygon::commitRotation()
+{
+    // The outline as a rotation left it, without folding in the item offset.
+    m_fixture->changePolygon(tr("rotate"), m_item->polygon());
+}
+
 void ShapePolygon::handleMoved(ShapeHandle *)
 {
     commitChange(tr("move vertex"));

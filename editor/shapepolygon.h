@@ -24,6 +24,7 @@ public:
     void commitChange(const QString &undoText) override;
     void flipHorizontally() override;
     void flipVertically() override;
+    void commitRotation() override;
     void handleMoved(ShapeHandle *handle) override;
     void handleRemoveRequested(ShapeHandle *handle) override;
     Fixture *fixture() const override;

@@ -226,7 +226,7 @@ void TracerDialog::restoreSettings()
     m_alphaThresholdSpinBox->setValue(int(settings.value(alphaThresholdKey, 0).toFloat()));
     m_animationTraceMode->setCurrentIndex(settings.value(animationTraceModeKey, 1).toInt());
     m_graphicsView->zoomTo(storedZoom(settings.value(zoomKey, 1.0), m_zoomWidget->zoomSteps()),
-                           EditorGraphicsView::ZoomAtCenter);
+                           ZoomWidget::ZoomAtCenter);
     restoreGeometry(settings.value(windowGeometryKey).toByteArray());
     settings.endGroup();
 }

@@ -178,7 +178,7 @@ void ZoomWidget::sliderValueChanged(int value)
         return;
     uncheckAutoFit();
     m_zoom = value / 100.0;
-    Q_EMIT zoomScaleChanged(m_zoom, EditorGraphicsView::ZoomAtCenter);
+    Q_EMIT zoomScaleChanged(m_zoom, ZoomAtCenter);
 }
 
 void ZoomWidget::zoomIn()
@@ -188,7 +188,7 @@ void ZoomWidget::zoomIn()
     for (const double step : qAsConst(m_zoomSteps)) {
         if (step > current) {
             setZoom(step);
-            Q_EMIT zoomScaleChanged(step, EditorGraphicsView::ZoomAtCenter);
+            Q_EMIT zoomScaleChanged(step, ZoomAtCenter);
             return;
         }
     }
@@ -204,14 +204,14 @@ void ZoomWidget::zoomOut()
             step = candidate;
     }
     setZoom(step);
-    Q_EMIT zoomScaleChanged(step, EditorGraphicsView::ZoomAtCenter);
+    Q_EMIT zoomScaleChanged(step, ZoomAtCenter);
 }
 
 void ZoomWidget::zoom100()
 {
     uncheckAutoFit();
     setZoom(1.0);
-    Q_EMIT zoomScaleChanged(1.0, EditorGraphicsView::ZoomAtCenter);
+    Q_EMIT zoomScaleChanged(1.0, ZoomAtCenter);
 }
 
 void ZoomWidget::zoomFit()
@@ -233,5 +233,5 @@ void ZoomWidget::mouseZoom(int delta)
     if ((old < 1 && zoomValue > 1) || (old > 1 && zoomValue < 1))
         zoomValue = 1;
     setZoom(zoomValue);
-    Q_EMIT zoomScaleChanged(m_zoom, EditorGraphicsView::ZoomAtMouse);
+    Q_EMIT zoomScaleChanged(m_zoom, ZoomAtMouse);
 }

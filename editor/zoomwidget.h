@@ -1,7 +1,5 @@
 #pragma once
 
-#include "editorgraphicsview.h"
-
 #include <QList>
 #include <QWidget>
 
@@ -21,6 +19,11 @@ class ZoomWidget : public QWidget
     Q_OBJECT
 
 public:
+    // Where a requested zoom is centred. A view treats every value other
+    // than ZoomAtMouse as ZoomAtCenter.
+    enum ZoomOrigin { ZoomAtMouse = 0, ZoomAtCenter = 1 };
+    Q_ENUM(ZoomOrigin)
+
     // The extended range adds steps up to 50 and lets the edit reach 5000 %.
     ZoomWidget(QWidget *parent, bool extendedRange);
     ~ZoomWidget() override;
@@ -33,8 +36,7 @@ public:
 
 Q_SIGNALS:
     // The user asked for a factor; always emitted with both arguments.
-    void zoomScaleChanged(double zoomValue,
-                          EditorGraphicsView::ZoomOrigin origin = EditorGraphicsView::ZoomAtCenter);
+    void zoomScaleChanged(double zoomValue, ZoomWidget::ZoomOrigin origin = ZoomAtCenter);
     void autoFitChanged(bool enabled);
     void fitInView();
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 class GAction;
-class GSettingsBase;
+class GSettings;
 class QMenu;
 
 // The base of a document window: one window, one document. The derived
@@ -61,8 +61,8 @@ public Q_SLOTS:
     void editMenuAboutToShow();
 
 protected:
-    virtual void saveAdditionalSettings(GSettingsBase &settings) = 0;
-    virtual void restoreAdditionalSettings(GSettingsBase &settings) = 0;
+    virtual void saveAdditionalSettings(GSettings &settings) = 0;
+    virtual void restoreAdditionalSettings(GSettings &settings) = 0;
     virtual void windowAboutToClose();
     void closeEvent(QCloseEvent *event) override;
 

@@ -1,9 +1,9 @@
 #include "grecentfileprovider.h"
 
 #include "filetools.h"
+#include "gaction.h"
 #include "gsettings.h"
 
-#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -18,7 +18,7 @@ GRecentFileProvider *GRecentFileProvider::instance()
 GRecentFileProvider::GRecentFileProvider()
 {
     for (int i = 0; i < maximumEntries; ++i) {
-        auto *action = new QAction(this);
+        auto *action = new GAction(this);
         action->setVisible(false);
         connect(action, &QAction::triggered, this, &GRecentFileProvider::openRecentFile);
         m_actions.append(action);
@@ -28,7 +28,7 @@ GRecentFileProvider::GRecentFileProvider()
 
 void GRecentFileProvider::fillMenu(QMenu *menu)
 {
-    menu->addActions(m_actions);
+    menu->addActions(actions());
 }
 
 void GRecentFileProvider::addFile(const QString &path)
@@ -88,6 +88,11 @@ void GRecentFileProvider::refresh()
             action->setToolTip(QString());
         }
     }
+}
+
+QList<QAction *> GRecentFileProvider::actions() const
+{
+    return QList<QAction *>(m_actions.cbegin(), m_actions.cend());
 }
 
 void GRecentFileProvider::openRecentFile()

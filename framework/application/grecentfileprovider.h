@@ -5,14 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+class GAction;
 class QAction;
 class QMenu;
 
 // The process-wide list of recently used files, offered as five shared
-// actions that every File menu and the start page reuse. Only files that
-// still exist are shown; the stored list keeps the others. The actions are
-// the provider's children and are never replaced, so menus filled once stay
-// current.
+// framework actions that every File menu and the start page reuse. Only
+// files that still exist are shown; the stored list keeps the others. The
+// actions are the provider's children and are never replaced, so menus
+// filled once stay current.
 class GRecentFileProvider : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     // Empty when no entry is shown.
     QString mostRecentFile() const;
     QStringList displayNames() const { return m_displayNames; }
-    QList<QAction *> actions() const { return m_actions; }
+    QList<QAction *> actions() const;
 
     void refresh();
 
@@ -52,6 +53,6 @@ private:
     bool passesSuffixFilter(const QString &path) const;
 
     QStringList m_displayNames;
-    QList<QAction *> m_actions;
+    QList<GAction *> m_actions;
     QString m_suffixFilter;
 };

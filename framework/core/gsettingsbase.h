@@ -85,6 +85,8 @@ public:
     void setUiLanguage(const QString &language);
 
     bool isHelpItemNotYetDisplayed(const QString &id) const;
+    // Another name for isHelpItemNotYetDisplayed; callers use both.
+    bool isHelpItemNew(const QString &id) const { return isHelpItemNotYetDisplayed(id); }
     void setHelpItemDisplayed(const QString &id);
 
     int usageCount(const QString &name) const;

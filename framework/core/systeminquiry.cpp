@@ -40,7 +40,7 @@ QString SystemInquiry::formFactor() const
     return QStringLiteral("unknown");
 }
 
-QString SystemInquiry::environment() const
+QString SystemInquiry::packaging() const
 {
     return QString();
 }
@@ -50,7 +50,7 @@ QString SystemInquiry::displayServer() const
     return QString();
 }
 
-QString SystemInquiry::cpuType(bool *flag) const
+QString SystemInquiry::cpuArchitecture(bool *flag) const
 {
     if (flag)
         *flag = false;

@@ -23,14 +23,14 @@ public:
     virtual QString osVersion() const = 0;
     virtual QString osMainVersion() const = 0;
     // MiB, rounded to whole GiB.
-    virtual int systemMemory() const = 0;
+    virtual unsigned int memorySize() const = 0;
     virtual QString cpuName() const;
     virtual QString formFactor() const;
-    virtual QString environment() const;
+    virtual QString packaging() const;
     virtual QString displayServer() const;
     // The processor family of the running build ("intel", "arm" or Qt's
     // architecture name); the flag, when given, is set to false.
-    virtual QString cpuType(bool *flag = nullptr) const;
+    virtual QString cpuArchitecture(bool *flag = nullptr) const;
 
     static QString cpuTypeForArchitecture(const QString &architecture);
 };

@@ -92,10 +92,10 @@ QString SystemInquiryLinux::osMainVersion() const
     return version.split(QLatin1Char('.')).first();
 }
 
-int SystemInquiryLinux::systemMemory() const
+unsigned int SystemInquiryLinux::memorySize() const
 {
     const qint64 bytes = qint64(sysconf(_SC_PHYS_PAGES)) * qint64(sysconf(_SC_PAGESIZE));
-    return roundedMemory(bytes / (1024 * 1024));
+    return static_cast<unsigned int>(roundedMemory(bytes / (1024 * 1024)));
 }
 
 QString SystemInquiryLinux::cpuName() const
@@ -126,7 +126,7 @@ QString SystemInquiryLinux::formFactor() const
     return QStringLiteral("desktop");
 }
 
-QString SystemInquiryLinux::environment() const
+QString SystemInquiryLinux::packaging() const
 {
     return flatpak ? QStringLiteral("flatpak") : QStringLiteral("native");
 }

@@ -44,7 +44,7 @@ QHash<QString, QVariant> UsageFacts::startFacts()
     facts.insert(QStringLiteral("country="), QStringLiteral("country_iso"));
     facts.insert(QStringLiteral("dark mode"), isDarkMode() ? 1 : 0);
     facts.insert(QStringLiteral("days since first start"), daysSinceFirstStart());
-    facts.insert(QStringLiteral("environment"), inquiry->environment());
+    facts.insert(QStringLiteral("environment"), inquiry->packaging());
     facts.insert(QStringLiteral("display server"), inquiry->displayServer());
     return facts;
 }
@@ -55,10 +55,10 @@ void UsageFacts::addSystemFacts(QHash<QString, QVariant> &properties)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(0, 0);
     properties.insert(QStringLiteral("os type"), inquiry->osType());
-    properties.insert(QStringLiteral("cpu"), inquiry->cpuType());
+    properties.insert(QStringLiteral("cpu"), inquiry->cpuArchitecture());
     properties.insert(QStringLiteral("cpu name"), inquiry->cpuName());
     properties.insert(QStringLiteral("cpu cores"), QThread::idealThreadCount());
-    properties.insert(QStringLiteral("system memory"), inquiry->systemMemory());
+    properties.insert(QStringLiteral("system memory"), inquiry->memorySize());
     properties.insert(QStringLiteral("form factor"), inquiry->formFactor());
     properties.insert(QStringLiteral("screen width"), screenSize.width());
     properties.insert(QStringLiteral("screen height"), screenSize.height());

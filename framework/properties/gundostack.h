@@ -15,4 +15,9 @@ public:
     // The done commands, numbered from 0, and the clean index, as warnings of
     // the channel "GUndoStack"; undone commands are not listed.
     void dumpToLog() const;
+
+    // The stack's own operations, unchanged.
+    void beginMacro(const QString &text) { QUndoStack::beginMacro(text); }
+    void endMacro() { QUndoStack::endMacro(); }
+    void push(QUndoCommand *command) { QUndoStack::push(command); }
 };

@@ -21,20 +21,42 @@ GBitEditor::GBitEditor(QWidget *parent, int initialRows, int bitCount)
 {
     grid->setSpacing(1);
     grid->setColumnStretch(0, nameColumnStretch);
-
-    auto *caption = new QLabel(tr("Bit's name"), this);
-    grid->addWidget(caption, 0, 0);
-    headerLabels.append(caption);
-    for (int bit = 0; bit < bits; ++bit) {
-        auto *nameEdit = new QLineEdit(this);
-        nameEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(nameEdit, bit + 1, 0);
-        bitNameEdits.append(nameEdit);
-        connect(nameEdit, &QLineEdit::textEdited, this, &GBitEditor::labelEdited);
-    }
+    buildNameColumn();
     for (int row = 0; row < initialRows; ++row)
         buildRow(row);
     setLabels(QStringList());
+}
+
+void GBitEditor::setBitCount(int bitCount)
+{
+    if (bitCount == bits || bitCount < 0 || bitCount > fullWidth)
+        return;
+    QStringList names;
+    for (const QLineEdit *nameEdit : qAsConst(bitNameEdits))
+        names.append(nameEdit->text());
+    QStringList rowLabels;
+    QList<uint> values;
+    QList<bool> hexShown;
+    for (int row = 0; row < rows; ++row) {
+        rowLabels.append(headerLabels.at(row + 1)->text());
+        values.append(getValueFromBoxes(row));
+        hexShown.append(!hexEdits.at(row)->text().isEmpty());
+    }
+
+    removeAllWidgets();
+    bits = bitCount;
+    buildNameColumn();
+    for (int row = 0; row < rows; ++row)
+        buildRow(row);
+
+    setLabels(names);
+    for (int row = 0; row < rows; ++row) {
+        setRowLabel(row, rowLabels.at(row));
+        const uint value = values.at(row) & valueMask();
+        setValueInBoxes(row, value);
+        if (hexShown.at(row))
+            hexEdits.at(row)->setText(hexText(value));
+    }
 }
 
 void GBitEditor::addRow()
@@ -128,6 +150,32 @@ uint GBitEditor::getValueFromBoxes(int column)
             value |= 1u << bit;
     }
     return value;
+}
+
+void GBitEditor::buildNameColumn()
+{
+    auto *caption = new QLabel(tr("Bit's name"), this);
+    grid->addWidget(caption, 0, 0);
+    headerLabels.append(caption);
+    for (int bit = 0; bit < bits; ++bit) {
+        auto *nameEdit = new QLineEdit(this);
+        nameEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(nameEdit, bit + 1, 0);
+        bitNameEdits.append(nameEdit);
+        connect(nameEdit, &QLineEdit::textEdited, this, &GBitEditor::labelEdited);
+    }
+}
+
+void GBitEditor::removeAllWidgets()
+{
+    while (QLayoutItem *item = grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    headerLabels.clear();
+    bitNameEdits.clear();
+    bitBoxes.clear();
+    hexEdits.clear();
 }
 
 void GBitEditor::buildRow(int row)

@@ -31,6 +31,11 @@ public:
     // Does nothing when the boxes already show the value.
     void setValue(int row, uint value);
 
+    // Builds every row again with the new width. Row labels and the names
+    // of the remaining bits stay; each value is cut to the new width and
+    // shown without being announced. A count outside 0 to 32 is ignored.
+    void setBitCount(int bitCount);
+
     int rowCount() const { return rows; }
     int bitCount() const { return bits; }
     // The largest value of bitCount bits.
@@ -56,6 +61,8 @@ public Q_SLOTS:
     uint getValueFromBoxes(int column);
 
 private:
+    void buildNameColumn();
+    void removeAllWidgets();
     void buildRow(int row);
     // Puts the widget at the cell and stacks it above its left neighbour.
     void placeInRow(QWidget *widget, int gridRow, int gridColumn,

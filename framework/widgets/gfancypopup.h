@@ -26,6 +26,8 @@ public:
 
     QWidget *contentWidget() const { return content; }
     void setContentLayout(QLayout *layout);
+    // Another name for setContentLayout; callers use both.
+    void setContentsLayout(QLayout *layout) { setContentLayout(layout); }
     void setBrush(const QBrush &brush);
     void setPen(const QPen &pen);
     // The chevron's horizontal shift from the popup's centre.

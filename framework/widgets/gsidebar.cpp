@@ -30,7 +30,10 @@ GSideBar::GSideBar(QWidget *parent, bool useSplitter) : QScrollArea(parent)
     }
     setWidget(content);
     setWidgetResizable(true);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GSideBar::onScroll);
 }
+
+void GSideBar::onScroll(int) { }
 
 void GSideBar::addBox(GSideBarBox *box)
 {

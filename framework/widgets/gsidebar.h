@@ -36,6 +36,11 @@ public:
 
     QList<GSideBarBox *> boxes() const { return m_boxes; }
 
+public Q_SLOTS:
+    // Hears every move of the vertical scroll bar; the side bar itself has
+    // nothing to follow there.
+    void onScroll(int value);
+
 private:
     QString splitterKey() const;
 

@@ -61,14 +61,14 @@ public:
     bool autoFitVisible = true;
     bool autoFit = true;
 
-    void request(double zoom, EditorGraphicsView::ZoomOrigin origin)
+    void request(double zoom, ZoomWidget::ZoomOrigin origin)
     {
         factor = zoom;
         Q_EMIT zoomScaleChanged(zoom, origin);
     }
 
 Q_SIGNALS:
-    void zoomScaleChanged(double zoom, EditorGraphicsView::ZoomOrigin origin);
+    void zoomScaleChanged(double zoom, ZoomWidget::ZoomOrigin origin);
     void fitInView();
     void autoFitChanged(bool enabled);
 
@@ -231,13 +231,13 @@ void TestEditorGraphicsView::zoomAboutMouseKeepsTheAnchor()
     const QPoint first(120, 90);
     const QPointF firstScene = m_view->mapToScene(first);
     QCursor::setPos(globalOf(viewport, first));
-    m_view->zoomTo(2.0, EditorGraphicsView::ZoomAtMouse);
+    m_view->zoomTo(2.0, ZoomWidget::ZoomAtMouse);
     QVERIFY(withinAPixel(m_view->mapFromScene(firstScene), first));
 
     const QPoint second = first + step;
     const QPointF secondScene = m_view->mapToScene(second);
     QCursor::setPos(globalOf(viewport, second));
-    m_view->zoomTo(3.0, EditorGraphicsView::ZoomAtMouse);
+    m_view->zoomTo(3.0, ZoomWidget::ZoomAtMouse);
     QCOMPARE(m_view->transform(), QTransform::fromScale(3.0, -3.0));
     if (newAnchor)
         QVERIFY(withinAPixel(m_view->mapFromScene(secondScene), second));
@@ -250,7 +250,7 @@ void TestEditorGraphicsView::firstZoomNearTheOriginUsesSceneOrigin()
     showView();
     centreScrollBars();
     QCursor::setPos(globalOf(m_view->viewport(), QPoint(2, 3)));
-    m_view->zoomTo(2.0, EditorGraphicsView::ZoomAtMouse);
+    m_view->zoomTo(2.0, ZoomWidget::ZoomAtMouse);
     QVERIFY(withinAPixel(m_view->mapFromScene(QPointF(0, 0)), QPoint(0, 0)));
 }
 
@@ -261,7 +261,7 @@ void TestEditorGraphicsView::zoomAtCenterKeepsTheCentre()
     const QPoint centre((m_view->viewport()->width() - 1) / 2,
                         (m_view->viewport()->height() - 1) / 2);
     const QPointF sceneCentre = m_view->mapToScene(centre);
-    m_view->zoomTo(4.0, EditorGraphicsView::ZoomAtCenter);
+    m_view->zoomTo(4.0, ZoomWidget::ZoomAtCenter);
     QVERIFY(withinAPixel(m_view->mapFromScene(sceneCentre), centre));
     QCOMPARE(zoomed.count(), 1);
     QCOMPARE(zoomed.at(0).at(0).toDouble(), 4.0);
@@ -350,7 +350,7 @@ void TestEditorGraphicsView::pinchClamps()
     QFETCH(bool, scaleChanged);
     QFETCH(double, zoom);
     showView();
-    m_view->zoomTo(startZoom, EditorGraphicsView::ZoomAtCenter);
+    m_view->zoomTo(startZoom, ZoomWidget::ZoomAtCenter);
     QSignalSpy zoomed(m_view, &EditorGraphicsView::zoomChanged);
 
     QPinchGesture pinch;
@@ -583,14 +583,14 @@ void TestEditorGraphicsView::sceneHooks()
     const int resizes = m_scene->resizes.size();
     m_view->resize(viewSize + QSize(20, 20));
     QTRY_COMPARE(m_view->viewport()->width(), viewSize.width() + 20 - 2 * m_view->frameWidth());
-    m_view->zoomTo(2.0, EditorGraphicsView::ZoomAtCenter);
+    m_view->zoomTo(2.0, ZoomWidget::ZoomAtCenter);
     QCOMPARE(m_scene->enters, 1);
     QCOMPARE(m_scene->resizes.size(), resizes);
     QVERIFY(m_scene->factors.isEmpty());
 
     m_view->setScene(m_scene);
     m_view->setScene(m_scene);
-    m_view->zoomTo(3.0, EditorGraphicsView::ZoomAtCenter);
+    m_view->zoomTo(3.0, ZoomWidget::ZoomAtCenter);
     QCOMPARE(m_scene->factors, QList<float> {3.0f});
 
     delete m_scene;
@@ -604,7 +604,7 @@ void TestEditorGraphicsView::sceneHooks()
 void TestEditorGraphicsView::zoomControlBindingHasNoLoop()
 {
     showView();
-    m_view->zoomTo(1.5, EditorGraphicsView::ZoomAtCenter);
+    m_view->zoomTo(1.5, ZoomWidget::ZoomAtCenter);
     FakeZoomControl control;
     m_view->bindZoomWidget(&control);
     QCOMPARE(control.factor, 1.5);
@@ -613,7 +613,7 @@ void TestEditorGraphicsView::zoomControlBindingHasNoLoop()
     control.shown.clear();
 
     QSignalSpy zoomed(m_view, &EditorGraphicsView::zoomChanged);
-    control.request(3.0, EditorGraphicsView::ZoomAtCenter);
+    control.request(3.0, ZoomWidget::ZoomAtCenter);
     QCOMPARE(m_view->zoom(), 3.0);
     QCOMPARE(zoomed.count(), 1);
     QVERIFY(control.shown.isEmpty());
@@ -634,7 +634,7 @@ void TestEditorGraphicsView::zoomControlBindingHasNoLoop()
     QCOMPARE(control.shown.last(), m_view->transform().m11());
 
     m_view->unbindZoomWidget();
-    control.request(2.0, EditorGraphicsView::ZoomAtCenter);
+    control.request(2.0, ZoomWidget::ZoomAtCenter);
     QCOMPARE(m_view->zoom(), control.shown.last());
 }
 
@@ -655,7 +655,7 @@ void TestEditorGraphicsView::zoomWidgetAndViewStayInStep()
     QCOMPARE(m_view->zoom(), 1.5 * 1.15);
     QCOMPARE(widget.zoom(), m_view->zoom());
     QCOMPARE(requests.count(), 2);
-    QCOMPARE(requests.last().at(1).toInt(), int(EditorGraphicsView::ZoomAtMouse));
+    QCOMPARE(requests.last().at(1).toInt(), int(ZoomWidget::ZoomAtMouse));
     QCOMPARE(zoomed.count(), 2);
 
     // A change that starts in the view is shown and not sent back.

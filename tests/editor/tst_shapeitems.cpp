@@ -42,6 +42,8 @@ private Q_SLOTS:
     void doubleClickAddsVertex();
     void outlineFollowsHandlesLater();
     void handleSelectionIsAnnounced();
+    void hooksHearPressMoveAndMenu();
+    void rotationCommitsTheOutline();
 };
 
 namespace {
@@ -71,6 +73,32 @@ void chooseInMenus(const QString &text, QStringList *offered = nullptr)
         return chosen;
     });
 }
+
+// A polygon that notes which of the empty hooks it heard.
+class HookedPolygon : public ShapePolygon
+{
+public:
+    HookedPolygon(FixtureEditorScene *scene, FixturePolygon *fixture, QStringList *heard)
+        : ShapePolygon(scene, fixture), m_heard(heard)
+    {
+    }
+
+    void handlePressed(ShapeHandle *handle) override
+    {
+        m_heard->append(QStringLiteral("handle %1").arg(handles().indexOf(handle)));
+    }
+    void itemMoved(QGraphicsSceneMouseEvent *) override
+    {
+        m_heard->append(QStringLiteral("moved"));
+    }
+    void itemContextMenu(QGraphicsSceneContextMenuEvent *) override
+    {
+        m_heard->append(QStringLiteral("menu"));
+    }
+
+private:
+    QStringList *m_heard;
+};
 
 ShapePolygon *polygonShape(const Bench &bench, int index = 0)
 {
@@ -423,6 +451,58 @@ void TestShapeItems::handleSelectionIsAnnounced()
     QCOMPARE(deactivated.at(0).at(0).value<ShapeHandle *>(), handles.at(1));
     QCOMPARE(activated.last().at(0).value<ShapeHandle *>(), handles.at(2));
     QCOMPARE(bench.undoStack()->count(), 0);
+}
+
+void TestShapeItems::hooksHearPressMoveAndMenu()
+{
+    // Outlives the bench: the shape refers to it until the scene goes.
+    std::unique_ptr<FixturePolygon> fixture;
+    Bench bench;
+    QVERIFY(bench.isReady());
+    fixture = std::make_unique<FixturePolygon>(bench.body);
+    fixture->setPolygon(triangle);
+    QStringList heard;
+    auto *shape = new HookedPolygon(bench.scene.get(), fixture.get(), &heard);
+    bench.scene->addShapeItem(shape);
+    bench.scene->setCurrentShape(shape);
+
+    bench.click(QPointF(40, 0));
+    bench.click(QPointF(0, 40), Qt::ControlModifier);
+    bench.drag(QPointF(10, 10), QPointF(16, 10));
+    QStringList offered;
+    chooseInMenus(QString(), &offered);
+    bench.contextMenu(QPointF(10, 10));
+
+    QCOMPARE(heard, QStringList({"handle 1", "moved", "moved", "moved", "menu"}));
+    // The outline's hook leaves the menu to the scene.
+    QCOMPARE(offered, QStringList {QStringLiteral("&Add vertex")});
+
+    bench.scene->rotateMode(true);
+    QVERIFY(shape->isRotateMode());
+    bench.scene->setCurrentShape(nullptr);
+    QVERIFY(!shape->isRotateMode());
+}
+
+void TestShapeItems::rotationCommitsTheOutline()
+{
+    Bench bench;
+    QVERIFY(bench.isReady());
+    FixturePolygon *fixture = bench.addCurrentPolygon(square);
+    ShapePolygon *shape = polygonShape(bench);
+    const GPolygonF turned
+        = polygonOf({QPointF(0, 0), QPointF(0, 40), QPointF(-40, 40), QPointF(-40, 0)});
+
+    shape->beginRotation();
+    static_cast<QGraphicsPolygonItem *>(shape->graphicsItem())->setPolygon(QPolygonF(turned));
+    shape->commitRotation();
+    QCOMPARE(bench.undoTexts(), QStringList {QStringLiteral("rotate")});
+    QCOMPARE(fixture->polygon(), turned);
+
+    bench.addCircleFixture(QPointF(100, 100), 20);
+    Shape *circle = bench.scene->shapes().last();
+    circle->beginRotation();
+    circle->commitRotation();
+    QCOMPARE(bench.undoTexts(), QStringList {QStringLiteral("rotate")});
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestShapeItems)

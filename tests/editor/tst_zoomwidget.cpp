@@ -34,8 +34,8 @@ QCheckBox *autoFitBoxOf(ZoomWidget *widget)
     return widget->findChild<QCheckBox *>();
 }
 
-const int atCenter = EditorGraphicsView::ZoomAtCenter;
-const int atMouse = EditorGraphicsView::ZoomAtMouse;
+const int atCenter = ZoomWidget::ZoomAtCenter;
+const int atMouse = ZoomWidget::ZoomAtMouse;
 
 } // namespace
 
@@ -60,7 +60,7 @@ private Q_SLOTS:
 
 void TestZoomWidget::initTestCase()
 {
-    qRegisterMetaType<EditorGraphicsView::ZoomOrigin>();
+    qRegisterMetaType<ZoomWidget::ZoomOrigin>();
 }
 
 void TestZoomWidget::steps_data()

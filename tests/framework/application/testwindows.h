@@ -59,8 +59,8 @@ public:
     QStringList writes;
 
 protected:
-    void saveAdditionalSettings(GSettingsBase &) override { }
-    void restoreAdditionalSettings(GSettingsBase &) override { }
+    void saveAdditionalSettings(GSettings &) override { }
+    void restoreAdditionalSettings(GSettings &) override { }
 
 private:
     ElementListModel m_model;

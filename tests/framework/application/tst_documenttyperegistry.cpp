@@ -17,8 +17,8 @@ public:
     bool isModified() const override { return false; }
 
 protected:
-    void saveAdditionalSettings(GSettingsBase &) override { }
-    void restoreAdditionalSettings(GSettingsBase &) override { }
+    void saveAdditionalSettings(GSettings &) override { }
+    void restoreAdditionalSettings(GSettings &) override { }
 };
 
 class ImageWindow : public SheetWindow

@@ -1,4 +1,5 @@
 #include "filetools.h"
+#include "gaction.h"
 #include "grecentfileprovider.h"
 #include "grecentfilewidget.h"
 #include "gsettings.h"
@@ -197,13 +198,19 @@ void TestGRecentFiles::triggeredEntryLoadsItsFile()
     provider()->addFile(older);
     provider()->addFile(newer);
     QSignalSpy loaded(provider(), &GRecentFileProvider::loadFile);
+    QList<QAction *> hooked;
+    GAction::setTriggeredHook([&hooked](QAction *action) { hooked.append(action); });
 
     provider()->openRecentFile();
     QCOMPARE(loaded.count(), 0);
 
     provider()->actions().at(1)->trigger();
+    GAction::setTriggeredHook(GAction::TriggeredHook());
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(loaded.at(0).at(0).toString(), older);
+    // A framework action: its trigger reaches the process-wide action hook.
+    QCOMPARE(hooked, QList<QAction *>({provider()->actions().at(1)}));
+    QCOMPARE(provider()->actions().at(1)->menuRole(), QAction::NoRole);
 
     GRecentFileWidget page(nullptr, QColor());
     const QList<QLabel *> labels = page.findChildren<QLabel *>();

@@ -639,6 +639,8 @@ void TestSettings::setLikeListsGrowOnlyByNewItems()
              QStringList({"a", "b"}));
     QVERIFY(!settings.isHelpItemNotYetDisplayed(QStringLiteral("a")));
     QVERIFY(settings.isHelpItemNotYetDisplayed(QStringLiteral("A")));
+    QVERIFY(!settings.isHelpItemNew(QStringLiteral("a")));
+    QVERIFY(settings.isHelpItemNew(QStringLiteral("A")));
 
     settings.addSkippedVersion(QStringLiteral("1.0.1"));
     QCOMPARE(settings.skippedVersions(), QStringList({"1.0", "1.0.1"}));

@@ -49,7 +49,7 @@ public:
     QString osType() const override { return QStringLiteral("Test"); }
     QString osVersion() const override { return QStringLiteral("1.%1"); }
     QString osMainVersion() const override { return QStringLiteral("1"); }
-    int systemMemory() const override { return 1024; }
+    unsigned int memorySize() const override { return 1024; }
 };
 
 } // namespace
@@ -73,10 +73,10 @@ private Q_SLOTS:
     void displayServer();
     void roundedMemory_data();
     void roundedMemory();
-    void systemMemoryIsWholeGibibytes();
+    void memorySizeIsWholeGibibytes();
     void cpuTypeForArchitecture_data();
     void cpuTypeForArchitecture();
-    void cpuTypeFollowsTheBuild();
+    void cpuArchitectureFollowsTheBuild();
     void instanceCanBeReplaced();
 
 private:
@@ -202,7 +202,7 @@ void TestSystemInquiry::osInfo()
     QCOMPARE(inquiry.osName(), name);
     QCOMPARE(inquiry.osVersion(), version);
     QCOMPARE(inquiry.osMainVersion(), mainVersion);
-    QCOMPARE(inquiry.environment(), environment);
+    QCOMPARE(inquiry.packaging(), environment);
     QCOMPARE(inquiry.osType(), QStringLiteral("Linux"));
     QCOMPARE(inquiry.osDescription(), name + " " + version);
 }
@@ -341,12 +341,12 @@ void TestSystemInquiry::roundedMemory()
     QCOMPARE(SystemInquiryLinux::roundedMemory(mebibytes), rounded);
 }
 
-void TestSystemInquiry::systemMemoryIsWholeGibibytes()
+void TestSystemInquiry::memorySizeIsWholeGibibytes()
 {
     const auto path = fakeLsbRelease(QString(), QString());
-    const int memory = SystemInquiryLinux(root()).systemMemory();
+    const unsigned int memory = SystemInquiryLinux(root()).memorySize();
     QVERIFY(memory > 0);
-    QCOMPARE(memory % 1024, 0);
+    QCOMPARE(memory % 1024, 0u);
 }
 
 void TestSystemInquiry::cpuTypeForArchitecture_data()
@@ -376,7 +376,7 @@ void TestSystemInquiry::cpuTypeForArchitecture()
     QCOMPARE(SystemInquiry::cpuTypeForArchitecture(architecture), type);
 }
 
-void TestSystemInquiry::cpuTypeFollowsTheBuild()
+void TestSystemInquiry::cpuArchitectureFollowsTheBuild()
 {
 #if defined(Q_PROCESSOR_X86)
     const QString expected = QStringLiteral("intel");
@@ -386,9 +386,9 @@ void TestSystemInquiry::cpuTypeFollowsTheBuild()
     const QString expected = QSysInfo::currentCpuArchitecture();
 #endif
     const FixedInquiry inquiry;
-    QCOMPARE(inquiry.cpuType(), expected);
+    QCOMPARE(inquiry.cpuArchitecture(), expected);
     bool flag = true;
-    QCOMPARE(inquiry.cpuType(&flag), expected);
+    QCOMPARE(inquiry.cpuArchitecture(&flag), expected);
     QVERIFY(!flag);
 }
 
@@ -400,7 +400,7 @@ void TestSystemInquiry::instanceCanBeReplaced()
     QCOMPARE(SystemInquiry::instance()->osDescription(), QStringLiteral("%2os 1.%1"));
     QCOMPARE(fixed->cpuName(), QString());
     QCOMPARE(fixed->formFactor(), QStringLiteral("unknown"));
-    QCOMPARE(fixed->environment(), QString());
+    QCOMPARE(fixed->packaging(), QString());
     QCOMPARE(fixed->displayServer(), QString());
 
     SystemInquiry::setInstance(nullptr);

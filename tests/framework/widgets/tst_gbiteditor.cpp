@@ -89,6 +89,7 @@ private Q_SLOTS:
     void rowLabelIsText();
     void rowLabelsFitAtTheSmallestSize_data();
     void rowLabelsFitAtTheSmallestSize();
+    void newBitCountRebuildsEveryRow();
 };
 
 void TestGBitEditor::producedValuesStayWithinTheBitCount_data()
@@ -315,6 +316,41 @@ void TestGBitEditor::rowLabelsFitAtTheSmallestSize()
 
     QTRY_COMPARE(editor.size(), editor.minimumSizeHint());
     QCOMPARE(clippedTexts(&editor), QStringList());
+}
+
+void TestGBitEditor::newBitCountRebuildsEveryRow()
+{
+    Fixture f(16);
+    f.editor.setRowLabel(1, QStringLiteral("mask"));
+    f.editor.setLabels({QStringLiteral("ground"), QStringLiteral("player")});
+    f.editor.setValue(0, 0x1234u);
+    f.values.clear();
+
+    f.editor.setBitCount(8);
+    QCOMPARE(f.editor.bitCount(), 8);
+    QCOMPARE(f.editor.rowCount(), 2);
+    QCOMPARE(f.editor.findChildren<QCheckBox *>().size(), 2 * 8);
+    QCOMPARE(f.editor.findChildren<QLineEdit *>().size(), 8 + 2);
+    QCOMPARE(f.editor.getValueFromBoxes(0), 0x34u);
+    QCOMPARE(f.editor.hexEdit(0)->text(), QStringLiteral("34"));
+    QCOMPARE(f.editor.hexEdit(1)->text(), QString());
+    QCOMPARE(f.editor.bitNameEdit(1)->text(), QStringLiteral("player"));
+    const QList<QLabel *> labels = f.editor.findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(),
+                        [](QLabel *label) { return label->text() == QStringLiteral("mask"); }));
+    QVERIFY(f.values.isEmpty());
+
+    f.button(1, QStringLiteral("All"))->click();
+    QCOMPARE(announcedValues(f.values, 1), QList<uint>({0xFFu}));
+    f.type(1, QStringLiteral("1ff"));
+    QCOMPARE(f.editor.hexEdit(1)->text(), QStringLiteral("1f"));
+
+    f.editor.setBitCount(32);
+    QCOMPARE(f.editor.getValueFromBoxes(0), 0x34u);
+    QCOMPARE(f.editor.hexEdit(0)->text(), QStringLiteral("00000034"));
+    QCOMPARE(f.editor.bitNameEdit(31)->text(), QStringLiteral("bit_31"));
+    f.editor.setBitCount(33);
+    QCOMPARE(f.editor.bitCount(), 32);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGBitEditor)
