@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guardedprovider.h"
+
 #include <QPointer>
 #include <QVariant>
 
@@ -40,5 +42,5 @@ protected:
 private:
     QPointer<QWidget> m_label;
     GenericParameter *m_parameter;
-    GenericDataProvider *m_provider = nullptr;
+    GuardedProvider<GenericDataProvider> m_provider;
 };

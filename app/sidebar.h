@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gsidebar.h"
+#include "guardedprovider.h"
 
 #include <QFlags>
 #include <QList>
@@ -15,12 +16,13 @@ class GenericSettingsField;
 class ImageDetails;
 
 // What the document window has selected, as the side bar's panels see it.
+// The document, the body and the fixture turn null when they are destroyed.
 struct SideBarSelection
 {
-    ElementListModel *document = nullptr;
+    GuardedProvider<ElementListModel> document;
     Exporter *exporter = nullptr;
-    Element *body = nullptr;
-    Fixture *fixture = nullptr;
+    GuardedProvider<Element> body;
+    GuardedProvider<Fixture> fixture;
 };
 
 // The document window's right-hand column: the exporter choice, the global
