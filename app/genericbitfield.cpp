@@ -43,7 +43,7 @@ void GenericBitField::updateValue(int column, uint value)
     if (column < 0 || column >= m_rows.size())
         return;
     const GenericParameter &row = *m_rows.at(column);
-    writeValue(row.name(), withDefaultType(row, QVariant(value)));
+    writeValue(row.name(), withStoredType(row, QVariant(value)));
 }
 
 void GenericBitField::updateLabels(const QStringList &list)

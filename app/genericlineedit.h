@@ -3,8 +3,8 @@
 #include "genericparameterhelper.h"
 #include "glineedit.h"
 
-// The editor of "string" parameters and of types the editor does not know:
-// every valid text is written as a string.
+// The editor of "string" parameters: every valid text is written as a
+// string.
 class GenericLineEdit : public GLineEdit, public GenericParameterHelper
 {
     Q_OBJECT

@@ -41,12 +41,10 @@ void GenericParameterHelper::writeValue(const QString &key, const QVariant &valu
         m_provider->setValue(key, value);
 }
 
-QVariant GenericParameterHelper::withDefaultType(const GenericParameter &parameter,
-                                                 const QVariant &value)
+QVariant GenericParameterHelper::withStoredType(const GenericParameter &parameter,
+                                                const QVariant &value)
 {
-    const QVariant defaultValue = parameter.defaultValue();
-    if (!defaultValue.isValid())
-        return value;
     QVariant converted = value;
-    return converted.convert(defaultValue.userType()) ? converted : value;
+    return converted.convert(ParameterTypeRow::of(parameter.parameterType()).stored) ? converted
+                                                                                      : value;
 }

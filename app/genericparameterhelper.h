@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guardedprovider.h"
+
 #include <QPointer>
 #include <QVariant>
 
@@ -32,13 +34,13 @@ protected:
     // One undoable change of the bound store; nothing while unbound.
     void writeValue(const QVariant &value) const;
     void writeValue(const QString &key, const QVariant &value) const;
-    // The value converted to the type of the definition's default, so that a
+    // The value converted to the type its definition's type stores, so that a
     // stored value keeps the type the exporter gives it; unchanged when the
-    // definition has no default or the conversion fails.
-    static QVariant withDefaultType(const GenericParameter &parameter, const QVariant &value);
+    // conversion fails.
+    static QVariant withStoredType(const GenericParameter &parameter, const QVariant &value);
 
 private:
     QPointer<QWidget> m_label;
     GenericParameter *m_parameter;
-    GenericDataProvider *m_provider = nullptr;
+    GuardedProvider<GenericDataProvider> m_provider;
 };

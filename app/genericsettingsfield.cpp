@@ -8,7 +8,6 @@
 #include "genericparameter.h"
 #include "genericspinbox.h"
 #include "genericunsignedspinbox.h"
-#include "glogstream.h"
 #include "gsidebarbox.h"
 #include "parametertooltip.h"
 
@@ -42,7 +41,7 @@ void GenericSettingsField::setParameters(const QList<GenericParameter *> &params
         if (!parameter->bitfield()) {
             addOrdinaryParameter(parameter, row++);
             bitField = nullptr;
-        } else if (parameter->type() == QLatin1String("bitfield")) {
+        } else if (parameter->parameterType() == ParameterType::Bitfield) {
             bitField = new GenericBitField(this, parameter->size(), parameter, model);
             m_editors.append(bitField);
             m_grid->addWidget(bitField, row++, 0, 1, 2);
@@ -80,23 +79,30 @@ GenericParameterHelper *GenericSettingsField::createEditor(GenericParameter *par
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return box;
     };
-    const QString type = parameter->type();
-    if (type == QLatin1String("float"))
+    switch (parameter->parameterType()) {
+    case ParameterType::Float:
         return expanding(new GenericDoubleSpinBox(this, label, parameter));
-    if (type == QLatin1String("int") || type == QLatin1String("uint16"))
+    case ParameterType::Int:
+    case ParameterType::UInt16:
         return expanding(new GenericSpinBox(this, label, parameter));
-    if (type == QLatin1String("uint"))
+    case ParameterType::UInt:
         return expanding(new GenericUnsignedSpinBox(this, label, parameter));
-    if (type == QLatin1String("bool")) {
+    case ParameterType::Bool: {
         auto *box = new GenericCheckBox(this, label, parameter);
         box->setMaximumWidth(box->sizeHint().width());
         return box;
     }
-    if (type == QLatin1String("enum"))
+    case ParameterType::Enum:
         return new GenericComboBox(this, label, parameter);
-    if (type != QLatin1String("string"))
-        G_WARNING("GenericSettingsField") << "unsupported parameter type:" << type;
-    return new GenericLineEdit(this, label, parameter);
+    case ParameterType::String:
+        return new GenericLineEdit(this, label, parameter);
+    case ParameterType::Bitfield:
+        break;
+    }
+    // A "bitfield" definition always carries the bit-field flag, so
+    // setParameters gives it a GenericBitField and never asks here.
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 void GenericSettingsField::setGenericDataProvider(GenericDataProvider *provider)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guardedprovider.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -43,6 +45,6 @@ private:
     QList<GenericParameterHelper *> m_editors;
     QList<QLabel *> m_labels;
     QGridLayout *m_grid;
-    GenericDataProvider *m_provider = nullptr;
+    GuardedProvider<GenericDataProvider> m_provider;
     GSideBarBox *m_box;
 };

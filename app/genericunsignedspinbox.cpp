@@ -35,5 +35,5 @@ QValidator::State GenericUnsignedSpinBox::validate(QString &input, int &) const
 
 void GenericUnsignedSpinBox::updateValue(double value)
 {
-    writeValue(withDefaultType(*parameter(), QVariant(quint32(value))));
+    writeValue(withStoredType(*parameter(), QVariant(quint32(value))));
 }

@@ -11,6 +11,7 @@
 #include "polygondatabatch.h"
 #include "projectfilereader.h"
 #include "publisher.h"
+#include "publishtarget.h"
 #include "templatedatabuilder.h"
 #include "urlprovider.h"
 #include "veltraneapplication.h"
@@ -86,17 +87,12 @@ void checkCommandLineTarget(const ElementListModel &document)
                         .arg(target, reason),
                     QString(), -1);
     };
-    const auto fitsExporter = [exporter](const QFileInfo &file) {
-        return exporter->fileExtension().isEmpty()
-            || file.fileName().endsWith(exporter->dottedFileExtension(), Qt::CaseInsensitive);
-    };
-    const QFileInfo info(target);
-    if (!fitsExporter(info))
+    if (!PublishTarget::fits(exporter, target))
         refuse(QCoreApplication::translate("main",
                                            "the exporter %1 writes files ending in \"%2\"")
                    .arg(exporter->name(), exporter->dottedFileExtension()));
     const QFileInfo final = finalFile(target);
-    if (!fitsExporter(final))
+    if (!PublishTarget::fits(exporter, final.filePath()))
         refuse(QCoreApplication::translate("main", "it is a link to %1, which does not end in "
                                                    "\"%2\"")
                    .arg(final.filePath(), exporter->dottedFileExtension()));

@@ -15,7 +15,6 @@
 #include "gsettings.h"
 #include "gtoolbar.h"
 #include "iconhelpers.h"
-#include "imagedetails.h"
 #include "metrics.h"
 #include "missingspriteresolver.h"
 #include "plaintext.h"
@@ -84,9 +83,7 @@ void MainWindow::createPanes()
     m_splitter->addWidget(m_sideBar);
 
     m_shapeEditor->setElement(nullptr);
-    m_sideBar->imageDetails()->setElement(nullptr);
-    m_sideBar->fixtureSettingsField()->setGenericDataProvider(nullptr);
-    m_sideBar->bodySettingsField()->setGenericDataProvider(nullptr);
+    m_sideBar->showSelection(m_selection, SideBar::FollowsBody | SideBar::FollowsFixture);
 }
 
 void MainWindow::connectPanes()
@@ -94,8 +91,6 @@ void MainWindow::connectPanes()
     connect(m_elementList, &ElementList::didSelectElement, this, &MainWindow::elementChanged);
     connect(m_shapeEditor, &ShapeEditor::sceneChanged, this, &MainWindow::sceneChanged);
     ExportSettings *exportSettings = m_sideBar->exportSettings();
-    connect(exportSettings, &ExportSettings::exporterChanged, m_sideBar->imageDetails(),
-            &ImageDetails::exporterChanged);
     connect(exportSettings, &ExportSettings::exporterChanged, m_shapeEditor,
             &ShapeEditor::exporterChanged);
     connect(exportSettings, &ExportSettings::exporterChanged, this, &MainWindow::exporterChanged);
@@ -198,9 +193,9 @@ void MainWindow::setModel(ElementListModel *model)
     const std::unique_ptr<ElementListModel> previous = std::move(m_model);
     m_model.reset(model);
 
-    m_sideBar->exportSettings()->setModel(model);
+    m_selection.document = model;
+    m_sideBar->showSelection(m_selection, SideBar::FollowsDocument);
     m_elementList->setModel(model);
-    m_sideBar->globalSettingsField()->setGenericDataProvider(model);
 
     createEditMenu()->addAction(model->createUndoAction());
     editMenu->addAction(model->createRedoAction());
@@ -224,45 +219,32 @@ void MainWindow::sceneChanged(FixtureEditorScene *scene)
 
 void MainWindow::updateParameters(Fixture *fixture)
 {
-    m_fixture = fixture;
-    m_sideBar->fixtureSettingsField()->setGenericDataProvider(fixture);
+    m_selection.fixture = fixture;
+    m_sideBar->showSelection(m_selection, SideBar::FollowsFixture);
 }
 
 void MainWindow::elementChanged(Element *element)
 {
-    m_element = element;
-    showElement(element);
-}
-
-void MainWindow::showElement(Element *element)
-{
+    m_selection.body = element;
+    SideBar::Follows changed = SideBar::FollowsBody;
     if (!element) {
-        m_fixture = nullptr;
-        m_sideBar->fixtureSettingsField()->setGenericDataProvider(nullptr);
+        m_selection.fixture = nullptr;
+        changed |= SideBar::FollowsFixture;
     }
-    m_sideBar->bodySettingsField()->setGenericDataProvider(element);
+    m_sideBar->showSelection(m_selection, changed);
     m_shapeEditor->setElement(element);
-    m_sideBar->imageDetails()->setElement(element);
 }
 
 void MainWindow::exporterChanged(Exporter *exporter)
 {
-    m_exporter = exporter;
+    m_selection.exporter = exporter;
+    m_sideBar->showSelection(m_selection, SideBar::FollowsExporter);
     if (!exporter)
         return;
-    GenericSettingsField *global = m_sideBar->globalSettingsField();
-    GenericSettingsField *body = m_sideBar->bodySettingsField();
-    GenericSettingsField *fixture = m_sideBar->fixtureSettingsField();
-    global->setParameters(exporter->globalParameters(), m_model.get());
-    global->setGenericDataProvider(m_model.get());
-    body->setParameters(exporter->bodyParameters(), m_model.get());
-    fixture->setParameters(exporter->fixtureParameters(), m_model.get());
-    fixture->setGenericDataProvider(m_fixture);
-    showElement(m_element);
+    m_shapeEditor->setElement(m_selection.body);
 
     GSettings().setValue(QStringLiteral("lastExporter"), exporter->name());
-    setTabOrderForChildren(
-        {m_sideBar->exportSettings(), global, m_sideBar->imageDetails(), body, fixture});
+    setTabOrderForChildren(m_sideBar->panels());
     m_sideBar->update();
 }
 
@@ -317,7 +299,7 @@ void MainWindow::publish()
                          {QStringLiteral("number of sprites"), m_model->rowCount()}});
     const QString target = m_model->exportFileName();
     // Without an exporter the publisher reports the problem itself.
-    if (m_exporter && !PublishTarget::fits(m_exporter, target)) {
+    if (m_selection.exporter && !PublishTarget::fits(m_selection.exporter, target)) {
         publishAs();
         return;
     }
@@ -335,11 +317,11 @@ void MainWindow::publish()
 
 void MainWindow::publishAs()
 {
-    if (!m_exporter) {
+    if (!m_selection.exporter) {
         publish();
         return;
     }
-    const QString chosen = PublishTarget::ask(this, m_exporter,
+    const QString chosen = PublishTarget::ask(this, m_selection.exporter,
                                               PublishTarget::suggestion(m_model->exportFileName()));
     if (chosen.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gmainwindow.h"
+#include "sidebar.h"
 
 #include <memory>
 
@@ -14,7 +15,6 @@ class GAction;
 class GToolBar;
 class QSplitter;
 class ShapeEditor;
-class SideBar;
 class ZoomWidget;
 
 // The document window: one document, shown as the body list, the shape
@@ -69,12 +69,9 @@ private:
     void createActions();
     void createMenus();
     void createToolBar();
-    void showElement(Element *element);
 
     std::unique_ptr<ElementListModel> m_model;
-    Fixture *m_fixture = nullptr;
-    Element *m_element = nullptr;
-    Exporter *m_exporter = nullptr;
+    SideBarSelection m_selection;
 
     GAction *m_publishAction = nullptr;
     GAction *m_publishAsAction = nullptr;

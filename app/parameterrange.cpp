@@ -2,8 +2,6 @@
 
 #include "genericparameter.h"
 
-#include <limits>
-
 namespace {
 
 // The widest value the float editor shows without exponent.
@@ -13,14 +11,9 @@ constexpr double floatLimit = 99999999999999.0;
 
 ParameterRange ParameterRange::ofType(const GenericParameter &parameter)
 {
-    const QString type = parameter.type();
-    if (type == QLatin1String("int"))
-        return {double(std::numeric_limits<qint32>::min()),
-                double(std::numeric_limits<qint32>::max())};
-    if (type == QLatin1String("uint"))
-        return {0.0, double(std::numeric_limits<quint32>::max())};
-    if (type == QLatin1String("uint16"))
-        return {0.0, double(std::numeric_limits<quint16>::max())};
+    const ParameterTypeRow &row = ParameterTypeRow::of(parameter.parameterType());
+    if (row.isInteger())
+        return {double(row.lowest), double(row.highest)};
     return {-floatLimit, floatLimit};
 }
 

@@ -12,6 +12,6 @@ struct ParameterRange
     double maximum;
 
     static ParameterRange of(const GenericParameter &parameter);
-    // The limits of "int", "uint", "uint16" and, for any other, "float".
+    // The limits of an integer type and, for any other, of the float editor.
     static ParameterRange ofType(const GenericParameter &parameter);
 };

@@ -4,7 +4,7 @@
 
 QString parameterToolTip(const GenericParameter &parameter)
 {
-    const QString defaultText = parameter.type() == QLatin1String("float")
+    const QString defaultText = parameter.parameterType() == ParameterType::Float
         ? QString::number(parameter.defaultValue().toDouble(), 'g', 4)
         : parameter.defaultValue().toString();
     QString tip = QStringLiteral("<h2>%1</h2>%2<br/><br/>Default: %3")

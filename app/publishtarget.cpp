@@ -19,7 +19,8 @@ bool PublishTarget::fits(const Exporter *exporter, const QString &target)
         return false;
     if (exporter->multiFileMode())
         return QDir(target).exists();
-    return target.endsWith(exporter->dottedFileExtension(), Qt::CaseSensitive);
+    return exporter->fileExtension().isEmpty()
+        || target.endsWith(exporter->dottedFileExtension(), Qt::CaseSensitive);
 }
 
 QString PublishTarget::suggestion(const QString &storedTarget)
@@ -42,7 +43,7 @@ QString PublishTarget::ask(QWidget *parent, const Exporter *exporter, const QStr
     types.descriptions.insert(extension, exporter->displayName());
     QString chosen = GFileDialog::getSaveFileName(parent, tr("Publish file"), suggestion, types,
                                                   false, false, {});
-    if (!chosen.isEmpty() && !chosen.endsWith(extension, Qt::CaseSensitive))
+    if (!chosen.isEmpty() && !fits(exporter, chosen))
         chosen += extension;
     return chosen;
 }

@@ -1,33 +1,73 @@
 #pragma once
 
 #include "gsidebar.h"
+#include "guardedprovider.h"
 
+#include <QFlags>
+#include <QList>
+#include <functional>
+
+class Element;
+class ElementListModel;
+class Exporter;
 class ExportSettings;
+class Fixture;
 class GenericSettingsField;
 class ImageDetails;
 
+// What the document window has selected, as the side bar's panels see it.
+// The document, the body and the fixture turn null when they are destroyed.
+struct SideBarSelection
+{
+    GuardedProvider<ElementListModel> document;
+    Exporter *exporter = nullptr;
+    GuardedProvider<Element> body;
+    GuardedProvider<Fixture> fixture;
+};
+
 // The document window's right-hand column: the exporter choice, the global
 // parameters, the image details, the body and the fixture parameters, each
-// in a box that cannot be collapsed. The window drives the panels itself.
+// in a box that cannot be collapsed. The boxes come from one table, where a
+// row names the box, makes its panel and says which parts of the selection
+// the panel follows; a new panel is one row.
 class SideBar : public GSideBar
 {
     Q_OBJECT
 
 public:
+    enum Follow { FollowsDocument = 1, FollowsExporter = 2, FollowsBody = 4, FollowsFixture = 8 };
+    Q_DECLARE_FLAGS(Follows, Follow)
+
+    // One box of the column.
+    struct Panel
+    {
+        const char *title;
+        int titleStyle;
+        Follows follows;
+        std::function<QWidget *(GSideBarBox *box)> create;
+        // Called with the parts that changed, only those the panel follows.
+        std::function<void(QWidget *panel, const SideBarSelection &selection, Follows changed)>
+            show;
+    };
+
     explicit SideBar(QWidget *parent);
 
-    ExportSettings *exportSettings() const { return m_exportSettings; }
-    GenericSettingsField *globalSettingsField() const { return m_globalSettingsField; }
-    GenericSettingsField *bodySettingsField() const { return m_bodySettingsField; }
-    GenericSettingsField *fixtureSettingsField() const { return m_fixtureSettingsField; }
-    ImageDetails *imageDetails() const { return m_imageDetails; }
+    // Shows the selection in every panel that follows one of the changed parts.
+    void showSelection(const SideBarSelection &selection, Follows changed);
+    // In the order of the boxes.
+    QList<QWidget *> panels() const;
+
+    ExportSettings *exportSettings() const;
+    GenericSettingsField *globalSettingsField() const;
+    GenericSettingsField *bodySettingsField() const;
+    GenericSettingsField *fixtureSettingsField() const;
+    ImageDetails *imageDetails() const;
 
 private:
     GSideBarBox *addSideBarBox(const QString &title, int titleStyle);
 
-    ExportSettings *m_exportSettings;
-    GenericSettingsField *m_globalSettingsField;
-    GenericSettingsField *m_fixtureSettingsField;
-    GenericSettingsField *m_bodySettingsField;
-    ImageDetails *m_imageDetails;
+    QList<Panel> m_table;
+    QList<QWidget *> m_panels;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SideBar::Follows)

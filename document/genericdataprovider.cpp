@@ -1,9 +1,27 @@
 #include "genericdataprovider.h"
 
+#include "providerguard.h"
 #include "undogenericvaluechange.h"
 
 GenericDataProvider::GenericDataProvider() = default;
-GenericDataProvider::~GenericDataProvider() = default;
+
+GenericDataProvider::GenericDataProvider(const GenericDataProvider &other)
+    : m_values(other.m_values), m_undoEnabled(other.m_undoEnabled)
+{
+}
+
+GenericDataProvider &GenericDataProvider::operator=(const GenericDataProvider &other)
+{
+    m_values = other.m_values;
+    m_undoEnabled = other.m_undoEnabled;
+    return *this;
+}
+
+GenericDataProvider::~GenericDataProvider()
+{
+    for (ProviderGuard *guard : qAsConst(m_guards))
+        guard->m_provider = nullptr;
+}
 
 QVariant GenericDataProvider::value(const QString &key) const
 {

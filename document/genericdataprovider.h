@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
+class ProviderGuard;
 class QUndoCommand;
 
 // The parameter values of the document, a body or a fixture: a hash from
@@ -11,11 +13,14 @@ class QUndoCommand;
 // nothing. A user's change becomes one undo command on the document's stack;
 // the Direct forms and setValues write silently (readers, cloner, commands).
 // Values compare by type first, so the text "1" replacing the integer 1 is a
-// change although QVariant's own == would call them equal.
+// change although QVariant's own == would call them equal. The store clears
+// every ProviderGuard pointing to it when it is destroyed; a copy has none.
 class GenericDataProvider
 {
 public:
     GenericDataProvider();
+    GenericDataProvider(const GenericDataProvider &other);
+    GenericDataProvider &operator=(const GenericDataProvider &other);
     virtual ~GenericDataProvider();
 
     // A value was changed by an undo or a redo.
@@ -40,6 +45,9 @@ public:
     static bool isSameValue(const QVariant &a, const QVariant &b);
 
 private:
+    friend class ProviderGuard;
+
     QHash<QString, QVariant> m_values;
     bool m_undoEnabled = true;
+    QList<ProviderGuard *> m_guards;
 };

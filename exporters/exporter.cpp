@@ -15,7 +15,7 @@ QVariant defaultValueIn(const QList<GenericParameter *> &parameters, const QStri
 void appendBitfields(QList<GenericParameter *> &result, const QList<GenericParameter *> &parameters)
 {
     for (GenericParameter *parameter : parameters) {
-        if (parameter->type() == QLatin1String("bitfield"))
+        if (parameter->parameterType() == ParameterType::Bitfield)
             result.append(parameter);
     }
 }

@@ -145,47 +145,70 @@ void ExporterLoader::readParameterGroup(const QString &groupName,
 
 std::unique_ptr<GenericParameter> ExporterLoader::readParameter()
 {
-    auto parameter = std::make_unique<GenericParameter>();
-    parameter->m_name = m_reader.childText(QStringLiteral("name"));
-    parameter->m_displayName = m_reader.childText(QStringLiteral("displayName"));
-    parameter->m_description = m_reader.childText(QStringLiteral("description"));
-    parameter->m_shortDescription = m_reader.childText(QStringLiteral("shortDescription"));
-    const QString type = m_reader.childText(QStringLiteral("type"));
-    parameter->m_type = type;
+    const QString name = m_reader.childText(QStringLiteral("name"));
+    const QString displayName = m_reader.childText(QStringLiteral("displayName"));
+    const QString description = m_reader.childText(QStringLiteral("description"));
+    const QString shortDescription = m_reader.childText(QStringLiteral("shortDescription"));
+    const QString typeText = m_reader.childText(QStringLiteral("type"));
+    const std::optional<ParameterType> type = ParameterTypeRow::named(typeText);
+    if (!type)
+        fail(tr("ExporterLoader %1: Unsupported custom value type %2 for %3")
+                 .arg(m_exporter->m_displayName, typeText, name));
 
-    if (type == QLatin1String("float") || type == QLatin1String("int")
-        || type == QLatin1String("uint") || type == QLatin1String("uint16")) {
-        parameter->m_min = readNumber(QStringLiteral("min"), type);
-        parameter->m_max = readNumber(QStringLiteral("max"), type);
-        parameter->m_defaultValue = readNumber(QStringLiteral("default"), type);
-        if (type != QLatin1String("float"))
+    auto parameter = std::make_unique<GenericParameter>(*type);
+    parameter->m_name = name;
+    parameter->m_displayName = displayName;
+    parameter->m_description = description;
+    parameter->m_shortDescription = shortDescription;
+
+    const ParameterTypeRow::Reading reading = ParameterTypeRow::of(*type).reading;
+    switch (reading) {
+    case ParameterTypeRow::Reading::Float:
+    case ParameterTypeRow::Reading::Signed:
+    case ParameterTypeRow::Reading::Unsigned:
+    case ParameterTypeRow::Reading::LowSixteenBits:
+        parameter->m_min = readNumber(QStringLiteral("min"), reading);
+        parameter->m_max = readNumber(QStringLiteral("max"), reading);
+        parameter->m_defaultValue = readNumber(QStringLiteral("default"), reading);
+        if (reading != ParameterTypeRow::Reading::Float)
             parameter->m_bitfield = m_reader.readBool(QStringLiteral("bitfield"), false);
-    } else if (type == QLatin1String("bool")) {
+        break;
+    case ParameterTypeRow::Reading::Flag:
         parameter->m_defaultValue = m_reader.readBool(QStringLiteral("default"), false);
-    } else if (type == QLatin1String("bitfield")) {
+        break;
+    case ParameterTypeRow::Reading::BitCount:
         parameter->m_bitfield = true;
         parameter->m_size = m_reader.readInt(QStringLiteral("size"));
-    } else if (type == QLatin1String("string")) {
-        parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
-    } else if (type == QLatin1String("enum")) {
+        break;
+    case ParameterTypeRow::Reading::Choices:
         readEnumValues(*parameter);
         parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
-    } else {
-        fail(tr("ExporterLoader %1: Unsupported custom value type %2 for %3")
-                 .arg(m_exporter->m_displayName, type, parameter->m_name));
+        break;
+    case ParameterTypeRow::Reading::Text:
+        parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
+        break;
     }
     return parameter;
 }
 
-QVariant ExporterLoader::readNumber(const QString &name, const QString &type) const
+QVariant ExporterLoader::readNumber(const QString &name, ParameterTypeRow::Reading reading) const
 {
-    if (type == QLatin1String("float"))
+    switch (reading) {
+    case ParameterTypeRow::Reading::Float:
         return m_reader.readFloat(name);
-    if (type == QLatin1String("int"))
+    case ParameterTypeRow::Reading::Signed:
         return m_reader.readInt(name);
-    if (type == QLatin1String("uint"))
+    case ParameterTypeRow::Reading::Unsigned:
         return m_reader.readUInt(name);
-    return int(m_reader.readUInt16(name));
+    case ParameterTypeRow::Reading::LowSixteenBits:
+        return int(m_reader.readUInt16(name));
+    case ParameterTypeRow::Reading::Flag:
+    case ParameterTypeRow::Reading::BitCount:
+    case ParameterTypeRow::Reading::Text:
+    case ParameterTypeRow::Reading::Choices:
+        break;
+    }
+    return QVariant();
 }
 
 void ExporterLoader::readEnumValues(GenericParameter &parameter)

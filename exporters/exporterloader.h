@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exporterxmlreader.h"
+#include "parametertype.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -35,8 +36,9 @@ private:
     void readParameterGroup(const QString &groupName, QList<GenericParameter *> &parameters);
     // Reads the current element as one parameter definition.
     std::unique_ptr<GenericParameter> readParameter();
-    // "min", "max" and "default" of the numeric types, typed after the type.
-    QVariant readNumber(const QString &name, const QString &type) const;
+    // "min", "max" or "default" of a numeric type, as its reading gives it;
+    // null for the readings of no number.
+    QVariant readNumber(const QString &name, ParameterTypeRow::Reading reading) const;
     void readEnumValues(GenericParameter &parameter);
     void readPolygonOrientation();
     void checkTemplateFile() const;

@@ -1,3 +1,5 @@
 #include "genericparameter.h"
 
-GenericParameter::GenericParameter() : m_bitfield(false), m_size(0) { }
+GenericParameter::GenericParameter(ParameterType type) : m_type(type), m_bitfield(false), m_size(0)
+{
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parametertype.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -8,18 +10,20 @@
 // One parameter definition of an exporter: the key, type, limits and default
 // of a value that a document, body or fixture carries. Only ExporterLoader
 // fills it in. min, max and the default stay null where the description
-// leaves them out, and their QVariant type follows the type text: "uint16"
-// holds an int, "float" a float.
+// leaves them out, and their QVariant type is the one the type's row names:
+// "uint16" holds an int, "float" a float.
 class GenericParameter
 {
 public:
     // An enum choice: (name, display name).
     using EnumValue = QPair<QString, QString>;
 
-    GenericParameter();
+    explicit GenericParameter(ParameterType type);
 
     QString name() const { return m_name; }
-    QString type() const { return m_type; }
+    // The type's text, as exporter.xml names it.
+    QString type() const { return ParameterTypeRow::of(m_type).typeName(); }
+    ParameterType parameterType() const { return m_type; }
     QString displayName() const { return m_displayName; }
     QString description() const { return m_description; }
     QString shortDescription() const { return m_shortDescription; }
@@ -34,7 +38,7 @@ private:
     friend class ExporterLoader;
 
     QString m_name;
-    QString m_type;
+    ParameterType m_type;
     QString m_displayName;
     QString m_description;
     QString m_shortDescription;

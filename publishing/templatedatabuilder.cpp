@@ -176,22 +176,19 @@ QVariant publishedValue(const QVariant &value, const GenericParameter &definitio
 {
     if (!value.isValid())
         return value;
-    const QString type = definition.type();
-    if (type == QLatin1String("float"))
+    const ParameterTypeRow &row = ParameterTypeRow::of(definition.parameterType());
+    switch (row.published) {
+    case ParameterTypeRow::Published::Float:
         return floatValue(value, definition);
-    if (type == QLatin1String("int"))
-        return integerValue(value, definition, std::numeric_limits<qint32>::min(),
-                            std::numeric_limits<qint32>::max());
-    if (type == QLatin1String("uint"))
-        return integerValue(value, definition, 0, std::numeric_limits<quint32>::max());
-    if (type == QLatin1String("uint16"))
-        return integerValue(value, definition, 0, std::numeric_limits<quint16>::max());
-    if (type == QLatin1String("bool"))
+    case ParameterTypeRow::Published::Integer:
+        return integerValue(value, definition, row.lowest, row.highest);
+    case ParameterTypeRow::Published::Bool:
         return boolValue(value, definition);
-    if (type == QLatin1String("string") || type == QLatin1String("enum"))
+    case ParameterTypeRow::Published::Text:
         return textValue(value, definition);
-    if (type == QLatin1String("bitfield"))
+    case ParameterTypeRow::Published::TextList:
         return textListValue(value, definition);
+    }
     return value;
 }
 

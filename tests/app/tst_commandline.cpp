@@ -650,6 +650,8 @@ void TestCommandLine::targetsThatDoNotFitAreRefused_data()
     QTest::newRow("new file without the extension") << "new-file" << "" << extension;
     QTest::newRow("another extension") << "notes.txt" << "file" << extension;
     QTest::newRow("extension inside the name") << "out.json.sh" << "file" << extension;
+    // The window asks for another target here too.
+    QTest::newRow("extension in capitals") << "out.JSON" << "" << extension;
     QTest::newRow("folder") << "folder.json" << "folder"
                             << "it is a folder";
     QTest::newRow("fifo") << "pipe.json" << "fifo"

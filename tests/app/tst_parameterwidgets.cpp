@@ -36,6 +36,8 @@ private Q_SLOTS:
     void typedTextWithinDefinitionRange();
     void missingEnumValueIsFlaggedAndWritesNothing();
     void editorsDisabledWithoutStore();
+    void storeDestroyedWhileShownIsForgotten_data();
+    void storeDestroyedWhileShownIsForgotten();
     void toolTips_data();
     void toolTips();
     void displayNameIsText();
@@ -251,6 +253,35 @@ void TestParameterWidgets::editorsDisabledWithoutStore()
     QVERIFY(allEnabled(true));
     m_field->setGenericDataProvider(nullptr);
     QVERIFY(allEnabled(false));
+}
+
+void TestParameterWidgets::storeDestroyedWhileShownIsForgotten_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::newRow("float") << parameter("p", "float");
+    QTest::newRow("string") << parameter("p", "string");
+    QTest::newRow("bit field row")
+        << parameter("bits", "bitfield", "<size>8</size>")
+            + parameter("p", "uint16", "<bitfield>yes</bitfield>");
+}
+
+// A body deleted while its values are shown, with no rebinding first: the
+// form forgets it, and showing again reads no freed memory.
+void TestParameterWidgets::storeDestroyedWhileShownIsForgotten()
+{
+    QFETCH(QString, definition);
+    setUp(definition);
+    auto *body = new Element(m_document);
+    body->setValueDirect(QStringLiteral("p"), QVariant(3));
+    m_field->setGenericDataProvider(body);
+    QVERIFY(editor(0)->isEnabled());
+
+    delete body;
+    QCOMPARE(m_field->editors().first()->dataProvider(), nullptr);
+    m_field->refreshData();
+
+    QVERIFY(!editor(0)->isEnabled());
+    QCOMPARE(m_field->editors().first()->dataProvider(), nullptr);
 }
 
 void TestParameterWidgets::toolTips_data()

@@ -5,6 +5,7 @@
 #include "fixturepolygon.h"
 #include "genericsettingsfield.h"
 #include "gexpandingtitle.h"
+#include "genericparameterhelper.h"
 #include "gsidebarbox.h"
 #include "gtextbutton.h"
 #include "imagedetails.h"
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void boxesInOrderWithTheirPanels();
     void emptyScopeHidesOnlyItsBox();
     void clickingTitleChangesNothing();
+    void selectionReachesTheBoxesThatFollowIt_data();
+    void selectionReachesTheBoxesThatFollowIt();
     void shippedExportersShowWithoutChangingDocument_data();
     void shippedExportersShowWithoutChangingDocument();
 };
@@ -72,6 +75,56 @@ void TestSideBar::clickingTitleChangesNothing()
         QTest::mouseClick(box->title()->findChild<GTextButton *>(), Qt::LeftButton);
         QVERIFY(box->widget()->isVisible());
     }
+}
+
+void TestSideBar::selectionReachesTheBoxesThatFollowIt_data()
+{
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<bool>("global");
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<bool>("body");
+    QTest::addColumn<bool>("fixture");
+
+    QTest::newRow("body") << int(SideBar::FollowsBody) << false << true << true << false;
+    QTest::newRow("fixture") << int(SideBar::FollowsFixture) << false << false << false << true;
+    QTest::newRow("exporter") << int(SideBar::FollowsExporter) << true << false << true << true;
+}
+
+// The forms are built for an empty selection first; then one part changes
+// and only the boxes that follow it show the new selection. (The document
+// reaches the exporter choice, which asks the registry, tested elsewhere.)
+void TestSideBar::selectionReachesTheBoxesThatFollowIt()
+{
+    QFETCH(int, changed);
+    QFETCH(bool, global);
+    QFETCH(bool, image);
+    QFETCH(bool, body);
+    QFETCH(bool, fixture);
+    PanelFixture panels;
+    ExporterOptions options;
+    options.global = parameter(QStringLiteral("ratio"), QStringLiteral("float"));
+    options.body = parameter(QStringLiteral("kind"), QStringLiteral("string"));
+    options.fixture = parameter(QStringLiteral("density"), QStringLiteral("float"));
+    SideBarSelection selection;
+    selection.exporter = panels.loadExporter(options);
+    ElementListModel *document = panels.newDocument(selection.exporter);
+    SideBar sideBar(nullptr);
+    sideBar.showSelection(selection, SideBar::FollowsExporter);
+    selection.document = document;
+    selection.body = panels.addBody(QStringLiteral("body.png"), QSize(8, 8));
+    auto *shape = new FixturePolygon(selection.body);
+    selection.body->insertFixture(shape);
+    selection.fixture = shape;
+    const auto bound = [](GenericSettingsField *field, GenericDataProvider *store) {
+        return field->editors().first()->dataProvider() == store;
+    };
+
+    sideBar.showSelection(selection, SideBar::Follows(changed));
+
+    QCOMPARE(bound(sideBar.globalSettingsField(), document), global);
+    QCOMPARE(sideBar.imageDetails()->isEnabled(), image);
+    QCOMPARE(bound(sideBar.bodySettingsField(), selection.body), body);
+    QCOMPARE(bound(sideBar.fixtureSettingsField(), shape), fixture);
 }
 
 void TestSideBar::shippedExportersShowWithoutChangingDocument_data()

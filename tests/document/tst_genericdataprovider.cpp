@@ -2,6 +2,7 @@
 #include "element.h"
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
+#include "guardedprovider.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void setValuesSharesAndDetaches();
     void stringListValues();
     void exportFileNameIsAnUndoStep();
+    void guardsTurnNullWhenTheStoreDies_data();
+    void guardsTurnNullWhenTheStoreDies();
 
 private:
     DocumentSetup m_setup;
@@ -253,6 +256,41 @@ void TestGenericDataProvider::exportFileNameIsAnUndoStep()
     m_model->undoStack()->undo();
     QVERIFY(!m_model->isModified());
     QVERIFY(m_model->exportFileName().isEmpty());
+}
+
+void TestGenericDataProvider::guardsTurnNullWhenTheStoreDies_data()
+{
+    QTest::addColumn<QString>("dying");
+    QTest::newRow("fixture deleted") << "fixture";
+    QTest::newRow("fixture with its body") << "body";
+    QTest::newRow("body and fixture with the document") << "document";
+}
+
+// A guard and its copy turn null with their store, whichever owner deletes
+// it; guards of the stores that live on keep them.
+void TestGenericDataProvider::guardsTurnNullWhenTheStoreDies()
+{
+    QFETCH(QString, dying);
+    GuardedProvider<FixturePolygon> fixture = m_fixture;
+    const GuardedProvider<FixturePolygon> copy = fixture;
+    GuardedProvider<Element> body = m_element;
+    GuardedProvider<ElementListModel> document = m_model;
+    QCOMPARE(copy.get(), m_fixture);
+
+    if (dying == QLatin1String("fixture")) {
+        m_element->setFixtureList({});
+        delete m_fixture;
+    } else if (dying == QLatin1String("body")) {
+        m_model->removeRow(0);
+    } else {
+        m_setup.dropDocument();
+    }
+    m_fixture = nullptr;
+
+    QCOMPARE(fixture.get(), nullptr);
+    QCOMPARE(copy.get(), nullptr);
+    QCOMPARE(body.get() == nullptr, dying != QLatin1String("fixture"));
+    QCOMPARE(document.get() == nullptr, dying == QLatin1String("document"));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestGenericDataProvider)
