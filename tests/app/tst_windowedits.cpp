@@ -1,3 +1,4 @@
+#include "anchorpoint.h"
 #include "documenttestsupport.h"
 #include "element.h"
 #include "elementlist.h"
@@ -72,23 +73,29 @@ QString variantText(const QVariant &value)
     return text;
 }
 
-void appendValues(QStringList &lines, const QString &owner, const QHash<QString, QVariant> &values)
+// A stored value equal to its default counts as none: an undo may store
+// the default that the change replaced.
+void appendValues(QStringList &lines, const QString &owner, const GenericDataProvider *provider)
 {
+    const QHash<QString, QVariant> values = provider->values();
     QStringList keys = values.keys();
     keys.sort();
-    for (const QString &key : qAsConst(keys))
-        lines << owner + QLatin1Char(' ') + key + QLatin1Char('=') + variantText(values.value(key));
+    for (const QString &key : qAsConst(keys)) {
+        const QVariant value = values.value(key);
+        if (value != provider->defaultValue(key))
+            lines << owner + QLatin1Char(' ') + key + QLatin1Char('=') + variantText(value);
+    }
 }
 
 // What the project holds, line by line.
 QStringList projectLines(ElementListModel *document)
 {
     QStringList lines {QStringLiteral("exporter ") + document->exporterName()};
-    appendValues(lines, QStringLiteral("document"), document->values());
+    appendValues(lines, QStringLiteral("document"), document);
     for (int row = 0; row < document->rowCount(); ++row) {
         Element *body = document->element(row);
         const QString name = QStringLiteral("body ") + body->name();
-        appendValues(lines, name, body->values());
+        appendValues(lines, name, body);
         const QList<Fixture *> fixtures = body->fixtures();
         for (int index = 0; index < fixtures.size(); ++index) {
             const QString owner = name + QStringLiteral(" fixture ") + QString::number(index);
@@ -101,7 +108,7 @@ QStringList projectLines(ElementListModel *document)
                 lines << owner + QStringLiteral(" circle ") + pointText(circle->center())
                         + QLatin1Char(' ') + number(circle->radius());
             }
-            appendValues(lines, owner, fixtures.at(index)->values());
+            appendValues(lines, owner, fixtures.at(index));
         }
     }
     return lines;
@@ -262,6 +269,7 @@ void settle()
 // What the window shows of the project, with the first fixture current.
 QStringList viewLines(const Driver &driver)
 {
+    settle();
     driver.scene()->selectFirstFixture();
     settle();
     MainWindow *window = driver.window;
@@ -299,7 +307,10 @@ QStringList viewLines(const Driver &driver)
     }
     appendFieldLines(lines, QStringLiteral("global"), window->sideBar()->globalSettingsField());
     appendFieldLines(lines, QStringLiteral("body"), window->sideBar()->bodySettingsField());
-    appendFieldLines(lines, QStringLiteral("fixture"), window->sideBar()->fixtureSettingsField());
+    // Without a fixture the Fixture box is disabled and shows nothing of the project.
+    if (driver.scene()->currentShape())
+        appendFieldLines(lines, QStringLiteral("fixture"),
+                         window->sideBar()->fixtureSettingsField());
     return lines;
 }
 
@@ -366,8 +377,9 @@ QHash<QString, EditKind> editKinds(const QString &folder)
             Driver::typeInto(body ? d.bodyEditor(name) : d.fixtureEditor(name), texts.at(time));
         };
     };
-    const auto pressOnParameter = [](bool body, const QString &name, Qt::Key key) {
-        return [body, name, key](Driver &d, int) {
+    const auto pressOnParameter = [](bool body, const QStringList &names, Qt::Key key) {
+        return [body, names, key](Driver &d, int time) {
+            const QString name = names.at(time % names.size());
             QWidget *editor = body ? d.bodyEditor(name) : d.fixtureEditor(name);
             editor->setFocus();
             QTest::keyClick(editor, key);
@@ -376,13 +388,22 @@ QHash<QString, EditKind> editKinds(const QString &folder)
     kinds[QStringLiteral("body float")]
         = {nothing, typeIntoParameter(true, QStringLiteral("linearDamping"), {"0.5", "0.75"})};
     kinds[QStringLiteral("body enum")]
-        = {nothing, pressOnParameter(true, QStringLiteral("type"), Qt::Key_Down)};
+        = {nothing, pressOnParameter(true, {QStringLiteral("type")}, Qt::Key_Down)};
     kinds[QStringLiteral("body bool")]
-        = {nothing, pressOnParameter(true, QStringLiteral("fixedRotation"), Qt::Key_Space)};
+        = {nothing, pressOnParameter(true, {"fixedRotation", "bullet"}, Qt::Key_Space)};
     kinds[QStringLiteral("fixture float")]
         = {nothing, typeIntoParameter(false, QStringLiteral("density"), {"2.5", "3"})};
-    kinds[QStringLiteral("fixture bool")]
-        = {nothing, pressOnParameter(false, QStringLiteral("isSensor"), Qt::Key_Space)};
+    // The only flag of a fixture: once on the polygon, once on the circle.
+    kinds[QStringLiteral("fixture bool")] = {nothing, [](Driver &d, int time) {
+                                                 if (time == 1) {
+                                                     d.click(circleCenter);
+                                                     settle();
+                                                 }
+                                                 QWidget *editor = d.fixtureEditor(
+                                                     QStringLiteral("isSensor"));
+                                                 editor->setFocus();
+                                                 QTest::keyClick(editor, Qt::Key_Space);
+                                             }};
     kinds[QStringLiteral("fixture int")]
         = {nothing, typeIntoParameter(false, QStringLiteral("filter_groupIndex"), {"3", "-5"})};
     kinds[QStringLiteral("fixture category bits")] = {nothing, [](Driver &d, int time) {
