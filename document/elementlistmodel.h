@@ -48,10 +48,7 @@ public:
     // Modified by a change outside the undo history, or while the history
     // stands anywhere but where the document was last read or written.
     // An edit that is shown live and recorded when it ends counts too.
-    bool isModified() const
-    {
-        return m_modified || m_liveEditPending || !m_undoStack.isClean();
-    }
+    bool isModified() const { return m_modified || m_liveEditPending || !m_undoStack.isClean(); }
     // False also makes the history's current place the clean one and
     // forgets a pending live edit.
     void setModified(bool modified);

@@ -54,11 +54,10 @@ void PropertyEdit::observableChanged(Observable *)
 
 void PropertyEdit::observableDestroyed(Observable *observable)
 {
-    const auto removed = std::remove_if(m_properties.begin(), m_properties.end(),
-                                        [observable](Property *property) {
-                                            return static_cast<Observable *>(property)
-                                                == observable;
-                                        });
+    const auto removed = std::remove_if(
+        m_properties.begin(), m_properties.end(), [observable](Property *property) {
+            return static_cast<Observable *>(property) == observable;
+        });
     if (removed == m_properties.end())
         return;
     m_properties.erase(removed, m_properties.end());

@@ -7,10 +7,10 @@
 
 #include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QUrl>
 #include <QListView>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QUrl>
 
 using namespace PanelTestSupport;
 
@@ -257,7 +257,8 @@ void TestElementList::droppedFilesAreTakenAsCopies()
     QWidget *viewport = m_list->findChild<QListView *>(QStringLiteral("elementList"))->viewport();
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(m_fixture.image(QStringLiteral("dropped.png"), QSize(4, 4)))});
+    data.setUrls(
+        {QUrl::fromLocalFile(m_fixture.image(QStringLiteral("dropped.png"), QSize(4, 4)))});
     const QPoint at(10, 10);
     const auto actions = Qt::DropActions(offered);
     const auto keys = Qt::KeyboardModifiers(modifiers);

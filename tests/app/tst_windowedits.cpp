@@ -345,24 +345,21 @@ QHash<QString, EditKind> editKinds(const QString &folder)
 
     kinds[QStringLiteral("arrow nudge")]
         = {selectVertex(0), [](Driver &d, int) { d.viewKey(Qt::Key_Right); }};
-    kinds[QStringLiteral("vertex drag")] = {nothing, [](Driver &d, int) {
-                                                d.drag(d.polygon()->handles().at(1)->scenePos(),
-                                                       QPoint(8, 4));
-                                            }};
+    kinds[QStringLiteral("vertex drag")]
+        = {nothing,
+           [](Driver &d, int) { d.drag(d.polygon()->handles().at(1)->scenePos(), QPoint(8, 4)); }};
     kinds[QStringLiteral("typed coordinate")]
         = {selectVertex(0), typeInto("vertexXLineEdit", {"33", "35"})};
     kinds[QStringLiteral("typed coordinate, not a number")]
         = {selectVertex(0), typeInto("vertexXLineEdit", {"15a", "7-"}), false};
-    kinds[QStringLiteral("vertex add")] = {nothing, [](Driver &d, int time) {
-                                               d.click(QPointF(40 + 20 * time, 24),
-                                                       Qt::ControlModifier);
-                                           }};
+    kinds[QStringLiteral("vertex add")]
+        = {nothing,
+           [](Driver &d, int time) { d.click(QPointF(40 + 20 * time, 24), Qt::ControlModifier); }};
     kinds[QStringLiteral("vertex delete")]
         = {selectVertex(2), [](Driver &d, int) { d.viewKey(Qt::Key_Delete); }};
     kinds[QStringLiteral("circle radius drag")]
-        = {selectRadius, [](Driver &d, int) {
-               d.drag(d.circle()->radiusHandle()->scenePos(), QPoint(10, 0));
-           }};
+        = {selectRadius,
+           [](Driver &d, int) { d.drag(d.circle()->radiusHandle()->scenePos(), QPoint(10, 0)); }};
     kinds[QStringLiteral("typed radius")]
         = {selectRadius, typeInto("vertexXLineEdit", {"25", "31.5"})};
     kinds[QStringLiteral("anchor drag")]
@@ -399,21 +396,19 @@ QHash<QString, EditKind> editKinds(const QString &folder)
                                                      d.click(circleCenter);
                                                      settle();
                                                  }
-                                                 QWidget *editor = d.fixtureEditor(
-                                                     QStringLiteral("isSensor"));
+                                                 QWidget *editor
+                                                     = d.fixtureEditor(QStringLiteral("isSensor"));
                                                  editor->setFocus();
                                                  QTest::keyClick(editor, Qt::Key_Space);
                                              }};
     kinds[QStringLiteral("fixture int")]
         = {nothing, typeIntoParameter(false, QStringLiteral("filter_groupIndex"), {"3", "-5"})};
-    kinds[QStringLiteral("fixture category bits")] = {nothing, [](Driver &d, int time) {
-                                                          auto *bits = qobject_cast<GBitEditor *>(
-                                                              d.fixtureEditor(QStringLiteral(
-                                                                  "filter_categoryBits")));
-                                                          QTest::mouseClick(
-                                                              bits->bitBox(0, 2 + time),
-                                                              Qt::LeftButton);
-                                                      }};
+    kinds[QStringLiteral("fixture category bits")]
+        = {nothing, [](Driver &d, int time) {
+               auto *bits = qobject_cast<GBitEditor *>(
+                   d.fixtureEditor(QStringLiteral("filter_categoryBits")));
+               QTest::mouseClick(bits->bitBox(0, 2 + time), Qt::LeftButton);
+           }};
     kinds[QStringLiteral("category name typed mid-word")]
         = {nothing, [](Driver &d, int) {
                auto *bits = qobject_cast<GBitEditor *>(
@@ -426,27 +421,22 @@ QHash<QString, EditKind> editKinds(const QString &folder)
            }};
     kinds[QStringLiteral("exporter choice")] = {nothing,
                                                 [](Driver &d, int) {
-                                                    auto *combo = d.child<QComboBox>(
-                                                        "exporterComboBox");
+                                                    auto *combo
+                                                        = d.child<QComboBox>("exporterComboBox");
                                                     combo->setFocus();
                                                     QTest::keyClick(combo, Qt::Key_Down);
                                                 },
                                                 true, false};
 
-    kinds[QStringLiteral("image add")] = {nothing, [folder](Driver &d, int time) {
-                                              const QString image
-                                                  = QStringLiteral("%1/added%2.png")
-                                                        .arg(folder)
-                                                        .arg(time);
-                                              DocumentTestSupport::writeImage(image,
-                                                                              QSize(30 + time, 20));
-                                              GFileDialog::setRunner(
-                                                  [image](const GFileDialog::Request &) {
-                                                      return std::optional<QStringList>(
-                                                          QStringList {image});
-                                                  });
-                                              d.clickButton("loadImageButton");
-                                          }};
+    kinds[QStringLiteral("image add")]
+        = {nothing, [folder](Driver &d, int time) {
+               const QString image = QStringLiteral("%1/added%2.png").arg(folder).arg(time);
+               DocumentTestSupport::writeImage(image, QSize(30 + time, 20));
+               GFileDialog::setRunner([image](const GFileDialog::Request &) {
+                   return std::optional<QStringList>(QStringList {image});
+               });
+               d.clickButton("loadImageButton");
+           }};
     kinds[QStringLiteral("image remove")]
         = {nothing, [](Driver &d, int) { d.clickButton("removeImageButton"); }};
     kinds[QStringLiteral("fixture add polygon")]

@@ -212,9 +212,11 @@ wait_for "Pixel x showing 7" input_shows "Pixel" "7"
 xdotool key ctrl+q
 save_question() { [ -n "$(xsession_report_where widget 8 "The document has been modified.")" ]; }
 wait_for "save question" save_question
-discard_ready() { [ -n "$(xsession_button_centre "Discard")" ]; }
+# The platform theme may mark a shortcut letter in the button's text.
+discard_centre() { xsession_button_centre "Discard"; xsession_button_centre "&Discard"; }
+discard_ready() { [ -n "$(discard_centre)" ]; }
 wait_for "Discard button" discard_ready
-read -r x y <<<"$(xsession_button_centre "Discard")"
+read -r x y <<<"$(discard_centre | head -n1)"
 xsession_click_at "$x" "$y"
 wait_for "the program's end" program_ended
 status=0

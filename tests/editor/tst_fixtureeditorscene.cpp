@@ -298,7 +298,7 @@ void TestFixtureEditorScene::selectionSurvivesTheRebuild()
         if (handles.at(index)->isSelected())
             selected << index;
     }
-    QCOMPARE(selected, drag ? QList<int>{0} : (QList<int>{0, 2}));
+    QCOMPARE(selected, drag ? QList<int> {0} : (QList<int> {0, 2}));
 }
 
 void TestFixtureEditorScene::deleteSelection_data()

@@ -524,8 +524,7 @@ void TestShapeEditor::typedCoordinates_data()
     QTest::newRow("x 15a") << false << false << "15a" << start << 0.0 << none << "120";
     QTest::newRow("x 7-") << false << false << "7-" << start << 0.0 << none << "120";
     QTest::newRow("x 5 erased") << false << false << "5\b" << start << 0.0 << none << "120";
-    QTest::newRow("radius 5 erased")
-        << true << false << "5\b" << QPointF() << 20.0 << none << "20";
+    QTest::newRow("radius 5 erased") << true << false << "5\b" << QPointF() << 20.0 << none << "20";
     QTest::newRow("radius 30") << true << false << "30" << QPointF() << 30.0 << resized << "30";
     QTest::newRow("radius abc") << true << false << "abc" << QPointF() << 20.0 << none << "20";
     QTest::newRow("radius -5") << true << false << "-5" << QPointF() << 20.0 << none << "20";

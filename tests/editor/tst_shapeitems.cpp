@@ -192,7 +192,7 @@ void TestShapeItems::radiusDragOntoTheCentreKeepsTheLastRadius()
 
     // The moves pass 10 units from the centre on their way onto it.
     bench.drag(QPointF(70, 50), QPointF(50, 50), Qt::NoModifier, Qt::LeftButton, 2);
-    QCOMPARE(bench.undoTexts(), QStringList{QStringLiteral("resize circle")});
+    QCOMPARE(bench.undoTexts(), QStringList {QStringLiteral("resize circle")});
     QCOMPARE(fixture->radius(), 10.0);
 }
 

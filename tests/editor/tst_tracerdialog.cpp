@@ -242,8 +242,8 @@ void TestTracerDialog::startPointRounding_data()
     QTest::newRow("12.5, 7.4 rounds to 13, 7 in blob B")
         << automatic << QPointF(12.5, 7.4) << blobB;
     QTest::newRow("12.4 rounds to 12, left of blob B") << automatic << QPointF(12.4, 7.4) << blobA;
-    QTest::newRow("0.4, 0.4 rounds to the corner of blob A") << inBlobB << QPointF(0.4, 0.4)
-                                                             << blobA;
+    QTest::newRow("0.4, 0.4 rounds to the corner of blob A")
+        << inBlobB << QPointF(0.4, 0.4) << blobA;
     QTest::newRow("4.5 rounds up, right of blob A") << inBlobB << QPointF(4.5, 0.4) << blobB;
 }
 
