@@ -7,6 +7,7 @@
 #include "numberawaresortmodel.h"
 #include "theme.h"
 
+#include <QDropEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,7 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
     m_elementList->setModel(m_proxy);
     m_elementList->viewport()->setAcceptDrops(true);
     m_elementList->setDropIndicatorShown(true);
+    m_elementList->viewport()->installEventFilter(this);
 
     connect(m_elementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ElementList::currentChanged);
@@ -110,6 +112,44 @@ void ElementList::retranslateUi()
     setWindowTitle(tr("Form"));
     m_titleLabel->setText(tr("Sprites"));
     m_filterLineEdit->setPlaceholderText(tr("filter"));
+}
+
+bool ElementList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_elementList->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (acceptsAsCopy(drag)) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (acceptsAsCopy(drop)
+            && m_model->dropMimeData(drop->mimeData(), Qt::CopyAction, -1, 0, QModelIndex())) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+bool ElementList::acceptsAsCopy(const QDropEvent *event) const
+{
+    return m_model && (event->possibleActions() & Qt::CopyAction)
+        && m_model->canDropMimeData(event->mimeData(), Qt::CopyAction, -1, 0, QModelIndex());
 }
 
 void ElementList::changeEvent(QEvent *event)

@@ -6,6 +6,7 @@
 class Element;
 class ElementListModel;
 class NumberAwareSortModel;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -13,7 +14,8 @@ class QVBoxLayout;
 
 // The document's sprites, sorted by name and filtered, beside the editor.
 // Announces the body to show and adds, clones and removes bodies through
-// the document's undo stack.
+// the document's undo stack. Files dropped on the list are taken as copies,
+// so that the source never deletes them.
 class ElementList : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ private Q_SLOTS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupUi();
@@ -47,6 +50,7 @@ private:
     // The model index of a proxy index.
     QModelIndex sourceIndex(const QModelIndex &proxyIndex) const;
     Element *elementAt(const QModelIndex &proxyIndex) const;
+    bool acceptsAsCopy(const QDropEvent *event) const;
 
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_titleLabel = nullptr;

@@ -94,8 +94,11 @@ void ExportSettings::on_exporterComboBox_activated(int index)
         QStringLiteral("<a href='%1'>Download loader code</a>").arg(attributeText(url)));
     // A build without the web API has no page to link to.
     m_downloadLabel->setVisible(!url.isEmpty());
-    if (m_model)
+    if (m_model && m_model->exporter() != exporter) {
         m_model->setExporter(exporter);
+        // The exporter is saved with the project, though it is no undo step.
+        m_model->setModified(true);
+    }
     Q_EMIT exporterChanged(exporter);
 }
 
