@@ -53,6 +53,7 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
     m_proxy->sort(0, Qt::AscendingOrder);
     m_elementList->setModel(m_proxy);
     m_elementList->viewport()->setAcceptDrops(true);
+    m_elementList->viewport()->installEventFilter(this);
     m_elementList->setDropIndicatorShown(true);
 
     connect(m_elementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -104,6 +105,8 @@ void ElementList::setupUi()
     m_elementList->setMovement(QListView::Snap);
     m_elementList->setViewMode(QListView::ListMode);
     m_elementList->setSelectionRectVisible(true);
+    // Rows are alike in height: laying out the list asks no sprite for its size.
+    m_elementList->setUniformItemSizes(true);
     m_layout->addWidget(m_elementList);
 }
 
@@ -119,6 +122,13 @@ void ElementList::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
+}
+
+bool ElementList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_elementList->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_currentAtPress = m_elementList->currentIndex();
+    return QWidget::eventFilter(watched, event);
 }
 
 QModelIndex ElementList::sourceIndex(const QModelIndex &proxyIndex) const
@@ -140,7 +150,9 @@ void ElementList::setModel(ElementListModel *model)
     m_proxy->setSourceModel(model);
     m_filterLineEdit->clear();
     const QModelIndex first = m_proxy->index(0, 0);
-    Q_EMIT didSelectElement(elementAt(first));
+    // A first row that becomes current is announced as the current change.
+    if (!first.isValid() || first == m_elementList->currentIndex())
+        Q_EMIT didSelectElement(elementAt(first));
     m_elementList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
 }
 
@@ -152,6 +164,9 @@ void ElementList::currentChanged(const QModelIndex &current, const QModelIndex &
 
 void ElementList::on_elementList_clicked(const QModelIndex &index)
 {
+    // The press made another row current, which announced it already.
+    if (index != m_currentAtPress)
+        return;
     Q_EMIT didSelectElement(elementAt(index));
 }
 
@@ -159,8 +174,12 @@ void ElementList::redisplayElement(Element *element)
 {
     if (!m_model || !element)
         return;
-    m_elementList->setCurrentIndex(m_proxy->mapFromSource(m_model->indexFromItem(element)));
-    Q_EMIT didSelectElement(element);
+    const QModelIndex index = m_proxy->mapFromSource(m_model->indexFromItem(element));
+    // A row that becomes current is announced as the current change.
+    const bool announcedAsCurrent = index.isValid() && index != m_elementList->currentIndex();
+    m_elementList->setCurrentIndex(index);
+    if (!announcedAsCurrent)
+        Q_EMIT didSelectElement(element);
 }
 
 void ElementList::on_filterLineEdit_textChanged(const QString &text)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class Element;
@@ -13,7 +13,9 @@ class QVBoxLayout;
 
 // The document's sprites, sorted by name and filtered, beside the editor.
 // Announces the body to show and adds, clones and removes bodies through
-// the document's undo stack.
+// the document's undo stack. Each selection announces its body once: a click
+// that makes a row current is announced as the current change, a click on the
+// current row by itself.
 class ElementList : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ private Q_SLOTS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupUi();
@@ -54,4 +57,6 @@ private:
     QListView *m_elementList = nullptr;
     ElementListModel *m_model = nullptr;
     NumberAwareSortModel *m_proxy = nullptr;
+    // The view's current row when the mouse button last went down.
+    QPersistentModelIndex m_currentAtPress;
 };

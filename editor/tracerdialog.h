@@ -74,6 +74,8 @@ private:
     QPixmap m_pixmap;
     QImage m_traceImage;
     bool m_combinePending = true;
+    // The alpha threshold in force when m_traceImage was combined.
+    int m_combinedThreshold = 0;
     GPolygonF m_result;
 
     EditorGraphicsView *m_graphicsView = nullptr;
