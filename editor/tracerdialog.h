@@ -30,7 +30,8 @@ class ZoomWidget;
 // combined, and previews the outline over the image. Every change of a
 // control traces again at once. OK is offered only for a polygon of at
 // least three points. The settings are stored when the dialog goes, also
-// after Cancel. Frames are read only through Element::framePixmap.
+// after Cancel. The shown image is the body's decoded one; other frames are
+// read through Element::framePixmap.
 class TracerDialog : public QDialog
 {
     Q_OBJECT
