@@ -8,6 +8,7 @@
 #include "theme.h"
 
 #include <QColor>
+#include <QDropEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,8 +54,8 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
     m_proxy->sort(0, Qt::AscendingOrder);
     m_elementList->setModel(m_proxy);
     m_elementList->viewport()->setAcceptDrops(true);
-    m_elementList->viewport()->installEventFilter(this);
     m_elementList->setDropIndicatorShown(true);
+    m_elementList->viewport()->installEventFilter(this);
 
     connect(m_elementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ElementList::currentChanged);
@@ -117,18 +118,52 @@ void ElementList::retranslateUi()
     m_filterLineEdit->setPlaceholderText(tr("filter"));
 }
 
+bool ElementList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_elementList->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_currentAtPress = m_elementList->currentIndex();
+        return QWidget::eventFilter(watched, event);
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (acceptsAsCopy(drag)) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (acceptsAsCopy(drop)
+            && m_model->dropMimeData(drop->mimeData(), Qt::CopyAction, -1, 0, QModelIndex())) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+bool ElementList::acceptsAsCopy(const QDropEvent *event) const
+{
+    return m_model && (event->possibleActions() & Qt::CopyAction)
+        && m_model->canDropMimeData(event->mimeData(), Qt::CopyAction, -1, 0, QModelIndex());
+}
+
 void ElementList::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
-}
-
-bool ElementList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_elementList->viewport() && event->type() == QEvent::MouseButtonPress)
-        m_currentAtPress = m_elementList->currentIndex();
-    return QWidget::eventFilter(watched, event);
 }
 
 QModelIndex ElementList::sourceIndex(const QModelIndex &proxyIndex) const

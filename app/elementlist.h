@@ -6,6 +6,7 @@
 class Element;
 class ElementListModel;
 class NumberAwareSortModel;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -13,9 +14,10 @@ class QVBoxLayout;
 
 // The document's sprites, sorted by name and filtered, beside the editor.
 // Announces the body to show and adds, clones and removes bodies through
-// the document's undo stack. Each selection announces its body once: a click
-// that makes a row current is announced as the current change, a click on the
-// current row by itself.
+// the document's undo stack. Files dropped on the list are taken as copies,
+// so that the source never deletes them. Each selection announces its body
+// once: a click that makes a row current is announced as the current change,
+// a click on the current row by itself.
 class ElementList : public QWidget
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ private:
     // The model index of a proxy index.
     QModelIndex sourceIndex(const QModelIndex &proxyIndex) const;
     Element *elementAt(const QModelIndex &proxyIndex) const;
+    bool acceptsAsCopy(const QDropEvent *event) const;
 
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_titleLabel = nullptr;

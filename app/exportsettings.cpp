@@ -92,8 +92,11 @@ void ExportSettings::on_exporterComboBox_activated(int index)
     const QUrl url = UrlProvider(QCoreApplication::applicationName()).loaderDownloadUrl(name);
     m_downloadLabel->setText(
         QStringLiteral("<a href='%1'>Download loader code</a>").arg(attributeText(url)));
-    if (m_model)
+    if (m_model && m_model->exporter() != exporter) {
         m_model->setExporter(exporter);
+        // The exporter is saved with the project, though it is no undo step.
+        m_model->setModified(true);
+    }
     Q_EMIT exporterChanged(exporter);
 }
 

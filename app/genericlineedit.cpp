@@ -15,7 +15,10 @@ void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
     if (!provider)
         return;
     const QSignalBlocker blocker(this);
-    setText(boundValue().toString());
+    // The same text is left alone, so that a refresh while typing keeps the cursor.
+    const QString value = boundValue().toString();
+    if (text() != value)
+        setText(value);
     // The validation look follows the blocked text signal otherwise.
     revalidate();
 }

@@ -1,6 +1,7 @@
 #include "imagedetails.h"
 
 #include "element.h"
+#include "elementlistmodel.h"
 #include "exporter.h"
 #include "filetools.h"
 #include "gcombobox.h"
@@ -210,27 +211,48 @@ void ImageDetails::fillAnchorPresets()
 void ImageDetails::setElement(Element *element)
 {
     setEnabled(element != nullptr);
-    if (element == m_element)
+    if (element == m_element) {
+        // Shown again after a change, an undo or a redo of the body.
+        if (element)
+            showElementValues();
         return;
+    }
+    // An edit still open belongs to the body it was made on.
+    commitAnchor();
     if (m_element)
         m_element->removeObserver(this);
     m_element = element;
-    m_anchorBeforeEdit.reset();
     if (!element)
+        return;
+
+    element->addObserver(this);
+    showElementValues();
+}
+
+void ImageDetails::showElementValues()
+{
+    showImageList();
+    updateAnchorPoint();
+    showImageSize();
+}
+
+void ImageDetails::showImageList()
+{
+    const QStringList paths = m_element->imageFileNames();
+    const int current = paths.indexOf(m_element->currentImageName());
+    QStringList shown;
+    for (int i = 0; i < m_imageFileNameComboBox->count(); ++i)
+        shown.append(m_imageFileNameComboBox->itemData(i).toString());
+    if (shown == paths && m_imageFileNameComboBox->currentIndex() == current)
         return;
 
     m_updating = true;
     m_imageFileNameComboBox->clear();
-    const QStringList paths = element->imageFileNames();
     const QStringList names = FileTools::uniqueDisplayNames(paths);
     for (int i = 0; i < paths.size(); ++i)
         m_imageFileNameComboBox->addItem(names.at(i), paths.at(i));
-    m_imageFileNameComboBox->setCurrentIndex(paths.indexOf(element->currentImageName()));
+    m_imageFileNameComboBox->setCurrentIndex(current);
     m_updating = false;
-
-    element->addObserver(this);
-    updateAnchorPoint();
-    showImageSize();
 }
 
 void ImageDetails::reshowElement()
@@ -254,8 +276,7 @@ void ImageDetails::observableChanged(Observable *)
     // A change made elsewhere ends the edit that the anchor came from.
     if (!m_liveEdit)
         m_anchorBeforeEdit.reset();
-    updateAnchorPoint();
-    showImageSize();
+    showElementValues();
 }
 
 void ImageDetails::observableDestroyed(Observable *observable)
@@ -320,8 +341,11 @@ void ImageDetails::applyLiveChange(QDoubleSpinBox *edit, int axis, double value,
         point.setX(value);
     else
         point.setY(value);
-    if (!m_anchorBeforeEdit)
+    if (!m_anchorBeforeEdit) {
         m_anchorBeforeEdit = m_element->anchorPointAbs();
+        // The project may be closed before the edit ends.
+        m_element->model()->setLiveEditPending(true);
+    }
     m_liveEdit = edit;
     m_element->setExporterAnchorPointAbs(point);
     m_liveEdit = nullptr;
@@ -352,13 +376,14 @@ void ImageDetails::on_anchorRelY_valueChanged(double value)
 // change adds no step.
 void ImageDetails::commitAnchor()
 {
-    if (!m_element)
-        return;
-    const QPointF to = m_element->anchorPointAbs();
-    const QPointF from = m_anchorBeforeEdit.value_or(to);
+    const std::optional<QPointF> from = m_anchorBeforeEdit;
     m_anchorBeforeEdit.reset();
-    if (from != to)
-        m_element->moveAnchorPointAbs(from, to);
+    if (!m_element || !from)
+        return;
+    m_element->model()->setLiveEditPending(false);
+    const QPointF to = m_element->anchorPointAbs();
+    if (*from != to)
+        m_element->moveAnchorPointAbs(*from, to);
 }
 
 void ImageDetails::on_anchorAbsX_editingFinished()
@@ -385,7 +410,7 @@ void ImageDetails::on_anchorPredefined_activated(int index)
 {
     if (!m_element)
         return;
-    m_anchorBeforeEdit.reset();
+    commitAnchor();
     const QPointF current = m_element->anchorPointAbs();
     if (index >= 0 && index < m_anchorPredefined->count() - 1) {
         m_element->moveAnchorPointRel(m_element->anchorPointRel(),

@@ -64,6 +64,9 @@ private:
     void fillAnchorPresets();
     void selectMatchingPreset(const QPointF &relative);
     void showImageSize();
+    void showElementValues();
+    // Refills the image list only when it differs from the body's.
+    void showImageList();
     QString currentImagePath() const;
     // Sets the same body again after its image list changed.
     void reshowElement();

@@ -98,8 +98,16 @@ Qt::ItemFlags ElementListModel::flags(const QModelIndex &index) const
 
 void ElementListModel::pushUndoCommand(QUndoCommand *command)
 {
-    m_modified = true;
     m_undoStack.push(command);
+}
+
+void ElementListModel::setModified(bool modified)
+{
+    m_modified = modified;
+    if (modified)
+        return;
+    m_liveEditPending = false;
+    m_undoStack.setClean();
 }
 
 void ElementListModel::valueChanged()

@@ -4,13 +4,14 @@
 #include "editormetatypes.h"
 #include "element.h"
 #include "exporter.h"
-#include "fixtureclipboard.h"
 #include "fixturecircle.h"
+#include "fixtureclipboard.h"
 #include "fixturepolygon.h"
 #include "gcircle.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "shapecircle.h"
+#include "shapecirclehandle.h"
 #include "shapehandle.h"
 #include "shapepolygon.h"
 
@@ -26,6 +27,16 @@ namespace {
 constexpr double anchorZValue = 50000;
 constexpr double newCircleRadius = 20;
 constexpr double shiftStep = 10;
+
+// The handles of a shape by index: a polygon's vertices, a circle's radius.
+QList<ShapeHandle *> handlesOf(Shape *shape)
+{
+    if (auto *polygon = qobject_cast<ShapePolygon *>(shape))
+        return polygon->handles();
+    if (auto *circle = qobject_cast<ShapeCircle *>(shape))
+        return {circle->radiusHandle()};
+    return {};
+}
 
 } // namespace
 
@@ -112,9 +123,34 @@ void FixtureEditorScene::deleteShapes()
     qDeleteAll(shapes);
 }
 
+QList<FixtureEditorScene::HandleKey> FixtureEditorScene::selectedHandleKeys() const
+{
+    QList<HandleKey> keys;
+    for (Shape *shape : m_shapes) {
+        const QList<ShapeHandle *> handles = handlesOf(shape);
+        for (int index = 0; index < handles.size(); ++index) {
+            if (handles.at(index)->isSelected())
+                keys.append({shape->fixture(), index});
+        }
+    }
+    return keys;
+}
+
+void FixtureEditorScene::selectHandles(const QList<HandleKey> &keys)
+{
+    for (Shape *shape : qAsConst(m_shapes)) {
+        const QList<ShapeHandle *> handles = handlesOf(shape);
+        for (const HandleKey &key : keys) {
+            if (key.fixture == shape->fixture() && key.index < handles.size())
+                handles.at(key.index)->setSelected(true);
+        }
+    }
+}
+
 void FixtureEditorScene::rebuildShapes()
 {
     Fixture *remembered = m_currentShape ? m_currentShape->fixture() : nullptr;
+    const QList<HandleKey> selection = selectedHandleKeys();
     m_currentShape = nullptr;
     deleteShapes();
 
@@ -134,6 +170,8 @@ void FixtureEditorScene::rebuildShapes()
     }
     updateSceneRect();
     setCurrentShape(candidate);
+    // After the current shape, whose handles alone are visible to select.
+    selectHandles(selection);
 }
 
 void FixtureEditorScene::addShapeItem(Shape *shape)

@@ -15,6 +15,7 @@ class QPolygonF;
 // fixtures: whoever shows it calls rebuildShapes after every announced
 // change of the body, through a queued connection, so that shapes built by
 // the add commands live until then and a commit never deletes its shape.
+// The current shape and the selected handles survive the rebuild.
 class FixtureEditorScene : public ShapeEditorScene
 {
     Q_OBJECT
@@ -64,7 +65,16 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
+    // A handle that outlives a rebuild: its fixture and its index there.
+    struct HandleKey
+    {
+        Fixture *fixture;
+        int index;
+    };
+
     void deleteShapes();
+    QList<HandleKey> selectedHandleKeys() const;
+    void selectHandles(const QList<HandleKey> &keys);
 
     AnchorPoint *m_anchorItem = nullptr;
     Exporter *m_exporter;

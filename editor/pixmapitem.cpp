@@ -32,5 +32,8 @@ QPoint PixmapItem::pixelAt(const QPointF &position)
 
 void PixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    m_onStartPoint(pixelAt(event->pos()));
+    if (event->button() == Qt::RightButton)
+        m_onStartPoint(std::nullopt);
+    else
+        m_onStartPoint(pixelAt(event->pos()));
 }

@@ -30,6 +30,10 @@ double ShapeCircleHandle::radius() const
 
 void ShapeCircleHandle::setHandlePos(QPointF &position)
 {
+    // A drag onto the centre keeps the last radius, as the typed radius
+    // refuses anything but a positive one.
+    if (!(distanceFromCentre(position) > 0))
+        position = pos();
     const double r = distanceFromCentre(position);
     setToolTip(radiusText(r));
     reportPosition(QPointF(r, 0));

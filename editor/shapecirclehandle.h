@@ -3,7 +3,8 @@
 #include "shapehandle.h"
 
 // The handle of a circle's radius: its distance from the circle's centre,
-// the origin of its parent item, is the radius. Its position is not rounded.
+// the origin of its parent item, is the radius. Its position is not rounded,
+// and a move onto the centre is refused.
 class ShapeCircleHandle : public ShapeHandle
 {
 public:

@@ -2,11 +2,14 @@
 
 #include "brvicons.h"
 #include "editorgraphicsview.h"
+#include "element.h"
+#include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixtureeditorscene.h"
 #include "gpolygonf.h"
 #include "grecentfilewidget.h"
 #include "iconhelpers.h"
+#include "shape.h"
 #include "shapecirclehandle.h"
 #include "shapehandle.h"
 #include "theme.h"
@@ -354,8 +357,14 @@ void ShapeEditor::shapeHandleDeactivated(ShapeHandle *handle)
 
 void ShapeEditor::handlePositionChanged(const QPointF &pos)
 {
-    ui->vertexXLineEdit->setText(QString::number(pos.x(), 'g', 6));
-    ui->vertexYLineEdit->setText(QString::number(pos.y(), 'g', 6));
+    // A field that reads so already keeps its cursor.
+    const auto show = [](QLineEdit *field, double value) {
+        const QString text = QString::number(value, 'g', 6);
+        if (field->text() != text)
+            field->setText(text);
+    };
+    show(ui->vertexXLineEdit, pos.x());
+    show(ui->vertexYLineEdit, pos.y());
 }
 
 void ShapeEditor::showHandleCoordinates(bool active, bool radius)
@@ -396,24 +405,36 @@ void ShapeEditor::commitCoordinate(QLineEdit *field, Qt::Orientation axis)
 {
     if (!m_scene || !m_activeHandle)
         return;
+    setCoordinateEditPending(false);
     if (applyCoordinate(field->text(), axis)) {
         m_scene->commitMovedHandles({m_activeHandle});
         return;
     }
-    // Text that was not taken gives way to the handle's place.
+    // Text that is no coordinate gives way to what the project holds: the
+    // live moves of the edit are taken back.
+    if (Shape *shape = m_activeHandle->ownerShape())
+        shape->updateFromFixture();
     auto *circleHandle = dynamic_cast<ShapeCircleHandle *>(m_activeHandle);
     handlePositionChanged(circleHandle ? QPointF(circleHandle->radius(), 0)
                                        : m_activeHandle->pos());
 }
 
+void ShapeEditor::setCoordinateEditPending(bool pending)
+{
+    if (m_body && m_body->model())
+        m_body->model()->setLiveEditPending(pending);
+}
+
 void ShapeEditor::on_vertexXLineEdit_textEdited(const QString &text)
 {
-    applyCoordinate(text, Qt::Horizontal);
+    if (applyCoordinate(text, Qt::Horizontal))
+        setCoordinateEditPending(true);
 }
 
 void ShapeEditor::on_vertexYLineEdit_textEdited(const QString &text)
 {
-    applyCoordinate(text, Qt::Vertical);
+    if (applyCoordinate(text, Qt::Vertical))
+        setCoordinateEditPending(true);
 }
 
 void ShapeEditor::on_vertexXLineEdit_editingFinished()

@@ -14,10 +14,11 @@ class ZoomWidget;
 // The central panel of a document window: the fixture tool bar with the
 // coordinate fields of the active handle above the view of the shown body's
 // editing scene. It owns one scene per shown body and listens to the active
-// vertex or radius handle. A coordinate that is not a number is ignored; a
-// number moves the handle while typed and is committed as one undo step
-// when the field's editing ends. Until a body is shown the lower area lists
-// the recent files. A body may only be shown once an exporter is set.
+// vertex or radius handle. A number moves the handle while typed and is
+// committed as one undo step when the field's editing ends; text that is no
+// number then puts the field and the handle back where the project has them.
+// Until a body is shown the lower area lists the recent files. A body may
+// only be shown once an exporter is set.
 class ShapeEditor : public QWidget, public HandlePosListener
 {
     Q_OBJECT
@@ -72,6 +73,8 @@ private:
     // for text that is not a number (or no positive radius).
     bool applyCoordinate(const QString &text, Qt::Orientation axis);
     void commitCoordinate(QLineEdit *field, Qt::Orientation axis);
+    // A typed coordinate shown live counts as a change until it ends.
+    void setCoordinateEditPending(bool pending);
 
     Ui *ui = nullptr;
     FixtureEditorScene *m_scene = nullptr;

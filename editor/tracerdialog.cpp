@@ -105,6 +105,9 @@ void TracerDialog::setupUi()
     verticalLayout->setSpacing(0);
     m_graphicsView = new EditorGraphicsView(this);
     m_graphicsView->setObjectName(QStringLiteral("graphicsView"));
+    m_graphicsView->setToolTip(
+        tr("Click the image where the outline should start; right-click to let the "
+           "first opaque pixel be the start again."));
     verticalLayout->addWidget(m_graphicsView);
     auto *horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
@@ -195,7 +198,8 @@ void TracerDialog::setUpScene()
     m_graphicsView->setBackgroundBrush(previewBackground);
     m_scene->setBackgroundBrush(previewBackground);
 
-    m_pixmapItem = new PixmapItem(m_pixmap, [this](const QPoint &pixel) { traceFrom(pixel); });
+    m_pixmapItem = new PixmapItem(m_pixmap,
+                                  [this](const std::optional<QPoint> &pixel) { traceFrom(pixel); });
     m_scene->addItem(m_pixmapItem);
     m_pixmapItem->setPos(0, m_pixmap.height());
     m_pixmapItem->setTransform(QTransform::fromScale(1, -1));
@@ -295,9 +299,22 @@ void TracerDialog::on_animationTraceMode_currentIndexChanged(int)
     retrace();
 }
 
-void TracerDialog::traceFrom(const QPoint &pixel)
+void TracerDialog::traceFrom(const std::optional<QPoint> &pixel)
 {
-    m_tracer.setStartPoint(pixel);
+    const std::optional<QPoint> previous = m_tracer.startPoint();
+    if (pixel)
+        m_tracer.setStartPoint(*pixel);
+    else
+        m_tracer.clearStartPoint();
+    retrace();
+    if (!pixel || !m_result.isEmpty())
+        return;
+    // Where nothing is opaque the click is ignored: the start, and with it
+    // the outline, stay what they were.
+    if (previous)
+        m_tracer.setStartPoint(*previous);
+    else
+        m_tracer.clearStartPoint();
     retrace();
 }
 

@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include <memory>
+#include <optional>
 
 class CheckeredBackgroundRect;
 class EditorGraphicsView;
@@ -29,7 +30,9 @@ class ZoomWidget;
 // Traces the opaque area of a body's image, one frame or all frames
 // combined, and previews the outline over the image. Every change of a
 // control traces again at once. OK is offered only for a polygon of at
-// least three points. The settings are stored when the dialog goes, also
+// least three points. A click on the image starts the outline at that
+// pixel, unless nothing is opaque there; a right click goes back to the
+// automatic start. The settings are stored when the dialog goes, also
 // after Cancel. The shown image is the body's decoded one; other frames are
 // read through Element::framePixmap.
 class TracerDialog : public QDialog
@@ -65,7 +68,8 @@ private:
     void restoreSettings();
     void storeSettings();
     void setUpAnimationControls();
-    void traceFrom(const QPoint &pixel);
+    // A pixel, or none for the automatic start: the first opaque pixel.
+    void traceFrom(const std::optional<QPoint> &pixel);
     QImage combinedFrames(int animationMode, int alphaThreshold) const;
     void showResult();
     void replaceCheckerboard();

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 PropertyEdit::PropertyEdit(PropertyDescription *description, GProject *project)
     : m_project(project), m_description(description),
       m_multipleValuesText(QCoreApplication::translate("PropertyEdit", "multiple values"))
@@ -47,6 +49,18 @@ void PropertyEdit::scheduleRefresh()
 
 void PropertyEdit::observableChanged(Observable *)
 {
+    scheduleRefresh();
+}
+
+void PropertyEdit::observableDestroyed(Observable *observable)
+{
+    const auto removed = std::remove_if(
+        m_properties.begin(), m_properties.end(), [observable](Property *property) {
+            return static_cast<Observable *>(property) == observable;
+        });
+    if (removed == m_properties.end())
+        return;
+    m_properties.erase(removed, m_properties.end());
     scheduleRefresh();
 }
 

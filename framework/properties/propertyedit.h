@@ -14,7 +14,7 @@ class QWidget;
 // Binds an input widget to properties of one description: shows their common
 // value, or a neutral state when they disagree, and refreshes at most once
 // per pass of the event loop however many of them change. The edit does not
-// own the properties; it must be rebound before they go.
+// own the properties; one that is destroyed while bound leaves the list.
 class PropertyEdit : public QObject, public Observer
 {
 public:
@@ -32,6 +32,8 @@ public:
     virtual void scheduleRefresh();
 
     void observableChanged(Observable *observable) override;
+    // A property that goes is dropped from the bound ones.
+    void observableDestroyed(Observable *observable) override;
 
     const QList<Property *> &properties() const { return m_properties; }
     PropertyDescription *description() const { return m_description; }

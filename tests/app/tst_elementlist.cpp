@@ -5,9 +5,12 @@
 #include "paneltestsupport.h"
 #include "testmain.h"
 
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QUrl>
 
 using namespace PanelTestSupport;
 
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void deleteRemovesSelectedBodyAsOneStep();
     void renamingResortsAtOnce();
     void addingImagesIsOneStepEach();
+    void droppedFilesAreTakenAsCopies_data();
+    void droppedFilesAreTakenAsCopies();
 
 private:
     QStringList shownNames() const;
@@ -294,6 +299,52 @@ void TestElementList::addingImagesIsOneStepEach()
     QCOMPARE(m_document->undoStack()->count(), 3);
     QCOMPARE(GlobalSettings().value(QStringLiteral("main/lastImportFileName")).toString(),
              chosen.last());
+}
+
+void TestElementList::droppedFilesAreTakenAsCopies_data()
+{
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("taken");
+
+    const int copyOrMove = int(Qt::CopyAction | Qt::MoveAction);
+    // Shift asks the source for a move.
+    QTest::newRow("copy or move, Shift") << copyOrMove << int(Qt::ShiftModifier) << true;
+    QTest::newRow("copy or move") << copyOrMove << int(Qt::NoModifier) << true;
+    QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::NoModifier) << false;
+}
+
+void TestElementList::droppedFilesAreTakenAsCopies()
+{
+    QFETCH(int, offered);
+    QFETCH(int, modifiers);
+    QFETCH(bool, taken);
+    m_list->setModel(m_document);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QWidget *viewport = m_list->findChild<QListView *>(QStringLiteral("elementList"))->viewport();
+
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(m_fixture.image(QStringLiteral("dropped.png"), QSize(4, 4)))});
+    const QPoint at(10, 10);
+    const auto actions = Qt::DropActions(offered);
+    const auto keys = Qt::KeyboardModifiers(modifiers);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(viewport, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(viewport, &move);
+    QCOMPARE(move.isAccepted(), taken);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+
+    QCOMPARE(m_document->rowCount(), taken ? 1 : 0);
+    if (taken) {
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    }
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestElementList)

@@ -174,7 +174,7 @@ void TestExportSettings::choosingExporterIsNoUndoStep()
     QCOMPARE(downloadLabel()->text(), linkText(QStringLiteral("b")));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_document->undoStack()->count(), 1);
-    QVERIFY(!m_document->isModified());
+    QVERIFY(m_document->isModified());
     m_document->undoStack()->undo();
     QCOMPARE(m_document->exporterName(), QStringLiteral("b"));
 

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void wheelOverPresetsChangesNothing();
     void loadingImagesPushesOneStepPerNewPath();
     void removingCurrentImageMakesFirstCurrent();
+    void openAnchorEditCountsAsAChange();
+    void undoingAnImageRemovalShowsTheImageAgain();
 
 private:
     Element *showBody(const QSize &size, const QPointF &anchor, bool yDown = false);
@@ -332,6 +334,46 @@ void TestImageDetails::removingCurrentImageMakesFirstCurrent()
     QTest::mouseClick(child<QWidget>("removeImageButton"), Qt::LeftButton);
     QVERIFY(body->currentImageName().isEmpty());
     QCOMPARE(child<GComboBox>("imageFileNameComboBox")->count(), 0);
+}
+
+// The window may close while the cursor is still in the field.
+void TestImageDetails::openAnchorEditCountsAsAChange()
+{
+    Element *body = showBody(QSize(64, 48), QPointF(3, 4));
+    auto *edit = child<GDoubleSpinBox>("anchorAbsX");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QCOMPARE(body->anchorPointAbs(), QPointF(12, 4));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(m_document->isModified());
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QVERIFY(m_document->isModified());
+    m_document->undoStack()->undo();
+    QCOMPARE(body->anchorPointAbs(), QPointF(3, 4));
+    QVERIFY(!m_document->isModified());
+}
+
+void TestImageDetails::undoingAnImageRemovalShowsTheImageAgain()
+{
+    m_document = m_fixture.newDocument(m_upExporter);
+    Element *body = m_fixture.addBody(QStringLiteral("only.png"), QSize(8, 6));
+    // As in the window: the body is shown again after every change.
+    connect(m_document, &ElementListModel::redisplayElement, m_details.get(),
+            &ImageDetails::setElement, Qt::QueuedConnection);
+    m_details->setElement(body);
+    auto *images = child<GComboBox>("imageFileNameComboBox");
+    QCOMPARE(images->count(), 1);
+
+    QTest::mouseClick(child<QWidget>("removeImageButton"), Qt::LeftButton);
+    QTRY_COMPARE(images->count(), 0);
+    while (m_document->undoStack()->canUndo())
+        m_document->undoStack()->undo();
+    QTRY_COMPARE(images->count(), 1);
+    QCOMPARE(images->currentText(), QStringLiteral("only.png"));
+    QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("8"));
+    QVERIFY(!m_document->isModified());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestImageDetails)

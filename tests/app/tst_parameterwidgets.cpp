@@ -38,6 +38,8 @@ private Q_SLOTS:
     void bitFieldRowsFollowTheirBitField();
     void bitFieldShowsAndWritesDocumentNames();
     void bitFieldWithoutDocumentHasNoNames();
+    void refreshWhileTypingKeepsTheCursor_data();
+    void refreshWhileTypingKeepsTheCursor();
 
 private:
     // Builds the form for the body parameters and a body storing the values.
@@ -357,6 +359,45 @@ void TestParameterWidgets::bitFieldWithoutDocumentHasNoNames()
     QTest::keyClick(bitField->bitNameEdit(0), Qt::Key_X);
     QCOMPARE(m_document->undoStack()->count(), 0);
     QVERIFY(m_document->values().isEmpty());
+}
+
+void TestParameterWidgets::refreshWhileTypingKeepsTheCursor_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<bool>("categoryName");
+
+    QTest::newRow("category name") << parameter("mask", "bitfield", "<size>8</size>")
+            + parameter("cat", "uint16", "<bitfield>true</bitfield>")
+                                   << true;
+    QTest::newRow("string") << parameter("mask", "string") << false;
+}
+
+void TestParameterWidgets::refreshWhileTypingKeepsTheCursor()
+{
+    QFETCH(QString, definition);
+    QFETCH(bool, categoryName);
+    setUp(definition);
+    const QString key = QStringLiteral("mask");
+    if (categoryName)
+        m_document->setValueDirect(key, QStringList {QStringLiteral("abc")});
+    else
+        m_body->setValueDirect(key, QStringLiteral("abc"));
+    // As in the window: every written value refreshes the whole form.
+    connect(m_document, &ElementListModel::globalValueChanged, m_field,
+            &GenericSettingsField::refreshData);
+    connect(m_document, &ElementListModel::itemChanged, m_field,
+            &GenericSettingsField::refreshData);
+    m_field->setGenericDataProvider(m_body);
+    QLineEdit *edit = categoryName ? qobject_cast<GenericBitField *>(editor(0))->bitNameEdit(0)
+                                   : qobject_cast<QLineEdit *>(editor(0));
+    QVERIFY(edit);
+
+    edit->setCursorPosition(1);
+    QTest::keyClicks(edit, QStringLiteral("xy"));
+    QCOMPARE(edit->text(), QStringLiteral("axybc"));
+    QCOMPARE(edit->cursorPosition(), 3);
+    const QVariant stored = categoryName ? m_document->value(key) : m_body->value(key);
+    QCOMPARE(stored.toStringList().value(0), QStringLiteral("axybc"));
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestParameterWidgets)

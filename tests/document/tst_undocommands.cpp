@@ -211,7 +211,11 @@ void TestUndoCommands::everyPushMarksModified()
     element->moveAnchorPointAbs(QPointF(), QPointF(1, 1));
     QVERIFY(m_model->isModified());
     m_model->setModified(false);
+    QVERIFY(!m_model->isModified());
+    // Away from the state last saved, and back to it.
     m_model->undoStack()->undo();
+    QVERIFY(m_model->isModified());
+    m_model->undoStack()->redo();
     QVERIFY(!m_model->isModified());
 }
 

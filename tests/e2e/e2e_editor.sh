@@ -3,7 +3,8 @@
 # real key and mouse events. On a copy of the example it adds a body from
 # an image through the file dialog, gives it a polygon, adds a vertex and
 # drags it, changes a body parameter, undoes and redoes that change, saves
-# and publishes; then it reads the saved project back and checks the
+# and publishes; a typed anchor left in its field makes quitting ask about
+# the unsaved change. Then it reads the saved project back and checks the
 # published file, and publishes the saved project from the command line,
 # which must write the same bytes.
 #   e2e_editor.sh PROGRAM PROJECTCHECK
@@ -201,8 +202,22 @@ xdotool key ctrl+p
 published_body() { grep -q "\"$body\"" "$published" 2>/dev/null; }
 wait_for "published $body" published_body
 
-step "quitting"
+step "typing into the anchor's Pixel x field and quitting: the save question comes"
+wait_for "Pixel input" input_beside_label "Pixel"
+read -r x y <<<"$(input_beside_label "Pixel" | cut -f1)"
+xdotool mousemove --sync "$x" "$y" click --repeat 3 --delay 60 1
+xdotool key ctrl+a
+xdotool type --delay 20 "7"
+wait_for "Pixel x showing 7" input_shows "Pixel" "7"
 xdotool key ctrl+q
+save_question() { [ -n "$(xsession_report_where widget 8 "The document has been modified.")" ]; }
+wait_for "save question" save_question
+# The platform theme may mark a shortcut letter in the button's text.
+discard_centre() { xsession_button_centre "Discard"; xsession_button_centre "&Discard"; }
+discard_ready() { [ -n "$(discard_centre)" ]; }
+wait_for "Discard button" discard_ready
+read -r x y <<<"$(discard_centre | head -n1)"
+xsession_click_at "$x" "$y"
 wait_for "the program's end" program_ended
 status=0
 wait "$pid" || status=$?

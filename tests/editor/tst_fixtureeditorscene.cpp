@@ -7,6 +7,7 @@
 #include "shapepolygon.h"
 #include "testmain.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace EditorTestBench;
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void arrowKeysCommit_data();
     void arrowKeysCommit();
     void arrowKeyOnRadiusHandle();
+    void selectionSurvivesTheRebuild_data();
+    void selectionSurvivesTheRebuild();
     void deleteSelection_data();
     void deleteSelection();
     void deleteSelectionOnCircle();
@@ -251,6 +254,51 @@ void TestFixtureEditorScene::arrowKeyOnRadiusHandle()
 
     bench.undoStack()->undo();
     QCOMPARE(fixture->radius(), 20.0);
+}
+
+void TestFixtureEditorScene::selectionSurvivesTheRebuild_data()
+{
+    QTest::addColumn<bool>("drag");
+    QTest::addColumn<GPolygonF>("moved");
+
+    QTest::newRow("arrow keys") << false
+                                << polygonOf({QPointF(2, 0), QPointF(40, 0), QPointF(2, 40)});
+    QTest::newRow("mouse drags") << true
+                                 << polygonOf({QPointF(10, 0), QPointF(40, 0), QPointF(0, 40)});
+}
+
+// Each edit is committed, and the commit's rebuild replaces every handle;
+// the next edit still finds the same vertices selected.
+void TestFixtureEditorScene::selectionSurvivesTheRebuild()
+{
+    QFETCH(bool, drag);
+    QFETCH(GPolygonF, moved);
+
+    Bench bench;
+    QVERIFY(bench.isReady());
+    FixturePolygon *fixture = bench.addCurrentPolygon(triangle);
+    if (!drag)
+        selectHandles(polygonShape(bench), {0, 2});
+
+    for (int edit = 1; edit <= 2; ++edit) {
+        const QPointer<Shape> before = bench.scene->currentShape();
+        if (drag)
+            bench.drag(QPointF(5 * (edit - 1), 0), QPointF(5 * edit, 0));
+        else
+            bench.key(Qt::Key_Right);
+        QTRY_VERIFY(!before);
+        QCOMPARE(bench.scene->currentShape()->fixture(), static_cast<Fixture *>(fixture));
+    }
+    QCOMPARE(fixture->polygon(), moved);
+    QCOMPARE(bench.undoStack()->count(), 2);
+
+    QList<int> selected;
+    const QList<ShapeHandle *> handles = polygonShape(bench)->handles();
+    for (int index = 0; index < handles.size(); ++index) {
+        if (handles.at(index)->isSelected())
+            selected << index;
+    }
+    QCOMPARE(selected, drag ? QList<int> {0} : (QList<int> {0, 2}));
 }
 
 void TestFixtureEditorScene::deleteSelection_data()

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -519,6 +520,11 @@ void TestShapeEditor::typedCoordinates_data()
     QTest::newRow("x minus") << false << false << "-" << start << 0.0 << none << "120";
     QTest::newRow("x empty") << false << false << "" << start << 0.0 << none << "120";
     QTest::newRow("y nan") << false << true << "nan" << start << 0.0 << none << "45";
+    // A number on the way moved the vertex live; the end takes it back.
+    QTest::newRow("x 15a") << false << false << "15a" << start << 0.0 << none << "120";
+    QTest::newRow("x 7-") << false << false << "7-" << start << 0.0 << none << "120";
+    QTest::newRow("x 5 erased") << false << false << "5\b" << start << 0.0 << none << "120";
+    QTest::newRow("radius 5 erased") << true << false << "5\b" << QPointF() << 20.0 << none << "20";
     QTest::newRow("radius 30") << true << false << "30" << QPointF() << 30.0 << resized << "30";
     QTest::newRow("radius abc") << true << false << "abc" << QPointF() << 20.0 << none << "20";
     QTest::newRow("radius -5") << true << false << "-5" << QPointF() << 20.0 << none << "20";
@@ -555,9 +561,17 @@ void TestShapeEditor::typedCoordinates()
         QCOMPARE(polygon->polygon().at(0), vertex);
         QCOMPARE(polygon->polygon().mid(1), triangle.mid(1));
     }
-    // The document's change rebuilds the shapes; the fields go with them.
-    if (!undoTexts.isEmpty())
-        QTRY_VERIFY(field->isHidden());
+    if (undoTexts.isEmpty()) {
+        QCOMPARE(handle->pos(), circle ? QPointF(circleRadius, 0) : vertex);
+        QVERIFY(!bench.document.isModified());
+        return;
+    }
+    // The document's change rebuilds the shapes; the selected handle and
+    // its fields survive it.
+    const QPointer<Shape> before = bench.shape(0);
+    QTRY_VERIFY(!before);
+    QVERIFY(field->isVisible());
+    QCOMPARE(field->text(), shown);
 }
 
 void TestShapeEditor::destroyedWithAnActiveHandle()

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void handleRounding();
     void handleDragSnapsAndReports();
     void radiusHandleDrag();
+    void radiusDragOntoTheCentreKeepsTheLastRadius();
 
     void look();
     void dragShape();
@@ -183,6 +184,19 @@ void TestShapeItems::radiusHandleDrag()
     chooseInMenus(QString(), &offered);
     QVERIFY(bench.contextMenu(QPointF(55, 50)));
     QVERIFY(offered.isEmpty());
+}
+
+void TestShapeItems::radiusDragOntoTheCentreKeepsTheLastRadius()
+{
+    Bench bench;
+    QVERIFY(bench.isReady());
+    FixtureCircle *fixture = bench.addCircleFixture(QPointF(50, 50), 20);
+    bench.scene->selectFirstFixture();
+
+    // The moves pass 10 units from the centre on their way onto it.
+    bench.drag(QPointF(70, 50), QPointF(50, 50), Qt::NoModifier, Qt::LeftButton, 2);
+    QCOMPARE(bench.undoTexts(), QStringList {QStringLiteral("resize circle")});
+    QCOMPARE(fixture->radius(), 10.0);
 }
 
 void TestShapeItems::look()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void animationControls();
     void startPointRounding_data();
     void startPointRounding();
+    void rightClickReturnsToTheAutomaticStart();
     void vertexCountMatchesMarkersAndPolygon_data();
     void vertexCountMatchesMarkersAndPolygon();
     void combinedFrames_data();
@@ -112,12 +113,13 @@ PixmapItem *pixmapItemOf(TracerDialog *dialog)
     return nullptr;
 }
 
-void clickImage(TracerDialog *dialog, const QPointF &itemPosition)
+void clickImage(TracerDialog *dialog, const QPointF &itemPosition,
+                Qt::MouseButton button = Qt::LeftButton)
 {
     QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
     press.setScenePos(pixmapItemOf(dialog)->mapToScene(itemPosition));
-    press.setButton(Qt::LeftButton);
-    press.setButtons(Qt::LeftButton);
+    press.setButton(button);
+    press.setButtons(button);
     QApplication::sendEvent(sceneOf(dialog), &press);
 }
 
@@ -228,33 +230,53 @@ void TestTracerDialog::animationControls()
 
 void TestTracerDialog::startPointRounding_data()
 {
+    QTest::addColumn<QPointF>("before");
     QTest::addColumn<QPointF>("clicked");
     QTest::addColumn<QRectF>("outline");
 
     // Blob A, columns 0 to 4, is found first in row order; blob B starts at
-    // column 13, row 7. Each click follows one inside blob B.
+    // column 13, row 7. A click where nothing is opaque keeps the outline
+    // of the click before it, or of the automatic start.
     const QRectF blobA = outlineOf(QRect(0, 0, 5, 5), 20);
     const QRectF blobB = outlineOf(QRect(13, 7, 8, 9), 20);
-    QTest::newRow("12.5, 7.4 rounds to 13, 7 in blob B") << QPointF(12.5, 7.4) << blobB;
-    QTest::newRow("12.4 rounds to 12, left of blob B") << QPointF(12.4, 7.4) << QRectF();
-    QTest::newRow("0.4, 0.4 rounds to the corner of blob A") << QPointF(0.4, 0.4) << blobA;
-    QTest::newRow("4.5 rounds up, right of blob A") << QPointF(4.5, 0.4) << QRectF();
+    const QPointF automatic(-1, -1);
+    const QPointF inBlobB(16, 12);
+    QTest::newRow("12.5, 7.4 rounds to 13, 7 in blob B")
+        << automatic << QPointF(12.5, 7.4) << blobB;
+    QTest::newRow("12.4 rounds to 12, left of blob B") << automatic << QPointF(12.4, 7.4) << blobA;
+    QTest::newRow("0.4, 0.4 rounds to the corner of blob A")
+        << inBlobB << QPointF(0.4, 0.4) << blobA;
+    QTest::newRow("4.5 rounds up, right of blob A") << inBlobB << QPointF(4.5, 0.4) << blobB;
 }
 
 void TestTracerDialog::startPointRounding()
 {
+    QFETCH(QPointF, before);
     QFETCH(QPointF, clicked);
     QFETCH(QRectF, outline);
 
     Element *body = makeBody({Frame {QSize(30, 20), {QRect(0, 0, 5, 5), QRect(13, 7, 8, 9)}}});
     const auto dialog = openDialog(body);
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(QRect(0, 0, 5, 5), 20));
-    clickImage(dialog.get(), QPointF(16, 12));
-    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(QRect(13, 7, 8, 9), 20));
+    if (before.x() >= 0)
+        clickImage(dialog.get(), before);
 
     clickImage(dialog.get(), clicked);
     QCOMPARE(dialog->polygon().boundingRect(), outline);
-    QCOMPARE(okEnabled(dialog.get()), !outline.isNull());
+    QVERIFY(okEnabled(dialog.get()));
+}
+
+void TestTracerDialog::rightClickReturnsToTheAutomaticStart()
+{
+    Element *body = makeBody({Frame {QSize(30, 20), {QRect(0, 0, 5, 5), QRect(13, 7, 8, 9)}}});
+    const auto dialog = openDialog(body);
+    clickImage(dialog.get(), QPointF(16, 12));
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(QRect(13, 7, 8, 9), 20));
+
+    // Anywhere on the image, transparent or not.
+    clickImage(dialog.get(), QPointF(25, 2), Qt::RightButton);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(QRect(0, 0, 5, 5), 20));
+    QVERIFY(okEnabled(dialog.get()));
 }
 
 void TestTracerDialog::vertexCountMatchesMarkersAndPolygon_data()

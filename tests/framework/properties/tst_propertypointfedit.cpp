@@ -81,6 +81,7 @@ private Q_SLOTS:
     void refreshShowsChangeWithoutWritingBack();
     void rebindingToNothingDisablesBoxes();
     void destroyedEditIgnoresPendingRefreshAndLeavesProperties();
+    void destroyedPropertyLeavesTheBoundOnes();
     void widgetCarriesToolTipAndGoesWithParent();
 };
 
@@ -270,6 +271,20 @@ void TestPropertyPointFEdit::destroyedEditIgnoresPendingRefreshAndLeavesProperti
     QCoreApplication::processEvents();
     QVERIFY(parent.findChildren<QDoubleSpinBox *>().isEmpty());
     QCOMPARE(point.value(), QPointF(3, 3));
+}
+
+void TestPropertyPointFEdit::destroyedPropertyLeavesTheBoundOnes()
+{
+    // The refresh that the change asks for runs after the point has gone.
+    Fixture fixture({{1, 1}, {2, 1}, {1, 1}});
+    fixture.edit.refreshes = 0;
+    fixture.points[0]->setValueWithoutUndo({1, 4});
+    fixture.points[1].reset();
+    QCOMPARE(fixture.edit.properties().size(), 2);
+
+    QTRY_COMPARE(fixture.edit.refreshes, 1);
+    QCOMPARE(fixture.edit.xBox()->text(), QStringLiteral("1.00"));
+    QCOMPARE(fixture.edit.yBox()->text(), QString());
 }
 
 void TestPropertyPointFEdit::widgetCarriesToolTipAndGoesWithParent()

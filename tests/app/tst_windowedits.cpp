@@ -1,0 +1,622 @@
+#include "anchorpoint.h"
+#include "documenttestsupport.h"
+#include "element.h"
+#include "elementlist.h"
+#include "elementlistmodel.h"
+#include "exporterregistry.h"
+#include "exportsettings.h"
+#include "fixturecircle.h"
+#include "fixtureeditorscene.h"
+#include "fixturepolygon.h"
+#include "genericbitfield.h"
+#include "genericparameter.h"
+#include "genericparameterhelper.h"
+#include "genericsettingsfield.h"
+#include "gfiledialog.h"
+#include "imagedetails.h"
+#include "mainwindow.h"
+#include "modalanswer.h"
+#include "projectfilewriter.h"
+#include "shapecircle.h"
+#include "shapecirclehandle.h"
+#include "shapeeditor.h"
+#include "shapehandle.h"
+#include "shapepolygon.h"
+#include "sidebar.h"
+#include "testapplication.h"
+#include "testmain.h"
+#include "tracerdialog.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString exporterName = QStringLiteral("box2d-json");
+const GPolygonF pentagon(QVector<QPointF> {QPointF(20, 20), QPointF(80, 20), QPointF(100, 60),
+                                           QPointF(50, 100), QPointF(0, 60)});
+const QPointF circleCenter(150, 110);
+const double circleRadius = 20;
+const QPointF anchor(180, 30);
+// In image pixels, y down: what the tracer finds.
+const QRect opaqueArea(120, 10, 40, 30);
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+QString pointText(const QPointF &point)
+{
+    return QStringLiteral("(%1,%2)").arg(number(point.x()), number(point.y()));
+}
+
+QString variantText(const QVariant &value)
+{
+    QString text;
+    QDebug(&text).nospace() << value;
+    return text;
+}
+
+// A stored value equal to its default counts as none: an undo may store
+// the default that the change replaced.
+void appendValues(QStringList &lines, const QString &owner, const GenericDataProvider *provider)
+{
+    const QHash<QString, QVariant> values = provider->values();
+    QStringList keys = values.keys();
+    keys.sort();
+    for (const QString &key : qAsConst(keys)) {
+        const QVariant value = values.value(key);
+        if (value != provider->defaultValue(key))
+            lines << owner + QLatin1Char(' ') + key + QLatin1Char('=') + variantText(value);
+    }
+}
+
+// What the project holds, line by line.
+QStringList projectLines(ElementListModel *document)
+{
+    QStringList lines {QStringLiteral("exporter ") + document->exporterName()};
+    appendValues(lines, QStringLiteral("document"), document);
+    for (int row = 0; row < document->rowCount(); ++row) {
+        Element *body = document->element(row);
+        const QString name = QStringLiteral("body ") + body->name();
+        appendValues(lines, name, body);
+        const QList<Fixture *> fixtures = body->fixtures();
+        for (int index = 0; index < fixtures.size(); ++index) {
+            const QString owner = name + QStringLiteral(" fixture ") + QString::number(index);
+            if (auto *polygon = dynamic_cast<FixturePolygon *>(fixtures.at(index))) {
+                QStringList points;
+                for (const QPointF &point : polygon->polygon())
+                    points << pointText(point);
+                lines << owner + QStringLiteral(" polygon ") + points.join(QLatin1Char(' '));
+            } else if (auto *circle = dynamic_cast<FixtureCircle *>(fixtures.at(index))) {
+                lines << owner + QStringLiteral(" circle ") + pointText(circle->center())
+                        + QLatin1Char(' ') + number(circle->radius());
+            }
+            appendValues(lines, owner, fixtures.at(index));
+        }
+    }
+    return lines;
+}
+
+// What a parameter editor shows.
+QString shownValue(QWidget *editor)
+{
+    if (auto *bits = qobject_cast<GenericBitField *>(editor)) {
+        QStringList parts;
+        for (int bit = 0; bit < bits->bitCount(); ++bit)
+            parts << bits->bitNameEdit(bit)->text();
+        for (int row = 0; row < bits->rowCount(); ++row)
+            parts << bits->hexEdit(row)->text();
+        return parts.join(QLatin1Char(','));
+    }
+    if (auto *box = qobject_cast<QCheckBox *>(editor))
+        return box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->currentText();
+    if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(editor))
+        return spinBox->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        return edit->text();
+    return QStringLiteral("?");
+}
+
+void appendFieldLines(QStringList &lines, const QString &box, const GenericSettingsField *field)
+{
+    for (GenericParameterHelper *editor : field->editors()) {
+        lines << box + QLatin1Char(' ') + editor->parameter()->name() + QLatin1Char('=')
+                + shownValue(dynamic_cast<QWidget *>(editor));
+    }
+}
+
+template<class T> T *childOf(const QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+// Drives one document window with synthetic events on its widgets.
+class Driver
+{
+public:
+    explicit Driver(MainWindow *window) : window(window) { }
+
+    FixtureEditorScene *scene() const { return window->shapeEditor()->scene(); }
+    QGraphicsView *view() const { return childOf<QGraphicsView>(window, "graphicsView"); }
+    template<class T> T *child(const char *name) const { return childOf<T>(window, name); }
+
+    ShapePolygon *polygon() const
+    {
+        for (Shape *shape : scene()->shapes()) {
+            if (auto *polygon = qobject_cast<ShapePolygon *>(shape))
+                return polygon;
+        }
+        qFatal("no polygon");
+        return nullptr;
+    }
+    ShapeCircle *circle() const
+    {
+        for (Shape *shape : scene()->shapes()) {
+            if (auto *circle = qobject_cast<ShapeCircle *>(shape))
+                return circle;
+        }
+        qFatal("no circle");
+        return nullptr;
+    }
+
+    QPoint toView(const QPointF &scenePoint) const { return view()->mapFromScene(scenePoint); }
+
+    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QWidget *viewport = view()->viewport();
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    void click(const QPointF &scenePoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        drag(scenePoint, QPoint(), modifiers);
+    }
+
+    // By view pixels; a click without offset.
+    void drag(const QPointF &scenePoint, const QPoint &offset,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        const QPoint from = toView(scenePoint);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        if (!offset.isNull()) {
+            mouse(QEvent::MouseMove, from + offset / 2, Qt::LeftButton, modifiers);
+            mouse(QEvent::MouseMove, from + offset, Qt::LeftButton, modifiers);
+        }
+        mouse(QEvent::MouseButtonRelease, from + offset, Qt::NoButton, modifiers);
+    }
+
+    void viewKey(Qt::Key key) const
+    {
+        view()->setFocus();
+        QTest::keyClick(view()->viewport(), key);
+    }
+
+    // Replaces the text and presses Return.
+    static void typeInto(QWidget *field, const QString &text)
+    {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    QWidget *parameterEditor(const GenericSettingsField *field, const QString &name) const
+    {
+        for (GenericParameterHelper *editor : field->editors()) {
+            if (editor->parameter()->name() == name)
+                return dynamic_cast<QWidget *>(editor);
+            if (auto *bits = dynamic_cast<GenericBitField *>(editor)) {
+                for (GenericParameter *row : bits->rowParameters()) {
+                    if (row->name() == name)
+                        return bits;
+                }
+            }
+        }
+        qFatal("no editor %s", qPrintable(name));
+        return nullptr;
+    }
+    QWidget *bodyEditor(const QString &name) const
+    {
+        return parameterEditor(window->sideBar()->bodySettingsField(), name);
+    }
+    QWidget *fixtureEditor(const QString &name) const
+    {
+        return parameterEditor(window->sideBar()->fixtureSettingsField(), name);
+    }
+
+    void clickButton(const char *name) const
+    {
+        QTest::mouseClick(child<QToolButton>(name), Qt::LeftButton);
+    }
+
+    MainWindow *window;
+};
+
+// Queued rebuilds and refreshes run out before anything is read.
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// What the window shows of the project, with the first fixture current.
+QStringList viewLines(const Driver &driver)
+{
+    settle();
+    driver.scene()->selectFirstFixture();
+    settle();
+    MainWindow *window = driver.window;
+    QStringList lines;
+    lines << QStringLiteral("exporter ")
+            + driver.child<QComboBox>("exporterComboBox")->currentText();
+    const QAbstractItemModel *bodies = driver.child<QListView>("elementList")->model();
+    for (int row = 0; row < bodies->rowCount(); ++row)
+        lines << QStringLiteral("body ") + bodies->index(row, 0).data().toString();
+
+    const QList<Shape *> shapes = driver.scene()->shapes();
+    for (Shape *shape : shapes) {
+        if (auto *polygon = qobject_cast<ShapePolygon *>(shape)) {
+            QStringList points;
+            for (ShapeHandle *handle : polygon->handles())
+                points << pointText(handle->scenePos());
+            lines << QStringLiteral("polygon ") + points.join(QLatin1Char(' '));
+        } else if (auto *circle = qobject_cast<ShapeCircle *>(shape)) {
+            lines << QStringLiteral("circle ") + pointText(circle->graphicsItem()->scenePos())
+                    + QLatin1Char(' ') + number(circle->radiusHandle()->radius());
+        }
+    }
+    lines << QStringLiteral("anchor marker ") + pointText(driver.scene()->anchorItem()->pos());
+
+    const ImageDetails *details = window->sideBar()->imageDetails();
+    const auto *images = childOf<QComboBox>(details, "imageFileNameComboBox");
+    for (int index = 0; index < images->count(); ++index)
+        lines << QStringLiteral("image ") + images->itemText(index);
+    lines << QStringLiteral("current image ") + images->currentText();
+    for (const char *name : {"width", "height"})
+        lines << QLatin1String(name) + QLatin1Char(' ') + childOf<QLineEdit>(details, name)->text();
+    for (const char *name : {"anchorAbsX", "anchorAbsY", "anchorRelX", "anchorRelY"}) {
+        lines << QLatin1String(name) + QLatin1Char(' ')
+                + childOf<QAbstractSpinBox>(details, name)->text();
+    }
+    appendFieldLines(lines, QStringLiteral("global"), window->sideBar()->globalSettingsField());
+    appendFieldLines(lines, QStringLiteral("body"), window->sideBar()->bodySettingsField());
+    // Without a fixture the Fixture box is disabled and shows nothing of the project.
+    if (driver.scene()->currentShape())
+        appendFieldLines(lines, QStringLiteral("fixture"),
+                         window->sideBar()->fixtureSettingsField());
+    return lines;
+}
+
+// One kind of edit: made ready once, then done twice.
+struct EditKind
+{
+    std::function<void(Driver &)> prepare;
+    std::function<void(Driver &, int time)> edit;
+    // Text that is no value changes nothing.
+    bool changes = true;
+    // The exporter choice is no undo step.
+    bool undoable = true;
+};
+
+QHash<QString, EditKind> editKinds(const QString &folder)
+{
+    QHash<QString, EditKind> kinds;
+    const auto selectVertex = [](int index) {
+        return [index](Driver &d) { d.click(d.polygon()->handles().at(index)->scenePos()); };
+    };
+    const auto selectRadius = [](Driver &d) {
+        d.click(circleCenter);
+        settle();
+        d.click(d.circle()->radiusHandle()->scenePos());
+    };
+    const auto typeInto = [](const char *name, const QStringList &texts) {
+        return [name, texts](Driver &d, int time) {
+            Driver::typeInto(d.child<QWidget>(name), texts.at(time));
+        };
+    };
+    const auto nothing = [](Driver &) {};
+
+    kinds[QStringLiteral("arrow nudge")]
+        = {selectVertex(0), [](Driver &d, int) { d.viewKey(Qt::Key_Right); }};
+    kinds[QStringLiteral("vertex drag")]
+        = {nothing,
+           [](Driver &d, int) { d.drag(d.polygon()->handles().at(1)->scenePos(), QPoint(8, 4)); }};
+    kinds[QStringLiteral("typed coordinate")]
+        = {selectVertex(0), typeInto("vertexXLineEdit", {"33", "35"})};
+    kinds[QStringLiteral("typed coordinate, not a number")]
+        = {selectVertex(0), typeInto("vertexXLineEdit", {"15a", "7-"}), false};
+    kinds[QStringLiteral("vertex add")]
+        = {nothing,
+           [](Driver &d, int time) { d.click(QPointF(40 + 20 * time, 24), Qt::ControlModifier); }};
+    kinds[QStringLiteral("vertex delete")]
+        = {selectVertex(2), [](Driver &d, int) { d.viewKey(Qt::Key_Delete); }};
+    kinds[QStringLiteral("circle radius drag")]
+        = {selectRadius,
+           [](Driver &d, int) { d.drag(d.circle()->radiusHandle()->scenePos(), QPoint(10, 0)); }};
+    kinds[QStringLiteral("typed radius")]
+        = {selectRadius, typeInto("vertexXLineEdit", {"25", "31.5"})};
+    kinds[QStringLiteral("anchor drag")]
+        = {nothing,
+           [](Driver &d, int) { d.drag(d.scene()->anchorItem()->scenePos(), QPoint(-6, 4)); }};
+    kinds[QStringLiteral("typed anchor")] = {nothing, typeInto("anchorAbsX", {"12", "14"})};
+    kinds[QStringLiteral("typed relative anchor")]
+        = {nothing, typeInto("anchorRelY", {"0.25", "0.5"})};
+
+    const auto typeIntoParameter = [](bool body, const QString &name, const QStringList &texts) {
+        return [body, name, texts](Driver &d, int time) {
+            Driver::typeInto(body ? d.bodyEditor(name) : d.fixtureEditor(name), texts.at(time));
+        };
+    };
+    const auto pressOnParameter = [](bool body, const QStringList &names, Qt::Key key) {
+        return [body, names, key](Driver &d, int time) {
+            const QString name = names.at(time % names.size());
+            QWidget *editor = body ? d.bodyEditor(name) : d.fixtureEditor(name);
+            editor->setFocus();
+            QTest::keyClick(editor, key);
+        };
+    };
+    kinds[QStringLiteral("body float")]
+        = {nothing, typeIntoParameter(true, QStringLiteral("linearDamping"), {"0.5", "0.75"})};
+    kinds[QStringLiteral("body enum")]
+        = {nothing, pressOnParameter(true, {QStringLiteral("type")}, Qt::Key_Down)};
+    kinds[QStringLiteral("body bool")]
+        = {nothing, pressOnParameter(true, {"fixedRotation", "bullet"}, Qt::Key_Space)};
+    kinds[QStringLiteral("fixture float")]
+        = {nothing, typeIntoParameter(false, QStringLiteral("density"), {"2.5", "3"})};
+    // The only flag of a fixture: once on the polygon, once on the circle.
+    kinds[QStringLiteral("fixture bool")] = {nothing, [](Driver &d, int time) {
+                                                 if (time == 1) {
+                                                     d.click(circleCenter);
+                                                     settle();
+                                                 }
+                                                 QWidget *editor
+                                                     = d.fixtureEditor(QStringLiteral("isSensor"));
+                                                 editor->setFocus();
+                                                 QTest::keyClick(editor, Qt::Key_Space);
+                                             }};
+    kinds[QStringLiteral("fixture int")]
+        = {nothing, typeIntoParameter(false, QStringLiteral("filter_groupIndex"), {"3", "-5"})};
+    kinds[QStringLiteral("fixture category bits")]
+        = {nothing, [](Driver &d, int time) {
+               auto *bits = qobject_cast<GBitEditor *>(
+                   d.fixtureEditor(QStringLiteral("filter_categoryBits")));
+               QTest::mouseClick(bits->bitBox(0, 2 + time), Qt::LeftButton);
+           }};
+    kinds[QStringLiteral("category name typed mid-word")]
+        = {nothing, [](Driver &d, int) {
+               auto *bits = qobject_cast<GBitEditor *>(
+                   d.fixtureEditor(QStringLiteral("filter_categoryBits")));
+               QLineEdit *name = bits->bitNameEdit(0);
+               name->setFocus();
+               name->setCursorPosition(1);
+               QTest::keyClicks(name, QStringLiteral("xy"));
+               QTest::keyClick(name, Qt::Key_Return);
+           }};
+    kinds[QStringLiteral("exporter choice")] = {nothing,
+                                                [](Driver &d, int) {
+                                                    auto *combo
+                                                        = d.child<QComboBox>("exporterComboBox");
+                                                    combo->setFocus();
+                                                    QTest::keyClick(combo, Qt::Key_Down);
+                                                },
+                                                true, false};
+
+    kinds[QStringLiteral("image add")]
+        = {nothing, [folder](Driver &d, int time) {
+               const QString image = QStringLiteral("%1/added%2.png").arg(folder).arg(time);
+               DocumentTestSupport::writeImage(image, QSize(30 + time, 20));
+               GFileDialog::setRunner([image](const GFileDialog::Request &) {
+                   return std::optional<QStringList>(QStringList {image});
+               });
+               d.clickButton("loadImageButton");
+           }};
+    kinds[QStringLiteral("image remove")]
+        = {nothing, [](Driver &d, int) { d.clickButton("removeImageButton"); }};
+    kinds[QStringLiteral("fixture add polygon")]
+        = {nothing, [](Driver &d, int) { d.clickButton("addPolygonButton"); }};
+    kinds[QStringLiteral("fixture add circle")]
+        = {nothing, [](Driver &d, int) { d.clickButton("addCircleButton"); }};
+    kinds[QStringLiteral("fixture delete")]
+        = {nothing, [](Driver &d, int) { d.clickButton("deleteButton"); }};
+    kinds[QStringLiteral("fixture copy and paste")] = {nothing, [](Driver &d, int) {
+                                                           d.clickButton("copyButton");
+                                                           d.clickButton("pasteButton");
+                                                       }};
+    kinds[QStringLiteral("traced outline accepted")]
+        = {nothing, [](Driver &d, int) {
+               answerNextModal<TracerDialog>([](TracerDialog *dialog) { dialog->accept(); });
+               d.clickButton("tracerButton");
+           }};
+    return kinds;
+}
+
+} // namespace
+
+// Every kind of edit in the document window, each done twice: the window
+// shows what the project holds, the project is modified, a saved and
+// reopened project is the same, undoing to the start shows the original and
+// leaves the project unmodified, and redoing shows the edits again.
+class TestWindowEdits : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyEditShowsCommitsAndUndoes_data();
+    void everyEditShowsCommitsAndUndoes();
+
+private:
+    MainWindow *openWindow(const QString &path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_project;
+    QList<QPointer<MainWindow>> m_windows;
+    // Keeps the application's window list from running empty.
+    QPointer<MainWindow> m_keeper;
+};
+
+void TestWindowEdits::initTestCase()
+{
+    ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
+    QVERIFY(ExporterRegistry::instance()->find(exporterName));
+    m_keeper = new MainWindow;
+}
+
+void TestWindowEdits::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    ElementListModel document;
+    document.setExporter(ExporterRegistry::instance()->find(exporterName));
+    const QString sprite = m_dir->filePath(QStringLiteral("sprite.png"));
+    QImage image(200, 150, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(opaqueArea, Qt::black);
+    QVERIFY(image.save(sprite));
+    const QString second = m_dir->filePath(QStringLiteral("second.png"));
+    DocumentTestSupport::writeImage(second, QSize(50, 40));
+    document.addImageFile(sprite);
+    Element *body = document.element(0);
+    body->addImageFileNameDirect(second);
+    body->setAnchorPointAbs(anchor);
+    auto *polygon = new FixturePolygon(body);
+    polygon->setPolygon(pentagon);
+    body->insertFixture(polygon);
+    auto *circle = new FixtureCircle(body);
+    circle->setCircle(GCircle(circleCenter, circleRadius));
+    body->insertFixture(circle);
+    m_project = m_dir->filePath(QStringLiteral("edits.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(m_project, &document));
+}
+
+void TestWindowEdits::cleanup()
+{
+    GFileDialog::setRunner({});
+    for (const QPointer<MainWindow> &window : qAsConst(m_windows))
+        delete window.data();
+    m_windows.clear();
+    m_dir.reset();
+}
+
+MainWindow *TestWindowEdits::openWindow(const QString &path)
+{
+    auto *window = new MainWindow;
+    m_windows << window;
+    if (!window->openDocumentFile(path))
+        return nullptr;
+    window->setFileName(path);
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    // The exporter choice settles on a timer of its own.
+    const auto *link = window->findChild<QLabel *>(QStringLiteral("downloadLabel"));
+    if (!QTest::qWaitFor([link] { return !link->text().contains(QStringLiteral("%1")); }))
+        return nullptr;
+    settle();
+    return window;
+}
+
+void TestWindowEdits::everyEditShowsCommitsAndUndoes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QStringList kinds = editKinds(QString()).keys();
+    kinds.sort();
+    for (const QString &kind : qAsConst(kinds))
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void TestWindowEdits::everyEditShowsCommitsAndUndoes()
+{
+    QFETCH(QString, kind);
+    const EditKind edit = editKinds(m_dir->path()).value(kind);
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    ElementListModel *document = window->model();
+    QUndoStack *stack = document->undoStack();
+    const QStringList originalView = viewLines(driver);
+    const QStringList originalProject = projectLines(document);
+    QVERIFY(!window->isModified());
+
+    edit.prepare(driver);
+    settle();
+    for (int time = 0; time < 2; ++time) {
+        edit.edit(driver, time);
+        settle();
+    }
+    const QStringList editedView = viewLines(driver);
+    const QStringList editedProject = projectLines(document);
+    QCOMPARE(window->isModified(), edit.changes);
+    if (!edit.changes) {
+        QCOMPARE(editedView, originalView);
+        QCOMPARE(editedProject, originalProject);
+        return;
+    }
+    QVERIFY(editedView != originalView);
+    QVERIFY(editedProject != originalProject);
+
+    if (edit.undoable) {
+        while (stack->canUndo())
+            stack->undo();
+        QCOMPARE(viewLines(driver), originalView);
+        QCOMPARE(projectLines(document), originalProject);
+        QVERIFY(!window->isModified());
+
+        while (stack->canRedo())
+            stack->redo();
+        QCOMPARE(viewLines(driver), editedView);
+        QCOMPARE(projectLines(document), editedProject);
+        QVERIFY(window->isModified());
+    }
+
+    // A fresh window on the saved file shows and holds the same.
+    window->save();
+    QVERIFY(!window->isModified());
+    MainWindow *reopened = openWindow(m_project);
+    QVERIFY(reopened);
+    QCOMPARE(viewLines(Driver(reopened)), editedView);
+    QCOMPARE(projectLines(reopened->model()), editedProject);
+}
+
+int main(int argc, char *argv[])
+{
+    isolateTestEnvironment();
+    GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());
+    int appArgc = 1;
+    TestApplication application(appArgc, argv);
+    TestWindowEdits test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowedits.moc"
