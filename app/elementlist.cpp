@@ -104,6 +104,8 @@ void ElementList::setupUi()
     m_elementList->setMovement(QListView::Snap);
     m_elementList->setViewMode(QListView::ListMode);
     m_elementList->setSelectionRectVisible(true);
+    // Rows are alike in height: laying out the list asks no sprite for its size.
+    m_elementList->setUniformItemSizes(true);
     m_layout->addWidget(m_elementList);
 }
 
@@ -119,6 +121,9 @@ bool ElementList::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_elementList->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_currentAtPress = m_elementList->currentIndex();
+        return QWidget::eventFilter(watched, event);
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
@@ -178,7 +183,9 @@ void ElementList::setModel(ElementListModel *model)
     m_proxy->setSourceModel(model);
     m_filterLineEdit->clear();
     const QModelIndex first = m_proxy->index(0, 0);
-    Q_EMIT didSelectElement(elementAt(first));
+    // A first row that becomes current is announced as the current change.
+    if (!first.isValid() || first == m_elementList->currentIndex())
+        Q_EMIT didSelectElement(elementAt(first));
     m_elementList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
 }
 
@@ -190,6 +197,9 @@ void ElementList::currentChanged(const QModelIndex &current, const QModelIndex &
 
 void ElementList::on_elementList_clicked(const QModelIndex &index)
 {
+    // The press made another row current, which announced it already.
+    if (index != m_currentAtPress)
+        return;
     Q_EMIT didSelectElement(elementAt(index));
 }
 
@@ -197,8 +207,12 @@ void ElementList::redisplayElement(Element *element)
 {
     if (!m_model || !element)
         return;
-    m_elementList->setCurrentIndex(m_proxy->mapFromSource(m_model->indexFromItem(element)));
-    Q_EMIT didSelectElement(element);
+    const QModelIndex index = m_proxy->mapFromSource(m_model->indexFromItem(element));
+    // A row that becomes current is announced as the current change.
+    const bool announcedAsCurrent = index.isValid() && index != m_elementList->currentIndex();
+    m_elementList->setCurrentIndex(index);
+    if (!announcedAsCurrent)
+        Q_EMIT didSelectElement(element);
 }
 
 void ElementList::on_filterLineEdit_textChanged(const QString &text)

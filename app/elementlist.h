@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class Element;
@@ -15,7 +15,9 @@ class QVBoxLayout;
 // The document's sprites, sorted by name and filtered, beside the editor.
 // Announces the body to show and adds, clones and removes bodies through
 // the document's undo stack. Files dropped on the list are taken as copies,
-// so that the source never deletes them.
+// so that the source never deletes them. Each selection announces its body
+// once: a click that makes a row current is announced as the current change,
+// a click on the current row by itself.
 class ElementList : public QWidget
 {
     Q_OBJECT
@@ -58,4 +60,6 @@ private:
     QListView *m_elementList = nullptr;
     ElementListModel *m_model = nullptr;
     NumberAwareSortModel *m_proxy = nullptr;
+    // The view's current row when the mouse button last went down.
+    QPersistentModelIndex m_currentAtPress;
 };

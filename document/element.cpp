@@ -78,11 +78,14 @@ QVariant Element::data(int role) const
     case Qt::EditRole:
         return name();
     case Qt::DecorationRole:
-        return thumbnail();
+        prepareThumbnail();
+        return m_preview;
     case Qt::ForegroundRole:
-        return isImageLoaded() ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
+        prepareThumbnail();
+        return m_imageLoaded ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
     case Qt::ToolTipRole:
-        return isImageLoaded() ? QVariant() : QVariant(plainToolTip(imageProblem()));
+        prepareThumbnail();
+        return m_imageLoaded ? QVariant() : QVariant(plainToolTip(m_imageProblem));
     default:
         return QVariant();
     }
@@ -219,6 +222,7 @@ void Element::readImage(const QString &path)
 {
     m_imagePath = path;
     m_image = QImage();
+    m_preview = QPixmap();
     m_decodePending = false;
     // A decoded image would store its size as "size", and a failed decode
     // keeps "size" as it is: when "size" holds the declared size already, the
@@ -293,27 +297,36 @@ QPixmap Element::framePixmap(int n) const
     return pixmap;
 }
 
-QPixmap Element::thumbnail() const
+void Element::prepareThumbnail() const
 {
+    if (!m_preview.isNull())
+        return;
+    // Pixels decoded only for the list are let go again: a project of many
+    // bodies keeps the pixels of those shown, not of every row painted.
+    const bool forListOnly = m_decodePending;
     decodePendingImage();
-    if (m_preview.isNull()) {
-        if (m_image.isNull()) {
-            initBrvIcons();
-            m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
-                                   QSize(missingIconSide, missingIconSide));
-        } else {
-            // The top-left square of the shorter side is what scaling to
-            // cover the thumbnail and cutting its corner would keep; cut
-            // first, so a 1 x 16384 sprite never becomes a 64 x 1048576 image.
-            const int side = qMin(m_image.width(), m_image.height());
-            m_preview = QPixmap::fromImage(m_image.copy(0, 0, side, side)
-                                               .scaled(thumbnailSide, thumbnailSide,
-                                                       Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation));
-            m_preview.setDevicePixelRatio(thumbnailRatio);
-        }
+    if (m_image.isNull()) {
+        initBrvIcons();
+        m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
+                               QSize(missingIconSide, missingIconSide));
+        return;
     }
-    return m_preview;
+    // The top-left square of the shorter side is what scaling to cover the
+    // thumbnail and cutting its corner would keep; cut first, so a 1 x 16384
+    // sprite never becomes a 64 x 1048576 image.
+    const int side = qMin(m_image.width(), m_image.height());
+    m_preview = QPixmap::fromImage(m_image.copy(0, 0, side, side)
+                                       .scaled(thumbnailSide, thumbnailSide,
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_preview.setDevicePixelRatio(thumbnailRatio);
+    if (forListOnly)
+        const_cast<Element *>(this)->releasePixels();
+}
+
+void Element::releasePixels()
+{
+    m_image = QImage();
+    m_decodePending = true;
 }
 
 QPointF Element::anchorPointAbs() const

@@ -129,7 +129,11 @@ private:
     // Decoding on first use is part of reading the image, so the const
     // readers do it too.
     void decodePendingImage() const;
-    QPixmap thumbnail() const;
+    // Makes the list's thumbnail, which also settles whether the image
+    // loads; the pixels of a body not shown yet are not kept.
+    void prepareThumbnail() const;
+    // Back to the header-only state after a successful decode.
+    void releasePixels();
 
     QList<Fixture *> m_fixtures;
     QImage m_image;

@@ -102,14 +102,19 @@ void FixtureEditorScene::rotateMode(bool on)
 
 void FixtureEditorScene::scheduleUpdateShape(Shape *shape)
 {
-    if (!m_pendingUpdates.contains(shape))
-        m_pendingUpdates.append(shape);
-    QTimer::singleShot(0, this, &FixtureEditorScene::runPendingUpdates);
+    if (m_pendingUpdates.contains(shape))
+        return;
+    // One run per event-loop turn, however many handles change in it.
+    if (m_pendingUpdates.isEmpty())
+        QTimer::singleShot(0, this, &FixtureEditorScene::runPendingUpdates);
+    m_pendingUpdates.append(shape);
 }
 
 void FixtureEditorScene::runPendingUpdates()
 {
+    // Taken first: an update may ask for the next run.
     const QList<Shape *> pending = m_pendingUpdates;
+    m_pendingUpdates.clear();
     for (Shape *shape : pending)
         shape->updateShape();
 }

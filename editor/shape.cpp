@@ -91,6 +91,7 @@ void Shape::updateShape()
     graphicsItem()->setZValue(m_current ? currentZValue : 0);
     graphicsItem()->setBrush(m_current ? QColor(255, 0, 0, shapeAlpha)
                                        : QColor(128, 128, 128, shapeAlpha));
+    Q_EMIT updated();
 }
 
 void Shape::scheduleUpdateShape()

@@ -63,9 +63,13 @@ public:
 Q_SIGNALS:
     void activated(Shape *shape);
     void shapeActivated(Shape *shape);
+    // Each run of updateShape, direct or deferred.
+    void updated();
 
 public Q_SLOTS:
+    // Brings the graphics in line with the handles; subclasses call it first.
     virtual void updateShape();
+    // Any number of requests in one event-loop turn make one deferred run.
     void scheduleUpdateShape();
 
 private:

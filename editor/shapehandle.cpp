@@ -5,8 +5,11 @@
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
+#include <QHash>
 #include <QPainter>
+#include <QPair>
 #include <QPen>
+#include <QPixmap>
 
 #include <cmath>
 #include <limits>
@@ -15,6 +18,8 @@ namespace {
 
 // Half the disc's side, in device pixels.
 constexpr double radius = 4;
+// Around the disc in its cached picture, for the outer half of the pen.
+constexpr double discMargin = 1;
 constexpr int handleAlpha = 196;
 
 QString positionText(double x, double y)
@@ -76,10 +81,36 @@ QRectF ShapeHandle::boundingRect() const
 
 void ShapeHandle::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    painter->setPen(QPen(QColor(0, 0, 0, handleAlpha), 1));
-    painter->setBrush(isSelected() ? QColor(255, 0, 0, handleAlpha)
-                                   : QColor(255, 255, 255, handleAlpha));
-    painter->drawEllipse(boundingRect());
+    // Handles ignore the view's zoom, so every disc covers the same few
+    // device pixels: a copy of one drawn disc is far cheaper than filling a
+    // path for each of thousands of handles on every frame of a drag.
+    const QPaintDevice *device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(QPointF(-discMargin - radius, -discMargin - radius),
+                        disc(isSelected(), ratio));
+}
+
+const QPixmap &ShapeHandle::disc(bool selected, qreal ratio)
+{
+    // Kept for the program's life: a static destructor could run after the
+    // application object, which pixmaps need.
+    static auto *discs = new QHash<QPair<bool, qreal>, QPixmap>;
+    const QPair<bool, qreal> key(selected, ratio);
+    auto found = discs->find(key);
+    if (found != discs->end())
+        return *found;
+
+    // The pen straddles the rectangle: a margin keeps its outer half.
+    const int side = int(std::ceil((2 * (radius + discMargin)) * ratio));
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(QColor(0, 0, 0, handleAlpha), 1));
+    painter.setBrush(selected ? QColor(255, 0, 0, handleAlpha) : QColor(255, 255, 255, handleAlpha));
+    painter.drawEllipse(QRectF(discMargin, discMargin, 2 * radius, 2 * radius));
+    painter.end();
+    return *discs->insert(key, pixmap);
 }
 
 void ShapeHandle::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)

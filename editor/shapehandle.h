@@ -4,6 +4,7 @@
 #include <QMetaType>
 
 class HandlePosListener;
+class QPixmap;
 class Shape;
 
 // A draggable disc on one vertex of a polygon shape, a child of the shape's
@@ -43,6 +44,9 @@ protected:
     void reportPosition(const QPointF &position);
 
 private:
+    // The picture of a disc at the device pixel ratio, drawn once.
+    static const QPixmap &disc(bool selected, qreal ratio);
+
     Shape *m_shape;
     HandlePosListener *m_listener = nullptr;
     // The press asked for the vertex's removal: its release is no edit.

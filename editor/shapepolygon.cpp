@@ -45,6 +45,7 @@ ShapePolygon::~ShapePolygon()
 {
     for (ShapeHandle *handle : qAsConst(m_handles))
         handle->setShape(nullptr);
+    deleteAllHandles();
     delete m_item;
 }
 
@@ -66,7 +67,11 @@ void ShapePolygon::deleteAllHandles()
 {
     const QList<ShapeHandle *> handles = m_handles;
     m_handles.clear();
-    qDeleteAll(handles);
+    // Last first: the item's list of children then never shifts, where
+    // taking the first child each time would make the whole deletion
+    // quadratic in the vertices.
+    for (auto handle = handles.crbegin(); handle != handles.crend(); ++handle)
+        delete *handle;
 }
 
 template<class Mapping>

@@ -320,12 +320,23 @@ void TracerDialog::traceFrom(const std::optional<QPoint> &pixel)
 
 QImage TracerDialog::combinedFrames(int animationMode, int alphaThreshold) const
 {
+    // The current image is decoded already. A body of that one frame is its
+    // own combination but for the alphas below the threshold, which retrace
+    // leaves out by the threshold it traces the combination with.
+    const QImage current = m_body->image();
+    const int frames = m_body->imageCount();
+    if (frames == 1 && m_body->imageFileName(0) == m_body->currentImageName()
+        && !current.isNull() && current.size() == m_body->imageSize()
+        && FrameCombiner::isAcceptableSize(current.size()))
+        return current;
+
     FrameCombiner combiner(m_body->imageSize(), FrameCombiner::Mode(animationMode));
     if (combiner.image().isNull())
         return QImage();
-    const int frames = m_body->imageCount();
-    for (int i = 0; i < frames; ++i)
-        combiner.addFrame(m_body->framePixmap(i).toImage(), alphaThreshold);
+    for (int i = 0; i < frames; ++i) {
+        const bool isCurrent = m_body->imageFileName(i) == m_body->currentImageName();
+        combiner.addFrame(isCurrent ? current : m_body->framePixmap(i).toImage(), alphaThreshold);
+    }
     return combiner.image();
 }
 
@@ -336,17 +347,24 @@ void TracerDialog::retrace()
     const int traceMode = m_traceModeComboBox->currentData().toInt();
     const int animationMode = m_animationTraceMode->currentData().toInt();
 
+    int traceThreshold = alphaThreshold;
     if (animationMode == FrameCombiner::SingleFrame) {
         m_traceImage = m_pixmap.toImage();
-    } else if (m_combinePending) {
-        m_traceImage = combinedFrames(animationMode, alphaThreshold);
-        m_combinePending = false;
+    } else {
+        if (m_combinePending) {
+            m_traceImage = combinedFrames(animationMode, alphaThreshold);
+            m_combinedThreshold = alphaThreshold;
+            m_combinePending = false;
+        }
+        // A pixel counts when its alpha is above the threshold; alphas below
+        // the one the combination was built with count as 0 in it.
+        traceThreshold = qMax(alphaThreshold, m_combinedThreshold - 1);
     }
 
     if (m_traceImage.isNull()) {
         m_result = GPolygonF();
     } else {
-        m_tracer.trace(m_traceImage, alphaThreshold, traceMode);
+        m_tracer.trace(m_traceImage, traceThreshold, traceMode);
         m_result = m_tracer.polygon(float(tolerance));
     }
     showResult();

@@ -33,7 +33,8 @@ class ZoomWidget;
 // least three points. A click on the image starts the outline at that
 // pixel, unless nothing is opaque there; a right click goes back to the
 // automatic start. The settings are stored when the dialog goes, also
-// after Cancel. Frames are read only through Element::framePixmap.
+// after Cancel. The shown image is the body's decoded one; other frames are
+// read through Element::framePixmap.
 class TracerDialog : public QDialog
 {
     Q_OBJECT
@@ -78,6 +79,8 @@ private:
     QPixmap m_pixmap;
     QImage m_traceImage;
     bool m_combinePending = true;
+    // The alpha threshold in force when m_traceImage was combined.
+    int m_combinedThreshold = 0;
     GPolygonF m_result;
 
     EditorGraphicsView *m_graphicsView = nullptr;

@@ -7,8 +7,8 @@
 #include "testmain.h"
 #include "theme.h"
 
-#include <QLabel>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -32,6 +32,8 @@ private Q_SLOTS:
     void filtersByPlainSubstring();
     void emptyDocumentAnnouncesNoBody();
     void settingModelSelectsFirstBody();
+    void layingOutDecodesOnlyPaintedRows();
+    void eachSelectionAnnouncedOnce();
     void cloneShortcutActsOnlyWithFocusInList();
     void deleteRemovesSelectedBodyAsOneStep();
     void renamingResortsAtOnce();
@@ -158,6 +160,72 @@ void TestElementList::settingModelSelectsFirstBody()
     QCOMPARE(selected.last().at(0).value<Element *>()->name(), QStringLiteral("a1"));
     QCOMPARE(m_document->undoStack()->count(), 0);
     QVERIFY(!m_document->isModified());
+}
+
+void TestElementList::layingOutDecodesOnlyPaintedRows()
+{
+    // Bodies whose pixels wait, as after opening a project: each body's image
+    // is swapped for a file declaring the same size, which then grows, so a
+    // decode shows in the stored size.
+    const int bodies = 300;
+    QList<Element *> elements;
+    for (int i = 0; i < bodies; ++i) {
+        Element *body = m_fixture.addBody(QStringLiteral("b%1.png").arg(i), QSize(4, 4));
+        body->setCurrentImageNameDirect(
+            m_fixture.image(QStringLiteral("b%1-next.png").arg(i), QSize(4, 4)));
+        m_fixture.image(QStringLiteral("b%1-next.png").arg(i), QSize(8, 8));
+        elements << body;
+    }
+    m_list->setModel(m_document);
+    m_window->resize(256, 400);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_list->repaint();
+
+    int decoded = 0;
+    for (const Element *body : qAsConst(elements))
+        decoded += body->imageSize() == QSize(8, 8) ? 1 : 0;
+    QVERIFY2(decoded > 0, "the painted rows have their thumbnails");
+    QVERIFY2(decoded < bodies / 10, qPrintable(QString::number(decoded)));
+}
+
+void TestElementList::eachSelectionAnnouncedOnce()
+{
+    addBodies({"a", "b", "c"});
+    QSignalSpy selected(m_list, &ElementList::didSelectElement);
+    m_list->setModel(m_document);
+    QCOMPARE(selected.count(), 1);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *view = m_list->findChild<QListView *>(QStringLiteral("elementList"));
+
+    // A click on another row, then on the current one, then the keyboard.
+    const auto clickRow = [view](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(row, 0)).center());
+    };
+    const auto lastName = [&selected] {
+        return selected.last().at(0).value<Element *>()->name();
+    };
+    clickRow(2);
+    QCOMPARE(selected.count(), 2);
+    QCOMPARE(lastName(), QStringLiteral("c"));
+    clickRow(2);
+    QCOMPARE(selected.count(), 3);
+    QCOMPARE(lastName(), QStringLiteral("c"));
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(selected.count(), 4);
+    QCOMPARE(lastName(), QStringLiteral("b"));
+    clickRow(1);
+    QCOMPARE(selected.count(), 5);
+    QCOMPARE(lastName(), QStringLiteral("b"));
+
+    // A body shown again after a change of another row becomes current once.
+    m_list->redisplayElement(m_document->element(0));
+    QCOMPARE(selected.count(), 6);
+    QCOMPARE(lastName(), QStringLiteral("a"));
+    m_list->redisplayElement(m_document->element(0));
+    QCOMPARE(selected.count(), 7);
 }
 
 void TestElementList::cloneShortcutActsOnlyWithFocusInList()

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <limits>
 
 using namespace EditorTestBench;
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void doubleClickAddsVertex_data();
     void doubleClickAddsVertex();
     void outlineFollowsHandlesLater();
+    void updatesRunOncePerTurn_data();
+    void updatesRunOncePerTurn();
     void handleSelectionIsAnnounced();
     void hooksHearPressMoveAndMenu();
     void rotationCommitsTheOutline();
@@ -443,6 +446,75 @@ void TestShapeItems::outlineFollowsHandlesLater()
     bench.scene->commitMovedHandles({shape->handles().at(1)});
     QCOMPARE(bench.undoTexts(), QStringList{QStringLiteral("move vertex")});
     QCOMPARE(fixture->polygon(), polygonOf({QPointF(0, 0), QPointF(50, 0), QPointF(0, 40)}));
+}
+
+namespace {
+
+// A polygon of the given number of whole-unit vertices on a circle.
+GPolygonF regularPolygon(int vertices, double radius)
+{
+    const double fullTurn = 2 * std::acos(-1.0);
+    GPolygonF polygon;
+    for (int i = 0; i < vertices; ++i) {
+        const double angle = fullTurn * i / vertices;
+        polygon.append(QPointF(std::round(radius * std::cos(angle)),
+                               std::round(radius * std::sin(angle))));
+    }
+    return polygon;
+}
+
+// A few turns of the event loop: the deferred updates and whatever they queue.
+void runEventLoopTurns()
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void TestShapeItems::updatesRunOncePerTurn_data()
+{
+    QTest::addColumn<int>("movedHandles");
+    QTest::addColumn<int>("polygonUpdates");
+    QTest::addColumn<int>("circleUpdates");
+
+    // Every new handle asks for an update of its shape.
+    QTest::newRow("showing the body") << 0 << 1 << 1;
+    QTest::newRow("one handle moved twice") << 1 << 1 << 0;
+    QTest::newRow("every handle moved twice") << 400 << 1 << 0;
+}
+
+void TestShapeItems::updatesRunOncePerTurn()
+{
+    QFETCH(int, movedHandles);
+    QFETCH(int, polygonUpdates);
+    QFETCH(int, circleUpdates);
+
+    Bench bench;
+    QVERIFY(bench.isReady());
+    bench.addCircleFixture(QPointF(120, 60), 10);
+    bench.addCurrentPolygon(regularPolygon(400, 150));
+    Shape *circle = bench.scene->shapes().first();
+    auto *polygon = qobject_cast<ShapePolygon *>(bench.scene->shapes().last());
+    if (movedHandles > 0)
+        runEventLoopTurns();
+    QSignalSpy circleUpdated(circle, &Shape::updated);
+    QSignalSpy polygonUpdated(polygon, &Shape::updated);
+
+    for (int i = 0; i < movedHandles; ++i) {
+        ShapeHandle *handle = polygon->handles().at(i);
+        handle->setPos(handle->pos() + QPointF(3, 0));
+        handle->setPos(handle->pos() + QPointF(0, 2));
+    }
+    runEventLoopTurns();
+    QCOMPARE(polygonUpdated.size(), polygonUpdates);
+    QCOMPARE(circleUpdated.size(), circleUpdates);
+
+    // The outline took every move.
+    auto *item = static_cast<QGraphicsPolygonItem *>(polygon->graphicsItem());
+    const GPolygonF expected = regularPolygon(400, 150);
+    for (int i = 0; i < movedHandles; ++i)
+        QCOMPARE(item->polygon().at(i), expected.at(i) + QPointF(3, 2));
 }
 
 void TestShapeItems::handleSelectionIsAnnounced()

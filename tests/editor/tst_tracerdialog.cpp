@@ -50,6 +50,8 @@ private Q_SLOTS:
     void combinedFrames_data();
     void combinedFrames();
     void combinationKeepsTheThresholdItWasBuiltWith();
+    void oneFrameCombinesTheShownImage_data();
+    void oneFrameCombinesTheShownImage();
     void okNeedsThreePoints_data();
     void okNeedsThreePoints();
     void storedZoomIsClamped_data();
@@ -392,6 +394,48 @@ void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
     // A new frame mode combines again, under the threshold now in force.
     childOf<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(1);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faint, 20));
+}
+
+void TestTracerDialog::oneFrameCombinesTheShownImage_data()
+{
+    QTest::addColumn<int>("frameMode");
+    QTest::newRow("intersection") << 1;
+    QTest::newRow("union") << 2;
+}
+
+void TestTracerDialog::oneFrameCombinesTheShownImage()
+{
+    QFETCH(int, frameMode);
+    // A faint square of alpha 9 at the top, an opaque one below.
+    const QRect faint(0, 0, 6, 6);
+    const QRect opaque(10, 10, 6, 6);
+    QImage image(QSize(20, 20), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(faint, QColor(0, 0, 0, 9));
+    painter.fillRect(opaque, Qt::black);
+    painter.end();
+    const QString path = m_dir->filePath(QStringLiteral("single.png"));
+    QVERIFY(image.save(path));
+    auto *body = new Element(m_document.get(), QStringLiteral("single"), path);
+    m_document->appendRow(body);
+    QCOMPARE(body->image().size(), QSize(20, 20));
+
+    // The file changes after the body was read: the tracer works on what
+    // the editor shows.
+    EditorTestBench::writeImage(path, QSize(20, 20));
+    storeSetting(QStringLiteral("animationTraceMode"), frameMode);
+    storeSetting(QStringLiteral("alphaThreshold"), 10);
+    const auto dialog = openDialog(body);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
+
+    // As with several frames, the faint square entered the combination as 0.
+    childOf<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(5);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
+    // The other mode combines again, under the threshold now in force.
+    childOf<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(3 - frameMode);
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faint, 20));
 }
 

@@ -1,0 +1,327 @@
+// The editor's own costs on the offscreen platform: the editing scene showing
+// one large polygon, the release of a vertex drag, a project opened into the
+// document window and the tracer opened on a large sprite. Every timed run
+// lasts until the event loop is idle, so queued work and painting count.
+
+#include "element.h"
+#include "elementlistmodel.h"
+#include "exporterregistry.h"
+#include "fixtureeditorscene.h"
+#include "fixturepolygon.h"
+#include "gpolygonf.h"
+#include "mainwindow.h"
+#include "projectfilewriter.h"
+#include "shapehandle.h"
+#include "shapepolygon.h"
+#include "tracerdialog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const QSize viewSize(800, 600);
+
+// Counts the events the application delivers, to tell when it is idle.
+class EventCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++count;
+        return false;
+    }
+    long count = 0;
+};
+
+EventCounter *eventCounter()
+{
+    static EventCounter *counter = [] {
+        auto *created = new EventCounter;
+        qApp->installEventFilter(created);
+        return created;
+    }();
+    return counter;
+}
+
+// Runs the event loop until a pass delivers no event.
+void settle()
+{
+    EventCounter *counter = eventCounter();
+    for (;;) {
+        const long before = counter->count;
+        QApplication::processEvents(QEventLoop::AllEvents);
+        QApplication::sendPostedEvents();
+        if (counter->count == before)
+            return;
+    }
+}
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0)
+                             : 0;
+}
+
+QTemporaryDir &workFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+Exporter *shippedExporter()
+{
+    static Exporter *exporter = [] {
+        ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"));
+        return ExporterRegistry::instance()->find(QStringLiteral("box2d-json"));
+    }();
+    return exporter;
+}
+
+// An opaque disc in the middle of a transparent square.
+QString writeSprite(const QString &path, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(200, 120, 40));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(side * 0.1, side * 0.1, side * 0.8, side * 0.8));
+    painter.end();
+    image.save(path);
+    return path;
+}
+
+// n vertices on whole units around a wobbling circle large enough to keep
+// them apart.
+GPolygonF wobblingOutline(int vertices)
+{
+    const double pi = std::acos(-1.0);
+    const double radius = vertices / 2.0;
+    GPolygonF outline;
+    for (int i = 0; i < vertices; ++i) {
+        const double angle = 2 * pi * i / vertices;
+        const double r = radius * (1 + 0.05 * std::sin(7 * angle));
+        outline.append(QPointF(std::round(512 + r * std::cos(angle)),
+                               std::round(512 + r * std::sin(angle))));
+    }
+    return outline;
+}
+
+// A document of one body with one polygon, and a view of its scene that
+// fits the polygon; document changes reach the scene queued, as in the window.
+class PolygonBody
+{
+public:
+    explicit PolygonBody(int vertices)
+    {
+        document.setExporter(shippedExporter());
+        const QString sprite = workFolder().filePath(QStringLiteral("polygon-body.png"));
+        if (!QFile::exists(sprite))
+            writeSprite(sprite, 1024);
+        body = new Element(&document, QStringLiteral("body"), sprite);
+        document.appendRow(body);
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(wobblingOutline(vertices));
+        body->insertFixture(fixture);
+        view.resize(viewSize);
+        view.setTransform(QTransform::fromScale(1, -1));
+        view.show();
+    }
+
+    ~PolygonBody()
+    {
+        view.setScene(nullptr);
+        scene.reset();
+    }
+
+    void show()
+    {
+        scene = std::make_unique<FixtureEditorScene>(shippedExporter(), body);
+        QObject::connect(
+            &document, &ElementListModel::redisplayElement, scene.get(),
+            [this](Element *) { scene->rebuildShapes(); }, Qt::QueuedConnection);
+        scene->selectFirstFixture();
+        view.setScene(scene.get());
+        view.fitInView(scene->shapes().first()->graphicsItem()->boundingRect(),
+                       Qt::KeepAspectRatio);
+        settle();
+    }
+
+    void sendMouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
+                   Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+
+    ElementListModel document;
+    Element *body = nullptr;
+    std::unique_ptr<FixtureEditorScene> scene;
+    QGraphicsView view;
+};
+
+void BM_ShowPolygonBody(benchmark::State &state)
+{
+    PolygonBody polygon(int(state.range(0)));
+    for (auto _ : state) {
+        polygon.show();
+        state.PauseTiming();
+        polygon.view.setScene(nullptr);
+        polygon.scene.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ReleaseVertexDrag(benchmark::State &state)
+{
+    PolygonBody polygon(int(state.range(0)));
+    polygon.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *shape = qobject_cast<ShapePolygon *>(polygon.scene->currentShape());
+        const QPoint from = polygon.view.mapFromScene(shape->handles().first()->scenePos());
+        const QPoint to = from + QPoint(12, 8);
+        polygon.sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        polygon.sendMouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        polygon.sendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        settle();
+        state.ResumeTiming();
+        polygon.sendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        settle();
+    }
+    state.counters["commits"] = double(polygon.document.undoStack()->count());
+    if (polygon.document.undoStack()->count() == 0)
+        state.SkipWithError("the release committed nothing");
+}
+
+// A project of bodies with a sprite of their own and one small polygon each,
+// written once per size.
+QString projectOf(int bodies)
+{
+    static std::map<int, QString> projects;
+    auto found = projects.find(bodies);
+    if (found != projects.end())
+        return found->second;
+    const QString folder = workFolder().filePath(QStringLiteral("project%1").arg(bodies));
+    QDir().mkpath(folder);
+    ElementListModel document;
+    document.setExporter(shippedExporter());
+    for (int i = 0; i < bodies; ++i) {
+        const QString sprite = writeSprite(
+            QDir(folder).filePath(QStringLiteral("sprite%1.png").arg(i, 5, 10, QLatin1Char('0'))),
+            256);
+        document.addImageFile(sprite);
+        auto *body = static_cast<Element *>(document.item(i));
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(wobblingOutline(24));
+        body->insertFixture(fixture);
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("project.vwb"));
+    if (!ProjectFileWriter().writeFile(path, &document))
+        return QString();
+    return projects.emplace(bodies, path).first->second;
+}
+
+void BM_OpenProject(benchmark::State &state)
+{
+    const QString project = projectOf(int(state.range(0)));
+    if (project.isEmpty()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    double grownMiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        settle();
+        const double before = residentMiB();
+        state.ResumeTiming();
+        auto *window = new MainWindow;
+        window->resize(1400, 900);
+        window->show();
+        const bool opened = window->openDocumentFile(project);
+        settle();
+        state.PauseTiming();
+        grownMiB = qMax(grownMiB, residentMiB() - before);
+        if (!opened)
+            state.SkipWithError("the project did not open");
+        delete window;
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["resident_MiB"] = grownMiB;
+    state.counters["KiB_per_body"] = grownMiB * 1024 / double(state.range(0));
+}
+
+void BM_OpenTracer(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const QString sprite = writeSprite(
+        workFolder().filePath(QStringLiteral("tracer%1.png").arg(side)), side);
+    ElementListModel document;
+    document.setExporter(shippedExporter());
+    auto *body = new Element(&document, QStringLiteral("body"), sprite);
+    document.appendRow(body);
+    // The body is shown in the editor before its tracer opens.
+    const QImage shown = body->image();
+    for (auto _ : state) {
+        {
+            TracerDialog dialog(body, nullptr);
+            dialog.show();
+            settle();
+            benchmark::DoNotOptimize(dialog.polygon());
+        }
+        settle();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ShowPolygonBody)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReleaseVertexDrag)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OpenProject)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_OpenTracer)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // Settings go to a throw-away home; the windows stay off the screen.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/.cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("veltrane-bench"));
+    QApplication::setApplicationName(QStringLiteral("bench_editor"));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
