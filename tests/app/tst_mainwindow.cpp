@@ -649,7 +649,8 @@ void TestMainWindow::switchingExporterRebuildsTheBoxes()
         editors += box.first->editors().size();
     }
     QVERIFY(editors > 0);
-    QVERIFY(!window->isModified());
+    // The exporter is saved with the project.
+    QVERIFY(window->isModified());
 }
 
 // A fixture value changed behind the editors' back shows once a document

@@ -142,7 +142,8 @@ void TestGenericDataProvider::firstChangeStoresTheDefaultOnUndo()
     QVERIFY(m_element->values().contains(QStringLiteral("type")));
     QCOMPARE(m_element->values().value(QStringLiteral("type")).toString(),
              QStringLiteral("dynamic"));
-    QVERIFY(m_model->isModified());
+    // Back where the document was read: nothing to save.
+    QVERIFY(!m_model->isModified());
 }
 
 void TestGenericDataProvider::equalToDefaultButUnstoredStillChanges()
@@ -253,8 +254,9 @@ void TestGenericDataProvider::exportFileNameIsAnUndoStep()
     QVERIFY(m_model->isModified());
     QCOMPARE(m_model->undoStack()->text(0), QStringLiteral("value change (exportFileName)"));
     m_model->setModified(false);
+    // Undone past the saved state: the file no longer holds the document.
     m_model->undoStack()->undo();
-    QVERIFY(!m_model->isModified());
+    QVERIFY(m_model->isModified());
     QVERIFY(m_model->exportFileName().isEmpty());
 }
 
