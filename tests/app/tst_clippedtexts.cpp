@@ -1,7 +1,6 @@
 #include "about.h"
 #include "clippedtexts.h"
 #include "colorschemesource.h"
-#include "elementlistmodel.h"
 #include "exporterregistry.h"
 #include "mainwindow.h"
 #include "preferences.h"
