@@ -960,6 +960,8 @@ void TestMainWindow::failedSaveKeepsTheProject()
     QVERIFY2(modals.details.first().contains(reason), qPrintable(modals.details.first()));
     // After the failure the window offers to save elsewhere.
     QCOMPARE(m_dialogs.size(), 1);
+}
+
 // Names from the project reach the boxes; a rich-text box would render the
 // markup and read /dev/zero for the picture.
 void TestMainWindow::boxesShowFileTextAsTyped_data()
