@@ -207,7 +207,9 @@ void TestOnlineAccess::userAgentUnlessTheServiceNamesOne()
     QByteArrayList agents;
     for (const LoopbackRequest &request : m_server.requests())
         agents << request.header("User-Agent");
+    // The network stack may send a request again on a closed connection.
     std::sort(agents.begin(), agents.end());
+    agents.erase(std::unique(agents.begin(), agents.end()), agents.end());
     QCOMPARE(agents, QByteArrayList({"mm-qt", "veltrane_unit_tests/2.1.0"}));
 }
 
