@@ -222,7 +222,7 @@ void Element::readImage(const QString &path)
 {
     m_imagePath = path;
     m_image = QImage();
-    m_preview = QPixmap();
+    m_previewIsCurrent = false;
     m_decodePending = false;
     // A decoded image would store its size as "size", and a failed decode
     // keeps "size" as it is: when "size" holds the declared size already, the
@@ -253,6 +253,7 @@ void Element::decodeImage()
     setSizeDirect(m_image.size());
     m_imageLoaded = true;
     m_preview = QPixmap();
+    m_previewIsCurrent = false;
 }
 
 void Element::decodePendingImage() const
@@ -299,16 +300,20 @@ QPixmap Element::framePixmap(int n) const
 
 void Element::prepareThumbnail() const
 {
-    if (!m_preview.isNull())
+    if (m_previewIsCurrent)
         return;
     // Pixels decoded only for the list are let go again: a project of many
     // bodies keeps the pixels of those shown, not of every row painted.
     const bool forListOnly = m_decodePending;
     decodePendingImage();
+    m_previewIsCurrent = true;
     if (m_image.isNull()) {
-        initBrvIcons();
-        m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
-                               QSize(missingIconSide, missingIconSide));
+        // A failed load keeps the thumbnail of the image before it.
+        if (m_preview.isNull()) {
+            initBrvIcons();
+            m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
+                                   QSize(missingIconSide, missingIconSide));
+        }
         return;
     }
     // The top-left square of the shorter side is what scaling to cover the

@@ -138,6 +138,8 @@ private:
     QList<Fixture *> m_fixtures;
     QImage m_image;
     mutable QPixmap m_preview;
+    // m_preview was made since the image was last read or decoded.
+    mutable bool m_previewIsCurrent = false;
     ElementListModel *m_model;
     bool m_imageLoaded = false;
     // The header of m_imagePath was read and its pixels are still to decode.
