@@ -126,7 +126,8 @@ void VeltraneApplication::queueCommandLineFiles()
 
 void VeltraneApplication::launchAsyncNetworkTasks()
 {
-    if (m_quitting)
+    // A quit asked for before the delay ran out may still be closing windows.
+    if (m_quitting || isClosingAllWindows())
         return;
     GApplication::launchAsyncNetworkTasks();
 }
