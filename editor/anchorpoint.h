@@ -1,12 +1,12 @@
 #pragma once
 
+#include "element.h"
+#include "guardedprovider.h"
 #include "observer.h"
 
 #include <QGraphicsItem>
 #include <QObject>
 #include <QPointF>
-
-class Element;
 
 // The marker of a body's anchor point. It sits at the body's anchor and
 // follows every notification of the body. A drag writes each position
@@ -37,6 +37,6 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
-    Element *m_body = nullptr;
+    GuardedProvider<Element> m_body;
     QPointF m_pressAnchor;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "fixturecircle.h"
+#include "guardedprovider.h"
 #include "shape.h"
 
-class FixtureCircle;
 class GGraphicsEllipseItem;
 class ShapeCircleHandle;
 
@@ -30,7 +31,7 @@ public Q_SLOTS:
     void updateShape() override;
 
 private:
-    FixtureCircle *m_fixture;
+    GuardedProvider<FixtureCircle> m_fixture;
     GGraphicsEllipseItem *m_item;
     ShapeCircleHandle *m_radiusHandle;
 };

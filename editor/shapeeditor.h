@@ -1,10 +1,11 @@
 #pragma once
 
+#include "element.h"
+#include "guardedprovider.h"
 #include "handleposlistener.h"
 
 #include <QWidget>
 
-class Element;
 class Exporter;
 class FixtureEditorScene;
 class QLineEdit;
@@ -78,7 +79,7 @@ private:
 
     Ui *ui = nullptr;
     FixtureEditorScene *m_scene = nullptr;
-    Element *m_body = nullptr;
+    GuardedProvider<Element> m_body;
     Exporter *m_exporter = nullptr;
     ShapeHandle *m_activeHandle = nullptr;
 };

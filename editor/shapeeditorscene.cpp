@@ -31,7 +31,8 @@ ShapeEditorScene::ShapeEditorScene(Element *body) : m_body(body)
 
 ShapeEditorScene::~ShapeEditorScene()
 {
-    m_body->removeObserver(this);
+    if (m_body)
+        m_body->removeObserver(this);
 }
 
 void ShapeEditorScene::handleActivated(ShapeHandle *) { }

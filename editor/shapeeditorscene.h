@@ -1,10 +1,11 @@
 #pragma once
 
 #include "editorscene.h"
+#include "element.h"
+#include "guardedprovider.h"
 #include "observer.h"
 
 class CheckeredBackgroundRect;
-class Element;
 class Fixture;
 class QGraphicsPixmapItem;
 class Shape;
@@ -43,7 +44,7 @@ public Q_SLOTS:
     void updateSceneRect();
 
 private:
-    Element *m_body;
+    GuardedProvider<Element> m_body;
     QGraphicsPixmapItem *m_imageItem = nullptr;
     CheckeredBackgroundRect *m_backgroundItem = nullptr;
 };

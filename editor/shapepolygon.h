@@ -1,11 +1,12 @@
 #pragma once
 
+#include "fixturepolygon.h"
+#include "guardedprovider.h"
 #include "shape.h"
 
 #include <QList>
 #include <QPointF>
 
-class FixturePolygon;
 class GGraphicsPolygonItem;
 class QAction;
 
@@ -64,7 +65,7 @@ private:
     void remapHandles(Mapping mapping);
 
     GGraphicsPolygonItem *m_item;
-    FixturePolygon *m_fixture;
+    GuardedProvider<FixturePolygon> m_fixture;
     QList<ShapeHandle *> m_handles;
     QAction *m_deleteVertexAction;
     QAction *m_addVertexAction;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gpolygonf.h"
+#include "element.h"
+#include "guardedprovider.h"
 #include "tracer.h"
 
 #include <QDialog>
@@ -14,7 +16,6 @@
 class CheckeredBackgroundRect;
 class EditorGraphicsView;
 class EditorScene;
-class Element;
 class PixmapItem;
 class QComboBox;
 class QDialogButtonBox;
@@ -74,7 +75,7 @@ private:
     void showResult();
     void replaceCheckerboard();
 
-    Element *m_body;
+    GuardedProvider<Element> m_body;
     Tracer m_tracer;
     QPixmap m_pixmap;
     QImage m_traceImage;

@@ -196,6 +196,7 @@ private Q_SLOTS:
     void typedCoordinates_data();
     void typedCoordinates();
     void destroyedWithAnActiveHandle();
+    void bodyDestroyedWhileShownIsForgotten();
 
 private:
     QByteArray m_clipboard;
@@ -590,6 +591,27 @@ void TestShapeEditor::destroyedWithAnActiveHandle()
     delete bench.panel;
     bench.panel = nullptr;
     QVERIFY(!bench.window->findChild<QLineEdit *>(QStringLiteral("vertexXLineEdit")));
+}
+
+// A body may go before the panel hears of it: the panel, its scene and the
+// shapes then hold null, never a freed body or fixture.
+void TestShapeEditor::bodyDestroyedWhileShownIsForgotten()
+{
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    bench.addPolygon(triangle);
+    bench.addCircle();
+    bench.show(bench.body);
+    FixtureEditorScene *scene = bench.panel->scene();
+    const QList<Shape *> shapes = scene->shapes();
+    QCOMPARE(shapes.size(), 2);
+
+    qDeleteAll(bench.document.takeRow(0));
+
+    QVERIFY(!bench.panel->element());
+    QVERIFY(!scene->element());
+    for (const Shape *shape : shapes)
+        QVERIFY(!shape->fixture());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestShapeEditor)
