@@ -1,6 +1,7 @@
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporterregistry.h"
+#include "filesizelimit.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "projectbytes.h"
@@ -9,9 +10,7 @@
 #include "projecttestfolder.h"
 #include "testmain.h"
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -22,31 +21,6 @@ QString text(const char *latin1)
 {
     return QString::fromLatin1(latin1);
 }
-
-// Limits the size of files this process writes, with the signal that would
-// end it ignored, so that writes past the limit fail with an error instead.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {bytes, m_before.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_before {};
-    void (*m_handler)(int) = nullptr;
-};
 
 // The sample's polygon fixture section, as in a file and in the copy buffer.
 ProjectBytes &addPolygonSection(ProjectBytes &bytes)
