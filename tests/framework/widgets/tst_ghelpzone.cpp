@@ -45,8 +45,9 @@ constexpr int pictureHeight = 300;
 
 } // namespace
 
-// The help zone's boxes: link colours, which links open, solutions, and
-// rebuilds that run inside a box's own signal.
+// The help zone's boxes: link colours, which links open, which resources
+// their texts may load, solutions, and rebuilds that run inside a box's own
+// signal.
 class TestGHelpZone : public QObject
 {
     Q_OBJECT
@@ -204,10 +205,10 @@ void TestGHelpZone::outsideResourcesStayUnloadedAndLinksOpen_data()
     const QString fileUrl = QUrl::fromLocalFile(m_picture).toString();
     QTest::newRow("picture by path") << QStringLiteral("<img src='%1'>").arg(m_picture);
     QTest::newRow("picture by file URL") << QStringLiteral("<img src='%1'>").arg(fileUrl);
-    QTest::newRow("background") << QStringLiteral("<p style='background-image: url(%1)'>x</p>")
-                                       .arg(m_picture);
+    QTest::newRow("background")
+        << QStringLiteral("<p style='background-image: url(%1)'>x</p>").arg(m_picture);
     QTest::newRow("style sheet")
-        << QStringLiteral("<link rel='stylesheet' href='%1'><p class='tall'>x</p>").arg(m_styleSheet);
+        << QStringLiteral("<style>@import url(%1);</style><p class='tall'>x</p>").arg(m_styleSheet);
 }
 
 void TestGHelpZone::outsideResourcesStayUnloadedAndLinksOpen()
