@@ -1,10 +1,15 @@
 #include "releasenotesbrowser.h"
 
-ReleaseNotesBrowser::ReleaseNotesBrowser(QWidget *parent) : QTextBrowser(parent) { }
+#include "ownresourcesdocument.h"
+
+ReleaseNotesBrowser::ReleaseNotesBrowser(QWidget *parent) : QTextBrowser(parent)
+{
+    setDocument(new OwnResourcesDocument(this));
+}
 
 QVariant ReleaseNotesBrowser::loadResource(int type, const QUrl &name)
 {
-    if (name.scheme() != QLatin1String("qrc"))
+    if (!OwnResourcesDocument::isOwnResource(name))
         return QVariant();
     return QTextBrowser::loadResource(type, name);
 }

@@ -4,7 +4,7 @@
 
 // Shows release notes from the web. The notes may name any resource, and
 // the browser would read a local path such as /dev/zero for a picture: it
-// loads only the program's own resources (qrc) and nothing else.
+// and its document load only the program's own resources and nothing else.
 class ReleaseNotesBrowser : public QTextBrowser
 {
     Q_OBJECT

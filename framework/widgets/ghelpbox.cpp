@@ -6,12 +6,12 @@
 #include "gsettings.h"
 #include "gusageeventhook.h"
 #include "iconhelpers.h"
+#include "richtextlabel.h"
 #include "safeurlopener.h"
 #include "theme.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,17 +53,16 @@ void GHelpBox::addTextLabel()
     QString text = item.text();
     text.replace(QLatin1String("<a "), linkPrefix);
 
-    auto *label = new QLabel(text, this);
+    // The text comes from a feed: it keeps its links but reads no local file.
+    auto *label = new RichTextLabel(text, this);
     label->setObjectName(QStringLiteral("helpText"));
-    label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+    QSizePolicy policy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     label->setMinimumWidth(textMinimumWidth);
-    label->setTextFormat(Qt::RichText);
     label->setContentsMargins(textMargin, textMargin, textMargin, textMargin);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
-                                   | Qt::LinksAccessibleByKeyboard);
     layout->addWidget(label);
-    connect(label, &QLabel::linkActivated, this, &GHelpBox::linkActivated);
+    connect(label, &RichTextLabel::linkActivated, this, &GHelpBox::linkActivated);
 }
 
 void GHelpBox::addSolutionButtons()

@@ -16,6 +16,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace {
+// Taller than any stand-in picture, so a loaded one is told apart.
+constexpr int pictureHeight = 300;
+} // namespace
+
 // The offer of a release: its notes from the loopback server, the links in
 // them, and what each button stores and announces.
 class TestUpdaterDialog : public QObject
@@ -32,6 +37,8 @@ private Q_SLOTS:
     void onlyWebLinksLeave();
     void notesLoadOnlyTheProgramsResources_data();
     void notesLoadOnlyTheProgramsResources();
+    void notesDocumentLoadsNoOutsidePicture_data();
+    void notesDocumentLoadsNoOutsidePicture();
     void versionFromTheFeedIsText();
     void skipTwiceStoresOnce();
     void installAnnouncesTheRelease();
@@ -70,7 +77,7 @@ void TestUpdaterDialog::initTestCase()
     m_server.setRoute(QStringLiteral("/loop"), LoopbackResponse::redirect("/loop"));
     QVERIFY(m_folder.isValid());
     m_picture = m_folder.filePath(QStringLiteral("picture.png"));
-    QImage picture(4, 4, QImage::Format_ARGB32);
+    QImage picture(4, pictureHeight, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(m_picture));
 }
@@ -212,6 +219,27 @@ void TestUpdaterDialog::notesLoadOnlyTheProgramsResources()
     auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
     browser->setSearchPaths({m_folder.path()});
     QCOMPARE(browser->loadResource(type, resource).isValid(), loaded);
+}
+
+// Besides the browser, its document and the text layout must not read a
+// picture from its path either.
+void TestUpdaterDialog::notesDocumentLoadsNoOutsidePicture_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("path") << m_picture;
+    QTest::newRow("file URL") << QUrl::fromLocalFile(m_picture).toString();
+}
+
+void TestUpdaterDialog::notesDocumentLoadsNoOutsidePicture()
+{
+    QFETCH(QString, source);
+
+    UpdaterDialog dialog(&m_feed);
+    auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    browser->setHtml(QStringLiteral("<p>Faster saving</p><img src='%1'>").arg(source));
+    const QVariant picture
+        = browser->document()->resource(QTextDocument::ImageResource, QUrl(source));
+    QVERIFY(qvariant_cast<QImage>(picture).height() < pictureHeight);
 }
 
 void TestUpdaterDialog::versionFromTheFeedIsText()

@@ -7,13 +7,18 @@
 #include "gprojectignorelist.h"
 #include "gsettings.h"
 #include "gusageeventhook.h"
+#include "ownresourcesdocument.h"
+#include "richtextlabel.h"
 #include "testmain.h"
 #include "theme.h"
 #include "urlrecorder.h"
 
-#include <QLabel>
+#include <QFile>
+#include <QImage>
 #include <QLayout>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
 
 namespace {
 
@@ -31,15 +36,18 @@ GHelpItem item(const QString &id, const QString &text = QStringLiteral("Some adv
     return GHelpItem(type, id, text, solutions, GHelpItem::IgnoreGlobally);
 }
 
-QLabel *textLabel(GHelpBox *box)
+RichTextLabel *textLabel(GHelpBox *box)
 {
-    return box->findChild<QLabel *>(QStringLiteral("helpText"));
+    return box->findChild<RichTextLabel *>(QStringLiteral("helpText"));
 }
+
+constexpr int pictureHeight = 300;
 
 } // namespace
 
-// The help zone's boxes: link colours, which links open, solutions, and
-// rebuilds that run inside a box's own signal.
+// The help zone's boxes: link colours, which links open, which resources
+// their texts may load, solutions, and rebuilds that run inside a box's own
+// signal.
 class TestGHelpZone : public QObject
 {
     Q_OBJECT
@@ -53,6 +61,10 @@ private Q_SLOTS:
     void linkColourFollowsTheMode();
     void onlySafeLinksOpen_data();
     void onlySafeLinksOpen();
+    void helpTextLoadsOnlyTheProgramsResources_data();
+    void helpTextLoadsOnlyTheProgramsResources();
+    void outsideResourcesStayUnloadedAndLinksOpen_data();
+    void outsideResourcesStayUnloadedAndLinksOpen();
     void solutionWithoutActionDoesNothing();
     void republishingFromAForwardedSignalIsSafe_data();
     void republishingFromAForwardedSignalIsSafe();
@@ -64,12 +76,25 @@ private Q_SLOTS:
 private:
     UrlRecorder m_urls {{"https", "http", "mailto", "javascript", "file", "ftp"}};
     QList<QPair<QString, QHash<QString, QVariant>>> m_events;
+    QTemporaryDir m_folder;
+    // A tall red picture and a style sheet a help text could name by path.
+    QString m_picture;
+    QString m_styleSheet;
 };
 
 void TestGHelpZone::initTestCase()
 {
     ColorSchemeSource::instance()->setOverride(ColorSchemeSource::Scheme::Light);
     initApplicationTheme(qApp, [] { return QString(); });
+    QVERIFY(m_folder.isValid());
+    m_picture = m_folder.filePath(QStringLiteral("tall.png"));
+    QImage picture(4, pictureHeight, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_picture));
+    m_styleSheet = m_folder.filePath(QStringLiteral("tall.css"));
+    QFile styleSheet(m_styleSheet);
+    QVERIFY(styleSheet.open(QIODevice::WriteOnly));
+    styleSheet.write(QByteArrayLiteral("p.tall { font-size: 400px }"));
 }
 
 void TestGHelpZone::init()
@@ -147,6 +172,70 @@ void TestGHelpZone::onlySafeLinksOpen()
     QCOMPARE(m_events.last().first, QStringLiteral("help item url clicked"));
     QCOMPARE(m_events.last().second.value(QStringLiteral("url")).toString(), link);
     QCOMPARE(m_urls.opened(), opened ? QStringList {link} : QStringList());
+}
+
+void TestGHelpZone::helpTextLoadsOnlyTheProgramsResources_data()
+{
+    QTest::addColumn<QUrl>("resource");
+    QTest::addColumn<bool>("loaded");
+
+    // A picture built into the toolkit, which the program carries as its own.
+    const QString own = QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png");
+    QTest::newRow("path") << QUrl(m_styleSheet) << false;
+    QTest::newRow("file URL") << QUrl::fromLocalFile(m_styleSheet) << false;
+    QTest::newRow("device") << QUrl(QStringLiteral("/dev/zero")) << false;
+    QTest::newRow("own by path") << QUrl(own) << true;
+    QTest::newRow("own by URL") << QUrl(QStringLiteral("qrc") + own) << true;
+}
+
+void TestGHelpZone::helpTextLoadsOnlyTheProgramsResources()
+{
+    QFETCH(QUrl, resource);
+    QFETCH(bool, loaded);
+
+    QCOMPARE(OwnResourcesDocument::isOwnResource(resource), loaded);
+    GHelpBox box(item(QStringLiteral("resources")), nullptr, nullptr);
+    QTextDocument *document = textLabel(&box)->document();
+    QCOMPARE(document->resource(QTextDocument::StyleSheetResource, resource).isValid(), loaded);
+}
+
+void TestGHelpZone::outsideResourcesStayUnloadedAndLinksOpen_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString fileUrl = QUrl::fromLocalFile(m_picture).toString();
+    QTest::newRow("picture by path") << QStringLiteral("<img src='%1'>").arg(m_picture);
+    QTest::newRow("picture by file URL") << QStringLiteral("<img src='%1'>").arg(fileUrl);
+    QTest::newRow("background")
+        << QStringLiteral("<p style='background-image: url(%1)'>x</p>").arg(m_picture);
+    QTest::newRow("style sheet")
+        << QStringLiteral("<style>@import url(%1);</style><p class='tall'>x</p>").arg(m_styleSheet);
+}
+
+void TestGHelpZone::outsideResourcesStayUnloadedAndLinksOpen()
+{
+    QFETCH(QString, text);
+    const QString link = QStringLiteral("https://veltrane.example/help");
+
+    GHelpBox box(item(QStringLiteral("outside"),
+                      QStringLiteral("<a href='%1'>More help</a>%2").arg(link, text)),
+                 nullptr, nullptr);
+    box.resize(400, box.sizeHint().height());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QWidget *label = textLabel(&box);
+    QVERIFY(label->sizeHint().height() < pictureHeight);
+    const QImage shown = label->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            QVERIFY(shown.pixelColor(x, y) != QColor(Qt::red));
+
+    QSignalSpy clicked(&box, &GHelpBox::urlClicked);
+    const QPoint onLink
+        = label->contentsRect().topLeft() + QPoint(4, label->fontMetrics().height() / 2);
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, onLink);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.first(), QVariantList({QStringLiteral("outside"), link}));
+    QCOMPARE(m_urls.opened(), QStringList {link});
 }
 
 void TestGHelpZone::solutionWithoutActionDoesNothing()
