@@ -59,13 +59,7 @@ MainWindow::MainWindow(QWidget *parent) : GMainWindow(parent)
     restoreWindowSettings(QString());
 }
 
-// The panes go first: they show and observe the document's bodies.
-MainWindow::~MainWindow()
-{
-    delete m_splitter;
-    delete m_zoomWidget;
-    m_model.reset();
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::createPanes()
 {
