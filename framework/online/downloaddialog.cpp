@@ -48,7 +48,7 @@ DownloadDialog::DownloadDialog(const QString &downloadUrl, const QString &public
         128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_progressLabel->clear();
     connect(m_abortButton, &QPushButton::clicked, this, &DownloadDialog::abortClicked);
-    // The package is checked whole before it is saved, so it has no body cap.
+    // The package is checked whole before it is saved: a larger cap.
     m_access = new OnlineAccess(OnlineLimits::forDownloads(), this);
     connect(m_access, &OnlineAccess::finished, this, &DownloadDialog::replyFinished);
     setWindowTitle(tr("Downloading %1").arg(QGuiApplication::applicationDisplayName()));

@@ -34,7 +34,7 @@ bool isHttps(const QUrl &address)
 OnlineLimits OnlineLimits::forDownloads()
 {
     OnlineLimits limits;
-    limits.bodyCap = 0;
+    limits.bodyCap = qint64(512) * 1024 * 1024;
     return limits;
 }
 
@@ -132,22 +132,20 @@ QNetworkReply *OnlineAccess::watch(QNetworkReply *reply)
     reply->setProperty(currentAddressProperty, reply->request().url());
     connect(reply, &QNetworkReply::redirected, this,
             [this, reply](const QUrl &target) { checkRedirect(reply, target); });
-    if (m_limits.bodyCap > 0) {
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid())
-                checkSize(reply, length.toLongLong());
-        });
-        // The network thread holds back what does not fit the buffer, so no
-        // more than about the cap is ever kept.
-        reply->setReadBufferSize(m_limits.bodyCap + 1);
-        connect(reply, &QNetworkReply::downloadProgress, this,
-                [this, reply](qint64 received, qint64) { checkSize(reply, received); });
-    }
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            checkSize(reply, length.toLongLong());
+    });
+    // The network thread holds back what does not fit the buffer, so no
+    // more than about the cap is ever kept.
+    reply->setReadBufferSize(m_limits.bodyCap + 1);
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply](qint64 received, qint64) { checkSize(reply, received); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         // A body just over the cap can land whole before any check: the
         // reply then fails all the same and keeps nothing.
-        if (m_limits.bodyCap > 0 && reply->error() == QNetworkReply::NoError
+        if (reply->error() == QNetworkReply::NoError
             && reply->bytesAvailable() > m_limits.bodyCap) {
             logTooLarge(reply);
             reply->setProperty(failureProperty, tr("reply too large"));

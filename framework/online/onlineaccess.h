@@ -9,8 +9,8 @@ class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
 
-// The limits of one online access. A cap of 0 lets bodies of any size
-// through: only downloads, which land on disk, choose that.
+// The limits of one online access. Every body has a cap; downloads are held
+// whole until their signature is checked, so theirs is larger.
 struct OnlineLimits
 {
     qint64 bodyCap = 4 * 1024 * 1024;
