@@ -216,6 +216,29 @@ void BM_ReleaseVertexDrag(benchmark::State &state)
         state.SkipWithError("the release committed nothing");
 }
 
+// One step of a vertex drag: the move, the live update of the outline and
+// the painting of the frame, the vertex pressed beforehand.
+void BM_DragStep(benchmark::State &state)
+{
+    PolygonBody polygon(int(state.range(0)));
+    polygon.show();
+    auto *shape = qobject_cast<ShapePolygon *>(polygon.scene->currentShape());
+    const QPoint from = polygon.view.mapFromScene(shape->handles().first()->scenePos());
+    polygon.sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    polygon.sendMouse(QEvent::MouseMove, from + QPoint(8, 8), Qt::NoButton, Qt::LeftButton);
+    settle();
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint to = from + QPoint(8 + step % 2, 8);
+        polygon.sendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        settle();
+        ++step;
+    }
+    polygon.sendMouse(QEvent::MouseButtonRelease, from + QPoint(8, 8), Qt::LeftButton,
+                      Qt::NoButton);
+    settle();
+}
+
 // A project of bodies with a sprite of their own and one small polygon each,
 // written once per size.
 QString projectOf(int bodies)
@@ -302,6 +325,8 @@ BENCHMARK(BM_ShowPolygonBody)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::
     ->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ReleaseVertexDrag)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DragStep)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_OpenProject)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_OpenTracer)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
