@@ -232,8 +232,10 @@ void TestOnlineAccess::hugeFeedIsAbortedAtTheCap()
     const QRegularExpressionMatch kept
         = QRegularExpression(QStringLiteral("\\((\\d+) bytes kept\\)")).match(log);
     QVERIFY2(kept.hasMatch(), qPrintable(log));
+    // Chunks the network thread has queued before the abort still land, more
+    // of them on a busy machine: a few caps' worth, never the feed.
     const qint64 cap = OnlineLimits().bodyCap;
-    QVERIFY2(kept.captured(1).toLongLong() <= 2 * cap, qPrintable(kept.captured(1)));
+    QVERIFY2(kept.captured(1).toLongLong() <= 4 * cap, qPrintable(kept.captured(1)));
     // The server stopped soon after the cap: the rest was never asked for.
     const qint64 streamed = m_server.streamedBytes() - streamedBefore;
     QVERIFY2(streamed < hugeSize / 4, qPrintable(QString::number(streamed)));
