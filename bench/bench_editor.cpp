@@ -1,8 +1,10 @@
 // The editor's own costs on the offscreen platform: the editing scene showing
 // one large polygon, the release of a vertex drag, a project opened into the
-// document window and the tracer opened on a large sprite. Every timed run
-// lasts until the event loop is idle, so queued work and painting count.
+// document window, a rubber band over a large polygon, a switch between
+// bodies and the tracer opened on a large sprite. Every timed run lasts until
+// the event loop is idle, so queued work and painting count.
 
+#include "editorgraphicsview.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporterregistry.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QImage>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -113,6 +116,8 @@ QString writeSprite(const QString &path, int side)
 
 // n vertices on whole units around a wobbling circle large enough to keep
 // them apart.
+const QPointF outlineCentre(512, 512);
+
 GPolygonF wobblingOutline(int vertices)
 {
     const double pi = std::acos(-1.0);
@@ -121,8 +126,8 @@ GPolygonF wobblingOutline(int vertices)
     for (int i = 0; i < vertices; ++i) {
         const double angle = 2 * pi * i / vertices;
         const double r = radius * (1 + 0.05 * std::sin(7 * angle));
-        outline.append(QPointF(std::round(512 + r * std::cos(angle)),
-                               std::round(512 + r * std::sin(angle))));
+        outline.append(QPointF(std::round(outlineCentre.x() + r * std::cos(angle)),
+                               std::round(outlineCentre.y() + r * std::sin(angle))));
     }
     return outline;
 }
@@ -144,7 +149,7 @@ public:
         fixture->setPolygon(wobblingOutline(vertices));
         body->insertFixture(fixture);
         view.resize(viewSize);
-        view.setTransform(QTransform::fromScale(1, -1));
+        view.setYAxisFlipped(true);
         view.show();
     }
 
@@ -162,8 +167,8 @@ public:
             [this](Element *) { scene->rebuildShapes(); }, Qt::QueuedConnection);
         scene->selectFirstFixture();
         view.setScene(scene.get());
-        view.fitInView(scene->shapes().first()->graphicsItem()->boundingRect(),
-                       Qt::KeepAspectRatio);
+        view.QGraphicsView::fitInView(scene->shapes().first()->graphicsItem()->boundingRect(),
+                                      Qt::KeepAspectRatio);
         settle();
     }
 
@@ -178,7 +183,7 @@ public:
     ElementListModel document;
     Element *body = nullptr;
     std::unique_ptr<FixtureEditorScene> scene;
-    QGraphicsView view;
+    EditorGraphicsView view;
 };
 
 void BM_ShowPolygonBody(benchmark::State &state)
@@ -239,15 +244,17 @@ void BM_DragStep(benchmark::State &state)
     settle();
 }
 
-// A project of bodies with a sprite of their own and one small polygon each,
+// A project of bodies with a sprite of their own and one polygon each,
 // written once per size.
-QString projectOf(int bodies)
+QString projectOf(int bodies, int vertices = 24)
 {
-    static std::map<int, QString> projects;
-    auto found = projects.find(bodies);
+    static std::map<std::pair<int, int>, QString> projects;
+    const std::pair<int, int> key(bodies, vertices);
+    auto found = projects.find(key);
     if (found != projects.end())
         return found->second;
-    const QString folder = workFolder().filePath(QStringLiteral("project%1").arg(bodies));
+    const QString folder
+        = workFolder().filePath(QStringLiteral("project%1-%2").arg(bodies).arg(vertices));
     QDir().mkpath(folder);
     ElementListModel document;
     document.setExporter(shippedExporter());
@@ -258,13 +265,13 @@ QString projectOf(int bodies)
         document.addImageFile(sprite);
         auto *body = static_cast<Element *>(document.item(i));
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(wobblingOutline(24));
+        fixture->setPolygon(wobblingOutline(vertices));
         body->insertFixture(fixture);
     }
     const QString path = QDir(folder).filePath(QStringLiteral("project.vwb"));
     if (!ProjectFileWriter().writeFile(path, &document))
         return QString();
-    return projects.emplace(bodies, path).first->second;
+    return projects.emplace(key, path).first->second;
 }
 
 void BM_OpenProject(benchmark::State &state)
@@ -295,6 +302,90 @@ void BM_OpenProject(benchmark::State &state)
     }
     state.counters["resident_MiB"] = grownMiB;
     state.counters["KiB_per_body"] = grownMiB * 1024 / double(state.range(0));
+}
+
+// A document window at 1400 x 900 with a project of bodies whose polygons
+// have the given size, the first body shown and its scene fitted into the
+// view.
+class PolygonWindow
+{
+public:
+    // The project is written first: it loads the exporters the window needs.
+    PolygonWindow(int bodies, int vertices)
+        : project(projectOf(bodies, vertices)), window(std::make_unique<MainWindow>())
+    {
+        window->resize(1400, 900);
+        window->show();
+        opened = !project.isEmpty() && window->openDocumentFile(project);
+        view = window->findChild<EditorGraphicsView *>();
+        bodyList = window->findChild<QListView *>(QStringLiteral("elementList"));
+        if (view)
+            view->fitInView();
+        settle();
+    }
+
+    bool isReady() const { return opened && view && bodyList; }
+
+    void sendMouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
+                   Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+
+    QString project;
+    std::unique_ptr<MainWindow> window;
+    bool opened = false;
+    EditorGraphicsView *view = nullptr;
+    QListView *bodyList = nullptr;
+};
+
+// One step of a rubber band drawn from the view's corner, outside the
+// polygon, to the polygon's centre: the band covers a quarter of the
+// outline's vertices and each step takes in or lets go of a few of them.
+void BM_RubberBandStep(benchmark::State &state)
+{
+    PolygonWindow polygon(1, int(state.range(0)));
+    if (!polygon.isReady()) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    const QPoint corner(2, 2);
+    const QPoint middle = polygon.view->mapFromScene(outlineCentre);
+    polygon.sendMouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    polygon.sendMouse(QEvent::MouseMove, middle, Qt::NoButton, Qt::LeftButton);
+    settle();
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint to = middle + QPoint(step % 2 * 6, step % 2 * 6);
+        polygon.sendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        settle();
+        ++step;
+    }
+    state.counters["selected"]
+        = double(polygon.view->scene() ? polygon.view->scene()->selectedItems().size() : 0);
+    polygon.sendMouse(QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+    settle();
+    if (state.counters["selected"] == 0)
+        state.SkipWithError("the band selected nothing");
+}
+
+// A switch to the other of two bodies, each with one polygon of n vertices,
+// by making its row of the body list current.
+void BM_SwitchBody(benchmark::State &state)
+{
+    PolygonWindow polygons(2, int(state.range(0)));
+    if (!polygons.isReady()) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    int row = 0;
+    for (auto _ : state) {
+        row = 1 - row;
+        polygons.bodyList->setCurrentIndex(polygons.bodyList->model()->index(row, 0));
+        settle();
+    }
 }
 
 void BM_OpenTracer(benchmark::State &state)
@@ -329,6 +420,9 @@ BENCHMARK(BM_DragStep)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillis
     ->UseRealTime();
 BENCHMARK(BM_OpenProject)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(1);
+BENCHMARK(BM_RubberBandStep)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SwitchBody)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenTracer)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

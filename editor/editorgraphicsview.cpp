@@ -63,6 +63,9 @@ EditorGraphicsView::EditorGraphicsView(QWidget *parent, bool autoFitAllowed)
     grabGesture(Qt::PinchGesture);
     setResizeAnchor(QGraphicsView::AnchorViewCenter);
     setTransformationAnchor(QGraphicsView::NoAnchor);
+    // One rectangle around all changes: a region gathering the rectangle of
+    // every handle that changed grows quadratically with a large polygon.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     setInteractionMode(RubberBandMode);
 }
 

@@ -44,6 +44,11 @@ FixtureEditorScene::FixtureEditorScene(Exporter *exporter, Element *body)
     : ShapeEditorScene(body), m_exporter(exporter)
 {
     registerEditorMetaTypes();
+    // The handles ignore the zoom, and Qt keeps such items outside its tree
+    // in a list searched from the front on every removal: deleting the
+    // handles of a large polygon became quadratic. The linear index removes
+    // in logarithmic time, and queries walk the handles either way.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
     m_anchorItem = new AnchorPoint(0, 0);
     addItem(m_anchorItem);
     m_anchorItem->setZValue(anchorZValue);

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void doubleClickAddsVertex_data();
     void doubleClickAddsVertex();
     void outlineFollowsHandlesLater();
+    void outlineGeometryFollowsEveryChange_data();
+    void outlineGeometryFollowsEveryChange();
     void updatesRunOncePerTurn_data();
     void updatesRunOncePerTurn();
     void handleSelectionIsAnnounced();
@@ -446,6 +448,62 @@ void TestShapeItems::outlineFollowsHandlesLater()
     bench.scene->commitMovedHandles({shape->handles().at(1)});
     QCOMPARE(bench.undoTexts(), QStringList{QStringLiteral("move vertex")});
     QCOMPARE(fixture->polygon(), polygonOf({QPointF(0, 0), QPointF(50, 0), QPointF(0, 40)}));
+}
+
+void TestShapeItems::outlineGeometryFollowsEveryChange_data()
+{
+    QTest::addColumn<QPen>("pen");
+
+    QTest::newRow("the default pen") << QPen();
+    QTest::newRow("a cosmetic pen") << QPen(Qt::black, 0);
+    QTest::newRow("a wide bevelled pen")
+        << QPen(Qt::black, 6, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    QTest::newRow("a wide mitred pen")
+        << QPen(Qt::black, 6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QTest::newRow("no pen") << QPen(Qt::NoPen);
+}
+
+// The outline's rectangle and shape are kept between changes: each change
+// of the outline or the pen, even through the base class, must reach them.
+// The rectangle holds all the base item would paint, the shape is its own.
+void TestShapeItems::outlineGeometryFollowsEveryChange()
+{
+    QFETCH(QPen, pen);
+
+    Bench bench;
+    QVERIFY(bench.isReady());
+    bench.addCurrentPolygon(square);
+    QGraphicsPolygonItem *item = static_cast<QGraphicsPolygonItem *>(
+        polygonShape(bench)->graphicsItem());
+    QGraphicsPolygonItem plain;
+
+    // A spike, whose mitre reaches furthest, and a pentagon far away.
+    const QList<QPolygonF> outlines{
+        QPolygonF({QPointF(0, 0), QPointF(100, 5), QPointF(0, 10)}),
+        QPolygonF(pentagon).translated(300, -200),
+        QPolygonF({QPointF(0, 0), QPointF(100, 5), QPointF(0, 10)})};
+    for (int change = 0; change < 2 * outlines.size(); ++change) {
+        const bool penChange = change % 2 == 1;
+        if (penChange) {
+            QPen wider = pen;
+            wider.setWidthF(pen.widthF() + change);
+            item->setPen(wider);
+            plain.setPen(wider);
+        } else {
+            item->setPen(pen);
+            plain.setPen(pen);
+            item->setPolygon(outlines.at(change / 2));
+            plain.setPolygon(outlines.at(change / 2));
+        }
+        // Asked twice: the second answer comes from what the first measured.
+        for (int ask = 0; ask < 2; ++ask) {
+            const QString context = QStringLiteral("change %1, ask %2").arg(change).arg(ask);
+            QVERIFY2(item->boundingRect().contains(plain.boundingRect()), qPrintable(context));
+            QVERIFY2(item->boundingRect().contains(outlines.at(change / 2).boundingRect()),
+                     qPrintable(context));
+            QVERIFY2(item->shape() == plain.shape(), qPrintable(context));
+        }
+    }
 }
 
 namespace {
