@@ -67,9 +67,8 @@ void ShapePolygon::deleteAllHandles()
 {
     const QList<ShapeHandle *> handles = m_handles;
     m_handles.clear();
-    // Last first: the item's list of children then never shifts, where
-    // taking the first child each time would make the whole deletion
-    // quadratic in the vertices.
+    // Last first: the outline item's list of children then loses its last
+    // entry each time and never shifts.
     for (auto handle = handles.crbegin(); handle != handles.crend(); ++handle)
         delete *handle;
 }
