@@ -204,7 +204,9 @@ void Publisher::checkPieceName(const QString &folder, const QString &name)
 // file inside the output folder can send the write elsewhere.
 void Publisher::checkPieceLocation(const QString &folder, const QString &path)
 {
-    QDir().mkpath(folder);
+    const QString folderReason = FileTools::makeFolder(folder);
+    if (!folderReason.isEmpty())
+        fail(folder, tr("the output folder cannot be created: %1").arg(folderReason));
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     if (canonicalFolder.isEmpty())
         fail(folder, tr("the output folder cannot be created"));

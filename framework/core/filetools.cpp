@@ -12,6 +12,9 @@
 #include <QSet>
 #include <QUrl>
 
+#include <filesystem>
+#include <system_error>
+
 namespace FileTools {
 
 namespace {
@@ -94,7 +97,9 @@ QByteArray readFile(const QString &path, bool textMode)
 
 void writeFile(const QString &path, const QByteArray &data, bool textMode)
 {
-    ensureParentDirectory(path);
+    const QString folderReason = ensureParentDirectory(path);
+    if (!folderReason.isEmpty())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, folderReason);
     QFile file(path);
     const QIODevice::OpenMode mode
         = textMode ? QIODevice::WriteOnly | QIODevice::Text : QIODevice::WriteOnly;
@@ -106,7 +111,9 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode)
 
 void saveFile(const QString &path, const QByteArray &data)
 {
-    ensureParentDirectory(path);
+    const QString folderReason = ensureParentDirectory(path);
+    if (!folderReason.isEmpty())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, folderReason);
     SaveFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(data);
@@ -152,11 +159,17 @@ void deleteFiles(const QStringList &paths)
     }
 }
 
-void ensureParentDirectory(const QString &path)
+QString makeFolder(const QString &path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder))
-        QDir().mkpath(folder);
+    // Qt's own mkpath gives no reason for a failure.
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(path).toStdString(), error);
+    return error ? QString::fromLocal8Bit(error.message().c_str()) : QString();
+}
+
+QString ensureParentDirectory(const QString &path)
+{
+    return makeFolder(QFileInfo(path).absolutePath());
 }
 
 QString normalizedPath(const QString &text)

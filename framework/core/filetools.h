@@ -16,7 +16,8 @@ namespace FileTools {
 // The whole file; throws "Failed to load %1: %2" or "Failed to read %1: %2".
 QByteArray readFile(const QString &path, bool textMode);
 // Creates the parent folder, empties the file and writes the data in place;
-// throws "Failed to write %1: %2".
+// throws "Failed to write %1: %2", with the folder's reason when it is the
+// folder that cannot be made.
 void writeFile(const QString &path, const QByteArray &data, bool textMode);
 // Replaces the target through a SaveFile, creating its folder when missing;
 // throws "Failed to write %1: %2" with the system's reason, and the target
@@ -34,9 +35,11 @@ void touchFiles(const QStringList &paths);
 // Removes the files in order; a missing one is passed over, the first
 // failure ends the operation.
 void deleteFiles(const QStringList &paths);
-// Creates the folder holding the path with its missing ancestors; a failure
-// shows only when the file is opened.
-void ensureParentDirectory(const QString &path);
+// Makes the folder with its missing ancestors; the system's reason when it
+// cannot, empty when the folder is there.
+QString makeFolder(const QString &path);
+// Makes the folder holding the path, as makeFolder.
+QString ensureParentDirectory(const QString &path);
 
 QString normalizedPath(const QString &text);
 bool isNormalizedPath(const QString &text);

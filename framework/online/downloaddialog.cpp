@@ -3,13 +3,13 @@
 #include "downloadtarget.h"
 #include "ed25519.h"
 #include "error.h"
+#include "filetools.h"
 #include "gapplicationaddons.h"
 #include "gserviceaddresses.h"
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
 #include "savefile.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,8 +187,9 @@ bool DownloadDialog::signatureIsValid(const QByteArray &package) const
 void DownloadDialog::save(const QByteArray &package)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!QDir().mkpath(folder)) {
-        reportSaveFailure(tr("Failed to write update to %1").arg(folder));
+    const QString folderReason = FileTools::makeFolder(folder);
+    if (!folderReason.isEmpty()) {
+        reportSaveFailure(tr("Failed to write update to %1: %2").arg(folder, folderReason));
         return;
     }
     const QString path = DownloadTarget::freePath(folder, DownloadTarget::fileName(m_downloadUrl));

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void splitOutputRefusesLinksLeadingOut_data();
     void splitOutputRefusesLinksLeadingOut();
     void splitOutputFollowsLinksThatStayInside();
+    void splitOutputNamesWhyAFolderCannotBeMade_data();
+    void splitOutputNamesWhyAFolderCannotBeMade();
     void splitOutputWithoutMarkerIsAnError_data();
     void splitOutputWithoutMarkerIsAnError();
     void filesAreReplacedNotOverwritten();
@@ -279,6 +281,38 @@ void TestPublisher::splitOutputFollowsLinksThatStayInside()
     Publisher::writeSplitOutput(dir.path() + QStringLiteral("/linked-out"),
                                 QStringLiteral("--- alias/a ---\nx\n"));
     QCOMPARE(readAll(folder + QStringLiteral("/real/a")), QByteArray("x"));
+}
+
+void TestPublisher::splitOutputNamesWhyAFolderCannotBeMade_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("output folder below a file")
+        << "plain/out" << "--- a ---\nx\n"
+        << "Failed to write FOLDER: the output folder cannot be created: Not a directory";
+    QTest::newRow("a piece's folder is a file")
+        << "out" << "--- a ---\nx\n--- a/b ---\ny\n"
+        << "Failed to write FOLDER/a/b: Not a directory";
+}
+
+void TestPublisher::splitOutputNamesWhyAFolderCannotBeMade()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("plain")), "x");
+    const QString folder = dir.filePath(folderName);
+    try {
+        Publisher::writeSplitOutput(folder, text);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QVERIFY2(error.toString().startsWith(message.replace(QStringLiteral("FOLDER"), folder)),
+                 qPrintable(error.toString()));
+    }
 }
 
 void TestPublisher::splitOutputWithoutMarkerIsAnError_data()

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void deleteFiles();
     void deleteFilesErrors();
     void ensureParentDirectoryResolvesRelativePaths();
+    void makeFolderNamesTheReason_data();
+    void makeFolderNamesTheReason();
     void normalization();
     void filesFromMimeDataKeepsOneEntryPerUrl();
     void filesFromMimeDataComposesPaths();
@@ -474,6 +476,29 @@ void TestFileTools::ensureParentDirectoryResolvesRelativePaths()
     QDir::setCurrent(saved);
     QVERIFY(QFileInfo(path("x/y")).isDir());
     QVERIFY(!QFile::exists(path("x/y/file.txt")));
+}
+
+void TestFileTools::makeFolderNamesTheReason_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("new and nested") << "a/b/c" << "";
+    QTest::newRow("already there") << "existing" << "";
+    QTest::newRow("a file of that name") << "plain" << "Not a directory";
+    QTest::newRow("below a file") << "plain/sub" << "Not a directory";
+}
+
+void TestFileTools::makeFolderNamesTheReason()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+
+    putFile(path("plain"), "x");
+    QVERIFY(QDir().mkpath(path("existing")));
+    QCOMPARE(FileTools::makeFolder(path(folder)), reason);
+    QCOMPARE(QFileInfo(path(folder)).isDir(), reason.isEmpty());
+    QCOMPARE(contentOf(path("plain")), QByteArray("x"));
 }
 
 void TestFileTools::normalization()

@@ -312,7 +312,7 @@ void TestDownloadDialog::failedSaveIsReported()
     QCOMPARE(outcome.finishedPaths, QStringList());
     QCOMPARE(m_messages,
              QStringList {QStringLiteral("critical|Failed to save update|Failed to "
-                                         "write update to %1")
+                                         "write update to %1: Not a directory")
                               .arg(downloadsFolder())});
 }
 
