@@ -2,9 +2,9 @@
 
 #include "ownresourcesdocument.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QMouseEvent>
-#include <QPainter>
+#include <QEvent>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +15,27 @@ constexpr int preferredLineCharacters = 80;
 } // namespace
 
 RichTextLabel::RichTextLabel(const QString &text, QWidget *parent)
-    : QWidget(parent), m_text(text), m_document(new OwnResourcesDocument(this))
+    : QWidget(parent), m_text(text), m_browser(new QTextBrowser(this))
 {
-    m_document->setDocumentMargin(0);
-    m_document->setDefaultFont(font());
-    m_document->setHtml(text);
+    // The document, not the browser, decides what is loaded: it is asked
+    // first and never passes a request on.
+    auto *document = new OwnResourcesDocument(m_browser);
+    document->setDocumentMargin(0);
+    m_browser->setDocument(document);
+    m_browser->setOpenLinks(false);
+    m_browser->setFrameShape(QFrame::NoFrame);
+    m_browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_browser->viewport()->setAutoFillBackground(false);
+    m_browser->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                       | Qt::LinksAccessibleByKeyboard);
+    m_browser->setHtml(text);
+    setFocusProxy(m_browser);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &RichTextLabel::announceLink);
+
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setMouseTracking(true);
 }
 
 QString RichTextLabel::text() const
@@ -33,7 +45,7 @@ QString RichTextLabel::text() const
 
 QTextDocument *RichTextLabel::document() const
 {
-    return m_document;
+    return m_browser->document();
 }
 
 bool RichTextLabel::hasHeightForWidth() const
@@ -43,10 +55,11 @@ bool RichTextLabel::hasHeightForWidth() const
 
 int RichTextLabel::heightForWidth(int width) const
 {
-    const qreal textWidth = m_document->textWidth();
-    m_document->setTextWidth(std::max(0, width - marginsWidth()));
-    const int height = int(std::ceil(m_document->size().height())) + marginsHeight();
-    m_document->setTextWidth(textWidth);
+    QTextDocument *text = document();
+    const qreal textWidth = text->textWidth();
+    text->setTextWidth(std::max(0, width - marginsWidth()));
+    const int height = int(std::ceil(text->size().height())) + marginsHeight();
+    text->setTextWidth(textWidth);
     return height;
 }
 
@@ -54,7 +67,7 @@ QSize RichTextLabel::sizeHint() const
 {
     const int longestLine = fontMetrics().averageCharWidth() * preferredLineCharacters;
     const int width
-        = std::min(int(std::ceil(m_document->idealWidth())), longestLine) + marginsWidth();
+        = std::min(int(std::ceil(document()->idealWidth())), longestLine) + marginsWidth();
     return {width, heightForWidth(width)};
 }
 
@@ -64,64 +77,31 @@ QSize RichTextLabel::minimumSizeHint() const
     return {width, heightForWidth(width)};
 }
 
-void RichTextLabel::changeEvent(QEvent *event)
+bool RichTextLabel::event(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange) {
-        m_document->setDefaultFont(font());
+    if (event->type() == QEvent::ContentsRectChange) {
+        m_browser->setGeometry(contentsRect());
         updateGeometry();
     }
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }
 
-void RichTextLabel::paintEvent(QPaintEvent *)
+void RichTextLabel::changeEvent(QEvent *event)
 {
-    QPainter painter(this);
-    const QRect area = contentsRect();
-    painter.translate(area.topLeft());
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
-    context.clip = QRectF(0, 0, area.width(), area.height());
-    painter.setClipRect(context.clip);
-    m_document->documentLayout()->draw(&painter, context);
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
 }
 
 void RichTextLabel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_document->setTextWidth(contentsRect().width());
+    m_browser->setGeometry(contentsRect());
 }
 
-void RichTextLabel::mouseMoveEvent(QMouseEvent *event)
+void RichTextLabel::announceLink(const QUrl &link)
 {
-    if (anchorAt(event->pos()).isEmpty())
-        unsetCursor();
-    else
-        setCursor(Qt::PointingHandCursor);
-    QWidget::mouseMoveEvent(event);
-}
-
-void RichTextLabel::mousePressEvent(QMouseEvent *event)
-{
-    m_pressedAnchor = event->button() == Qt::LeftButton ? anchorAt(event->pos()) : QString();
-    QWidget::mousePressEvent(event);
-}
-
-void RichTextLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QString pressed = m_pressedAnchor;
-    m_pressedAnchor.clear();
-    if (event->button() == Qt::LeftButton && !pressed.isEmpty()
-        && anchorAt(event->pos()) == pressed) {
-        Q_EMIT linkActivated(pressed);
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-QString RichTextLabel::anchorAt(const QPoint &position) const
-{
-    return m_document->documentLayout()->anchorAt(position - contentsRect().topLeft());
+    Q_EMIT linkActivated(link.toString());
 }
 
 int RichTextLabel::marginsWidth() const

@@ -2,12 +2,16 @@
 
 #include <QWidget>
 
-class OwnResourcesDocument;
+class QTextBrowser;
 class QTextDocument;
+class QUrl;
 
 // A word-wrapped label for rich text from outside the program: it shows
-// formatting and links but loads no resource except the program's own, which
-// a QLabel cannot be told.
+// formatting, its text can be selected and its links followed by mouse and
+// keyboard, like a label's, but it loads no resource except the program's
+// own, which a QLabel cannot be told. The text sits in a browser that fills
+// the contents rectangle, as tall as its text and never scrolling, on its
+// parent's background; the themes give text and window text one colour.
 class RichTextLabel : public QWidget
 {
     Q_OBJECT
@@ -24,22 +28,19 @@ public:
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
+    // The link as the text names it.
     void linkActivated(const QString &link);
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QString anchorAt(const QPoint &position) const;
+    void announceLink(const QUrl &link);
     int marginsWidth() const;
     int marginsHeight() const;
 
     QString m_text;
-    OwnResourcesDocument *m_document;
-    QString m_pressedAnchor;
+    QTextBrowser *m_browser;
 };

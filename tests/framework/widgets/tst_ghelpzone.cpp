@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 namespace {
@@ -39,6 +40,12 @@ GHelpItem item(const QString &id, const QString &text = QStringLiteral("Some adv
 RichTextLabel *textLabel(GHelpBox *box)
 {
     return box->findChild<RichTextLabel *>(QStringLiteral("helpText"));
+}
+
+// Where the label's text takes the mouse.
+QWidget *textArea(RichTextLabel *label)
+{
+    return label->findChild<QTextBrowser *>()->viewport();
 }
 
 constexpr int pictureHeight = 300;
@@ -65,6 +72,7 @@ private Q_SLOTS:
     void helpTextLoadsOnlyTheProgramsResources();
     void outsideResourcesStayUnloadedAndLinksOpen_data();
     void outsideResourcesStayUnloadedAndLinksOpen();
+    void textSelectsAndLinksFollowTheKeyboard();
     void solutionWithoutActionDoesNothing();
     void republishingFromAForwardedSignalIsSafe_data();
     void republishingFromAForwardedSignalIsSafe();
@@ -222,7 +230,7 @@ void TestGHelpZone::outsideResourcesStayUnloadedAndLinksOpen()
     box.resize(400, box.sizeHint().height());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QWidget *label = textLabel(&box);
+    RichTextLabel *label = textLabel(&box);
     QVERIFY(label->sizeHint().height() < pictureHeight);
     const QImage shown = label->grab().toImage();
     for (int y = 0; y < shown.height(); ++y)
@@ -230,12 +238,50 @@ void TestGHelpZone::outsideResourcesStayUnloadedAndLinksOpen()
             QVERIFY(shown.pixelColor(x, y) != QColor(Qt::red));
 
     QSignalSpy clicked(&box, &GHelpBox::urlClicked);
-    const QPoint onLink
-        = label->contentsRect().topLeft() + QPoint(4, label->fontMetrics().height() / 2);
-    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, onLink);
+    const QPoint onLink(4, label->fontMetrics().height() / 2);
+    QTest::mouseClick(textArea(label), Qt::LeftButton, Qt::NoModifier, onLink);
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(clicked.first(), QVariantList({QStringLiteral("outside"), link}));
     QCOMPARE(m_urls.opened(), QStringList {link});
+}
+
+// As a label's: Tab walks the links, Return follows the one reached and the
+// mouse selects the text.
+void TestGHelpZone::textSelectsAndLinksFollowTheKeyboard()
+{
+    const QString first = QStringLiteral("https://veltrane.example/first");
+    const QString second = QStringLiteral("https://veltrane.example/second");
+    GHelpBox box(item(QStringLiteral("links"),
+                      QStringLiteral("Read <a href='%1'>this</a> or <a href='%2'>that</a>.")
+                          .arg(first, second)),
+                 nullptr, nullptr);
+    box.resize(400, box.sizeHint().height());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    RichTextLabel *label = textLabel(&box);
+
+    QApplication::setActiveWindow(&box);
+    label->setFocus();
+    QTRY_VERIFY(label->hasFocus());
+    QSignalSpy clicked(&box, &GHelpBox::urlClicked);
+    for (const QString &link : {first, second}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.takeFirst(), QVariantList({QStringLiteral("links"), link}));
+    }
+    QCOMPARE(m_urls.opened(), QStringList({first, second}));
+
+    QWidget *viewport = textArea(label);
+    const int middle = label->fontMetrics().height() / 2;
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(1, middle));
+    QMouseEvent drag(QEvent::MouseMove, QPoint(viewport->width() - 2, middle), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drag);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(viewport->width() - 2, middle));
+    QCOMPARE(label->findChild<QTextBrowser *>()->textCursor().selectedText(),
+             QStringLiteral("Read this or that."));
 }
 
 void TestGHelpZone::solutionWithoutActionDoesNothing()
