@@ -114,10 +114,20 @@ QString writeSprite(const QString &path, int side)
     return path;
 }
 
-// n vertices on whole units around a wobbling circle large enough to keep
-// them apart.
+// A mouse event at a point of the view's viewport, as the window system
+// would deliver it.
+void sendMouse(QGraphicsView *view, QEvent::Type type, const QPoint &at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+// Where every polygon of these benchmarks is centred.
 const QPointF outlineCentre(512, 512);
 
+// n vertices on whole units around a wobbling circle large enough to keep
+// them apart.
 GPolygonF wobblingOutline(int vertices)
 {
     const double pi = std::acos(-1.0);
@@ -172,14 +182,6 @@ public:
         settle();
     }
 
-    void sendMouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-                   Qt::MouseButtons buttons)
-    {
-        QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &event);
-    }
-
     ElementListModel document;
     Element *body = nullptr;
     std::unique_ptr<FixtureEditorScene> scene;
@@ -208,12 +210,12 @@ void BM_ReleaseVertexDrag(benchmark::State &state)
         auto *shape = qobject_cast<ShapePolygon *>(polygon.scene->currentShape());
         const QPoint from = polygon.view.mapFromScene(shape->handles().first()->scenePos());
         const QPoint to = from + QPoint(12, 8);
-        polygon.sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        polygon.sendMouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-        polygon.sendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        sendMouse(&polygon.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&polygon.view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        sendMouse(&polygon.view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         settle();
         state.ResumeTiming();
-        polygon.sendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        sendMouse(&polygon.view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         settle();
     }
     state.counters["commits"] = double(polygon.document.undoStack()->count());
@@ -229,18 +231,18 @@ void BM_DragStep(benchmark::State &state)
     polygon.show();
     auto *shape = qobject_cast<ShapePolygon *>(polygon.scene->currentShape());
     const QPoint from = polygon.view.mapFromScene(shape->handles().first()->scenePos());
-    polygon.sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    polygon.sendMouse(QEvent::MouseMove, from + QPoint(8, 8), Qt::NoButton, Qt::LeftButton);
+    sendMouse(&polygon.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&polygon.view, QEvent::MouseMove, from + QPoint(8, 8), Qt::NoButton, Qt::LeftButton);
     settle();
     int step = 0;
     for (auto _ : state) {
         const QPoint to = from + QPoint(8 + step % 2, 8);
-        polygon.sendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        sendMouse(&polygon.view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         settle();
         ++step;
     }
-    polygon.sendMouse(QEvent::MouseButtonRelease, from + QPoint(8, 8), Qt::LeftButton,
-                      Qt::NoButton);
+    sendMouse(&polygon.view, QEvent::MouseButtonRelease, from + QPoint(8, 8), Qt::LeftButton,
+              Qt::NoButton);
     settle();
 }
 
@@ -326,14 +328,6 @@ public:
 
     bool isReady() const { return opened && view && bodyList; }
 
-    void sendMouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-                   Qt::MouseButtons buttons)
-    {
-        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &event);
-    }
-
     QString project;
     std::unique_ptr<MainWindow> window;
     bool opened = false;
@@ -353,19 +347,19 @@ void BM_RubberBandStep(benchmark::State &state)
     }
     const QPoint corner(2, 2);
     const QPoint middle = polygon.view->mapFromScene(outlineCentre);
-    polygon.sendMouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
-    polygon.sendMouse(QEvent::MouseMove, middle, Qt::NoButton, Qt::LeftButton);
+    sendMouse(polygon.view, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(polygon.view, QEvent::MouseMove, middle, Qt::NoButton, Qt::LeftButton);
     settle();
     int step = 0;
     for (auto _ : state) {
         const QPoint to = middle + QPoint(step % 2 * 6, step % 2 * 6);
-        polygon.sendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        sendMouse(polygon.view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         settle();
         ++step;
     }
     state.counters["selected"]
         = double(polygon.view->scene() ? polygon.view->scene()->selectedItems().size() : 0);
-    polygon.sendMouse(QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+    sendMouse(polygon.view, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
     settle();
     if (state.counters["selected"] == 0)
         state.SkipWithError("the band selected nothing");
@@ -391,8 +385,8 @@ void BM_SwitchBody(benchmark::State &state)
 void BM_OpenTracer(benchmark::State &state)
 {
     const int side = int(state.range(0));
-    const QString sprite = writeSprite(
-        workFolder().filePath(QStringLiteral("tracer%1.png").arg(side)), side);
+    const QString sprite
+        = writeSprite(workFolder().filePath(QStringLiteral("tracer%1.png").arg(side)), side);
     ElementListModel document;
     document.setExporter(shippedExporter());
     auto *body = new Element(&document, QStringLiteral("body"), sprite);
@@ -412,16 +406,23 @@ void BM_OpenTracer(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ShowPolygonBody)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ReleaseVertexDrag)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(1);
-BENCHMARK(BM_DragStep)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_OpenProject)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()
+// Three polygon sizes a decade and a quadrupling apart, timed on the wall
+// clock, which holds the painting and the queued work.
+void polygonSizes(benchmark::internal::Benchmark *family)
+{
+    family->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ShowPolygonBody)->Apply(polygonSizes)->Iterations(1);
+BENCHMARK(BM_ReleaseVertexDrag)->Apply(polygonSizes)->Iterations(1);
+BENCHMARK(BM_DragStep)->Apply(polygonSizes);
+BENCHMARK(BM_OpenProject)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(1);
-BENCHMARK(BM_RubberBandStep)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_RubberBandStep)->Apply(polygonSizes);
 BENCHMARK(BM_SwitchBody)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenTracer)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
