@@ -90,10 +90,6 @@ void GRecentFileProvider::refresh()
     }
 }
 
-QList<QAction *> GRecentFileProvider::actions() const
-{
-    return QList<QAction *>(m_actions.cbegin(), m_actions.cend());
-}
 
 void GRecentFileProvider::openRecentFile()
 {

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class GAction;
 class QAction;
 class QMenu;
 
@@ -35,7 +34,7 @@ public:
     // Empty when no entry is shown.
     QString mostRecentFile() const;
     QStringList displayNames() const { return m_displayNames; }
-    QList<QAction *> actions() const;
+    QList<QAction *> actions() const { return m_actions; }
 
     void refresh();
 
@@ -53,6 +52,7 @@ private:
     bool passesSuffixFilter(const QString &path) const;
 
     QStringList m_displayNames;
-    QList<GAction *> m_actions;
+    // GActions, which the program's action hooks see.
+    QList<QAction *> m_actions;
     QString m_suffixFilter;
 };

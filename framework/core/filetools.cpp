@@ -25,6 +25,14 @@ namespace {
     throw Error(QCoreApplication::translate("FileTools", text).arg(path, reason), QString(), -1);
 }
 
+// The folder's own reason, rather than the open's "No such file or directory".
+void makeParentFolderOrFail(const QString &path)
+{
+    const QString reason = ensureParentDirectory(path);
+    if (!reason.isEmpty())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, reason);
+}
+
 QString regExpPattern(const QString &wildcard, bool keepBrackets)
 {
     static const QString special = QStringLiteral("$(){}\\+.^|");
@@ -97,9 +105,7 @@ QByteArray readFile(const QString &path, bool textMode)
 
 void writeFile(const QString &path, const QByteArray &data, bool textMode)
 {
-    const QString folderReason = ensureParentDirectory(path);
-    if (!folderReason.isEmpty())
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, folderReason);
+    makeParentFolderOrFail(path);
     QFile file(path);
     const QIODevice::OpenMode mode
         = textMode ? QIODevice::WriteOnly | QIODevice::Text : QIODevice::WriteOnly;
@@ -111,9 +117,7 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode)
 
 void saveFile(const QString &path, const QByteArray &data)
 {
-    const QString folderReason = ensureParentDirectory(path);
-    if (!folderReason.isEmpty())
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, folderReason);
+    makeParentFolderOrFail(path);
     SaveFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(data);

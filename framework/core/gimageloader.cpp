@@ -45,13 +45,12 @@ QString GImageLoader::unusableFileReason(const QString &path)
 
 QSize GImageLoader::checkedSize(QImageReader &reader, const QString &path, QString *errorMessage)
 {
-    if (!QFileInfo::exists(path)) {
-        refuse(unusableFileReason(path), errorMessage);
-        return QSize();
-    }
     const QString unusable = unusableFileReason(path);
     if (!unusable.isEmpty()) {
-        refuseLoudly(unusable, errorMessage);
+        if (QFileInfo::exists(path))
+            refuseLoudly(unusable, errorMessage);
+        else
+            refuse(unusable, errorMessage);
         return QSize();
     }
     reader.setFileName(path);

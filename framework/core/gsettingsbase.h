@@ -85,7 +85,7 @@ public:
     void setUiLanguage(const QString &language);
 
     bool isHelpItemNotYetDisplayed(const QString &id) const;
-    // Another name for isHelpItemNotYetDisplayed; callers use both.
+    // Another name for isHelpItemNotYetDisplayed; the class offers both.
     bool isHelpItemNew(const QString &id) const { return isHelpItemNotYetDisplayed(id); }
     void setHelpItemDisplayed(const QString &id);
 

@@ -26,7 +26,7 @@ public:
 
     QWidget *contentWidget() const { return content; }
     void setContentLayout(QLayout *layout);
-    // Another name for setContentLayout; callers use both.
+    // Another name for setContentLayout; the class offers both.
     void setContentsLayout(QLayout *layout) { setContentLayout(layout); }
     void setBrush(const QBrush &brush);
     void setPen(const QPen &pen);

@@ -2,6 +2,7 @@
 
 #include "brvicons.h"
 #include "gsvgpixmap.h"
+#include "plaintext.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -43,8 +44,7 @@ void GMessageBox::setMessage(const QString &text, const QString &informativeText
 {
     setText(text);
     setInformativeText(informativeText + QLatin1Char('\n'));
-    if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(textFormat());
+    setInformativeTextFormat(*this, textFormat());
 }
 
 void GMessageBox::setButtons(QMessageBox::StandardButtons buttons,

@@ -7,8 +7,13 @@
 void showAsPlainText(QMessageBox &box)
 {
     box.setTextFormat(Qt::PlainText);
+    setInformativeTextFormat(box, Qt::PlainText);
+}
+
+void setInformativeTextFormat(QMessageBox &box, Qt::TextFormat format)
+{
     if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
+        informative->setTextFormat(format);
 }
 
 QString plainToolTip(const QString &text)

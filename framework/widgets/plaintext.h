@@ -10,6 +10,9 @@ class QMessageBox;
 // Shows the box's text and informative text as typed. Call it after the
 // informative text is set: the box makes that label only then.
 void showAsPlainText(QMessageBox &box);
+// The format of the informative text alone; Qt has no call for it. The same
+// condition holds: the informative text is set already.
+void setInformativeTextFormat(QMessageBox &box, Qt::TextFormat format);
 
 // A tool tip that shows the text as typed. Qt guesses whether a tool tip is
 // rich text, so a plain one is sent as escaped rich text.

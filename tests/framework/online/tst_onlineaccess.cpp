@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslConfiguration>
@@ -306,8 +305,7 @@ void TestOnlineAccess::everyServiceUsesTheSharedAccess()
                  qPrintable(log));
     QCOMPARE(m_server.requests().size(), 1);
     sender.reset();
-    Metrics::destroyInstance();
-    Metrics::setAnalyticsUrlOverride(QUrl());
+    stopRecording();
     qunsetenv("VELTRANE_API_BASE_URL");
 }
 
