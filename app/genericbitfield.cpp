@@ -36,17 +36,7 @@ void GenericBitField::setDataProvider(GenericDataProvider *provider)
     for (int row = 0; row < m_rows.size(); ++row)
         setValue(row, provider->value(m_rows.at(row)->name()).toUInt());
     if (m_document)
-        showLabels(m_document->stringListValue(parameter()->name()));
-}
-
-void GenericBitField::showLabels(const QStringList &labels)
-{
-    // Rewriting the names being typed would send the cursor to the end.
-    QStringList shown;
-    for (int bit = 0; bit < bitCount(); ++bit)
-        shown.append(bitNameEdit(bit)->text());
-    if (labels != shown)
-        setLabels(labels);
+        setLabels(m_document->stringListValue(parameter()->name()));
 }
 
 void GenericBitField::updateValue(int column, uint value)

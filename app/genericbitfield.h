@@ -29,9 +29,6 @@ protected Q_SLOTS:
     void updateValue(int column, uint value);
 
 private:
-    // Leaves the name fields alone when they show the names already.
-    void showLabels(const QStringList &labels);
-
     QList<GenericParameter *> m_rows;
     ElementListModel *m_document;
 };

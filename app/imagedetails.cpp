@@ -266,13 +266,6 @@ void ImageDetails::showImageList()
     m_updating = false;
 }
 
-void ImageDetails::reshowElement()
-{
-    Element *element = m_element;
-    m_element = nullptr;
-    setElement(element);
-}
-
 void ImageDetails::showImageSize()
 {
     const QSize size = m_element->imageSize();
@@ -461,7 +454,7 @@ void ImageDetails::on_loadImageButton_clicked()
         m_element->addImageFileName(path);
     if (!paths.isEmpty())
         m_element->setCurrentImageName(paths.first());
-    reshowElement();
+    showElementValues();
 }
 
 void ImageDetails::on_removeImageButton_clicked()
@@ -469,5 +462,5 @@ void ImageDetails::on_removeImageButton_clicked()
     if (!m_element)
         return;
     m_element->removeImageFileName(currentImagePath());
-    reshowElement();
+    showElementValues();
 }

@@ -68,8 +68,6 @@ private:
     // Refills the image list only when it differs from the body's.
     void showImageList();
     QString currentImagePath() const;
-    // Sets the same body again after its image list changed.
-    void reshowElement();
     // A coordinate (0 x, 1 y) typed into an edit, in the exporter's frame.
     void applyLiveChange(QDoubleSpinBox *edit, int axis, double value, bool relative);
     void commitAnchor();

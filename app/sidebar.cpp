@@ -10,6 +10,8 @@
 #include "imagedetails.h"
 #include "theme.h"
 
+#include <functional>
+
 namespace {
 
 // The rows of the table below, for the typed accessors.
@@ -47,15 +49,28 @@ GenericDataProvider *fixtureStore(const SideBarSelection &selection)
     return selection.fixture;
 }
 
-QList<SideBar::Panel> panelTable()
+// One box of the column.
+struct PanelRow
 {
-    return {
+    const char *title;
+    int titleStyle;
+    SideBar::Follows follows;
+    std::function<QWidget *(GSideBarBox *box)> create;
+    // Called with the parts that changed, only those the panel follows.
+    std::function<void(QWidget *panel, const SideBarSelection &selection, SideBar::Follows changed)>
+        show;
+};
+
+const QList<PanelRow> &panelTable()
+{
+    static const QList<PanelRow> table {
         {QT_TRANSLATE_NOOP("SideBar", "Exporter"), 0, SideBar::FollowsDocument,
          [](GSideBarBox *box) { return new ExportSettings(box); },
          [](QWidget *panel, const SideBarSelection &selection, SideBar::Follows) {
              static_cast<ExportSettings *>(panel)->setModel(selection.document);
          }},
-        {QT_TRANSLATE_NOOP("SideBar", "Global"), 1, SideBar::FollowsDocument | SideBar::FollowsExporter, newSettingsField,
+        {QT_TRANSLATE_NOOP("SideBar", "Global"), 1,
+         SideBar::FollowsDocument | SideBar::FollowsExporter, newSettingsField,
          showParameters<&Exporter::globalParameters, documentStore>},
         {QT_TRANSLATE_NOOP("SideBar", "Image"), 1, SideBar::FollowsExporter | SideBar::FollowsBody,
          [](GSideBarBox *box) { return new ImageDetails(box); },
@@ -66,21 +81,23 @@ QList<SideBar::Panel> panelTable()
              if (changed.testFlag(SideBar::FollowsBody))
                  details->setElement(selection.body);
          }},
-        {QT_TRANSLATE_NOOP("SideBar", "Body"), 1, SideBar::FollowsExporter | SideBar::FollowsBody, newSettingsField,
-         showParameters<&Exporter::bodyParameters, bodyStore>},
-        {QT_TRANSLATE_NOOP("SideBar", "Fixture"), 1, SideBar::FollowsExporter | SideBar::FollowsFixture, newSettingsField,
+        {QT_TRANSLATE_NOOP("SideBar", "Body"), 1, SideBar::FollowsExporter | SideBar::FollowsBody,
+         newSettingsField, showParameters<&Exporter::bodyParameters, bodyStore>},
+        {QT_TRANSLATE_NOOP("SideBar", "Fixture"), 1,
+         SideBar::FollowsExporter | SideBar::FollowsFixture, newSettingsField,
          showParameters<&Exporter::fixtureParameters, fixtureStore>},
     };
+    return table;
 }
 
 } // namespace
 
-SideBar::SideBar(QWidget *parent) : GSideBar(parent, false), m_table(panelTable())
+SideBar::SideBar(QWidget *parent) : GSideBar(parent, false)
 {
     setThemedStyleSheet(this,
                         [] { return QStringLiteral("QAbstractScrollArea { border: none }"); });
 
-    for (const Panel &row : qAsConst(m_table)) {
+    for (const PanelRow &row : panelTable()) {
         GSideBarBox *box = addSideBarBox(tr(row.title), row.titleStyle);
         QWidget *panel = row.create(box);
         box->setWidget(panel);
@@ -91,10 +108,11 @@ SideBar::SideBar(QWidget *parent) : GSideBar(parent, false), m_table(panelTable(
 
 void SideBar::showSelection(const SideBarSelection &selection, Follows changed)
 {
-    for (int row = 0; row < m_table.size(); ++row) {
-        const Follows followed = m_table.at(row).follows & changed;
+    const QList<PanelRow> &table = panelTable();
+    for (int row = 0; row < table.size(); ++row) {
+        const Follows followed = table.at(row).follows & changed;
         if (followed)
-            m_table.at(row).show(m_panels.at(row), selection, followed);
+            table.at(row).show(m_panels.at(row), selection, followed);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <QFlags>
 #include <QList>
-#include <functional>
 
 class Element;
 class ElementListModel;
@@ -38,18 +37,6 @@ public:
     enum Follow { FollowsDocument = 1, FollowsExporter = 2, FollowsBody = 4, FollowsFixture = 8 };
     Q_DECLARE_FLAGS(Follows, Follow)
 
-    // One box of the column.
-    struct Panel
-    {
-        const char *title;
-        int titleStyle;
-        Follows follows;
-        std::function<QWidget *(GSideBarBox *box)> create;
-        // Called with the parts that changed, only those the panel follows.
-        std::function<void(QWidget *panel, const SideBarSelection &selection, Follows changed)>
-            show;
-    };
-
     explicit SideBar(QWidget *parent);
 
     // Shows the selection in every panel that follows one of the changed parts.
@@ -66,7 +53,6 @@ public:
 private:
     GSideBarBox *addSideBarBox(const QString &title, int titleStyle);
 
-    QList<Panel> m_table;
     QList<QWidget *> m_panels;
 };
 

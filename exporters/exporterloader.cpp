@@ -161,51 +161,53 @@ std::unique_ptr<GenericParameter> ExporterLoader::readParameter()
     parameter->m_description = description;
     parameter->m_shortDescription = shortDescription;
 
-    const ParameterTypeRow::Reading reading = ParameterTypeRow::of(*type).reading;
-    switch (reading) {
-    case ParameterTypeRow::Reading::Float:
-    case ParameterTypeRow::Reading::Signed:
-    case ParameterTypeRow::Reading::Unsigned:
-    case ParameterTypeRow::Reading::LowSixteenBits:
-        parameter->m_min = readNumber(QStringLiteral("min"), reading);
-        parameter->m_max = readNumber(QStringLiteral("max"), reading);
-        parameter->m_defaultValue = readNumber(QStringLiteral("default"), reading);
-        if (reading != ParameterTypeRow::Reading::Float)
+    // What each type reads beside the texts every definition has.
+    switch (*type) {
+    case ParameterType::Float:
+    case ParameterType::Int:
+    case ParameterType::UInt:
+    case ParameterType::UInt16:
+        parameter->m_min = readNumber(QStringLiteral("min"), *type);
+        parameter->m_max = readNumber(QStringLiteral("max"), *type);
+        parameter->m_defaultValue = readNumber(QStringLiteral("default"), *type);
+        if (*type != ParameterType::Float)
             parameter->m_bitfield = m_reader.readBool(QStringLiteral("bitfield"), false);
         break;
-    case ParameterTypeRow::Reading::Flag:
+    case ParameterType::Bool:
         parameter->m_defaultValue = m_reader.readBool(QStringLiteral("default"), false);
         break;
-    case ParameterTypeRow::Reading::BitCount:
+    case ParameterType::Bitfield:
+        // "size" is the bits of one row.
         parameter->m_bitfield = true;
         parameter->m_size = m_reader.readInt(QStringLiteral("size"));
         break;
-    case ParameterTypeRow::Reading::Choices:
+    case ParameterType::Enum:
         readEnumValues(*parameter);
         parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
         break;
-    case ParameterTypeRow::Reading::Text:
+    case ParameterType::String:
         parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
         break;
     }
     return parameter;
 }
 
-QVariant ExporterLoader::readNumber(const QString &name, ParameterTypeRow::Reading reading) const
+QVariant ExporterLoader::readNumber(const QString &name, ParameterType type) const
 {
-    switch (reading) {
-    case ParameterTypeRow::Reading::Float:
+    // A float is null when empty; uint16 keeps the low sixteen bits.
+    switch (type) {
+    case ParameterType::Float:
         return m_reader.readFloat(name);
-    case ParameterTypeRow::Reading::Signed:
+    case ParameterType::Int:
         return m_reader.readInt(name);
-    case ParameterTypeRow::Reading::Unsigned:
+    case ParameterType::UInt:
         return m_reader.readUInt(name);
-    case ParameterTypeRow::Reading::LowSixteenBits:
+    case ParameterType::UInt16:
         return int(m_reader.readUInt16(name));
-    case ParameterTypeRow::Reading::Flag:
-    case ParameterTypeRow::Reading::BitCount:
-    case ParameterTypeRow::Reading::Text:
-    case ParameterTypeRow::Reading::Choices:
+    case ParameterType::Bool:
+    case ParameterType::Bitfield:
+    case ParameterType::String:
+    case ParameterType::Enum:
         break;
     }
     return QVariant();

@@ -36,9 +36,8 @@ private:
     void readParameterGroup(const QString &groupName, QList<GenericParameter *> &parameters);
     // Reads the current element as one parameter definition.
     std::unique_ptr<GenericParameter> readParameter();
-    // "min", "max" or "default" of a numeric type, as its reading gives it;
-    // null for the readings of no number.
-    QVariant readNumber(const QString &name, ParameterTypeRow::Reading reading) const;
+    // "min", "max" or "default" of a numeric type; null for the others.
+    QVariant readNumber(const QString &name, ParameterType type) const;
     void readEnumValues(GenericParameter &parameter);
     void readPolygonOrientation();
     void checkTemplateFile() const;

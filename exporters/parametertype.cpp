@@ -5,7 +5,6 @@
 
 namespace {
 
-using Reading = ParameterTypeRow::Reading;
 using Published = ParameterTypeRow::Published;
 
 constexpr qint64 intLowest = std::numeric_limits<qint32>::min();
@@ -16,18 +15,14 @@ constexpr qint64 uint16Highest = std::numeric_limits<quint16>::max();
 // In the order of ParameterType, which is also the order the loader's
 // description compares the type texts in.
 constexpr ParameterTypeRow rows[] = {
-    {ParameterType::Float, "float", Reading::Float, QMetaType::Float, 0, 0, Published::Float},
-    {ParameterType::Bool, "bool", Reading::Flag, QMetaType::Bool, 0, 0, Published::Bool},
-    {ParameterType::Int, "int", Reading::Signed, QMetaType::Int, intLowest, intHighest,
-     Published::Integer},
-    {ParameterType::UInt, "uint", Reading::Unsigned, QMetaType::UInt, 0, uintHighest,
-     Published::Integer},
-    {ParameterType::UInt16, "uint16", Reading::LowSixteenBits, QMetaType::Int, 0, uint16Highest,
-     Published::Integer},
-    {ParameterType::Bitfield, "bitfield", Reading::BitCount, QMetaType::UnknownType, 0, 0,
-     Published::TextList},
-    {ParameterType::String, "string", Reading::Text, QMetaType::QString, 0, 0, Published::Text},
-    {ParameterType::Enum, "enum", Reading::Choices, QMetaType::QString, 0, 0, Published::Text},
+    {ParameterType::Float, "float", QMetaType::Float, 0, 0, Published::Float},
+    {ParameterType::Bool, "bool", QMetaType::Bool, 0, 0, Published::Bool},
+    {ParameterType::Int, "int", QMetaType::Int, intLowest, intHighest, Published::Integer},
+    {ParameterType::UInt, "uint", QMetaType::UInt, 0, uintHighest, Published::Integer},
+    {ParameterType::UInt16, "uint16", QMetaType::Int, 0, uint16Highest, Published::Integer},
+    {ParameterType::Bitfield, "bitfield", QMetaType::UnknownType, 0, 0, Published::TextList},
+    {ParameterType::String, "string", QMetaType::QString, 0, 0, Published::Text},
+    {ParameterType::Enum, "enum", QMetaType::QString, 0, 0, Published::Text},
 };
 
 constexpr bool rowsFollowTheEnumeration()

@@ -9,33 +9,20 @@
 // loader refuses one, so nothing after it meets a type it does not know.
 enum class ParameterType { Float, Bool, Int, UInt, UInt16, Bitfield, String, Enum };
 
-// Everything a parameter's type decides, one row per type: how the loader
-// reads the definition, the QVariant type its limits and default are held in,
+// Everything a parameter's type decides, one row per type: the QVariant type
+// its limits and default are held in,
 // the range of an integer value, and the form a value takes in the template
 // data. The editor that shows each type is chosen by a switch over
 // ParameterType in GenericSettingsField, so that the compiler names a type
 // without one.
 struct ParameterTypeRow
 {
-    // What the loader reads beside the texts every definition has.
-    enum class Reading {
-        Float,          // "min", "max" and "default" as floats, null when empty
-        Signed,         // the three as 32-bit signed numbers, and the "bitfield" flag
-        Unsigned,       // the three as 32-bit unsigned numbers, and the "bitfield" flag
-        LowSixteenBits, // the three as unsigned numbers cut to 16 bits, and the "bitfield" flag
-        Flag,           // "default" as yes or no, no when absent
-        BitCount,       // "size", the bits of one row; the "bitfield" flag is always set
-        Text,           // "default" as text
-        Choices         // "values", then "default" as text
-    };
-
     // The form of a value in the template data.
     enum class Published { Float, Integer, Bool, Text, TextList };
 
     ParameterType type;
     // The "type" text of exporter.xml.
     const char *name;
-    Reading reading;
     // The type of the definition's limits and default, and of the integers the
     // editors write; UnknownType for a type whose default is no value.
     QMetaType::Type stored;

@@ -73,8 +73,11 @@ void GBitEditor::setRowLabel(int row, const QString &text)
 void GBitEditor::setLabels(const QStringList &labels)
 {
     for (int bit = 0; bit < bits; ++bit) {
-        bitNameEdits.at(bit)->setText(bit < labels.size() ? labels.at(bit)
-                                                          : QStringLiteral("bit_%1").arg(bit));
+        const QString label
+            = bit < labels.size() ? labels.at(bit) : QStringLiteral("bit_%1").arg(bit);
+        // Rewriting a name being typed would send the cursor to the end.
+        if (bitNameEdits.at(bit)->text() != label)
+            bitNameEdits.at(bit)->setText(label);
     }
 }
 

@@ -26,7 +26,8 @@ public:
 
     void addRow();
     void setRowLabel(int row, const QString &text);
-    // Missing names read "bit_<index>"; extra names are ignored.
+    // Missing names read "bit_<index>"; extra names are ignored. A field that
+    // shows its name already is left alone, cursor and all.
     void setLabels(const QStringList &labels);
     // Does nothing when the boxes already show the value.
     void setValue(int row, uint value);
