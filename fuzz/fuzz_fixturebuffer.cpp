@@ -6,22 +6,12 @@
 #include "projectfilewriter.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+using FuzzDocument::fail;
 
 // Pastes arbitrary bytes as the fixture copy buffer into a body. A refused
 // buffer leaves the body as it was; an accepted one adds exactly one fixture,
 // which copies and pastes again.
-namespace {
-
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzDocument::prepare();

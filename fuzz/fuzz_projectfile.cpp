@@ -9,25 +9,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 // Opens arbitrary bytes as a project file. What the reader accepts must save
 // and read back, and from then on save to the same bytes every time.
 namespace {
 
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-void writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        fail("cannot write the input file");
-}
+using FuzzDocument::fail;
+using FuzzDocument::writeBytes;
 
 QByteArray readBytes(const QString &fileName)
 {

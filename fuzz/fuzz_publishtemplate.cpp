@@ -5,12 +5,10 @@
 #include "fuzzdocument.h"
 #include "publisher.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 // Publishes a document through arbitrary bytes as its exporter's template,
@@ -18,18 +16,8 @@
 // folder. The publish may fail with an Error; it must end.
 namespace {
 
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-void writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        fail("cannot write the template");
-}
+using FuzzDocument::fail;
+using FuzzDocument::writeBytes;
 
 std::unique_ptr<Exporter> loadExporter(const QString &folder)
 {

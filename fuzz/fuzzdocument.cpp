@@ -2,9 +2,26 @@
 
 #include "exporterregistry.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace FuzzDocument {
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("cannot write a file of the run");
+}
 
 void prepare()
 {
