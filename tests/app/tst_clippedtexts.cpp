@@ -98,14 +98,6 @@ void TestClippedTexts::textsFit()
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
 }
 
-int main(int argc, char *argv[])
-{
-    isolateTestEnvironment();
-    GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());
-    int appArgc = 1;
-    TestApplication application(appArgc, argv);
-    TestClippedTexts test;
-    return QTest::qExec(&test, argc, argv);
-}
+VELTRANE_TEST_APPLICATION_MAIN(TestClippedTexts)
 
 #include "tst_clippedtexts.moc"

@@ -1,4 +1,5 @@
 #include "anchorpoint.h"
+#include "childof.h"
 #include "documenttestsupport.h"
 #include "element.h"
 #include "elementlist.h"
@@ -144,14 +145,6 @@ void appendFieldLines(QStringList &lines, const QString &box, const GenericSetti
     }
 }
 
-template<class T> T *childOf(const QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 // Drives one document window with synthetic events on its widgets.
 class Driver
 {
@@ -162,22 +155,15 @@ public:
     QGraphicsView *view() const { return childOf<QGraphicsView>(window, "graphicsView"); }
     template<class T> T *child(const char *name) const { return childOf<T>(window, name); }
 
-    ShapePolygon *polygon() const
+    ShapePolygon *polygon() const { return firstShape<ShapePolygon>(); }
+    ShapeCircle *circle() const { return firstShape<ShapeCircle>(); }
+    template<class S> S *firstShape() const
     {
         for (Shape *shape : scene()->shapes()) {
-            if (auto *polygon = qobject_cast<ShapePolygon *>(shape))
-                return polygon;
+            if (auto *found = qobject_cast<S *>(shape))
+                return found;
         }
-        qFatal("no polygon");
-        return nullptr;
-    }
-    ShapeCircle *circle() const
-    {
-        for (Shape *shape : scene()->shapes()) {
-            if (auto *circle = qobject_cast<ShapeCircle *>(shape))
-                return circle;
-        }
-        qFatal("no circle");
+        qFatal("no shape of that kind");
         return nullptr;
     }
 
@@ -609,14 +595,6 @@ void TestWindowEdits::everyEditShowsCommitsAndUndoes()
     QCOMPARE(projectLines(reopened->model()), editedProject);
 }
 
-int main(int argc, char *argv[])
-{
-    isolateTestEnvironment();
-    GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());
-    int appArgc = 1;
-    TestApplication application(appArgc, argv);
-    TestWindowEdits test;
-    return QTest::qExec(&test, argc, argv);
-}
+VELTRANE_TEST_APPLICATION_MAIN(TestWindowEdits)
 
 #include "tst_windowedits.moc"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "childof.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
@@ -66,14 +67,6 @@ inline QStringList undoTextsOf(const QUndoStack *stack)
     for (int i = 0; i < stack->count(); ++i)
         texts.append(stack->text(i));
     return texts;
-}
-
-template<class T> T *childOf(const QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 class Bench

@@ -72,8 +72,6 @@ private:
 
 namespace {
 
-using EditorTestBench::childOf;
-
 const QString settingsGroup = QStringLiteral("tracer");
 
 // The straight outline of an opaque rectangle, y turned up in an image of

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cstdio>
+#include <memory>
 
 // Records what the application asks of the online services; the crash-report
 // flow also prints, so that a child process shows it ran.
@@ -47,3 +48,16 @@ protected:
     void showPreferences() override { }
     void updateCheck() override { }
 };
+
+// A test of whole windows: the framework application, with the online
+// services recorded, in an isolated environment (testmain.h).
+#define VELTRANE_TEST_APPLICATION_MAIN(TestObject)                                                 \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        isolateTestEnvironment();                                                                  \
+        GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());              \
+        int appArgc = 1;                                                                           \
+        TestApplication application(appArgc, argv);                                               \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
