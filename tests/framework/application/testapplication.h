@@ -57,7 +57,7 @@ protected:
         isolateTestEnvironment();                                                                  \
         GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());              \
         int appArgc = 1;                                                                           \
-        TestApplication application(appArgc, argv);                                               \
+        TestApplication application(appArgc, argv);                                                \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
