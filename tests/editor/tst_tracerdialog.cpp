@@ -49,9 +49,8 @@ private Q_SLOTS:
     void vertexCountMatchesMarkersAndPolygon();
     void combinedFrames_data();
     void combinedFrames();
+    void combinationKeepsTheThresholdItWasBuiltWith_data();
     void combinationKeepsTheThresholdItWasBuiltWith();
-    void oneFrameCombinesTheShownImage_data();
-    void oneFrameCombinesTheShownImage();
     void okNeedsThreePoints_data();
     void okNeedsThreePoints();
     void storedZoomIsClamped_data();
@@ -361,80 +360,67 @@ void TestTracerDialog::combinedFrames()
     QCOMPARE(dialog->polygon().size(), points);
 }
 
-void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
-{
-    // Both frames: a faint square of alpha 9 at the top, an opaque one below.
-    const QRect faint(0, 0, 6, 6);
-    const QRect opaque(10, 10, 6, 6);
-    QList<QString> paths;
-    for (int i = 0; i < 2; ++i) {
-        QImage image(QSize(20, 20), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(faint, QColor(0, 0, 0, 9));
-        painter.fillRect(opaque, Qt::black);
-        painter.end();
-        paths.append(m_dir->filePath(QStringLiteral("faint%1.png").arg(i)));
-        QVERIFY(image.save(paths.last()));
-    }
-    auto *body = new Element(m_document.get(), QStringLiteral("faint"), paths.first());
-    body->addImageFileNameDirect(paths.last());
-    m_document->appendRow(body);
-    storeSetting(QStringLiteral("animationTraceMode"), 2);
-    storeSetting(QStringLiteral("alphaThreshold"), 10);
+namespace {
 
-    const auto dialog = openDialog(body);
-    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
-    // The faint square entered the combination as 0; a lower threshold now
-    // traces the same combination.
-    childOf<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(5);
-    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
-    // A new frame mode combines again, under the threshold now in force.
-    childOf<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(1);
-    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faint, 20));
-}
+// A faint square of alpha 9 at the top, an opaque one below.
+const QRect faintSquare(0, 0, 6, 6);
+const QRect opaqueSquare(10, 10, 6, 6);
 
-void TestTracerDialog::oneFrameCombinesTheShownImage_data()
+bool writeFaintAndOpaque(const QString &path)
 {
-    QTest::addColumn<int>("frameMode");
-    QTest::newRow("intersection") << 1;
-    QTest::newRow("union") << 2;
-}
-
-void TestTracerDialog::oneFrameCombinesTheShownImage()
-{
-    QFETCH(int, frameMode);
-    // A faint square of alpha 9 at the top, an opaque one below.
-    const QRect faint(0, 0, 6, 6);
-    const QRect opaque(10, 10, 6, 6);
     QImage image(QSize(20, 20), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(faint, QColor(0, 0, 0, 9));
-    painter.fillRect(opaque, Qt::black);
+    painter.fillRect(faintSquare, QColor(0, 0, 0, 9));
+    painter.fillRect(opaqueSquare, Qt::black);
     painter.end();
-    const QString path = m_dir->filePath(QStringLiteral("single.png"));
-    QVERIFY(image.save(path));
-    auto *body = new Element(m_document.get(), QStringLiteral("single"), path);
-    m_document->appendRow(body);
-    QCOMPARE(body->image().size(), QSize(20, 20));
+    return image.save(path);
+}
 
-    // The file changes after the body was read: the tracer works on what
-    // the editor shows.
-    EditorTestBench::writeImage(path, QSize(20, 20));
+} // namespace
+
+void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("frameMode");
+    QTest::newRow("two frames, union") << 2 << 2;
+    // One frame is its own combination, taken from the shown image.
+    QTest::newRow("one frame, intersection") << 1 << 1;
+    QTest::newRow("one frame, union") << 1 << 2;
+}
+
+void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
+{
+    QFETCH(int, frames);
+    QFETCH(int, frameMode);
+    QStringList paths;
+    for (int i = 0; i < frames; ++i) {
+        paths.append(m_dir->filePath(QStringLiteral("faint%1.png").arg(i)));
+        QVERIFY(writeFaintAndOpaque(paths.last()));
+    }
+    auto *body = new Element(m_document.get(), QStringLiteral("faint"), paths.first());
+    for (int i = 1; i < frames; ++i)
+        body->addImageFileNameDirect(paths.at(i));
+    m_document->appendRow(body);
+    if (frames == 1) {
+        QCOMPARE(body->image().size(), QSize(20, 20));
+        // The file changes after the body was read: the tracer works on
+        // what the editor shows.
+        EditorTestBench::writeImage(paths.first(), QSize(20, 20));
+    }
     storeSetting(QStringLiteral("animationTraceMode"), frameMode);
     storeSetting(QStringLiteral("alphaThreshold"), 10);
-    const auto dialog = openDialog(body);
-    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
 
-    // As with several frames, the faint square entered the combination as 0.
+    const auto dialog = openDialog(body);
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaqueSquare, 20));
+    // The faint square entered the combination as 0; a lower threshold now
+    // traces the same combination.
     childOf<QSpinBox>(dialog.get(), "alphaThresholdSpinBox")->setValue(5);
-    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaque, 20));
-    // The other mode combines again, under the threshold now in force.
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaqueSquare, 20));
+    // The other frame mode combines again, under the threshold now in force.
     childOf<QComboBox>(dialog.get(), "animationTraceMode")->setCurrentIndex(3 - frameMode);
-    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faint, 20));
+    QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faintSquare, 20));
 }
 
 void TestTracerDialog::okNeedsThreePoints_data()
