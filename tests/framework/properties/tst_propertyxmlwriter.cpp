@@ -34,6 +34,21 @@ bool isWellFormed(const QByteArray &xml)
     return !reader.hasError();
 }
 
+// The document the calls write between its beginning and its end; whether
+// the writer reported an error goes to hadError.
+QByteArray written(const WriterCalls &calls, bool *hadError = nullptr)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    PropertyXmlWriter writer(QDir(QLatin1String(baseDirectory)), &buffer);
+    writer.beginDocument();
+    calls(writer);
+    writer.endDocument();
+    if (hadError)
+        *hadError = writer.hasError();
+    return buffer.data();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(WriterCalls)
@@ -139,16 +154,9 @@ void TestPropertyXmlWriter::writesCallsInOrder()
 {
     QFETCH(WriterCalls, calls);
     QFETCH(QStringList, lines);
-    QBuffer buffer;
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    {
-        PropertyXmlWriter writer(QDir(QLatin1String(baseDirectory)), &buffer);
-        writer.beginDocument();
-        calls(writer);
-        writer.endDocument();
-    }
-    QCOMPARE(QString::fromUtf8(buffer.data()), documentOf(lines));
-    QVERIFY(isWellFormed(buffer.data()));
+    const QByteArray document = written(calls);
+    QCOMPARE(QString::fromUtf8(document), documentOf(lines));
+    QVERIFY(isWellFormed(document));
 }
 
 void TestPropertyXmlWriter::destructionClosesAnOpenDocument()
@@ -234,17 +242,11 @@ void TestPropertyXmlWriter::charactersXmlCannotHoldAreReplaced()
     QFETCH(WriterCalls, calls);
     QFETCH(QStringList, lines);
     QFETCH(bool, replaced);
-    QBuffer buffer;
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    PropertyXmlWriter writer(QDir(QLatin1String(baseDirectory)), &buffer);
-    writer.beginDocument();
-
-    calls(writer);
-
-    writer.endDocument();
-    QCOMPARE(QString::fromUtf8(buffer.data()), documentOf(lines));
-    QVERIFY(isWellFormed(buffer.data()));
-    QCOMPARE(writer.hasError(), replaced);
+    bool hadError = false;
+    const QByteArray document = written(calls, &hadError);
+    QCOMPARE(QString::fromUtf8(document), documentOf(lines));
+    QVERIFY(isWellFormed(document));
+    QCOMPARE(hadError, replaced);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPropertyXmlWriter)
