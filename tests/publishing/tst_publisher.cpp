@@ -61,6 +61,21 @@ void writeText(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+// Publishes a document of the exporter over a target that holds "old"; the
+// text of the error raised, empty when there was none.
+QString publishOverOld(const QString &target, Exporter *exporter)
+{
+    writeText(target, "old");
+    ElementListModel document;
+    document.setExporter(exporter);
+    try {
+        Publisher::publish(target, &document);
+    } catch (const Error &error) {
+        return error.toString();
+    }
+    return QString();
+}
+
 // A chain of templates, each including the next: n1.txt to n<count>.txt.
 Files includeChain(int count)
 {
@@ -411,16 +426,9 @@ void TestPublisher::templateErrorsNameTheTarget()
     if (templateFileName != QLatin1String("t.txt"))
         QVERIFY(QFile::remove(exporter->folder() + QStringLiteral("/t.txt")));
     const QString target = dir.path() + QStringLiteral("/a.json");
-    writeText(target, "old");
-    ElementListModel document;
-    document.setExporter(exporter.get());
-    try {
-        Publisher::publish(target, &document);
-        QFAIL("no error raised");
-    } catch (const Error &error) {
-        QVERIFY2(error.toString().startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
-                 qPrintable(error.toString()));
-    }
+    const QString raised = publishOverOld(target, exporter.get());
+    QVERIFY2(raised.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
+             qPrintable(raised));
     QCOMPARE(readAll(target), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
@@ -474,16 +482,7 @@ void TestPublisher::templatesNestingThemselvesAreRefused()
     for (auto it = otherTemplates.cbegin(); it != otherTemplates.cend(); ++it)
         writeText(exporter->folder() + QLatin1Char('/') + it.key(), it.value());
     const QString target = dir.path() + QStringLiteral("/a.json");
-    writeText(target, "old");
-    ElementListModel document;
-    document.setExporter(exporter.get());
-    QString raised;
-    try {
-        Publisher::publish(target, &document);
-    } catch (const Error &error) {
-        raised = error.toString();
-    }
-    QCOMPARE(raised, message);
+    QCOMPARE(publishOverOld(target, exporter.get()), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
