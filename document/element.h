@@ -25,7 +25,9 @@ class ProjectVisitor;
 // bottom edge; the exporter-frame forms flip y when the exporter's axis
 // points down. Images are read only from regular files of at most
 // maximumImageSide pixels on a side; anything else counts as a failed load.
-class Element : public GenericDataProvider, public QStandardItem, public Observable
+// The value store is the last base, so that it ends first and its guards are
+// null before the observers hear of the body's end.
+class Element : public QStandardItem, public Observable, public GenericDataProvider
 {
     Q_DECLARE_TR_FUNCTIONS(Element)
 

@@ -15,6 +15,9 @@ class QUndoCommand;
 // Values compare by type first, so the text "1" replacing the integer 1 is a
 // change although QVariant's own == would call them equal. The store clears
 // every ProviderGuard pointing to it when it is destroyed; a copy has none.
+// A class deriving from it lists it as its last base: bases end in reverse
+// order, so the guards are null before another base (an Observable, a
+// QObject) announces the end.
 class GenericDataProvider
 {
 public:

@@ -8,7 +8,24 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include <functional>
+
 using namespace DocumentTestSupport;
+
+namespace {
+
+// Calls back when an observable it watches announces its end.
+class EndObserver : public Observer
+{
+public:
+    explicit EndObserver(std::function<void()> onEnd) : m_onEnd(std::move(onEnd)) { }
+    void observableDestroyed(Observable *) override { m_onEnd(); }
+
+private:
+    std::function<void()> m_onEnd;
+};
+
+} // namespace
 
 // The parameter-value store as the document, a body and a fixture hold it.
 class TestGenericDataProvider : public QObject
@@ -36,6 +53,8 @@ private Q_SLOTS:
     void exportFileNameIsAnUndoStep();
     void guardsTurnNullWhenTheStoreDies_data();
     void guardsTurnNullWhenTheStoreDies();
+    void guardsAreNullWhenTheEndIsAnnounced_data();
+    void guardsAreNullWhenTheEndIsAnnounced();
 
 private:
     DocumentSetup m_setup;
@@ -293,6 +312,37 @@ void TestGenericDataProvider::guardsTurnNullWhenTheStoreDies()
     QCOMPARE(copy.get(), nullptr);
     QCOMPARE(body.get() == nullptr, dying != QLatin1String("fixture"));
     QCOMPARE(document.get() == nullptr, dying == QLatin1String("document"));
+}
+
+void TestGenericDataProvider::guardsAreNullWhenTheEndIsAnnounced_data()
+{
+    QTest::addColumn<QString>("dying");
+    QTest::addColumn<int>("announcements");
+    QTest::newRow("body to its observers") << "body" << 1;
+    QTest::newRow("body, then the document by its signal") << "document" << 2;
+}
+
+// Whoever hears that a store ends finds its guards null, never a store
+// half destroyed.
+void TestGenericDataProvider::guardsAreNullWhenTheEndIsAnnounced()
+{
+    QFETCH(QString, dying);
+    QFETCH(int, announcements);
+    const GuardedProvider<Element> body = m_element;
+    const GuardedProvider<ElementListModel> document = m_model;
+    QVector<bool> guardWasNull;
+    EndObserver bodyEnd([&] { guardWasNull.append(body.get() == nullptr); });
+    m_element->addObserver(&bodyEnd);
+    const QObject listening;
+    connect(m_model, &QObject::destroyed, &listening,
+            [&] { guardWasNull.append(document.get() == nullptr); });
+
+    if (dying == QLatin1String("body"))
+        m_model->removeRow(0);
+    else
+        m_setup.dropDocument();
+
+    QCOMPARE(guardWasNull, QVector<bool>(announcements, true));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestGenericDataProvider)
