@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guardedprovider.h"
+
 #include <QPersistentModelIndex>
 #include <QWidget>
 
@@ -58,7 +60,7 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_filterLineEdit = nullptr;
     QListView *m_elementList = nullptr;
-    ElementListModel *m_model = nullptr;
+    GuardedProvider<ElementListModel> m_model;
     NumberAwareSortModel *m_proxy = nullptr;
     // The view's current row when the mouse button last went down.
     QPersistentModelIndex m_currentAtPress;

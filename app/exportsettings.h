@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guardedprovider.h"
+
 #include <QWidget>
 
 class ElementListModel;
@@ -42,5 +44,5 @@ private:
     QLabel *m_label = nullptr;
     GComboBox *m_exporterComboBox = nullptr;
     QLabel *m_downloadLabel = nullptr;
-    ElementListModel *m_model = nullptr;
+    GuardedProvider<ElementListModel> m_model;
 };

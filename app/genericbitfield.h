@@ -2,6 +2,7 @@
 
 #include "gbiteditor.h"
 #include "genericparameterhelper.h"
+#include "guardedprovider.h"
 
 #include <QList>
 
@@ -9,8 +10,8 @@ class ElementListModel;
 
 // The editor of a "bitfield" parameter: one value row per flagged integer
 // parameter that follows it, and the bit names, which are document-wide
-// values under the bit field's name. Without a document no names are read
-// or written.
+// values under the bit field's name. Without a document, or once it is
+// destroyed, no names are read or written.
 class GenericBitField : public GBitEditor, public GenericParameterHelper
 {
     Q_OBJECT
@@ -30,5 +31,5 @@ protected Q_SLOTS:
 
 private:
     QList<GenericParameter *> m_rows;
-    ElementListModel *m_document;
+    GuardedProvider<ElementListModel> m_document;
 };

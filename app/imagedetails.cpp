@@ -287,12 +287,6 @@ void ImageDetails::observableChanged(Observable *)
     showElementValues();
 }
 
-void ImageDetails::observableDestroyed(Observable *observable)
-{
-    if (observable == static_cast<Observable *>(m_element))
-        m_element = nullptr;
-}
-
 void ImageDetails::updateAnchorPoint()
 {
     if (!m_element)

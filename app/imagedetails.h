@@ -1,5 +1,6 @@
 #pragma once
 
+#include "guardedprovider.h"
 #include "observer.h"
 
 #include <QPointF>
@@ -31,7 +32,6 @@ public:
     ~ImageDetails() override;
 
     void observableChanged(Observable *observable) override;
-    void observableDestroyed(Observable *observable) override;
 
 Q_SIGNALS:
     void layoutChanged();
@@ -95,7 +95,7 @@ private:
     GDoubleSpinBox *m_anchorRelY = nullptr;
     QComboBox *m_anchorPredefined = nullptr;
 
-    Element *m_element = nullptr;
+    GuardedProvider<Element> m_element;
     bool m_updating = false;
     // The stored anchor before the current edit's first live change.
     std::optional<QPointF> m_anchorBeforeEdit;

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void titleFollowsALightDarkSwitch();
     void droppedFilesAreTakenAsCopies_data();
     void droppedFilesAreTakenAsCopies();
+    void documentDestroyedWhileShownIsForgotten();
 
 private:
     QStringList shownNames() const;
@@ -386,6 +387,25 @@ void TestElementList::droppedFilesAreTakenAsCopies()
         QCOMPARE(move.dropAction(), Qt::CopyAction);
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
     }
+}
+
+// The document deleted while shown, with no other given first: the list
+// forgets it and refuses the files offered to it.
+void TestElementList::documentDestroyedWhileShownIsForgotten()
+{
+    addBodies({QStringLiteral("a"), QStringLiteral("b")});
+    m_list->setModel(m_document);
+    m_fixture.dropDocument();
+    m_document = nullptr;
+    QCOMPARE(shownNames(), QStringList());
+
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(m_fixture.image(QStringLiteral("dropped.png"), QSize(4, 4)))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(
+        m_list->findChild<QListView *>(QStringLiteral("elementList"))->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestElementList)

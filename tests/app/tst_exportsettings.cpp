@@ -33,6 +33,7 @@ private Q_SLOTS:
     void newDocumentTakesFirstExporter();
     void choosingExporterIsNoUndoStep();
     void unknownExporterIsNamedAndKept();
+    void documentDestroyedWhileShownIsForgotten();
 
 private:
     QString linkText(const QString &exporterName) const;
@@ -207,6 +208,21 @@ void TestExportSettings::unknownExporterIsNamedAndKept()
     QCOMPARE(combo()->currentText(), QStringLiteral("Same"));
     QCOMPARE(downloadLabel()->text(), link);
     QCOMPARE(m_document->exporterName(), QStringLiteral("gone"));
+}
+
+// The document deleted while shown, with no other given first: a choice then
+// only announces the exporter.
+void TestExportSettings::documentDestroyedWhileShownIsForgotten()
+{
+    m_settings->setModel(m_document.get());
+    m_document.reset();
+    QSignalSpy announced(m_settings.get(), &ExportSettings::exporterChanged);
+
+    Q_EMIT combo()->activated(1);
+
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().first().value<Exporter *>(),
+             ExporterRegistry::instance()->find(combo()->itemData(1).toString()));
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestExportSettings)

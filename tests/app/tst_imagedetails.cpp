@@ -44,6 +44,7 @@ private Q_SLOTS:
     void unusableImageShowsItsReason();
     void openAnchorEditCountsAsAChange();
     void undoingAnImageRemovalShowsTheImageAgain();
+    void bodyDestroyedWhileShownIsForgotten();
 
 private:
     Element *showBody(const QSize &size, const QPointF &anchor, bool yDown = false);
@@ -412,6 +413,18 @@ void TestImageDetails::undoingAnImageRemovalShowsTheImageAgain()
     QCOMPARE(images->currentText(), QStringLiteral("only.png"));
     QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("8"));
     QVERIFY(!m_document->isModified());
+}
+
+// A body deleted while shown, with no other body given first: the panel
+// forgets it, and the user's next pick reaches no freed memory.
+void TestImageDetails::bodyDestroyedWhileShownIsForgotten()
+{
+    showBody(QSize(64, 32), QPointF(3, 7));
+    m_document->removeRow(0);
+
+    Q_EMIT child<QComboBox>("anchorPredefined")->activated(0);
+    m_details->setElement(nullptr);
+    QCOMPARE(m_document->undoStack()->count(), 0);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestImageDetails)

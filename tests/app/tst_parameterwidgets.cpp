@@ -47,6 +47,7 @@ private Q_SLOTS:
     void bitFieldRowsFollowTheirBitField();
     void bitFieldShowsAndWritesDocumentNames();
     void bitFieldWithoutDocumentHasNoNames();
+    void bitFieldForgetsADestroyedDocument();
     void refreshWhileTypingKeepsTheCursor_data();
     void refreshWhileTypingKeepsTheCursor();
 
@@ -438,6 +439,25 @@ void TestParameterWidgets::bitFieldWithoutDocumentHasNoNames()
     QTest::keyClick(bitField->bitNameEdit(0), Qt::Key_X);
     QCOMPARE(m_document->undoStack()->count(), 0);
     QVERIFY(m_document->values().isEmpty());
+}
+
+// The document deleted while its bit names are shown, with no other given
+// first: a name typed then is written nowhere.
+void TestParameterWidgets::bitFieldForgetsADestroyedDocument()
+{
+    setUp(parameter("mask", "bitfield", "<size>8</size>")
+          + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
+    m_field->setGenericDataProvider(m_body);
+    auto *bitField = qobject_cast<GenericBitField *>(editor(0));
+    m_fixture.dropDocument();
+    m_document = nullptr;
+    m_body = nullptr;
+
+    QTest::keyClick(bitField->bitNameEdit(0), Qt::Key_X);
+    m_field->refreshData();
+
+    QCOMPARE(bitField->bitNameEdit(0)->text(), QStringLiteral("bit_0x"));
+    QCOMPARE(bitField->dataProvider(), nullptr);
 }
 
 void TestParameterWidgets::refreshWhileTypingKeepsTheCursor_data()
