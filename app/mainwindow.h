@@ -20,8 +20,9 @@ class ZoomWidget;
 // The document window: one document, shown as the body list, the shape
 // editor of the selected body and the side bar with the exporter choice and
 // the parameter boxes; it routes the selections between them, reads, writes
-// and publishes the document. The window owns its document, which outlives
-// the panes that show it.
+// and publishes the document. The window owns its document, which ends
+// before the panes that show it: members go before the child widgets, so the
+// panes hold the document and its bodies through guards.
 class MainWindow : public GMainWindow
 {
     Q_OBJECT

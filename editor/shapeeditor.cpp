@@ -152,18 +152,11 @@ ShapeEditor::ShapeEditor(QWidget *parent) : QWidget(parent)
     showHandleCoordinates(false, false);
 }
 
-ShapeEditor::~ShapeEditor()
-{
-    // The scene's handles report their end to the form's fields: the scene
-    // goes first.
-    ui->graphicsView->setScene(nullptr);
-    deleteScene();
-    delete ui;
-}
+ShapeEditor::~ShapeEditor() = default;
 
 void ShapeEditor::setupUi()
 {
-    ui = new Ui;
+    ui = std::make_unique<Ui>();
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ShapeEditor"));
     resize(1042, 611);
@@ -284,28 +277,21 @@ void ShapeEditor::setElement(Element *e)
 
     m_body = e;
     ui->graphicsView->setScene(nullptr);
-    deleteScene();
+    // Cleared before the old scene is deleted: its dying handles end the
+    // field editing, which must find no scene to commit to.
+    m_scene.reset();
 
     if (e) {
-        m_scene = new FixtureEditorScene(m_exporter, e);
-        Q_EMIT sceneChanged(m_scene);
-        connect(m_scene, &FixtureEditorScene::shapeHandleActivated, this,
+        m_scene = std::make_unique<FixtureEditorScene>(m_exporter, e);
+        Q_EMIT sceneChanged(m_scene.get());
+        connect(m_scene.get(), &FixtureEditorScene::shapeHandleActivated, this,
                 &ShapeEditor::shapeHandleActivated);
-        connect(m_scene, &FixtureEditorScene::shapeHandleDeactivated, this,
+        connect(m_scene.get(), &FixtureEditorScene::shapeHandleDeactivated, this,
                 &ShapeEditor::shapeHandleDeactivated);
         m_scene->selectFirstFixture();
-        ui->graphicsView->setScene(m_scene);
+        ui->graphicsView->setScene(m_scene.get());
     }
     updateButtons();
-}
-
-void ShapeEditor::deleteScene()
-{
-    // Cleared first: the dying handles end the field editing, which must
-    // find no scene to commit to.
-    FixtureEditorScene *scene = m_scene;
-    m_scene = nullptr;
-    delete scene;
 }
 
 void ShapeEditor::exporterChanged(Exporter *exporter)
@@ -471,9 +457,9 @@ void ShapeEditor::on_tracerButton_clicked()
         return;
     // The dialog runs its own event loop, in which queued document changes
     // arrive: the scene must still be the one the dialog was opened for.
-    const QPointer<FixtureEditorScene> scene(m_scene);
+    const QPointer<FixtureEditorScene> scene(m_scene.get());
     TracerDialog dialog(m_body, this);
-    if (dialog.exec() == QDialog::Accepted && scene && scene == m_scene)
+    if (dialog.exec() == QDialog::Accepted && scene && scene == m_scene.get())
         m_scene->addPolygon(dialog.polygon(), false);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class Exporter;
 class FixtureEditorScene;
 class QLineEdit;
@@ -34,7 +36,7 @@ public:
     void handlePositionChanged(const QPointF &pos) override;
     void showHandleCoordinates(bool active, bool radius);
 
-    FixtureEditorScene *scene() const { return m_scene; }
+    FixtureEditorScene *scene() const { return m_scene.get(); }
     Element *element() const { return m_body; }
 
 Q_SIGNALS:
@@ -69,7 +71,6 @@ private:
     void retranslateUi();
     void setUpIcons();
     void createShortcuts();
-    void deleteScene();
     // Moves the active handle to the field's number; false, and no move,
     // for text that is not a number (or no positive radius).
     bool applyCoordinate(const QString &text, Qt::Orientation axis);
@@ -77,9 +78,11 @@ private:
     // A typed coordinate shown live counts as a change until it ends.
     void setCoordinateEditPending(bool pending);
 
-    Ui *ui = nullptr;
-    FixtureEditorScene *m_scene = nullptr;
+    std::unique_ptr<Ui> ui;
     GuardedProvider<Element> m_body;
     Exporter *m_exporter = nullptr;
     ShapeHandle *m_activeHandle = nullptr;
+    // Declared last, so that it ends first: its dying handles still report
+    // to the form's fields and read the members above.
+    std::unique_ptr<FixtureEditorScene> m_scene;
 };

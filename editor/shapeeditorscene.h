@@ -14,7 +14,8 @@ class ShapeHandle;
 // The scene of one body: its current image upright over a checkerboard, in
 // image pixels with y growing upwards, and a scene rectangle kept around the
 // image and every item. It follows the body's notifications, which cover the
-// anchor point and the images but not the fixtures. The body must outlive it.
+// anchor point and the images but not the fixtures. The body may end first (a
+// closing window ends its document before its panes): then element() is null.
 class ShapeEditorScene : public EditorScene, public Observer
 {
     Q_OBJECT
