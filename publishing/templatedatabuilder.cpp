@@ -399,12 +399,3 @@ QVariantMap sizeToVariantMap(const QSize &size)
     return QVariantMap {{QStringLiteral("width"), size.width()},
                         {QStringLiteral("height"), size.height()}};
 }
-
-QVariantList polygonToVariantList(const GPolygonF &polygon)
-{
-    QVariantList list;
-    list.reserve(polygon.size());
-    for (const QPointF &point : polygon)
-        list.append(pointToVariantMap(point));
-    return list;
-}

@@ -4,7 +4,6 @@
 #include "polygondatabatch.h"
 
 #include <QList>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
@@ -14,7 +13,6 @@ class ElementListModel;
 class Fixture;
 class GenericDataProvider;
 class GenericParameter;
-class GPolygonF;
 class QPointF;
 class QSize;
 
@@ -56,4 +54,3 @@ QVariantMap templateParameterValues(const GenericDataProvider *store,
 
 QVariantMap pointToVariantMap(const QPointF &point);
 QVariantMap sizeToVariantMap(const QSize &size);
-QVariantList polygonToVariantList(const GPolygonF &polygon);
