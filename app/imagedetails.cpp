@@ -86,8 +86,8 @@ void ImageDetails::setupUi()
     grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->setContentsMargins(0, 0, grid->contentsMargins().right(), 0);
 
-    m_label14 = namedLabel("label_14", this);
-    grid->addWidget(m_label14, 0, 0);
+    m_fileNameLabel = namedLabel("fileNameLabel", this);
+    grid->addWidget(m_fileNameLabel, 0, 0);
     auto *fileRow = new QHBoxLayout();
     fileRow->setSpacing(6);
     m_imageFileNameComboBox = new GComboBox(this);
@@ -104,14 +104,14 @@ void ImageDetails::setupUi()
     fileRow->addWidget(m_removeImageButton);
     grid->addLayout(fileRow, 0, 1);
 
-    m_label10 = namedLabel("label_10", this);
-    grid->addWidget(m_label10, 1, 0);
+    m_sizeLabel = namedLabel("sizeLabel", this);
+    grid->addWidget(m_sizeLabel, 1, 0);
     auto *sizeRow = new QHBoxLayout();
     sizeRow->setSpacing(6);
     m_width = sizeField("width", this);
     sizeRow->addWidget(m_width);
-    m_label11 = namedLabel("label_11", this);
-    sizeRow->addWidget(m_label11);
+    m_sizeSeparatorLabel = namedLabel("sizeSeparatorLabel", this);
+    sizeRow->addWidget(m_sizeSeparatorLabel);
     m_height = sizeField("height", this);
     sizeRow->addWidget(m_height);
     sizeRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -144,11 +144,12 @@ void ImageDetails::setupUi()
     auto *anchorGrid = new QGridLayout(m_anchorPointsGroup);
     anchorGrid->setSpacing(6);
     anchorGrid->setContentsMargins(0, 0, 0, 0);
-    m_label9 = namedLabel("label_9", m_anchorPointsGroup);
-    m_label8 = namedLabel("label_8", m_anchorPointsGroup);
-    m_label12 = namedLabel("label_12", m_anchorPointsGroup);
-    m_label13 = namedLabel("label_13", m_anchorPointsGroup);
-    m_label15 = namedLabel("label_15", m_anchorPointsGroup);
+    m_pixelAnchorLabel = namedLabel("pixelAnchorLabel", m_anchorPointsGroup);
+    m_pixelAnchorSeparatorLabel = namedLabel("pixelAnchorSeparatorLabel", m_anchorPointsGroup);
+    m_relativeAnchorLabel = namedLabel("relativeAnchorLabel", m_anchorPointsGroup);
+    m_relativeAnchorSeparatorLabel
+        = namedLabel("relativeAnchorSeparatorLabel", m_anchorPointsGroup);
+    m_presetLabel = namedLabel("presetLabel", m_anchorPointsGroup);
     m_anchorAbsX = anchorEdit("anchorAbsX", m_anchorPointsGroup, 0, 10000, 1);
     m_anchorAbsY = anchorEdit("anchorAbsY", m_anchorPointsGroup, 0, 10000, 1);
     m_anchorRelX = anchorEdit("anchorRelX", m_anchorPointsGroup, 3, 9.999, 0.1);
@@ -158,15 +159,15 @@ void ImageDetails::setupUi()
     m_anchorPredefined = new QComboBox(m_anchorPointsGroup);
     m_anchorPredefined->setObjectName(QStringLiteral("anchorPredefined"));
     m_anchorPredefined->setFocusPolicy(Qt::StrongFocus);
-    anchorGrid->addWidget(m_label9, 0, 0);
+    anchorGrid->addWidget(m_pixelAnchorLabel, 0, 0);
     anchorGrid->addWidget(m_anchorAbsX, 0, 1);
-    anchorGrid->addWidget(m_label8, 0, 2);
+    anchorGrid->addWidget(m_pixelAnchorSeparatorLabel, 0, 2);
     anchorGrid->addWidget(m_anchorAbsY, 0, 3);
-    anchorGrid->addWidget(m_label12, 1, 0);
+    anchorGrid->addWidget(m_relativeAnchorLabel, 1, 0);
     anchorGrid->addWidget(m_anchorRelX, 1, 1);
-    anchorGrid->addWidget(m_label13, 1, 2);
+    anchorGrid->addWidget(m_relativeAnchorSeparatorLabel, 1, 2);
     anchorGrid->addWidget(m_anchorRelY, 1, 3);
-    anchorGrid->addWidget(m_label15, 2, 0);
+    anchorGrid->addWidget(m_presetLabel, 2, 0);
     anchorGrid->addWidget(m_anchorPredefined, 2, 1, 1, 3);
     verticalLayout->addWidget(m_anchorPointsGroup);
 
@@ -182,17 +183,17 @@ void ImageDetails::setupUi()
 void ImageDetails::retranslateUi()
 {
     setWindowTitle(tr("Form"));
-    m_label14->setText(tr("Filename"));
+    m_fileNameLabel->setText(tr("Filename"));
     m_loadImageButton->setText(tr("+"));
     m_removeImageButton->setText(tr("-"));
-    m_label10->setText(tr("Size"));
-    m_label11->setText(tr("/"));
+    m_sizeLabel->setText(tr("Size"));
+    m_sizeSeparatorLabel->setText(tr("/"));
     m_anchorPointLabel->setText(tr("Anchor point:"));
-    m_label9->setText(tr("Pixel"));
-    m_label8->setText(tr("/"));
-    m_label12->setText(tr("Relative"));
-    m_label13->setText(tr("/"));
-    m_label15->setText(tr("Predefined"));
+    m_pixelAnchorLabel->setText(tr("Pixel"));
+    m_pixelAnchorSeparatorLabel->setText(tr("/"));
+    m_relativeAnchorLabel->setText(tr("Relative"));
+    m_relativeAnchorSeparatorLabel->setText(tr("/"));
+    m_presetLabel->setText(tr("Predefined"));
 }
 
 void ImageDetails::changeEvent(QEvent *event)
