@@ -61,6 +61,11 @@ MainWindow::MainWindow(QWidget *parent) : GMainWindow(parent)
 
 MainWindow::~MainWindow() = default;
 
+QString MainWindow::lastExporterKey()
+{
+    return QStringLiteral("lastExporter");
+}
+
 void MainWindow::createPanes()
 {
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -237,7 +242,7 @@ void MainWindow::exporterChanged(Exporter *exporter)
         return;
     m_shapeEditor->setElement(m_selection.body);
 
-    GSettings().setValue(QStringLiteral("lastExporter"), exporter->name());
+    GSettings().setValue(lastExporterKey(), exporter->name());
     setTabOrderForChildren(m_sideBar->panels());
     m_sideBar->update();
 }

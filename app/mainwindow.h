@@ -31,6 +31,9 @@ public:
     Q_INVOKABLE explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The settings key under which the exporter chosen last is kept.
+    static QString lastExporterKey();
+
     // Never null.
     ElementListModel *model() const { return m_model.get(); }
 

@@ -36,7 +36,7 @@ QString lastExporterName()
 {
     const GlobalSettings settings;
     return settings
-        .value(QStringLiteral("lastExporter"), settings.value(QStringLiteral("exporerName")))
+        .value(MainWindow::lastExporterKey(), settings.value(QStringLiteral("exporerName")))
         .toString();
 }
 
@@ -143,8 +143,7 @@ void VeltraneApplication::quitting()
 
 void VeltraneApplication::showFeedbackDialog()
 {
-    FeedbackDialog dialog(activeMainWindow(),
-                          {{QStringLiteral("lastExporter"), lastExporterName()}},
+    FeedbackDialog dialog(activeMainWindow(), {{MainWindow::lastExporterKey(), lastExporterName()}},
                           {QStringLiteral("exporter")});
     dialog.exec();
 }
