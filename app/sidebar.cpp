@@ -14,21 +14,46 @@
 
 namespace {
 
-// The rows of the table below, for the typed accessors.
-enum Row { ExporterRow, GlobalRow, ImageRow, BodyRow, FixtureRow };
-
-QWidget *newSettingsField(GSideBarBox *box)
+// One box of the column.
+struct PanelRow
 {
-    return new GenericSettingsField(box);
+    const char *title;
+    int titleStyle;
+    SideBar::Follows follows;
+    // Makes the panel in the box and puts it at its place.
+    std::function<QWidget *(GSideBarBox *box, SideBarPanels &panels)> create;
+    // Called with the parts that changed, only those the panel follows.
+    std::function<void(const SideBarPanels &panels, const SideBarSelection &selection,
+                       SideBar::Follows changed)>
+        show;
+};
+
+// A row whose panel of its own type lives at a place of that type, so that
+// neither making nor showing it casts.
+template<class Panel>
+PanelRow
+panelRow(const char *title, int titleStyle, SideBar::Follows follows, Panel *SideBarPanels::*place,
+         void (*show)(Panel *panel, const SideBarSelection &selection, SideBar::Follows changed))
+{
+    return {
+        title, titleStyle, follows,
+        [place](GSideBarBox *box, SideBarPanels &panels) { return panels.*place = new Panel(box); },
+        [place, show](const SideBarPanels &panels, const SideBarSelection &selection,
+                      SideBar::Follows changed) { show(panels.*place, selection, changed); }};
+}
+
+void showExporterChoice(ExportSettings *panel, const SideBarSelection &selection, SideBar::Follows)
+{
+    panel->setModel(selection.document);
 }
 
 // A parameter box takes its definitions from a new exporter, and shows the
 // values of the store the selection gives it.
 template<QList<GenericParameter *> (Exporter::*definitions)() const,
          GenericDataProvider *(*store)(const SideBarSelection &)>
-void showParameters(QWidget *panel, const SideBarSelection &selection, SideBar::Follows changed)
+void showParameters(GenericSettingsField *field, const SideBarSelection &selection,
+                    SideBar::Follows changed)
 {
-    auto *field = static_cast<GenericSettingsField *>(panel);
     if (changed.testFlag(SideBar::FollowsExporter) && selection.exporter)
         field->setParameters((selection.exporter->*definitions)(), selection.document);
     field->setGenericDataProvider(store(selection));
@@ -49,43 +74,30 @@ GenericDataProvider *fixtureStore(const SideBarSelection &selection)
     return selection.fixture;
 }
 
-// One box of the column.
-struct PanelRow
+void showImage(ImageDetails *details, const SideBarSelection &selection, SideBar::Follows changed)
 {
-    const char *title;
-    int titleStyle;
-    SideBar::Follows follows;
-    std::function<QWidget *(GSideBarBox *box)> create;
-    // Called with the parts that changed, only those the panel follows.
-    std::function<void(QWidget *panel, const SideBarSelection &selection, SideBar::Follows changed)>
-        show;
-};
+    if (changed.testFlag(SideBar::FollowsExporter))
+        details->exporterChanged(selection.exporter);
+    if (changed.testFlag(SideBar::FollowsBody))
+        details->setElement(selection.body);
+}
 
 const QList<PanelRow> &panelTable()
 {
     static const QList<PanelRow> table {
-        {QT_TRANSLATE_NOOP("SideBar", "Exporter"), 0, SideBar::FollowsDocument,
-         [](GSideBarBox *box) { return new ExportSettings(box); },
-         [](QWidget *panel, const SideBarSelection &selection, SideBar::Follows) {
-             static_cast<ExportSettings *>(panel)->setModel(selection.document);
-         }},
-        {QT_TRANSLATE_NOOP("SideBar", "Global"), 1,
-         SideBar::FollowsDocument | SideBar::FollowsExporter, newSettingsField,
-         showParameters<&Exporter::globalParameters, documentStore>},
-        {QT_TRANSLATE_NOOP("SideBar", "Image"), 1, SideBar::FollowsExporter | SideBar::FollowsBody,
-         [](GSideBarBox *box) { return new ImageDetails(box); },
-         [](QWidget *panel, const SideBarSelection &selection, SideBar::Follows changed) {
-             auto *details = static_cast<ImageDetails *>(panel);
-             if (changed.testFlag(SideBar::FollowsExporter))
-                 details->exporterChanged(selection.exporter);
-             if (changed.testFlag(SideBar::FollowsBody))
-                 details->setElement(selection.body);
-         }},
-        {QT_TRANSLATE_NOOP("SideBar", "Body"), 1, SideBar::FollowsExporter | SideBar::FollowsBody,
-         newSettingsField, showParameters<&Exporter::bodyParameters, bodyStore>},
-        {QT_TRANSLATE_NOOP("SideBar", "Fixture"), 1,
-         SideBar::FollowsExporter | SideBar::FollowsFixture, newSettingsField,
-         showParameters<&Exporter::fixtureParameters, fixtureStore>},
+        panelRow(QT_TRANSLATE_NOOP("SideBar", "Exporter"), 0, SideBar::FollowsDocument,
+                 &SideBarPanels::exporter, showExporterChoice),
+        panelRow(QT_TRANSLATE_NOOP("SideBar", "Global"), 1,
+                 SideBar::FollowsDocument | SideBar::FollowsExporter, &SideBarPanels::global,
+                 showParameters<&Exporter::globalParameters, documentStore>),
+        panelRow(QT_TRANSLATE_NOOP("SideBar", "Image"), 1,
+                 SideBar::FollowsExporter | SideBar::FollowsBody, &SideBarPanels::image, showImage),
+        panelRow(QT_TRANSLATE_NOOP("SideBar", "Body"), 1,
+                 SideBar::FollowsExporter | SideBar::FollowsBody, &SideBarPanels::body,
+                 showParameters<&Exporter::bodyParameters, bodyStore>),
+        panelRow(QT_TRANSLATE_NOOP("SideBar", "Fixture"), 1,
+                 SideBar::FollowsExporter | SideBar::FollowsFixture, &SideBarPanels::fixture,
+                 showParameters<&Exporter::fixtureParameters, fixtureStore>),
     };
     return table;
 }
@@ -99,51 +111,26 @@ SideBar::SideBar(QWidget *parent) : GSideBar(parent, false)
 
     for (const PanelRow &row : panelTable()) {
         GSideBarBox *box = addSideBarBox(tr(row.title), row.titleStyle);
-        QWidget *panel = row.create(box);
-        box->setWidget(panel);
-        m_panels.append(panel);
+        box->setWidget(row.create(box, m_panels));
     }
     addStretch();
 }
 
 void SideBar::showSelection(const SideBarSelection &selection, Follows changed)
 {
-    const QList<PanelRow> &table = panelTable();
-    for (int row = 0; row < table.size(); ++row) {
-        const Follows followed = table.at(row).follows & changed;
+    for (const PanelRow &row : panelTable()) {
+        const Follows followed = row.follows & changed;
         if (followed)
-            table.at(row).show(m_panels.at(row), selection, followed);
+            row.show(m_panels, selection, followed);
     }
 }
 
 QList<QWidget *> SideBar::panels() const
 {
-    return m_panels;
-}
-
-ExportSettings *SideBar::exportSettings() const
-{
-    return static_cast<ExportSettings *>(m_panels.at(ExporterRow));
-}
-
-GenericSettingsField *SideBar::globalSettingsField() const
-{
-    return static_cast<GenericSettingsField *>(m_panels.at(GlobalRow));
-}
-
-GenericSettingsField *SideBar::bodySettingsField() const
-{
-    return static_cast<GenericSettingsField *>(m_panels.at(BodyRow));
-}
-
-GenericSettingsField *SideBar::fixtureSettingsField() const
-{
-    return static_cast<GenericSettingsField *>(m_panels.at(FixtureRow));
-}
-
-ImageDetails *SideBar::imageDetails() const
-{
-    return static_cast<ImageDetails *>(m_panels.at(ImageRow));
+    QList<QWidget *> panels;
+    for (const GSideBarBox *box : boxes())
+        panels.append(box->widget());
+    return panels;
 }
 
 GSideBarBox *SideBar::addSideBarBox(const QString &title, int titleStyle)

@@ -24,11 +24,22 @@ struct SideBarSelection
     GuardedProvider<Fixture> fixture;
 };
 
+// The side bar's panels, each at a place of its own type.
+struct SideBarPanels
+{
+    ExportSettings *exporter = nullptr;
+    GenericSettingsField *global = nullptr;
+    ImageDetails *image = nullptr;
+    GenericSettingsField *body = nullptr;
+    GenericSettingsField *fixture = nullptr;
+};
+
 // The document window's right-hand column: the exporter choice, the global
 // parameters, the image details, the body and the fixture parameters, each
 // in a box that cannot be collapsed. The boxes come from one table, where a
-// row names the box, makes its panel and says which parts of the selection
-// the panel follows; a new panel is one row.
+// row names the box, makes its panel at its place in SideBarPanels and says
+// which parts of the selection the panel follows; a new panel is one row and
+// one place.
 class SideBar : public GSideBar
 {
     Q_OBJECT
@@ -44,16 +55,16 @@ public:
     // In the order of the boxes.
     QList<QWidget *> panels() const;
 
-    ExportSettings *exportSettings() const;
-    GenericSettingsField *globalSettingsField() const;
-    GenericSettingsField *bodySettingsField() const;
-    GenericSettingsField *fixtureSettingsField() const;
-    ImageDetails *imageDetails() const;
+    ExportSettings *exportSettings() const { return m_panels.exporter; }
+    GenericSettingsField *globalSettingsField() const { return m_panels.global; }
+    GenericSettingsField *bodySettingsField() const { return m_panels.body; }
+    GenericSettingsField *fixtureSettingsField() const { return m_panels.fixture; }
+    ImageDetails *imageDetails() const { return m_panels.image; }
 
 private:
     GSideBarBox *addSideBarBox(const QString &title, int titleStyle);
 
-    QList<QWidget *> m_panels;
+    SideBarPanels m_panels;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(SideBar::Follows)
