@@ -50,11 +50,17 @@ ProjectFileReader::ProjectFileReader() : m_stream(nullptr) { }
 ElementListModel *ProjectFileReader::open(const QString &fileName)
 {
     m_fileName = fileName;
+    // Opening a FIFO or a device for reading can wait for ever.
+    const QFileInfo info(fileName);
+    if (info.isDir())
+        throw openError(tr("it is a folder"));
+    if (info.exists() && !info.isFile())
+        throw openError(tr("it is not a regular file"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw readError(tr("Failed to open file %1").arg(fileName));
+        throw openError(file.errorString());
 
-    m_projectFolder = QFileInfo(fileName).absoluteDir();
+    m_projectFolder = info.absoluteDir();
     m_stream.setDevice(&file);
     const DeviceRelease release(m_stream);
     m_stream.setVersion(streamVersion);
@@ -465,5 +471,11 @@ QHash<QString, QVariant> ProjectFileReader::readValues()
 void ProjectFileReader::checkStream()
 {
     if (m_stream.status() != QDataStream::Ok)
-        throw readError(tr("Can't read file: The data is incomplete or damaged"));
+        throw readError(
+            tr("Can't read file %1: The data is incomplete or damaged").arg(m_fileName));
+}
+
+Error ProjectFileReader::openError(const QString &reason) const
+{
+    return readError(tr("Failed to open file %1: %2").arg(m_fileName, reason));
 }

@@ -12,6 +12,7 @@
 
 class Element;
 class ElementListModel;
+class Error;
 class Fixture;
 class FixtureCircle;
 class FixturePolygon;
@@ -35,7 +36,8 @@ public:
     ProjectFileReader &operator=(const ProjectFileReader &) = delete;
 
     // A new document owned by the caller, with an empty undo stack and the
-    // modified flag cleared. Raises Error or ErrorDoesNotExist.
+    // modified flag cleared. Raises Error or ErrorDoesNotExist; a path that
+    // is not a regular file is refused without being opened.
     ElementListModel *open(const QString &fileName);
     // Lets work on the bodies start while the rest of the file is read. A
     // body handed over goes with its document, also when reading fails later.
@@ -86,6 +88,7 @@ private:
     QHash<QString, QVariant> readValues();
     // Raises Error once the data ended early or proved damaged.
     void checkStream();
+    Error openError(const QString &reason) const;
 
     QDir m_projectFolder;
     QString m_fileName;

@@ -15,6 +15,7 @@
 #include "gsettings.h"
 #include "gurlprovider.h"
 #include "iconhelpers.h"
+#include "plaintext.h"
 #include "startuphook.h"
 #include "translationmanager.h"
 
@@ -502,7 +503,7 @@ void GApplication::updateWindowMenu()
     for (GMainWindow *window : qAsConst(m_windows)) {
         const QString text
             = window->fileName().isEmpty() ? tr("untitled document") : window->fileName();
-        auto *action = new GAction(text, this);
+        auto *action = new GAction(plainActionText(text), this);
         if (window == active) {
             action->setCheckable(true);
             action->setChecked(true);

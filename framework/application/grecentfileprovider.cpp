@@ -3,6 +3,7 @@
 #include "filetools.h"
 #include "gaction.h"
 #include "gsettings.h"
+#include "plaintext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ void GRecentFileProvider::refresh()
     for (int i = 0; i < m_actions.size(); ++i) {
         QAction *action = m_actions.at(i);
         if (i < paths.size()) {
-            action->setText(m_displayNames.at(i));
+            action->setText(plainActionText(m_displayNames.at(i)));
             action->setData(paths.at(i));
             action->setToolTip(paths.at(i));
             action->setVisible(true);
@@ -89,7 +90,6 @@ void GRecentFileProvider::refresh()
         }
     }
 }
-
 
 void GRecentFileProvider::openRecentFile()
 {

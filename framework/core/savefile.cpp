@@ -1,22 +1,75 @@
 #include "savefile.h"
 
+#include "glogstream.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-SaveFile::SaveFile(const QString &path) : m_file(path) { }
+namespace {
 
-// An uncommitted QSaveFile removes its temporary file when it goes.
-SaveFile::~SaveFile() = default;
+// Links followed before the path is taken as it stands.
+constexpr int maximumLinkDepth = 128;
+// Taken names passed over before the folder counts as unusable.
+constexpr int temporaryNameAttempts = 100;
+constexpr int temporaryNameLetters = 8;
+// Permission, set-id and sticky bits.
+constexpr mode_t wholeMode = 07777;
+
+QString followLinks(const QString &path)
+{
+    QFileInfo file(path);
+    for (int depth = 0; depth < maximumLinkDepth && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? path : file.filePath();
+}
+
+// Twelve bytes whatever the target's name is.
+QString temporaryName()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = QStringLiteral(".vlt");
+    for (int i = 0; i < temporaryNameLetters; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return name;
+}
+
+// Who may not give the file away may still keep its group.
+bool keepOwnerOrGroup(int handle, const struct stat &target)
+{
+    return fchown(handle, target.st_uid, target.st_gid) == 0
+        || fchown(handle, uid_t(-1), target.st_gid) == 0;
+}
+
+} // namespace
+
+SaveFile::SaveFile(const QString &path) : m_path(path) { }
+
+SaveFile::~SaveFile()
+{
+    removeTemporaryFile();
+}
 
 bool SaveFile::open(OpenMode mode)
 {
-    if ((mode & ReadOnly) || !(mode & WriteOnly))
+    if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly) || (mode & Append))
         return false;
-    errno = 0;
-    if (!m_file.open(mode)) {
-        recordFailure();
+    m_targetPath = followLinks(m_path);
+    const QFileInfo target(m_targetPath);
+    if (target.isDir()) {
+        recordFailure(EISDIR);
         return false;
     }
+    if (target.exists() && !target.isWritable()) {
+        recordFailure(EACCES);
+        return false;
+    }
+    if (!createTemporaryFile(target.exists()))
+        return false;
     return QIODevice::open(mode | Unbuffered);
 }
 
@@ -25,14 +78,26 @@ bool SaveFile::commit()
     if (m_failed || !isOpen())
         return false;
     close();
-    // QSaveFile renames even when flushing its buffer failed and ignores the
-    // sync, so both are checked here first.
+    // A failed flush or sync must not let the rename go ahead.
     errno = 0;
-    if (!m_file.flush() || m_file.error() != QFileDevice::NoError || fsync(m_file.handle()) != 0
-        || !m_file.commit()) {
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError) {
         recordFailure();
         return false;
     }
+    takeOverTargetAttributes();
+    errno = 0;
+    if (fsync(m_file.handle()) != 0) {
+        recordFailure();
+        return false;
+    }
+    m_file.close();
+    if (::rename(QFile::encodeName(m_temporaryPath).constData(),
+                 QFile::encodeName(m_targetPath).constData())
+        != 0) {
+        recordFailure(errno);
+        return false;
+    }
+    m_temporaryPath.clear();
     return true;
 }
 
@@ -53,9 +118,60 @@ qint64 SaveFile::writeData(const char *data, qint64 length)
     return length;
 }
 
+bool SaveFile::createTemporaryFile(bool targetExists)
+{
+    // Until the target's mode is taken over at the commit, nobody else reads
+    // the bytes of a file that exists already.
+    const mode_t mode = targetExists ? 0600 : 0666;
+    const QString folder = QFileInfo(m_targetPath).absolutePath() + QLatin1Char('/');
+    for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
+        const QString candidate = folder + temporaryName();
+        const int handle = ::open(QFile::encodeName(candidate).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (handle >= 0) {
+            m_temporaryPath = candidate;
+            m_file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    recordFailure(errno);
+    return false;
+}
+
+void SaveFile::takeOverTargetAttributes()
+{
+    struct stat target;
+    if (::stat(QFile::encodeName(m_targetPath).constData(), &target) != 0)
+        return;
+    const int handle = m_file.handle();
+    // A change of owner can clear the set-id bits, so the mode comes after
+    // it. File systems without owners or modes refuse them, and the save
+    // goes on.
+    if (!keepOwnerOrGroup(handle, target))
+        G_WARNING("SaveFile::commit") << "the group of" << m_targetPath << "cannot be kept";
+    if (fchmod(handle, target.st_mode & wholeMode) != 0)
+        G_WARNING("SaveFile::commit") << "the mode of" << m_targetPath << "cannot be kept";
+}
+
+void SaveFile::removeTemporaryFile()
+{
+    if (m_temporaryPath.isEmpty())
+        return;
+    m_file.close();
+    ::unlink(QFile::encodeName(m_temporaryPath).constData());
+    m_temporaryPath.clear();
+}
+
 void SaveFile::recordFailure()
 {
-    const int code = errno;
+    recordFailure(errno);
+}
+
+void SaveFile::recordFailure(int code)
+{
     m_failed = true;
     setErrorString(code != 0 ? qt_error_string(code) : m_file.errorString());
+    removeTemporaryFile();
 }

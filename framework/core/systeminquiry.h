@@ -32,5 +32,10 @@ public:
     // architecture name); the flag, when given, is set to false.
     virtual QString cpuArchitecture(bool *flag = nullptr) const;
 
+    // The same answers under the names callers also use.
+    int systemMemory() const { return int(memorySize()); }
+    QString environment() const { return packaging(); }
+    QString cpuType(bool *flag = nullptr) const { return cpuArchitecture(flag); }
+
     static QString cpuTypeForArchitecture(const QString &architecture);
 };

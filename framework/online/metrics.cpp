@@ -2,6 +2,7 @@
 
 #include "gapplicationaddons.h"
 #include "glogstream.h"
+#include "gpuinfo.h"
 #include "gsettings.h"
 #include "gusageeventhook.h"
 #include "onlineaccess.h"
@@ -62,6 +63,9 @@ Metrics::~Metrics() = default;
 
 void Metrics::initialize(const QString &trackingId)
 {
+    // Known by name to variants and queued signals before any GPU facts are
+    // gathered.
+    GpuInfo::registerMetaType();
     auto *metrics = new Metrics(trackingId);
     {
         QMutexLocker locker(&instanceMutex);

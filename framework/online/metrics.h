@@ -45,7 +45,7 @@ public:
     static constexpr int waitPasses = 20;
 
     // Creates the instance; the widget library's usage events go to
-    // trackEvent from then on.
+    // trackEvent from then on, and the GPU facts type is known by name.
     static void initialize(const QString &trackingId);
     static Metrics *instance();
     static void destroyInstance();

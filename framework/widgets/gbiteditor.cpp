@@ -29,34 +29,9 @@ GBitEditor::GBitEditor(QWidget *parent, int initialRows, int bitCount)
 
 void GBitEditor::setBitCount(int bitCount)
 {
-    if (bitCount == bits || bitCount < 0 || bitCount > fullWidth)
+    if (bitCount < 0 || bitCount > fullWidth)
         return;
-    QStringList names;
-    for (const QLineEdit *nameEdit : qAsConst(bitNameEdits))
-        names.append(nameEdit->text());
-    QStringList rowLabels;
-    QList<uint> values;
-    QList<bool> hexShown;
-    for (int row = 0; row < rows; ++row) {
-        rowLabels.append(headerLabels.at(row + 1)->text());
-        values.append(getValueFromBoxes(row));
-        hexShown.append(!hexEdits.at(row)->text().isEmpty());
-    }
-
-    removeAllWidgets();
     bits = bitCount;
-    buildNameColumn();
-    for (int row = 0; row < rows; ++row)
-        buildRow(row);
-
-    setLabels(names);
-    for (int row = 0; row < rows; ++row) {
-        setRowLabel(row, rowLabels.at(row));
-        const uint value = values.at(row) & valueMask();
-        setValueInBoxes(row, value);
-        if (hexShown.at(row))
-            hexEdits.at(row)->setText(hexText(value));
-    }
 }
 
 void GBitEditor::addRow()
@@ -72,9 +47,10 @@ void GBitEditor::setRowLabel(int row, const QString &text)
 
 void GBitEditor::setLabels(const QStringList &labels)
 {
-    for (int bit = 0; bit < bits; ++bit) {
-        const QString label
-            = bit < labels.size() ? labels.at(bit) : QStringLiteral("bit_%1").arg(bit);
+    // The name column keeps the count it was built with.
+    for (int bit = 0; bit < bitNameEdits.size(); ++bit) {
+        const QString label = bit < labels.size() && bit < bits ? labels.at(bit)
+                                                                : QStringLiteral("bit_%1").arg(bit);
         // Rewriting a name being typed would send the cursor to the end.
         if (bitNameEdits.at(bit)->text() != label)
             bitNameEdits.at(bit)->setText(label);
@@ -167,18 +143,6 @@ void GBitEditor::buildNameColumn()
         bitNameEdits.append(nameEdit);
         connect(nameEdit, &QLineEdit::textEdited, this, &GBitEditor::labelEdited);
     }
-}
-
-void GBitEditor::removeAllWidgets()
-{
-    while (QLayoutItem *item = grid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    headerLabels.clear();
-    bitNameEdits.clear();
-    bitBoxes.clear();
-    hexEdits.clear();
 }
 
 void GBitEditor::buildRow(int row)

@@ -32,9 +32,9 @@ public:
     // Does nothing when the boxes already show the value.
     void setValue(int row, uint value);
 
-    // Builds every row again with the new width. Row labels and the names
-    // of the remaining bits stay; each value is cut to the new width and
-    // shown without being announced. A count outside 0 to 32 is ignored.
+    // Stores the count only: it holds for the values the editor produces
+    // and for rows added later, while the rows and names already built keep
+    // their widgets. A count outside 0 to 32 is ignored.
     void setBitCount(int bitCount);
 
     int rowCount() const { return rows; }
@@ -63,7 +63,6 @@ public Q_SLOTS:
 
 private:
     void buildNameColumn();
-    void removeAllWidgets();
     void buildRow(int row);
     // Puts the widget at the cell and stacks it above its left neighbour.
     void placeInRow(QWidget *widget, int gridRow, int gridColumn,

@@ -17,3 +17,6 @@ void setInformativeTextFormat(QMessageBox &box, Qt::TextFormat format);
 // A tool tip that shows the text as typed. Qt guesses whether a tool tip is
 // rich text, so a plain one is sent as escaped rich text.
 QString plainToolTip(const QString &text);
+// An action or menu text that shows the text as typed: a single "&" would
+// mark the next letter as the shortcut and vanish, so each is doubled.
+QString plainActionText(const QString &text);

@@ -26,7 +26,8 @@ struct ThemeState
     QColor windowColor;
     QString shades[4];
     StyleSheetGenerator applicationGenerator;
-    bool initialised = false;
+    // Each application object has its own colour-scheme source to follow.
+    QPointer<QApplication> application;
     // Installing the new mode's palette sends a palette change of its own.
     bool reapplying = false;
     QHash<QWidget *, ThemedWidget> themedWidgets;
@@ -98,9 +99,9 @@ void setSolid(QPalette &palette, QPalette::ColorGroup group, QPalette::ColorRole
 void initApplicationTheme(QApplication *application, const StyleSheetGenerator &generator)
 {
     ThemeState &state = theme();
-    if (state.initialised)
+    if (state.application == application)
         return;
-    state.initialised = true;
+    state.application = application;
     QApplication::setPalette(isDarkMode() ? darkPalette()
                                           : withToolTipBaseFromBase(QApplication::palette()));
     updateThemeColors();
@@ -168,7 +169,7 @@ void reapplyThemedStyleSheets()
 {
     ThemeState &state = theme();
     const bool dark = isDarkMode();
-    if (!state.initialised || state.reapplying || dark == state.isDark)
+    if (!state.application || state.reapplying || dark == state.isDark)
         return;
     state.reapplying = true;
     struct Reset

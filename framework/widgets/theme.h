@@ -19,8 +19,9 @@ using StyleSheetGenerator = std::function<QString()>;
 // the mode cached at the last update, not the desktop's current setting.
 // GUI thread only; an empty generator throws std::bad_function_call.
 
-// Once per process: palette, shades, application sheet and the hooks that
-// follow a desktop switch. Later calls change nothing.
+// Once per application object: palette, shades, application sheet and the
+// hooks that follow a desktop switch. Later calls for the same object change
+// nothing; a later application object is set up anew.
 void initApplicationTheme(QApplication *application, const StyleSheetGenerator &generator);
 
 // The dark palette, built on a copy of the application's palette.

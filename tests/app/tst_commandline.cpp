@@ -1,3 +1,4 @@
+#include "guardedfifo.h"
 #include "outputfiles.h"
 #include "programrun.h"
 #include "projectfilebytes.h"
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <limits>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -155,6 +157,8 @@ private Q_SLOTS:
     void everyFileVersion_data();
     void everyFileVersion();
     void firstProcessArgumentWins();
+    void projectsThatCannotBeReadAreNamedWithTheReason_data();
+    void projectsThatCannotBeReadAreNamedWithTheReason();
     void unknownExporterStopsBeforeWriting();
     void failedWriteIsAnError();
     void failedWriteKeepsTheOldFileAndNamesTheReason_data();
@@ -402,6 +406,37 @@ void TestCommandLine::firstProcessArgumentWins()
     const ProgramRun run = ProgramRun::run({"--process", path, "--process", "missing.vwb"});
     QVERIFY2(run.exitCode == 0, run.err);
     QVERIFY(parseJson(readAll(m_dir.filePath(QStringLiteral("first.json")))).isObject());
+}
+
+void TestCommandLine::projectsThatCannotBeReadAreNamedWithTheReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.vwb"
+                             << "No such file or directory";
+    QTest::newRow("folder") << "folder.vwb"
+                            << "it is a folder";
+    // Opening it would wait for a writer for ever.
+    QTest::newRow("FIFO") << "fifo.vwb"
+                          << "it is not a regular file";
+}
+
+void TestCommandLine::projectsThatCannotBeReadAreNamedWithTheReason()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(name);
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("folder.vwb"))));
+    std::unique_ptr<GuardedFifo> fifo;
+    if (name == QLatin1String("fifo.vwb")) {
+        fifo = std::make_unique<GuardedFifo>(path, std::chrono::seconds(10));
+        QVERIFY(fifo->isReady());
+    }
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QCOMPARE(run.exitCode, 10);
+    QCOMPARE(QString::fromLocal8Bit(run.err),
+             QStringLiteral("ERROR: Failed to open file %1: %2\n").arg(path, reason));
 }
 
 void TestCommandLine::unknownExporterStopsBeforeWriting()

@@ -17,6 +17,7 @@
 #include "genericsettingsfield.h"
 #include "gfiledialog.h"
 #include "gsettings.h"
+#include "guardedfifo.h"
 #include "imagedetails.h"
 #include "mainwindow.h"
 #include "metrics.h"
@@ -520,6 +521,9 @@ void TestMainWindow::failedOpeningKeepsTheDocument_data()
     // The reader has returned the new document when the resolver raises.
     QTest::newRow("resolver raises") << "resolver"
                                      << "Error: search folder vanished";
+    // Opening it would hold the window, and every edit in it, for ever.
+    QTest::newRow("FIFO") << "fifo"
+                          << "Error: Failed to open file %1: it is not a regular file";
 }
 
 void TestMainWindow::failedOpeningKeepsTheDocument()
@@ -528,7 +532,11 @@ void TestMainWindow::failedOpeningKeepsTheDocument()
     QFETCH(QString, message);
     QString project = path(QStringLiteral("broken.vwb"));
     QStringList buttons;
-    if (kind == QLatin1String("garbage")) {
+    std::unique_ptr<GuardedFifo> fifo;
+    if (kind == QLatin1String("fifo")) {
+        fifo = std::make_unique<GuardedFifo>(project, std::chrono::seconds(5));
+        QVERIFY(fifo->isReady());
+    } else if (kind == QLatin1String("garbage")) {
         QFile file(project);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a project at all");
@@ -555,7 +563,8 @@ void TestMainWindow::failedOpeningKeepsTheDocument()
     QCOMPARE(window->model()->rowCount(), 1);
     QCOMPARE(window->model()->exportFileName(), path(QStringLiteral("kept.json")));
     const QString last = modals.seen.value(modals.seen.size() - 1);
-    QVERIFY2(last.startsWith(message), qPrintable(modals.seen.join(QLatin1Char('|'))));
+    QVERIFY2(last.startsWith(QString(message).replace(QLatin1String("%1"), project)),
+             qPrintable(modals.seen.join(QLatin1Char('|'))));
     QCOMPARE(modals.seen.filter(QRegularExpression(QStringLiteral("^Error: "))).size(), 1);
 }
 

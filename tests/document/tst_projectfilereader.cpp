@@ -5,6 +5,7 @@
 #include "exporterregistry.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "guardedfifo.h"
 #include "projectbytes.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
@@ -12,6 +13,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -363,7 +365,7 @@ void TestProjectFileReader::reportsBrokenFiles_data()
     QTest::addColumn<bool>("doesNotExist");
 
     const QString unknownFormat = text("Unknown file format in %1");
-    const QString damaged = text("Can't read file: The data is incomplete or damaged");
+    const QString damaged = text("Can't read file %1: The data is incomplete or damaged");
     const auto header
         = [](quint32 version) { return ProjectBytes().u32(ProjectBytes::VLTR).u32(version); };
     const auto v5 = [] { return version5WithOneBody(); };
@@ -529,19 +531,33 @@ void TestProjectFileReader::reportsBrokenFiles()
 void TestProjectFileReader::reportsFilesThatDoNotOpen_data()
 {
     QTest::addColumn<QString>("relative");
-    QTest::newRow("missing file") << text("missing.vwb");
-    QTest::newRow("folder") << text("images");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << text("missing.vwb") << text("No such file or directory");
+    QTest::newRow("folder") << text("images") << text("it is a folder");
+    QTest::newRow("FIFO") << text("fifo.vwb") << text("it is not a regular file");
+    QTest::newRow("unreadable file") << text("unreadable.vwb") << text("Permission denied");
 }
 
+// Opening a FIFO would wait for a writer: it is refused before it is opened.
 void TestProjectFileReader::reportsFilesThatDoNotOpen()
 {
     QFETCH(QString, relative);
+    QFETCH(QString, reason);
     const QString path = projectPath(relative);
+    std::unique_ptr<GuardedFifo> fifo;
+    if (relative == text("fifo.vwb")) {
+        fifo = std::make_unique<GuardedFifo>(path, std::chrono::seconds(5));
+        QVERIFY(fifo->isReady());
+    } else if (relative == text("unreadable.vwb")) {
+        if (geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        QVERIFY(QFile::setPermissions(writeProject(QByteArray(), relative), QFile::WriteOwner));
+    }
     try {
         std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
         QFAIL("no error raised");
     } catch (const Error &error) {
-        QCOMPARE(error.toString(), text("Failed to open file %1").arg(path));
+        QCOMPARE(error.toString(), text("Failed to open file %1: %2").arg(path, reason));
     }
 }
 

@@ -622,9 +622,10 @@ void TestGApplication::networkTasksAfterTheLaunch()
     GSettings().setAutoUpdatesEnabled(true);
 }
 
+// The texts as shown: a single "&" of a file name would mark a shortcut.
 void TestGApplication::windowMenuListsTheWindows()
 {
-    makeWindow("a.vwb");
+    makeWindow("R&D.vwb");
     TestWindow *untitled = makeWindow("");
     QApplication::setActiveWindow(untitled);
     QMenu *menu = application()->windowMenu();
@@ -633,11 +634,11 @@ void TestGApplication::windowMenuListsTheWindows()
     QStringList texts;
     QList<bool> checked;
     for (QAction *action : menu->actions()) {
-        texts << action->text();
+        texts << action->iconText();
         checked << action->isChecked();
     }
     QCOMPARE(texts,
-             QStringList({"untitled document", m_dir->filePath("a.vwb"), "untitled document"}));
+             QStringList({"untitled document", m_dir->filePath("R&D.vwb"), "untitled document"}));
     QCOMPARE(checked, QList<bool>({false, false, true}));
 }
 

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void equalNamesInTwoFoldersAreToldApart();
     void triggeredEntryLoadsItsFile();
     void suffixFilterAndClear();
+    void menuShowsFileNamesLiterally();
     void startPageShowsFileNamesLiterally();
     void startPageLinkColour_data();
     void startPageLinkColour();
@@ -239,6 +240,15 @@ void TestGRecentFiles::suffixFilterAndClear()
     QCOMPARE(shownPaths(), QStringList());
     QCOMPARE(GSettings().recentFileList(), QStringList());
     QCOMPARE(refreshed.count(), 2);
+}
+
+// A single "&" of a menu text would mark a shortcut and vanish.
+void TestGRecentFiles::menuShowsFileNamesLiterally()
+{
+    const QString name = QStringLiteral("R&D && more.vwb");
+    provider()->addFile(touch(name));
+    QCOMPARE(provider()->displayNames(), QStringList {name});
+    QCOMPARE(provider()->actions().first()->iconText(), name);
 }
 
 void TestGRecentFiles::startPageShowsFileNamesLiterally()

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +64,11 @@ private Q_SLOTS:
     void saveFileKeepsOldFileOnFailure_data();
     void saveFileKeepsOldFileOnFailure();
     void saveFileFailsWhenParentIsAFile();
+    void saveFileTakesNamesAtTheLengthLimit_data();
+    void saveFileTakesNamesAtTheLengthLimit();
+    void saveFileKeepsOwnerAndMode_data();
+    void saveFileKeepsOwnerAndMode();
+    void saveFileReplacesTheFileALinkNames();
     void savingOnAFullDiskKeepsTheOldFile_data();
     void savingOnAFullDiskKeepsTheOldFile();
     void textSaveStreamWritesTheWholeEncoding_data();
@@ -229,6 +235,78 @@ void TestFileTools::saveFileFailsWhenParentIsAFile()
     QVERIFY2(message.startsWith(QStringLiteral("Failed to write %1: ").arg(target)),
              qPrintable(message));
     QCOMPARE(contentOf(path("plain")), QByteArray("x"));
+}
+
+// The temporary file's name must not grow with the target's.
+void TestFileTools::saveFileTakesNamesAtTheLengthLimit_data()
+{
+    QTest::addColumn<int>("nameBytes");
+    QTest::addColumn<bool>("replaces");
+    QTest::newRow("249 bytes, replaced") << 249 << true;
+    QTest::newRow("255 bytes, replaced") << 255 << true;
+    QTest::newRow("255 bytes, new") << 255 << false;
+}
+
+void TestFileTools::saveFileTakesNamesAtTheLengthLimit()
+{
+    QFETCH(int, nameBytes);
+    QFETCH(bool, replaces);
+    const QString name = QString(nameBytes - 4, QLatin1Char('n')) + QStringLiteral(".vwb");
+    const QString target = path(name);
+    if (replaces)
+        putFile(target, "old");
+
+    QCOMPARE(errorOf([&] { FileTools::saveFile(target, "new"); }), QStringLiteral("no error"));
+    QCOMPARE(contentOf(target), QByteArray("new"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {name});
+}
+
+void TestFileTools::saveFileKeepsOwnerAndMode_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::newRow("group-writable") << 0664u << false;
+    QTest::newRow("read-only") << 0444u << false;
+    QTest::newRow("set-group-id") << 02750u << false;
+    QTest::newRow("set-user-id and sticky") << 05700u << false;
+    QTest::newRow("another owner and group") << 0640u << true;
+    QTest::newRow("another owner, set-id bits") << 06755u << true;
+}
+
+// Only the superuser writes a read-only file or gives a file away.
+void TestFileTools::saveFileKeepsOwnerAndMode()
+{
+    QFETCH(uint, mode);
+    QFETCH(bool, otherOwner);
+    if (geteuid() != 0 && (otherOwner || !(mode & S_IWUSR)))
+        QSKIP("needs the superuser");
+    const QString target = path("kept.vwb");
+    putFile(target, "old");
+    const QByteArray encoded = QFile::encodeName(target);
+    const uid_t owner = otherOwner ? 4321 : geteuid();
+    const gid_t group = otherOwner ? 4322 : getegid();
+    QCOMPARE(chown(encoded.constData(), owner, group), 0);
+    QCOMPARE(chmod(encoded.constData(), mode), 0);
+
+    FileTools::saveFile(target, "new");
+
+    struct stat saved;
+    QCOMPARE(stat(encoded.constData(), &saved), 0);
+    QCOMPARE(contentOf(target), QByteArray("new"));
+    QCOMPARE(uint(saved.st_mode & 07777), mode);
+    QCOMPARE(saved.st_uid, owner);
+    QCOMPARE(saved.st_gid, group);
+}
+
+void TestFileTools::saveFileReplacesTheFileALinkNames()
+{
+    putFile(path("real.vwb"), "old");
+    QVERIFY(QFile::link(path("real.vwb"), path("link.vwb")));
+    FileTools::saveFile(path("link.vwb"), "new");
+    QVERIFY(QFileInfo(path("link.vwb")).isSymLink());
+    QCOMPARE(contentOf(path("real.vwb")), QByteArray("new"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList({"link.vwb", "real.vwb"}));
 }
 
 // A disk with a page left takes part of a write and then fails it, which

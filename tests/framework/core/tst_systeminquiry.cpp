@@ -52,6 +52,19 @@ public:
     unsigned int memorySize() const override { return 1024; }
 };
 
+// Answers of its own where the base class has one.
+class PackagedInquiry : public FixedInquiry
+{
+public:
+    QString packaging() const override { return QStringLiteral("flatpak"); }
+    QString cpuArchitecture(bool *flag = nullptr) const override
+    {
+        if (flag)
+            *flag = true;
+        return QStringLiteral("arm");
+    }
+};
+
 } // namespace
 
 class TestSystemInquiry : public QObject
@@ -78,6 +91,7 @@ private Q_SLOTS:
     void cpuTypeForArchitecture();
     void cpuArchitectureFollowsTheBuild();
     void instanceCanBeReplaced();
+    void otherNamesGiveTheSameAnswers();
 
 private:
     QString root() const { return dir->path(); }
@@ -409,6 +423,18 @@ void TestSystemInquiry::instanceCanBeReplaced()
     QVERIFY(dynamic_cast<SystemInquiryLinux *>(linux));
     QCOMPARE(SystemInquiry::instance(), linux);
     SystemInquiry::setInstance(nullptr);
+}
+
+void TestSystemInquiry::otherNamesGiveTheSameAnswers()
+{
+    const PackagedInquiry packaged;
+    const SystemInquiry &inquiry = packaged;
+    QCOMPARE(inquiry.systemMemory(), 1024);
+    QCOMPARE(inquiry.environment(), QStringLiteral("flatpak"));
+    QCOMPARE(inquiry.cpuType(), QStringLiteral("arm"));
+    bool flag = false;
+    QCOMPARE(inquiry.cpuType(&flag), QStringLiteral("arm"));
+    QVERIFY(flag);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestSystemInquiry)

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void gpuInfoIsKnownByNameFromTheStart();
     void analyticsUrl_data();
     void analyticsUrl();
     void defaultBuildSendsNothing();
@@ -129,6 +130,13 @@ Metrics *TestMetrics::start(bool consent, const QString &id)
 bool TestMetrics::receive(int count)
 {
     return settledRecords(m_server, count).size() == count;
+}
+
+// No GPU facts are gathered in this program.
+void TestMetrics::gpuInfoIsKnownByNameFromTheStart()
+{
+    start(false, QString());
+    QVERIFY(QMetaType::type("GpuInfo") != QMetaType::UnknownType);
 }
 
 void TestMetrics::analyticsUrl_data()

@@ -89,7 +89,7 @@ private Q_SLOTS:
     void rowLabelIsText();
     void rowLabelsFitAtTheSmallestSize_data();
     void rowLabelsFitAtTheSmallestSize();
-    void newBitCountRebuildsEveryRow();
+    void newBitCountLeavesBuiltWidgetsAlone();
 };
 
 void TestGBitEditor::producedValuesStayWithinTheBitCount_data()
@@ -318,39 +318,37 @@ void TestGBitEditor::rowLabelsFitAtTheSmallestSize()
     QCOMPARE(clippedTexts(&editor), QStringList());
 }
 
-void TestGBitEditor::newBitCountRebuildsEveryRow()
+// The count holds for what comes later; what is built keeps its widgets.
+void TestGBitEditor::newBitCountLeavesBuiltWidgetsAlone()
 {
     Fixture f(16);
-    f.editor.setRowLabel(1, QStringLiteral("mask"));
     f.editor.setLabels({QStringLiteral("ground"), QStringLiteral("player")});
     f.editor.setValue(0, 0x1234u);
+    QLineEdit *hex = f.editor.hexEdit(0);
     f.values.clear();
 
-    f.editor.setBitCount(8);
-    QCOMPARE(f.editor.bitCount(), 8);
-    QCOMPARE(f.editor.rowCount(), 2);
-    QCOMPARE(f.editor.findChildren<QCheckBox *>().size(), 2 * 8);
-    QCOMPARE(f.editor.findChildren<QLineEdit *>().size(), 8 + 2);
-    QCOMPARE(f.editor.getValueFromBoxes(0), 0x34u);
-    QCOMPARE(f.editor.hexEdit(0)->text(), QStringLiteral("34"));
-    QCOMPARE(f.editor.hexEdit(1)->text(), QString());
-    QCOMPARE(f.editor.bitNameEdit(1)->text(), QStringLiteral("player"));
-    const QList<QLabel *> labels = f.editor.findChildren<QLabel *>();
-    QVERIFY(std::any_of(labels.begin(), labels.end(),
-                        [](QLabel *label) { return label->text() == QStringLiteral("mask"); }));
-    QVERIFY(f.values.isEmpty());
-
-    f.button(1, QStringLiteral("All"))->click();
-    QCOMPARE(announcedValues(f.values, 1), QList<uint>({0xFFu}));
-    f.type(1, QStringLiteral("1ff"));
-    QCOMPARE(f.editor.hexEdit(1)->text(), QStringLiteral("1f"));
-
     f.editor.setBitCount(32);
-    QCOMPARE(f.editor.getValueFromBoxes(0), 0x34u);
-    QCOMPARE(f.editor.hexEdit(0)->text(), QStringLiteral("00000034"));
-    QCOMPARE(f.editor.bitNameEdit(31)->text(), QStringLiteral("bit_31"));
-    f.editor.setBitCount(33);
     QCOMPARE(f.editor.bitCount(), 32);
+    QCOMPARE(f.editor.findChildren<QCheckBox *>().size(), 2 * 16);
+    QCOMPARE(f.editor.hexEdit(0), hex);
+    QCOMPARE(hex->text(), QStringLiteral("1234"));
+    QCOMPARE(f.editor.getValueFromBoxes(0), 0x1234u);
+    QVERIFY(f.values.isEmpty());
+    f.editor.setLabels({QStringLiteral("ground")});
+    QCOMPARE(f.editor.bitNameEdit(0)->text(), QStringLiteral("ground"));
+    QCOMPARE(f.editor.bitNameEdit(15)->text(), QStringLiteral("bit_15"));
+
+    f.editor.addRow();
+    QCOMPARE(f.editor.findChildren<QCheckBox *>().size(), 2 * 16 + 32);
+    f.button(2, QStringLiteral("All"))->click();
+    QCOMPARE(announcedValues(f.values, 2), QList<uint>({0xFFFFFFFFu}));
+
+    f.editor.setBitCount(8);
+    f.editor.setLabels({QStringLiteral("a"), QStringLiteral("b")});
+    QCOMPARE(f.editor.bitNameEdit(1)->text(), QStringLiteral("b"));
+    QCOMPARE(f.editor.bitNameEdit(15)->text(), QStringLiteral("bit_15"));
+    f.editor.setBitCount(33);
+    QCOMPARE(f.editor.bitCount(), 8);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGBitEditor)

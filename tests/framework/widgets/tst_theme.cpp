@@ -33,6 +33,7 @@ private Q_SLOTS:
     void switchInstallsTheModesPaletteFirst();
     void darkPaletteHighlightTextFollowsLuminance_data();
     void darkPaletteHighlightTextFollowsLuminance();
+    void secondApplicationFollowsASwitch();
     void secondInitChangesNothing();
     void validatingTextColoursFollowASwitch_data();
     void validatingTextColoursFollowASwitch();
@@ -328,6 +329,14 @@ void TestTheme::validatingTextColoursFollowASwitch()
     QCOMPARE(shown->palette().color(QPalette::Active, QPalette::Text), flipped);
 }
 
+void TestTheme::secondApplicationFollowsASwitch()
+{
+    setScheme(Scheme::Dark);
+    QVERIFY(themeIsDark());
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(50, 50, 50));
+    QCOMPARE(m_applicationSheets, 1);
+}
+
 void TestTheme::secondInitChangesNothing()
 {
     const QString sheet = qApp->styleSheet();
@@ -337,5 +346,18 @@ void TestTheme::secondInitChangesNothing()
     QCOMPARE(m_applicationSheets, 1);
 }
 
-VELTRANE_TEST_WIDGETS_MAIN(TestTheme)
+// A first application object had the theme, followed a switch and is gone;
+// the tests run on a second one, which must follow switches of its own.
+int main(int argc, char *argv[])
+{
+    isolateTestEnvironment();
+    {
+        QApplication first(argc, argv);
+        initApplicationTheme(&first, toolTipAndMenuStyleSheet);
+        setScheme(Scheme::Dark);
+    }
+    QApplication app(argc, argv);
+    TestTheme test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_theme.moc"
