@@ -5,6 +5,7 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "guardedtemplateloader.h"
+#include "renderbudget.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -21,9 +22,12 @@
 #include <QTextStream>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 namespace {
+
+std::atomic<qint64> renderBudgetCharacters {Publisher::defaultRenderBudget};
 
 bool hasControlCharacter(const QString &text)
 {
@@ -141,15 +145,29 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
         Grantlee::Context context;
         context.insert(QStringLiteral("global"), data);
         context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-        Grantlee::OutputStream stream(output);
+        RenderBudget budget(output, renderBudget(),
+                            tr("Exporter error: template %1 writes more than %2 characters")
+                                .arg(exporter->templateFileName())
+                                .arg(renderBudget()));
+        Grantlee::OutputStream stream(budget.stream());
         exporterTemplate->render(&stream, &context);
         failOnRefusal(*loader);
         if (exporterTemplate->error())
             fail(target, exporterTemplate->errorString());
-        output->flush();
+        budget.flush();
     }
     QThreadPool::globalInstance()->start(
         new TemplateDataRelease(std::move(polygons), std::move(data)));
+}
+
+void Publisher::setRenderBudget(qint64 characters)
+{
+    renderBudgetCharacters = characters;
+}
+
+qint64 Publisher::renderBudget()
+{
+    return renderBudgetCharacters;
 }
 
 void Publisher::writeSplitOutput(const QString &folder, const QString &text)

@@ -24,9 +24,14 @@ class Publisher
     Q_DECLARE_TR_FUNCTIONS(Publisher)
 
 public:
+    // Far above what any honest exporter writes, and still within memory:
+    // a multi-file exporter's text is held whole before it is split.
+    static constexpr qint64 defaultRenderBudget = 256 * 1024 * 1024;
+
     // Throws Error when the document has no exporter or the target is empty,
-    // the template fails to load or render, includes itself or nests too
-    // deep, or a file cannot be written.
+    // the template fails to load or render, includes itself, nests too deep
+    // or writes more characters than the render budget, or a file cannot be
+    // written.
     static void publish(const QString &target, const ElementListModel *document,
                         DecompositionThreads threads = DecompositionThreads::GlobalPool);
     // The same with the convex pieces and hulls of the bodies that joined the
@@ -39,6 +44,10 @@ public:
     // unsafe, or a file cannot be written; the files written before the
     // failure stay.
     static void writeSplitOutput(const QString &folder, const QString &text);
+    // The characters one render may write, for every publish from now on;
+    // tests make it small.
+    static void setRenderBudget(qint64 characters);
+    static qint64 renderBudget();
 
 private:
     struct Piece

@@ -87,6 +87,20 @@ Files includeChain(int count)
     return files;
 }
 
+// Templates f1.txt to f<depth>.txt, each including the next twice; the last
+// writes "x", so f1.txt writes 2^(depth - 1) characters.
+Files includeFanOut(int depth)
+{
+    Files files;
+    for (int i = 1; i < depth; ++i)
+        files.insert(QStringLiteral("f%1.txt").arg(i),
+                     QStringLiteral("{% include \"f%1.txt\" %}{% include \"f%1.txt\" %}")
+                         .arg(i + 1)
+                         .toUtf8());
+    files.insert(QStringLiteral("f%1.txt").arg(depth), "x");
+    return files;
+}
+
 } // namespace
 
 class TestPublisher : public QObject
@@ -112,6 +126,8 @@ private Q_SLOTS:
     void publishingIntoAMissingFolder();
     void templatesNestingThemselvesAreRefused_data();
     void templatesNestingThemselvesAreRefused();
+    void renderingStopsAtTheBudget_data();
+    void renderingStopsAtTheBudget();
     void floatValuesPublishTheirShortestText_data();
     void floatValuesPublishTheirShortestText();
     void parameterValuesTakeTheirDeclaredType_data();
@@ -487,6 +503,44 @@ void TestPublisher::templatesNestingThemselvesAreRefused()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
 
+// A budget of 1000 characters; an empty message for a publish that must
+// succeed with that many characters.
+void TestPublisher::renderingStopsAtTheBudget_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<Files>("otherTemplates");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("characters");
+
+    const QString spent
+        = QStringLiteral("Exporter error: template t.txt writes more than 1000 characters");
+    const QString tenTimes = QStringLiteral("{% range 10 as i %}%1{% endrange %}");
+    QTest::newRow("includes fanning out") << "{% include \"f1.txt\" %}" << includeFanOut(11)
+                                          << spent << 0;
+    QTest::newRow("nested loops") << tenTimes.arg(tenTimes.arg(tenTimes.arg("xy"))) << Files()
+                                  << spent << 0;
+    QTest::newRow("up to the budget") << tenTimes.arg(tenTimes.arg(tenTimes.arg("x"))) << Files()
+                                      << QString() << 1000;
+}
+
+void TestPublisher::renderingStopsAtTheBudget()
+{
+    QFETCH(QString, templateText);
+    QFETCH(Files, otherTemplates);
+    QFETCH(QString, message);
+    QFETCH(int, characters);
+
+    Publisher::setRenderBudget(1000);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    for (auto it = otherTemplates.cbegin(); it != otherTemplates.cend(); ++it)
+        writeText(exporter->folder() + QLatin1Char('/') + it.key(), it.value());
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    QCOMPARE(publishOverOld(target, exporter.get()), message);
+    QCOMPARE(readAll(target), message.isEmpty() ? QByteArray(characters, 'x') : QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+}
+
 // The file's folder is made only once the text is complete.
 void TestPublisher::publishingIntoAMissingFolder()
 {
@@ -676,6 +730,7 @@ void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
 
 void TestPublisher::cleanup()
 {
+    Publisher::setRenderBudget(Publisher::defaultRenderBudget);
     QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
 }
 
