@@ -16,6 +16,7 @@
 #include <grantlee/template.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRunnable>
@@ -23,7 +24,9 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -80,22 +83,39 @@ void Publisher::publish(const QString &target, const ElementListModel *document,
 {
     checkPublishable(target, document);
     if (document->exporter()->multiFileMode()) {
+        checkFolderTakesFiles(target, target);
         writeSplitOutput(target, renderedText(target, document, std::move(polygons)));
         return;
     }
-    // The text goes to the file while it is rendered. Where the file cannot
-    // be opened yet (its folder is missing, say), it is rendered first and
-    // written afterwards, so that a failing template still touches nothing
-    // and a failing write reports as always.
+    checkFolderTakesFiles(target, QFileInfo(target).absolutePath());
+    // The text goes to the file while it is rendered. Where the folder is
+    // still missing, it is rendered first and the folder made afterwards, so
+    // that a failing template still touches nothing.
     if (QFileInfo(target).absoluteDir().exists()) {
         TextSaveStream output(target);
-        if (output.isOpen()) {
-            renderTemplate(target, document, std::move(polygons), output.stream());
+        // A file that cannot be opened fails here, before anything is rendered.
+        if (!output.isOpen())
             output.commit();
-            return;
-        }
+        renderTemplate(target, document, std::move(polygons), output.stream());
+        output.commit();
+        return;
     }
     FileTools::saveFile(target, renderedText(target, document, std::move(polygons)).toUtf8());
+}
+
+// The folder, or the nearest of its ancestors that exists where it is still
+// to be made, must be a folder that takes new files: a render can take long
+// and the text a lot of memory, which a write that is bound to fail need not
+// cost.
+void Publisher::checkFolderTakesFiles(const QString &target, const QString &folder)
+{
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo::exists(existing))
+        existing = QFileInfo(existing).absolutePath();
+    if (!QFileInfo(existing).isDir())
+        fail(target, qt_error_string(ENOTDIR));
+    if (::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0)
+        fail(target, qt_error_string(errno));
 }
 
 void Publisher::checkPublishable(const QString &target, const ElementListModel *document)

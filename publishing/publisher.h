@@ -57,6 +57,7 @@ private:
     };
 
     static void checkPublishable(const QString &target, const ElementListModel *document);
+    static void checkFolderTakesFiles(const QString &target, const QString &folder);
     static QString renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons);
     static void renderTemplate(const QString &target, const ElementListModel *document,

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void templatesNestingThemselvesAreRefused();
     void renderingStopsAtTheBudget_data();
     void renderingStopsAtTheBudget();
+    void unwritableTargetFailsBeforeRendering_data();
+    void unwritableTargetFailsBeforeRendering();
     void floatValuesPublishTheirShortestText_data();
     void floatValuesPublishTheirShortestText();
     void parameterValuesTakeTheirDeclaredType_data();
@@ -539,6 +541,59 @@ void TestPublisher::renderingStopsAtTheBudget()
     QCOMPARE(publishOverOld(target, exporter.get()), message);
     QCOMPARE(readAll(target), message.isEmpty() ? QByteArray(characters, 'x') : QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+}
+
+// The target of a template that would write past the budget: its reason
+// comes first. "plain" is a regular file, "ro" a read-only one.
+void TestPublisher::unwritableTargetFailsBeforeRendering_data()
+{
+    QTest::addColumn<bool>("multiFile");
+    QTest::addColumn<QString>("targetName");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("file where a folder should be") << false << "plain/a.json"
+                                                   << "Not a directory";
+    QTest::newRow("file two folders below a file") << false << "plain/new/a.json"
+                                                   << "Not a directory";
+    QTest::newRow("folder where the file should be") << false << "folder"
+                                                     << "Filename refers to a directory";
+    QTest::newRow("read-only file") << false << "ro" << "Permission denied";
+    QTest::newRow("output folder below a file") << true << "plain/out" << "Not a directory";
+}
+
+void TestPublisher::unwritableTargetFailsBeforeRendering()
+{
+    QFETCH(bool, multiFile);
+    QFETCH(QString, targetName);
+    QFETCH(QString, reason);
+    if (targetName == QLatin1String("ro") && geteuid() == 0)
+        QSKIP("a read-only file does not stop the superuser");
+
+    Publisher::setRenderBudget(1000);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path() + QStringLiteral("/exporters"), QStringLiteral("{% include \"f1.txt\" %}"),
+        multiFile ? QStringLiteral("<multiFileMode>true</multiFileMode>") : QString());
+    const Files fanOut = includeFanOut(11);
+    for (auto it = fanOut.cbegin(); it != fanOut.cend(); ++it)
+        writeText(exporter->folder() + QLatin1Char('/') + it.key(), it.value());
+    writeText(dir.filePath(QStringLiteral("plain")), "plain");
+    writeText(dir.filePath(QStringLiteral("ro")), "old");
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString target = dir.filePath(targetName);
+    try {
+        Publisher::publish(target, &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), QStringLiteral("Failed to write %1: %2").arg(target, reason));
+    }
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("ro"))), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"plain", "ro"}));
 }
 
 // The file's folder is made only once the text is complete.
