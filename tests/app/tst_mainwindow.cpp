@@ -21,6 +21,7 @@
 #include "mainwindow.h"
 #include "metrics.h"
 #include "projectfilewriter.h"
+#include "publisher.h"
 #include "shapeeditor.h"
 #include "sidebar.h"
 #include "testapplication.h"
@@ -231,8 +232,8 @@ private Q_SLOTS:
     void publishAsSuggestion();
     void undoingTheTargetKeepsTheSetting();
     void publisherFailureShowsOneBox();
-    void templateIncludingItselfKeepsTheDocument_data();
-    void templateIncludingItselfKeepsTheDocument();
+    void failingTemplateKeepsTheDocument_data();
+    void failingTemplateKeepsTheDocument();
     void failedSaveKeepsTheProject_data();
     void failedSaveKeepsTheProject();
     void boxesShowFileTextAsTyped_data();
@@ -868,16 +869,25 @@ void TestMainWindow::publisherFailureShowsOneBox()
     QCOMPARE(m_publishEvents.size(), 1);
 }
 
-void TestMainWindow::templateIncludingItselfKeepsTheDocument_data()
+// The render budget is 1000 characters.
+void TestMainWindow::failingTemplateKeepsTheDocument_data()
 {
     QTest::addColumn<QString>("templateText");
-    QTest::newRow("include") << "{% include \"t.txt\" %}";
-    QTest::newRow("extends") << "{% extends \"t.txt\" %}";
+    QTest::addColumn<QString>("message");
+    const QString itself = QStringLiteral("Exporter error: template t.txt includes itself");
+    QTest::newRow("include") << "{% include \"t.txt\" %}" << itself;
+    QTest::newRow("extends") << "{% extends \"t.txt\" %}" << itself;
+    QTest::newRow("past the render budget")
+        << "{% range 1001 as i %}x{% endrange %}"
+        << "Exporter error: template t.txt writes more than 1000 characters";
+    // Qt refuses a text of two billion characters with std::bad_alloc.
+    QTest::newRow("out of memory") << "{{ \"x\"|ljust:2000000000 }}" << "Out of memory";
 }
 
-void TestMainWindow::templateIncludingItselfKeepsTheDocument()
+void TestMainWindow::failingTemplateKeepsTheDocument()
 {
     QFETCH(QString, templateText);
+    QFETCH(QString, message);
     const QString folder = ExporterFolder::write(
         path(QStringLiteral("exporters")), QStringLiteral("looping"),
         ExporterFolder::description(QStringLiteral("<name>looping</name><template>t.txt</template>"
@@ -893,11 +903,11 @@ void TestMainWindow::templateIncludingItselfKeepsTheDocument()
     document->setExporter(looping.get());
     document->setModified(true);
 
+    Publisher::setRenderBudget(1000);
     ModalRecorder modals;
     window->publish();
-    QCOMPARE(modals.seen,
-             QStringList {
-                 QStringLiteral("Publish failed: Exporter error: template t.txt includes itself")});
+    Publisher::setRenderBudget(Publisher::defaultRenderBudget);
+    QCOMPARE(modals.seen, QStringList {QStringLiteral("Publish failed: ") + message});
     QCOMPARE(window->model(), document);
     QCOMPARE(document->rowCount(), 2);
     QVERIFY(document->isModified());
