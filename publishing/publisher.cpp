@@ -5,7 +5,7 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "guardedtemplateloader.h"
-#include "renderbudget.h"
+#include "limitedtextoutput.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -23,14 +23,11 @@
 #include <QTextStream>
 #include <QThreadPool>
 
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <unistd.h>
 
 namespace {
-
-std::atomic<qint64> renderBudgetCharacters {Publisher::defaultRenderBudget};
 
 bool hasControlCharacter(const QString &text)
 {
@@ -144,6 +141,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
     Grantlee::Engine engine;
     auto loader = QSharedPointer<GuardedTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});
+    loader->setLoadLimit(s_renderBudget.templateLoads);
     engine.addTemplateLoader(loader);
     const QString applicationDir = QCoreApplication::applicationDirPath();
     engine.addPluginPath(exporter->folder());
@@ -165,29 +163,27 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
         Grantlee::Context context;
         context.insert(QStringLiteral("global"), data);
         context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-        RenderBudget budget(output, renderBudget(),
-                            tr("Exporter error: template %1 writes more than %2 characters")
-                                .arg(exporter->templateFileName())
-                                .arg(renderBudget()));
-        Grantlee::OutputStream stream(budget.stream());
+        LimitedTextOutput limited(
+            output, s_renderBudget.characters,
+            tr("Exporter error: template %1 writes more than %2 characters")
+                .arg(replaceControlCharacters(exporter->templateFileName(), QLatin1Char('?')))
+                .arg(s_renderBudget.characters));
+        Grantlee::OutputStream stream(limited.stream());
         exporterTemplate->render(&stream, &context);
         failOnRefusal(*loader);
         if (exporterTemplate->error())
             fail(target, exporterTemplate->errorString());
-        budget.flush();
+        limited.flush();
     }
     QThreadPool::globalInstance()->start(
         new TemplateDataRelease(std::move(polygons), std::move(data)));
 }
 
-void Publisher::setRenderBudget(qint64 characters)
-{
-    renderBudgetCharacters = characters;
-}
+Publisher::RenderBudget Publisher::s_renderBudget;
 
-qint64 Publisher::renderBudget()
+void Publisher::setRenderBudget(const RenderBudget &budget)
 {
-    return renderBudgetCharacters;
+    s_renderBudget = budget;
 }
 
 void Publisher::writeSplitOutput(const QString &folder, const QString &text)

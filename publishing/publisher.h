@@ -24,14 +24,21 @@ class Publisher
     Q_DECLARE_TR_FUNCTIONS(Publisher)
 
 public:
-    // Far above what any honest exporter writes, and still within memory:
-    // a multi-file exporter's text is held whole before it is split.
-    static constexpr qint64 defaultRenderBudget = 256 * 1024 * 1024;
+    // What one render may do before it is stopped: far above what any honest
+    // exporter needs, and still within memory and seconds.
+    struct RenderBudget
+    {
+        // Characters written; a multi-file exporter's text is held whole
+        // before it is split.
+        qint64 characters = 256 * 1024 * 1024;
+        // Templates loaded by includes and extends, each read and parsed
+        // afresh; a fan-out of includes may write nothing at all.
+        int templateLoads = 100000;
+    };
 
     // Throws Error when the document has no exporter or the target is empty,
     // the template fails to load or render, includes itself, nests too deep
-    // or writes more characters than the render budget, or a file cannot be
-    // written.
+    // or goes beyond the render budget, or a file cannot be written.
     static void publish(const QString &target, const ElementListModel *document,
                         DecompositionThreads threads = DecompositionThreads::GlobalPool);
     // The same with the convex pieces and hulls of the bodies that joined the
@@ -44,10 +51,10 @@ public:
     // unsafe, or a file cannot be written; the files written before the
     // failure stay.
     static void writeSplitOutput(const QString &folder, const QString &text);
-    // The characters one render may write, for every publish from now on;
-    // tests make it small.
-    static void setRenderBudget(qint64 characters);
-    static qint64 renderBudget();
+    // The budget of every render from now on; tests make it small. Not to be
+    // changed while a publish runs.
+    static void setRenderBudget(const RenderBudget &budget);
+    static RenderBudget renderBudget() { return s_renderBudget; }
 
 private:
     struct Piece
@@ -68,4 +75,6 @@ private:
     static void writePiece(const QString &folder, const Piece &piece);
     static void failOnRefusal(const GuardedTemplateLoader &loader);
     [[noreturn]] static void fail(const QString &target, const QString &reason);
+
+    static RenderBudget s_renderBudget;
 };

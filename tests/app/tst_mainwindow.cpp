@@ -869,7 +869,7 @@ void TestMainWindow::publisherFailureShowsOneBox()
     QCOMPARE(m_publishEvents.size(), 1);
 }
 
-// The render budget is 1000 characters.
+// The render budget is 1000 characters and as many template loads.
 void TestMainWindow::failingTemplateKeepsTheDocument_data()
 {
     QTest::addColumn<QString>("templateText");
@@ -903,10 +903,10 @@ void TestMainWindow::failingTemplateKeepsTheDocument()
     document->setExporter(looping.get());
     document->setModified(true);
 
-    Publisher::setRenderBudget(1000);
+    Publisher::setRenderBudget({1000, 1000});
     ModalRecorder modals;
     window->publish();
-    Publisher::setRenderBudget(Publisher::defaultRenderBudget);
+    Publisher::setRenderBudget(Publisher::RenderBudget());
     QCOMPARE(modals.seen, QStringList {QStringLiteral("Publish failed: ") + message});
     QCOMPARE(window->model(), document);
     QCOMPARE(document->rowCount(), 2);

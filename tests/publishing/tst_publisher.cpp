@@ -87,9 +87,10 @@ Files includeChain(int count)
     return files;
 }
 
-// Templates f1.txt to f<depth>.txt, each including the next twice; the last
-// writes "x", so f1.txt writes 2^(depth - 1) characters.
-Files includeFanOut(int depth)
+// Templates f1.txt to f<depth>.txt, each including the next twice, and the
+// last writing the text: f1.txt loads 2^depth - 2 others and writes the text
+// 2^(depth - 1) times.
+Files includeFanOut(int depth, const QByteArray &text)
 {
     Files files;
     for (int i = 1; i < depth; ++i)
@@ -97,7 +98,7 @@ Files includeFanOut(int depth)
                      QStringLiteral("{% include \"f%1.txt\" %}{% include \"f%1.txt\" %}")
                          .arg(i + 1)
                          .toUtf8());
-    files.insert(QStringLiteral("f%1.txt").arg(depth), "x");
+    files.insert(QStringLiteral("f%1.txt").arg(depth), text);
     return files;
 }
 
@@ -505,8 +506,8 @@ void TestPublisher::templatesNestingThemselvesAreRefused()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
 
-// A budget of 1000 characters; an empty message for a publish that must
-// succeed with that many characters.
+// A budget of 1000 characters and 3000 template loads; an empty message for
+// a publish that must succeed with that many characters.
 void TestPublisher::renderingStopsAtTheBudget_data()
 {
     QTest::addColumn<QString>("templateText");
@@ -514,15 +515,21 @@ void TestPublisher::renderingStopsAtTheBudget_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("characters");
 
-    const QString spent
+    const QString written
         = QStringLiteral("Exporter error: template t.txt writes more than 1000 characters");
+    const QString loaded
+        = QStringLiteral("Exporter error: template t.txt loads templates more than 3000 times");
     const QString tenTimes = QStringLiteral("{% range 10 as i %}%1{% endrange %}");
-    QTest::newRow("includes fanning out") << "{% include \"f1.txt\" %}" << includeFanOut(11)
-                                          << spent << 0;
+    const QString fanOut = QStringLiteral("{% include \"f1.txt\" %}");
+    QTest::newRow("includes fanning out") << fanOut << includeFanOut(11, "x") << written << 0;
+    QTest::newRow("includes fanning out without text")
+        << fanOut << includeFanOut(12, "") << loaded << 0;
     QTest::newRow("nested loops") << tenTimes.arg(tenTimes.arg(tenTimes.arg("xy"))) << Files()
-                                  << spent << 0;
-    QTest::newRow("up to the budget") << tenTimes.arg(tenTimes.arg(tenTimes.arg("x"))) << Files()
-                                      << QString() << 1000;
+                                  << written << 0;
+    QTest::newRow("up to the budget")
+        << tenTimes.arg(tenTimes.arg(tenTimes.arg("x"))) << Files() << QString() << 1000;
+    QTest::newRow("up to the loads") << "{% range 3000 as i %}{% include \"u.txt\" %}{% endrange %}"
+                                     << Files {{"u.txt", ""}} << QString() << 0;
 }
 
 void TestPublisher::renderingStopsAtTheBudget()
@@ -532,7 +539,7 @@ void TestPublisher::renderingStopsAtTheBudget()
     QFETCH(QString, message);
     QFETCH(int, characters);
 
-    Publisher::setRenderBudget(1000);
+    Publisher::setRenderBudget({1000, 3000});
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
     for (auto it = otherTemplates.cbegin(); it != otherTemplates.cend(); ++it)
@@ -569,12 +576,12 @@ void TestPublisher::unwritableTargetFailsBeforeRendering()
     if (targetName == QLatin1String("ro") && geteuid() == 0)
         QSKIP("a read-only file does not stop the superuser");
 
-    Publisher::setRenderBudget(1000);
+    Publisher::setRenderBudget({1000, 3000});
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(
         dir.path() + QStringLiteral("/exporters"), QStringLiteral("{% include \"f1.txt\" %}"),
         multiFile ? QStringLiteral("<multiFileMode>true</multiFileMode>") : QString());
-    const Files fanOut = includeFanOut(11);
+    const Files fanOut = includeFanOut(11, "x");
     for (auto it = fanOut.cbegin(); it != fanOut.cend(); ++it)
         writeText(exporter->folder() + QLatin1Char('/') + it.key(), it.value());
     writeText(dir.filePath(QStringLiteral("plain")), "plain");
@@ -592,8 +599,7 @@ void TestPublisher::unwritableTargetFailsBeforeRendering()
         QCOMPARE(error.toString(), QStringLiteral("Failed to write %1: %2").arg(target, reason));
     }
     QCOMPARE(readAll(dir.filePath(QStringLiteral("ro"))), QByteArray("old"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList({"plain", "ro"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plain", "ro"}));
 }
 
 // The file's folder is made only once the text is complete.
@@ -785,7 +791,7 @@ void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
 
 void TestPublisher::cleanup()
 {
-    Publisher::setRenderBudget(Publisher::defaultRenderBudget);
+    Publisher::setRenderBudget(Publisher::RenderBudget());
     QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
 }
 

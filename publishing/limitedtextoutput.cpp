@@ -1,11 +1,11 @@
-#include "renderbudget.h"
+#include "limitedtextoutput.h"
 
 #include "error.h"
 
 #include <QtEndian>
 
-RenderBudget::RenderBudget(QTextStream *target, qint64 characters, QString spentMessage)
-    : m_target(target), m_characters(characters), m_spentMessage(std::move(spentMessage))
+LimitedTextOutput::LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage)
+    : m_target(target), m_limit(limit), m_spentMessage(std::move(spentMessage))
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     m_stream.setDevice(this);
@@ -13,24 +13,24 @@ RenderBudget::RenderBudget(QTextStream *target, qint64 characters, QString spent
     m_stream.setCodec("UTF-16LE");
 }
 
-RenderBudget::~RenderBudget()
+LimitedTextOutput::~LimitedTextOutput()
 {
     m_spent = true;
     m_stream.setDevice(nullptr);
 }
 
-void RenderBudget::flush()
+void LimitedTextOutput::flush()
 {
     m_stream.flush();
     m_target->flush();
 }
 
-qint64 RenderBudget::writeData(const char *data, qint64 length)
+qint64 LimitedTextOutput::writeData(const char *data, qint64 length)
 {
     if (m_spent)
         return length;
     const qint64 characters = length / 2;
-    if (characters > m_characters - m_written) {
+    if (characters > m_limit - m_written) {
         m_spent = true;
         throw Error(m_spentMessage, QString(), -1);
     }

@@ -6,17 +6,17 @@
 
 // Sits between the template engine and a publish's output: the engine writes
 // into stream(), the text goes on to the target stream and is counted on the
-// way. The first write past the budget throws Error with the message given,
-// which ends the render wherever the engine is; the engine knows no other
-// way to stop. Later writes are dropped rather than thrown, as the engine's
-// stream hands its rest over while it is being destroyed.
-class RenderBudget : public QIODevice
+// way. The first write past the limit of characters throws Error with the
+// message given, which ends the render wherever the engine is; the engine
+// knows no other way to stop. Later writes are dropped rather than thrown,
+// as the engine's stream hands its rest over while it is being destroyed.
+class LimitedTextOutput : public QIODevice
 {
 public:
-    RenderBudget(QTextStream *target, qint64 characters, QString spentMessage);
-    ~RenderBudget() override;
-    RenderBudget(const RenderBudget &) = delete;
-    RenderBudget &operator=(const RenderBudget &) = delete;
+    LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage);
+    ~LimitedTextOutput() override;
+    LimitedTextOutput(const LimitedTextOutput &) = delete;
+    LimitedTextOutput &operator=(const LimitedTextOutput &) = delete;
 
     QTextStream *stream() { return &m_stream; }
     // Hands everything written so far on to the target and flushes it.
@@ -29,7 +29,7 @@ protected:
 
 private:
     QTextStream *m_target;
-    const qint64 m_characters;
+    const qint64 m_limit;
     const QString m_spentMessage;
     qint64 m_written = 0;
     bool m_spent = false;
