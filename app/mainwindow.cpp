@@ -305,8 +305,9 @@ void MainWindow::publish()
         showAsPlainText(box);
         box.exec();
     };
+    QList<Warning> warnings;
     try {
-        Publisher::publish(target, m_model.get());
+        warnings = Publisher::publish(target, m_model.get());
     } catch (const Error &error) {
         showFailure(error.toString());
         return;
@@ -316,6 +317,15 @@ void MainWindow::publish()
         return;
     }
     statusBar()->showMessage(QStringLiteral("Data written to \"%1\"").arg(target), 3000);
+    if (!warnings.isEmpty()) {
+        QStringList lines;
+        for (const Warning &warning : qAsConst(warnings))
+            lines.append(warning.toString());
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Published with warnings"),
+                        lines.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+        showAsPlainText(box);
+        box.exec();
+    }
 }
 
 void MainWindow::publishAs()

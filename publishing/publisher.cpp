@@ -6,6 +6,7 @@
 #include "filetools.h"
 #include "guardedtemplateloader.h"
 #include "limitedtextoutput.h"
+#include "outlineareacheck.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -68,17 +69,24 @@ private:
 
 } // namespace
 
-void Publisher::publish(const QString &target, const ElementListModel *document,
-                        DecompositionThreads threads)
+QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
+                                  DecompositionThreads threads)
 {
     checkPublishable(target, document);
-    publish(target, document, polygonTemplateData(document, threads));
+    return publish(target, document, polygonTemplateData(document, threads));
 }
 
-void Publisher::publish(const QString &target, const ElementListModel *document,
-                        std::unique_ptr<PolygonDataBatch> polygons)
+QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
+                                  std::unique_ptr<PolygonDataBatch> polygons)
 {
     checkPublishable(target, document);
+    write(target, document, std::move(polygons));
+    return OutlineAreaCheck::warnings(document);
+}
+
+void Publisher::write(const QString &target, const ElementListModel *document,
+                      std::unique_ptr<PolygonDataBatch> polygons)
+{
     if (document->exporter()->multiFileMode()) {
         checkFolderTakesFiles(target, target);
         writeSplitOutput(target, renderedText(target, document, std::move(polygons)));

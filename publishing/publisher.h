@@ -1,8 +1,10 @@
 #pragma once
 
 #include "decompositionthreads.h"
+#include "error.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -38,14 +40,16 @@ public:
 
     // Throws Error when the document has no exporter or the target is empty,
     // the template fails to load or render, includes itself, nests too deep
-    // or goes beyond the render budget, or a file cannot be written.
-    static void publish(const QString &target, const ElementListModel *document,
-                        DecompositionThreads threads = DecompositionThreads::GlobalPool);
+    // or goes beyond the render budget, or a file cannot be written. Once
+    // written, returns what the output may lack: a warning for each polygon
+    // fixture that encloses no area and so has no convex pieces.
+    static QList<Warning> publish(const QString &target, const ElementListModel *document,
+                                  DecompositionThreads threads = DecompositionThreads::GlobalPool);
     // The same with the convex pieces and hulls of the bodies that joined the
     // batch (polygonTemplateData()) as they are now; the other bodies' are
     // computed as their data is built.
-    static void publish(const QString &target, const ElementListModel *document,
-                        std::unique_ptr<PolygonDataBatch> polygons);
+    static QList<Warning> publish(const QString &target, const ElementListModel *document,
+                                  std::unique_ptr<PolygonDataBatch> polygons);
     // Lines before the first marker are dropped; a text of white space only
     // writes nothing. Throws Error when other text holds no marker, a name is
     // unsafe, or a file cannot be written; the files written before the
@@ -64,6 +68,8 @@ private:
     };
 
     static void checkPublishable(const QString &target, const ElementListModel *document);
+    static void write(const QString &target, const ElementListModel *document,
+                      std::unique_ptr<PolygonDataBatch> polygons);
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
     static QString renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons);

@@ -11,6 +11,7 @@
 #include "exportsettings.h"
 #include "filesizelimit.h"
 #include "fixture.h"
+#include "fixturepolygon.h"
 #include "gcombobox.h"
 #include "genericdoublespinbox.h"
 #include "genericparameterhelper.h"
@@ -232,6 +233,7 @@ private Q_SLOTS:
     void publishAsSuggestion();
     void undoingTheTargetKeepsTheSetting();
     void publisherFailureShowsOneBox();
+    void polygonWithoutAreaIsWarnedOfAfterWriting();
     void failingTemplateKeepsTheDocument_data();
     void failingTemplateKeepsTheDocument();
     void failedSaveKeepsTheProject_data();
@@ -867,6 +869,26 @@ void TestMainWindow::publisherFailureShowsOneBox()
     QCOMPARE(window->model()->exportFileName(), target);
     QCOMPARE(m_dialogs.size(), 0);
     QCOMPARE(m_publishEvents.size(), 1);
+}
+
+void TestMainWindow::polygonWithoutAreaIsWarnedOfAfterWriting()
+{
+    const QString target = path(QStringLiteral("out.json"));
+    MainWindow *window = newWindow(singleFileExporter, target, 1);
+    Element *body = window->model()->element(0);
+    auto *line = new FixturePolygon(body);
+    line->setPolygon(GPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}}));
+    body->insertFixture(line);
+    ModalRecorder modals;
+    window->publish();
+
+    QCOMPARE(modals.seen,
+             QStringList {QStringLiteral("Published with warnings: Body \"body0\", fixture 1: the "
+                                         "polygon encloses no area and is published without "
+                                         "convex pieces")});
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Data written to \"%1\"").arg(target));
+    QVERIFY(QFileInfo::exists(target));
 }
 
 // The render budget is 1000 characters and as many template loads.

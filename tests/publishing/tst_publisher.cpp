@@ -137,6 +137,8 @@ private Q_SLOTS:
     void parameterValuesTakeTheirDeclaredType();
     void emptyExportFileNameIsNamedPlainly();
     void undecomposablePolygonNamesBodyAndFixture();
+    void polygonWithoutAreaIsWarnedOf_data();
+    void polygonWithoutAreaIsWarnedOf();
     void firstUndecomposablePolygonInDocumentOrderIsNamed_data();
     void firstUndecomposablePolygonInDocumentOrderIsNamed();
     void parallelPublishIsTheSerialOne_data();
@@ -787,6 +789,55 @@ void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
     delete bowTie;
     Publisher::publish(target, &document);
     QCOMPARE(readAll(target), QByteArray("1"));
+}
+
+// The outline is the second fixture of the body "hero", after a square.
+void TestPublisher::polygonWithoutAreaIsWarnedOf_data()
+{
+    QTest::addColumn<QPolygonF>("outline");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList noArea {QStringLiteral("Body \"hero\", fixture 2: the polygon encloses no "
+                                             "area and is published without convex pieces")};
+    QTest::newRow("triangle") << QPolygonF({{0, 0}, {10, 0}, {0, 10}}) << QByteArray("11")
+                              << QStringList();
+    QTest::newRow("line there and back")
+        << QPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}}) << QByteArray("10") << noArea;
+    QTest::newRow("two points") << QPolygonF(QVector<QPointF> {{0, 0}, {10, 0}})
+                                << QByteArray("10") << noArea;
+}
+
+// The file is written all the same: the warning tells what it lacks.
+void TestPublisher::polygonWithoutAreaIsWarnedOf()
+{
+    QFETCH(QPolygonF, outline);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(),
+        QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}{{ f.polygons|length }}"
+                       "{% endfor %}{% endfor %}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    auto *body = new Element(&document);
+    body->setNameDirect(QStringLiteral("hero"));
+    body->setSizeDirect(QSize(100, 100));
+    document.appendRow(body);
+    for (const QPolygonF &polygon : {QPolygonF(QRectF(0, 0, 10, 10)), outline}) {
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(GPolygonF(polygon));
+        body->insertFixture(fixture);
+    }
+
+    const QString target = dir.path() + QStringLiteral("/a.txt");
+    QStringList raised;
+    for (const Warning &warning : Publisher::publish(target, &document))
+        raised.append(warning.toString());
+    QCOMPARE(raised, warnings);
+    QCOMPARE(readAll(target), text);
 }
 
 void TestPublisher::cleanup()
