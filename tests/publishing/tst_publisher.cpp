@@ -87,6 +87,28 @@ Files includeChain(int count)
     return files;
 }
 
+// The number of convex pieces of every fixture, one after the other.
+const QString piecesPerFixture
+    = QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}{{ f.polygons|length }}"
+                     "{% endfor %}{% endfor %}");
+
+const QVector<QPointF> squareOutline {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+// A body "hero" of 100 x 100 pixels with a polygon fixture of each outline.
+Element *addHero(ElementListModel &document, const QList<QPolygonF> &outlines)
+{
+    auto *body = new Element(&document);
+    body->setNameDirect(QStringLiteral("hero"));
+    body->setSizeDirect(QSize(100, 100));
+    document.appendRow(body);
+    for (const QPolygonF &outline : outlines) {
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(GPolygonF(outline));
+        body->insertFixture(fixture);
+    }
+    return body;
+}
+
 // Templates f1.txt to f<depth>.txt, each including the next twice, and the
 // last writing the text: f1.txt loads 2^depth - 2 others and writes the text
 // 2^(depth - 1) times.
@@ -125,10 +147,8 @@ private Q_SLOTS:
     void templateErrorsNameTheTarget_data();
     void templateErrorsNameTheTarget();
     void publishingIntoAMissingFolder();
-    void templatesNestingThemselvesAreRefused_data();
-    void templatesNestingThemselvesAreRefused();
-    void renderingStopsAtTheBudget_data();
-    void renderingStopsAtTheBudget();
+    void runawayTemplatesAreStopped_data();
+    void runawayTemplatesAreStopped();
     void unwritableTargetFailsBeforeRendering_data();
     void unwritableTargetFailsBeforeRendering();
     void floatValuesPublishTheirShortestText_data();
@@ -454,9 +474,10 @@ void TestPublisher::templateErrorsNameTheTarget()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
 
-// The template t.txt beside the other files; an empty message for a publish
-// that must succeed with the text.
-void TestPublisher::templatesNestingThemselvesAreRefused_data()
+// The template t.txt beside the other files, under a budget of 1000
+// characters and 3000 template loads; an empty message for a publish that
+// must succeed with the text.
+void TestPublisher::runawayTemplatesAreStopped_data()
 {
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<Files>("otherTemplates");
@@ -489,33 +510,6 @@ void TestPublisher::templatesNestingThemselvesAreRefused_data()
         << Files {{"base.txt", "[{% block b %}{% endblock %}]{% include \"u.txt\" %}"},
                   {"u.txt", "u"}}
         << QString() << QByteArray("[B]u");
-}
-
-void TestPublisher::templatesNestingThemselvesAreRefused()
-{
-    QFETCH(QString, templateText);
-    QFETCH(Files, otherTemplates);
-    QFETCH(QString, message);
-    QFETCH(QByteArray, text);
-
-    QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
-    for (auto it = otherTemplates.cbegin(); it != otherTemplates.cend(); ++it)
-        writeText(exporter->folder() + QLatin1Char('/') + it.key(), it.value());
-    const QString target = dir.path() + QStringLiteral("/a.json");
-    QCOMPARE(publishOverOld(target, exporter.get()), message);
-    QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
-}
-
-// A budget of 1000 characters and 3000 template loads; an empty message for
-// a publish that must succeed with that many characters.
-void TestPublisher::renderingStopsAtTheBudget_data()
-{
-    QTest::addColumn<QString>("templateText");
-    QTest::addColumn<Files>("otherTemplates");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("characters");
 
     const QString written
         = QStringLiteral("Exporter error: template t.txt writes more than 1000 characters");
@@ -523,23 +517,24 @@ void TestPublisher::renderingStopsAtTheBudget_data()
         = QStringLiteral("Exporter error: template t.txt loads templates more than 3000 times");
     const QString tenTimes = QStringLiteral("{% range 10 as i %}%1{% endrange %}");
     const QString fanOut = QStringLiteral("{% include \"f1.txt\" %}");
-    QTest::newRow("includes fanning out") << fanOut << includeFanOut(11, "x") << written << 0;
+    QTest::newRow("includes fanning out")
+        << fanOut << includeFanOut(11, "x") << written << QByteArray();
     QTest::newRow("includes fanning out without text")
-        << fanOut << includeFanOut(12, "") << loaded << 0;
+        << fanOut << includeFanOut(12, "") << loaded << QByteArray();
     QTest::newRow("nested loops") << tenTimes.arg(tenTimes.arg(tenTimes.arg("xy"))) << Files()
-                                  << written << 0;
-    QTest::newRow("up to the budget")
-        << tenTimes.arg(tenTimes.arg(tenTimes.arg("x"))) << Files() << QString() << 1000;
+                                  << written << QByteArray();
+    QTest::newRow("up to the budget") << tenTimes.arg(tenTimes.arg(tenTimes.arg("x"))) << Files()
+                                      << QString() << QByteArray(1000, 'x');
     QTest::newRow("up to the loads") << "{% range 3000 as i %}{% include \"u.txt\" %}{% endrange %}"
-                                     << Files {{"u.txt", ""}} << QString() << 0;
+                                     << Files {{"u.txt", ""}} << QString() << QByteArray();
 }
 
-void TestPublisher::renderingStopsAtTheBudget()
+void TestPublisher::runawayTemplatesAreStopped()
 {
     QFETCH(QString, templateText);
     QFETCH(Files, otherTemplates);
     QFETCH(QString, message);
-    QFETCH(int, characters);
+    QFETCH(QByteArray, text);
 
     Publisher::setRenderBudget({1000, 3000});
     QTemporaryDir dir;
@@ -548,7 +543,7 @@ void TestPublisher::renderingStopsAtTheBudget()
         writeText(exporter->folder() + QLatin1Char('/') + it.key(), it.value());
     const QString target = dir.path() + QStringLiteral("/a.json");
     QCOMPARE(publishOverOld(target, exporter.get()), message);
-    QCOMPARE(readAll(target), message.isEmpty() ? QByteArray(characters, 'x') : QByteArray("old"));
+    QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
 
@@ -757,23 +752,14 @@ void TestPublisher::emptyExportFileNameIsNamedPlainly()
 void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
 {
     QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter = loadExporter(
-        dir.path(),
-        QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}{{ f.polygons|length }}"
-                       "{% endfor %}{% endfor %}"));
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), piecesPerFixture);
     ElementListModel document;
     document.setExporter(exporter.get());
-    auto *body = new Element(&document);
-    body->setNameDirect(QStringLiteral("hero"));
-    body->setSizeDirect(QSize(100, 100));
-    document.appendRow(body);
-    auto *square = new FixturePolygon(body);
-    square->setPolygon(GPolygonF({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
-    body->insertFixture(square);
     // A bow tie crosses itself.
-    auto *bowTie = new FixturePolygon(body);
-    bowTie->setPolygon(GPolygonF({{0, 0}, {10, 10}, {10, 0}, {0, 10}}));
-    body->insertFixture(bowTie);
+    Element *body
+        = addHero(document, {squareOutline, QVector<QPointF> {{0, 0}, {10, 10}, {10, 0}, {0, 10}}});
+    Fixture *square = body->fixtures().at(0);
+    Fixture *bowTie = body->fixtures().at(1);
 
     const QString target = dir.path() + QStringLiteral("/a.txt");
     try {
@@ -816,21 +802,10 @@ void TestPublisher::polygonWithoutAreaIsWarnedOf()
     QFETCH(QStringList, warnings);
 
     QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter = loadExporter(
-        dir.path(),
-        QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}{{ f.polygons|length }}"
-                       "{% endfor %}{% endfor %}"));
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), piecesPerFixture);
     ElementListModel document;
     document.setExporter(exporter.get());
-    auto *body = new Element(&document);
-    body->setNameDirect(QStringLiteral("hero"));
-    body->setSizeDirect(QSize(100, 100));
-    document.appendRow(body);
-    for (const QPolygonF &polygon : {QPolygonF(QRectF(0, 0, 10, 10)), outline}) {
-        auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(GPolygonF(polygon));
-        body->insertFixture(fixture);
-    }
+    addHero(document, {squareOutline, outline});
 
     const QString target = dir.path() + QStringLiteral("/a.txt");
     QStringList raised;
