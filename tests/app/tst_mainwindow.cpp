@@ -902,7 +902,9 @@ void TestMainWindow::failingTemplateKeepsTheDocument_data()
     QTest::newRow("past the render budget")
         << "{% range 1001 as i %}x{% endrange %}"
         << "Exporter error: template t.txt writes more than 1000 characters";
-    // Qt refuses a text of two billion characters with std::bad_alloc.
+    // Two billion characters are more than a text can hold: the allocation
+    // fails with std::bad_alloc (under the sanitizer, through the allocator
+    // option the tests run with).
     QTest::newRow("out of memory") << "{{ \"x\"|ljust:2000000000 }}" << "Out of memory";
 }
 
