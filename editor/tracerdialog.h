@@ -32,11 +32,11 @@ class ZoomWidget;
 // combined, and previews the outline over the image. Every change of a
 // control traces again at once. OK is offered only for a polygon of at
 // least three points that encloses an area; otherwise the dialog says why.
-// A click on the image starts the outline at that
-// pixel, unless nothing is opaque there; a right click goes back to the
-// automatic start. The settings are stored when the dialog goes, also
-// after Cancel. The shown image is the body's decoded one; other frames are
-// read through Element::framePixmap.
+// A click on the image starts the outline at that pixel, unless nothing is
+// opaque there; a right click goes back to the automatic start. The
+// settings are stored when the dialog goes, also after Cancel. The shown
+// image is the body's decoded one; other frames are read through
+// Element::framePixmap.
 class TracerDialog : public QDialog
 {
     Q_OBJECT

@@ -58,7 +58,6 @@ public:
     // The budget of every render from now on; tests make it small. Not to be
     // changed while a publish runs.
     static void setRenderBudget(const RenderBudget &budget);
-    static RenderBudget renderBudget() { return s_renderBudget; }
 
 private:
     struct Piece
