@@ -46,10 +46,16 @@ void printUsage()
     std::fflush(stdout);
 }
 
-void printError(const QString &text)
+// After everything printed to standard output so far.
+void printProblem(const QString &label, const QString &text)
 {
     std::fflush(stdout);
-    printLine(stderr, QStringLiteral("ERROR: ") + text);
+    printLine(stderr, label + text);
+}
+
+void printError(const QString &text)
+{
+    printProblem(QStringLiteral("ERROR: "), text);
 }
 
 // The running usage-statistics session survives a flush beside the store's
@@ -115,7 +121,10 @@ int processProjectFile(const QString &path)
         const std::unique_ptr<ElementListModel> document(reader.open(path));
         printLine(stdout, QStringLiteral("   writing: ") + document->exportFileName());
         checkCommandLineTarget(*document);
-        Publisher::publish(document->exportFileName(), document.get(), std::move(polygons));
+        const QList<Warning> warnings
+            = Publisher::publish(document->exportFileName(), document.get(), std::move(polygons));
+        for (const Warning &warning : warnings)
+            printProblem(QStringLiteral("WARNING: "), warning.toString());
     } catch (const Error &error) {
         printError(error.toString());
         return exitFailure;

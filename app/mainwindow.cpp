@@ -36,6 +36,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <new>
+
 namespace {
 
 GApplication *frameworkApplication()
@@ -302,16 +304,33 @@ void MainWindow::publish()
         publishAs();
         return;
     }
-    try {
-        Publisher::publish(target, m_model.get());
-    } catch (const Error &error) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Publish failed"), error.toString(),
+    const auto showFailure = [this](const QString &reason) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Publish failed"), reason,
                         QMessageBox::Ok, this);
         showAsPlainText(box);
         box.exec();
+    };
+    QList<Warning> warnings;
+    try {
+        warnings = Publisher::publish(target, m_model.get());
+    } catch (const Error &error) {
+        showFailure(error.toString());
+        return;
+    } catch (const std::bad_alloc &) {
+        // A render or its text can outgrow the memory; the document stays.
+        showFailure(OutOfMemoryError().toString());
         return;
     }
     statusBar()->showMessage(QStringLiteral("Data written to \"%1\"").arg(target), 3000);
+    if (!warnings.isEmpty()) {
+        QStringList lines;
+        for (const Warning &warning : qAsConst(warnings))
+            lines.append(warning.toString());
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Published with warnings"),
+                        lines.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+        showAsPlainText(box);
+        box.exec();
+    }
 }
 
 void MainWindow::publishAs()

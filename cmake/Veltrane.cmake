@@ -25,10 +25,11 @@ set(VELTRANE_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp)
 # The environment changes of a test run under the sanitizers. Only a GUI
 # test, one that builds a QGuiApplication or QApplication, gets the offscreen
 # platform; every other test runs without any display, as the command line
-# must.
+# must. A failed allocation throws std::bad_alloc, as it does without the
+# sanitizer, so that tests see how the program handles it.
 function(veltrane_test_environment variable gui suppressions)
     set(environment
-        "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0"
+        "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"
         "UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1"
         "LSAN_OPTIONS=set:suppressions=${suppressions}")
     if(gui)

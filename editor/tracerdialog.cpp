@@ -166,6 +166,8 @@ void TracerDialog::setupUi()
     grid->addWidget(label("label_3", tr("Vertexes"), this), 3, 0);
     grid->addWidget(m_vertexLineEdit, 3, 1);
     grid->addItem(spacer(37, 17, QSizePolicy::Expanding), 3, 2);
+    m_resultProblemLabel = label("resultProblemLabel", QString(), this);
+    grid->addWidget(m_resultProblemLabel, 3, 3, 1, 3);
     verticalLayout2->addLayout(grid);
 
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
@@ -266,8 +268,17 @@ void TracerDialog::setUpAnimationControls()
 
 void TracerDialog::accept()
 {
-    if (m_result.size() >= minimumPolygonPoints)
+    if (resultProblem().isEmpty())
         QDialog::accept();
+}
+
+QString TracerDialog::resultProblem() const
+{
+    if (m_result.size() < minimumPolygonPoints)
+        return tr("The outline needs at least %1 points").arg(minimumPolygonPoints);
+    if (!m_result.hasArea())
+        return tr("The outline encloses no area");
+    return QString();
 }
 
 void TracerDialog::on_alphaThresholdSpinBox_valueChanged(int)
@@ -386,7 +397,9 @@ void TracerDialog::showResult()
     }
 
     m_vertexLineEdit->setText(QString::number(m_result.size()));
-    m_buttonBox->button(QDialogButtonBox::Ok)->setEnabled(m_result.size() >= minimumPolygonPoints);
+    const QString problem = resultProblem();
+    m_resultProblemLabel->setText(problem);
+    m_buttonBox->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
 }
 
 void TracerDialog::replaceCheckerboard()

@@ -31,11 +31,12 @@ class ZoomWidget;
 // Traces the opaque area of a body's image, one frame or all frames
 // combined, and previews the outline over the image. Every change of a
 // control traces again at once. OK is offered only for a polygon of at
-// least three points. A click on the image starts the outline at that
-// pixel, unless nothing is opaque there; a right click goes back to the
-// automatic start. The settings are stored when the dialog goes, also
-// after Cancel. The shown image is the body's decoded one; other frames are
-// read through Element::framePixmap.
+// least three points that encloses an area; otherwise the dialog says why.
+// A click on the image starts the outline at that pixel, unless nothing is
+// opaque there; a right click goes back to the automatic start. The
+// settings are stored when the dialog goes, also after Cancel. The shown
+// image is the body's decoded one; other frames are read through
+// Element::framePixmap.
 class TracerDialog : public QDialog
 {
     Q_OBJECT
@@ -73,6 +74,8 @@ private:
     void traceFrom(const std::optional<QPoint> &pixel);
     QImage combinedFrames(int animationMode, int alphaThreshold) const;
     void showResult();
+    // Why the result cannot be taken; empty when it can.
+    QString resultProblem() const;
     void replaceCheckerboard();
 
     GuardedProvider<Element> m_body;
@@ -94,6 +97,7 @@ private:
     QLabel *m_animationTraceModeLabel = nullptr;
     QComboBox *m_animationTraceMode = nullptr;
     QLineEdit *m_vertexLineEdit = nullptr;
+    QLabel *m_resultProblemLabel = nullptr;
     QDialogButtonBox *m_buttonBox = nullptr;
 
     std::unique_ptr<EditorScene> m_scene;

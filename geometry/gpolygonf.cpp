@@ -2,6 +2,8 @@
 
 #include <QLineF>
 
+#include <cmath>
+
 float GPolygonF::area() const
 {
     const int n = size();
@@ -22,6 +24,22 @@ float GPolygonF::area() const
 bool GPolygonF::isCounterClockwise() const
 {
     return size() >= 3 && area() > 0.0f;
+}
+
+bool GPolygonF::hasArea() const
+{
+    const int n = size();
+    if (n < 3)
+        return false;
+    // About the first point, so the products stay as small as the outline.
+    const QPointF origin = first();
+    double twiceArea = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        const QPointF a = at(i) - origin;
+        const QPointF b = at(i + 1) - origin;
+        twiceArea += a.x() * b.y() - a.y() * b.x();
+    }
+    return std::abs(twiceArea) > 2 * areaTolerance;
 }
 
 GPolygonF GPolygonF::closed() const

@@ -21,6 +21,15 @@ public:
     // At least three points and a positive area().
     bool isCounterClockwise() const;
 
+    // Square pixels below which an outline has no area: far under the
+    // smallest area of any traced or edited shape worth a collision, and far
+    // above the rounding of a double sum at the coordinates of a sprite.
+    static constexpr double areaTolerance = 1e-3;
+    // At least three points enclosing more than areaTolerance, either way
+    // round; summed in double precision. Without area an outline has no
+    // convex pieces.
+    bool hasArea() const;
+
     GPolygonF closed() const;
     GPolygonF reversed() const;
     // Share the point data when no reversal is needed.

@@ -1,5 +1,6 @@
 #include "guardedtemplateloader.h"
 
+#include "error.h"
 #include "stringhelpers.h"
 
 #include <grantlee/engine.h>
@@ -11,6 +12,13 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
                                                      const Grantlee::Engine *engine) const
 {
     const QString shownName = replaceControlCharacters(name, QLatin1Char('?'));
+    if (m_firstName.isNull())
+        m_firstName = shownName;
+    else if (++m_loads > m_loadLimit)
+        throw Error(tr("Exporter error: template %1 loads templates more than %2 times")
+                        .arg(m_firstName)
+                        .arg(m_loadLimit),
+                    QString(), -1);
     const QString key = keyOf(name);
     const QStringList inUse = keysInUse();
     if (inUse.contains(key))

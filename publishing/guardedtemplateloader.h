@@ -8,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 // Loads the templates of one render from the exporter's folder and refuses a
 // template that is still in use further up: one that includes or extends
 // itself, directly or through others, and any nesting deeper than maxDepth.
 // A template is in use from the start of its loading until the engine lets
 // it go, so one included again and again in a loop is not refused. A
-// refused template renders as nothing; refusal() says why.
+// refused template renders as nothing; refusal() says why. Past the limit of
+// loads every load throws Error instead, which ends the render: includes in
+// a loop or fanning out below the nesting limit could go on for hours.
 class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
 {
     Q_DECLARE_TR_FUNCTIONS(GuardedTemplateLoader)
@@ -25,6 +29,8 @@ public:
                                   const Grantlee::Engine *engine) const override;
     // Empty until a template was refused; then the first refusal's message.
     QString refusal() const { return m_refusal; }
+    // The loads allowed after the first, which is the template rendered.
+    void setLoadLimit(int loads) { m_loadLimit = loads; }
 
 private:
     struct Loaded
@@ -43,4 +49,7 @@ private:
     mutable QStringList m_loading;
     mutable QList<Loaded> m_loaded;
     mutable QString m_refusal;
+    mutable QString m_firstName;
+    mutable int m_loads = 0;
+    int m_loadLimit = std::numeric_limits<int>::max();
 };

@@ -5,6 +5,8 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "guardedtemplateloader.h"
+#include "limitedtextoutput.h"
+#include "outlineareacheck.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -15,13 +17,16 @@
 #include <grantlee/template.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRunnable>
 #include <QTextStream>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -64,34 +69,58 @@ private:
 
 } // namespace
 
-void Publisher::publish(const QString &target, const ElementListModel *document,
-                        DecompositionThreads threads)
+QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
+                                  DecompositionThreads threads)
 {
     checkPublishable(target, document);
-    publish(target, document, polygonTemplateData(document, threads));
+    return publish(target, document, polygonTemplateData(document, threads));
 }
 
-void Publisher::publish(const QString &target, const ElementListModel *document,
-                        std::unique_ptr<PolygonDataBatch> polygons)
+QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
+                                  std::unique_ptr<PolygonDataBatch> polygons)
 {
     checkPublishable(target, document);
+    write(target, document, std::move(polygons));
+    return OutlineAreaCheck::warnings(document);
+}
+
+void Publisher::write(const QString &target, const ElementListModel *document,
+                      std::unique_ptr<PolygonDataBatch> polygons)
+{
     if (document->exporter()->multiFileMode()) {
+        checkFolderTakesFiles(target, target);
         writeSplitOutput(target, renderedText(target, document, std::move(polygons)));
         return;
     }
-    // The text goes to the file while it is rendered. Where the file cannot
-    // be opened yet (its folder is missing, say), it is rendered first and
-    // written afterwards, so that a failing template still touches nothing
-    // and a failing write reports as always.
+    checkFolderTakesFiles(target, QFileInfo(target).absolutePath());
+    // The text goes to the file while it is rendered. Where the folder is
+    // still missing, it is rendered first and the folder made afterwards, so
+    // that a failing template still touches nothing.
     if (QFileInfo(target).absoluteDir().exists()) {
         TextSaveStream output(target);
-        if (output.isOpen()) {
-            renderTemplate(target, document, std::move(polygons), output.stream());
+        // A file that cannot be opened fails here, before anything is rendered.
+        if (!output.isOpen())
             output.commit();
-            return;
-        }
+        renderTemplate(target, document, std::move(polygons), output.stream());
+        output.commit();
+        return;
     }
     FileTools::saveFile(target, renderedText(target, document, std::move(polygons)).toUtf8());
+}
+
+// The folder, or the nearest of its ancestors that exists where it is still
+// to be made, must be a folder that takes new files: a render can take long
+// and the text a lot of memory, which a write that is bound to fail need not
+// cost.
+void Publisher::checkFolderTakesFiles(const QString &target, const QString &folder)
+{
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo::exists(existing))
+        existing = QFileInfo(existing).absolutePath();
+    if (!QFileInfo(existing).isDir())
+        fail(target, qt_error_string(ENOTDIR));
+    if (::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0)
+        fail(target, qt_error_string(errno));
 }
 
 void Publisher::checkPublishable(const QString &target, const ElementListModel *document)
@@ -120,6 +149,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
     Grantlee::Engine engine;
     auto loader = QSharedPointer<GuardedTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});
+    loader->setLoadLimit(s_renderBudget.templateLoads);
     engine.addTemplateLoader(loader);
     const QString applicationDir = QCoreApplication::applicationDirPath();
     engine.addPluginPath(exporter->folder());
@@ -141,15 +171,27 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
         Grantlee::Context context;
         context.insert(QStringLiteral("global"), data);
         context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-        Grantlee::OutputStream stream(output);
+        LimitedTextOutput limited(
+            output, s_renderBudget.characters,
+            tr("Exporter error: template %1 writes more than %2 characters")
+                .arg(replaceControlCharacters(exporter->templateFileName(), QLatin1Char('?')))
+                .arg(s_renderBudget.characters));
+        Grantlee::OutputStream stream(limited.stream());
         exporterTemplate->render(&stream, &context);
         failOnRefusal(*loader);
         if (exporterTemplate->error())
             fail(target, exporterTemplate->errorString());
-        output->flush();
+        limited.flush();
     }
     QThreadPool::globalInstance()->start(
         new TemplateDataRelease(std::move(polygons), std::move(data)));
+}
+
+Publisher::RenderBudget Publisher::s_renderBudget;
+
+void Publisher::setRenderBudget(const RenderBudget &budget)
+{
+    s_renderBudget = budget;
 }
 
 void Publisher::writeSplitOutput(const QString &folder, const QString &text)

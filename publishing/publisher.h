@@ -1,8 +1,10 @@
 #pragma once
 
 #include "decompositionthreads.h"
+#include "error.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,21 +26,38 @@ class Publisher
     Q_DECLARE_TR_FUNCTIONS(Publisher)
 
 public:
+    // What one render may do before it is stopped: far above what any honest
+    // exporter needs, and still within memory and seconds.
+    struct RenderBudget
+    {
+        // Characters written; a multi-file exporter's text is held whole
+        // before it is split.
+        qint64 characters = 256 * 1024 * 1024;
+        // Templates loaded by includes and extends, each read and parsed
+        // afresh; a fan-out of includes may write nothing at all.
+        int templateLoads = 100000;
+    };
+
     // Throws Error when the document has no exporter or the target is empty,
-    // the template fails to load or render, includes itself or nests too
-    // deep, or a file cannot be written.
-    static void publish(const QString &target, const ElementListModel *document,
-                        DecompositionThreads threads = DecompositionThreads::GlobalPool);
+    // the template fails to load or render, includes itself, nests too deep
+    // or goes beyond the render budget, or a file cannot be written. Once
+    // written, returns what the output may lack: a warning for each polygon
+    // fixture that encloses no area and so has no convex pieces.
+    static QList<Warning> publish(const QString &target, const ElementListModel *document,
+                                  DecompositionThreads threads = DecompositionThreads::GlobalPool);
     // The same with the convex pieces and hulls of the bodies that joined the
     // batch (polygonTemplateData()) as they are now; the other bodies' are
     // computed as their data is built.
-    static void publish(const QString &target, const ElementListModel *document,
-                        std::unique_ptr<PolygonDataBatch> polygons);
+    static QList<Warning> publish(const QString &target, const ElementListModel *document,
+                                  std::unique_ptr<PolygonDataBatch> polygons);
     // Lines before the first marker are dropped; a text of white space only
     // writes nothing. Throws Error when other text holds no marker, a name is
     // unsafe, or a file cannot be written; the files written before the
     // failure stay.
     static void writeSplitOutput(const QString &folder, const QString &text);
+    // The budget of every render from now on; tests make it small. Not to be
+    // changed while a publish runs.
+    static void setRenderBudget(const RenderBudget &budget);
 
 private:
     struct Piece
@@ -48,6 +67,9 @@ private:
     };
 
     static void checkPublishable(const QString &target, const ElementListModel *document);
+    static void write(const QString &target, const ElementListModel *document,
+                      std::unique_ptr<PolygonDataBatch> polygons);
+    static void checkFolderTakesFiles(const QString &target, const QString &folder);
     static QString renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons);
     static void renderTemplate(const QString &target, const ElementListModel *document,
@@ -58,4 +80,6 @@ private:
     static void writePiece(const QString &folder, const Piece &piece);
     static void failOnRefusal(const GuardedTemplateLoader &loader);
     [[noreturn]] static void fail(const QString &target, const QString &reason);
+
+    static RenderBudget s_renderBudget;
 };

@@ -166,6 +166,7 @@ private Q_SLOTS:
     void templateIncludingItselfIsAnError_data();
     void templateIncludingItselfIsAnError();
     void splitOutputWritesSubFolders();
+    void polygonWithoutAreaIsWarnedOf();
     void splitOutputRefusesNamesLeavingTheFolder_data();
     void splitOutputRefusesNamesLeavingTheFolder();
     void shippedExportersWriteValidJson_data();
@@ -559,6 +560,25 @@ void TestCommandLine::splitOutputWritesSubFolders()
              QStringLiteral("hero"));
     QCOMPARE(parseJson(readAll(folder + "/props/crate.json")).object().value("name").toString(),
              QStringLiteral("props/crate"));
+}
+
+// Written all the same, and exit 0: the warning tells what the file lacks.
+void TestCommandLine::polygonWithoutAreaIsWarnedOf()
+{
+    ProjectFileBytes::Project project
+        = exportingProject(QStringLiteral("generic-json"), QStringLiteral("line.json"));
+    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("sprite.png"));
+    ProjectFileBytes::Fixture line = hero.fixtures.first();
+    line.polygon = QPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}});
+    hero.fixtures.append(line);
+    project.bodies = {hero};
+    const QString path = writeProject(project, 5, QStringLiteral("line.vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QVERIFY2(run.exitCode == 0, run.err);
+    QCOMPARE(run.err, QByteArray("WARNING: Body \"hero\", fixture 3: the polygon encloses no area "
+                                 "and is published without convex pieces\n"));
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("line.json"))));
 }
 
 void TestCommandLine::splitOutputRefusesNamesLeavingTheFolder_data()

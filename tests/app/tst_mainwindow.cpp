@@ -11,6 +11,7 @@
 #include "exportsettings.h"
 #include "filesizelimit.h"
 #include "fixture.h"
+#include "fixturepolygon.h"
 #include "gcombobox.h"
 #include "genericdoublespinbox.h"
 #include "genericparameterhelper.h"
@@ -22,6 +23,7 @@
 #include "mainwindow.h"
 #include "metrics.h"
 #include "projectfilewriter.h"
+#include "publisher.h"
 #include "shapeeditor.h"
 #include "sidebar.h"
 #include "testapplication.h"
@@ -232,8 +234,9 @@ private Q_SLOTS:
     void publishAsSuggestion();
     void undoingTheTargetKeepsTheSetting();
     void publisherFailureShowsOneBox();
-    void templateIncludingItselfKeepsTheDocument_data();
-    void templateIncludingItselfKeepsTheDocument();
+    void polygonWithoutAreaIsWarnedOfAfterWriting();
+    void failingTemplateKeepsTheDocument_data();
+    void failingTemplateKeepsTheDocument();
     void failedSaveKeepsTheProject_data();
     void failedSaveKeepsTheProject();
     void boxesShowFileTextAsTyped_data();
@@ -877,16 +880,47 @@ void TestMainWindow::publisherFailureShowsOneBox()
     QCOMPARE(m_publishEvents.size(), 1);
 }
 
-void TestMainWindow::templateIncludingItselfKeepsTheDocument_data()
+void TestMainWindow::polygonWithoutAreaIsWarnedOfAfterWriting()
 {
-    QTest::addColumn<QString>("templateText");
-    QTest::newRow("include") << "{% include \"t.txt\" %}";
-    QTest::newRow("extends") << "{% extends \"t.txt\" %}";
+    const QString target = path(QStringLiteral("out.json"));
+    MainWindow *window = newWindow(singleFileExporter, target, 1);
+    Element *body = window->model()->element(0);
+    auto *line = new FixturePolygon(body);
+    line->setPolygon(GPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}}));
+    body->insertFixture(line);
+    ModalRecorder modals;
+    window->publish();
+
+    QCOMPARE(modals.seen,
+             QStringList {QStringLiteral("Published with warnings: Body \"body0\", fixture 1: the "
+                                         "polygon encloses no area and is published without "
+                                         "convex pieces")});
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Data written to \"%1\"").arg(target));
+    QVERIFY(QFileInfo::exists(target));
 }
 
-void TestMainWindow::templateIncludingItselfKeepsTheDocument()
+// The render budget is 1000 characters and as many template loads.
+void TestMainWindow::failingTemplateKeepsTheDocument_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("message");
+    const QString itself = QStringLiteral("Exporter error: template t.txt includes itself");
+    QTest::newRow("include") << "{% include \"t.txt\" %}" << itself;
+    QTest::newRow("extends") << "{% extends \"t.txt\" %}" << itself;
+    QTest::newRow("past the render budget")
+        << "{% range 1001 as i %}x{% endrange %}"
+        << "Exporter error: template t.txt writes more than 1000 characters";
+    // Two billion characters are more than a text can hold: the allocation
+    // fails with std::bad_alloc (under the sanitizer, through the allocator
+    // option the tests run with).
+    QTest::newRow("out of memory") << "{{ \"x\"|ljust:2000000000 }}" << "Out of memory";
+}
+
+void TestMainWindow::failingTemplateKeepsTheDocument()
 {
     QFETCH(QString, templateText);
+    QFETCH(QString, message);
     const QString folder = ExporterFolder::write(
         path(QStringLiteral("exporters")), QStringLiteral("looping"),
         ExporterFolder::description(QStringLiteral("<name>looping</name><template>t.txt</template>"
@@ -902,11 +936,11 @@ void TestMainWindow::templateIncludingItselfKeepsTheDocument()
     document->setExporter(looping.get());
     document->setModified(true);
 
+    Publisher::setRenderBudget({1000, 1000});
     ModalRecorder modals;
     window->publish();
-    QCOMPARE(modals.seen,
-             QStringList {
-                 QStringLiteral("Publish failed: Exporter error: template t.txt includes itself")});
+    Publisher::setRenderBudget(Publisher::RenderBudget());
+    QCOMPARE(modals.seen, QStringList {QStringLiteral("Publish failed: ") + message});
     QCOMPARE(window->model(), document);
     QCOMPARE(document->rowCount(), 2);
     QVERIFY(document->isModified());

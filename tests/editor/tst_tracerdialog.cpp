@@ -51,8 +51,8 @@ private Q_SLOTS:
     void combinedFrames();
     void combinationKeepsTheThresholdItWasBuiltWith_data();
     void combinationKeepsTheThresholdItWasBuiltWith();
-    void okNeedsThreePoints_data();
-    void okNeedsThreePoints();
+    void okNeedsThreePointsAndAnArea_data();
+    void okNeedsThreePointsAndAnArea();
     void storedZoomIsClamped_data();
     void storedZoomIsClamped();
     void zoomControlBesideThePreview();
@@ -423,30 +423,41 @@ void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(faintSquare, 20));
 }
 
-void TestTracerDialog::okNeedsThreePoints_data()
+// The reason shown beside the vertex count is empty for an outline that
+// can be taken.
+void TestTracerDialog::okNeedsThreePointsAndAnArea_data()
 {
     QTest::addColumn<Frame>("frame");
     QTest::addColumn<int>("traceMode");
     QTest::addColumn<double>("tolerance");
     QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("problem");
 
-    QTest::newRow("transparent image") << Frame {QSize(10, 10), {}} << 1 << 0.0 << 0;
-    QTest::newRow("square") << Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}} << 1 << 0.0 << 4;
+    QTest::newRow("transparent image")
+        << Frame {QSize(10, 10), {}} << 1 << 0.0 << 0 << "The outline needs at least 3 points";
+    QTest::newRow("square") << Frame {QSize(10, 10), {QRect(2, 2, 5, 5)}} << 1 << 0.0 << 4
+                            << "";
+    // The natural walk runs along the pixels' centres, down and back up.
+    QTest::newRow("one pixel wide line")
+        << Frame {QSize(10, 10), {QRect(4, 1, 1, 8)}} << 0 << 2.0 << 3
+        << "The outline encloses no area";
 }
 
-void TestTracerDialog::okNeedsThreePoints()
+void TestTracerDialog::okNeedsThreePointsAndAnArea()
 {
     QFETCH(Frame, frame);
     QFETCH(int, traceMode);
     QFETCH(double, tolerance);
     QFETCH(int, points);
+    QFETCH(QString, problem);
 
     storeSetting(QStringLiteral("traceModeIndex"), traceMode);
     storeSetting(QStringLiteral("tolerance"), tolerance);
     const auto dialog = openDialog(makeBody({frame}));
     QVERIFY(dialog->polygon().size() <= points);
-    const bool acceptable = points >= TracerDialog::minimumPolygonPoints;
+    const bool acceptable = problem.isEmpty();
     QCOMPARE(okEnabled(dialog.get()), acceptable);
+    QCOMPARE(childOf<QLabel>(dialog.get(), "resultProblemLabel")->text(), problem);
 
     bool stillOpenAfterReturn = false;
     QTimer::singleShot(0, this, [&stillOpenAfterReturn] {

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void emptyPolygonStaysEmpty();
     void areaAndWinding_data();
     void areaAndWinding();
+    void hasAreaAboveTheTolerance_data();
+    void hasAreaAboveTheTolerance();
     void singlePrecisionDecidesOrientation();
     void reWindingSharesDataWhenNothingChanges();
     void closedAppendsTheFirstPoint();
@@ -83,6 +85,30 @@ void TestGPolygonF::areaAndWinding()
     QCOMPARE(polygon.isCounterClockwise(), area > 0);
     QCOMPARE(QPolygonF(polygon.toCounterClockwise()), QPolygonF(counterClockwise));
     QCOMPARE(QPolygonF(polygon.toClockwise()), QPolygonF(clockwise));
+}
+
+void TestGPolygonF::hasAreaAboveTheTolerance_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<bool>("hasArea");
+
+    QTest::newRow("two points") << Points {{0, 0}, {3, 1}} << false;
+    QTest::newRow("a line there and back") << Points {{4.5, 8}, {4.5, 2}, {4.5, 9}} << false;
+    QTest::newRow("a sliver under the tolerance")
+        << Points {{0, 0}, {1000, 0}, {0, 1e-6}} << false;
+    QTest::newRow("thin above the tolerance") << Points {{0, 0}, {1, 0}, {0, 0.01}} << true;
+    QTest::newRow("clockwise square") << Points {{0, 1}, {1, 1}, {1, 0}, {0, 0}} << true;
+    QTest::newRow("collinear far from the origin")
+        << Points {{1e6, 1e6}, {1e6 + 1, 1e6 + 1}, {1e6 + 3, 1e6 + 3}} << false;
+    QTest::newRow("square far from the origin")
+        << Points {{1e6, 1e6}, {1e6 + 1, 1e6}, {1e6 + 1, 1e6 + 1}, {1e6, 1e6 + 1}} << true;
+}
+
+void TestGPolygonF::hasAreaAboveTheTolerance()
+{
+    QFETCH(Points, points);
+    QFETCH(bool, hasArea);
+    QCOMPARE(GPolygonF(points).hasArea(), hasArea);
 }
 
 void TestGPolygonF::singlePrecisionDecidesOrientation()

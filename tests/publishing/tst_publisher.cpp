@@ -87,6 +87,43 @@ Files includeChain(int count)
     return files;
 }
 
+// The number of convex pieces of every fixture, one after the other.
+const QString piecesPerFixture
+    = QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}{{ f.polygons|length }}"
+                     "{% endfor %}{% endfor %}");
+
+const QVector<QPointF> squareOutline {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+// A body "hero" of 100 x 100 pixels with a polygon fixture of each outline.
+Element *addHero(ElementListModel &document, const QList<QPolygonF> &outlines)
+{
+    auto *body = new Element(&document);
+    body->setNameDirect(QStringLiteral("hero"));
+    body->setSizeDirect(QSize(100, 100));
+    document.appendRow(body);
+    for (const QPolygonF &outline : outlines) {
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(GPolygonF(outline));
+        body->insertFixture(fixture);
+    }
+    return body;
+}
+
+// Templates f1.txt to f<depth>.txt, each including the next twice, and the
+// last writing the text: f1.txt loads 2^depth - 2 others and writes the text
+// 2^(depth - 1) times.
+Files includeFanOut(int depth, const QByteArray &text)
+{
+    Files files;
+    for (int i = 1; i < depth; ++i)
+        files.insert(QStringLiteral("f%1.txt").arg(i),
+                     QStringLiteral("{% include \"f%1.txt\" %}{% include \"f%1.txt\" %}")
+                         .arg(i + 1)
+                         .toUtf8());
+    files.insert(QStringLiteral("f%1.txt").arg(depth), text);
+    return files;
+}
+
 } // namespace
 
 class TestPublisher : public QObject
@@ -110,14 +147,18 @@ private Q_SLOTS:
     void templateErrorsNameTheTarget_data();
     void templateErrorsNameTheTarget();
     void publishingIntoAMissingFolder();
-    void templatesNestingThemselvesAreRefused_data();
-    void templatesNestingThemselvesAreRefused();
+    void runawayTemplatesAreStopped_data();
+    void runawayTemplatesAreStopped();
+    void unwritableTargetFailsBeforeRendering_data();
+    void unwritableTargetFailsBeforeRendering();
     void floatValuesPublishTheirShortestText_data();
     void floatValuesPublishTheirShortestText();
     void parameterValuesTakeTheirDeclaredType_data();
     void parameterValuesTakeTheirDeclaredType();
     void emptyExportFileNameIsNamedPlainly();
     void undecomposablePolygonNamesBodyAndFixture();
+    void polygonWithoutAreaIsWarnedOf_data();
+    void polygonWithoutAreaIsWarnedOf();
     void firstUndecomposablePolygonInDocumentOrderIsNamed_data();
     void firstUndecomposablePolygonInDocumentOrderIsNamed();
     void parallelPublishIsTheSerialOne_data();
@@ -433,9 +474,10 @@ void TestPublisher::templateErrorsNameTheTarget()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
 
-// The template t.txt beside the other files; an empty message for a publish
-// that must succeed with the text.
-void TestPublisher::templatesNestingThemselvesAreRefused_data()
+// The template t.txt beside the other files, under a budget of 1000
+// characters and 3000 template loads; an empty message for a publish that
+// must succeed with the text.
+void TestPublisher::runawayTemplatesAreStopped_data()
 {
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<Files>("otherTemplates");
@@ -468,15 +510,33 @@ void TestPublisher::templatesNestingThemselvesAreRefused_data()
         << Files {{"base.txt", "[{% block b %}{% endblock %}]{% include \"u.txt\" %}"},
                   {"u.txt", "u"}}
         << QString() << QByteArray("[B]u");
+
+    const QString written
+        = QStringLiteral("Exporter error: template t.txt writes more than 1000 characters");
+    const QString loaded
+        = QStringLiteral("Exporter error: template t.txt loads templates more than 3000 times");
+    const QString tenTimes = QStringLiteral("{% range 10 as i %}%1{% endrange %}");
+    const QString fanOut = QStringLiteral("{% include \"f1.txt\" %}");
+    QTest::newRow("includes fanning out")
+        << fanOut << includeFanOut(11, "x") << written << QByteArray();
+    QTest::newRow("includes fanning out without text")
+        << fanOut << includeFanOut(12, "") << loaded << QByteArray();
+    QTest::newRow("nested loops") << tenTimes.arg(tenTimes.arg(tenTimes.arg("xy"))) << Files()
+                                  << written << QByteArray();
+    QTest::newRow("up to the budget") << tenTimes.arg(tenTimes.arg(tenTimes.arg("x"))) << Files()
+                                      << QString() << QByteArray(1000, 'x');
+    QTest::newRow("up to the loads") << "{% range 3000 as i %}{% include \"u.txt\" %}{% endrange %}"
+                                     << Files {{"u.txt", ""}} << QString() << QByteArray();
 }
 
-void TestPublisher::templatesNestingThemselvesAreRefused()
+void TestPublisher::runawayTemplatesAreStopped()
 {
     QFETCH(QString, templateText);
     QFETCH(Files, otherTemplates);
     QFETCH(QString, message);
     QFETCH(QByteArray, text);
 
+    Publisher::setRenderBudget({1000, 3000});
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
     for (auto it = otherTemplates.cbegin(); it != otherTemplates.cend(); ++it)
@@ -485,6 +545,58 @@ void TestPublisher::templatesNestingThemselvesAreRefused()
     QCOMPARE(publishOverOld(target, exporter.get()), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+}
+
+// The target of a template that would write past the budget: its reason
+// comes first. "plain" is a regular file, "ro" a read-only one.
+void TestPublisher::unwritableTargetFailsBeforeRendering_data()
+{
+    QTest::addColumn<bool>("multiFile");
+    QTest::addColumn<QString>("targetName");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("file where a folder should be") << false << "plain/a.json"
+                                                   << "Not a directory";
+    QTest::newRow("file two folders below a file") << false << "plain/new/a.json"
+                                                   << "Not a directory";
+    QTest::newRow("folder where the file should be") << false << "folder"
+                                                     << "Filename refers to a directory";
+    QTest::newRow("read-only file") << false << "ro" << "Permission denied";
+    QTest::newRow("output folder below a file") << true << "plain/out" << "Not a directory";
+}
+
+void TestPublisher::unwritableTargetFailsBeforeRendering()
+{
+    QFETCH(bool, multiFile);
+    QFETCH(QString, targetName);
+    QFETCH(QString, reason);
+    if (targetName == QLatin1String("ro") && geteuid() == 0)
+        QSKIP("a read-only file does not stop the superuser");
+
+    Publisher::setRenderBudget({1000, 3000});
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path() + QStringLiteral("/exporters"), QStringLiteral("{% include \"f1.txt\" %}"),
+        multiFile ? QStringLiteral("<multiFileMode>true</multiFileMode>") : QString());
+    const Files fanOut = includeFanOut(11, "x");
+    for (auto it = fanOut.cbegin(); it != fanOut.cend(); ++it)
+        writeText(exporter->folder() + QLatin1Char('/') + it.key(), it.value());
+    writeText(dir.filePath(QStringLiteral("plain")), "plain");
+    writeText(dir.filePath(QStringLiteral("ro")), "old");
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString target = dir.filePath(targetName);
+    try {
+        Publisher::publish(target, &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), QStringLiteral("Failed to write %1: %2").arg(target, reason));
+    }
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("ro"))), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plain", "ro"}));
 }
 
 // The file's folder is made only once the text is complete.
@@ -640,23 +752,14 @@ void TestPublisher::emptyExportFileNameIsNamedPlainly()
 void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
 {
     QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter = loadExporter(
-        dir.path(),
-        QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}{{ f.polygons|length }}"
-                       "{% endfor %}{% endfor %}"));
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), piecesPerFixture);
     ElementListModel document;
     document.setExporter(exporter.get());
-    auto *body = new Element(&document);
-    body->setNameDirect(QStringLiteral("hero"));
-    body->setSizeDirect(QSize(100, 100));
-    document.appendRow(body);
-    auto *square = new FixturePolygon(body);
-    square->setPolygon(GPolygonF({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
-    body->insertFixture(square);
     // A bow tie crosses itself.
-    auto *bowTie = new FixturePolygon(body);
-    bowTie->setPolygon(GPolygonF({{0, 0}, {10, 10}, {10, 0}, {0, 10}}));
-    body->insertFixture(bowTie);
+    Element *body
+        = addHero(document, {squareOutline, QVector<QPointF> {{0, 0}, {10, 10}, {10, 0}, {0, 10}}});
+    Fixture *square = body->fixtures().at(0);
+    Fixture *bowTie = body->fixtures().at(1);
 
     const QString target = dir.path() + QStringLiteral("/a.txt");
     try {
@@ -674,8 +777,47 @@ void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
     QCOMPARE(readAll(target), QByteArray("1"));
 }
 
+// The outline is the second fixture of the body "hero", after a square.
+void TestPublisher::polygonWithoutAreaIsWarnedOf_data()
+{
+    QTest::addColumn<QPolygonF>("outline");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList noArea {QStringLiteral("Body \"hero\", fixture 2: the polygon encloses no "
+                                             "area and is published without convex pieces")};
+    QTest::newRow("triangle") << QPolygonF({{0, 0}, {10, 0}, {0, 10}}) << QByteArray("11")
+                              << QStringList();
+    QTest::newRow("line there and back")
+        << QPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}}) << QByteArray("10") << noArea;
+    QTest::newRow("two points") << QPolygonF(QVector<QPointF> {{0, 0}, {10, 0}})
+                                << QByteArray("10") << noArea;
+}
+
+// The file is written all the same: the warning tells what it lacks.
+void TestPublisher::polygonWithoutAreaIsWarnedOf()
+{
+    QFETCH(QPolygonF, outline);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), piecesPerFixture);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    addHero(document, {squareOutline, outline});
+
+    const QString target = dir.path() + QStringLiteral("/a.txt");
+    QStringList raised;
+    for (const Warning &warning : Publisher::publish(target, &document))
+        raised.append(warning.toString());
+    QCOMPARE(raised, warnings);
+    QCOMPARE(readAll(target), text);
+}
+
 void TestPublisher::cleanup()
 {
+    Publisher::setRenderBudget(Publisher::RenderBudget());
     QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
 }
 

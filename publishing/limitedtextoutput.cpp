@@ -1,0 +1,44 @@
+#include "limitedtextoutput.h"
+
+#include "error.h"
+
+#include <QtEndian>
+
+LimitedTextOutput::LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage)
+    : m_target(target), m_limit(limit), m_spentMessage(std::move(spentMessage))
+{
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    m_stream.setDevice(this);
+    // The characters arrive as they are, to be counted and handed on.
+    m_stream.setCodec("UTF-16LE");
+}
+
+LimitedTextOutput::~LimitedTextOutput()
+{
+    m_spent = true;
+    m_stream.setDevice(nullptr);
+}
+
+void LimitedTextOutput::flush()
+{
+    m_stream.flush();
+    m_target->flush();
+}
+
+qint64 LimitedTextOutput::writeData(const char *data, qint64 length)
+{
+    if (m_spent)
+        return length;
+    const qint64 characters = length / 2;
+    if (characters > m_limit - m_written) {
+        m_spent = true;
+        throw Error(m_spentMessage, QString(), -1);
+    }
+    m_written += characters;
+    // The stream writes whole code units; a surrogate pair cut between two
+    // writes joins again in the target.
+    QString piece(int(characters), Qt::Uninitialized);
+    qFromLittleEndian<ushort>(data, piece.size(), piece.data());
+    *m_target << piece;
+    return length;
+}
