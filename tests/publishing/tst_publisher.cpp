@@ -560,7 +560,7 @@ void TestPublisher::unwritableTargetFailsBeforeRendering_data()
     QTest::newRow("file two folders below a file") << false << "plain/new/a.json"
                                                    << "Not a directory";
     QTest::newRow("folder where the file should be") << false << "folder"
-                                                     << "Filename refers to a directory";
+                                                     << "Is a directory";
     QTest::newRow("read-only file") << false << "ro" << "Permission denied";
     QTest::newRow("output folder below a file") << true << "plain/out" << "Not a directory";
 }
