@@ -403,9 +403,10 @@ bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
 
 void ShapeEditor::commitCoordinate(QLineEdit *field, Qt::Orientation axis)
 {
-    if (!m_scene || !m_activeHandle)
-        return;
+    // However the edit ends, it is no longer pending.
     setCoordinateEditPending(false);
+    if (!m_scene || !m_activeHandle || !m_body)
+        return;
     if (applyCoordinate(field->text(), axis)) {
         m_scene->commitMovedHandles({m_activeHandle});
         return;
