@@ -282,6 +282,8 @@ void ShapeEditor::setElement(Element *e)
         return;
     }
 
+    // A typed coordinate ends with the scene of its body.
+    setCoordinateEditPending(false);
     m_body = e;
     ui->graphicsView->setScene(nullptr);
     deleteScene();
