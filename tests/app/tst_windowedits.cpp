@@ -17,6 +17,7 @@
 #include "imagedetails.h"
 #include "mainwindow.h"
 #include "modalanswer.h"
+#include "outputfiles.h"
 #include "projectfilewriter.h"
 #include "shapecircle.h"
 #include "shapecirclehandle.h"
@@ -36,7 +37,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -547,9 +550,10 @@ void addRows(QStringList names)
 
 // Every kind of edit in the document window, each done twice and each time
 // taking effect with its own undo steps: the window shows what the project
-// holds, the project is modified, a saved and
-// reopened project is the same, undoing to the start shows the original and
-// leaves the project unmodified, and redoing shows the edits again.
+// holds, the project is modified, a saved and reopened project is the same,
+// undoing to the start shows the original and leaves the project
+// unmodified, and redoing shows the edits again. Fields left open are
+// finished before a save, a publish and a close.
 class TestWindowEdits : public QObject
 {
     Q_OBJECT
@@ -563,6 +567,8 @@ private Q_SLOTS:
     void everyEditShowsCommitsAndUndoes();
     void saveWithAFieldOpenWritesWhatItShows_data();
     void saveWithAFieldOpenWritesWhatItShows();
+    void publishWithAFieldOpenPublishesWhatItShows();
+    void closeWithAFieldOpenSavesWhatItShows();
     void oneUndoReturnsATypedFieldToItsValue_data();
     void oneUndoReturnsATypedFieldToItsValue();
     void anEditEndedElsewhereIsNoLongerPending_data();
@@ -574,6 +580,8 @@ private Q_SLOTS:
 
 private:
     MainWindow *openWindow(const QString &path);
+    // A window with the first vertex's x typed as 15, Return not pressed.
+    MainWindow *openWindowWithTypedVertex();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_project;
@@ -750,6 +758,49 @@ void TestWindowEdits::saveWithAFieldOpenWritesWhatItShows()
     // Closing asks nothing: the document is saved as shown.
     QVERIFY(!window->isModified());
     QVERIFY(window->closeWindow());
+}
+
+MainWindow *TestWindowEdits::openWindowWithTypedVertex()
+{
+    MainWindow *window = openWindow(m_project);
+    if (!window)
+        return nullptr;
+    Driver driver(window);
+    driver.selectVertex(0);
+    settle();
+    Driver::replaceText(driver.child<QWidget>("vertexXLineEdit"), QStringLiteral("15"));
+    settle();
+    return window;
+}
+
+// The vertex typed from (20,20) to (15,20) is published relative to the
+// anchor (180,30).
+void TestWindowEdits::publishWithAFieldOpenPublishesWhatItShows()
+{
+    MainWindow *window = openWindowWithTypedVertex();
+    QVERIFY(window);
+    const QString target = m_dir->filePath(QStringLiteral("published.json"));
+    window->model()->setExportFileName(target);
+    window->publish();
+    const QByteArray published = OutputFiles::readAll(target);
+    QVERIFY2(published.contains("-165"), published.constData());
+    QVERIFY2(!published.contains("-160"), published.constData());
+}
+
+void TestWindowEdits::closeWithAFieldOpenSavesWhatItShows()
+{
+    QPointer<MainWindow> window = openWindowWithTypedVertex();
+    QVERIFY(window);
+    bool asked = false;
+    answerNextModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked = true;
+        box->button(QMessageBox::Save)->click();
+    });
+    QVERIFY(window->closeWindow());
+    QVERIFY(asked);
+    MainWindow *reopened = openWindow(m_project);
+    QVERIFY(reopened);
+    QCOMPARE(Driver(reopened).polygon()->handles().first()->scenePos(), QPointF(15, 20));
 }
 
 void TestWindowEdits::oneUndoReturnsATypedFieldToItsValue_data()
