@@ -285,6 +285,16 @@ public:
         QTest::mouseClick(child<QToolButton>(name), Qt::LeftButton);
     }
 
+    // Writes an image and adds it through the image box's open dialog.
+    void addImage(const QString &image, const QSize &size) const
+    {
+        DocumentTestSupport::writeImage(image, size);
+        GFileDialog::setRunner([image](const GFileDialog::Request &) {
+            return std::optional<QStringList>(QStringList {image});
+        });
+        clickButton("loadImageButton");
+    }
+
     MainWindow *window;
 };
 
@@ -460,13 +470,10 @@ QHash<QString, EditKind> editKinds(const QString &folder)
                                                 true, false};
 
     kinds[QStringLiteral("image add")]
-        = {nothing, [folder](Driver &d, int time) {
-               const QString image = QStringLiteral("%1/added%2.png").arg(folder).arg(time);
-               DocumentTestSupport::writeImage(image, QSize(30 + time, 20));
-               GFileDialog::setRunner([image](const GFileDialog::Request &) {
-                   return std::optional<QStringList>(QStringList {image});
-               });
-               d.clickButton("loadImageButton");
+        = {nothing,
+           [folder](Driver &d, int time) {
+               d.addImage(QStringLiteral("%1/added%2.png").arg(folder).arg(time),
+                          QSize(30 + time, 20));
            },
            true, true, 2};
     kinds[QStringLiteral("image remove")]
@@ -580,6 +587,8 @@ private Q_SLOTS:
 
 private:
     MainWindow *openWindow(const QString &path);
+    // A window on the project, made ready for the field.
+    MainWindow *openWindowFor(const OpenField &open);
     // A window with the first vertex's x typed as 15, Return not pressed.
     MainWindow *openWindowWithTypedVertex();
 
@@ -730,12 +739,10 @@ void TestWindowEdits::saveWithAFieldOpenWritesWhatItShows()
 {
     QFETCH(QString, kind);
     const OpenField open = openFields().value(kind);
-    MainWindow *window = openWindow(m_project);
+    MainWindow *window = openWindowFor(open);
     QVERIFY(window);
     Driver driver(window);
     const QStringList originalProject = projectLines(window->model());
-    open.prepare(driver);
-    settle();
     QWidget *field = open.field(driver);
     open.type(field);
     settle();
@@ -745,8 +752,16 @@ void TestWindowEdits::saveWithAFieldOpenWritesWhatItShows()
     QVERIFY(field->hasFocus());
     const QStringList savedProject = projectLines(window->model());
     QVERIFY(savedProject != originalProject);
-    // The save ended the edit: a Return after it adds nothing.
+    // The save ended the edit: a Return after it adds nothing, and the saved
+    // state sits after the edit's step.
     QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    QVERIFY(!window->isModified());
+    QUndoStack *stack = window->model()->undoStack();
+    QVERIFY(stack->canUndo());
+    stack->undo();
+    QVERIFY(window->isModified());
+    stack->redo();
     settle();
     QVERIFY(!window->isModified());
 
@@ -760,15 +775,25 @@ void TestWindowEdits::saveWithAFieldOpenWritesWhatItShows()
     QVERIFY(window->closeWindow());
 }
 
-MainWindow *TestWindowEdits::openWindowWithTypedVertex()
+MainWindow *TestWindowEdits::openWindowFor(const OpenField &open)
 {
     MainWindow *window = openWindow(m_project);
     if (!window)
         return nullptr;
     Driver driver(window);
-    driver.selectVertex(0);
+    open.prepare(driver);
     settle();
-    Driver::replaceText(driver.child<QWidget>("vertexXLineEdit"), QStringLiteral("15"));
+    return window;
+}
+
+MainWindow *TestWindowEdits::openWindowWithTypedVertex()
+{
+    const OpenField open = openFields().value(QStringLiteral("vertex coordinate"));
+    MainWindow *window = openWindowFor(open);
+    if (!window)
+        return nullptr;
+    Driver driver(window);
+    open.type(open.field(driver));
     settle();
     return window;
 }
@@ -818,14 +843,12 @@ void TestWindowEdits::oneUndoReturnsATypedFieldToItsValue()
 {
     QFETCH(QString, kind);
     const OpenField open = openFields().value(kind);
-    MainWindow *window = openWindow(m_project);
+    MainWindow *window = openWindowFor(open);
     QVERIFY(window);
     Driver driver(window);
     ElementListModel *document = window->model();
     QUndoStack *stack = document->undoStack();
     const QStringList originalProject = projectLines(document);
-    open.prepare(driver);
-    settle();
     const QString before = shownValue(open.field(driver));
     const int steps = stack->index();
 
@@ -873,12 +896,7 @@ void TestWindowEdits::anEditEndedElsewhereIsNoLongerPending()
         QVERIFY(window->isModified());
         document->undoStack()->undo();
     } else if (way == 1) {
-        const QString image = m_dir->filePath(QStringLiteral("added.png"));
-        DocumentTestSupport::writeImage(image, QSize(30, 20));
-        GFileDialog::setRunner([image](const GFileDialog::Request &) {
-            return std::optional<QStringList>(QStringList {image});
-        });
-        driver.clickButton("loadImageButton");
+        driver.addImage(m_dir->filePath(QStringLiteral("added.png")), QSize(30, 20));
         Driver::replaceText(driver.child<QWidget>("anchorAbsY"), QStringLiteral("12"));
         settle();
         // The current image, then the list.
