@@ -15,6 +15,8 @@ GenericBitField::GenericBitField(QWidget *parent, int bitCount, GenericParameter
     setEnabled(false);
     connect(this, &GBitEditor::valueChanged, this, &GenericBitField::updateValue);
     connect(this, &GBitEditor::labelsChanged, this, &GenericBitField::updateLabels);
+    for (int bit = 0; bit < bitCount; ++bit)
+        connect(bitNameEdit(bit), &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
 }
 
 void GenericBitField::addParameter(GenericParameter *parameter)
@@ -49,6 +51,7 @@ void GenericBitField::updateValue(int column, uint value)
 
 void GenericBitField::updateLabels(const QStringList &list)
 {
+    // Typed into a name field: the names of one typed edit are one step.
     if (m_document)
-        m_document->setStringListValue(parameter()->name(), list);
+        m_document->setTypedValue(parameter()->name(), list, typedEdit());
 }

@@ -4,6 +4,7 @@
 #include "glogstream.h"
 #include "parameterrange.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
@@ -23,6 +24,7 @@ GenericDoubleSpinBox::GenericDoubleSpinBox(QWidget *parent, QWidget *label,
     setEnabled(false);
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &GenericDoubleSpinBox::updateValue);
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] { finishTypedEdit(); });
 }
 
 void GenericDoubleSpinBox::setDataProvider(GenericDataProvider *provider)
@@ -87,5 +89,5 @@ QString GenericDoubleSpinBox::textFromValue(double value) const
 
 void GenericDoubleSpinBox::updateValue(double value)
 {
-    writeValue(QVariant(value));
+    writeValue(QVariant(value), lineEdit()->isModified());
 }

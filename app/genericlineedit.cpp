@@ -7,6 +7,7 @@ GenericLineEdit::GenericLineEdit(QWidget *parent, QWidget *label, GenericParamet
 {
     setEnabled(false);
     connect(this, &GLineEdit::stringValueChanged, this, &GenericLineEdit::updateValue);
+    connect(this, &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
 }
 
 void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
@@ -25,5 +26,5 @@ void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
 
 void GenericLineEdit::updateValue(const QString &text)
 {
-    writeValue(QVariant(text));
+    writeTypedValue(QVariant(text));
 }

@@ -41,6 +41,29 @@ void GenericParameterHelper::writeValue(const QString &key, const QVariant &valu
         m_provider->setValue(key, value);
 }
 
+void GenericParameterHelper::writeValue(const QVariant &value, bool typed)
+{
+    if (typed)
+        writeTypedValue(value);
+    else
+        writeValue(value);
+}
+
+void GenericParameterHelper::writeTypedValue(const QVariant &value)
+{
+    if (m_provider)
+        m_provider->setTypedValue(m_parameter->name(), value, typedEdit());
+}
+
+int GenericParameterHelper::typedEdit()
+{
+    // Shared by every field, so no two open edits carry the same number.
+    static int lastTypedEdit = 0;
+    if (m_typedEdit == 0)
+        m_typedEdit = ++lastTypedEdit;
+    return m_typedEdit;
+}
+
 QVariant GenericParameterHelper::withStoredType(const GenericParameter &parameter,
                                                 const QVariant &value)
 {

@@ -11,7 +11,8 @@ class QWidget;
 
 // Ties one parameter editor to its definition and to the value store it
 // edits. Showing a value never writes it: the editors show with their signals
-// blocked, so only the user's edits reach the store, one undo step each.
+// blocked, so only the user's edits reach the store. Each edit is one undo
+// step; the changes typed into the field until its editing ends are one edit.
 class GenericParameterHelper
 {
 public:
@@ -34,6 +35,16 @@ protected:
     // One undoable change of the bound store; nothing while unbound.
     void writeValue(const QVariant &value) const;
     void writeValue(const QString &key, const QVariant &value) const;
+    // A change of a spin box: typed text leaves its inner edit modified, a
+    // step of the arrows resets it and is a step of its own.
+    void writeValue(const QVariant &value, bool typed);
+    // A change typed into the field: it merges with the changes typed before
+    // it since the field's editing last ended.
+    void writeTypedValue(const QVariant &value);
+    // The typed edit that the next typed change belongs to; never 0.
+    int typedEdit();
+    // The field's editing ended: the next typed change is an edit of its own.
+    void finishTypedEdit() { m_typedEdit = 0; }
     // The value converted to the type its definition's type stores, so that a
     // stored value keeps the type the exporter gives it; unchanged when the
     // conversion fails.
@@ -43,4 +54,5 @@ private:
     QPointer<QWidget> m_label;
     GenericParameter *m_parameter;
     GuardedProvider<GenericDataProvider> m_provider;
+    int m_typedEdit = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "parameterrange.h"
 
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 GenericSpinBox::GenericSpinBox(QWidget *parent, QWidget *label, GenericParameter *parameter)
@@ -12,6 +13,7 @@ GenericSpinBox::GenericSpinBox(QWidget *parent, QWidget *label, GenericParameter
     setAlignment(Qt::AlignRight);
     setEnabled(false);
     connect(this, qOverload<int>(&QSpinBox::valueChanged), this, &GenericSpinBox::updateValue);
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] { finishTypedEdit(); });
 }
 
 void GenericSpinBox::setDataProvider(GenericDataProvider *provider)
@@ -25,5 +27,5 @@ void GenericSpinBox::setDataProvider(GenericDataProvider *provider)
 
 void GenericSpinBox::updateValue(int value)
 {
-    writeValue(QVariant(value));
+    writeValue(QVariant(value), lineEdit()->isModified());
 }

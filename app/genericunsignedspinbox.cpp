@@ -4,6 +4,7 @@
 #include "genericparameter.h"
 #include "parameterrange.h"
 
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 GenericUnsignedSpinBox::GenericUnsignedSpinBox(QWidget *parent, QWidget *label,
@@ -17,6 +18,7 @@ GenericUnsignedSpinBox::GenericUnsignedSpinBox(QWidget *parent, QWidget *label,
     setEnabled(false);
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &GenericUnsignedSpinBox::updateValue);
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] { finishTypedEdit(); });
 }
 
 void GenericUnsignedSpinBox::setDataProvider(GenericDataProvider *provider)
@@ -35,5 +37,5 @@ QValidator::State GenericUnsignedSpinBox::validate(QString &input, int &) const
 
 void GenericUnsignedSpinBox::updateValue(double value)
 {
-    writeValue(withStoredType(*parameter(), QVariant(quint32(value))));
+    writeValue(withStoredType(*parameter(), QVariant(quint32(value))), lineEdit()->isModified());
 }

@@ -284,7 +284,7 @@ void ImageDetails::observableChanged(Observable *)
         return;
     // A change made elsewhere ends the edit that the anchor came from.
     if (!m_liveEdit)
-        m_anchorBeforeEdit.reset();
+        dropAnchorEdit();
     showElementValues();
 }
 
@@ -352,6 +352,7 @@ void ImageDetails::applyLiveChange(QDoubleSpinBox *edit, int axis, double value,
     m_liveEdit = edit;
     m_element->setExporterAnchorPointAbs(point);
     m_liveEdit = nullptr;
+    m_anchorOfEdit = m_element->anchorPointAbs();
 }
 
 void ImageDetails::on_anchorAbsX_valueChanged(double value)
@@ -380,13 +381,30 @@ void ImageDetails::on_anchorRelY_valueChanged(double value)
 void ImageDetails::commitAnchor()
 {
     const std::optional<QPointF> from = m_anchorBeforeEdit;
-    m_anchorBeforeEdit.reset();
+    forgetAnchorEdit();
     if (!m_element || !from)
         return;
-    m_element->model()->setLiveEditPending(false);
     const QPointF to = m_element->anchorPointAbs();
     if (*from != to)
         m_element->moveAnchorPointAbs(*from, to);
+}
+
+void ImageDetails::forgetAnchorEdit()
+{
+    if (m_anchorBeforeEdit && m_element && m_element->model())
+        m_element->model()->setLiveEditPending(false);
+    m_anchorBeforeEdit.reset();
+}
+
+// An anchor that the change left where the edit put it goes back to where it
+// stood before the edit: no step records the edit, so the project must not
+// keep it.
+void ImageDetails::dropAnchorEdit()
+{
+    const std::optional<QPointF> before = m_anchorBeforeEdit;
+    forgetAnchorEdit();
+    if (before && m_element && m_element->anchorPointAbs() == m_anchorOfEdit)
+        m_element->setAnchorPointAbs(*before);
 }
 
 void ImageDetails::on_anchorAbsX_editingFinished()

@@ -71,6 +71,10 @@ private:
     // A coordinate (0 x, 1 y) typed into an edit, in the exporter's frame.
     void applyLiveChange(QDoubleSpinBox *edit, int axis, double value, bool relative);
     void commitAnchor();
+    // Ends the open edit without a step; it is no longer pending.
+    void forgetAnchorEdit();
+    // Ends the open edit when a change made elsewhere arrives.
+    void dropAnchorEdit();
 
     QLabel *m_fileNameLabel = nullptr;
     GComboBox *m_imageFileNameComboBox = nullptr;
@@ -99,6 +103,8 @@ private:
     bool m_updating = false;
     // The stored anchor before the current edit's first live change.
     std::optional<QPointF> m_anchorBeforeEdit;
+    // Where the open edit's last live change put the stored anchor.
+    QPointF m_anchorOfEdit;
     // The edit whose live change is being applied; its text is left alone.
     QDoubleSpinBox *m_liveEdit = nullptr;
 };

@@ -209,8 +209,13 @@ void MainWindow::setModel(ElementListModel *model)
         model, &ElementListModel::redisplayElement, model,
         [this](Element *element) { m_elementList->redisplayElement(element); },
         Qt::QueuedConnection);
-    connect(model, &ElementListModel::globalValueChanged, m_sideBar->fixtureSettingsField(),
-            &GenericSettingsField::refreshData);
+    // An undo or redo of a global value, the bit names among them, shows in
+    // every box.
+    for (GenericSettingsField *field :
+         {m_sideBar->globalSettingsField(), m_sideBar->bodySettingsField(),
+          m_sideBar->fixtureSettingsField()})
+        connect(model, &ElementListModel::globalValueChanged, field,
+                &GenericSettingsField::refreshData);
 }
 
 void MainWindow::sceneChanged(FixtureEditorScene *scene)
@@ -295,6 +300,7 @@ void MainWindow::restoreAdditionalSettings(GSettings &) { }
 
 void MainWindow::publish()
 {
+    finishOpenEdit();
     Metrics::trackEvent(QStringLiteral("vn publish"),
                         {{QStringLiteral("exporter"), m_model->exporterName()},
                          {QStringLiteral("number of sprites"), m_model->rowCount()}});
@@ -335,6 +341,7 @@ void MainWindow::publish()
 
 void MainWindow::publishAs()
 {
+    finishOpenEdit();
     if (!m_selection.exporter) {
         publish();
         return;

@@ -31,6 +31,11 @@ QVariant GenericDataProvider::value(const QString &key) const
 
 void GenericDataProvider::setValue(const QString &key, const QVariant &value)
 {
+    setTypedValue(key, value, 0);
+}
+
+void GenericDataProvider::setTypedValue(const QString &key, const QVariant &value, int typedEdit)
+{
     const auto it = m_values.constFind(key);
     if (it != m_values.constEnd() && isSameValue(it.value(), value))
         return;
@@ -38,7 +43,7 @@ void GenericDataProvider::setValue(const QString &key, const QVariant &value)
         setValueDirect(key, value);
         return;
     }
-    pushUndoCommand(new UndoGenericValueChange(this, key, this->value(key), value));
+    pushUndoCommand(new UndoGenericValueChange(this, key, this->value(key), value, typedEdit));
 }
 
 void GenericDataProvider::setValueDirect(const QString &key, const QVariant &value)

@@ -2,9 +2,16 @@
 
 #include "genericdataprovider.h"
 
+namespace {
+// The merge id of typed value changes; no other command of the document merges.
+constexpr int typedValueChangeId = 1;
+} // namespace
+
 UndoGenericValueChange::UndoGenericValueChange(GenericDataProvider *provider, const QString &key,
-                                               const QVariant &oldValue, const QVariant &newValue)
-    : m_provider(provider), m_key(key), m_oldValue(oldValue), m_newValue(newValue)
+                                               const QVariant &oldValue, const QVariant &newValue,
+                                               int typedEdit)
+    : m_provider(provider), m_key(key), m_oldValue(oldValue), m_newValue(newValue),
+      m_typedEdit(typedEdit)
 {
     setText(tr("value change (%1)").arg(key));
 }
@@ -21,4 +28,19 @@ void UndoGenericValueChange::redo()
 {
     m_provider->setValueDirect(m_key, m_newValue);
     m_provider->valueChanged();
+}
+
+int UndoGenericValueChange::id() const
+{
+    return m_typedEdit != 0 ? typedValueChangeId : -1;
+}
+
+bool UndoGenericValueChange::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const UndoGenericValueChange *>(other);
+    if (next->m_typedEdit != m_typedEdit || next->m_provider != m_provider || next->m_key != m_key)
+        return false;
+    m_newValue = next->m_newValue;
+    setObsolete(GenericDataProvider::isSameValue(m_oldValue, m_newValue));
+    return true;
 }

@@ -5,6 +5,8 @@
 #include <QLine>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 // Half the marker's side, in device pixels.
@@ -63,12 +65,18 @@ void AnchorPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsItem::mousePressEvent(event);
 }
 
+// The drag ends on whole pixels of the exporter's frame, as the Pixel
+// fields show the anchor, so that the fields, the body and the file agree.
 void AnchorPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsItem::mouseReleaseEvent(event);
-    const QPointF anchor = m_body->anchorPointAbs();
+    const QPointF dragged = m_body->exporterAnchorPointAbs();
+    const QPointF anchor = m_body->exporterFrame().fromExporter(
+        QPointF(std::round(dragged.x()), std::round(dragged.y())));
     if (anchor != m_pressAnchor)
         m_body->moveAnchorPointAbs(m_pressAnchor, anchor);
+    else if (anchor != m_body->anchorPointAbs())
+        m_body->setAnchorPointAbs(anchor);
 }
 
 QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &value)

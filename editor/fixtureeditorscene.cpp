@@ -139,7 +139,7 @@ QList<FixtureEditorScene::HandleKey> FixtureEditorScene::selectedHandleKeys() co
         const QList<ShapeHandle *> handles = handlesOf(shape);
         for (int index = 0; index < handles.size(); ++index) {
             if (handles.at(index)->isSelected())
-                keys.append({shape->fixture(), index});
+                keys.append({shape->fixture(), index, int(handles.size())});
         }
     }
     return keys;
@@ -150,7 +150,7 @@ void FixtureEditorScene::selectHandles(const QList<HandleKey> &keys)
     for (Shape *shape : qAsConst(m_shapes)) {
         const QList<ShapeHandle *> handles = handlesOf(shape);
         for (const HandleKey &key : keys) {
-            if (key.fixture == shape->fixture() && key.index < handles.size())
+            if (key.fixture == shape->fixture() && key.count == handles.size())
                 handles.at(key.index)->setSelected(true);
         }
     }

@@ -69,11 +69,14 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
-    // A handle that outlives a rebuild: its fixture and its index there.
+    // A handle that outlives a rebuild: its fixture, its index there and the
+    // fixture's handle count. An index names the same vertex only while the
+    // count stays; after a vertex was added or deleted it names a neighbour.
     struct HandleKey
     {
         Fixture *fixture;
         int index;
+        int count;
     };
 
     void deleteShapes();

@@ -41,6 +41,9 @@ void ShapeCircle::updateFromFixture()
 
 void ShapeCircle::commitChange(const QString &undoText)
 {
+    // The fixture went with its document: the edit has nothing to change.
+    if (!m_fixture)
+        return;
     m_fixture->changeCircle(undoText, GCircle(m_item->pos(), m_radiusHandle->radius()));
     updateSceneRect();
 }

@@ -275,6 +275,8 @@ void ShapeEditor::setElement(Element *e)
         return;
     }
 
+    // A typed coordinate ends with the scene of its body.
+    setCoordinateEditPending(false);
     m_body = e;
     ui->graphicsView->setScene(nullptr);
     // Cleared before the old scene is deleted: its dying handles end the
@@ -389,9 +391,10 @@ bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
 
 void ShapeEditor::commitCoordinate(QLineEdit *field, Qt::Orientation axis)
 {
-    if (!m_scene || !m_activeHandle)
-        return;
+    // However the edit ends, it is no longer pending.
     setCoordinateEditPending(false);
+    if (!m_scene || !m_activeHandle || !m_body)
+        return;
     if (applyCoordinate(field->text(), axis)) {
         m_scene->commitMovedHandles({m_activeHandle});
         return;

@@ -93,6 +93,9 @@ void ShapePolygon::applyItemOffset()
 
 void ShapePolygon::commitChange(const QString &undoText)
 {
+    // The fixture went with its document: the edit has nothing to change.
+    if (!m_fixture)
+        return;
     applyItemOffset();
     m_fixture->changePolygon(undoText, m_item->polygon());
     updateSceneRect();
@@ -121,7 +124,8 @@ void ShapePolygon::flipVertically()
 void ShapePolygon::commitRotation()
 {
     // The outline as a rotation left it, without folding in the item offset.
-    m_fixture->changePolygon(tr("rotate"), m_item->polygon());
+    if (m_fixture)
+        m_fixture->changePolygon(tr("rotate"), m_item->polygon());
 }
 
 void ShapePolygon::handleMoved(ShapeHandle *)

@@ -15,8 +15,11 @@
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,6 +71,21 @@ QList<QSplitter *> namedSplitters(const QWidget *window)
             splitters << splitter;
     }
     return splitters;
+}
+
+// The step by which a window shown over another moves away from it.
+constexpr int cascadeStep = 30;
+
+bool anotherWindowStandsAt(const GMainWindow *window, const QPoint &topLeft)
+{
+    GApplication *application = frameworkApplication();
+    if (!application)
+        return false;
+    for (const GMainWindow *other : application->documentWindows()) {
+        if (other != window && other->isVisible() && other->pos() == topLeft)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -186,8 +204,21 @@ bool GMainWindow::writeAndReport(const QString &path)
     return false;
 }
 
+void GMainWindow::finishOpenEdit()
+{
+    QWidget *field = focusWidget();
+    if (!field || !field->hasFocus())
+        return;
+    // The field may go with the edit it finishes.
+    const QPointer<QWidget> guard(field);
+    field->clearFocus();
+    if (guard && guard->isVisible())
+        guard->setFocus(Qt::OtherFocusReason);
+}
+
 void GMainWindow::save()
 {
+    finishOpenEdit();
     if (m_fileName.isEmpty()) {
         saveAs();
         return;
@@ -199,6 +230,7 @@ void GMainWindow::save()
 
 void GMainWindow::saveAs()
 {
+    finishOpenEdit();
     QString start = m_fileName;
     if (start.isEmpty())
         start = QFileInfo(GRecentFileProvider::instance()->mostRecentFile()).absoluteDir().path();
@@ -228,7 +260,10 @@ void GMainWindow::saveAsStartingAt(const QString &startDirectory)
 
 int GMainWindow::askAboutUnsavedChanges()
 {
-    QMessageBox box;
+    // The question is about this window: the user sees it, and the box
+    // centred over it, which its parent gives.
+    showRaiseActivateWindow();
+    QMessageBox box(this);
     box.setText(tr("The document has been modified."));
     box.setInformativeText(tr("Do you want to save your changes?"));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
@@ -247,6 +282,7 @@ bool GMainWindow::closeWindow()
 
 bool GMainWindow::maybeSave()
 {
+    finishOpenEdit();
     if (!isModified())
         return true;
     switch (askAboutUnsavedChanges()) {
@@ -271,6 +307,18 @@ void GMainWindow::closeEvent(QCloseEvent *event)
 }
 
 void GMainWindow::windowAboutToClose() { }
+
+void GMainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    QPoint topLeft = pos();
+    while (anotherWindowStandsAt(this, topLeft))
+        topLeft += QPoint(cascadeStep, cascadeStep);
+    if (topLeft != pos())
+        move(topLeft);
+}
 
 bool GMainWindow::handlesFile(const QString &path) const
 {

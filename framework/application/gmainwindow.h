@@ -37,8 +37,13 @@ public:
     bool handlesFile(const QString &path) const;
     // A file name, or unsaved changes.
     bool isDocumentInUse() const;
-    // The unsaved-changes question; true when the window may go.
+    // The unsaved-changes question, over this window raised and activated;
+    // true when the window may go.
     bool maybeSave();
+    // Ends the edit of the field that has the focus as leaving the field
+    // would, so that what is written is what the window shows; the field
+    // keeps the focus. Save, Save As and closing run it first.
+    void finishOpenEdit();
     QMenu *createEditMenu();
     void setCentralWidgetFramed(QWidget *widget, int frameStyle);
     void resizeCentered(int width, int height);
@@ -65,6 +70,9 @@ protected:
     virtual void restoreAdditionalSettings(GSettings &settings) = 0;
     virtual void windowAboutToClose();
     void closeEvent(QCloseEvent *event) override;
+    // A window shown where another one stands moves down and right, so two
+    // windows never look like one.
+    void showEvent(QShowEvent *event) override;
 
     GAction *saveAction = nullptr;
     GAction *saveAsAction = nullptr;

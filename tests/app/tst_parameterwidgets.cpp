@@ -32,6 +32,8 @@ private Q_SLOTS:
 
     void bindingNeverWritesAndOneStepIsOneUndo_data();
     void bindingNeverWritesAndOneStepIsOneUndo();
+    void typedTextIsOneStepPerEditAndArrowsOneEach_data();
+    void typedTextIsOneStepPerEditAndArrowsOneEach();
     void typedTextWithinDefinitionRange_data();
     void typedTextWithinDefinitionRange();
     void missingEnumValueIsFlaggedAndWritesNothing();
@@ -182,6 +184,42 @@ void TestParameterWidgets::bindingNeverWritesAndOneStepIsOneUndo()
     QVERIFY(!GenericDataProvider::isSameValue(m_body->value(QStringLiteral("p")), previous));
     m_document->undoStack()->undo();
     QVERIFY(GenericDataProvider::isSameValue(m_body->value(QStringLiteral("p")), previous));
+}
+
+void TestParameterWidgets::typedTextIsOneStepPerEditAndArrowsOneEach_data()
+{
+    QTest::addColumn<QString>("definition");
+    const QString p = QStringLiteral("p");
+    for (const char *type : {"float", "int", "uint", "uint16", "string"})
+        QTest::newRow(type) << parameter(p, type);
+}
+
+// Two numbers typed, each ended by Return, then two arrow steps: four undo
+// steps, the last typed number one undo before the steps.
+void TestParameterWidgets::typedTextIsOneStepPerEditAndArrowsOneEach()
+{
+    QFETCH(QString, definition);
+    setUp(definition);
+    m_field->setGenericDataProvider(m_body);
+    QWidget *widget = editor(0);
+    QUndoStack *stack = m_document->undoStack();
+    const bool spinBox = qobject_cast<QAbstractSpinBox *>(widget) != nullptr;
+    for (const QString &text : {QStringLiteral("45"), QStringLiteral("678")}) {
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(widget, text);
+        QTest::keyClick(widget, Qt::Key_Return);
+    }
+    QCOMPARE(stack->count(), 2);
+    if (!spinBox)
+        return;
+    QTest::keyClick(widget, Qt::Key_Up);
+    QTest::keyClick(widget, Qt::Key_Up);
+    QCOMPARE(stack->count(), 4);
+    stack->undo();
+    stack->undo();
+    QCOMPARE(m_body->value(QStringLiteral("p")).toInt(), 678);
+    stack->undo();
+    QCOMPARE(m_body->value(QStringLiteral("p")).toInt(), 45);
 }
 
 void TestParameterWidgets::typedTextWithinDefinitionRange_data()

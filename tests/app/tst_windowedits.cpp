@@ -17,6 +17,7 @@
 #include "imagedetails.h"
 #include "mainwindow.h"
 #include "modalanswer.h"
+#include "outputfiles.h"
 #include "projectfilewriter.h"
 #include "shapecircle.h"
 #include "shapecirclehandle.h"
@@ -36,13 +37,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -145,6 +149,15 @@ void appendFieldLines(QStringList &lines, const QString &box, const GenericSetti
     }
 }
 
+// Queued rebuilds and refreshes run out before anything is read.
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Drives one document window with synthetic events on its widgets.
 class Driver
 {
@@ -201,13 +214,19 @@ public:
         QTest::keyClick(view()->viewport(), key);
     }
 
-    // Replaces the text and presses Return.
-    static void typeInto(QWidget *field, const QString &text)
+    // Replaces the text and leaves the field open.
+    static void replaceText(QWidget *field, const QString &text)
     {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
+    }
+
+    // Replaces the text and presses Return.
+    static void typeInto(QWidget *field, const QString &text)
+    {
+        replaceText(field, text);
         QTest::keyClick(field, Qt::Key_Return);
     }
 
@@ -226,6 +245,10 @@ public:
         qFatal("no editor %s", qPrintable(name));
         return nullptr;
     }
+    QWidget *globalEditor(const QString &name) const
+    {
+        return parameterEditor(window->sideBar()->globalSettingsField(), name);
+    }
     QWidget *bodyEditor(const QString &name) const
     {
         return parameterEditor(window->sideBar()->bodySettingsField(), name);
@@ -234,23 +257,46 @@ public:
     {
         return parameterEditor(window->sideBar()->fixtureSettingsField(), name);
     }
+    QLineEdit *categoryNameEdit(int bit) const
+    {
+        auto *bits
+            = qobject_cast<GBitEditor *>(fixtureEditor(QStringLiteral("filter_categoryBits")));
+        return bits->bitNameEdit(bit);
+    }
+
+    void selectVertex(int index) const { click(polygon()->handles().at(index)->scenePos()); }
+    void selectRadius() const
+    {
+        click(circleCenter);
+        settle();
+        click(circle()->radiusHandle()->scenePos());
+    }
+    // The scene points of the selected handles.
+    QList<QPointF> selectedHandles() const
+    {
+        QList<QPointF> points;
+        for (QGraphicsItem *item : scene()->selectedItems())
+            points << item->scenePos();
+        return points;
+    }
 
     void clickButton(const char *name) const
     {
         QTest::mouseClick(child<QToolButton>(name), Qt::LeftButton);
     }
 
+    // Writes an image and adds it through the image box's open dialog.
+    void addImage(const QString &image, const QSize &size) const
+    {
+        DocumentTestSupport::writeImage(image, size);
+        GFileDialog::setRunner([image](const GFileDialog::Request &) {
+            return std::optional<QStringList>(QStringList {image});
+        });
+        clickButton("loadImageButton");
+    }
+
     MainWindow *window;
 };
-
-// Queued rebuilds and refreshes run out before anything is read.
-void settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 // What the window shows of the project, with the first fixture current.
 QStringList viewLines(const Driver &driver)
@@ -300,6 +346,9 @@ QStringList viewLines(const Driver &driver)
     return lines;
 }
 
+// A parameter editor of one box, by parameter name.
+using ParameterBox = QWidget *(Driver::*)(const QString &name) const;
+
 // One kind of edit: made ready once, then done twice.
 struct EditKind
 {
@@ -309,19 +358,18 @@ struct EditKind
     bool changes = true;
     // The exporter choice is no undo step.
     bool undoable = true;
+    // The undo steps of one edit: an image added or removed changes the
+    // list and the current image.
+    int steps = 1;
 };
 
 QHash<QString, EditKind> editKinds(const QString &folder)
 {
     QHash<QString, EditKind> kinds;
     const auto selectVertex = [](int index) {
-        return [index](Driver &d) { d.click(d.polygon()->handles().at(index)->scenePos()); };
+        return [index](Driver &d) { d.selectVertex(index); };
     };
-    const auto selectRadius = [](Driver &d) {
-        d.click(circleCenter);
-        settle();
-        d.click(d.circle()->radiusHandle()->scenePos());
-    };
+    const auto selectRadius = [](Driver &d) { d.selectRadius(); };
     const auto typeInto = [](const char *name, const QStringList &texts) {
         return [name, texts](Driver &d, int time) {
             Driver::typeInto(d.child<QWidget>(name), texts.at(time));
@@ -341,8 +389,10 @@ QHash<QString, EditKind> editKinds(const QString &folder)
     kinds[QStringLiteral("vertex add")]
         = {nothing,
            [](Driver &d, int time) { d.click(QPointF(40 + 20 * time, 24), Qt::ControlModifier); }};
-    kinds[QStringLiteral("vertex delete")]
-        = {selectVertex(2), [](Driver &d, int) { d.viewKey(Qt::Key_Delete); }};
+    kinds[QStringLiteral("vertex delete")] = {nothing, [](Driver &d, int) {
+                                                  d.selectVertex(2);
+                                                  d.viewKey(Qt::Key_Delete);
+                                              }};
     kinds[QStringLiteral("circle radius drag")]
         = {selectRadius,
            [](Driver &d, int) { d.drag(d.circle()->radiusHandle()->scenePos(), QPoint(10, 0)); }};
@@ -355,9 +405,10 @@ QHash<QString, EditKind> editKinds(const QString &folder)
     kinds[QStringLiteral("typed relative anchor")]
         = {nothing, typeInto("anchorRelY", {"0.25", "0.5"})};
 
-    const auto typeIntoParameter = [](bool body, const QString &name, const QStringList &texts) {
-        return [body, name, texts](Driver &d, int time) {
-            Driver::typeInto(body ? d.bodyEditor(name) : d.fixtureEditor(name), texts.at(time));
+    const auto typeIntoParameter = [](ParameterBox box, const QString &name,
+                                      const QStringList &texts) {
+        return [box, name, texts](Driver &d, int time) {
+            Driver::typeInto((d.*box)(name), texts.at(time));
         };
     };
     const auto pressOnParameter = [](bool body, const QStringList &names, Qt::Key key) {
@@ -368,14 +419,19 @@ QHash<QString, EditKind> editKinds(const QString &folder)
             QTest::keyClick(editor, key);
         };
     };
+    kinds[QStringLiteral("global float")]
+        = {nothing, typeIntoParameter(&Driver::globalEditor, QStringLiteral("ptm_ratio"),
+                                      {"40", "64"})};
     kinds[QStringLiteral("body float")]
-        = {nothing, typeIntoParameter(true, QStringLiteral("linearDamping"), {"0.5", "0.75"})};
+        = {nothing, typeIntoParameter(&Driver::bodyEditor, QStringLiteral("linearDamping"),
+                                      {"0.5", "0.75"})};
     kinds[QStringLiteral("body enum")]
         = {nothing, pressOnParameter(true, {QStringLiteral("type")}, Qt::Key_Down)};
     kinds[QStringLiteral("body bool")]
         = {nothing, pressOnParameter(true, {"fixedRotation", "bullet"}, Qt::Key_Space)};
     kinds[QStringLiteral("fixture float")]
-        = {nothing, typeIntoParameter(false, QStringLiteral("density"), {"2.5", "3"})};
+        = {nothing, typeIntoParameter(&Driver::fixtureEditor, QStringLiteral("density"),
+                                      {"2.5", "3"})};
     // The only flag of a fixture: once on the polygon, once on the circle.
     kinds[QStringLiteral("fixture bool")] = {nothing, [](Driver &d, int time) {
                                                  if (time == 1) {
@@ -388,7 +444,8 @@ QHash<QString, EditKind> editKinds(const QString &folder)
                                                  QTest::keyClick(editor, Qt::Key_Space);
                                              }};
     kinds[QStringLiteral("fixture int")]
-        = {nothing, typeIntoParameter(false, QStringLiteral("filter_groupIndex"), {"3", "-5"})};
+        = {nothing, typeIntoParameter(&Driver::fixtureEditor, QStringLiteral("filter_groupIndex"),
+                                      {"3", "-5"})};
     kinds[QStringLiteral("fixture category bits")]
         = {nothing, [](Driver &d, int time) {
                auto *bits = qobject_cast<GBitEditor *>(
@@ -397,9 +454,7 @@ QHash<QString, EditKind> editKinds(const QString &folder)
            }};
     kinds[QStringLiteral("category name typed mid-word")]
         = {nothing, [](Driver &d, int) {
-               auto *bits = qobject_cast<GBitEditor *>(
-                   d.fixtureEditor(QStringLiteral("filter_categoryBits")));
-               QLineEdit *name = bits->bitNameEdit(0);
+               QLineEdit *name = d.categoryNameEdit(0);
                name->setFocus();
                name->setCursorPosition(1);
                QTest::keyClicks(name, QStringLiteral("xy"));
@@ -415,16 +470,14 @@ QHash<QString, EditKind> editKinds(const QString &folder)
                                                 true, false};
 
     kinds[QStringLiteral("image add")]
-        = {nothing, [folder](Driver &d, int time) {
-               const QString image = QStringLiteral("%1/added%2.png").arg(folder).arg(time);
-               DocumentTestSupport::writeImage(image, QSize(30 + time, 20));
-               GFileDialog::setRunner([image](const GFileDialog::Request &) {
-                   return std::optional<QStringList>(QStringList {image});
-               });
-               d.clickButton("loadImageButton");
-           }};
+        = {nothing,
+           [folder](Driver &d, int time) {
+               d.addImage(QStringLiteral("%1/added%2.png").arg(folder).arg(time),
+                          QSize(30 + time, 20));
+           },
+           true, true, 2};
     kinds[QStringLiteral("image remove")]
-        = {nothing, [](Driver &d, int) { d.clickButton("removeImageButton"); }};
+        = {nothing, [](Driver &d, int) { d.clickButton("removeImageButton"); }, true, true, 2};
     kinds[QStringLiteral("fixture add polygon")]
         = {nothing, [](Driver &d, int) { d.clickButton("addPolygonButton"); }};
     kinds[QStringLiteral("fixture add circle")]
@@ -443,12 +496,71 @@ QHash<QString, EditKind> editKinds(const QString &folder)
     return kinds;
 }
 
+// A field typed into and left open: how to reach it, and the typing.
+struct OpenField
+{
+    std::function<void(Driver &)> prepare;
+    std::function<QWidget *(Driver &)> field;
+    std::function<void(QWidget *field)> type;
+};
+
+QHash<QString, OpenField> openFields()
+{
+    const auto nothing = [](Driver &) {};
+    const auto named = [](const char *name) {
+        return [name](Driver &d) { return d.child<QWidget>(name); };
+    };
+    const auto parameter = [](ParameterBox box, const QString &name) {
+        return [box, name](Driver &d) { return (d.*box)(name); };
+    };
+    const auto replaceWith = [](const QString &text) {
+        return [text](QWidget *field) { Driver::replaceText(field, text); };
+    };
+
+    QHash<QString, OpenField> fields;
+    fields[QStringLiteral("vertex coordinate")] = {[](Driver &d) { d.selectVertex(0); },
+                                                   named("vertexXLineEdit"), replaceWith("15")};
+    fields[QStringLiteral("circle radius")]
+        = {[](Driver &d) { d.selectRadius(); }, named("vertexXLineEdit"), replaceWith("25")};
+    fields[QStringLiteral("anchor pixel")] = {nothing, named("anchorAbsX"), replaceWith("12")};
+    fields[QStringLiteral("anchor relative")]
+        = {nothing, named("anchorRelY"), replaceWith("0.25")};
+    fields[QStringLiteral("global value")]
+        = {nothing, parameter(&Driver::globalEditor, QStringLiteral("ptm_ratio")),
+           replaceWith("40")};
+    fields[QStringLiteral("body parameter")]
+        = {nothing, parameter(&Driver::bodyEditor, QStringLiteral("linearDamping")),
+           replaceWith("0.5")};
+    fields[QStringLiteral("fixture parameter")]
+        = {nothing, parameter(&Driver::fixtureEditor, QStringLiteral("density")),
+           replaceWith("2.5")};
+    fields[QStringLiteral("category name")]
+        = {nothing, [](Driver &d) -> QWidget * { return d.categoryNameEdit(0); },
+           [](QWidget *field) {
+               field->setFocus();
+               static_cast<QLineEdit *>(field)->setCursorPosition(1);
+               QTest::keyClicks(field, QStringLiteral("xy"));
+           }};
+    return fields;
+}
+
+// The rows of a table over the given names, sorted.
+void addRows(QStringList names)
+{
+    QTest::addColumn<QString>("kind");
+    names.sort();
+    for (const QString &name : qAsConst(names))
+        QTest::newRow(qPrintable(name)) << name;
+}
+
 } // namespace
 
-// Every kind of edit in the document window, each done twice: the window
-// shows what the project holds, the project is modified, a saved and
-// reopened project is the same, undoing to the start shows the original and
-// leaves the project unmodified, and redoing shows the edits again.
+// Every kind of edit in the document window, each done twice and each time
+// taking effect with its own undo steps: the window shows what the project
+// holds, the project is modified, a saved and reopened project is the same,
+// undoing to the start shows the original and leaves the project
+// unmodified, and redoing shows the edits again. Fields left open are
+// finished before a save, a publish and a close.
 class TestWindowEdits : public QObject
 {
     Q_OBJECT
@@ -460,9 +572,25 @@ private Q_SLOTS:
 
     void everyEditShowsCommitsAndUndoes_data();
     void everyEditShowsCommitsAndUndoes();
+    void saveWithAFieldOpenWritesWhatItShows_data();
+    void saveWithAFieldOpenWritesWhatItShows();
+    void publishWithAFieldOpenPublishesWhatItShows();
+    void closeWithAFieldOpenSavesWhatItShows();
+    void oneUndoReturnsATypedFieldToItsValue_data();
+    void oneUndoReturnsATypedFieldToItsValue();
+    void anEditEndedElsewhereIsNoLongerPending_data();
+    void anEditEndedElsewhereIsNoLongerPending();
+    void destroyingTheWindowDropsAnOpenCoordinate();
+    void aDraggedAnchorEndsOnWholePixels();
+    void undoOfAVertexCountChangeSelectsNoNeighbour_data();
+    void undoOfAVertexCountChangeSelectsNoNeighbour();
 
 private:
     MainWindow *openWindow(const QString &path);
+    // A window on the project, made ready for the field.
+    MainWindow *openWindowFor(const OpenField &open);
+    // A window with the first vertex's x typed as 15, Return not pressed.
+    MainWindow *openWindowWithTypedVertex();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_project;
@@ -535,11 +663,7 @@ MainWindow *TestWindowEdits::openWindow(const QString &path)
 
 void TestWindowEdits::everyEditShowsCommitsAndUndoes_data()
 {
-    QTest::addColumn<QString>("kind");
-    QStringList kinds = editKinds(QString()).keys();
-    kinds.sort();
-    for (const QString &kind : qAsConst(kinds))
-        QTest::newRow(qPrintable(kind)) << kind;
+    addRows(editKinds(QString()).keys());
 }
 
 void TestWindowEdits::everyEditShowsCommitsAndUndoes()
@@ -557,9 +681,18 @@ void TestWindowEdits::everyEditShowsCommitsAndUndoes()
 
     edit.prepare(driver);
     settle();
+    // Each of the two edits takes effect, with its own undo steps.
+    QStringList before = originalProject;
     for (int time = 0; time < 2; ++time) {
+        const int stepsBefore = stack->index();
         edit.edit(driver, time);
         settle();
+        const QStringList after = projectLines(document);
+        if (edit.changes) {
+            QVERIFY2(after != before, qPrintable(QStringLiteral("edit %1").arg(time + 1)));
+            QCOMPARE(stack->index() - stepsBefore, edit.undoable ? edit.steps : 0);
+        }
+        before = after;
     }
     const QStringList editedView = viewLines(driver);
     const QStringList editedProject = projectLines(document);
@@ -593,6 +726,266 @@ void TestWindowEdits::everyEditShowsCommitsAndUndoes()
     QVERIFY(reopened);
     QCOMPARE(viewLines(Driver(reopened)), editedView);
     QCOMPARE(projectLines(reopened->model()), editedProject);
+}
+
+void TestWindowEdits::saveWithAFieldOpenWritesWhatItShows_data()
+{
+    addRows(openFields().keys());
+}
+
+// Typed without Return, then saved: the file holds what the field shows, the
+// project is saved, and a fresh window on the file shows the same.
+void TestWindowEdits::saveWithAFieldOpenWritesWhatItShows()
+{
+    QFETCH(QString, kind);
+    const OpenField open = openFields().value(kind);
+    MainWindow *window = openWindowFor(open);
+    QVERIFY(window);
+    Driver driver(window);
+    const QStringList originalProject = projectLines(window->model());
+    QWidget *field = open.field(driver);
+    open.type(field);
+    settle();
+
+    window->save();
+    QVERIFY(!window->isModified());
+    QVERIFY(field->hasFocus());
+    const QStringList savedProject = projectLines(window->model());
+    QVERIFY(savedProject != originalProject);
+    // The save ended the edit: a Return after it adds nothing, and the saved
+    // state sits after the edit's step.
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    QVERIFY(!window->isModified());
+    QUndoStack *stack = window->model()->undoStack();
+    QVERIFY(stack->canUndo());
+    stack->undo();
+    QVERIFY(window->isModified());
+    stack->redo();
+    settle();
+    QVERIFY(!window->isModified());
+
+    const QStringList shown = viewLines(driver);
+    MainWindow *reopened = openWindow(m_project);
+    QVERIFY(reopened);
+    QCOMPARE(viewLines(Driver(reopened)), shown);
+    QCOMPARE(projectLines(reopened->model()), savedProject);
+    // Closing asks nothing: the document is saved as shown.
+    QVERIFY(!window->isModified());
+    QVERIFY(window->closeWindow());
+}
+
+MainWindow *TestWindowEdits::openWindowFor(const OpenField &open)
+{
+    MainWindow *window = openWindow(m_project);
+    if (!window)
+        return nullptr;
+    Driver driver(window);
+    open.prepare(driver);
+    settle();
+    return window;
+}
+
+MainWindow *TestWindowEdits::openWindowWithTypedVertex()
+{
+    const OpenField open = openFields().value(QStringLiteral("vertex coordinate"));
+    MainWindow *window = openWindowFor(open);
+    if (!window)
+        return nullptr;
+    Driver driver(window);
+    open.type(open.field(driver));
+    settle();
+    return window;
+}
+
+// The vertex typed from (20,20) to (15,20) is published relative to the
+// anchor (180,30).
+void TestWindowEdits::publishWithAFieldOpenPublishesWhatItShows()
+{
+    MainWindow *window = openWindowWithTypedVertex();
+    QVERIFY(window);
+    const QString target = m_dir->filePath(QStringLiteral("published.json"));
+    window->model()->setExportFileName(target);
+    window->publish();
+    const QByteArray published = OutputFiles::readAll(target);
+    QVERIFY2(published.contains("-165"), published.constData());
+    QVERIFY2(!published.contains("-160"), published.constData());
+}
+
+void TestWindowEdits::closeWithAFieldOpenSavesWhatItShows()
+{
+    QPointer<MainWindow> window = openWindowWithTypedVertex();
+    QVERIFY(window);
+    bool asked = false;
+    answerNextModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked = true;
+        box->button(QMessageBox::Save)->click();
+    });
+    QVERIFY(window->closeWindow());
+    QVERIFY(asked);
+    MainWindow *reopened = openWindow(m_project);
+    QVERIFY(reopened);
+    QCOMPARE(Driver(reopened).polygon()->handles().first()->scenePos(), QPointF(15, 20));
+}
+
+void TestWindowEdits::oneUndoReturnsATypedFieldToItsValue_data()
+{
+    QStringList boxes = openFields().keys();
+    // The coordinate fields hide with their handle once the focus leaves.
+    boxes.removeAll(QStringLiteral("vertex coordinate"));
+    boxes.removeAll(QStringLiteral("circle radius"));
+    addRows(boxes);
+}
+
+// Typed, Return, and the focus elsewhere: the typing is one undo step, and
+// the field follows its undo and redo.
+void TestWindowEdits::oneUndoReturnsATypedFieldToItsValue()
+{
+    QFETCH(QString, kind);
+    const OpenField open = openFields().value(kind);
+    MainWindow *window = openWindowFor(open);
+    QVERIFY(window);
+    Driver driver(window);
+    ElementListModel *document = window->model();
+    QUndoStack *stack = document->undoStack();
+    const QStringList originalProject = projectLines(document);
+    const QString before = shownValue(open.field(driver));
+    const int steps = stack->index();
+
+    QWidget *field = open.field(driver);
+    open.type(field);
+    QTest::keyClick(field, Qt::Key_Return);
+    driver.view()->setFocus();
+    settle();
+    const QString typed = shownValue(open.field(driver));
+    QVERIFY(typed != before);
+    QCOMPARE(stack->index(), steps + 1);
+
+    stack->undo();
+    settle();
+    QCOMPARE(shownValue(open.field(driver)), before);
+    QCOMPARE(projectLines(document), originalProject);
+    QVERIFY(!window->isModified());
+    stack->redo();
+    settle();
+    QCOMPARE(shownValue(open.field(driver)), typed);
+}
+
+void TestWindowEdits::anEditEndedElsewhereIsNoLongerPending_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("anchor field, by an undo of the anchor") << 0;
+    QTest::newRow("anchor field, by an undo of the image") << 1;
+    QTest::newRow("coordinate field, by the body's going") << 2;
+}
+
+// An open field shows its edit live; when something else ends the edit, the
+// project is back where it was saved and reads unmodified.
+void TestWindowEdits::anEditEndedElsewhereIsNoLongerPending()
+{
+    QFETCH(int, way);
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    ElementListModel *document = window->model();
+    const QStringList originalProject = projectLines(document);
+    if (way == 0) {
+        Driver::typeInto(driver.child<QWidget>("anchorAbsX"), QStringLiteral("14"));
+        Driver::replaceText(driver.child<QWidget>("anchorAbsY"), QStringLiteral("12"));
+        settle();
+        QVERIFY(window->isModified());
+        document->undoStack()->undo();
+    } else if (way == 1) {
+        driver.addImage(m_dir->filePath(QStringLiteral("added.png")), QSize(30, 20));
+        Driver::replaceText(driver.child<QWidget>("anchorAbsY"), QStringLiteral("12"));
+        settle();
+        // The current image, then the list.
+        document->undoStack()->undo();
+        document->undoStack()->undo();
+    } else {
+        driver.selectVertex(0);
+        settle();
+        Driver::replaceText(driver.child<QWidget>("vertexXLineEdit"), QStringLiteral("15"));
+        settle();
+        QVERIFY(window->isModified());
+        window->elementChanged(nullptr);
+    }
+    settle();
+    QCOMPARE(projectLines(document), originalProject);
+    QVERIFY(!window->isModified());
+}
+
+// The document goes first, then the panes: the coordinate field that the
+// closing window ends finds no fixture to commit to.
+void TestWindowEdits::destroyingTheWindowDropsAnOpenCoordinate()
+{
+    QPointer<MainWindow> window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    driver.selectVertex(0);
+    settle();
+    Driver::replaceText(driver.child<QWidget>("vertexXLineEdit"), QStringLiteral("15"));
+    settle();
+    delete window.data();
+    QVERIFY(window.isNull());
+}
+
+// Zoomed so that one view pixel is a fraction of an image pixel: the drag
+// ends where the Pixel fields say, in whole pixels.
+void TestWindowEdits::aDraggedAnchorEndsOnWholePixels()
+{
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    driver.view()->scale(4.96, 4.96);
+    settle();
+    driver.drag(driver.scene()->anchorItem()->scenePos(), QPoint(-7, 5));
+    settle();
+    const QPointF dragged = window->model()->element(0)->exporterAnchorPointAbs();
+    QVERIFY(dragged != anchor);
+    QCOMPARE(dragged, QPointF(std::round(dragged.x()), std::round(dragged.y())));
+    QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsX")->text(), number(dragged.x()));
+    QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsY")->text(), number(dragged.y()));
+}
+
+void TestWindowEdits::undoOfAVertexCountChangeSelectsNoNeighbour_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QPointF>("selected");
+    QTest::newRow("vertex add") << true << QPointF(100, 60);
+    QTest::newRow("vertex delete") << false << QPointF(50, 100);
+}
+
+// A vertex selected while another is added or deleted: undo and redo select
+// that vertex or none, never the one that took its index.
+void TestWindowEdits::undoOfAVertexCountChangeSelectsNoNeighbour()
+{
+    QFETCH(bool, add);
+    QFETCH(QPointF, selected);
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    QUndoStack *stack = window->model()->undoStack();
+    driver.selectVertex(2);
+    settle();
+    if (add) {
+        driver.click(QPointF(40, 24), Qt::ControlModifier);
+    } else {
+        driver.viewKey(Qt::Key_Delete);
+        settle();
+        driver.selectVertex(2);
+    }
+    settle();
+    QCOMPARE(driver.selectedHandles(), QList<QPointF>({selected}));
+    for (int time = 0; time < 2; ++time) {
+        if (time == 0)
+            stack->undo();
+        else
+            stack->redo();
+        settle();
+        for (const QPointF &point : driver.selectedHandles())
+            QCOMPARE(point, selected);
+    }
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowEdits)

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void equalToDefaultButUnstoredStillChanges();
     void disabledUndoWritesSilently();
     void twoChangesAreTwoSteps();
+    void typedChangesOfOneEditMerge_data();
+    void typedChangesOfOneEditMerge();
     void undoAndRedoAnnounceAtEveryLevel();
     void directFormsAreSilent();
     void setValuesSharesAndDetaches();
@@ -203,6 +205,46 @@ void TestGenericDataProvider::twoChangesAreTwoSteps()
     stack->redo();
     stack->redo();
     QCOMPARE(m_model->value(QStringLiteral("ptm_ratio")), QVariant(30.0));
+}
+
+void TestGenericDataProvider::typedChangesOfOneEditMerge_data()
+{
+    // Each write is "key value typedEdit"; "saved" marks the saved state.
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("afterOneUndo");
+
+    QTest::newRow("one typed edit is one step")
+        << QStringList {"ptm_ratio 4 1", "ptm_ratio 40 1"} << 1 << 10.0;
+    QTest::newRow("two typed edits are two steps")
+        << QStringList {"ptm_ratio 4 1", "ptm_ratio 40 2"} << 2 << 4.0;
+    QTest::newRow("untyped changes stay apart")
+        << QStringList {"ptm_ratio 4 0", "ptm_ratio 40 0"} << 2 << 4.0;
+    QTest::newRow("another key stays apart")
+        << QStringList {"other 4 1", "ptm_ratio 40 1"} << 2 << 10.0;
+    QTest::newRow("typed back to the start leaves no step")
+        << QStringList {"ptm_ratio 4 1", "ptm_ratio 10 1"} << 0 << 10.0;
+    QTest::newRow("the saved step is not merged into")
+        << QStringList {"ptm_ratio 4 1", "saved", "ptm_ratio 40 1"} << 2 << 4.0;
+}
+
+void TestGenericDataProvider::typedChangesOfOneEditMerge()
+{
+    QFETCH(QStringList, writes);
+    QFETCH(int, steps);
+    QFETCH(double, afterOneUndo);
+    m_model->setValueDirect(QStringLiteral("ptm_ratio"), 10.0);
+    for (const QString &write : qAsConst(writes)) {
+        const QStringList parts = write.split(QLatin1Char(' '));
+        if (parts.size() == 1)
+            m_model->setModified(false);
+        else
+            m_model->setTypedValue(parts.at(0), parts.at(1).toDouble(), parts.at(2).toInt());
+    }
+    QUndoStack *stack = m_model->undoStack();
+    QCOMPARE(stack->count(), steps);
+    stack->undo();
+    QCOMPARE(m_model->value(QStringLiteral("ptm_ratio")), QVariant(afterOneUndo));
 }
 
 void TestGenericDataProvider::undoAndRedoAnnounceAtEveryLevel()

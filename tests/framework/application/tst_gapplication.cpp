@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void closeQuestion_data();
     void closeQuestion();
     void exitStopsAtTheWindowThatRefuses();
+    void closeQuestionStandsOverItsWindow();
+    void windowsShownInOnePlaceCascade();
     void failedSaveKeepsTheOldName_data();
     void failedSaveKeepsTheOldName();
     void saveAsNamesTheWindowAfterTheWrite();
@@ -324,6 +327,51 @@ void TestGApplication::exitStopsAtTheWindowThatRefuses()
     QVERIFY(first.isNull());
     QVERIFY(second);
     QVERIFY(third);
+}
+
+// A new empty window over a modified one: the question about the modified
+// one is raised over it, centred on it, not over the window in front.
+void TestGApplication::closeQuestionStandsOverItsWindow()
+{
+    QPointer<TestWindow> modified = makeWindow("*");
+    QPointer<TestWindow> inFront = makeWindow("");
+    // Room around the window for the box to be centred on it.
+    const QRect screen = modified->screen()->availableGeometry();
+    for (TestWindow *window : {modified.data(), inFront.data()})
+        window->setGeometry(screen.adjusted(screen.width() / 4, screen.height() / 4,
+                                            -screen.width() / 4, -screen.height() / 4));
+    QApplication::setActiveWindow(inFront);
+    QWidget *parent = nullptr;
+    QPoint centre;
+    ModalAnswerer answerer({[&](QWidget *widget) {
+        parent = widget->parentWidget();
+        centre = widget->frameGeometry().center();
+        clickButton(QMessageBox::Cancel)(widget);
+    }});
+    QVERIFY(!modified->closeWindow());
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(parent, modified.data());
+    QVERIFY2((centre - modified->frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box centre %1,%2 window %3,%4")
+                            .arg(centre.x())
+                            .arg(centre.y())
+                            .arg(modified->frameGeometry().center().x())
+                            .arg(modified->frameGeometry().center().y())));
+}
+
+void TestGApplication::windowsShownInOnePlaceCascade()
+{
+    const QRect place(100, 80, 400, 300);
+    QList<QPoint> shownAt;
+    for (int i = 0; i < 3; ++i) {
+        auto *window = new TestWindow;
+        window->setGeometry(place);
+        window->show();
+        const QPoint topLeft = window->geometry().topLeft();
+        QVERIFY2(!shownAt.contains(topLeft), qPrintable(QString::number(i)));
+        shownAt << topLeft;
+    }
+    QCOMPARE(shownAt.first(), place.topLeft());
 }
 
 void TestGApplication::failedSaveKeepsTheOldName_data()
