@@ -54,7 +54,7 @@ void ShapePolygon::updateFromFixture()
     const GPolygonF polygon = m_fixture->polygon();
     if (polygon.size() == m_handles.size()) {
         for (int i = 0; i < polygon.size(); ++i)
-            m_handles.at(i)->setPos(polygon.at(i));
+            m_handles.at(i)->placeAt(polygon.at(i));
     } else {
         deleteAllHandles();
         for (const QPointF &point : polygon)

@@ -204,10 +204,10 @@ void TestShapeItems::radiusHandleDrag()
     QCOMPARE(fixture->radius(), 5.0);
     QCOMPARE(fixture->center(), QPointF(50, 50));
 
-    // The queued rebuild replaces the handle, which tells the listener.
-    QTRY_COMPARE(listener.deactivated.size(), 1);
-    QTRY_COMPARE(qobject_cast<ShapeCircle *>(bench.scene->shapes().first())->radiusHandle()->pos(),
-                 QPointF(5, 0));
+    // The queued rebuild puts the kept handle on the circle's radius.
+    QTRY_COMPARE(handle->pos(), QPointF(5, 0));
+    QCOMPARE(circle->radiusHandle(), handle);
+    QCOMPARE(listener.positions.last(), QPointF(5, 0));
 
     // A right click on a radius handle opens no menu.
     QStringList offered;
