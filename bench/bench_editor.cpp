@@ -200,7 +200,7 @@ public:
     {
         const ShapePolygon *shape = currentShape();
         return shape && shape->handles().size() == vertexCount
-               && shape->handles().last()->isVisible();
+            && shape->handles().last()->isVisible();
     }
 
     QPoint firstVertexInView() const
@@ -212,8 +212,8 @@ public:
     // where the view shows the polygon small.
     int grabbedVertex() const
     {
-        const auto *handle = dynamic_cast<ShapeHandle *>(editor.scene()->mouseGrabberItem());
-        return currentShape()->handles().indexOf(const_cast<ShapeHandle *>(handle));
+        auto *handle = dynamic_cast<ShapeHandle *>(editor.scene()->mouseGrabberItem());
+        return currentShape()->handles().indexOf(handle);
     }
 
     // The outline shows the vertex where its handle is.

@@ -177,7 +177,6 @@ void typeInto(QLineEdit *field, const QString &text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-
 // Edits of a body of a triangle, a circle and a pentagon, each one undo step.
 enum class BodyEdit { MoveVertices, ResizeCircle, AddVertex, RemoveCircle, AddPolygon };
 
@@ -753,9 +752,8 @@ void TestShapeEditor::rebuildKeepsTheShapesOfKeptFixtures()
     QCOMPARE(differenceFromBody(bench), QString());
 
     QUndoStack *stack = bench.document.undoStack();
-    const QList<std::function<void()>> steps {[&] { applyEdit(bench, edit); },
-                                              [stack] { stack->undo(); },
-                                              [stack] { stack->redo(); }};
+    const QList<std::function<void()>> steps {
+        [&] { applyEdit(bench, edit); }, [stack] { stack->undo(); }, [stack] { stack->redo(); }};
     for (int step = 0; step < steps.size(); ++step) {
         QSignalSpy rebuilt(scene, &ShapeEditorScene::currentShapeChanged);
         steps.at(step)();
