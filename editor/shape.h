@@ -23,7 +23,8 @@ public:
     explicit Shape(FixtureEditorScene *scene);
     ~Shape() override;
 
-    // Shows the fixture's geometry; what is unchanged is not touched.
+    // Shows the fixture's geometry; handles move only where it changed, and
+    // a polygon's are made anew only when its vertex count changed.
     virtual void updateFromFixture() = 0;
     virtual void commitChange(const QString &undoText) = 0;
     virtual void flipHorizontally() = 0;
