@@ -13,6 +13,7 @@
 #include "gpolygonf.h"
 #include "mainwindow.h"
 #include "projectfilewriter.h"
+#include "shapeeditor.h"
 #include "shapehandle.h"
 #include "shapepolygon.h"
 #include "tracerdialog.h"
@@ -22,14 +23,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsPolygonItem>
 #include <QGraphicsView>
 #include <QImage>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -142,12 +147,13 @@ GPolygonF wobblingOutline(int vertices)
     return outline;
 }
 
-// A document of one body with one polygon, and a view of its scene that
-// fits the polygon; document changes reach the scene queued, as in the window.
+// A document of one body with one polygon, shown by the editor panel the
+// window uses, in its own view, fitted to the polygon; document changes reach
+// the panel queued, as in the window.
 class PolygonBody
 {
 public:
-    explicit PolygonBody(int vertices)
+    explicit PolygonBody(int vertices) : vertexCount(vertices)
     {
         document.setExporter(shippedExporter());
         const QString sprite = workFolder().filePath(QStringLiteral("polygon-body.png"));
@@ -155,37 +161,75 @@ public:
             writeSprite(sprite, 1024);
         body = new Element(&document, QStringLiteral("body"), sprite);
         document.appendRow(body);
-        auto *fixture = new FixturePolygon(body);
+        fixture = new FixturePolygon(body);
         fixture->setPolygon(wobblingOutline(vertices));
         body->insertFixture(fixture);
-        view.resize(viewSize);
-        view.setYAxisFlipped(true);
-        view.show();
+        editor.exporterChanged(shippedExporter());
+        QObject::connect(&document, &ElementListModel::redisplayElement, &editor,
+                         &ShapeEditor::setElement, Qt::QueuedConnection);
+        view = editor.findChild<EditorGraphicsView *>(QStringLiteral("graphicsView"));
+        const QWidget *toolbar = editor.findChild<QWidget *>(QStringLiteral("toolbar"));
+        editor.resize(viewSize + QSize(0, toolbar->sizeHint().height()));
+        editor.show();
     }
 
-    ~PolygonBody()
-    {
-        view.setScene(nullptr);
-        scene.reset();
-    }
+    ~PolygonBody() { editor.setElement(nullptr); }
 
     void show()
     {
-        scene = std::make_unique<FixtureEditorScene>(shippedExporter(), body);
-        QObject::connect(
-            &document, &ElementListModel::redisplayElement, scene.get(),
-            [this](Element *) { scene->rebuildShapes(); }, Qt::QueuedConnection);
-        scene->selectFirstFixture();
-        view.setScene(scene.get());
-        view.QGraphicsView::fitInView(scene->shapes().first()->graphicsItem()->boundingRect(),
-                                      Qt::KeepAspectRatio);
+        editor.setElement(body);
+        view->QGraphicsView::fitInView(currentShape()->graphicsItem()->boundingRect(),
+                                       Qt::KeepAspectRatio);
         settle();
     }
 
+    void hide()
+    {
+        editor.setElement(nullptr);
+        settle();
+    }
+
+    ShapePolygon *currentShape() const
+    {
+        return editor.scene() ? qobject_cast<ShapePolygon *>(editor.scene()->currentShape())
+                              : nullptr;
+    }
+
+    // Every vertex has its visible handle.
+    bool isShown() const
+    {
+        const ShapePolygon *shape = currentShape();
+        return shape && shape->handles().size() == vertexCount
+            && shape->handles().last()->isVisible();
+    }
+
+    QPoint firstVertexInView() const
+    {
+        return view->mapFromScene(currentShape()->handles().first()->scenePos());
+    }
+
+    // The vertex whose handle the mouse holds, -1 for none; handles overlap
+    // where the view shows the polygon small.
+    int grabbedVertex() const
+    {
+        auto *handle = dynamic_cast<ShapeHandle *>(editor.scene()->mouseGrabberItem());
+        return currentShape()->handles().indexOf(handle);
+    }
+
+    // The outline shows the vertex where its handle is.
+    bool outlineFollowsHandle(int vertex) const
+    {
+        const ShapePolygon *shape = currentShape();
+        const auto *outline = static_cast<QGraphicsPolygonItem *>(shape->graphicsItem());
+        return outline->polygon().at(vertex) == shape->handles().at(vertex)->pos();
+    }
+
+    const int vertexCount;
     ElementListModel document;
     Element *body = nullptr;
-    std::unique_ptr<FixtureEditorScene> scene;
-    EditorGraphicsView view;
+    FixturePolygon *fixture = nullptr;
+    ShapeEditor editor {nullptr};
+    EditorGraphicsView *view = nullptr;
 };
 
 void BM_ShowPolygonBody(benchmark::State &state)
@@ -194,9 +238,11 @@ void BM_ShowPolygonBody(benchmark::State &state)
     for (auto _ : state) {
         polygon.show();
         state.PauseTiming();
-        polygon.view.setScene(nullptr);
-        polygon.scene.reset();
-        settle();
+        if (!polygon.isShown()) {
+            state.SkipWithError("the show made no handles");
+            break;
+        }
+        polygon.hide();
         state.ResumeTiming();
     }
 }
@@ -207,20 +253,37 @@ void BM_ReleaseVertexDrag(benchmark::State &state)
     polygon.show();
     for (auto _ : state) {
         state.PauseTiming();
-        auto *shape = qobject_cast<ShapePolygon *>(polygon.scene->currentShape());
-        const QPoint from = polygon.view.mapFromScene(shape->handles().first()->scenePos());
+        const int commitsBefore = polygon.document.undoStack()->count();
+        const QPoint from = polygon.firstVertexInView();
         const QPoint to = from + QPoint(12, 8);
-        sendMouse(&polygon.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(&polygon.view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-        sendMouse(&polygon.view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        sendMouse(polygon.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        const int vertex = polygon.grabbedVertex();
+        if (vertex < 0) {
+            state.SkipWithError("the press took no handle");
+            break;
+        }
+        const QPointF vertexBefore = polygon.fixture->polygon().at(vertex);
+        sendMouse(polygon.view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        sendMouse(polygon.view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         settle();
         state.ResumeTiming();
-        sendMouse(&polygon.view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        sendMouse(polygon.view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         settle();
+        state.PauseTiming();
+        const QPointF vertexAfter = polygon.fixture->polygon().at(vertex);
+        if (polygon.document.undoStack()->count() != commitsBefore + 1
+            || vertexAfter == vertexBefore) {
+            state.SkipWithError("the release committed no move");
+            break;
+        }
+        if (!polygon.isShown() || polygon.currentShape()->handles().at(vertex)->pos() != vertexAfter
+            || !polygon.outlineFollowsHandle(vertex)) {
+            state.SkipWithError("the view does not show the committed vertex");
+            break;
+        }
+        state.ResumeTiming();
     }
     state.counters["commits"] = double(polygon.document.undoStack()->count());
-    if (polygon.document.undoStack()->count() == 0)
-        state.SkipWithError("the release committed nothing");
 }
 
 // One step of a vertex drag: the move, the live update of the outline and
@@ -229,21 +292,66 @@ void BM_DragStep(benchmark::State &state)
 {
     PolygonBody polygon(int(state.range(0)));
     polygon.show();
-    auto *shape = qobject_cast<ShapePolygon *>(polygon.scene->currentShape());
-    const QPoint from = polygon.view.mapFromScene(shape->handles().first()->scenePos());
-    sendMouse(&polygon.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(&polygon.view, QEvent::MouseMove, from + QPoint(8, 8), Qt::NoButton, Qt::LeftButton);
+    const QPoint from = polygon.firstVertexInView();
+    sendMouse(polygon.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(polygon.view, QEvent::MouseMove, from + QPoint(8, 8), Qt::NoButton, Qt::LeftButton);
     settle();
+    const int vertex = polygon.grabbedVertex();
+    if (vertex < 0) {
+        state.SkipWithError("the press took no handle");
+        return;
+    }
+    const ShapeHandle *handle = polygon.currentShape()->handles().at(vertex);
+    QPointF previous = handle->pos();
     int step = 0;
+    int stillSteps = 0;
     for (auto _ : state) {
-        const QPoint to = from + QPoint(8 + step % 2, 8);
-        sendMouse(&polygon.view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        const QPoint to = from + QPoint(8 + (step + 1) % 2 * 4, 8);
+        sendMouse(polygon.view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         settle();
+        if (handle->pos() == previous || !polygon.outlineFollowsHandle(vertex))
+            ++stillSteps;
+        previous = handle->pos();
         ++step;
     }
-    sendMouse(&polygon.view, QEvent::MouseButtonRelease, from + QPoint(8, 8), Qt::LeftButton,
+    sendMouse(polygon.view, QEvent::MouseButtonRelease, from + QPoint(8, 8), Qt::LeftButton,
               Qt::NoButton);
     settle();
+    if (stillSteps > 0)
+        state.SkipWithError("a step did not move the vertex and its outline");
+}
+
+// The selected vertices deleted: every fourth of the polygon's, spread
+// around it, then the commit, the rebuild and the painting.
+void BM_DeleteSelectedVertices(benchmark::State &state)
+{
+    PolygonBody polygon(int(state.range(0)));
+    polygon.show();
+    const int deleted = polygon.vertexCount / 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<ShapeHandle *> handles = polygon.currentShape()->handles();
+        for (int i = 0; i < handles.size(); i += 4)
+            handles.at(i)->setSelected(true);
+        settle();
+        state.ResumeTiming();
+        polygon.editor.scene()->deleteSelection();
+        settle();
+        state.PauseTiming();
+        const ShapePolygon *shape = polygon.currentShape();
+        if (polygon.fixture->polygon().size() != polygon.vertexCount - deleted || !shape
+            || shape->handles().size() != polygon.vertexCount - deleted) {
+            state.SkipWithError("the selected vertices are not gone");
+            break;
+        }
+        polygon.document.undoStack()->undo();
+        settle();
+        if (!polygon.isShown()) {
+            state.SkipWithError("the undo did not bring the vertices back");
+            break;
+        }
+        state.ResumeTiming();
+    }
 }
 
 // A project of bodies with a sprite of their own and one polygon each,
@@ -276,6 +384,52 @@ QString projectOf(int bodies, int vertices = 24)
     return projects.emplace(key, path).first->second;
 }
 
+const char residentOption[] = "--resident-growth-of=";
+
+// Opens the project in a new document window and gives the growth of the
+// resident set over it, in MiB; false when it did not open.
+bool openProject(const QString &project, std::unique_ptr<MainWindow> &window, double *grownMiB)
+{
+    settle();
+    const double before = residentMiB();
+    window = std::make_unique<MainWindow>();
+    window->resize(1400, 900);
+    window->show();
+    const bool opened = window->openDocumentFile(project);
+    settle();
+    if (grownMiB)
+        *grownMiB = residentMiB() - before;
+    return opened;
+}
+
+// The growth over opening the project in a process of its own: in this one
+// the benchmarks before would lend it the memory they freed. Negative when
+// the process failed.
+double residentGrowthInOwnProcess(const QString &project)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(residentOption) + project});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double grown = process.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? grown : -1;
+}
+
+// The child's side: prints the growth and ends.
+int printResidentGrowth(const QString &project)
+{
+    shippedExporter();
+    std::unique_ptr<MainWindow> window;
+    double grownMiB = 0;
+    if (!openProject(project, window, &grownMiB))
+        return 1;
+    std::printf("%f\n", grownMiB);
+    return 0;
+}
+
 void BM_OpenProject(benchmark::State &state)
 {
     const QString project = projectOf(int(state.range(0)));
@@ -283,24 +437,20 @@ void BM_OpenProject(benchmark::State &state)
         state.SkipWithError("the project could not be written");
         return;
     }
-    double grownMiB = 0;
     for (auto _ : state) {
+        std::unique_ptr<MainWindow> window;
+        const bool opened = openProject(project, window, nullptr);
         state.PauseTiming();
-        settle();
-        const double before = residentMiB();
-        state.ResumeTiming();
-        auto *window = new MainWindow;
-        window->resize(1400, 900);
-        window->show();
-        const bool opened = window->openDocumentFile(project);
-        settle();
-        state.PauseTiming();
-        grownMiB = qMax(grownMiB, residentMiB() - before);
         if (!opened)
             state.SkipWithError("the project did not open");
-        delete window;
+        window.reset();
         settle();
         state.ResumeTiming();
+    }
+    const double grownMiB = residentGrowthInOwnProcess(project);
+    if (grownMiB < 0) {
+        state.SkipWithError("the project did not open in a process of its own");
+        return;
     }
     state.counters["resident_MiB"] = grownMiB;
     state.counters["KiB_per_body"] = grownMiB * 1024 / double(state.range(0));
@@ -416,6 +566,7 @@ void polygonSizes(benchmark::internal::Benchmark *family)
 BENCHMARK(BM_ShowPolygonBody)->Apply(polygonSizes)->Iterations(1);
 BENCHMARK(BM_ReleaseVertexDrag)->Apply(polygonSizes)->Iterations(1);
 BENCHMARK(BM_DragStep)->Apply(polygonSizes);
+BENCHMARK(BM_DeleteSelectedVertices)->Apply(polygonSizes)->Iterations(1);
 BENCHMARK(BM_OpenProject)
     ->Arg(200)
     ->Arg(2000)
@@ -428,9 +579,14 @@ BENCHMARK(BM_OpenTracer)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    // Started again by BM_OpenProject to measure the memory of one opening.
+    const bool residentChild
+        = argc == 2 && qstrncmp(argv[1], residentOption, qstrlen(residentOption)) == 0;
+    if (!residentChild) {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
+    }
     // Settings go to a throw-away home; the windows stay off the screen.
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
@@ -441,6 +597,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("veltrane-bench"));
     QApplication::setApplicationName(QStringLiteral("bench_editor"));
+    if (residentChild)
+        return printResidentGrowth(QFile::decodeName(argv[1] + qstrlen(residentOption)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -18,8 +18,10 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPolygonF>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -81,7 +83,6 @@ void FixtureEditorScene::handleDeactivated(ShapeHandle *handle)
 
 void FixtureEditorScene::setCurrentShape(Shape *p)
 {
-    m_currentShape = p;
     for (Shape *shape : qAsConst(m_shapes)) {
         shape->setRotateMode(false);
         shape->setCurrent(false);
@@ -90,6 +91,12 @@ void FixtureEditorScene::setCurrentShape(Shape *p)
         p->setRotateMode(m_rotateMode);
         p->setCurrent(true);
     }
+    announceCurrentShape(p);
+}
+
+void FixtureEditorScene::announceCurrentShape(Shape *p)
+{
+    m_currentShape = p;
     Q_EMIT currentShapeChanged(p);
     Q_EMIT currentFixtureChanged(p ? p->fixture() : nullptr);
 }
@@ -158,29 +165,70 @@ void FixtureEditorScene::selectHandles(const QList<HandleKey> &keys)
 
 void FixtureEditorScene::rebuildShapes()
 {
-    Fixture *remembered = m_currentShape ? m_currentShape->fixture() : nullptr;
+    Shape *current = m_currentShape;
     const QList<HandleKey> selection = selectedHandleKeys();
-    m_currentShape = nullptr;
-    deleteShapes();
 
-    Shape *candidate = nullptr;
+    // A shape whose fixture is still in the body is kept and follows it:
+    // replacing every item and handle cost more than the change itself, and
+    // the view repaints only what moved.
+    QHash<Fixture *, Shape *> unclaimed;
+    QList<Shape *> gone;
+    for (Shape *shape : qAsConst(m_shapes)) {
+        Fixture *fixture = shape->fixture();
+        if (fixture && !unclaimed.contains(fixture))
+            unclaimed.insert(fixture, shape);
+        else
+            gone.append(shape);
+    }
+
+    m_shapes.clear();
+    QSet<Shape *> created;
     const QList<Fixture *> fixtures = element()->fixtures();
     for (Fixture *fixture : fixtures) {
-        Shape *shape = nullptr;
-        if (auto *polygon = dynamic_cast<FixturePolygon *>(fixture))
-            shape = new ShapePolygon(this, polygon);
-        else if (auto *circle = dynamic_cast<FixtureCircle *>(fixture))
-            shape = new ShapeCircle(this, circle);
-        if (!shape)
-            continue;
-        addShapeItem(shape);
-        if (remembered && fixture == remembered)
-            candidate = shape;
+        if (Shape *kept = unclaimed.take(fixture)) {
+            kept->updateFromFixture();
+            m_shapes.append(kept);
+        } else if (Shape *shape = createShape(fixture)) {
+            addShapeItem(shape);
+            shape->setCurrent(false);
+            created.insert(shape);
+        }
+    }
+    gone.append(unclaimed.values());
+    stackInFixtureOrder(created);
+
+    for (Shape *shape : qAsConst(gone)) {
+        m_pendingUpdates.removeAll(shape);
+        if (shape == current)
+            current = nullptr;
+        delete shape;
     }
     updateSceneRect();
-    setCurrentShape(candidate);
-    // After the current shape, whose handles alone are visible to select.
+    // A kept current shape stays marked: marking it anew would hide and
+    // show all its handles, which drops their selection and repaints them.
+    announceCurrentShape(current);
     selectHandles(selection);
+}
+
+Shape *FixtureEditorScene::createShape(Fixture *fixture)
+{
+    if (auto *polygon = dynamic_cast<FixturePolygon *>(fixture))
+        return new ShapePolygon(this, polygon);
+    if (auto *circle = dynamic_cast<FixtureCircle *>(fixture))
+        return new ShapeCircle(this, circle);
+    return nullptr;
+}
+
+void FixtureEditorScene::stackInFixtureOrder(const QSet<Shape *> &created)
+{
+    // A new item lies above every other; it goes below the next shape's.
+    QGraphicsItem *above = nullptr;
+    for (auto shape = m_shapes.crbegin(); shape != m_shapes.crend(); ++shape) {
+        QGraphicsItem *item = (*shape)->graphicsItem();
+        if (above && created.contains(*shape))
+            item->stackBefore(above);
+        above = item;
+    }
 }
 
 void FixtureEditorScene::addShapeItem(Shape *shape)

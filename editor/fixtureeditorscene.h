@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSet>
 
 class AnchorPoint;
 class Exporter;
@@ -13,9 +14,10 @@ class QPolygonF;
 // shape per fixture and the notion of a current shape. Handle changes reach
 // their shapes through a deferred-update queue. The scene does not observe
 // fixtures: whoever shows it calls rebuildShapes after every announced
-// change of the body, through a queued connection, so that shapes built by
-// the add commands live until then and a commit never deletes its shape.
-// The current shape and the selected handles survive the rebuild.
+// change of the body, through a queued connection, so that a commit never
+// deletes its shape. The rebuild keeps the shape of every fixture still in
+// the body and has it show its fixture anew; the current shape and the
+// selected handles survive it.
 class FixtureEditorScene : public ShapeEditorScene
 {
     Q_OBJECT
@@ -80,6 +82,11 @@ private:
     };
 
     void deleteShapes();
+    Shape *createShape(Fixture *fixture);
+    // New shapes' items go where their fixtures are in the body's order.
+    void stackInFixtureOrder(const QSet<Shape *> &created);
+    // Makes p the current shape, already marked so, and tells the listeners.
+    void announceCurrentShape(Shape *p);
     QList<HandleKey> selectedHandleKeys() const;
     void selectHandles(const QList<HandleKey> &keys);
 

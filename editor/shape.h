@@ -11,9 +11,10 @@ class ShapeHandle;
 
 // The editable item of one fixture: it owns one graphics item in the scene
 // and, through it, the handles. Finished edits are committed to the fixture
-// as undo commands; the shape never follows its fixture afterwards, because
-// the scene re-creates all shapes after every announced change of the body.
-// That re-creation arrives queued, so a commit never deletes its own shape.
+// as undo commands; the shape does not watch its fixture: after every
+// announced change of the body the scene's queued rebuild has it show the
+// fixture anew, or deletes it when its fixture left the body, so a commit
+// never deletes its own shape.
 class Shape : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     explicit Shape(FixtureEditorScene *scene);
     ~Shape() override;
 
+    // Shows the fixture's geometry; handles move only where it changed, and
+    // a polygon's are made anew only when its vertex count changed.
     virtual void updateFromFixture() = 0;
     virtual void commitChange(const QString &undoText) = 0;
     virtual void flipHorizontally() = 0;

@@ -64,6 +64,18 @@ double ShapeHandle::roundCoordinate(double value)
 void ShapeHandle::setHandlePos(QPointF &position)
 {
     position = QPointF(roundCoordinate(position.x()), roundCoordinate(position.y()));
+    showPosition(position);
+}
+
+void ShapeHandle::placeAt(const QPointF &position)
+{
+    m_placing = true;
+    setPos(position);
+    m_placing = false;
+}
+
+void ShapeHandle::showPosition(const QPointF &position)
+{
     setToolTip(positionText(position.x(), position.y()));
     reportPosition(position);
 }
@@ -159,7 +171,10 @@ QVariant ShapeHandle::itemChange(GraphicsItemChange change, const QVariant &valu
     QVariant accepted = value;
     if (change == ItemPositionChange) {
         QPointF position = value.toPointF();
-        setHandlePos(position);
+        if (m_placing)
+            showPosition(position);
+        else
+            setHandlePos(position);
         accepted = position;
     } else if (change == ItemSelectedChange) {
         if (value.toBool())

@@ -25,6 +25,9 @@ public:
 
     // The position filter; adjusts the proposed position in place.
     virtual void setHandlePos(QPointF &position);
+    // Moves the handle past the filter, as the constructor places it: a
+    // vertex read from the project is shown as stored.
+    void placeAt(const QPointF &position);
 
     // Halves away from zero by the sign bit, so -0.0 rounds as a negative
     // value; clamped to the int range; NaN gives 0.
@@ -42,6 +45,8 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
     void reportPosition(const QPointF &position);
+    // The tool tip and the listener learn of a vertex position.
+    void showPosition(const QPointF &position);
 
 private:
     // The picture of a disc at the device pixel ratio, drawn once.
@@ -51,6 +56,7 @@ private:
     HandlePosListener *m_listener = nullptr;
     // The press asked for the vertex's removal: its release is no edit.
     bool m_removalPress = false;
+    bool m_placing = false;
 };
 
 Q_DECLARE_METATYPE(ShapeHandle *)

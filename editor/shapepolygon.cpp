@@ -8,6 +8,8 @@
 #include "shapehandle.h"
 
 #include <QAction>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
@@ -20,6 +22,9 @@ namespace {
 constexpr float noEdgeYet = 10000000.0f;
 constexpr double noEdgeDistance = 1000000.0;
 constexpr int fewestVertices = 3;
+// A handle moved to another parent and back costs about as much as this
+// many steps of a search through a list of children.
+constexpr int listStepsPerMove = 2000;
 
 } // namespace
 
@@ -54,7 +59,7 @@ void ShapePolygon::updateFromFixture()
     const GPolygonF polygon = m_fixture->polygon();
     if (polygon.size() == m_handles.size()) {
         for (int i = 0; i < polygon.size(); ++i)
-            m_handles.at(i)->setPos(polygon.at(i));
+            m_handles.at(i)->placeAt(polygon.at(i));
     } else {
         deleteAllHandles();
         for (const QPointF &point : polygon)
@@ -65,12 +70,24 @@ void ShapePolygon::updateFromFixture()
 
 void ShapePolygon::deleteAllHandles()
 {
+    if (m_handles.isEmpty())
+        return;
+    repaintViews();
     const QList<ShapeHandle *> handles = m_handles;
     m_handles.clear();
     // Last first: the outline item's list of children then loses its last
     // entry each time and never shifts.
     for (auto handle = handles.crbegin(); handle != handles.crend(); ++handle)
         delete *handle;
+}
+
+void ShapePolygon::repaintViews()
+{
+    // The views gather the rectangle of every changed item into one region,
+    // which costs more with every rectangle; a full repaint is cheaper when
+    // many handles go, and the outline covers most of the area anyway.
+    if (QGraphicsScene *scene = m_item->scene())
+        scene->update();
 }
 
 template<class Mapping>
@@ -248,14 +265,52 @@ void ShapePolygon::addPoint()
 
 bool ShapePolygon::deleteSelectedHandles()
 {
-    for (int i = m_handles.size() - 1; i >= 0; --i) {
-        if (m_handles.at(i)->isSelected())
-            delete m_handles.takeAt(i);
+    QList<ShapeHandle *> kept;
+    for (ShapeHandle *handle : qAsConst(m_handles)) {
+        if (!handle->isSelected())
+            kept.append(handle);
     }
-    if (m_handles.size() < fewestVertices)
+    if (kept.size() < fewestVertices)
         return false;
+    deleteSelectedChildren();
+    m_handles = kept;
     commitChange(tr("delete vertices"));
     return true;
+}
+
+void ShapePolygon::deleteSelectedChildren()
+{
+    repaintViews();
+    // Qt removes a child from the middle of its parent's list by a search
+    // of the list, so k of n cost k searches. Many are cheaper in one pass:
+    // the children from the first selected one on move, last first, to a
+    // holder, and from its end the selected ones are deleted and the others
+    // come back in their order.
+    const QList<QGraphicsItem *> children = m_item->childItems();
+    int first = 0;
+    while (first < children.size() && !children.at(first)->isSelected())
+        ++first;
+    int selected = 0;
+    for (int i = first; i < children.size(); ++i)
+        selected += children.at(i)->isSelected() ? 1 : 0;
+    if (qint64(selected) * children.size() < qint64(listStepsPerMove) * (children.size() - first)) {
+        for (int i = children.size() - 1; i >= first; --i) {
+            if (children.at(i)->isSelected())
+                delete children.at(i);
+        }
+        return;
+    }
+    QGraphicsRectItem holder;
+    m_item->scene()->addItem(&holder);
+    for (int i = children.size() - 1; i >= first; --i)
+        children.at(i)->setParentItem(&holder);
+    for (int i = first; i < children.size(); ++i) {
+        QGraphicsItem *child = children.at(i);
+        if (child->isSelected())
+            delete child;
+        else
+            child->setParentItem(m_item);
+    }
 }
 
 void ShapePolygon::updateShape()

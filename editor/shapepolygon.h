@@ -59,6 +59,9 @@ public Q_SLOTS:
 
 private:
     void deleteAllHandles();
+    // Deletes the outline item's selected handles in one pass.
+    void deleteSelectedChildren();
+    void repaintViews();
     // Moves every handle through its filter and makes the outline of the
     // resulting positions.
     template<class Mapping>

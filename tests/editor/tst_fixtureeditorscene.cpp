@@ -7,7 +7,6 @@
 #include "shapepolygon.h"
 #include "testmain.h"
 
-#include <QPointer>
 #include <QSignalSpy>
 
 using namespace EditorTestBench;
@@ -267,8 +266,8 @@ void TestFixtureEditorScene::selectionSurvivesTheRebuild_data()
                                  << polygonOf({QPointF(10, 0), QPointF(40, 0), QPointF(0, 40)});
 }
 
-// Each edit is committed, and the commit's rebuild replaces every handle;
-// the next edit still finds the same vertices selected.
+// Each edit is committed and rebuilt; the next edit still finds the same
+// vertices selected.
 void TestFixtureEditorScene::selectionSurvivesTheRebuild()
 {
     QFETCH(bool, drag);
@@ -281,12 +280,12 @@ void TestFixtureEditorScene::selectionSurvivesTheRebuild()
         selectHandles(polygonShape(bench), {0, 2});
 
     for (int edit = 1; edit <= 2; ++edit) {
-        const QPointer<Shape> before = bench.scene->currentShape();
+        QSignalSpy rebuilt(bench.scene.get(), &ShapeEditorScene::currentShapeChanged);
         if (drag)
             bench.drag(QPointF(5 * (edit - 1), 0), QPointF(5 * edit, 0));
         else
             bench.key(Qt::Key_Right);
-        QTRY_VERIFY(!before);
+        QTRY_VERIFY(!rebuilt.isEmpty());
         QCOMPARE(bench.scene->currentShape()->fixture(), static_cast<Fixture *>(fixture));
     }
     QCOMPARE(fixture->polygon(), moved);

@@ -12,13 +12,17 @@
 #include "tracerdialog.h"
 #include "zoomwidget.h"
 
+#include <QGraphicsPolygonItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace EditorTestBench;
 
@@ -173,7 +177,101 @@ void typeInto(QLineEdit *field, const QString &text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// Edits of a body of a triangle, a circle and a pentagon, each one undo step.
+enum class BodyEdit { MoveVertices, ResizeCircle, AddVertex, RemoveCircle, AddPolygon };
+
+void applyEdit(PanelBench &bench, BodyEdit edit)
+{
+    const QList<Fixture *> fixtures = bench.body->fixtures();
+    auto *circle = static_cast<FixtureCircle *>(fixtures.at(1));
+    auto *pentagonFixture = static_cast<FixturePolygon *>(fixtures.at(2));
+    GPolygonF outline = pentagon;
+    switch (edit) {
+    case BodyEdit::MoveVertices:
+        // A vertex off the whole units is shown as the project holds it.
+        outline[1] = QPointF(61.5, 20.25);
+        outline[3] = QPointF(40, 90);
+        pentagonFixture->changePolygon(QStringLiteral("move vertex"), outline);
+        break;
+    case BodyEdit::ResizeCircle:
+        circle->changeCircle(QStringLiteral("resize circle"),
+                             GCircle(circleCenter + QPointF(5, 0), 30));
+        break;
+    case BodyEdit::AddVertex:
+        outline.insert(2, QPointF(75, 30));
+        pentagonFixture->changePolygon(QStringLiteral("add vertex"), outline);
+        break;
+    case BodyEdit::RemoveCircle:
+        bench.body->deleteFixture(circle);
+        break;
+    case BodyEdit::AddPolygon: {
+        auto *added = new FixturePolygon(bench.body);
+        bench.body->addFixture(added);
+        added->setPolygon(polygonOf({QPointF(150, 10), QPointF(190, 10), QPointF(170, 40)}));
+        break;
+    }
+    }
+}
+
+// Empty when the scene shows exactly what the body holds: a shape per
+// fixture in its order, stacked so, every vertex and circle where it is
+// stored; else what differs.
+QString differenceFromBody(const PanelBench &bench)
+{
+    const FixtureEditorScene *scene = bench.panel->scene();
+    const QList<Fixture *> fixtures = bench.body->fixtures();
+    const QList<Shape *> shapes = scene->shapes();
+    if (shapes.size() != fixtures.size())
+        return QStringLiteral("%1 shapes for %2 fixtures").arg(shapes.size()).arg(fixtures.size());
+    QList<QGraphicsItem *> expectedStacking;
+    for (int i = 0; i < shapes.size(); ++i) {
+        Shape *shape = shapes.at(i);
+        if (shape->fixture() != fixtures.at(i))
+            return QStringLiteral("shape %1 is not its fixture's").arg(i);
+        if (shape != scene->currentShape())
+            expectedStacking.append(shape->graphicsItem());
+        if (auto *polygon = qobject_cast<ShapePolygon *>(shape)) {
+            const GPolygonF held = static_cast<FixturePolygon *>(fixtures.at(i))->polygon();
+            QPolygonF handles;
+            for (const ShapeHandle *handle : polygon->handles())
+                handles.append(handle->pos());
+            const auto *outline = static_cast<QGraphicsPolygonItem *>(polygon->graphicsItem());
+            if (handles != held || outline->polygon() != held || outline->pos() != QPointF())
+                return QStringLiteral("polygon %1 shows other vertices").arg(i);
+        } else {
+            const auto *circle = static_cast<ShapeCircle *>(shape);
+            const auto *held = static_cast<FixtureCircle *>(fixtures.at(i));
+            if (circle->graphicsItem()->pos() != held->center()
+                || circle->radiusHandle()->pos() != QPointF(held->radius(), 0))
+                return QStringLiteral("circle %1 shows another circle").arg(i);
+        }
+    }
+    if (scene->currentShape())
+        expectedStacking.append(scene->currentShape()->graphicsItem());
+    QList<QGraphicsItem *> stacking;
+    // Without an order by rectangle the linear index lists by address.
+    const QList<QGraphicsItem *> items = scene->items(
+        scene->itemsBoundingRect(), Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+    for (QGraphicsItem *item : items) {
+        if (expectedStacking.contains(item))
+            stacking.append(item);
+    }
+    return stacking == expectedStacking ? QString() : QStringLiteral("shapes stacked otherwise");
+}
+
+QList<int> selectedVertices(const ShapePolygon *shape)
+{
+    QList<int> selected;
+    for (int i = 0; i < shape->handles().size(); ++i) {
+        if (shape->handles().at(i)->isSelected())
+            selected.append(i);
+    }
+    return selected;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(BodyEdit)
 
 class TestShapeEditor : public QObject
 {
@@ -197,6 +295,8 @@ private Q_SLOTS:
     void typedCoordinates();
     void destroyedWithAnActiveHandle();
     void bodyDestroyedWhileShownIsForgotten();
+    void rebuildKeepsTheShapesOfKeptFixtures_data();
+    void rebuildKeepsTheShapesOfKeptFixtures();
 
 private:
     QByteArray m_clipboard;
@@ -569,8 +669,8 @@ void TestShapeEditor::typedCoordinates()
     }
     // The document's change rebuilds the shapes; the selected handle and
     // its fields survive it.
-    const QPointer<Shape> before = bench.shape(0);
-    QTRY_VERIFY(!before);
+    QSignalSpy rebuilt(bench.panel->scene(), &ShapeEditorScene::currentShapeChanged);
+    QTRY_VERIFY(!rebuilt.isEmpty());
     QVERIFY(field->isVisible());
     QCOMPARE(field->text(), shown);
 }
@@ -612,6 +712,69 @@ void TestShapeEditor::bodyDestroyedWhileShownIsForgotten()
     QVERIFY(!scene->element());
     for (const Shape *shape : shapes)
         QVERIFY(!shape->fixture());
+}
+
+void TestShapeEditor::rebuildKeepsTheShapesOfKeptFixtures_data()
+{
+    QTest::addColumn<BodyEdit>("edit");
+    QTest::addColumn<bool>("handlesKept");
+    QTest::addColumn<QString>("undoText");
+
+    QTest::newRow("polygon moved in place") << BodyEdit::MoveVertices << true << "move vertex";
+    QTest::newRow("circle resized") << BodyEdit::ResizeCircle << true << "resize circle";
+    QTest::newRow("vertex count changed") << BodyEdit::AddVertex << false << "add vertex";
+    QTest::newRow("fixture removed") << BodyEdit::RemoveCircle << true << "delete fixture";
+    QTest::newRow("fixture added") << BodyEdit::AddPolygon << true << "add fixture";
+}
+
+// Each rebuild after an edit, its undo and its redo keeps the shape of every
+// fixture still in the body, and the pentagon's handles while its vertex
+// count stays; the scene shows what the body holds after each, with the
+// triangle current and its first vertex selected.
+void TestShapeEditor::rebuildKeepsTheShapesOfKeptFixtures()
+{
+    QFETCH(BodyEdit, edit);
+    QFETCH(bool, handlesKept);
+    QFETCH(QString, undoText);
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    bench.addPolygon(triangle);
+    bench.addCircle();
+    FixturePolygon *pentagonFixture = bench.addPolygon(pentagon);
+    bench.show(bench.body);
+    FixtureEditorScene *scene = bench.panel->scene();
+    const QList<QPointer<Shape>> before(scene->shapes().cbegin(), scene->shapes().cend());
+    auto *triangleShape = qobject_cast<ShapePolygon *>(before.at(0));
+    triangleShape->handles().first()->setSelected(true);
+    const int mark = 1;
+    for (ShapeHandle *handle : qobject_cast<ShapePolygon *>(before.at(2))->handles())
+        handle->setData(mark, true);
+    QCOMPARE(differenceFromBody(bench), QString());
+
+    QUndoStack *stack = bench.document.undoStack();
+    const QList<std::function<void()>> steps {
+        [&] { applyEdit(bench, edit); }, [stack] { stack->undo(); }, [stack] { stack->redo(); }};
+    for (int step = 0; step < steps.size(); ++step) {
+        QSignalSpy rebuilt(scene, &ShapeEditorScene::currentShapeChanged);
+        steps.at(step)();
+        QTRY_VERIFY(!rebuilt.isEmpty());
+        QCOMPARE(bench.undoTexts(), QStringList {undoText});
+        QCOMPARE(stack->index(), step == 1 ? 0 : 1);
+        QCOMPARE(differenceFromBody(bench), QString());
+        QCOMPARE(bench.panel->scene(), scene);
+        for (int i = 0; i < before.size(); ++i) {
+            const bool removed = edit == BodyEdit::RemoveCircle && i == 1;
+            QVERIFY2(removed ? !before.at(i) : scene->shapes().contains(before.at(i)),
+                     qPrintable(QStringLiteral("shape %1 after step %2").arg(i).arg(step)));
+        }
+        QCOMPARE(scene->currentShape(), triangleShape);
+        QCOMPARE(selectedVertices(triangleShape), QList<int> {0});
+        if (step == 0) {
+            for (ShapeHandle *handle : qobject_cast<ShapePolygon *>(before.at(2))->handles())
+                QCOMPARE(handle->data(mark).toBool(), handlesKept);
+        }
+    }
+    QCOMPARE(pentagonFixture->polygon().size(), edit == BodyEdit::AddVertex ? 6 : 5);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestShapeEditor)

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void handleSelectionIsAnnounced();
     void hooksHearPressMoveAndMenu();
     void rotationCommitsTheOutline();
+    void deletingSelectedHandlesKeepsTheOthers_data();
+    void deletingSelectedHandlesKeepsTheOthers();
 };
 
 namespace {
@@ -204,10 +206,10 @@ void TestShapeItems::radiusHandleDrag()
     QCOMPARE(fixture->radius(), 5.0);
     QCOMPARE(fixture->center(), QPointF(50, 50));
 
-    // The queued rebuild replaces the handle, which tells the listener.
-    QTRY_COMPARE(listener.deactivated.size(), 1);
-    QTRY_COMPARE(qobject_cast<ShapeCircle *>(bench.scene->shapes().first())->radiusHandle()->pos(),
-                 QPointF(5, 0));
+    // The queued rebuild puts the kept handle on the circle's radius.
+    QTRY_COMPARE(handle->pos(), QPointF(5, 0));
+    QCOMPARE(circle->radiusHandle(), handle);
+    QCOMPARE(listener.positions.last(), QPointF(5, 0));
 
     // A right click on a radius handle opens no menu.
     QStringList offered;
@@ -647,6 +649,67 @@ void TestShapeItems::rotationCommitsTheOutline()
     circle->beginRotation();
     circle->commitRotation();
     QCOMPARE(bench.undoTexts(), QStringList {QStringLiteral("rotate")});
+}
+
+void TestShapeItems::deletingSelectedHandlesKeepsTheOthers_data()
+{
+    QTest::addColumn<int>("vertices");
+    QTest::addColumn<bool>("most");
+
+    QTest::newRow("a few of 8, one by one") << 8 << false;
+    QTest::newRow("most of 4000, in one pass") << 4000 << true;
+}
+
+// Two deletions in a row, each of every fourth vertex or of all but every
+// fourth: the rest keep their order and their handles, which stay the
+// outline's only children; two undos bring every vertex back.
+void TestShapeItems::deletingSelectedHandlesKeepsTheOthers()
+{
+    QFETCH(int, vertices);
+    QFETCH(bool, most);
+    Bench bench;
+    QVERIFY(bench.isReady());
+    GPolygonF outline;
+    for (int i = 0; i < vertices; ++i) {
+        const double angle = 2 * M_PI * i / vertices;
+        outline.append(QPointF(std::round(vertices * std::cos(angle)),
+                               std::round(vertices * std::sin(angle))));
+    }
+    FixturePolygon *fixture = bench.addCurrentPolygon(outline);
+
+    GPolygonF left = outline;
+    QList<int> counts {vertices};
+    for (int round = 1; round <= 2; ++round) {
+        ShapePolygon *shape = polygonShape(bench);
+        const QList<ShapeHandle *> handles = shape->handles();
+        GPolygonF kept;
+        QList<ShapeHandle *> keptHandles;
+        for (int i = 0; i < handles.size(); ++i) {
+            if ((i % 4 == 1) != most) {
+                handles.at(i)->setSelected(true);
+            } else {
+                kept.append(left.at(i));
+                keptHandles.append(handles.at(i));
+            }
+        }
+        QVERIFY(shape->deleteSelectedHandles());
+        QCOMPARE(fixture->polygon(), kept);
+        QCOMPARE(shape->handles(), keptHandles);
+        QCOMPARE(shape->graphicsItem()->childItems().size(), keptHandles.size());
+        for (ShapeHandle *handle : keptHandles)
+            QCOMPARE(handle->parentItem(), shape->graphicsItem());
+        QCOMPARE(bench.undoStack()->count(), round);
+        left = kept;
+        counts.append(kept.size());
+    }
+
+    for (int undo = 1; undo <= 2; ++undo) {
+        bench.undoStack()->undo();
+        QTRY_COMPARE(polygonShape(bench)->handles().size(), counts.at(2 - undo));
+    }
+    QCOMPARE(fixture->polygon(), outline);
+    for (int i = 0; i < vertices; ++i)
+        QCOMPARE(polygonShape(bench)->handles().at(i)->pos(), outline.at(i));
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestShapeItems)
