@@ -172,6 +172,8 @@ void TestOnlineAccess::initTestCase()
         LoopbackResponse::redirect(m_server.url(LoopbackServer::Https, "/ok").toEncoded()));
     m_server.setRoute("/to-outside",
                       LoopbackResponse::redirect("http://outside.invalid/secret", 307));
+    m_server.setRoute("/found-outside",
+                      LoopbackResponse::redirect("http://outside.invalid/secret"));
     m_server.setRoute("/to-file", LoopbackResponse::redirect("file:///etc/hostname"));
     for (const auto framing : {LoopbackResponse::Unannounced, LoopbackResponse::ContentLength,
                                LoopbackResponse::Chunked})
@@ -261,28 +263,45 @@ void TestOnlineAccess::rules()
 void TestOnlineAccess::refusedRedirectNeverLeaves_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("post");
 
-    QTest::newRow("307 to http elsewhere") << http("/to-outside");
-    QTest::newRow("307 from https to http elsewhere") << https("/to-outside");
-    QTest::newRow("307 from https to http on this computer") << https("/to-http");
+    QTest::newRow("302 of a GET to http elsewhere") << http("/found-outside") << false;
+    QTest::newRow("307 of a POST to http elsewhere") << http("/to-outside") << true;
+    QTest::newRow("307 from https to http elsewhere") << https("/to-outside") << true;
+    QTest::newRow("307 from https to http on this computer") << https("/to-http") << true;
 }
 
 // The refused hop is answered before the network stack sends it: neither
-// the outside server nor this computer's http listener sees the message.
+// the outside server nor this computer's http listener ever sees it, not
+// even after the refusal.
 void TestOnlineAccess::refusedRedirectNeverLeaves()
 {
     QFETCH(QString, address);
+    QFETCH(bool, post);
 
     OnlineAccess access;
     QSignalSpy finished(&access, &OnlineAccess::finished);
     QNetworkRequest request {QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
-    std::unique_ptr<QNetworkReply> reply(access.post(request, "the secret message"));
+    std::unique_ptr<QNetworkReply> reply(post ? access.post(request, "the secret message")
+                                              : access.get(request));
     QVERIFY(finished.wait(10000));
     QVERIFY2(OnlineAccess::failure(reply.get()).startsWith(QStringLiteral("Refused the redirect")),
              qPrintable(OnlineAccess::failure(reply.get())));
     QVERIFY(m_log.take().contains(QStringLiteral("Refused the redirect")));
-    QCOMPARE(m_outside.requests().size(), 0);
+
+    // Sent after the refusal through the same access, this one reaches the
+    // outside server (asking it for a tunnel) after any hop that got out.
+    const std::unique_ptr<QNetworkReply> marker(
+        access.get(QNetworkRequest(QUrl(QStringLiteral("https://outside.invalid/marker")))));
+    const auto methods = [this] {
+        QByteArrayList seen;
+        for (const LoopbackRequest &request : m_outside.requests())
+            seen << request.method;
+        return seen;
+    };
+    QTRY_VERIFY(methods().contains("CONNECT"));
+    QCOMPARE(methods(), QByteArrayList {"CONNECT"});
     for (const LoopbackRequest &seen : m_server.requests())
         QCOMPARE(seen.path, QUrl(address).path());
 }
