@@ -67,6 +67,16 @@ QObject *withLimits(QObject *service, const OnlineLimits &limits)
     return service;
 }
 
+// The update check a user asks for, the limits of its access shortened.
+ServiceSender manualUpdateCheck(const OnlineLimits &limits)
+{
+    return [limits](const QUrl &url) {
+        auto *feed = new UpdateFeed([url](bool) { return url; });
+        feed->check(false);
+        return withLimits(feed, limits);
+    };
+}
+
 // The body of a route that streams without end, as fast as the socket takes it.
 LoopbackResponse endlessBody(LoopbackResponse::Framing framing)
 {
@@ -408,27 +418,17 @@ void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
     smallCap.bodyCap = 1024 * 1024;
     OnlineLimits shortSilence;
     shortSilence.silenceMilliseconds = 200;
+    const QString endless = QStringLiteral("/endless-%1").arg(LoopbackResponse::Unannounced);
 
     QTest::newRow("update check past its deadline")
-        << ServiceSender([shortDeadline](const QUrl &url) {
-               auto *feed = new UpdateFeed([url](bool) { return url; });
-               feed->check(false);
-               return withLimits(feed, shortDeadline);
-           })
-        << "/trickle"
+        << manualUpdateCheck(shortDeadline) << "/trickle"
         << "Update check failed|Can't read app cast feed. (No complete answer within 0.3 s)";
     QTest::newRow("update check over the cap")
-        << ServiceSender([smallCap](const QUrl &url) {
-               auto *feed = new UpdateFeed([url](bool) { return url; });
-               feed->check(false);
-               return withLimits(feed, smallCap);
-           })
-        << "/endless-0"
+        << manualUpdateCheck(smallCap) << endless
         << "Update check failed|Can't read app cast feed. (Reply too large: over 1.00 MiB)";
     QTest::newRow("download over the cap") << ServiceSender([smallCap](const QUrl &url) {
         return withLimits(new DownloadDialog(url.toString(), QString(), QString()), smallCap);
-    }) << "/endless-0"
-                                           << "Download failed|Reply too large: over 1.00 MiB";
+    }) << endless << "Download failed|Reply too large: over 1.00 MiB";
     QTest::newRow("feedback to a silent server")
         << ServiceSender([shortSilence](const QUrl &url) {
                auto *dialog = new FeedbackDialog(nullptr);
