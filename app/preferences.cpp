@@ -73,9 +73,11 @@ Preferences::Preferences(QWidget *parent)
     GServiceAction::require(m_form->autoUpdatesCheckBox, webSiteMissing);
     m_form->includeBetaUpdatesCheckBox->setChecked(settings.enableBetaUpdates());
     GServiceAction::require(m_form->includeBetaUpdatesCheckBox, webSiteMissing);
-    const Metrics *metrics = Metrics::instance();
-    m_form->sendStatisticsCheckBox->setChecked(metrics && metrics->isEnabled());
-    m_form->sendStatisticsCheckBox->setEnabled(metrics != nullptr);
+    // Likewise a build that sends nothing takes no consent.
+    const QString sendingMissing = Metrics::sendingMissingReason();
+    m_form->sendStatisticsCheckBox->setChecked(sendingMissing.isEmpty()
+                                               && Metrics::instance()->isEnabled());
+    GServiceAction::require(m_form->sendStatisticsCheckBox, sendingMissing);
 
     m_form->customExporterLineEdit->setText(
         GlobalSettings().value(customExporterPathKey, QString()).toString());

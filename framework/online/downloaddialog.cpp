@@ -133,7 +133,7 @@ void DownloadDialog::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 
 void DownloadDialog::error(QNetworkReply::NetworkError)
 {
-    const QString text = m_currentReply ? m_currentReply->errorString() : QString();
+    const QString text = m_currentReply ? OnlineAccess::failure(m_currentReply) : QString();
     OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Download failed"), text);
     finish(QDialog::Rejected);
 }
@@ -162,7 +162,7 @@ void DownloadDialog::replyFinished(QNetworkReply *reply)
         finish(QDialog::Rejected);
         return;
     }
-    const QByteArray package = reply->readAll();
+    const QByteArray package = OnlineAccess::body(reply);
     if (!signatureIsValid(package)) {
         OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Failed to verify download"),
                                tr("Please try again later.") + QLatin1Char(' ')

@@ -108,7 +108,7 @@ FeedbackDialog::FeedbackDialog(QWidget *parent, const QMap<QString, QVariant> &e
     if (urlProvider()->feedbackUrl().isEmpty())
         refuseInput();
 
-    m_access = new OnlineAccess;
+    m_access = new OnlineAccess(this);
     connect(m_access, &OnlineAccess::finished, this, &FeedbackDialog::replyFinished);
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
@@ -413,7 +413,7 @@ void FeedbackDialog::replyFinished(QNetworkReply *reply)
         showFailure(failure, nullptr);
         return;
     }
-    const QString answer = QString::fromUtf8(reply->readAll()).trimmed();
+    const QString answer = QString::fromUtf8(OnlineAccess::body(reply)).trimmed();
     if (answer.isEmpty() || answer == QLatin1String("OK"))
         QDialog::accept();
     else

@@ -51,7 +51,7 @@ void IssuesFromWebpageReceiver::replyFinished(QNetworkReply *reply)
         }
         return;
     }
-    deliver(reply->readAll());
+    deliver(OnlineAccess::body(reply));
 }
 
 void IssuesFromWebpageReceiver::deliver(const QByteArray &body)

@@ -99,6 +99,13 @@ QString Metrics::configuredTrackingId()
                          : QStringLiteral(VELTRANE_TAGGED_TRACKING_ID);
 }
 
+QString Metrics::sendingMissingReason()
+{
+    const Metrics *metrics = instance();
+    return metrics && !metrics->m_trackingId.isEmpty() ? QString()
+                                                       : tr("This build sends no usage statistics");
+}
+
 QUrl Metrics::analyticsUrl(const QString &trackingId)
 {
     if (!analyticsUrlOverride().isEmpty())

@@ -54,6 +54,9 @@ public:
     // VELTRANE_BUILD_TAG is set, else VELTRANE_TRACKING_ID; empty unless a
     // release build sets it.
     static QString configuredTrackingId();
+    // Why no record can go out: no client, or one without a tracking id (as
+    // in every build that does not set one); empty when records can.
+    static QString sendingMissingReason();
     // https://t<tracking id>.<analytics domain>/p, or the override.
     static QUrl analyticsUrl(const QString &trackingId);
     // Sends every record to this address instead (tests); empty restores.

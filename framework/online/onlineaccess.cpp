@@ -2,6 +2,7 @@
 
 #include "glogstream.h"
 #include "refusedreply.h"
+#include "replylimits.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -16,7 +17,6 @@ namespace {
 const char logChannel[] = "OnlineAccess";
 // The address the reply last went to, for the redirect rule.
 const char currentAddressProperty[] = "onlineAccessAddress";
-const char failureProperty[] = "onlineAccessFailure";
 
 bool isLoopbackHost(const QString &host)
 {
@@ -29,27 +29,40 @@ bool isHttps(const QUrl &address)
     return address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-OnlineLimits OnlineLimits::forDownloads()
+// Lets the network stack send the next hop, once. Qt 5.15 connects
+// redirectAllowed to its follow-up again for every hop it sends, so the
+// signal would send the third hop four times over; the reply's own slot is
+// called instead where it has one.
+void allowRedirect(QNetworkReply *reply)
 {
-    OnlineLimits limits;
-    limits.bodyCap = qint64(512) * 1024 * 1024;
-    return limits;
+    if (reply->metaObject()->indexOfSlot("followRedirect()") >= 0)
+        QMetaObject::invokeMethod(reply, "followRedirect", Qt::QueuedConnection);
+    else
+        Q_EMIT reply->redirectAllowed();
 }
+
+} // namespace
 
 OnlineAccess::OnlineAccess(QObject *parent) : OnlineAccess(OnlineLimits(), parent) { }
 
 OnlineAccess::OnlineAccess(const OnlineLimits &limits, QObject *parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_limits(limits)
 {
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // checkRedirect answers every hop before the network stack sends it.
+    m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     connect(m_manager, &QNetworkAccessManager::sslErrors, this,
             [](QNetworkReply *reply, const QList<QSslError> &errors) {
                 G_WARNING(logChannel) << "TLS errors for" << reply->url().toString() << ":";
                 for (const QSslError &error : errors)
                     G_WARNING(logChannel) << "SSL-ERROR:" << error.errorString();
             });
+}
+
+void OnlineAccess::setLimits(const OnlineLimits &limits)
+{
+    m_limits = limits;
+    for (ReplyLimits *running : m_manager->findChildren<ReplyLimits *>())
+        running->setLimits(limits);
 }
 
 bool OnlineAccess::isAllowedAddress(const QUrl &address)
@@ -76,24 +89,35 @@ bool OnlineAccess::hasSuccessStatus(const QNetworkReply *reply)
     return !status.isValid() || (status.toInt() >= 200 && status.toInt() <= 299);
 }
 
+QString OnlineAccess::refusal(const QNetworkReply *reply)
+{
+    return ReplyLimits::reason(reply);
+}
+
+QByteArray OnlineAccess::body(QNetworkReply *reply)
+{
+    return ReplyLimits::body(reply);
+}
+
 QString OnlineAccess::failure(const QNetworkReply *reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
-    return reply->property(failureProperty).toString();
+    const QString refused = refusal(reply);
+    if (!refused.isEmpty())
+        return refused;
+    return reply->error() == QNetworkReply::NoError ? QString() : reply->errorString();
 }
 
 QNetworkReply *OnlineAccess::get(const QNetworkRequest &request)
 {
     if (!isAllowedAddress(request.url()))
-        return refusal(request, false);
+        return refusedReply(request, false);
     return watch(m_manager->get(ruledRequest(request)));
 }
 
 QNetworkReply *OnlineAccess::post(const QNetworkRequest &request, const QByteArray &body)
 {
     if (!isAllowedAddress(request.url()))
-        return refusal(request, true);
+        return refusedReply(request, true);
     return watch(m_manager->post(ruledRequest(request), body));
 }
 
@@ -102,19 +126,20 @@ QNetworkRequest OnlineAccess::ruledRequest(const QNetworkRequest &request) const
     QNetworkRequest ruled(request);
     ruled.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     ruled.setMaximumRedirectsAllowed(maximumRedirects);
-    ruled.setTransferTimeout(m_limits.transferTimeoutMilliseconds);
+    // The network stack would inflate a compressed body whole, before any
+    // cap could count it.
+    ruled.setRawHeader("Accept-Encoding", "identity");
     // Only a service that re-sends its body itself keeps the manual policy;
-    // the network stack refuses https to http, checkRedirect the rest.
-    if (request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt()
-        != QNetworkRequest::ManualRedirectPolicy)
-        ruled.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                           QNetworkRequest::NoLessSafeRedirectPolicy);
+    // every other request follows the manager's.
+    const QVariant policy = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
+    if (policy.isValid() && policy.toInt() != QNetworkRequest::ManualRedirectPolicy)
+        ruled.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QVariant());
     if (!ruled.hasRawHeader("User-Agent"))
         ruled.setRawHeader("User-Agent", userAgent());
     return ruled;
 }
 
-QNetworkReply *OnlineAccess::refusal(const QNetworkRequest &request, bool post)
+QNetworkReply *OnlineAccess::refusedReply(const QNetworkRequest &request, bool post)
 {
     const QString reason
         = tr("Only https addresses, or http addresses on this computer, may be reached: \"%1\"")
@@ -130,59 +155,23 @@ QNetworkReply *OnlineAccess::refusal(const QNetworkRequest &request, bool post)
 QNetworkReply *OnlineAccess::watch(QNetworkReply *reply)
 {
     reply->setProperty(currentAddressProperty, reply->request().url());
+    new ReplyLimits(reply, m_limits);
     connect(reply, &QNetworkReply::redirected, this,
-            [this, reply](const QUrl &target) { checkRedirect(reply, target); });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            checkSize(reply, length.toLongLong());
-    });
-    // The network thread holds back what does not fit the buffer, so no
-    // more than about the cap is ever kept.
-    reply->setReadBufferSize(m_limits.bodyCap + 1);
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64) { checkSize(reply, received); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        // A body just over the cap can land whole before any check: the
-        // reply then fails all the same and keeps nothing.
-        if (reply->error() == QNetworkReply::NoError
-            && reply->bytesAvailable() > m_limits.bodyCap) {
-            logTooLarge(reply);
-            reply->setProperty(failureProperty, tr("reply too large"));
-            reply->skip(reply->bytesAvailable());
-        }
-        Q_EMIT finished(reply);
-    });
+            [reply](const QUrl &target) { checkRedirect(reply, target); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { Q_EMIT finished(reply); });
     return reply;
-}
-
-void OnlineAccess::logTooLarge(const QNetworkReply *reply) const
-{
-    G_WARNING(logChannel) << QStringLiteral("reply too large: \"%1\" passed the cap of %2 bytes "
-                                            "(%3 bytes kept), aborted")
-                                 .arg(reply->url().toString())
-                                 .arg(m_limits.bodyCap)
-                                 .arg(reply->bytesAvailable());
 }
 
 void OnlineAccess::checkRedirect(QNetworkReply *reply, const QUrl &target)
 {
-    // The stack has queued the next hop; an abort now keeps it from leaving.
+    // The network stack waits for the answer before it sends the next hop.
     const QUrl current = reply->property(currentAddressProperty).toUrl();
     const QUrl next = current.resolved(target);
     if (isAllowedAddress(next) && !(isHttps(current) && !isHttps(next))) {
         reply->setProperty(currentAddressProperty, next);
+        allowRedirect(reply);
         return;
     }
-    G_WARNING(logChannel) << QStringLiteral("Refused the redirect from \"%1\" to \"%2\"")
-                                 .arg(current.toString(), next.toString());
-    reply->abort();
-}
-
-void OnlineAccess::checkSize(QNetworkReply *reply, qint64 announcedOrReceived)
-{
-    if (announcedOrReceived <= m_limits.bodyCap || !reply->isRunning())
-        return;
-    logTooLarge(reply);
-    reply->abort();
+    ReplyLimits::of(reply)->refuse(
+        tr("Refused the redirect from \"%1\" to \"%2\"").arg(current.toString(), next.toString()));
 }

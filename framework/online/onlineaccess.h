@@ -1,5 +1,7 @@
 #pragma once
 
+#include "onlinelimits.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -9,27 +11,17 @@ class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
 
-// The limits of one online access. Every body has a cap; downloads are held
-// whole until their signature is checked, so theirs is larger.
-struct OnlineLimits
-{
-    qint64 bodyCap = 4 * 1024 * 1024;
-    // Aborts a transfer that moves no byte for this long.
-    int transferTimeoutMilliseconds = 30000;
-
-    static OnlineLimits forDownloads();
-};
-
 // The only way an online service reaches the network; its manager is never
 // handed out. Every request follows the same rules: only https addresses,
-// or http on this computer; redirects followed by the network stack within
-// the same rule, never from https to http and at most maximumRedirects hops
-// (a service that must re-send its body itself asks for manual redirects and
-// sends the next hop through here again); certificate errors fail the
-// request and are logged, never ignored; a stalled transfer is aborted; a
-// body over the cap is aborted with "reply too large" in the log; a request
-// without a User-Agent of its own carries the program's. A refused request
-// still ends in a failed reply through finished.
+// or http on this computer; each redirect checked against the same rule
+// before the next hop is sent, never from https to http and at most
+// maximumRedirects hops (a service that must re-send its body itself asks
+// for manual redirects and sends the next hop through here again);
+// certificate errors fail the request and are logged, never ignored; bodies
+// come uncompressed, so the cap counts what is kept; the limits hold while
+// the reply runs (see ReplyLimits), and a service reads the body through
+// body(); a request without a User-Agent of its own carries the program's.
+// A refused request still ends in a failed reply through finished.
 class OnlineAccess : public QObject
 {
     Q_OBJECT
@@ -40,6 +32,10 @@ public:
     explicit OnlineAccess(QObject *parent = nullptr);
     OnlineAccess(const OnlineLimits &limits, QObject *parent);
 
+    // Hold from now on, for the replies running as well.
+    void setLimits(const OnlineLimits &limits);
+    const OnlineLimits &limits() const { return m_limits; }
+
     QNetworkReply *get(const QNetworkRequest &request);
     QNetworkReply *post(const QNetworkRequest &request, const QByteArray &body);
 
@@ -47,9 +43,14 @@ public:
     static bool isAllowedAddress(const QUrl &address);
     // "<application name>/<version>".
     static QByteArray userAgent();
-    // Why the reply failed: the network's error, or the policy's reason for
-    // one the network delivered whole over the cap (its body dropped);
-    // empty when it did not fail.
+    // Why a limit or the redirect rule refused the reply while it ran; empty
+    // when none did.
+    static QString refusal(const QNetworkReply *reply);
+    // The reply's whole body: the limits take it out of the reply as it
+    // arrives, so reading the reply itself misses it. Empty once refused.
+    static QByteArray body(QNetworkReply *reply);
+    // Why the reply failed: the refusal, else the network's error; empty
+    // when it did not fail.
     static QString failure(const QNetworkReply *reply);
     // False when the reply still names a redirect target or carries an HTTP
     // status outside 200-299; a reply without status (not HTTP) passes.
@@ -61,11 +62,9 @@ Q_SIGNALS:
 
 private:
     QNetworkRequest ruledRequest(const QNetworkRequest &request) const;
-    QNetworkReply *refusal(const QNetworkRequest &request, bool post);
+    QNetworkReply *refusedReply(const QNetworkRequest &request, bool post);
     QNetworkReply *watch(QNetworkReply *reply);
-    void checkRedirect(QNetworkReply *reply, const QUrl &target);
-    void checkSize(QNetworkReply *reply, qint64 announcedOrReceived);
-    void logTooLarge(const QNetworkReply *reply) const;
+    static void checkRedirect(QNetworkReply *reply, const QUrl &target);
 
     QNetworkAccessManager *m_manager;
     OnlineLimits m_limits;

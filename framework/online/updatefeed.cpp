@@ -72,11 +72,16 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
     const bool interactive = reply->request().attribute(interactiveAttribute).toBool();
     const QString failure = replyFailure(reply);
     if (failure.isEmpty()) {
-        parseXML(reply->readAll(), interactive);
+        parseXML(OnlineAccess::body(reply), interactive);
         return;
     }
     if (interactive) {
-        reportFailure(interactive, tr("Can't read app cast feed. (No XML)"));
+        // A limit names itself; the network's own failures read as the
+        // unreadable feed they leave.
+        const QString refusal = OnlineAccess::refusal(reply);
+        reportFailure(interactive,
+                      refusal.isEmpty() ? tr("Can't read app cast feed. (No XML)")
+                                        : tr("Can't read app cast feed. (%1)").arg(refusal));
         G_WARNING("UpdateFeed::replyFinished") << "Update check failed:" << failure;
     }
 }

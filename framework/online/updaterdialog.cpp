@@ -137,7 +137,7 @@ void UpdaterDialog::replyFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     if (isSuccess(reply))
-        m_textBrowser->setText(QString::fromUtf8(reply->readAll()));
+        m_textBrowser->setText(QString::fromUtf8(OnlineAccess::body(reply)));
 }
 
 void UpdaterDialog::openLink(const QUrl &link)

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void updateOptionsAreStoredWhenClicked_data();
     void updateOptionsAreStoredWhenClicked();
     void optOutIsStoredAndReportedAtOnce();
+    void buildThatSendsNothingTakesNoConsent_data();
+    void buildThatSendsNothingTakesNoConsent();
     void customExporterPathIsStoredAtEveryChange();
     void chosenFolderIsShownAndStored();
     void cancelledFolderDialogChangesNothing();
@@ -253,6 +255,36 @@ void TestPreferences::optOutIsStoredAndReportedAtOnce()
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!GSettings().sendStatisticsEnabled());
     QCOMPARE(consentRecords(m_server), QStringList {"out"});
+}
+
+void TestPreferences::buildThatSendsNothingTakesNoConsent_data()
+{
+    QTest::addColumn<bool>("client");
+
+    QTest::newRow("a client without tracking id, as by default") << true;
+    QTest::newRow("no client") << false;
+}
+
+// The consent stays stored; the box shows what is sent, which is nothing.
+void TestPreferences::buildThatSendsNothingTakesNoConsent()
+{
+    QFETCH(bool, client);
+
+    Metrics::destroyInstance();
+    if (client)
+        Metrics::initialize(QString());
+    Preferences dialog(nullptr);
+    dialog.show();
+    auto *box = child<QCheckBox>(dialog, "sendStatisticsCheckBox");
+    QVERIFY(!box->isEnabled());
+    QVERIFY(!box->isChecked());
+    QCOMPARE(box->toolTip(), QStringLiteral("This build sends no usage statistics"));
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(!box->isChecked());
+    QVERIFY(GSettings().sendStatisticsEnabled());
+    if (client)
+        QVERIFY(Metrics::instance()->isEnabled());
 }
 
 void TestPreferences::customExporterPathIsStoredAtEveryChange()

@@ -143,6 +143,8 @@ void LoopbackServer::acceptConnections(QTcpServer *listener, bool secure)
             auto buffer = std::make_shared<QByteArray>();
             connect(socket, &QTcpSocket::readyRead, this,
                     [this, socket, buffer, secure] { readRequest(socket, buffer.get(), secure); });
+            ++m_openConnections;
+            connect(socket, &QTcpSocket::disconnected, this, [this] { --m_openConnections; });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
@@ -198,15 +200,25 @@ void LoopbackServer::answer(QTcpSocket *socket, const LoopbackResponse &response
 {
     QByteArray message = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + reasonPhrase(response.status) + "\r\n";
-    // A streamed body is not announced: it ends when the connection does.
-    if (response.streamedSize <= 0)
+    const bool streamed = response.streamedSize > 0;
+    if (!streamed)
         message += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    else if (response.streamFraming == LoopbackResponse::ContentLength)
+        message += "Content-Length: " + QByteArray::number(response.streamedSize) + "\r\n";
+    else if (response.streamFraming == LoopbackResponse::Chunked)
+        message += "Transfer-Encoding: chunked\r\n";
     message += "Connection: close\r\n";
     for (const auto &header : response.headers)
         message += header.first + ": " + header.second + "\r\n";
-    if (response.streamedSize > 0) {
+    if (streamed) {
         socket->write(message + "\r\n");
-        stream(socket, response.body, response.streamedSize);
+        stream(socket, response.body, response.streamedSize,
+               response.streamFraming == LoopbackResponse::Chunked);
+        return;
+    }
+    if (response.trickleMilliseconds > 0) {
+        socket->write(message + "\r\n");
+        trickle(socket, response.body, response.trickleMilliseconds);
         return;
     }
     if (response.stallAfter >= 0) {
@@ -218,21 +230,40 @@ void LoopbackServer::answer(QTcpSocket *socket, const LoopbackResponse &response
     socket->disconnectFromHost();
 }
 
-void LoopbackServer::stream(QTcpSocket *socket, const QByteArray &chunk, qint64 size)
+void LoopbackServer::stream(QTcpSocket *socket, const QByteArray &chunk, qint64 size, bool chunked)
 {
     // At most this much waits in the socket's own buffer at any time.
     constexpr qint64 pendingLimit = 64 * 1024;
     auto remaining = std::make_shared<qint64>(size);
-    auto writeMore = [this, socket, chunk, remaining] {
+    auto writeMore = [this, socket, chunk, remaining, chunked] {
         while (*remaining > 0 && socket->bytesToWrite() < pendingLimit) {
             const QByteArray piece = chunk.left(int(qMin<qint64>(chunk.size(), *remaining)));
-            socket->write(piece);
+            socket->write(chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n"
+                                  : piece);
             *remaining -= piece.size();
             m_streamedBytes += piece.size();
         }
-        if (*remaining == 0)
-            socket->disconnectFromHost();
+        if (*remaining > 0 || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (chunked)
+            socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
     };
     connect(socket, &QTcpSocket::bytesWritten, this, writeMore);
     writeMore();
+}
+
+void LoopbackServer::trickle(QTcpSocket *socket, const QByteArray &body, int intervalMilliseconds)
+{
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+        if (*sent == body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(intervalMilliseconds);
 }

@@ -35,19 +35,26 @@ struct LoopbackRequest
 
 // The answer of one route. A delay answers late; never keeps the connection
 // open without an answer until the client gives up; stallAfter sends the
-// headers and that many bytes of the body, then keeps the connection open.
-// A positive streamedSize repeats the body up to that many bytes without
-// announcing the length, written only as fast as the client takes them, so
-// a huge answer costs the server no memory.
+// headers and that many bytes of the body, then keeps the connection open;
+// a positive trickleMilliseconds sends the announced body one byte at a
+// time, one every trickleMilliseconds.
+// A positive streamedSize repeats the body up to that many bytes, framed as
+// streamFraming says, written as fast as the socket takes them and no
+// faster, so a huge answer costs the server no memory.
 struct LoopbackResponse
 {
+    // Unannounced ends the body with the connection.
+    enum Framing { Unannounced, ContentLength, Chunked };
+
     int status = 200;
     HttpHeaders headers;
     QByteArray body;
     int delayMilliseconds = 0;
     bool never = false;
     int stallAfter = -1;
+    int trickleMilliseconds = 0;
     qint64 streamedSize = 0;
+    Framing streamFraming = Unannounced;
 
     static LoopbackResponse redirect(const QByteArray &location, int status = 302);
 };
@@ -80,6 +87,8 @@ public:
     void clearRequests() { m_requests.clear(); }
     // The body bytes of streamed answers handed to the network so far.
     qint64 streamedBytes() const { return m_streamedBytes; }
+    // Connections accepted and not yet closed by either side.
+    int openConnections() const { return m_openConnections; }
 
     // The default configuration with the throw-away authority as the only
     // trusted one; tests install it with QSslConfiguration::setDefaultConfiguration.
@@ -92,7 +101,8 @@ private:
     void acceptConnections(QTcpServer *listener, bool secure);
     void readRequest(QTcpSocket *socket, QByteArray *buffer, bool secure);
     void answer(QTcpSocket *socket, const LoopbackResponse &response);
-    void stream(QTcpSocket *socket, const QByteArray &chunk, qint64 size);
+    void stream(QTcpSocket *socket, const QByteArray &chunk, qint64 size, bool chunked);
+    void trickle(QTcpSocket *socket, const QByteArray &body, int intervalMilliseconds);
 
     std::unique_ptr<TestCertificates> m_certificates;
     QTcpServer *m_listeners[3] = {};
@@ -100,4 +110,5 @@ private:
     QList<LoopbackRequest> m_requests;
     QString m_error;
     qint64 m_streamedBytes = 0;
+    int m_openConnections = 0;
 };

@@ -22,6 +22,9 @@ private Q_SLOTS:
     void authorityIsNeededForTheTrustedListener();
     void lateAnswerArrivesAfterItsDelay();
     void neverAnsweredRequestIsRecorded();
+    void streamedBodyArrivesInEachFraming_data();
+    void streamedBodyArrivesInEachFraming();
+    void trickledBodyArrivesWhole();
 
 private:
     LoopbackServer m_server;
@@ -150,6 +153,56 @@ void TestLoopbackServer::neverAnsweredRequestIsRecorded()
     QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
     QCOMPARE(m_server.requests().size(), 1);
     QCOMPARE(m_server.requests().constFirst().path, QStringLiteral("/silent"));
+    reply->deleteLater();
+}
+
+void TestLoopbackServer::streamedBodyArrivesInEachFraming_data()
+{
+    QTest::addColumn<int>("framing");
+    QTest::addColumn<QByteArray>("header");
+
+    QTest::newRow("unannounced") << int(LoopbackResponse::Unannounced) << QByteArray();
+    QTest::newRow("content length")
+        << int(LoopbackResponse::ContentLength) << QByteArray("Content-Length");
+    QTest::newRow("chunked") << int(LoopbackResponse::Chunked) << QByteArray("Transfer-Encoding");
+}
+
+void TestLoopbackServer::streamedBodyArrivesInEachFraming()
+{
+    QFETCH(int, framing);
+    QFETCH(QByteArray, header);
+
+    LoopbackResponse streamed;
+    streamed.body = "0123456789";
+    streamed.streamedSize = 25;
+    streamed.streamFraming = LoopbackResponse::Framing(framing);
+    m_server.setRoute(QStringLiteral("/streamed"), streamed);
+    const qint64 streamedBefore = m_server.streamedBytes();
+
+    QNetworkReply *reply = m_manager.get(
+        QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/streamed"))));
+    QTRY_VERIFY(reply->isFinished());
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll(), QByteArray("0123456789012345678901234"));
+    for (const QByteArray &name : {QByteArray("Content-Length"), QByteArray("Transfer-Encoding")})
+        QCOMPARE(reply->hasRawHeader(name), name == header);
+    QCOMPARE(m_server.streamedBytes() - streamedBefore, qint64(25));
+    QTRY_COMPARE(m_server.openConnections(), 0);
+    reply->deleteLater();
+}
+
+void TestLoopbackServer::trickledBodyArrivesWhole()
+{
+    LoopbackResponse trickled;
+    trickled.body = "drops";
+    trickled.trickleMilliseconds = 10;
+    m_server.setRoute(QStringLiteral("/trickle"), trickled);
+
+    QNetworkReply *reply = m_manager.get(
+        QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/trickle"))));
+    QTRY_VERIFY(reply->isFinished());
+    QCOMPARE(reply->readAll(), QByteArray("drops"));
+    QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toInt(), 5);
     reply->deleteLater();
 }
 

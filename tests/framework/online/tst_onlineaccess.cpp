@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 
 using ServiceSender = std::function<QObject *(const QUrl &)>;
 Q_DECLARE_METATYPE(ServiceSender)
+Q_DECLARE_METATYPE(LoopbackResponse::Framing)
 
 namespace {
 
@@ -35,28 +37,64 @@ QByteArray feedWithNotes(const QByteArray &notes)
           "url=\"https://downloads.test/veltrane.flatpak\"/></item></channel></rss>";
 }
 
-// Clicks the first button of every message box that comes up.
+// Clicks the first button of every message box that comes up, and keeps
+// "title|text" of each.
 class MessageBoxCloser : public QObject
 {
 public:
     MessageBoxCloser()
     {
-        connect(&m_timer, &QTimer::timeout, this, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + QLatin1Char('|') + box->text();
                 box->buttons().constFirst()->click();
+            }
         });
         m_timer.start(10);
     }
+
+    QStringList boxes;
 
 private:
     QTimer m_timer;
 };
 
+// A service started against an address, the limits of its access shortened
+// at once.
+QObject *withLimits(QObject *service, const OnlineLimits &limits)
+{
+    service->findChild<OnlineAccess *>()->setLimits(limits);
+    return service;
+}
+
+// The update check a user asks for, the limits of its access shortened.
+ServiceSender manualUpdateCheck(const OnlineLimits &limits)
+{
+    return [limits](const QUrl &url) {
+        auto *feed = new UpdateFeed([url](bool) { return url; });
+        feed->check(false);
+        return withLimits(feed, limits);
+    };
+}
+
+// The body of a route that streams without end, as fast as the socket takes it.
+LoopbackResponse endlessBody(LoopbackResponse::Framing framing)
+{
+    LoopbackResponse endless;
+    endless.body = QByteArray(64 * 1024, ' ');
+    endless.streamedSize = qint64(1) << 40;
+    endless.streamFraming = framing;
+    return endless;
+}
+
 } // namespace
 
 // The one network policy of the online services against the loopback server:
-// the rules once on a bare access, the body cap on a 100 MB update feed, and
-// each service for sending through the shared access.
+// the rules once on a bare access, redirects refused before they leave, the
+// body cap against a server as fast as the socket, the time limits, each
+// limit's reason as the user sees it, and each service for sending through
+// the shared access. Every address off this computer goes through the
+// outside server, set as the proxy, so whatever would leave is recorded.
 class TestOnlineAccess : public QObject
 {
     Q_OBJECT
@@ -67,13 +105,31 @@ private Q_SLOTS:
     void cleanupTestCase();
     void rules_data();
     void rules();
+    void refusedRedirectNeverLeaves_data();
+    void refusedRedirectNeverLeaves();
     void userAgentUnlessTheServiceNamesOne();
-    void hugeFeedIsAbortedAtTheCap();
+    void capHoldsAgainstAFastServer_data();
+    void capHoldsAgainstAFastServer();
+    void timeLimits_data();
+    void timeLimits();
+    void limitReachesTheUserWithItsReason_data();
+    void limitReachesTheUserWithItsReason();
     void everyServiceUsesTheSharedAccess_data();
     void everyServiceUsesTheSharedAccess();
 
 private:
+    QString http(const char *path) const
+    {
+        return m_server.url(LoopbackServer::Http, QLatin1String(path)).toString();
+    }
+    QString https(const char *path) const
+    {
+        return m_server.url(LoopbackServer::Https, QLatin1String(path)).toString();
+    }
+
     LoopbackServer m_server;
+    LoopbackServer m_outside;
+    QNetworkProxy m_proxyBefore;
     LogCapture m_log;
     QStringList m_messages;
 };
@@ -84,9 +140,18 @@ void TestOnlineAccess::initTestCase()
     GSettingsBase::setInMemoryMode(true);
     QVERIFY(m_log.start());
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    QVERIFY2(m_outside.start(), qPrintable(m_outside.errorString()));
+    // Loopback addresses never go through a proxy; every other one would
+    // reach the outside server.
+    m_proxyBefore = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                      quint16(m_outside.url(LoopbackServer::Http, QString()).port())));
     QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
-    OnlineMessageBox::setPresenter([this](OnlineMessageBox::Kind, const QString &text,
-                                          const QString &) { m_messages << text; });
+    OnlineMessageBox::setPresenter(
+        [this](OnlineMessageBox::Kind, const QString &text, const QString &informative) {
+            m_messages << text + QLatin1Char('|') + informative;
+        });
 
     m_server.setRoute("/ok", {200, {}, "answer", 0, false});
     m_server.setRoute("/at-cap", {200, {}, QByteArray(1000, 'a'), 0, false});
@@ -95,17 +160,34 @@ void TestOnlineAccess::initTestCase()
     unannounced.body = QByteArray(100, 'b');
     unannounced.streamedSize = 5000;
     m_server.setRoute("/unannounced-over-cap", unannounced);
+    // Far over the cap once inflated, well under it as it comes.
+    m_server.setRoute("/deflated",
+                      {200,
+                       {{"Content-Encoding", "deflate"}},
+                       qCompress(QByteArray(100000, 'z')).mid(4),
+                       0,
+                       false});
     LoopbackResponse silent;
     silent.never = true;
     m_server.setRoute("/silent", silent);
+    LoopbackResponse trickling;
+    trickling.body = QByteArray(1000, 't');
+    trickling.trickleMilliseconds = 50;
+    m_server.setRoute("/trickle", trickling);
     m_server.setRoute(
         "/to-http",
-        LoopbackResponse::redirect(m_server.url(LoopbackServer::Http, "/ok").toEncoded()));
+        LoopbackResponse::redirect(m_server.url(LoopbackServer::Http, "/ok").toEncoded(), 307));
     m_server.setRoute(
         "/to-https",
         LoopbackResponse::redirect(m_server.url(LoopbackServer::Https, "/ok").toEncoded()));
-    m_server.setRoute("/to-elsewhere", LoopbackResponse::redirect("http://0.0.0.0:9/ok"));
+    m_server.setRoute("/to-outside",
+                      LoopbackResponse::redirect("http://outside.invalid/secret", 307));
+    m_server.setRoute("/found-outside",
+                      LoopbackResponse::redirect("http://outside.invalid/secret"));
     m_server.setRoute("/to-file", LoopbackResponse::redirect("file:///etc/hostname"));
+    for (const auto framing : {LoopbackResponse::Unannounced, LoopbackResponse::ContentLength,
+                               LoopbackResponse::Chunked})
+        m_server.setRoute(QStringLiteral("/endless-%1").arg(framing), endlessBody(framing));
     m_server.setRoute("/hop-0", {200, {}, "answer", 0, false});
     for (int hop = 1; hop <= OnlineAccess::maximumRedirects + 1; ++hop)
         m_server.setRoute(QStringLiteral("/hop-%1").arg(hop),
@@ -115,6 +197,7 @@ void TestOnlineAccess::initTestCase()
 void TestOnlineAccess::init()
 {
     m_server.clearRequests();
+    m_outside.clearRequests();
     m_messages.clear();
     m_log.take();
 }
@@ -122,58 +205,51 @@ void TestOnlineAccess::init()
 void TestOnlineAccess::cleanupTestCase()
 {
     OnlineMessageBox::setPresenter({});
+    QNetworkProxy::setApplicationProxy(m_proxyBefore);
 }
 
 void TestOnlineAccess::rules_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("answered");
+    // The body as the service reads it; null where the request fails.
+    QTest::addColumn<QByteArray>("body");
     // Requests the server saw; -1 where the network stack may send one again.
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("logged");
 
-    const auto http
-        = [this](const char *path) { return m_server.url(LoopbackServer::Http, path).toString(); };
-    const auto https
-        = [this](const char *path) { return m_server.url(LoopbackServer::Https, path).toString(); };
+    const QByteArray answer("answer");
     const QString refused = QStringLiteral("Only https addresses");
-    const QString refusedRedirect = QStringLiteral("Refused the redirect");
 
-    QTest::newRow("https") << https("/ok") << true << 1 << QString();
-    QTest::newRow("http on this computer") << http("/ok") << true << 1 << QString();
-    // 0.0.0.0 is not the loopback host, yet a request that slipped through
-    // would still stay on this computer.
-    QTest::newRow("http elsewhere") << "http://0.0.0.0:9/ok" << false << 0 << refused;
-    QTest::newRow("no address") << QString() << false << 0 << refused;
-    QTest::newRow("local file") << "file:///etc/hostname" << false << 0 << refused;
-    QTest::newRow("redirect from https to http") << https("/to-http") << false << 1 << QString();
-    QTest::newRow("redirect from http to https") << http("/to-https") << true << 2 << QString();
-    QTest::newRow("redirect to http elsewhere")
-        << http("/to-elsewhere") << false << 1 << refusedRedirect;
-    QTest::newRow("redirect to a file") << http("/to-file") << false << 1 << QString();
-    QTest::newRow("the most redirects") << http("/hop-10") << true << -1 << QString();
-    QTest::newRow("one redirect too many") << http("/hop-11") << false << -1 << QString();
+    QTest::newRow("https") << https("/ok") << answer << 1 << QString();
+    QTest::newRow("http on this computer") << http("/ok") << answer << 1 << QString();
+    QTest::newRow("http elsewhere") << "http://0.0.0.0:9/ok" << QByteArray() << 0 << refused;
+    QTest::newRow("no address") << QString() << QByteArray() << 0 << refused;
+    QTest::newRow("local file") << "file:///etc/hostname" << QByteArray() << 0 << refused;
+    QTest::newRow("redirect from http to https") << http("/to-https") << answer << 2 << QString();
+    QTest::newRow("redirect to a file") << http("/to-file") << QByteArray() << 1 << QString();
+    QTest::newRow("the most redirects") << http("/hop-10") << answer << -1 << QString();
+    QTest::newRow("one redirect too many") << http("/hop-11") << QByteArray() << -1 << QString();
     QTest::newRow("untrusted certificate")
-        << m_server.url(LoopbackServer::UntrustedHttps, "/ok").toString() << false << -1
+        << m_server.url(LoopbackServer::UntrustedHttps, "/ok").toString() << QByteArray() << -1
         << QStringLiteral("TLS errors for");
-    QTest::newRow("stalled transfer") << http("/silent") << false << 1 << QString();
-    QTest::newRow("body at the cap") << http("/at-cap") << true << 1 << QString();
+    QTest::newRow("body at the cap") << http("/at-cap") << QByteArray(1000, 'a') << 1 << QString();
     QTest::newRow("announced body over the cap")
-        << http("/over-cap") << false << 1 << QStringLiteral("reply too large");
+        << http("/over-cap") << QByteArray() << 1 << QStringLiteral("Reply too large");
     QTest::newRow("unannounced body over the cap")
-        << http("/unannounced-over-cap") << false << 1 << QStringLiteral("reply too large");
+        << http("/unannounced-over-cap") << QByteArray() << 1 << QStringLiteral("Reply too large");
+    QTest::newRow("compressed body, as it came")
+        << http("/deflated") << qCompress(QByteArray(100000, 'z')).mid(4) << -1 << QString();
 }
 
 void TestOnlineAccess::rules()
 {
     QFETCH(QString, address);
-    QFETCH(bool, answered);
+    QFETCH(QByteArray, body);
     QFETCH(int, requests);
     QFETCH(QString, logged);
 
     OnlineLimits limits;
     limits.bodyCap = 1000;
-    limits.transferTimeoutMilliseconds = 3000;
     OnlineAccess access(limits, nullptr);
     QSignalSpy finished(&access, &OnlineAccess::finished);
     QNetworkReply *reply = access.get(QNetworkRequest(QUrl(address)));
@@ -182,15 +258,62 @@ void TestOnlineAccess::rules()
     QCOMPARE(finished.constFirst().constFirst().value<QNetworkReply *>(), reply);
     const QString failure = OnlineAccess::failure(reply);
     const bool success = failure.isEmpty() && OnlineAccess::hasSuccessStatus(reply);
-    QVERIFY2(success == answered, qPrintable(failure));
-    if (answered)
-        QVERIFY(reply->readAll().startsWith(address.endsWith("/at-cap") ? "aaa" : "answer"));
+    QVERIFY2(success == !body.isNull(), qPrintable(failure));
+    if (success)
+        QCOMPARE(OnlineAccess::body(reply), body);
     if (requests >= 0)
         QCOMPARE(m_server.requests().size(), requests);
+    QCOMPARE(m_outside.requests().size(), 0);
     const QString log = m_log.take();
     if (!logged.isEmpty())
         QVERIFY2(log.contains(logged), qPrintable(log));
     delete reply;
+}
+
+void TestOnlineAccess::refusedRedirectNeverLeaves_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("post");
+
+    QTest::newRow("302 of a GET to http elsewhere") << http("/found-outside") << false;
+    QTest::newRow("307 of a POST to http elsewhere") << http("/to-outside") << true;
+    QTest::newRow("307 from https to http elsewhere") << https("/to-outside") << true;
+    QTest::newRow("307 from https to http on this computer") << https("/to-http") << true;
+}
+
+// The refused hop is answered before the network stack sends it: neither
+// the outside server nor this computer's http listener ever sees it, not
+// even after the refusal.
+void TestOnlineAccess::refusedRedirectNeverLeaves()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, post);
+
+    OnlineAccess access;
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    QNetworkRequest request {QUrl(address)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
+    std::unique_ptr<QNetworkReply> reply(post ? access.post(request, "the secret message")
+                                              : access.get(request));
+    QVERIFY(finished.wait(10000));
+    QVERIFY2(OnlineAccess::failure(reply.get()).startsWith(QStringLiteral("Refused the redirect")),
+             qPrintable(OnlineAccess::failure(reply.get())));
+    QVERIFY(m_log.take().contains(QStringLiteral("Refused the redirect")));
+
+    // Sent after the refusal through the same access, this one reaches the
+    // outside server (asking it for a tunnel) after any hop that got out.
+    const std::unique_ptr<QNetworkReply> marker(
+        access.get(QNetworkRequest(QUrl(QStringLiteral("https://outside.invalid/marker")))));
+    const auto methods = [this] {
+        QByteArrayList seen;
+        for (const LoopbackRequest &request : m_outside.requests())
+            seen << request.method;
+        return seen;
+    };
+    QTRY_VERIFY(methods().contains("CONNECT"));
+    QCOMPARE(methods(), QByteArrayList {"CONNECT"});
+    for (const LoopbackRequest &seen : m_server.requests())
+        QCOMPARE(seen.path, QUrl(address).path());
 }
 
 void TestOnlineAccess::userAgentUnlessTheServiceNamesOne()
@@ -212,32 +335,120 @@ void TestOnlineAccess::userAgentUnlessTheServiceNamesOne()
     QCOMPARE(agents, QByteArrayList({"mm-qt", "veltrane_unit_tests/2.1.0"}));
 }
 
-void TestOnlineAccess::hugeFeedIsAbortedAtTheCap()
+void TestOnlineAccess::capHoldsAgainstAFastServer_data()
 {
-    constexpr qint64 hugeSize = 100 * 1024 * 1024;
-    LoopbackResponse huge;
-    huge.body = QByteArray(64 * 1024, ' ');
-    huge.streamedSize = hugeSize;
-    m_server.setRoute("/huge-feed", huge);
+    QTest::addColumn<LoopbackResponse::Framing>("framing");
+
+    QTest::newRow("length unannounced") << LoopbackResponse::Unannounced;
+    QTest::newRow("chunked") << LoopbackResponse::Chunked;
+    QTest::newRow("length announced") << LoopbackResponse::ContentLength;
+}
+
+// The server writes without end as fast as the socket takes it: the reply
+// is refused once it keeps more than the cap, and the connection closes.
+void TestOnlineAccess::capHoldsAgainstAFastServer()
+{
+    QFETCH(LoopbackResponse::Framing, framing);
+
+    OnlineLimits limits;
+    limits.bodyCap = 1024 * 1024;
+    OnlineAccess access(limits, nullptr);
+    QSignalSpy finished(&access, &OnlineAccess::finished);
     const qint64 streamedBefore = m_server.streamedBytes();
-    const QUrl address = m_server.url(LoopbackServer::Http, "/huge-feed");
-    UpdateFeed feed([address](bool) { return address; });
-    feed.check(false);
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages, QStringList {QStringLiteral("Update check failed")},
-                              20000);
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(
+        m_server.url(LoopbackServer::Http, QStringLiteral("/endless-%1").arg(framing)))));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(OnlineAccess::failure(reply.get()), QStringLiteral("Reply too large: over 1.00 MiB"));
 
     const QString log = m_log.take();
-    QVERIFY2(log.contains("reply too large"), qPrintable(log));
     const QRegularExpressionMatch kept
         = QRegularExpression(QStringLiteral("\\((\\d+) bytes kept\\)")).match(log);
     QVERIFY2(kept.hasMatch(), qPrintable(log));
-    // Chunks the network thread has queued before the abort still land, more
-    // of them on a busy machine: a few caps' worth, never the feed.
-    const qint64 cap = OnlineLimits().bodyCap;
-    QVERIFY2(kept.captured(1).toLongLong() <= 4 * cap, qPrintable(kept.captured(1)));
-    // The server stopped soon after the cap: the rest was never asked for.
+    QVERIFY2(kept.captured(1).toLongLong() <= 2 * limits.bodyCap, qPrintable(log));
+    QTRY_COMPARE(m_server.openConnections(), 0);
+    // What the socket buffers took before the close, never the stream.
     const qint64 streamed = m_server.streamedBytes() - streamedBefore;
-    QVERIFY2(streamed < hugeSize / 4, qPrintable(QString::number(streamed)));
+    QVERIFY2(streamed < 64 * limits.bodyCap, qPrintable(QString::number(streamed)));
+}
+
+void TestOnlineAccess::timeLimits_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("silence");
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("silent server")
+        << http("/silent") << 200 << 60000 << QStringLiteral("No data arrived for 0.2 s");
+    QTest::newRow("byte after byte, never silent")
+        << http("/trickle") << 10000 << 300 << QStringLiteral("No complete answer within 0.3 s");
+    QTest::newRow("deadline spans the redirects")
+        << https("/to-trickle") << 10000 << 300
+        << QStringLiteral("No complete answer within 0.3 s");
+}
+
+void TestOnlineAccess::timeLimits()
+{
+    QFETCH(QString, address);
+    QFETCH(int, silence);
+    QFETCH(int, deadline);
+    QFETCH(QString, reason);
+
+    m_server.setRoute("/to-trickle", LoopbackResponse::redirect("/trickle"));
+    OnlineLimits limits;
+    limits.silenceMilliseconds = silence;
+    limits.deadlineMilliseconds = deadline;
+    OnlineAccess access(limits, nullptr);
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(address))));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(OnlineAccess::failure(reply.get()), reason);
+    QVERIFY(m_log.take().contains(reason));
+}
+
+void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
+{
+    QTest::addColumn<ServiceSender>("send");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+
+    OnlineLimits shortDeadline;
+    shortDeadline.deadlineMilliseconds = 300;
+    OnlineLimits smallCap;
+    smallCap.bodyCap = 1024 * 1024;
+    OnlineLimits shortSilence;
+    shortSilence.silenceMilliseconds = 200;
+    const QString endless = QStringLiteral("/endless-%1").arg(LoopbackResponse::Unannounced);
+
+    QTest::newRow("update check past its deadline")
+        << manualUpdateCheck(shortDeadline) << "/trickle"
+        << "Update check failed|Can't read app cast feed. (No complete answer within 0.3 s)";
+    QTest::newRow("update check over the cap")
+        << manualUpdateCheck(smallCap) << endless
+        << "Update check failed|Can't read app cast feed. (Reply too large: over 1.00 MiB)";
+    QTest::newRow("download over the cap") << ServiceSender([smallCap](const QUrl &url) {
+        return withLimits(new DownloadDialog(url.toString(), QString(), QString()), smallCap);
+    }) << endless << "Download failed|Reply too large: over 1.00 MiB";
+    QTest::newRow("feedback to a silent server")
+        << ServiceSender([shortSilence](const QUrl &url) {
+               auto *dialog = new FeedbackDialog(nullptr);
+               withLimits(dialog, shortSilence);
+               dialog->sendFeedback(url);
+               return dialog;
+           })
+        << "/silent"
+        << "Sending message failed|No data arrived for 0.2 s";
+}
+
+void TestOnlineAccess::limitReachesTheUserWithItsReason()
+{
+    QFETCH(ServiceSender, send);
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+
+    MessageBoxCloser closer;
+    const std::unique_ptr<QObject> service(send(m_server.url(LoopbackServer::Http, path)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages + closer.boxes, QStringList {message}, 20000);
 }
 
 void TestOnlineAccess::everyServiceUsesTheSharedAccess_data()

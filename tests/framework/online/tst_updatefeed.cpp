@@ -383,6 +383,8 @@ void TestUpdateFeed::fetch_data()
     QTest::addColumn<int>("listener");
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("announced");
+    // Why the check failed, when the network policy refused the reply.
+    QTest::addColumn<QString>("refusal");
 
     const QByteArray newer = feed(item("2.2"));
     m_server.setRoute(QStringLiteral("/feed"), {200, {}, newer, 0, false});
@@ -405,20 +407,31 @@ void TestUpdateFeed::fetch_data()
         m_server.setRoute(QStringLiteral("/hop-%1").arg(hop),
                           LoopbackResponse::redirect("/hop-" + QByteArray::number(hop - 1)));
 
-    QTest::newRow("http") << int(LoopbackServer::Http) << "/feed" << true;
-    QTest::newRow("https") << int(LoopbackServer::Https) << "/feed" << true;
+    QTest::newRow("http") << int(LoopbackServer::Http) << "/feed" << true << QString();
+    QTest::newRow("https") << int(LoopbackServer::Https) << "/feed" << true << QString();
     QTest::newRow("untrusted certificate")
-        << int(LoopbackServer::UntrustedHttps) << "/feed" << false;
-    QTest::newRow("404 with a feed body") << int(LoopbackServer::Http) << "/missing-feed" << false;
-    QTest::newRow("500 with a feed body") << int(LoopbackServer::Https) << "/failing-feed" << false;
+        << int(LoopbackServer::UntrustedHttps) << "/feed" << false << QString();
+    QTest::newRow("404 with a feed body")
+        << int(LoopbackServer::Http) << "/missing-feed" << false << QString();
+    QTest::newRow("500 with a feed body")
+        << int(LoopbackServer::Https) << "/failing-feed" << false << QString();
     QTest::newRow("300 naming a target")
-        << int(LoopbackServer::Http) << "/multiple-choices" << false;
-    QTest::newRow("relative redirect") << int(LoopbackServer::Https) << "/relative" << true;
-    QTest::newRow("absolute redirect") << int(LoopbackServer::Https) << "/absolute" << true;
-    QTest::newRow("redirect loop") << int(LoopbackServer::Http) << "/loop" << false;
-    QTest::newRow("https to http") << int(LoopbackServer::Https) << "/to-http" << false;
-    QTest::newRow("10 hops") << int(LoopbackServer::Http) << "/hop-10" << true;
-    QTest::newRow("11 hops") << int(LoopbackServer::Http) << "/hop-11" << false;
+        << int(LoopbackServer::Http) << "/multiple-choices" << false << QString();
+    QTest::newRow("relative redirect")
+        << int(LoopbackServer::Https) << "/relative" << true << QString();
+    QTest::newRow("absolute redirect")
+        << int(LoopbackServer::Https) << "/absolute" << true << QString();
+    QTest::newRow("redirect loop") << int(LoopbackServer::Http) << "/loop" << false << QString();
+    QTest::newRow("https to http")
+        << int(LoopbackServer::Https) << "/to-http" << false
+        << QStringLiteral("Refused the redirect from \"%1\" to \"%2\"")
+               .arg(m_server
+                        .url(LoopbackServer::Https, QStringLiteral("/to-http"),
+                             QStringLiteral("v=2.1.0&o=linux"))
+                        .toString(),
+                    m_server.url(LoopbackServer::Http, QStringLiteral("/feed")).toString());
+    QTest::newRow("10 hops") << int(LoopbackServer::Http) << "/hop-10" << true << QString();
+    QTest::newRow("11 hops") << int(LoopbackServer::Http) << "/hop-11" << false << QString();
 }
 
 void TestUpdateFeed::fetch()
@@ -426,13 +439,18 @@ void TestUpdateFeed::fetch()
     QFETCH(int, listener);
     QFETCH(QString, path);
     QFETCH(bool, announced);
+    QFETCH(QString, refusal);
 
     UpdateFeed *updateFeed = feedFor(LoopbackServer::Listener(listener), path);
     QSignalSpy announcements(updateFeed, &UpdateFeed::updateAvailable);
     updateFeed->check(false);
     QTRY_VERIFY(announcements.size() + m_messages.size() > 0);
     QCOMPARE(announcements.size(), announced ? 1 : 0);
-    QCOMPARE(m_messages, announced ? QStringList() : QStringList {noXml});
+    const QString failed = refusal.isEmpty()
+        ? noXml
+        : QStringLiteral("critical|Update check failed|Can't read app cast feed. (%1)")
+              .arg(refusal);
+    QCOMPARE(m_messages, announced ? QStringList() : QStringList {failed});
     if (!announced)
         QVERIFY(m_log.take().contains(QStringLiteral("Update check failed:")));
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "onlinelimits.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QNetworkReply;
+
+// Holds one running reply within its limits and keeps its body: the body is
+// taken out of the reply as it arrives and checked against the cap each
+// time; a silence timeout and an overall deadline from the moment the
+// request was sent stop a reply that drags. A reply past a limit is aborted
+// at once, which also closes its connection, and its body is dropped. Easy
+// to get wrong: the abort reports the failure at once, so the reason is set
+// before it, for reason() to find from the reply's error handlers on. Lives
+// as a child of its reply.
+class ReplyLimits : public QObject
+{
+    Q_OBJECT
+
+public:
+    ReplyLimits(QNetworkReply *reply, const OnlineLimits &limits);
+
+    // Holds from now on; the deadline still counts from the sending.
+    void setLimits(const OnlineLimits &limits);
+    // Logs the reason with the reply's address and aborts the reply; a
+    // reply that has ended keeps its outcome.
+    void refuse(const QString &reason);
+
+    // The limits holding the reply; null for a reply they never held.
+    static ReplyLimits *of(const QNetworkReply *reply);
+    // Why the reply was refused while it ran; empty when it was not.
+    static QString reason(const QNetworkReply *reply);
+    // The whole body as it arrived; a reply the limits never held is read
+    // as it is.
+    static QByteArray body(QNetworkReply *reply);
+
+private:
+    void takeArrived();
+    void checkSize(qint64 announcedOrKept);
+    void restartSilence();
+
+    QNetworkReply *m_reply;
+    OnlineLimits m_limits;
+    QByteArray m_body;
+    QString m_reason;
+    QElapsedTimer m_sent;
+    QTimer m_silence;
+    QTimer m_deadline;
+};
