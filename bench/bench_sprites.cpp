@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -75,6 +76,14 @@ double residentMiB()
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0)
                              : 0;
+}
+
+// The memory the allocator has handed out and not had back, mapped blocks
+// included: what the program holds, whether or not the pages were touched.
+double heapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // The largest resident set the process has had.
@@ -184,6 +193,7 @@ void BM_AddSprites(benchmark::State &state)
     for (const QString &file : files)
         urls << QUrl::fromLocalFile(file);
     double grownMiB = 0;
+    double heldMiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto project = std::make_unique<ProjectWindow>(emptyProject());
@@ -195,11 +205,13 @@ void BM_AddSprites(benchmark::State &state)
         QMimeData data;
         data.setUrls(urls);
         const double before = residentMiB();
+        const double heapBefore = heapMiB();
         state.ResumeTiming();
         project->document->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex());
         settle();
         state.PauseTiming();
         grownMiB = residentMiB() - before;
+        heldMiB = heapMiB() - heapBefore;
         if (project->document->rowCount() != count)
             state.SkipWithError("not every file became a body");
         project.reset();
@@ -207,6 +219,7 @@ void BM_AddSprites(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["KiB_per_body"] = grownMiB * 1024 / count;
+    state.counters["heap_KiB_per_body"] = heldMiB * 1024 / count;
 }
 
 // A project of n bodies with a 256 x 256 sprite of its own each, sizes
@@ -227,6 +240,7 @@ void BM_VisitBodies(benchmark::State &state)
     }
     settle();
     const double before = residentMiB();
+    const double heapBefore = heapMiB();
     for (auto _ : state) {
         for (int row = 0; row < count; ++row) {
             window.bodyList->setCurrentIndex(window.bodyList->model()->index(row, 0));
@@ -234,6 +248,7 @@ void BM_VisitBodies(benchmark::State &state)
         }
     }
     state.counters["KiB_per_body"] = (residentMiB() - before) * 1024 / count;
+    state.counters["heap_KiB_per_body"] = (heapMiB() - heapBefore) * 1024 / count;
 }
 
 // A project of n bodies on one side x side sprite sheet, sizes stored,
