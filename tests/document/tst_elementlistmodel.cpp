@@ -46,6 +46,8 @@ private Q_SLOTS:
 
 private:
     QMimeData *uriData(const QStringList &paths);
+    // Bodies of these names and no image, appended without undo.
+    void addNamedBodies(const QStringList &names);
 
     DocumentSetup m_setup;
     ElementListModel *m_model = nullptr;
@@ -89,6 +91,15 @@ void TestElementListModel::construction()
     QCOMPARE(model.supportedDropActions(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     QCOMPARE(m_model->exporterName(), QStringLiteral("model"));
     QCOMPARE(m_model->exporterDisplayName(), QStringLiteral("model display"));
+}
+
+void TestElementListModel::addNamedBodies(const QStringList &names)
+{
+    for (const QString &name : names) {
+        auto *element = new Element(m_model);
+        element->setNameDirect(name);
+        m_model->appendRow(element);
+    }
 }
 
 void TestElementListModel::uniqueElementName_data()
@@ -135,11 +146,7 @@ void TestElementListModel::uniqueElementName()
     QFETCH(QStringList, existing);
     QFETCH(QString, name);
     QFETCH(QString, unique);
-    for (const QString &bodyName : existing) {
-        auto *element = new Element(m_model);
-        element->setNameDirect(bodyName);
-        m_model->appendRow(element);
-    }
+    addNamedBodies(existing);
     QCOMPARE(m_model->uniqueElementName(name), unique);
     QVERIFY(!existing.contains(m_model->uniqueElementName(name)));
 }
@@ -198,11 +205,7 @@ void TestElementListModel::addedFilesAreNamedOneAfterTheOther()
     QFETCH(QStringList, existing);
     QFETCH(QStringList, files);
     QFETCH(QStringList, names);
-    for (const QString &bodyName : existing) {
-        auto *element = new Element(m_model);
-        element->setNameDirect(bodyName);
-        m_model->appendRow(element);
-    }
+    addNamedBodies(existing);
     QStringList paths;
     for (const QString &file : files)
         paths << writeImage(m_setup.filePath(file + QStringLiteral(".png")), QSize(2, 2));
