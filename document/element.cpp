@@ -259,6 +259,11 @@ void Element::decodeImage()
     }
     setSizeDirect(m_image.size());
     m_imageLoaded = true;
+    keepPixels();
+}
+
+void Element::keepPixels()
+{
     if (Element *other = PixelRetention::instance().keep(this))
         other->releasePixels();
 }
@@ -285,7 +290,7 @@ QImage Element::image() const
     if (m_image.isNull() && showsAsLoaded())
         const_cast<Element *>(this)->decodeImage();
     else if (!m_image.isNull())
-        PixelRetention::instance().keep(const_cast<Element *>(this));
+        const_cast<Element *>(this)->keepPixels();
     return m_image;
 }
 

@@ -146,6 +146,9 @@ private:
     void applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail);
     // Red in the list only once the image is known not to load.
     bool showsAsLoaded() const { return m_imageLoaded || m_decodePending; }
+    // Counts the body among those used last; the one beyond the bound lets
+    // its pixels go.
+    void keepPixels();
     // Lets the pixels go; the outcome of the decode stays known.
     void releasePixels();
 

@@ -51,11 +51,9 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
         *made = *known;
         return true;
     }
-    const QString waitedFor = m_waitsFor.value(body);
-    if (waitedFor == key)
+    if (m_waitsFor.value(body) == key)
         return false;
-    if (!waitedFor.isEmpty())
-        m_waiting[waitedFor].removeOne(body);
+    forgetWaiting(body);
     m_waitsFor.insert(body, key);
     auto waiting = m_waiting.find(key);
     if (waiting == m_waiting.end()) {
@@ -91,12 +89,14 @@ void ThumbnailLoader::finish(const QString &key, const QString &path, const QIma
 
 void ThumbnailLoader::forget(Element *body)
 {
-    ThumbnailLoader *loader = theLoader();
-    if (!loader)
-        return;
-    const QString key = loader->m_waitsFor.take(body);
-    const auto waiting = loader->m_waiting.find(key);
-    if (waiting != loader->m_waiting.end())
+    if (ThumbnailLoader *loader = theLoader())
+        loader->forgetWaiting(body);
+}
+
+void ThumbnailLoader::forgetWaiting(Element *body)
+{
+    const auto waiting = m_waiting.find(m_waitsFor.take(body));
+    if (waiting != m_waiting.end())
         waiting->removeOne(body);
 }
 

@@ -51,6 +51,7 @@ public:
 
 private:
     explicit ThumbnailLoader(QObject *parent);
+    void forgetWaiting(Element *body);
     void finish(const QString &key, const QString &path, const QImage &image,
                 const QString &problem);
 
