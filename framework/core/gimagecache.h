@@ -10,8 +10,8 @@
 // One decode per image file for the whole program, shared by everyone who
 // holds it: a file (path, modification time and size) decoded while another
 // holder still has its image gives that same image. The cache keeps no image
-// alive by itself: an image nobody else holds is dropped, so memory follows
-// the holders. Safe to use from any thread; a thread asking for a file that
+// alive by itself: an image nobody else holds is dropped at the next load or
+// trim, so memory follows the holders. Safe to use from any thread; a thread asking for a file that
 // another is decoding waits for that decode instead of starting its own.
 class GImageCache
 {
