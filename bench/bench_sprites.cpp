@@ -308,6 +308,7 @@ BENCHMARK(BM_AddSprites)
 BENCHMARK(BM_VisitBodies)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BodiesOnOneSprite)
     ->Args({20, 8192})
+    ->Args({20, 16000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
