@@ -228,10 +228,10 @@ void ElementList::openSprite()
     const QStringList paths = GFileDialog::getOpenFileNames(this, tr("Open Image"), start,
                                                             tr("Image Files (*.png *.jpg *.bmp)"),
                                                             nullptr, QFileDialog::Options());
-    for (const QString &path : paths) {
-        m_model->addImageFile(path);
-        GlobalSettings().setValue(QLatin1String(lastImportKey), path);
-    }
+    if (paths.isEmpty())
+        return;
+    m_model->addImageFiles(paths);
+    GlobalSettings().setValue(QLatin1String(lastImportKey), paths.last());
 }
 
 void ElementList::cloneSprite()

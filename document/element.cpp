@@ -4,8 +4,10 @@
 #include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixture.h"
+#include "gimagecache.h"
 #include "gimageloader.h"
 #include "gsvgpixmap.h"
+#include "pixelretention.h"
 #include "plaintext.h"
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
@@ -22,10 +24,6 @@ const QString currentImageNameKey = QStringLiteral("currentImageName");
 const QString imageFileNamesKey = QStringLiteral("imageFileNames");
 const QString anchorPointAbsKey = QStringLiteral("anchorPointAbs");
 
-// The thumbnail is drawn at twice its logical size for sharp high-density
-// screens.
-constexpr int thumbnailSide = 64;
-constexpr qreal thumbnailRatio = 2.0;
 constexpr int missingIconSide = 32;
 
 } // namespace
@@ -45,6 +43,8 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
 
 Element::~Element()
 {
+    ThumbnailLoader::forget(this);
+    PixelRetention::instance().forget(this);
     qDeleteAll(m_fixtures);
 }
 
@@ -78,14 +78,18 @@ QVariant Element::data(int role) const
     case Qt::EditRole:
         return name();
     case Qt::DecorationRole:
-        prepareThumbnail();
+        requestThumbnail();
+        if (m_preview.isNull()) {
+            const ThumbnailLoader *loader = ThumbnailLoader::instance();
+            return loader ? loader->placeholder() : QPixmap();
+        }
         return m_preview;
     case Qt::ForegroundRole:
-        prepareThumbnail();
-        return m_imageLoaded ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
+        requestThumbnail();
+        return showsAsLoaded() ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
     case Qt::ToolTipRole:
-        prepareThumbnail();
-        return m_imageLoaded ? QVariant() : QVariant(plainToolTip(m_imageProblem));
+        requestThumbnail();
+        return showsAsLoaded() ? QVariant() : QVariant(plainToolTip(m_imageProblem));
     default:
         return QVariant();
     }
@@ -213,7 +217,7 @@ void Element::writeRemovedImageFileName(const QString &path, ValueWriter write)
 
 void Element::loadImage(const QString &path)
 {
-    if ((m_decodePending || !m_image.isNull()) && m_imagePath == path)
+    if (showsAsLoaded() && m_imagePath == path)
         return;
     readImage(path);
 }
@@ -228,14 +232,18 @@ void Element::readImage(const QString &path)
     // keeps "size" as it is: when "size" holds the declared size already, the
     // outcome of decoding cannot change it, so the pixels can wait.
     const QSize declared = GImageLoader::declaredSize(path, &m_imageProblem);
-    const QVariant storedSize = values().value(sizeKey);
-    if (declared.isValid() && storedSize.userType() == QMetaType::QSize
-        && storedSize.toSize() == declared) {
-        m_decodePending = true;
-        return;
-    }
     if (!declared.isValid()) {
         m_imageLoaded = false;
+        return;
+    }
+    // A body without a size, such as a new one, takes the declared size, as
+    // a decode would store it.
+    const QVariant storedSize = values().value(sizeKey);
+    if (!storedSize.isValid())
+        setSizeDirect(declared);
+    if (!storedSize.isValid()
+        || (storedSize.userType() == QMetaType::QSize && storedSize.toSize() == declared)) {
+        m_decodePending = true;
         return;
     }
     decodeImage();
@@ -244,16 +252,20 @@ void Element::readImage(const QString &path)
 void Element::decodeImage()
 {
     m_decodePending = false;
-    m_image = GImageLoader::load(m_imagePath, &m_imageProblem);
+    m_image = GImageCache::instance().load(m_imagePath, &m_imageProblem);
     if (m_image.isNull()) {
         m_imageLoaded = false;
         return;
     }
-    m_image.setDevicePixelRatio(1.0);
     setSizeDirect(m_image.size());
     m_imageLoaded = true;
-    m_preview = QPixmap();
-    m_previewIsCurrent = false;
+    keepPixels();
+}
+
+void Element::keepPixels()
+{
+    if (Element *other = PixelRetention::instance().keep(this))
+        other->releasePixels();
 }
 
 void Element::decodePendingImage() const
@@ -275,7 +287,10 @@ QString Element::imageProblem() const
 
 QImage Element::image() const
 {
-    decodePendingImage();
+    if (m_image.isNull() && showsAsLoaded())
+        const_cast<Element *>(this)->decodeImage();
+    else if (!m_image.isNull())
+        const_cast<Element *>(this)->keepPixels();
     return m_image;
 }
 
@@ -298,40 +313,52 @@ QPixmap Element::framePixmap(int n) const
     return pixmap;
 }
 
-void Element::prepareThumbnail() const
+void Element::requestThumbnail() const
 {
     if (m_previewIsCurrent)
         return;
-    // Pixels decoded only for the list are let go again: a project of many
-    // bodies keeps the pixels of those shown, not of every row painted.
-    const bool forListOnly = m_decodePending;
-    decodePendingImage();
     m_previewIsCurrent = true;
-    if (m_image.isNull()) {
-        // A failed load keeps the thumbnail of the image before it.
-        if (m_preview.isNull()) {
-            initBrvIcons();
-            m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
-                                   QSize(missingIconSide, missingIconSide));
-        }
+    ThumbnailLoader::Thumbnail made;
+    if (showsAsLoaded()) {
+        ThumbnailLoader *loader = ThumbnailLoader::instance();
+        if (!loader || !loader->request(const_cast<Element *>(this), m_imagePath, &made))
+            return;
+    }
+    const_cast<Element *>(this)->applyThumbnail(made);
+}
+
+void Element::takeThumbnail(const QString &path, const ThumbnailLoader::Thumbnail &thumbnail)
+{
+    if (path != m_imagePath || !m_previewIsCurrent)
+        return;
+    applyThumbnail(thumbnail);
+    emitDataChanged();
+}
+
+void Element::applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail)
+{
+    // The thumbnail's decode tells whether the pixels decode.
+    if (m_decodePending) {
+        m_decodePending = false;
+        m_imageLoaded = !thumbnail.pixmap.isNull();
+        m_imageProblem = thumbnail.problem;
+    }
+    if (!thumbnail.pixmap.isNull()) {
+        m_preview = thumbnail.pixmap;
         return;
     }
-    // The top-left square of the shorter side is what scaling to cover the
-    // thumbnail and cutting its corner would keep; cut first, so a 1 x 16384
-    // sprite never becomes a 64 x 1048576 image.
-    const int side = qMin(m_image.width(), m_image.height());
-    m_preview = QPixmap::fromImage(m_image.copy(0, 0, side, side)
-                                       .scaled(thumbnailSide, thumbnailSide,
-                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    m_preview.setDevicePixelRatio(thumbnailRatio);
-    if (forListOnly)
-        const_cast<Element *>(this)->releasePixels();
+    // A failed load keeps the thumbnail of the image before it.
+    if (m_preview.isNull()) {
+        initBrvIcons();
+        m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
+                               QSize(missingIconSide, missingIconSide));
+    }
 }
 
 void Element::releasePixels()
 {
     m_image = QImage();
-    m_decodePending = true;
+    GImageCache::instance().trim();
 }
 
 QPointF Element::anchorPointAbs() const

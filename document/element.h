@@ -4,6 +4,7 @@
 #include "genericdataprovider.h"
 #include "gimageloader.h"
 #include "observable.h"
+#include "thumbnailloader.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -25,6 +26,11 @@ class ProjectVisitor;
 // bottom edge; the exporter-frame forms flip y when the exporter's axis
 // points down. Images are read only from regular files of at most
 // maximumImageSide pixels on a side; anything else counts as a failed load.
+// The size comes from the file's header; the pixels are decoded when first
+// used, shared with the bodies that show the same file, and kept only while
+// the body is among those shown last (PixelRetention). The list's thumbnail
+// is made off the GUI thread, so a body whose pixels do not decode turns red
+// once its thumbnail was tried.
 // The value store is the last base, so that it ends first and its guards are
 // null before the observers hear of the body's end.
 class Element : public QStandardItem, public Observable, public GenericDataProvider
@@ -71,8 +77,9 @@ public:
     void removeImageFileNameDirect(const QString &path);
 
     // Reads only the file's header when "size" holds the size it declares
-    // already; the pixels are then decoded on first use, and a file that
-    // fails to decode counts as a failed load from then on.
+    // already or holds nothing (a new body takes the declared size); the
+    // pixels are then decoded on first use, and a file that fails to decode
+    // counts as a failed load from then on.
     void loadImage(const QString &path);
     void loadCurrentImage();
     bool isImageLoaded() const;
@@ -82,6 +89,9 @@ public:
     QPixmap pixmap() const;
     // Frame n read from its file each time; the current image stays.
     QPixmap framePixmap(int n) const;
+    // The loader's answer for the image at path; ignored when the body has
+    // read another image since.
+    void takeThumbnail(const QString &path, const ThumbnailLoader::Thumbnail &thumbnail);
 
     // The frame rules for the current image size and exporter.
     ExporterFrame exporterFrame() const;
@@ -127,24 +137,32 @@ private:
     bool isYAxisDown() const;
     // Reads the file whatever was loaded before.
     void readImage(const QString &path);
+    // Decodes, or shares another holder's decode, and keeps the pixels
+    // while the body is among the last shown.
     void decodeImage();
     // Decoding on first use is part of reading the image, so the const
     // readers do it too.
     void decodePendingImage() const;
-    // Makes the list's thumbnail, which also settles whether the image
-    // loads; the pixels of a body not shown yet are not kept.
-    void prepareThumbnail() const;
-    // Back to the header-only state after a successful decode.
+    // Asks for the list's thumbnail once per image read.
+    void requestThumbnail() const;
+    void applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail);
+    // Red in the list only once the image is known not to load.
+    bool showsAsLoaded() const { return m_imageLoaded || m_decodePending; }
+    // Counts the body among those used last; the one beyond the bound lets
+    // its pixels go.
+    void keepPixels();
+    // Lets the pixels go; the outcome of the decode stays known.
     void releasePixels();
 
     QList<Fixture *> m_fixtures;
     QImage m_image;
     mutable QPixmap m_preview;
-    // m_preview was made since the image was last read or decoded.
+    // m_preview was asked for since the image was last read.
     mutable bool m_previewIsCurrent = false;
     ElementListModel *m_model;
     bool m_imageLoaded = false;
-    // The header of m_imagePath was read and its pixels are still to decode.
+    // The header of m_imagePath was read and whether its pixels decode is
+    // not known yet.
     bool m_decodePending = false;
     // The path that m_image was last read from, so that undoing a change of
     // the current image can bring the image back in line with the name.

@@ -7,45 +7,20 @@
 #include "projectvisitor.h"
 #include "undoaddelement.h"
 #include "undodeleteelement.h"
+#include "uniquenameset.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QRegularExpression>
-#include <QSet>
-
-#include <limits>
 
 namespace {
 
 const QString uriListFormat = QStringLiteral("text/uri-list");
 
-struct NameParts
+// The names of the document's bodies, for naming a batch of new ones.
+UniqueNameSet bodyNames(const ElementListModel *model)
 {
-    QString base;
-    int number;
-};
-
-// "hero (3)" is base "hero" with number 3; a name without a number has 1.
-NameParts splitName(const QString &name)
-{
-    static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
-    const QRegularExpressionMatch match = numbered.match(name);
-    if (!match.hasMatch())
-        return {name, 1};
-    bool ok = false;
-    const int number = match.captured(2).toInt(&ok, 10);
-    return {match.captured(1), ok ? number : 0};
-}
-
-QString numberedName(const QString &base, qint64 number)
-{
-    return QStringLiteral("%1 (%2)").arg(base).arg(number);
-}
-
-QSet<QString> bodyNames(const ElementListModel *model)
-{
-    QSet<QString> names;
+    UniqueNameSet names;
     for (int row = 0; row < model->rowCount(); ++row) {
         if (const Element *element = model->element(row))
             names.insert(element->name());
@@ -79,8 +54,7 @@ bool ElementListModel::dropMimeData(const QMimeData *data, Qt::DropAction action
     const QStringList paths = FileTools::collectFiles(
         FileTools::filesFromMimeData(data),
         {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.bmp")});
-    for (const QString &path : paths)
-        addImageFile(path);
+    addImageFiles(paths);
     return true;
 }
 
@@ -177,36 +151,21 @@ QAction *ElementListModel::createRedoAction()
 
 QString ElementListModel::uniqueElementName(const QString &name) const
 {
-    const NameParts wanted = splitName(name.trimmed());
-    int candidate = wanted.number;
-    for (int row = 0; row < rowCount(); ++row) {
-        const Element *element = this->element(row);
-        if (!element)
-            continue;
-        const NameParts existing = splitName(element->name());
-        // Computed in 64 bits: a body numbered INT_MAX must not overflow.
-        const qint64 next = qint64(existing.number) + 1;
-        if (existing.base == wanted.base && candidate < next)
-            candidate = int(qMin<qint64>(next, std::numeric_limits<int>::max()));
-    }
-    const QString result = candidate > 1 ? numberedName(wanted.base, candidate) : wanted.base;
-    // At INT_MAX the numbering stops and the name may be in use; the lowest
-    // free number is taken then, since two bodies of one name would share a
-    // file in multi-file output.
-    const QSet<QString> names = bodyNames(this);
-    if (!names.contains(result))
-        return result;
-    for (qint64 number = 2;; ++number) {
-        const QString free = numberedName(wanted.base, number);
-        if (!names.contains(free))
-            return free;
-    }
+    return bodyNames(this).take(name);
 }
 
 void ElementListModel::addImageFile(const QString &path)
 {
-    const QString name = uniqueElementName(QFileInfo(path).baseName());
-    addElement(tr("Add file"), new Element(this, name, path));
+    addImageFiles({path});
+}
+
+void ElementListModel::addImageFiles(const QStringList &paths)
+{
+    // One name set for the batch: asking the rows again for every file made
+    // adding n files cost n squared.
+    UniqueNameSet names = bodyNames(this);
+    for (const QString &path : paths)
+        addElement(tr("Add file"), new Element(this, names.take(QFileInfo(path).baseName()), path));
 }
 
 bool ElementListModel::cloneElement(const QModelIndex &index)

@@ -67,6 +67,9 @@ public:
     QString uniqueElementName(const QString &name) const;
     // A new body from an image file, appended as one undo step "Add file".
     void addImageFile(const QString &path);
+    // A body for each file in turn, each one undo step "Add file", named as
+    // addImageFile names them one after the other.
+    void addImageFiles(const QStringList &paths);
     // A copy of the body at the index, appended as one undo step "clone body".
     bool cloneElement(const QModelIndex &index);
     void deleteElement(Element *element);

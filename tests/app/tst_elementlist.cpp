@@ -2,10 +2,12 @@
 #include "element.h"
 #include "elementlist.h"
 #include "gfiledialog.h"
+#include "gimagecache.h"
 #include "globalsettings.h"
 #include "paneltestsupport.h"
 #include "testmain.h"
 #include "theme.h"
+#include "thumbnailloader.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -32,7 +34,8 @@ private Q_SLOTS:
     void filtersByPlainSubstring();
     void emptyDocumentAnnouncesNoBody();
     void settingModelSelectsFirstBody();
-    void layingOutDecodesOnlyPaintedRows();
+    void paintingDecodesOnlyPaintedRowsElsewhere();
+    void rowsOfOneSpriteShareOneThumbnail();
     void eachSelectionAnnouncedOnce();
     void cloneShortcutActsOnlyWithFocusInList();
     void deleteRemovesSelectedBodyAsOneStep();
@@ -45,6 +48,8 @@ private Q_SLOTS:
     void documentDestroyedWhileShownIsForgotten();
 
 private:
+    const QAbstractItemModel *shownModel() const;
+    static qint64 placeholderKey();
     QStringList shownNames() const;
     void addBodies(const QStringList &names);
 
@@ -81,10 +86,19 @@ void TestElementList::cleanup()
     m_fixture.dropDocument();
 }
 
+const QAbstractItemModel *TestElementList::shownModel() const
+{
+    return m_list->findChild<QListView *>(QStringLiteral("elementList"))->model();
+}
+
+qint64 TestElementList::placeholderKey()
+{
+    return ThumbnailLoader::instance()->placeholder().cacheKey();
+}
+
 QStringList TestElementList::shownNames() const
 {
-    const QAbstractItemModel *shown
-        = m_list->findChild<QListView *>(QStringLiteral("elementList"))->model();
+    const QAbstractItemModel *shown = shownModel();
     QStringList names;
     for (int row = 0; row < shown->rowCount(); ++row)
         names << shown->index(row, 0).data().toString();
@@ -163,31 +177,50 @@ void TestElementList::settingModelSelectsFirstBody()
     QVERIFY(!m_document->isModified());
 }
 
-void TestElementList::layingOutDecodesOnlyPaintedRows()
+// Painting decodes nothing on the GUI thread: the thumbnails of the painted
+// rows, and about only theirs, are made elsewhere and show once made.
+void TestElementList::paintingDecodesOnlyPaintedRowsElsewhere()
 {
-    // Bodies whose pixels wait, as after opening a project: each body's image
-    // is swapped for a file declaring the same size, which then grows, so a
-    // decode shows in the stored size.
     const int bodies = 300;
-    QList<Element *> elements;
-    for (int i = 0; i < bodies; ++i) {
-        Element *body = m_fixture.addBody(QStringLiteral("b%1.png").arg(i), QSize(4, 4));
-        body->setCurrentImageNameDirect(
-            m_fixture.image(QStringLiteral("b%1-next.png").arg(i), QSize(4, 4)));
-        m_fixture.image(QStringLiteral("b%1-next.png").arg(i), QSize(8, 8));
-        elements << body;
-    }
+    for (int i = 0; i < bodies; ++i)
+        m_fixture.addBody(QStringLiteral("b%1.png").arg(i), QSize(4, 4));
+    const int decodesBefore = GImageCache::decodeCount();
+    const int hereBefore = GImageCache::decodesOnThisThread();
     m_list->setModel(m_document);
     m_window->resize(256, 400);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_list->repaint();
+    QCOMPARE(GImageCache::decodesOnThisThread(), hereBefore);
 
-    int decoded = 0;
-    for (const Element *body : qAsConst(elements))
-        decoded += body->imageSize() == QSize(8, 8) ? 1 : 0;
-    QVERIFY2(decoded > 0, "the painted rows have their thumbnails");
+    const QModelIndex first = shownModel()->index(0, 0);
+    QTRY_VERIFY(first.data(Qt::DecorationRole).value<QPixmap>().cacheKey() != placeholderKey());
+    const int decoded = GImageCache::decodeCount() - decodesBefore;
     QVERIFY2(decoded < bodies / 10, qPrintable(QString::number(decoded)));
+    QCOMPARE(GImageCache::decodesOnThisThread(), hereBefore);
+}
+
+// Rows of one sprite sheet wait for one decode and show one thumbnail.
+void TestElementList::rowsOfOneSpriteShareOneThumbnail()
+{
+    const QString sheet = m_fixture.image(QStringLiteral("sheet.png"), QSize(64, 32));
+    const int bodies = 20;
+    m_document->addImageFiles(QVector<QString>(bodies, sheet).toList());
+    const int decodesBefore = GImageCache::decodeCount();
+    m_list->setModel(m_document);
+    m_window->resize(256, 400);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    const auto thumbnailKeys = [this] {
+        QSet<qint64> keys;
+        for (int row = 0; row < shownModel()->rowCount(); ++row)
+            keys << shownModel()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey();
+        return keys;
+    };
+    QTRY_VERIFY(!thumbnailKeys().contains(placeholderKey()));
+    QCOMPARE(thumbnailKeys().size(), 1);
+    QCOMPARE(GImageCache::decodeCount() - decodesBefore, 1);
 }
 
 void TestElementList::eachSelectionAnnouncedOnce()

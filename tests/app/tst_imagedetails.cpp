@@ -145,6 +145,8 @@ void TestImageDetails::zeroSizeKeepsAnchor()
 {
     m_document = m_fixture.newDocument(m_upExporter);
     Element *body = m_fixture.addBody(QStringLiteral("body.png"), QSize(40, 40));
+    // Decoded first: a decode stores the image's size.
+    QVERIFY(body->isImageLoaded());
     body->setSizeDirect(QSize(0, 0));
     body->setAnchorPointAbs(QPointF(12, 7));
     m_details->exporterChanged(m_upExporter);

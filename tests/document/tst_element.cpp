@@ -2,14 +2,20 @@
 #include "element.h"
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
+#include "gimagecache.h"
+#include "pixelretention.h"
 #include "pngheaderonly.h"
 #include "testmain.h"
+#include "thumbnailloader.h"
 
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUndoStack>
+
+#include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -40,6 +46,18 @@ void addAnchorFrameRows()
         << false << "exporterRel" << QPointF(0.1, 0.25) << QPointF(10, 10);
     QTest::newRow("exporter rel, down")
         << true << "exporterRel" << QPointF(0.1, 0.25) << QPointF(10, 30);
+}
+
+// The body's thumbnail once the loader has made it; null when it is not.
+QPixmap madeThumbnail(const Element &element, qint64 before = 0)
+{
+    const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
+    const auto shown = [&element] { return element.data(Qt::DecorationRole).value<QPixmap>(); };
+    const bool made = QTest::qWaitFor([&] {
+        const qint64 key = shown().cacheKey();
+        return key != placeholder && key != before;
+    });
+    return made ? shown() : QPixmap();
 }
 
 // The largest resident size the process has had so far.
@@ -93,6 +111,10 @@ private Q_SLOTS:
     void knownSizeDefersDecodingButNotItsOutcome();
     void pixelsAreDecodedOnFirstUse();
     void framePixmapReadsEachFrame();
+    void addedBodyHoldsItsSizeNotItsPixels();
+    void bodiesOnOneFileShareOneDecode();
+    void pixelsOfBodiesShownLongAgoAreReleased_data();
+    void pixelsOfBodiesShownLongAgoAreReleased();
 
     void thumbnailOfImage();
     void thumbnailOfMissingImage();
@@ -576,7 +598,7 @@ void TestElement::failedLoadKeepsSizeAndShowsRed()
     const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
     auto *element = new Element(m_model, QStringLiteral("body"), a);
     m_model->appendRow(element);
-    const QVariant thumbnail = element->data(Qt::DecorationRole);
+    const QPixmap thumbnail = madeThumbnail(*element);
     QVERIFY(!element->data(Qt::ForegroundRole).isValid());
 
     QVERIFY(QFile::remove(a));
@@ -585,8 +607,7 @@ void TestElement::failedLoadKeepsSizeAndShowsRed()
     QVERIFY(!element->isImageLoaded());
     QCOMPARE(element->imageSize(), QSize(4, 4));
     QCOMPARE(element->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
-    QCOMPARE(element->data(Qt::DecorationRole).value<QPixmap>().cacheKey(),
-             thumbnail.value<QPixmap>().cacheKey());
+    QCOMPARE(element->data(Qt::DecorationRole).value<QPixmap>().cacheKey(), thumbnail.cacheKey());
 }
 
 // Reading a body from a project stores its "size" before loading its
@@ -607,7 +628,7 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome_data()
     QTest::newRow("size differs, pixels decode") << other << "image" << true << known;
     QTest::newRow("size differs, pixels broken") << other << "header only" << false << other;
     QTest::newRow("no size, pixels decode") << QVariant() << "image" << true << known;
-    QTest::newRow("no size, pixels broken") << QVariant() << "header only" << false << QVariant();
+    QTest::newRow("no size, pixels broken") << QVariant() << "header only" << false << known;
     QTest::newRow("size of another type")
         << QVariant(QSizeF(4, 3)) << "header only" << false << QVariant(QSizeF(4, 3));
 }
@@ -684,6 +705,61 @@ void TestElement::framePixmapReadsEachFrame()
     QVERIFY(empty.framePixmap(0).isNull());
 }
 
+// A new body reads the size from the file's header and decodes when first
+// used, as an opened one does.
+void TestElement::addedBodyHoldsItsSizeNotItsPixels()
+{
+    newModel(false);
+    const QString path = image(QStringLiteral("added.png"), QSize(6, 5));
+    const int decodesBefore = GImageCache::decodeCount();
+    Element element(m_model, QStringLiteral("added"), path);
+    QCOMPARE(element.imageSize(), QSize(6, 5));
+    QCOMPARE(element.anchorPointAbs(), QPointF(3, 2.5));
+    QCOMPARE(GImageCache::decodeCount(), decodesBefore);
+    QCOMPARE(element.image().size(), QSize(6, 5));
+    QCOMPARE(GImageCache::decodeCount(), decodesBefore + 1);
+}
+
+void TestElement::bodiesOnOneFileShareOneDecode()
+{
+    newModel(false);
+    const QString path = image(QStringLiteral("sheet.png"), QSize(8, 8));
+    Element first(m_model, QStringLiteral("first"), path);
+    Element second(m_model, QStringLiteral("second"), path);
+    const int decodesBefore = GImageCache::decodeCount();
+    QCOMPARE(first.image().cacheKey(), second.image().cacheKey());
+    QCOMPARE(GImageCache::decodeCount(), decodesBefore + 1);
+}
+
+void TestElement::pixelsOfBodiesShownLongAgoAreReleased_data()
+{
+    QTest::addColumn<int>("shownSince");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("within the bound") << PixelRetention::keptBodies - 1 << true;
+    QTest::newRow("beyond the bound") << PixelRetention::keptBodies << false;
+}
+
+// A body keeps its pixels while it is among the bodies shown last; beyond
+// that it lets them go and decodes again when shown.
+void TestElement::pixelsOfBodiesShownLongAgoAreReleased()
+{
+    QFETCH(int, shownSince);
+    QFETCH(bool, kept);
+    newModel(false);
+    Element first(m_model, QStringLiteral("first"), image(QStringLiteral("first.png"), QSize(4, 4)));
+    const qint64 firstPixels = first.image().cacheKey();
+    std::vector<std::unique_ptr<Element>> others;
+    for (int i = 0; i < shownSince; ++i) {
+        const QString name = QStringLiteral("other%1").arg(i);
+        others.push_back(std::make_unique<Element>(m_model, name,
+                                                   image(name + QStringLiteral(".png"), QSize(4, 4))));
+        QVERIFY(!others.back()->image().isNull());
+    }
+    const int decodesBefore = GImageCache::decodeCount();
+    QCOMPARE(first.image().cacheKey() == firstPixels, kept);
+    QCOMPARE(GImageCache::decodeCount(), decodesBefore + (kept ? 0 : 1));
+}
+
 void TestElement::thumbnailOfImage()
 {
     newModel(false);
@@ -696,7 +772,7 @@ void TestElement::thumbnailOfImage()
     const QString path = m_dir.filePath(QStringLiteral("wide.png"));
     QVERIFY(wide.save(path));
     Element element(m_model, QStringLiteral("wide"), path);
-    const QPixmap thumbnail = element.data(Qt::DecorationRole).value<QPixmap>();
+    const QPixmap thumbnail = madeThumbnail(element);
     QCOMPARE(thumbnail.size(), QSize(64, 64));
     QCOMPARE(thumbnail.devicePixelRatio(), 2.0);
     const QImage pixels = thumbnail.toImage();
@@ -706,7 +782,7 @@ void TestElement::thumbnailOfImage()
     // A new image resets the cached thumbnail.
     element.addImageFileNameDirect(image(QStringLiteral("blue.png"), QSize(10, 10), Qt::blue));
     element.setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("blue.png")));
-    const QImage blue = element.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    const QImage blue = madeThumbnail(element, thumbnail.cacheKey()).toImage();
     QCOMPARE(QColor(blue.pixel(10, 32)), QColor(Qt::blue));
 }
 
@@ -752,7 +828,7 @@ void TestElement::thumbnailOfThinImage()
     QVERIFY(element.isImageLoaded());
 
     const qint64 peakBefore = peakResidentBytes();
-    const QPixmap thumbnail = element.data(Qt::DecorationRole).value<QPixmap>();
+    const QPixmap thumbnail = madeThumbnail(element);
     QVERIFY2(peakResidentBytes() - peakBefore < 64 * 1024 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 bytes")
                             .arg(peakResidentBytes() - peakBefore)));

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void uniqueElementName();
     void renamingIsNotMadeUnique();
     void addImageFileUsesTheBaseName();
+    void addedFilesAreNamedOneAfterTheOther_data();
+    void addedFilesAreNamedOneAfterTheOther();
     void dropAcceptsOnlyTheRoot();
     void dropRefusals_data();
     void dropRefusals();
@@ -44,6 +46,8 @@ private Q_SLOTS:
 
 private:
     QMimeData *uriData(const QStringList &paths);
+    // Bodies of these names and no image, appended without undo.
+    void addNamedBodies(const QStringList &names);
 
     DocumentSetup m_setup;
     ElementListModel *m_model = nullptr;
@@ -87,6 +91,15 @@ void TestElementListModel::construction()
     QCOMPARE(model.supportedDropActions(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     QCOMPARE(m_model->exporterName(), QStringLiteral("model"));
     QCOMPARE(m_model->exporterDisplayName(), QStringLiteral("model display"));
+}
+
+void TestElementListModel::addNamedBodies(const QStringList &names)
+{
+    for (const QString &name : names) {
+        auto *element = new Element(m_model);
+        element->setNameDirect(name);
+        m_model->appendRow(element);
+    }
 }
 
 void TestElementListModel::uniqueElementName_data()
@@ -133,11 +146,7 @@ void TestElementListModel::uniqueElementName()
     QFETCH(QStringList, existing);
     QFETCH(QString, name);
     QFETCH(QString, unique);
-    for (const QString &bodyName : existing) {
-        auto *element = new Element(m_model);
-        element->setNameDirect(bodyName);
-        m_model->appendRow(element);
-    }
+    addNamedBodies(existing);
     QCOMPARE(m_model->uniqueElementName(name), unique);
     QVERIFY(!existing.contains(m_model->uniqueElementName(name)));
 }
@@ -164,6 +173,48 @@ void TestElementListModel::addImageFileUsesTheBaseName()
     QVERIFY(m_model->element(1)->isImageLoaded());
     QCOMPARE(m_model->undoStack()->text(0), QStringLiteral("Add file"));
     QVERIFY(m_model->isModified());
+}
+
+// A batch names each file as if the bodies before it had been added one by
+// one: the names it hands out count as taken.
+void TestElementListModel::addedFilesAreNamedOneAfterTheOther_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("one base") << QStringList() << QStringList {"a", "a", "a"}
+                              << QStringList {"a", "a (2)", "a (3)"};
+    QTest::newRow("above a numbered body")
+        << QStringList {"a (3)"} << QStringList {"a", "a (1)", "a (0)"}
+        << QStringList {"a (4)", "a (5)", "a (6)"};
+    QTest::newRow("numbered file first")
+        << QStringList() << QStringList {"b (5)", "b", "b (2)"}
+        << QStringList {"b (5)", "b (6)", "b (7)"};
+    QTest::newRow("zero, twice") << QStringList() << QStringList {"c (0)", "c (0)"}
+                                 << QStringList {"c", "c (2)"};
+    QTest::newRow("bases apart") << QStringList {"Hero"} << QStringList {"x", "hero", "x", "Hero"}
+                                 << QStringList {"x", "hero", "x (2)", "Hero (2)"};
+    QTest::newRow("largest number, lowest free each time")
+        << QStringList {"hero (2147483647)"} << QStringList {"hero", "hero", "hero"}
+        << QStringList {"hero (2)", "hero (3)", "hero (4)"};
+}
+
+void TestElementListModel::addedFilesAreNamedOneAfterTheOther()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, names);
+    addNamedBodies(existing);
+    QStringList paths;
+    for (const QString &file : files)
+        paths << writeImage(m_setup.filePath(file + QStringLiteral(".png")), QSize(2, 2));
+    m_model->addImageFiles(paths);
+    QStringList added;
+    for (int row = existing.size(); row < m_model->rowCount(); ++row)
+        added << m_model->element(row)->name();
+    QCOMPARE(added, names);
+    QCOMPARE(m_model->undoStack()->count(), files.size());
 }
 
 void TestElementListModel::dropAcceptsOnlyTheRoot()

@@ -1,0 +1,334 @@
+// Sprites coming into a document window and being shown: many files added
+// at once, every body of a project visited in turn, and a project whose
+// bodies share one large sprite sheet. Every timed run lasts until the event
+// loop is idle, so queued work and painting count. The resident set's growth
+// gives what the bodies hold.
+
+#include "element.h"
+#include "elementlistmodel.h"
+#include "exporterregistry.h"
+#include "mainwindow.h"
+#include "projectfilewriter.h"
+
+#if __has_include("thumbnailloader.h")
+#include "thumbnailloader.h"
+#define HAS_THUMBNAIL_LOADER 1
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QListView>
+#include <QMimeData>
+#include <QPainter>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Counts the events the application delivers, to tell when it is idle.
+class EventCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++count;
+        return false;
+    }
+    long count = 0;
+};
+
+// Runs the event loop until a pass delivers no event.
+void settle()
+{
+    static EventCounter *counter = [] {
+        auto *created = new EventCounter;
+        qApp->installEventFilter(created);
+        return created;
+    }();
+    for (;;) {
+        const long before = counter->count;
+        QApplication::processEvents(QEventLoop::AllEvents);
+        QApplication::sendPostedEvents();
+        if (counter->count == before)
+            return;
+    }
+}
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0)
+                             : 0;
+}
+
+// The memory the allocator has handed out and not had back, mapped blocks
+// included: what the program holds, whether or not the pages were touched.
+double heapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The largest resident set the process has had.
+double peakResidentMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+QTemporaryDir &workFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+Exporter *shippedExporter()
+{
+    static Exporter *exporter = [] {
+        ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"));
+        return ExporterRegistry::instance()->find(QStringLiteral("box2d-json"));
+    }();
+    return exporter;
+}
+
+// An opaque disc in the middle of a transparent square.
+QString writeSprite(const QString &path, int side)
+{
+    if (QFile::exists(path))
+        return path;
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(200, 120, 40));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(side * 0.1, side * 0.1, side * 0.8, side * 0.8));
+    painter.end();
+    image.save(path);
+    return path;
+}
+
+// n sprites of side x side pixels, each a file of its own.
+QStringList spriteFiles(int count, int side)
+{
+    const QString folder = workFolder().filePath(QStringLiteral("sprites%1-%2").arg(count).arg(side));
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << writeSprite(
+            QDir(folder).filePath(QStringLiteral("sprite%1.png").arg(i, 5, 10, QLatin1Char('0'))),
+            side);
+    return paths;
+}
+
+// A project for the shipped exporter, written once per name.
+QString writeProject(const QString &name, const std::function<void(ElementListModel &)> &fill)
+{
+    static std::map<QString, QString> projects;
+    const auto found = projects.find(name);
+    if (found != projects.end())
+        return found->second;
+    ElementListModel document;
+    document.setExporter(shippedExporter());
+    fill(document);
+    const QString path = workFolder().filePath(name + QStringLiteral(".vwb"));
+    if (!ProjectFileWriter().writeFile(path, &document))
+        return QString();
+    return projects.emplace(name, path).first->second;
+}
+
+// A document window at 1400 x 900 with a project open.
+class ProjectWindow
+{
+public:
+    explicit ProjectWindow(const QString &project) : window(std::make_unique<MainWindow>())
+    {
+        window->resize(1400, 900);
+        window->show();
+        opened = !project.isEmpty() && window->openDocumentFile(project);
+        bodyList = window->findChild<QListView *>(QStringLiteral("elementList"));
+        if (bodyList)
+            document = qobject_cast<ElementListModel *>(
+                qobject_cast<QSortFilterProxyModel *>(bodyList->model())->sourceModel());
+    }
+
+    bool isReady() const { return opened && document; }
+
+    std::unique_ptr<MainWindow> window;
+    bool opened = false;
+    QListView *bodyList = nullptr;
+    ElementListModel *document = nullptr;
+};
+
+QString emptyProject()
+{
+    return writeProject(QStringLiteral("empty"), [](ElementListModel &) {});
+}
+
+// n files of side x side pixels dropped at once on the body list of a window
+// showing an empty project, as a folder's files are.
+void BM_AddSprites(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QStringList files = spriteFiles(count, int(state.range(1)));
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(file);
+    double grownMiB = 0;
+    double heldMiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<ProjectWindow>(emptyProject());
+        if (!project->isReady()) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
+        settle();
+        QMimeData data;
+        data.setUrls(urls);
+        const double before = residentMiB();
+        const double heapBefore = heapMiB();
+        state.ResumeTiming();
+        project->document->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex());
+        settle();
+        state.PauseTiming();
+        grownMiB = residentMiB() - before;
+        heldMiB = heapMiB() - heapBefore;
+        if (project->document->rowCount() != count)
+            state.SkipWithError("not every file became a body");
+        project.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["KiB_per_body"] = grownMiB * 1024 / count;
+    state.counters["heap_KiB_per_body"] = heldMiB * 1024 / count;
+}
+
+// A project of n bodies with a 256 x 256 sprite of its own each, sizes
+// stored; one step makes every body current in turn, as a user clicking
+// down the list. KiB_per_body is what the visited bodies still hold.
+void BM_VisitBodies(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString project
+        = writeProject(QStringLiteral("visit%1").arg(count), [count](ElementListModel &document) {
+              for (const QString &sprite : spriteFiles(count, 256))
+                  document.addImageFile(sprite);
+          });
+    ProjectWindow window(project);
+    if (!window.isReady()) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    settle();
+    const double before = residentMiB();
+    const double heapBefore = heapMiB();
+    for (auto _ : state) {
+        for (int row = 0; row < count; ++row) {
+            window.bodyList->setCurrentIndex(window.bodyList->model()->index(row, 0));
+            settle();
+        }
+    }
+    state.counters["KiB_per_body"] = (residentMiB() - before) * 1024 / count;
+    state.counters["heap_KiB_per_body"] = (heapMiB() - heapBefore) * 1024 / count;
+}
+
+// A project of n bodies on one side x side sprite sheet, sizes stored,
+// opened in a window: the time until the window is idle, then until every
+// row shows its thumbnail, and the peak of the resident set.
+void BM_BodiesOnOneSprite(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const int side = int(state.range(1));
+    const QString project = writeProject(
+        QStringLiteral("sheet%1-%2").arg(count).arg(side), [count, side](ElementListModel &document) {
+            document.addImageFile(
+                writeSprite(workFolder().filePath(QStringLiteral("sheet%1.png").arg(side)), side));
+            // Clones take the stored size and decode nothing.
+            for (int i = 1; i < count; ++i)
+                document.cloneElement(document.index(0, 0));
+        });
+    const double before = residentMiB();
+    double thumbnailsMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        ProjectWindow window(project);
+        settle();
+        state.PauseTiming();
+        if (!window.isReady() || window.document->rowCount() != count)
+            state.SkipWithError("the project did not open");
+#ifdef HAS_THUMBNAIL_LOADER
+        const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
+        const auto waiting = [&window, placeholder] {
+            const QAbstractItemModel *rows = window.bodyList->model();
+            for (int row = 0; row < rows->rowCount(); ++row)
+                if (rows->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey()
+                    == placeholder)
+                    return true;
+            return false;
+        };
+        while (waiting())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+#endif
+        thumbnailsMs = clock.elapsed();
+        state.ResumeTiming();
+    }
+    state.counters["thumbnails_ms"] = thumbnailsMs;
+    state.counters["peak_MiB"] = peakResidentMiB() - before;
+}
+
+} // namespace
+
+BENCHMARK(BM_AddSprites)
+    ->Args({500, 16})
+    ->Args({4000, 16})
+    ->Args({400, 256})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_VisitBodies)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BodiesOnOneSprite)
+    ->Args({20, 8192})
+    ->Args({20, 16000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // Settings go to a throw-away home; the windows stay off the screen.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/.cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("veltrane-bench"));
+    QApplication::setApplicationName(QStringLiteral("bench_sprites"));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "thumbnailloader.h"
+
+#include "element.h"
+#include "gimagecache.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+// Two at a time: a thumbnail job holds a whole decoded sprite, up to 1 GiB.
+constexpr int jobsAtOnce = 2;
+// Thumbnails kept per file, 16 KiB each.
+constexpr int keptThumbnails = 2048;
+
+QPointer<ThumbnailLoader> &theLoader()
+{
+    static QPointer<ThumbnailLoader> loader;
+    return loader;
+}
+
+} // namespace
+
+ThumbnailLoader *ThumbnailLoader::instance()
+{
+    QPointer<ThumbnailLoader> &loader = theLoader();
+    if (!loader && QCoreApplication::instance())
+        loader = new ThumbnailLoader(QCoreApplication::instance());
+    return loader;
+}
+
+ThumbnailLoader::ThumbnailLoader(QObject *parent)
+    : QObject(parent), m_placeholder(side, side), m_made(keptThumbnails)
+{
+    m_pool.setMaxThreadCount(jobsAtOnce);
+    m_placeholder.fill(Qt::transparent);
+    m_placeholder.setDevicePixelRatio(pixelRatio);
+}
+
+ThumbnailLoader::~ThumbnailLoader()
+{
+    // The jobs post their results to this object: none may outlive it.
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *made)
+{
+    const QString key = GImageCache::fileKey(path);
+    if (const Thumbnail *known = m_made.object(key)) {
+        *made = *known;
+        return true;
+    }
+    if (m_waitsFor.value(body) == key)
+        return false;
+    forgetWaiting(body);
+    m_waitsFor.insert(body, key);
+    auto waiting = m_waiting.find(key);
+    if (waiting == m_waiting.end()) {
+        waiting = m_waiting.insert(key, {});
+        m_pool.start([this, key, path] {
+            QString problem;
+            QImage image = GImageCache::instance().load(path, &problem);
+            const QImage thumbnail = image.isNull() ? QImage() : scaledCorner(image);
+            image = QImage();
+            GImageCache::instance().trim();
+            QMetaObject::invokeMethod(
+                this, [this, key, path, thumbnail, problem] { finish(key, path, thumbnail, problem); },
+                Qt::QueuedConnection);
+        });
+    }
+    waiting->append(body);
+    return false;
+}
+
+void ThumbnailLoader::finish(const QString &key, const QString &path, const QImage &image,
+                             const QString &problem)
+{
+    auto *thumbnail = new Thumbnail {QPixmap::fromImage(image), problem};
+    thumbnail->pixmap.setDevicePixelRatio(pixelRatio);
+    const Thumbnail made = *thumbnail;
+    m_made.insert(key, thumbnail);
+    const QList<Element *> bodies = m_waiting.take(key);
+    for (Element *body : bodies) {
+        m_waitsFor.remove(body);
+        body->takeThumbnail(path, made);
+    }
+}
+
+void ThumbnailLoader::forget(Element *body)
+{
+    if (ThumbnailLoader *loader = theLoader())
+        loader->forgetWaiting(body);
+}
+
+void ThumbnailLoader::forgetWaiting(Element *body)
+{
+    const auto waiting = m_waiting.find(m_waitsFor.take(body));
+    if (waiting != m_waiting.end())
+        waiting->removeOne(body);
+}
+
+QImage ThumbnailLoader::scaledCorner(const QImage &image)
+{
+    const int square = qMin(image.width(), image.height());
+    QImage corner = image;
+    if (image.width() != image.height()) {
+        // A view of the square's rows in place; a colour table would need
+        // its own copy of the pixels, which are one byte each then.
+        corner = image.colorCount() > 0
+            ? image.copy(0, 0, square, square)
+            : QImage(image.constBits(), square, square, image.bytesPerLine(), image.format());
+    }
+    return corner.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}

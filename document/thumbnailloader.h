@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QThreadPool>
+
+class Element;
+
+// Makes the body list's thumbnails on a thread pool of its own, so that
+// painting the list never decodes a sprite on the GUI thread. One job per
+// image file (GImageCache::fileKey) serves every body that asks while it
+// runs, and decodes through GImageCache, so a body shown at the same time
+// shares its decode; the thumbnails made are kept per file for bodies that
+// ask later. The pool is small because each job holds a whole sprite.
+class ThumbnailLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A null pixmap when the pixels do not decode, for the reason in problem.
+    struct Thumbnail
+    {
+        QPixmap pixmap;
+        QString problem;
+    };
+
+    // The side of a thumbnail in pixels; it is shown at half that.
+    static constexpr int side = 64;
+    static constexpr qreal pixelRatio = 2.0;
+
+    // Null before the application exists and after it has gone.
+    static ThumbnailLoader *instance();
+    ~ThumbnailLoader() override;
+
+    // True with the thumbnail in made when the file's is made already;
+    // otherwise it is made and handed to the body's takeThumbnail.
+    bool request(Element *body, const QString &path, Thumbnail *made);
+    // The body no longer waits; a body that goes must call this.
+    static void forget(Element *body);
+    // Shown while a thumbnail is made: empty, of a thumbnail's size.
+    QPixmap placeholder() const { return m_placeholder; }
+
+    // The top-left square of the image's shorter side scaled to side x side,
+    // without copying a large image's pixels first.
+    static QImage scaledCorner(const QImage &image);
+
+private:
+    explicit ThumbnailLoader(QObject *parent);
+    void forgetWaiting(Element *body);
+    void finish(const QString &key, const QString &path, const QImage &image,
+                const QString &problem);
+
+    QThreadPool m_pool;
+    QPixmap m_placeholder;
+    QCache<QString, Thumbnail> m_made;
+    QHash<QString, QList<Element *>> m_waiting;
+    // The file each waiting body waits for.
+    QHash<Element *, QString> m_waitsFor;
+};

@@ -1,0 +1,65 @@
+#include "gimagecache.h"
+#include "testmain.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
+// One decode per file while it is held, and never the pixels of a file as it
+// was before it changed.
+class TestGImageCache : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void heldFileIsDecodedOnce_data();
+    void heldFileIsDecodedOnce();
+
+private:
+    QString write(const QSize &size, const QColor &color);
+
+    QTemporaryDir m_dir;
+};
+
+QString TestGImageCache::write(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    const QString path = m_dir.filePath(QStringLiteral("sprite.png"));
+    if (!image.save(path))
+        qFatal("cannot write the test image");
+    return path;
+}
+
+void TestGImageCache::heldFileIsDecodedOnce_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("rewritten");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("held") << true << false << true;
+    QTest::newRow("let go") << false << false << false;
+    QTest::newRow("held, file changed") << true << true << false;
+}
+
+void TestGImageCache::heldFileIsDecodedOnce()
+{
+    QFETCH(bool, held);
+    QFETCH(bool, rewritten);
+    QFETCH(bool, shared);
+    const QString path = write(QSize(4, 4), Qt::red);
+    GImageCache &cache = GImageCache::instance();
+    QImage first = cache.load(path);
+    const qint64 firstKey = first.cacheKey();
+    if (!held)
+        first = QImage();
+    if (rewritten)
+        write(QSize(5, 4), Qt::blue);
+    const int decodesBefore = GImageCache::decodeCount();
+    const QImage second = cache.load(path);
+    QCOMPARE(second.cacheKey() == firstKey, shared);
+    QCOMPARE(GImageCache::decodeCount(), decodesBefore + (shared ? 0 : 1));
+    QCOMPARE(QColor(second.pixel(0, 0)), rewritten ? QColor(Qt::blue) : QColor(Qt::red));
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestGImageCache)
+#include "tst_gimagecache.moc"
