@@ -111,5 +111,9 @@ QImage ThumbnailLoader::scaledCorner(const QImage &image)
             ? image.copy(0, 0, square, square)
             : QImage(image.constBits(), square, square, image.bytesPerLine(), image.format());
     }
+    // Scaling to the size it has already gives the view itself back, whose
+    // pixels go with the image.
+    if (square == side)
+        return corner.copy();
     return corner.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

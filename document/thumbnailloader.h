@@ -46,7 +46,8 @@ public:
     QPixmap placeholder() const { return m_placeholder; }
 
     // The top-left square of the image's shorter side scaled to side x side,
-    // without copying a large image's pixels first.
+    // without copying a large image's pixels first; the result owns its
+    // pixels, so it outlives the image.
     static QImage scaledCorner(const QImage &image);
 
 private:

@@ -807,6 +807,9 @@ void TestElement::thumbnailOfThinImage_data()
     QTest::newRow("1 x 16384") << QSize(1, 16384);
     QTest::newRow("16384 x 1") << QSize(16384, 1);
     QTest::newRow("3 x 16384") << QSize(3, 16384);
+    // A shorter side of the thumbnail's own size needs no scaling.
+    QTest::newRow("64 x 100") << QSize(64, 100);
+    QTest::newRow("100 x 64") << QSize(100, 64);
 }
 
 // The thumbnail shows the top-left square of the shorter side, and costs
@@ -824,14 +827,15 @@ void TestElement::thumbnailOfThinImage()
             thin.setPixel(x, y, qRgb(0, 255, 0));
     const QString path = m_dir.filePath(QStringLiteral("thin.png"));
     QVERIFY(thin.save(path));
+    // Nothing but the thumbnail's job holds the decoded pixels.
     Element element(m_model, QStringLiteral("thin"), path);
-    QVERIFY(element.isImageLoaded());
 
     const qint64 peakBefore = peakResidentBytes();
     const QPixmap thumbnail = madeThumbnail(element);
     QVERIFY2(peakResidentBytes() - peakBefore < 64 * 1024 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 bytes")
                             .arg(peakResidentBytes() - peakBefore)));
+    QVERIFY(element.isImageLoaded());
     QCOMPARE(thumbnail.size(), QSize(64, 64));
     QCOMPARE(thumbnail.devicePixelRatio(), 2.0);
     const QImage pixels = thumbnail.toImage();
