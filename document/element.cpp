@@ -337,11 +337,14 @@ void Element::takeThumbnail(const QString &path, const ThumbnailLoader::Thumbnai
 
 void Element::applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail)
 {
-    // The thumbnail's decode tells whether the pixels decode.
+    // The thumbnail's decode tells whether the pixels decode, and stores the
+    // size as decodeImage would.
     if (m_decodePending) {
         m_decodePending = false;
         m_imageLoaded = !thumbnail.pixmap.isNull();
         m_imageProblem = thumbnail.problem;
+        if (m_imageLoaded)
+            setSizeDirect(thumbnail.imageSize);
     }
     if (!thumbnail.pixmap.isNull()) {
         m_preview = thumbnail.pixmap;

@@ -62,10 +62,14 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
             QString problem;
             QImage image = GImageCache::instance().load(path, &problem);
             const QImage thumbnail = image.isNull() ? QImage() : scaledCorner(image);
+            const QSize imageSize = image.size();
             image = QImage();
             GImageCache::instance().trim();
             QMetaObject::invokeMethod(
-                this, [this, key, path, thumbnail, problem] { finish(key, path, thumbnail, problem); },
+                this,
+                [this, key, path, thumbnail, problem, imageSize] {
+                    finish(key, path, thumbnail, problem, imageSize);
+                },
                 Qt::QueuedConnection);
         });
     }
@@ -74,9 +78,9 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
 }
 
 void ThumbnailLoader::finish(const QString &key, const QString &path, const QImage &image,
-                             const QString &problem)
+                             const QString &problem, const QSize &imageSize)
 {
-    auto *thumbnail = new Thumbnail {QPixmap::fromImage(image), problem};
+    auto *thumbnail = new Thumbnail {QPixmap::fromImage(image), problem, imageSize};
     thumbnail->pixmap.setDevicePixelRatio(pixelRatio);
     const Thumbnail made = *thumbnail;
     m_made.insert(key, thumbnail);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QThreadPool>
 
@@ -22,11 +23,14 @@ class ThumbnailLoader : public QObject
     Q_OBJECT
 
 public:
-    // A null pixmap when the pixels do not decode, for the reason in problem.
+    // A null pixmap when the pixels do not decode, for the reason in problem;
+    // imageSize is the size of the image decoded, which the file may have
+    // changed since its header was read.
     struct Thumbnail
     {
         QPixmap pixmap;
         QString problem;
+        QSize imageSize;
     };
 
     // The side of a thumbnail in pixels; it is shown at half that.
@@ -54,7 +58,7 @@ private:
     explicit ThumbnailLoader(QObject *parent);
     void forgetWaiting(Element *body);
     void finish(const QString &key, const QString &path, const QImage &image,
-                const QString &problem);
+                const QString &problem, const QSize &imageSize);
 
     QThreadPool m_pool;
     QPixmap m_placeholder;

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void bodiesOnOneFileShareOneDecode();
     void pixelsOfBodiesShownLongAgoAreReleased_data();
     void pixelsOfBodiesShownLongAgoAreReleased();
+    void thumbnailOfAFileChangedSinceItsHeaderStoresTheDecodedSize();
 
     void thumbnailOfImage();
     void thumbnailOfMissingImage();
@@ -758,6 +759,20 @@ void TestElement::pixelsOfBodiesShownLongAgoAreReleased()
     const int decodesBefore = GImageCache::decodeCount();
     QCOMPARE(first.image().cacheKey() == firstPixels, kept);
     QCOMPARE(GImageCache::decodeCount(), decodesBefore + (kept ? 0 : 1));
+}
+
+// The file changed between reading its header and the thumbnail's decode:
+// the decode settles whether the pixels load, and so the size it found is
+// the one stored, as a decode for the editor stores it.
+void TestElement::thumbnailOfAFileChangedSinceItsHeaderStoresTheDecodedSize()
+{
+    newModel(false);
+    Element element(m_model, QStringLiteral("changed"),
+                    image(QStringLiteral("changed.png"), QSize(4, 4)));
+    image(QStringLiteral("changed.png"), QSize(8, 6));
+    QVERIFY(!madeThumbnail(element).isNull());
+    QVERIFY(element.isImageLoaded());
+    QCOMPARE(element.imageSize(), QSize(8, 6));
 }
 
 void TestElement::thumbnailOfImage()
