@@ -57,8 +57,11 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
     m_waitsFor.insert(body, key);
     auto waiting = m_waiting.find(key);
     if (waiting == m_waiting.end()) {
-        waiting = m_waiting.insert(key, {});
-        m_pool.start([this, key, path] {
+        const auto abandoned = std::make_shared<std::atomic<bool>>(false);
+        waiting = m_waiting.insert(key, {{}, abandoned});
+        m_pool.start([this, key, path, abandoned] {
+            if (*abandoned)
+                return;
             QString problem;
             QImage image = GImageCache::instance().load(path, &problem);
             const QImage thumbnail = image.isNull() ? QImage() : scaledCorner(image);
@@ -73,7 +76,7 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
                 Qt::QueuedConnection);
         });
     }
-    waiting->append(body);
+    waiting->bodies.append(body);
     return false;
 }
 
@@ -84,7 +87,7 @@ void ThumbnailLoader::finish(const QString &key, const QString &path, const QIma
     thumbnail->pixmap.setDevicePixelRatio(pixelRatio);
     const Thumbnail made = *thumbnail;
     m_made.insert(key, thumbnail);
-    const QList<Element *> bodies = m_waiting.take(key);
+    const QList<Element *> bodies = m_waiting.take(key).bodies;
     for (Element *body : bodies) {
         m_waitsFor.remove(body);
         body->takeThumbnail(path, made);
@@ -100,8 +103,13 @@ void ThumbnailLoader::forget(Element *body)
 void ThumbnailLoader::forgetWaiting(Element *body)
 {
     const auto waiting = m_waiting.find(m_waitsFor.take(body));
-    if (waiting != m_waiting.end())
-        waiting->removeOne(body);
+    if (waiting == m_waiting.end())
+        return;
+    waiting->bodies.removeOne(body);
+    if (waiting->bodies.isEmpty()) {
+        *waiting->abandoned = true;
+        m_waiting.erase(waiting);
+    }
 }
 
 QImage ThumbnailLoader::scaledCorner(const QImage &image)

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
+#include <memory>
+
 class Element;
 
 // Makes the body list's thumbnails on a thread pool of its own, so that
@@ -62,8 +65,16 @@ private:
 
     QThreadPool m_pool;
     QPixmap m_placeholder;
+    // The bodies waiting for one file's thumbnail. Once they have all gone,
+    // the file's job is abandoned: still queued, it decodes nothing.
+    struct Waiting
+    {
+        QList<Element *> bodies;
+        std::shared_ptr<std::atomic<bool>> abandoned;
+    };
+
     QCache<QString, Thumbnail> m_made;
-    QHash<QString, QList<Element *>> m_waiting;
+    QHash<QString, Waiting> m_waiting;
     // The file each waiting body waits for.
     QHash<Element *, QString> m_waitsFor;
 };

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void pixelsOfBodiesShownLongAgoAreReleased_data();
     void pixelsOfBodiesShownLongAgoAreReleased();
     void thumbnailOfAFileChangedSinceItsHeaderStoresTheDecodedSize();
+    void thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded();
 
     void thumbnailOfImage();
     void thumbnailOfMissingImage();
@@ -773,6 +774,30 @@ void TestElement::thumbnailOfAFileChangedSinceItsHeaderStoresTheDecodedSize()
     QVERIFY(!madeThumbnail(element).isNull());
     QVERIFY(element.isImageLoaded());
     QCOMPARE(element.imageSize(), QSize(8, 6));
+}
+
+// Bodies that go while their thumbnails wait their turn cost no decode: a
+// document closed at once leaves the loader free for the next one.
+void TestElement::thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded()
+{
+    newModel(false);
+    const int bodies = 40;
+    std::vector<std::unique_ptr<Element>> gone;
+    for (int i = 0; i < bodies; ++i) {
+        const QString name = QStringLiteral("gone%1").arg(i);
+        gone.push_back(std::make_unique<Element>(
+            m_model, name, image(name + QStringLiteral(".png"), QSize(512, 512))));
+    }
+    const int decodesBefore = GImageCache::decodeCount();
+    for (const auto &body : gone)
+        body->data(Qt::DecorationRole);
+    gone.clear();
+    // The pool takes its jobs in turn: once a later one is done, those
+    // before it are done or skipped.
+    Element later(m_model, QStringLiteral("later"), image(QStringLiteral("later.png"), QSize(4, 4)));
+    QVERIFY(!madeThumbnail(later).isNull());
+    const int decoded = GImageCache::decodeCount() - decodesBefore;
+    QVERIFY2(decoded < bodies / 2, qPrintable(QString::number(decoded)));
 }
 
 void TestElement::thumbnailOfImage()
