@@ -7,7 +7,6 @@
 #include "editorgraphicsview.h"
 #include "element.h"
 #include "elementlistmodel.h"
-#include "exporterregistry.h"
 #include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
 #include "gpolygonf.h"
@@ -17,6 +16,7 @@
 #include "shapehandle.h"
 #include "shapepolygon.h"
 #include "tracerdialog.h"
+#include "windowbench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,6 @@
 #include <QImage>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -38,86 +37,10 @@
 #include <map>
 #include <memory>
 
-#include <unistd.h>
 
 namespace {
 
 const QSize viewSize(800, 600);
-
-// Counts the events the application delivers, to tell when it is idle.
-class EventCounter : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        ++count;
-        return false;
-    }
-    long count = 0;
-};
-
-EventCounter *eventCounter()
-{
-    static EventCounter *counter = [] {
-        auto *created = new EventCounter;
-        qApp->installEventFilter(created);
-        return created;
-    }();
-    return counter;
-}
-
-// Runs the event loop until a pass delivers no event.
-void settle()
-{
-    EventCounter *counter = eventCounter();
-    for (;;) {
-        const long before = counter->count;
-        QApplication::processEvents(QEventLoop::AllEvents);
-        QApplication::sendPostedEvents();
-        if (counter->count == before)
-            return;
-    }
-}
-
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0)
-                             : 0;
-}
-
-QTemporaryDir &workFolder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-Exporter *shippedExporter()
-{
-    static Exporter *exporter = [] {
-        ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"));
-        return ExporterRegistry::instance()->find(QStringLiteral("box2d-json"));
-    }();
-    return exporter;
-}
-
-// An opaque disc in the middle of a transparent square.
-QString writeSprite(const QString &path, int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(200, 120, 40));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(side * 0.1, side * 0.1, side * 0.8, side * 0.8));
-    painter.end();
-    image.save(path);
-    return path;
-}
 
 // A mouse event at a point of the view's viewport, as the window system
 // would deliver it.
@@ -156,9 +79,7 @@ public:
     explicit PolygonBody(int vertices) : vertexCount(vertices)
     {
         document.setExporter(shippedExporter());
-        const QString sprite = workFolder().filePath(QStringLiteral("polygon-body.png"));
-        if (!QFile::exists(sprite))
-            writeSprite(sprite, 1024);
+        const QString sprite = writeSprite(workFolder().filePath(QStringLiteral("polygon-body.png")), 1024);
         body = new Element(&document, QStringLiteral("body"), sprite);
         document.appendRow(body);
         fixture = new FixturePolygon(body);
@@ -580,26 +501,10 @@ BENCHMARK(BM_OpenTracer)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->U
 int main(int argc, char **argv)
 {
     // Started again by BM_OpenProject to measure the memory of one opening.
-    const bool residentChild
-        = argc == 2 && qstrncmp(argv[1], residentOption, qstrlen(residentOption)) == 0;
-    if (!residentChild) {
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 1;
+    if (argc == 2 && qstrncmp(argv[1], residentOption, qstrlen(residentOption)) == 0) {
+        const QString project = QFile::decodeName(argv[1] + qstrlen(residentOption));
+        return runWindowBenchmarks(argc, argv, QStringLiteral("bench_editor"),
+                                   [&project] { return printResidentGrowth(project); });
     }
-    // Settings go to a throw-away home; the windows stay off the screen.
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/.cache")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("veltrane-bench"));
-    QApplication::setApplicationName(QStringLiteral("bench_editor"));
-    if (residentChild)
-        return printResidentGrowth(QFile::decodeName(argv[1] + qstrlen(residentOption)));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, QStringLiteral("bench_editor"));
 }

@@ -6,9 +6,9 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
-#include "exporterregistry.h"
 #include "mainwindow.h"
 #include "projectfilewriter.h"
+#include "windowbench.h"
 
 #if __has_include("thumbnailloader.h")
 #include "thumbnailloader.h"
@@ -20,11 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QImage>
 #include <QListView>
 #include <QMimeData>
-#include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -35,48 +32,8 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-// Counts the events the application delivers, to tell when it is idle.
-class EventCounter : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        ++count;
-        return false;
-    }
-    long count = 0;
-};
-
-// Runs the event loop until a pass delivers no event.
-void settle()
-{
-    static EventCounter *counter = [] {
-        auto *created = new EventCounter;
-        qApp->installEventFilter(created);
-        return created;
-    }();
-    for (;;) {
-        const long before = counter->count;
-        QApplication::processEvents(QEventLoop::AllEvents);
-        QApplication::sendPostedEvents();
-        if (counter->count == before)
-            return;
-    }
-}
-
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0)
-                             : 0;
-}
 
 // The memory the allocator has handed out and not had back, mapped blocks
 // included: what the program holds, whether or not the pages were touched.
@@ -92,38 +49,6 @@ double peakResidentMiB()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
-}
-
-QTemporaryDir &workFolder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-Exporter *shippedExporter()
-{
-    static Exporter *exporter = [] {
-        ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"));
-        return ExporterRegistry::instance()->find(QStringLiteral("box2d-json"));
-    }();
-    return exporter;
-}
-
-// An opaque disc in the middle of a transparent square.
-QString writeSprite(const QString &path, int side)
-{
-    if (QFile::exists(path))
-        return path;
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(200, 120, 40));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(side * 0.1, side * 0.1, side * 0.8, side * 0.8));
-    painter.end();
-    image.save(path);
-    return path;
 }
 
 // n sprites of side x side pixels, each a file of its own.
@@ -315,20 +240,5 @@ BENCHMARK(BM_BodiesOnOneSprite)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Settings go to a throw-away home; the windows stay off the screen.
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/.cache")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("veltrane-bench"));
-    QApplication::setApplicationName(QStringLiteral("bench_sprites"));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, QStringLiteral("bench_sprites"));
 }

@@ -63,8 +63,6 @@ private:
     void finish(const QString &key, const QString &path, const QImage &image,
                 const QString &problem, const QSize &imageSize);
 
-    QThreadPool m_pool;
-    QPixmap m_placeholder;
     // The bodies waiting for one file's thumbnail. Once they have all gone,
     // the file's job is abandoned: still queued, it decodes nothing.
     struct Waiting
@@ -73,6 +71,8 @@ private:
         std::shared_ptr<std::atomic<bool>> abandoned;
     };
 
+    QThreadPool m_pool;
+    QPixmap m_placeholder;
     QCache<QString, Thumbnail> m_made;
     QHash<QString, Waiting> m_waiting;
     // The file each waiting body waits for.
