@@ -115,7 +115,8 @@ private Q_SLOTS:
     void bodiesOnOneFileShareOneDecode();
     void pixelsOfBodiesShownLongAgoAreReleased_data();
     void pixelsOfBodiesShownLongAgoAreReleased();
-    void thumbnailOfAFileChangedSinceItsHeaderStoresTheDecodedSize();
+    void thumbnailDecodesTheFileAsItIsNow_data();
+    void thumbnailDecodesTheFileAsItIsNow();
     void thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded();
 
     void thumbnailOfImage();
@@ -762,18 +763,43 @@ void TestElement::pixelsOfBodiesShownLongAgoAreReleased()
     QCOMPARE(GImageCache::decodeCount(), decodesBefore + (kept ? 0 : 1));
 }
 
-// The file changed between reading its header and the thumbnail's decode:
-// the decode settles whether the pixels load, and so the size it found is
-// the one stored, as a decode for the editor stores it.
-void TestElement::thumbnailOfAFileChangedSinceItsHeaderStoresTheDecodedSize()
+void TestElement::thumbnailDecodesTheFileAsItIsNow_data()
 {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("headerOnly");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("larger") << QSize(8, 6) << false << true << QString();
+    QTest::newRow("beyond the limit")
+        << QSize(Element::maximumImageSide + 1, 1) << true << false << "too large";
+    QTest::newRow("pixels broken") << QSize(4, 4) << true << false << "Failed to load image";
+}
+
+// The file changed between reading its header and the thumbnail's decode:
+// the decode settles whether the pixels load, with the limit on the size
+// checked again, and a size it found is stored as a decode for the editor
+// stores it.
+void TestElement::thumbnailDecodesTheFileAsItIsNow()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, headerOnly);
+    QFETCH(bool, loads);
+    QFETCH(QString, problem);
     newModel(false);
-    Element element(m_model, QStringLiteral("changed"),
-                    image(QStringLiteral("changed.png"), QSize(4, 4)));
-    image(QStringLiteral("changed.png"), QSize(8, 6));
+    const QString path = image(QStringLiteral("changed.png"), QSize(4, 4));
+    Element element(m_model, QStringLiteral("changed"), path);
+    if (headerOnly) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(pngHeaderOnly(size));
+    } else {
+        image(QStringLiteral("changed.png"), size);
+    }
     QVERIFY(!madeThumbnail(element).isNull());
-    QVERIFY(element.isImageLoaded());
-    QCOMPARE(element.imageSize(), QSize(8, 6));
+    QCOMPARE(element.data(Qt::ForegroundRole).isValid(), !loads);
+    QVERIFY(element.data(Qt::ToolTipRole).toString().contains(problem));
+    QCOMPARE(element.isImageLoaded(), loads);
+    QCOMPARE(element.imageSize(), loads ? size : QSize(4, 4));
 }
 
 // Bodies that go while their thumbnails wait their turn cost no decode: a
