@@ -1,0 +1,110 @@
+#include "windowbench.h"
+
+#include "exporterregistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+// Counts the events the application delivers, to tell when it is idle.
+class EventCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++count;
+        return false;
+    }
+    long count = 0;
+};
+
+} // namespace
+
+void settle()
+{
+    static EventCounter *counter = [] {
+        auto *created = new EventCounter;
+        qApp->installEventFilter(created);
+        return created;
+    }();
+    for (;;) {
+        const long before = counter->count;
+        QApplication::processEvents(QEventLoop::AllEvents);
+        QApplication::sendPostedEvents();
+        if (counter->count == before)
+            return;
+    }
+}
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0)
+                             : 0;
+}
+
+QTemporaryDir &workFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+Exporter *shippedExporter()
+{
+    static Exporter *exporter = [] {
+        ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"));
+        return ExporterRegistry::instance()->find(QStringLiteral("box2d-json"));
+    }();
+    return exporter;
+}
+
+QString writeSprite(const QString &path, int side)
+{
+    if (QFile::exists(path))
+        return path;
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(200, 120, 40));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(side * 0.1, side * 0.1, side * 0.8, side * 0.8));
+    painter.end();
+    image.save(path);
+    return path;
+}
+
+int runWindowBenchmarks(int argc, char **argv, const QString &applicationName,
+                        const std::function<int()> &child)
+{
+    if (!child) {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
+    }
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/.cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("veltrane-bench"));
+    QApplication::setApplicationName(applicationName);
+    if (child)
+        return child();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Exporter;
+class QTemporaryDir;
+
+// What the benchmarks of the document window share: an offscreen
+// application with a throw-away home, a work folder, the shipped exporter
+// and sprites to load. Built into each benchmark that uses it, so that
+// VELTRANE_SHARE_DIR is the benchmark's own.
+
+// Runs the event loop until a pass delivers no event.
+void settle();
+// The resident set now.
+double residentMiB();
+// Removed when the benchmark ends.
+QTemporaryDir &workFolder();
+// The shipped "box2d-json" exporter, loaded once.
+Exporter *shippedExporter();
+// An opaque disc in the middle of a transparent square; a file that exists
+// already is left as it is.
+QString writeSprite(const QString &path, int side);
+// Runs the benchmarks named on the command line in a QApplication on the
+// offscreen platform, its settings in a throw-away home. A child, when given,
+// runs instead, with neither benchmark options nor benchmarks.
+int runWindowBenchmarks(int argc, char **argv, const QString &applicationName,
+                        const std::function<int()> &child = {});
