@@ -224,6 +224,7 @@ void Element::loadImage(const QString &path)
 
 void Element::readImage(const QString &path)
 {
+    ThumbnailLoader::forget(this);
     m_imagePath = path;
     m_image = QImage();
     m_previewIsCurrent = false;
@@ -327,10 +328,8 @@ void Element::requestThumbnail() const
     const_cast<Element *>(this)->applyThumbnail(made);
 }
 
-void Element::takeThumbnail(const QString &path, const ThumbnailLoader::Thumbnail &thumbnail)
+void Element::takeThumbnail(const ThumbnailLoader::Thumbnail &thumbnail)
 {
-    if (path != m_imagePath || !m_previewIsCurrent)
-        return;
     applyThumbnail(thumbnail);
     emitDataChanged();
 }

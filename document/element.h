@@ -89,9 +89,9 @@ public:
     QPixmap pixmap() const;
     // Frame n read from its file each time; the current image stays.
     QPixmap framePixmap(int n) const;
-    // The loader's answer for the image at path; ignored when the body has
-    // read another image since.
-    void takeThumbnail(const QString &path, const ThumbnailLoader::Thumbnail &thumbnail);
+    // The loader's answer for the image the body last asked for: reading
+    // another image ends the wait, so the answer is always the current one's.
+    void takeThumbnail(const ThumbnailLoader::Thumbnail &thumbnail);
 
     // The frame rules for the current image size and exporter.
     ExporterFrame exporterFrame() const;

@@ -70,8 +70,8 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
             GImageCache::instance().trim();
             QMetaObject::invokeMethod(
                 this,
-                [this, key, path, thumbnail, problem, imageSize] {
-                    finish(key, path, thumbnail, problem, imageSize);
+                [this, key, thumbnail, problem, imageSize] {
+                    finish(key, thumbnail, problem, imageSize);
                 },
                 Qt::QueuedConnection);
         });
@@ -80,8 +80,8 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
     return false;
 }
 
-void ThumbnailLoader::finish(const QString &key, const QString &path, const QImage &image,
-                             const QString &problem, const QSize &imageSize)
+void ThumbnailLoader::finish(const QString &key, const QImage &image, const QString &problem,
+                             const QSize &imageSize)
 {
     auto *thumbnail = new Thumbnail {QPixmap::fromImage(image), problem, imageSize};
     thumbnail->pixmap.setDevicePixelRatio(pixelRatio);
@@ -90,7 +90,7 @@ void ThumbnailLoader::finish(const QString &key, const QString &path, const QIma
     const QList<Element *> bodies = m_waiting.take(key).bodies;
     for (Element *body : bodies) {
         m_waitsFor.remove(body);
-        body->takeThumbnail(path, made);
+        body->takeThumbnail(made);
     }
 }
 

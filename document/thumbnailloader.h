@@ -47,7 +47,8 @@ public:
     // True with the thumbnail in made when the file's is made already;
     // otherwise it is made and handed to the body's takeThumbnail.
     bool request(Element *body, const QString &path, Thumbnail *made);
-    // The body no longer waits; a body that goes must call this.
+    // The body no longer waits; a body that goes, or reads another image,
+    // must call this.
     static void forget(Element *body);
     // Shown while a thumbnail is made: empty, of a thumbnail's size.
     QPixmap placeholder() const { return m_placeholder; }
@@ -60,8 +61,8 @@ public:
 private:
     explicit ThumbnailLoader(QObject *parent);
     void forgetWaiting(Element *body);
-    void finish(const QString &key, const QString &path, const QImage &image,
-                const QString &problem, const QSize &imageSize);
+    void finish(const QString &key, const QImage &image, const QString &problem,
+                const QSize &imageSize);
 
     // The bodies waiting for one file's thumbnail. Once they have all gone,
     // the file's job is abandoned: still queued, it decodes nothing.

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void thumbnailDecodesTheFileAsItIsNow_data();
     void thumbnailDecodesTheFileAsItIsNow();
     void thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded();
+    void bodiesNamingOneFileApartShareItsThumbnail();
 
     void thumbnailOfImage();
     void thumbnailOfMissingImage();
@@ -824,6 +825,23 @@ void TestElement::thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded()
     QVERIFY(!madeThumbnail(later).isNull());
     const int decoded = GImageCache::decodeCount() - decodesBefore;
     QVERIFY2(decoded < bodies / 2, qPrintable(QString::number(decoded)));
+}
+
+// Bodies that name one file in two ways wait for one decode, and each
+// shows the thumbnail it brings.
+void TestElement::bodiesNamingOneFileApartShareItsThumbnail()
+{
+    newModel(false);
+    const QString path = image(QStringLiteral("spelt.png"), QSize(8, 8));
+    Element first(m_model, QStringLiteral("first"), path);
+    Element second(m_model, QStringLiteral("second"),
+                   m_dir.filePath(QStringLiteral("./spelt.png")));
+    const int decodesBefore = GImageCache::decodeCount();
+    first.data(Qt::DecorationRole);
+    const QPixmap thumbnail = madeThumbnail(second);
+    QVERIFY(!thumbnail.isNull());
+    QCOMPARE(madeThumbnail(first).cacheKey(), thumbnail.cacheKey());
+    QCOMPARE(GImageCache::decodeCount(), decodesBefore + 1);
 }
 
 void TestElement::thumbnailOfImage()
