@@ -37,7 +37,6 @@
 #include <map>
 #include <memory>
 
-
 namespace {
 
 const QSize viewSize(800, 600);
@@ -79,7 +78,8 @@ public:
     explicit PolygonBody(int vertices) : vertexCount(vertices)
     {
         document.setExporter(shippedExporter());
-        const QString sprite = writeSprite(workFolder().filePath(QStringLiteral("polygon-body.png")), 1024);
+        const QString sprite
+            = writeSprite(workFolder().filePath(QStringLiteral("polygon-body.png")), 1024);
         body = new Element(&document, QStringLiteral("body"), sprite);
         document.appendRow(body);
         fixture = new FixturePolygon(body);

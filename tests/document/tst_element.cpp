@@ -821,7 +821,8 @@ void TestElement::thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded()
     gone.clear();
     // The pool takes its jobs in turn: once a later one is done, those
     // before it are done or skipped.
-    Element later(m_model, QStringLiteral("later"), image(QStringLiteral("later.png"), QSize(4, 4)));
+    Element later(m_model, QStringLiteral("later"),
+                  image(QStringLiteral("later.png"), QSize(4, 4)));
     QVERIFY(!madeThumbnail(later).isNull());
     const int decoded = GImageCache::decodeCount() - decodesBefore;
     QVERIFY2(decoded < bodies / 2, qPrintable(QString::number(decoded)));
