@@ -24,7 +24,9 @@ public:
     // Drops the images nobody else holds now; for a holder that just let
     // one go, so that its memory does not wait for the next load.
     void trim();
-    // The file's identity as load keys it; changes when the file does.
+    // The file's identity as load keys it; changes when the file's time or
+    // size does, so a rewrite to the same size within one tick of the file
+    // system's clock goes unseen.
     static QString fileKey(const QString &path);
     // Decodes made through the cache, in all and by the calling thread, so
     // that tests can tell how often and where images are decoded.

@@ -2,6 +2,9 @@
 #include "testmain.h"
 
 #include <QColor>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -52,8 +55,16 @@ void TestGImageCache::heldFileIsDecodedOnce()
     const qint64 firstKey = first.cacheKey();
     if (!held)
         first = QImage();
-    if (rewritten)
+    if (rewritten) {
+        // A save a second later: the file system's clock moves in ticks of
+        // milliseconds, and two files of one size written within a tick
+        // look alike.
+        const QDateTime firstSaved = QFileInfo(path).lastModified();
         write(QSize(5, 4), Qt::blue);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(firstSaved.addSecs(1), QFileDevice::FileModificationTime));
+    }
     const int decodesBefore = GImageCache::decodeCount();
     const QImage second = cache.load(path);
     QCOMPARE(second.cacheKey() == firstKey, shared);
