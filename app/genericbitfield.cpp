@@ -24,6 +24,7 @@ void GenericBitField::addParameter(GenericParameter *parameter)
     m_rows.append(parameter);
     addRow();
     const int row = m_rows.size() - 1;
+    connect(hexEdit(row), &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
     setRowLabel(row, parameter->displayName());
     const QSignalBlocker blocker(this);
     setValue(row, parameter->defaultValue().toUInt());
@@ -46,7 +47,9 @@ void GenericBitField::updateValue(int column, uint value)
     if (column < 0 || column >= m_rows.size())
         return;
     const GenericParameter &row = *m_rows.at(column);
-    writeValue(row.name(), withStoredType(row, QVariant(value)));
+    // Typed hex text leaves its field modified; the boxes and buttons
+    // rewrite the field, which resets it, and are a step each.
+    writeValue(row.name(), withStoredType(row, QVariant(value)), hexEdit(column)->isModified());
 }
 
 void GenericBitField::updateLabels(const QStringList &list)

@@ -43,16 +43,20 @@ void GenericParameterHelper::writeValue(const QString &key, const QVariant &valu
 
 void GenericParameterHelper::writeValue(const QVariant &value, bool typed)
 {
-    if (typed)
-        writeTypedValue(value);
-    else
-        writeValue(value);
+    writeValue(m_parameter->name(), value, typed);
+}
+
+void GenericParameterHelper::writeValue(const QString &key, const QVariant &value, bool typed)
+{
+    if (!typed)
+        writeValue(key, value);
+    else if (m_provider)
+        m_provider->setTypedValue(key, value, typedEdit());
 }
 
 void GenericParameterHelper::writeTypedValue(const QVariant &value)
 {
-    if (m_provider)
-        m_provider->setTypedValue(m_parameter->name(), value, typedEdit());
+    writeValue(value, true);
 }
 
 int GenericParameterHelper::typedEdit()

@@ -38,6 +38,7 @@ protected:
     // A change of a spin box: typed text leaves its inner edit modified, a
     // step of the arrows resets it and is a step of its own.
     void writeValue(const QVariant &value, bool typed);
+    void writeValue(const QString &key, const QVariant &value, bool typed);
     // A change typed into the field: it merges with the changes typed before
     // it since the field's editing last ended.
     void writeTypedValue(const QVariant &value);

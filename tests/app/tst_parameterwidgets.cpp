@@ -48,6 +48,7 @@ private Q_SLOTS:
     void bitFieldRowsFollowTheirBitField_data();
     void bitFieldRowsFollowTheirBitField();
     void bitFieldShowsAndWritesDocumentNames();
+    void bitFieldHexTypingIsOneStepPerEdit();
     void bitFieldWithoutDocumentHasNoNames();
     void bitFieldForgetsADestroyedDocument();
     void refreshWhileTypingKeepsTheCursor_data();
@@ -462,6 +463,39 @@ void TestParameterWidgets::bitFieldShowsAndWritesDocumentNames()
     QTest::keyClick(bitField->bitNameEdit(0), Qt::Key_X);
     QCOMPARE(m_document->undoStack()->count(), 2);
     QCOMPARE(m_document->stringListValue(QStringLiteral("mask")).first(), QStringLiteral("ax"));
+}
+
+// Two values typed into the hex field, each ended by Return, then a bit
+// clicked: three undo steps. Each keystroke shows in the store at once, and
+// one undo returns to the value before the typing.
+void TestParameterWidgets::bitFieldHexTypingIsOneStepPerEdit()
+{
+    setUp(parameter("mask", "bitfield", "<size>16</size>")
+              + parameter("cat", "uint16", "<bitfield>true</bitfield>"),
+          {{QStringLiteral("cat"), QVariant(0x8001)}});
+    m_field->setGenericDataProvider(m_body);
+    auto *bitField = qobject_cast<GenericBitField *>(editor(0));
+    QLineEdit *hex = bitField->hexEdit(0);
+    QUndoStack *stack = m_document->undoStack();
+    const auto stored = [this] { return m_body->value(QStringLiteral("cat")).toUInt(); };
+    hex->setFocus();
+    for (const QString &typed : {QStringLiteral("12"), QStringLiteral("3f")}) {
+        QTest::keyClick(hex, Qt::Key_A, Qt::ControlModifier);
+        for (int length = 1; length <= typed.size(); ++length) {
+            QTest::keyClick(hex, typed.at(length - 1).toLatin1());
+            QCOMPARE(stored(), typed.left(length).toUInt(nullptr, 16));
+        }
+        QTest::keyClick(hex, Qt::Key_Return);
+    }
+    QCOMPARE(stack->count(), 2);
+    QTest::mouseClick(bitField->bitBox(0, 6), Qt::LeftButton);
+    QCOMPARE(stored(), 0x7fu);
+    QCOMPARE(stack->count(), 3);
+
+    for (const uint before : {0x3fu, 0x12u, 0x8001u}) {
+        stack->undo();
+        QCOMPARE(stored(), before);
+    }
 }
 
 void TestParameterWidgets::bitFieldWithoutDocumentHasNoNames()

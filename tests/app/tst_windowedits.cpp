@@ -257,12 +257,11 @@ public:
     {
         return parameterEditor(window->sideBar()->fixtureSettingsField(), name);
     }
-    QLineEdit *categoryNameEdit(int bit) const
+    GBitEditor *categoryBits() const
     {
-        auto *bits
-            = qobject_cast<GBitEditor *>(fixtureEditor(QStringLiteral("filter_categoryBits")));
-        return bits->bitNameEdit(bit);
+        return qobject_cast<GBitEditor *>(fixtureEditor(QStringLiteral("filter_categoryBits")));
     }
+    QLineEdit *categoryNameEdit(int bit) const { return categoryBits()->bitNameEdit(bit); }
 
     void selectVertex(int index) const { click(polygon()->handles().at(index)->scenePos()); }
     void selectRadius() const
@@ -448,9 +447,7 @@ QHash<QString, EditKind> editKinds(const QString &folder)
                                       {"3", "-5"})};
     kinds[QStringLiteral("fixture category bits")]
         = {nothing, [](Driver &d, int time) {
-               auto *bits = qobject_cast<GBitEditor *>(
-                   d.fixtureEditor(QStringLiteral("filter_categoryBits")));
-               QTest::mouseClick(bits->bitBox(0, 2 + time), Qt::LeftButton);
+               QTest::mouseClick(d.categoryBits()->bitBox(0, 2 + time), Qt::LeftButton);
            }};
     kinds[QStringLiteral("category name typed mid-word")]
         = {nothing, [](Driver &d, int) {
@@ -534,6 +531,9 @@ QHash<QString, OpenField> openFields()
     fields[QStringLiteral("fixture parameter")]
         = {nothing, parameter(&Driver::fixtureEditor, QStringLiteral("density")),
            replaceWith("2.5")};
+    fields[QStringLiteral("category value")]
+        = {nothing, [](Driver &d) -> QWidget * { return d.categoryBits()->hexEdit(0); },
+           replaceWith("003c")};
     fields[QStringLiteral("category name")]
         = {nothing, [](Driver &d) -> QWidget * { return d.categoryNameEdit(0); },
            [](QWidget *field) {
