@@ -47,9 +47,8 @@ void GenericBitField::updateValue(int column, uint value)
     if (column < 0 || column >= m_rows.size())
         return;
     const GenericParameter &row = *m_rows.at(column);
-    // Typed hex text leaves its field modified; the boxes and buttons
-    // rewrite the field, which resets it, and are a step each.
-    writeValue(row.name(), withStoredType(row, QVariant(value)), hexEdit(column)->isModified());
+    // The boxes and buttons rewrite the hex field: a step each.
+    writeValue(row.name(), withStoredType(row, QVariant(value)), isTyped(hexEdit(column)));
 }
 
 void GenericBitField::updateLabels(const QStringList &list)

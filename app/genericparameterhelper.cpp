@@ -3,6 +3,7 @@
 #include "genericdataprovider.h"
 #include "genericparameter.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 GenericParameterHelper::GenericParameterHelper(QWidget *label, GenericParameter *parameter)
@@ -52,6 +53,11 @@ void GenericParameterHelper::writeValue(const QString &key, const QVariant &valu
         writeValue(key, value);
     else if (m_provider)
         m_provider->setTypedValue(key, value, typedEdit());
+}
+
+bool GenericParameterHelper::isTyped(const QLineEdit *edit)
+{
+    return edit->isModified() || edit->isRedoAvailable();
 }
 
 void GenericParameterHelper::writeTypedValue(const QVariant &value)
