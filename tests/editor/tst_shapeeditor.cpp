@@ -812,13 +812,10 @@ void TestShapeEditor::anUndoDuringADragEndsIt_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<Grip>("grip");
 
-    const Grip outline = [](const PanelBench &b) {
-        return pentagonOf(b)->polygon().first() + QPointF(20, 25);
-    };
+    const Grip outline
+        = [](const PanelBench &b) { return pentagonOf(b)->polygon().first() + QPointF(20, 25); };
     const Grip vertex = [](const PanelBench &b) { return pentagonOf(b)->polygon().first(); };
-    const Grip circle = [](const PanelBench &b) {
-        return circleOf(b)->center() + QPointF(12, 6);
-    };
+    const Grip circle = [](const PanelBench &b) { return circleOf(b)->center() + QPointF(12, 6); };
     const Grip radius = [](const PanelBench &b) {
         return circleOf(b)->center() + QPointF(circleOf(b)->radius(), 0);
     };
