@@ -24,6 +24,7 @@ void GenericBitField::addParameter(GenericParameter *parameter)
     m_rows.append(parameter);
     addRow();
     const int row = m_rows.size() - 1;
+    connect(hexEdit(row), &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
     setRowLabel(row, parameter->displayName());
     const QSignalBlocker blocker(this);
     setValue(row, parameter->defaultValue().toUInt());
@@ -46,7 +47,8 @@ void GenericBitField::updateValue(int column, uint value)
     if (column < 0 || column >= m_rows.size())
         return;
     const GenericParameter &row = *m_rows.at(column);
-    writeValue(row.name(), withStoredType(row, QVariant(value)));
+    // The boxes and buttons rewrite the hex field: a step each.
+    writeValue(row.name(), withStoredType(row, QVariant(value)), isTyped(hexEdit(column)));
 }
 
 void GenericBitField::updateLabels(const QStringList &list)

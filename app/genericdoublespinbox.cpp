@@ -89,5 +89,5 @@ QString GenericDoubleSpinBox::textFromValue(double value) const
 
 void GenericDoubleSpinBox::updateValue(double value)
 {
-    writeValue(QVariant(value), lineEdit()->isModified());
+    writeValue(QVariant(value), isTyped(lineEdit()));
 }

@@ -3,6 +3,7 @@
 #include "genericdataprovider.h"
 #include "genericparameter.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 GenericParameterHelper::GenericParameterHelper(QWidget *label, GenericParameter *parameter)
@@ -43,16 +44,25 @@ void GenericParameterHelper::writeValue(const QString &key, const QVariant &valu
 
 void GenericParameterHelper::writeValue(const QVariant &value, bool typed)
 {
-    if (typed)
-        writeTypedValue(value);
-    else
-        writeValue(value);
+    writeValue(m_parameter->name(), value, typed);
+}
+
+void GenericParameterHelper::writeValue(const QString &key, const QVariant &value, bool typed)
+{
+    if (!typed)
+        writeValue(key, value);
+    else if (m_provider)
+        m_provider->setTypedValue(key, value, typedEdit());
+}
+
+bool GenericParameterHelper::isTyped(const QLineEdit *edit)
+{
+    return edit->isModified() || edit->isRedoAvailable();
 }
 
 void GenericParameterHelper::writeTypedValue(const QVariant &value)
 {
-    if (m_provider)
-        m_provider->setTypedValue(m_parameter->name(), value, typedEdit());
+    writeValue(value, true);
 }
 
 int GenericParameterHelper::typedEdit()

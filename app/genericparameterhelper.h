@@ -7,6 +7,7 @@
 
 class GenericDataProvider;
 class GenericParameter;
+class QLineEdit;
 class QWidget;
 
 // Ties one parameter editor to its definition and to the value store it
@@ -35,9 +36,14 @@ protected:
     // One undoable change of the bound store; nothing while unbound.
     void writeValue(const QVariant &value) const;
     void writeValue(const QString &key, const QVariant &value) const;
-    // A change of a spin box: typed text leaves its inner edit modified, a
-    // step of the arrows resets it and is a step of its own.
+    // A change of a field whose typing is told by isTyped.
     void writeValue(const QVariant &value, bool typed);
+    void writeValue(const QString &key, const QVariant &value, bool typed);
+    // Whether the edit's text came from the user's typing: typed text leaves
+    // the edit modified, and typing undone by the edit's own keys leaves a
+    // redo. A step of the arrows or a shown value replaces the text, which
+    // clears both, and is a step of its own.
+    static bool isTyped(const QLineEdit *edit);
     // A change typed into the field: it merges with the changes typed before
     // it since the field's editing last ended.
     void writeTypedValue(const QVariant &value);

@@ -27,5 +27,5 @@ void GenericSpinBox::setDataProvider(GenericDataProvider *provider)
 
 void GenericSpinBox::updateValue(int value)
 {
-    writeValue(QVariant(value), lineEdit()->isModified());
+    writeValue(QVariant(value), isTyped(lineEdit()));
 }

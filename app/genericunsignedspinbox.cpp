@@ -37,5 +37,5 @@ QValidator::State GenericUnsignedSpinBox::validate(QString &input, int &) const
 
 void GenericUnsignedSpinBox::updateValue(double value)
 {
-    writeValue(withStoredType(*parameter(), QVariant(quint32(value))), lineEdit()->isModified());
+    writeValue(withStoredType(*parameter(), QVariant(quint32(value))), isTyped(lineEdit()));
 }

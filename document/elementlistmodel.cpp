@@ -4,6 +4,7 @@
 #include "elementcloner.h"
 #include "exporter.h"
 #include "filetools.h"
+#include "plaintext.h"
 #include "projectvisitor.h"
 #include "undoaddelement.h"
 #include "undodeleteelement.h"
@@ -26,6 +27,20 @@ UniqueNameSet bodyNames(const ElementListModel *model)
             names.insert(element->name());
     }
     return names;
+}
+
+// The stack's action takes an "&" in a command's text, which may hold a
+// name the user gave, for a shortcut mark. Connected after the stack's own
+// naming, this names the action again with the text shown as typed.
+void nameAfterCommand(QAction *action, QUndoStack *stack,
+                      void (QUndoStack::*textChanged)(const QString &), const QString &command,
+                      const QString &verb)
+{
+    const auto name = [action, verb](const QString &text) {
+        action->setText(text.isEmpty() ? verb : verb + QLatin1Char(' ') + plainActionText(text));
+    };
+    name(command);
+    QObject::connect(stack, textChanged, action, name);
 }
 
 } // namespace
@@ -139,6 +154,8 @@ QAction *ElementListModel::createUndoAction()
 {
     QAction *action = m_undoStack.createUndoAction(this, QString());
     action->setShortcuts(QKeySequence::Undo);
+    nameAfterCommand(action, &m_undoStack, &QUndoStack::undoTextChanged, m_undoStack.undoText(),
+                     tr("Undo"));
     return action;
 }
 
@@ -146,6 +163,8 @@ QAction *ElementListModel::createRedoAction()
 {
     QAction *action = m_undoStack.createRedoAction(this, QString());
     action->setShortcuts(QKeySequence::Redo);
+    nameAfterCommand(action, &m_undoStack, &QUndoStack::redoTextChanged, m_undoStack.redoText(),
+                     tr("Redo"));
     return action;
 }
 

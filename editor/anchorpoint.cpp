@@ -62,6 +62,8 @@ void AnchorPoint::anchorPointChanged()
 void AnchorPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     m_pressAnchor = m_body->anchorPointAbs();
+    m_draggedAnchor = m_pressAnchor;
+    m_dragging = true;
     QGraphicsItem::mousePressEvent(event);
 }
 
@@ -69,6 +71,7 @@ void AnchorPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 // fields show the anchor, so that the fields, the body and the file agree.
 void AnchorPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    m_dragging = false;
     QGraphicsItem::mouseReleaseEvent(event);
     const QPointF dragged = m_body->exporterAnchorPointAbs();
     const QPointF anchor = m_body->exporterFrame().fromExporter(
@@ -83,8 +86,20 @@ QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &valu
 {
     if (change == ItemPositionChange && m_body) {
         const QPointF position = value.toPointF();
-        if (position != m_body->anchorPointAbs())
+        if (position != m_body->anchorPointAbs()) {
+            m_draggedAnchor = position;
             m_body->setAnchorPointAbs(position);
+        }
     }
     return QGraphicsItem::itemChange(change, value);
+}
+
+bool AnchorPoint::sceneEvent(QEvent *event)
+{
+    if (event->type() == QEvent::UngrabMouse && m_dragging) {
+        m_dragging = false;
+        if (m_body && m_body->anchorPointAbs() == m_draggedAnchor)
+            m_body->setAnchorPointAbs(m_pressAnchor);
+    }
+    return QGraphicsItem::sceneEvent(event);
 }

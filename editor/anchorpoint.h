@@ -11,7 +11,9 @@
 // The marker of a body's anchor point. It sits at the body's anchor and
 // follows every notification of the body. A drag writes each position
 // straight into the body; the release records the whole move as one undo
-// step, and only when the anchor really moved.
+// step, and only when the anchor really moved. A drag that loses the mouse
+// before its release takes its moves back, unless the body's anchor was
+// changed from elsewhere meanwhile.
 class AnchorPoint : public QObject, public QGraphicsItem, public Observer
 {
     Q_OBJECT
@@ -35,8 +37,12 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    bool sceneEvent(QEvent *event) override;
 
 private:
     GuardedProvider<Element> m_body;
     QPointF m_pressAnchor;
+    // Where the drag under way last put the body's anchor.
+    QPointF m_draggedAnchor;
+    bool m_dragging = false;
 };

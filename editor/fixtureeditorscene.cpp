@@ -15,6 +15,7 @@
 #include "shapehandle.h"
 #include "shapepolygon.h"
 
+#include <QGraphicsRectItem>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -163,8 +164,24 @@ void FixtureEditorScene::selectHandles(const QList<HandleKey> &keys)
     }
 }
 
+void FixtureEditorScene::endDrag()
+{
+    QGraphicsItem *dragged = mouseGrabberItem();
+    if (!dragged)
+        return;
+    dragged->ungrabMouse();
+    // Qt keeps where the dragged items started until an item sees a release
+    // with no button held, and the next drag would start from there.
+    QGraphicsRectItem bystander;
+    addItem(&bystander);
+    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+    sendEvent(&bystander, &release);
+    removeItem(&bystander);
+}
+
 void FixtureEditorScene::rebuildShapes()
 {
+    endDrag();
     Shape *current = m_currentShape;
     const QList<HandleKey> selection = selectedHandleKeys();
 

@@ -17,7 +17,8 @@ class QPolygonF;
 // change of the body, through a queued connection, so that a commit never
 // deletes its shape. The rebuild keeps the shape of every fixture still in
 // the body and has it show its fixture anew; the current shape and the
-// selected handles survive it.
+// selected handles survive it. A drag under way ends at a rebuild: it began
+// on what the body held before, so its release must commit nothing.
 class FixtureEditorScene : public ShapeEditorScene
 {
     Q_OBJECT
@@ -82,6 +83,9 @@ private:
     };
 
     void deleteShapes();
+    // Takes the mouse from the dragged item, so that the rest of the drag
+    // and its release reach nothing.
+    void endDrag();
     Shape *createShape(Fixture *fixture);
     // New shapes' items go where their fixtures are in the body's order.
     void stackInFixtureOrder(const QSet<Shape *> &created);

@@ -66,6 +66,8 @@ void ShapePolygon::updateFromFixture()
             m_handles.append(new ShapeHandle(this, point.x(), point.y()));
     }
     m_item->setPolygon(polygon);
+    // The offset of an ended drag of the outline is no part of the fixture.
+    m_item->setPos(0, 0);
 }
 
 void ShapePolygon::deleteAllHandles()

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void bindingNeverWritesAndOneStepIsOneUndo();
     void typedTextIsOneStepPerEditAndArrowsOneEach_data();
     void typedTextIsOneStepPerEditAndArrowsOneEach();
+    void typingUndoneInTheFieldLeavesNoStep_data();
+    void typingUndoneInTheFieldLeavesNoStep();
     void typedTextWithinDefinitionRange_data();
     void typedTextWithinDefinitionRange();
     void missingEnumValueIsFlaggedAndWritesNothing();
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void bitFieldRowsFollowTheirBitField_data();
     void bitFieldRowsFollowTheirBitField();
     void bitFieldShowsAndWritesDocumentNames();
+    void bitFieldHexTypingIsOneStepPerEdit();
     void bitFieldWithoutDocumentHasNoNames();
     void bitFieldForgetsADestroyedDocument();
     void refreshWhileTypingKeepsTheCursor_data();
@@ -220,6 +223,52 @@ void TestParameterWidgets::typedTextIsOneStepPerEditAndArrowsOneEach()
     QCOMPARE(m_body->value(QStringLiteral("p")).toInt(), 678);
     stack->undo();
     QCOMPARE(m_body->value(QStringLiteral("p")).toInt(), 45);
+}
+
+void TestParameterWidgets::typingUndoneInTheFieldLeavesNoStep_data()
+{
+    QTest::addColumn<QString>("definition");
+    // Of the type the field writes, so that the value typed back is the same.
+    QTest::addColumn<QVariant>("held");
+    const QString p = QStringLiteral("p");
+    QTest::newRow("float") << parameter(p, "float") << QVariant(7.0);
+    QTest::newRow("int") << parameter(p, "int") << QVariant(7);
+    QTest::newRow("uint") << parameter(p, "uint") << QVariant(7u);
+    QTest::newRow("uint16") << parameter(p, "uint16") << QVariant(7);
+    QTest::newRow("string") << parameter(p, "string") << QVariant(QStringLiteral("7"));
+    QTest::newRow("bit field value") << parameter("mask", "bitfield", "<size>16</size>")
+            + parameter(p, "uint16", "<bitfield>true</bitfield>") << QVariant(7);
+}
+
+// Typed, then undone and redone by the field's own keys before the typing
+// ends, twice: the value follows the field and the typing stays one undo
+// step, none while the field shows the value held before.
+void TestParameterWidgets::typingUndoneInTheFieldLeavesNoStep()
+{
+    QFETCH(QString, definition);
+    QFETCH(QVariant, held);
+    setUp(definition, {{QStringLiteral("p"), held}});
+    m_field->setGenericDataProvider(m_body);
+    QWidget *field = editor(0);
+    if (auto *bitField = qobject_cast<GenericBitField *>(field))
+        field = bitField->hexEdit(0);
+    QUndoStack *stack = m_document->undoStack();
+    const auto stored = [this] { return m_body->value(QStringLiteral("p")).toString(); };
+    const QString before = stored();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("45"));
+    const QString typed = stored();
+    QVERIFY(typed != before);
+    for (int time = 0; time < 2; ++time) {
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(stored(), before);
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(!m_document->isModified());
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(stored(), typed);
+        QCOMPARE(stack->count(), 1);
+    }
 }
 
 void TestParameterWidgets::typedTextWithinDefinitionRange_data()
@@ -462,6 +511,39 @@ void TestParameterWidgets::bitFieldShowsAndWritesDocumentNames()
     QTest::keyClick(bitField->bitNameEdit(0), Qt::Key_X);
     QCOMPARE(m_document->undoStack()->count(), 2);
     QCOMPARE(m_document->stringListValue(QStringLiteral("mask")).first(), QStringLiteral("ax"));
+}
+
+// Two values typed into the hex field, each ended by Return, then a bit
+// clicked: three undo steps. Each keystroke shows in the store at once, and
+// one undo returns to the value before the typing.
+void TestParameterWidgets::bitFieldHexTypingIsOneStepPerEdit()
+{
+    setUp(parameter("mask", "bitfield", "<size>16</size>")
+              + parameter("cat", "uint16", "<bitfield>true</bitfield>"),
+          {{QStringLiteral("cat"), QVariant(0x8001)}});
+    m_field->setGenericDataProvider(m_body);
+    auto *bitField = qobject_cast<GenericBitField *>(editor(0));
+    QLineEdit *hex = bitField->hexEdit(0);
+    QUndoStack *stack = m_document->undoStack();
+    const auto stored = [this] { return m_body->value(QStringLiteral("cat")).toUInt(); };
+    hex->setFocus();
+    for (const QString &typed : {QStringLiteral("12"), QStringLiteral("3f")}) {
+        QTest::keyClick(hex, Qt::Key_A, Qt::ControlModifier);
+        for (int length = 1; length <= typed.size(); ++length) {
+            QTest::keyClick(hex, typed.at(length - 1).toLatin1());
+            QCOMPARE(stored(), typed.left(length).toUInt(nullptr, 16));
+        }
+        QTest::keyClick(hex, Qt::Key_Return);
+    }
+    QCOMPARE(stack->count(), 2);
+    QTest::mouseClick(bitField->bitBox(0, 6), Qt::LeftButton);
+    QCOMPARE(stored(), 0x7fu);
+    QCOMPARE(stack->count(), 3);
+
+    for (const uint before : {0x3fu, 0x12u, 0x8001u}) {
+        stack->undo();
+        QCOMPARE(stored(), before);
+    }
 }
 
 void TestParameterWidgets::bitFieldWithoutDocumentHasNoNames()

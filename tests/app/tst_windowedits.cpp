@@ -257,12 +257,11 @@ public:
     {
         return parameterEditor(window->sideBar()->fixtureSettingsField(), name);
     }
-    QLineEdit *categoryNameEdit(int bit) const
+    GBitEditor *categoryBits() const
     {
-        auto *bits
-            = qobject_cast<GBitEditor *>(fixtureEditor(QStringLiteral("filter_categoryBits")));
-        return bits->bitNameEdit(bit);
+        return qobject_cast<GBitEditor *>(fixtureEditor(QStringLiteral("filter_categoryBits")));
     }
+    QLineEdit *categoryNameEdit(int bit) const { return categoryBits()->bitNameEdit(bit); }
 
     void selectVertex(int index) const { click(polygon()->handles().at(index)->scenePos()); }
     void selectRadius() const
@@ -448,9 +447,7 @@ QHash<QString, EditKind> editKinds(const QString &folder)
                                       {"3", "-5"})};
     kinds[QStringLiteral("fixture category bits")]
         = {nothing, [](Driver &d, int time) {
-               auto *bits = qobject_cast<GBitEditor *>(
-                   d.fixtureEditor(QStringLiteral("filter_categoryBits")));
-               QTest::mouseClick(bits->bitBox(0, 2 + time), Qt::LeftButton);
+               QTest::mouseClick(d.categoryBits()->bitBox(0, 2 + time), Qt::LeftButton);
            }};
     kinds[QStringLiteral("category name typed mid-word")]
         = {nothing, [](Driver &d, int) {
@@ -534,6 +531,9 @@ QHash<QString, OpenField> openFields()
     fields[QStringLiteral("fixture parameter")]
         = {nothing, parameter(&Driver::fixtureEditor, QStringLiteral("density")),
            replaceWith("2.5")};
+    fields[QStringLiteral("category value")]
+        = {nothing, [](Driver &d) -> QWidget * { return d.categoryBits()->hexEdit(0); },
+           replaceWith("003c")};
     fields[QStringLiteral("category name")]
         = {nothing, [](Driver &d) -> QWidget * { return d.categoryNameEdit(0); },
            [](QWidget *field) {
@@ -584,6 +584,9 @@ private Q_SLOTS:
     void aDraggedAnchorEndsOnWholePixels();
     void undoOfAVertexCountChangeSelectsNoNeighbour_data();
     void undoOfAVertexCountChangeSelectsNoNeighbour();
+    void anArrowAfterUndoAndRedoMovesTheClickedVertex();
+    void undoAfterTypingShowsTheHeldValue_data();
+    void undoAfterTypingShowsTheHeldValue();
 
 private:
     MainWindow *openWindow(const QString &path);
@@ -986,6 +989,86 @@ void TestWindowEdits::undoOfAVertexCountChangeSelectsNoNeighbour()
         for (const QPointF &point : driver.selectedHandles())
             QCOMPARE(point, selected);
     }
+}
+
+// A key as the user presses it: to the widget with the focus, shortcuts
+// first.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    settle();
+}
+
+// A vertex added by Ctrl+click, undone and redone by the keys; the vertex
+// clicked then is the one an arrow key moves, by one step.
+void TestWindowEdits::anArrowAfterUndoAndRedoMovesTheClickedVertex()
+{
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    const QPointF added(40, 24);
+    driver.click(added, Qt::ControlModifier);
+    settle();
+    driver.view()->setFocus();
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(driver.polygon()->handles().size(), pentagon.size());
+    pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(driver.polygon()->handles().size(), pentagon.size() + 1);
+
+    driver.selectVertex(2);
+    pressKey(Qt::Key_Right);
+    GPolygonF expected = pentagon;
+    expected.insert(1, added);
+    expected[2] += QPointF(1, 0);
+    const auto *fixture
+        = static_cast<FixturePolygon *>(window->model()->element(0)->fixtures().first());
+    QCOMPARE(fixture->polygon(), expected);
+    QCOMPARE(driver.selectedHandles(), QList<QPointF>({expected.at(2)}));
+    QCOMPARE(window->model()->undoStack()->index(), 2);
+}
+
+void TestWindowEdits::undoAfterTypingShowsTheHeldValue_data()
+{
+    QTest::addColumn<bool>("global");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("undoneInTheField");
+    QTest::newRow("Global value, canvas clicked, undo") << true << "ptm_ratio" << false;
+    QTest::newRow("fixture value undone in the field, canvas clicked, undo")
+        << false << "filter_groupIndex" << true;
+}
+
+// A value typed without Return, the canvas clicked as the user clicks, and
+// Ctrl+Z there: the field shows the value the project holds, which is the
+// saved one, and the project reads unmodified. Typing undone in the field
+// first leaves nothing for the canvas's Ctrl+Z to undo.
+void TestWindowEdits::undoAfterTypingShowsTheHeldValue()
+{
+    QFETCH(bool, global);
+    QFETCH(QString, name);
+    QFETCH(bool, undoneInTheField);
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    ElementListModel *document = window->model();
+    const QStringList originalProject = projectLines(document);
+    QWidget *field = global ? driver.globalEditor(name) : driver.fixtureEditor(name);
+    const QString before = shownValue(field);
+    Driver::replaceText(field, QStringLiteral("40"));
+    settle();
+    QVERIFY(projectLines(document) != originalProject);
+    if (undoneInTheField) {
+        pressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shownValue(field), before);
+        QVERIFY(!window->isModified());
+    }
+    QTest::mouseClick(driver.view()->viewport(), Qt::LeftButton, {},
+                      driver.toView(QPointF(190, 140)));
+    settle();
+    QCOMPARE(QApplication::focusWidget(), driver.view());
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shownValue(field), before);
+    QCOMPARE(projectLines(document), originalProject);
+    QVERIFY(!window->isModified());
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowEdits)

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void elementOfOtherItemsIsNull();
     void takeElementIgnoresStrangers();
     void undoActions();
+    void undoActionsShowCommandTextsAsTyped();
 
 private:
     QMimeData *uriData(const QStringList &paths);
@@ -375,6 +376,31 @@ void TestElementListModel::undoActions()
     QVERIFY(redo->isEnabled());
     m_model->clearUndoStack();
     QVERIFY(!redo->isEnabled());
+}
+
+// A command's text may hold a name with "&": the actions show it as typed
+// after each of two changes, an undo and a redo, and the commands keep it.
+void TestElementListModel::undoActionsShowCommandTextsAsTyped()
+{
+    QAction *undo = m_model->createUndoAction();
+    QAction *redo = m_model->createRedoAction();
+    QUndoStack *stack = m_model->undoStack();
+    const QString first = QStringLiteral("value change (Tom & Jerry)");
+    const QString second = QStringLiteral("value change (R&D && more)");
+    m_model->setValue(QStringLiteral("Tom & Jerry"), 1);
+    QCOMPARE(undo->iconText(), QStringLiteral("Undo ") + first);
+    m_model->setValue(QStringLiteral("R&D && more"), 2);
+    QCOMPARE(undo->iconText(), QStringLiteral("Undo ") + second);
+    QCOMPARE(stack->text(0), first);
+    QCOMPARE(stack->text(1), second);
+
+    stack->undo();
+    QCOMPARE(undo->iconText(), QStringLiteral("Undo ") + first);
+    QCOMPARE(redo->iconText(), QStringLiteral("Redo ") + second);
+    stack->redo();
+    QCOMPARE(redo->text(), QStringLiteral("Redo"));
+    m_model->clearUndoStack();
+    QCOMPARE(undo->text(), QStringLiteral("Undo"));
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestElementListModel)

@@ -1,3 +1,4 @@
+#include "anchorpoint.h"
 #include "editorgraphicsview.h"
 #include "editortestbench.h"
 #include "fixtureclipboard.h"
@@ -134,17 +135,23 @@ public:
 
     QStringList undoTexts() { return undoTextsOf(document.undoStack()); }
 
-    // Clicks the handle in the view, which selects it.
-    void clickHandle(ShapeHandle *handle)
+    // A left button event on the view's viewport.
+    void mouse(QEvent::Type type, const QPoint &at) const
     {
-        EditorGraphicsView *graphicsView = view();
-        const QPoint at = graphicsView->mapFromScene(handle->scenePos());
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, graphicsView->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(graphicsView->viewport(), &event);
-        }
+        QWidget *viewport = view()->viewport();
+        const Qt::MouseButtons held
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    // Clicks the handle in the view, which selects it.
+    void clickHandle(ShapeHandle *handle) const
+    {
+        const QPoint at = view()->mapFromScene(handle->scenePos());
+        mouse(QEvent::MouseButtonPress, at);
+        mouse(QEvent::MouseButtonRelease, at);
     }
 
     Shape *shape(int index) const { return panel->scene()->shapes().at(index); }
@@ -178,7 +185,7 @@ void typeInto(QLineEdit *field, const QString &text)
 }
 
 // Edits of a body of a triangle, a circle and a pentagon, each one undo step.
-enum class BodyEdit { MoveVertices, ResizeCircle, AddVertex, RemoveCircle, AddPolygon };
+enum class BodyEdit { MoveVertices, ResizeCircle, AddVertex, RemoveCircle, AddPolygon, MoveAnchor };
 
 void applyEdit(PanelBench &bench, BodyEdit edit)
 {
@@ -208,6 +215,11 @@ void applyEdit(PanelBench &bench, BodyEdit edit)
         auto *added = new FixturePolygon(bench.body);
         bench.body->addFixture(added);
         added->setPolygon(polygonOf({QPointF(150, 10), QPointF(190, 10), QPointF(170, 40)}));
+        break;
+    }
+    case BodyEdit::MoveAnchor: {
+        const QPointF anchor = bench.body->anchorPointAbs();
+        bench.body->moveAnchorPointAbs(anchor, anchor + QPointF(10, 10));
         break;
     }
     }
@@ -269,9 +281,24 @@ QList<int> selectedVertices(const ShapePolygon *shape)
     return selected;
 }
 
+// The scene point at which a drag takes hold of one item, found anew from
+// the body each time.
+using Grip = std::function<QPointF(const PanelBench &)>;
+
+const FixturePolygon *pentagonOf(const PanelBench &bench)
+{
+    return static_cast<const FixturePolygon *>(bench.body->fixtures().at(2));
+}
+
+const FixtureCircle *circleOf(const PanelBench &bench)
+{
+    return static_cast<const FixtureCircle *>(bench.body->fixtures().at(1));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BodyEdit)
+Q_DECLARE_METATYPE(Grip)
 
 class TestShapeEditor : public QObject
 {
@@ -297,6 +324,8 @@ private Q_SLOTS:
     void bodyDestroyedWhileShownIsForgotten();
     void rebuildKeepsTheShapesOfKeptFixtures_data();
     void rebuildKeepsTheShapesOfKeptFixtures();
+    void anUndoDuringADragEndsIt_data();
+    void anUndoDuringADragEndsIt();
 
 private:
     QByteArray m_clipboard;
@@ -775,6 +804,89 @@ void TestShapeEditor::rebuildKeepsTheShapesOfKeptFixtures()
         }
     }
     QCOMPARE(pentagonFixture->polygon().size(), edit == BodyEdit::AddVertex ? 6 : 5);
+}
+
+void TestShapeEditor::anUndoDuringADragEndsIt_data()
+{
+    QTest::addColumn<BodyEdit>("edit");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<Grip>("grip");
+
+    const Grip outline
+        = [](const PanelBench &b) { return pentagonOf(b)->polygon().first() + QPointF(20, 25); };
+    const Grip vertex = [](const PanelBench &b) { return pentagonOf(b)->polygon().first(); };
+    const Grip circle = [](const PanelBench &b) { return circleOf(b)->center() + QPointF(12, 6); };
+    const Grip radius = [](const PanelBench &b) {
+        return circleOf(b)->center() + QPointF(circleOf(b)->radius(), 0);
+    };
+    const Grip anchor = [](const PanelBench &b) { return b.body->anchorPointAbs(); };
+    QTest::newRow("outline, its move undone") << BodyEdit::MoveVertices << 0 << outline;
+    QTest::newRow("vertex, its polygon's move undone") << BodyEdit::MoveVertices << 2 << vertex;
+    QTest::newRow("vertex, a vertex add undone") << BodyEdit::AddVertex << 2 << vertex;
+    QTest::newRow("circle, its resize undone") << BodyEdit::ResizeCircle << 0 << circle;
+    QTest::newRow("radius, its resize undone") << BodyEdit::ResizeCircle << 1 << radius;
+    QTest::newRow("anchor, a polygon's move undone") << BodyEdit::MoveVertices << 0 << anchor;
+    QTest::newRow("anchor, its move undone") << BodyEdit::MoveAnchor << 0 << anchor;
+}
+
+// An edit, then a drag during which it is undone: the rebuild ends the drag,
+// the scene shows what the body holds before and after the release, and the
+// release commits nothing, so the edit can be redone. A second drag then
+// takes effect where the mouse puts the item.
+void TestShapeEditor::anUndoDuringADragEndsIt()
+{
+    QFETCH(BodyEdit, edit);
+    QFETCH(int, current);
+    QFETCH(Grip, grip);
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    bench.addPolygon(triangle);
+    bench.addCircle();
+    bench.addPolygon(pentagon);
+    bench.show(bench.body);
+    FixtureEditorScene *scene = bench.panel->scene();
+    const QPointF anchor = bench.body->anchorPointAbs();
+    QUndoStack *stack = bench.document.undoStack();
+    QSignalSpy rebuilt(scene, &ShapeEditorScene::currentShapeChanged);
+    applyEdit(bench, edit);
+    QTRY_VERIFY(!rebuilt.isEmpty());
+    scene->setCurrentShape(bench.shape(current));
+    const auto showsTheBody = [&] {
+        QCOMPARE(differenceFromBody(bench), QString());
+        QCOMPARE(scene->anchorItem()->pos(), bench.body->anchorPointAbs());
+    };
+
+    QPoint at = bench.view()->mapFromScene(grip(bench));
+    bench.mouse(QEvent::MouseButtonPress, at);
+    bench.mouse(QEvent::MouseMove, at + QPoint(8, 6));
+    rebuilt.clear();
+    stack->undo();
+    QTRY_VERIFY(!rebuilt.isEmpty());
+    showsTheBody();
+    bench.mouse(QEvent::MouseMove, at + QPoint(16, 12));
+    bench.mouse(QEvent::MouseButtonRelease, at + QPoint(16, 12));
+    QCoreApplication::processEvents();
+    showsTheBody();
+    QCOMPARE(bench.body->anchorPointAbs(), anchor);
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->index(), 0);
+
+    const QPointF before = grip(bench);
+    at = bench.view()->mapFromScene(before);
+    // Along the radius, so that it grows by the move.
+    const QPoint offset(10, 0);
+    const QPointF moved = bench.view()->mapToScene(at + offset) - bench.view()->mapToScene(at);
+    bench.mouse(QEvent::MouseButtonPress, at);
+    bench.mouse(QEvent::MouseMove, at + offset);
+    bench.mouse(QEvent::MouseButtonRelease, at + offset);
+    QCOMPARE(stack->index(), 1);
+    QCOMPARE(stack->count(), 1);
+    rebuilt.clear();
+    QTRY_VERIFY(!rebuilt.isEmpty());
+    showsTheBody();
+    const QPointF missed = grip(bench) - before - moved;
+    QVERIFY2(missed.manhattanLength() <= 1,
+             qPrintable(QStringLiteral("missed by (%1,%2)").arg(missed.x()).arg(missed.y())));
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestShapeEditor)
