@@ -1,6 +1,7 @@
 #include "guardedtemplateloader.h"
 
 #include "error.h"
+#include "renderdeadline.h"
 #include "stringhelpers.h"
 
 #include <grantlee/engine.h>
@@ -14,11 +15,8 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     const QString shownName = replaceControlCharacters(name, QLatin1Char('?'));
     if (m_firstName.isNull())
         m_firstName = shownName;
-    else if (++m_loads > m_loadLimit)
-        throw Error(tr("Exporter error: template %1 loads templates more than %2 times")
-                        .arg(m_firstName)
-                        .arg(m_loadLimit),
-                    QString(), -1);
+    else
+        countLoad();
     const QString key = keyOf(name);
     const QStringList inUse = keysInUse();
     if (inUse.contains(key))
@@ -37,6 +35,17 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     if (loaded)
         m_loaded.append(Loaded {key, loaded.data()});
     return loaded;
+}
+
+void GuardedTemplateLoader::countLoad() const
+{
+    if (++m_loads > m_loadLimit)
+        throw Error(tr("Exporter error: template %1 loads templates more than %2 times")
+                        .arg(m_firstName)
+                        .arg(m_loadLimit),
+                    QString(), -1);
+    if (m_deadline)
+        m_deadline->check();
 }
 
 QString GuardedTemplateLoader::keyOf(const QString &name) const

@@ -10,6 +10,8 @@
 
 #include <limits>
 
+class RenderDeadline;
+
 // Loads the templates of one render from the exporter's folder and refuses a
 // template that is still in use further up: one that includes or extends
 // itself, directly or through others, and any nesting deeper than maxDepth.
@@ -17,7 +19,8 @@
 // it go, so one included again and again in a loop is not refused. A
 // refused template renders as nothing; refusal() says why. Past the limit of
 // loads every load throws Error instead, which ends the render: includes in
-// a loop or fanning out below the nesting limit could go on for hours.
+// a loop or fanning out below the nesting limit could go on for hours. So
+// does every load but the first after the deadline.
 class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
 {
     Q_DECLARE_TR_FUNCTIONS(GuardedTemplateLoader)
@@ -31,6 +34,7 @@ public:
     QString refusal() const { return m_refusal; }
     // The loads allowed after the first, which is the template rendered.
     void setLoadLimit(int loads) { m_loadLimit = loads; }
+    void setDeadline(const RenderDeadline *deadline) { m_deadline = deadline; }
 
 private:
     struct Loaded
@@ -39,6 +43,8 @@ private:
         QPointer<Grantlee::TemplateImpl> loaded;
     };
 
+    // Throws Error past the limit of loads or the deadline.
+    void countLoad() const;
     // The canonical path of the file the name stands for, or the name itself
     // where it names no file.
     QString keyOf(const QString &name) const;
@@ -52,4 +58,5 @@ private:
     mutable QString m_firstName;
     mutable int m_loads = 0;
     int m_loadLimit = std::numeric_limits<int>::max();
+    const RenderDeadline *m_deadline = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "guardedtemplateloader.h"
 #include "limitedtextoutput.h"
 #include "outlineareacheck.h"
+#include "renderdeadline.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -146,10 +147,18 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
                                std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output)
 {
     const Exporter *exporter = document->exporter();
+    const QString shownName
+        = replaceControlCharacters(exporter->templateFileName(), QLatin1Char('?'));
+    const RenderDeadline deadline(
+        s_renderBudget.time,
+        tr("Exporter error: template %1 renders for longer than %2 s")
+            .arg(shownName)
+            .arg(std::chrono::duration<double>(s_renderBudget.time).count()));
     Grantlee::Engine engine;
     auto loader = QSharedPointer<GuardedTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});
     loader->setLoadLimit(s_renderBudget.templateLoads);
+    loader->setDeadline(&deadline);
     engine.addTemplateLoader(loader);
     const QString applicationDir = QCoreApplication::applicationDirPath();
     engine.addPluginPath(exporter->folder());
@@ -171,11 +180,11 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
         Grantlee::Context context;
         context.insert(QStringLiteral("global"), data);
         context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-        LimitedTextOutput limited(
-            output, s_renderBudget.characters,
-            tr("Exporter error: template %1 writes more than %2 characters")
-                .arg(replaceControlCharacters(exporter->templateFileName(), QLatin1Char('?')))
-                .arg(s_renderBudget.characters));
+        LimitedTextOutput limited(output, s_renderBudget.characters,
+                                  tr("Exporter error: template %1 writes more than %2 characters")
+                                      .arg(shownName)
+                                      .arg(s_renderBudget.characters),
+                                  &deadline);
         Grantlee::OutputStream stream(limited.stream());
         exporterTemplate->render(&stream, &context);
         failOnRefusal(*loader);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -149,6 +150,8 @@ private Q_SLOTS:
     void publishingIntoAMissingFolder();
     void runawayTemplatesAreStopped_data();
     void runawayTemplatesAreStopped();
+    void templatesPastTheirTimeAreStopped_data();
+    void templatesPastTheirTimeAreStopped();
     void unwritableTargetFailsBeforeRendering_data();
     void unwritableTargetFailsBeforeRendering();
     void floatValuesPublishTheirShortestText_data();
@@ -545,6 +548,32 @@ void TestPublisher::runawayTemplatesAreStopped()
     QCOMPARE(publishOverOld(target, exporter.get()), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+}
+
+// With no time at all, the render stops where it first hands back control:
+// a write that fills the stream's buffer, or a template loaded.
+void TestPublisher::templatesPastTheirTimeAreStopped_data()
+{
+    QTest::addColumn<QString>("templateText");
+
+    QTest::newRow("writes text") << "{% range 3000 as i %}0123456789{% endrange %}";
+    QTest::newRow("includes a template") << "{% include \"u.txt\" %}";
+}
+
+void TestPublisher::templatesPastTheirTimeAreStopped()
+{
+    QFETCH(QString, templateText);
+
+    Publisher::RenderBudget budget;
+    budget.time = std::chrono::milliseconds(0);
+    Publisher::setRenderBudget(budget);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    writeText(exporter->folder() + QStringLiteral("/u.txt"), "u");
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    QCOMPARE(publishOverOld(target, exporter.get()),
+             QStringLiteral("Exporter error: template t.txt renders for longer than 0 s"));
+    QCOMPARE(readAll(target), QByteArray("old"));
 }
 
 // The target of a template that would write past the budget: its reason
