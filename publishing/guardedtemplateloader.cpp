@@ -1,6 +1,7 @@
 #include "guardedtemplateloader.h"
 
 #include "error.h"
+#include "filetools.h"
 #include "renderdeadline.h"
 #include "stringhelpers.h"
 
@@ -17,7 +18,8 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
         m_firstName = shownName;
     else
         countLoad();
-    const QString key = keyOf(name);
+    const QString file = fileOf(name);
+    const QString key = file.isEmpty() ? name : file;
     const QStringList inUse = keysInUse();
     if (inUse.contains(key))
         return refuse(tr("Exporter error: template %1 includes itself").arg(shownName), name,
@@ -28,6 +30,12 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
                           .arg(maxDepth),
                       name, engine);
 
+    // The file loader would open a FIFO and wait for a writer.
+    const QString notRegular = FileTools::notRegularFileReason(file);
+    if (!notRegular.isEmpty())
+        throw Error(tr("Exporter error: template %1 cannot be read: %2").arg(shownName, notRegular),
+                    QString(), -1);
+
     // Parsing may load further templates before this one is done.
     m_loading.append(key);
     const Grantlee::Template loaded = FileSystemTemplateLoader::loadByName(name, engine);
@@ -35,6 +43,14 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     if (loaded)
         m_loaded.append(Loaded {key, loaded.data()});
     return loaded;
+}
+
+// The file loader opens the file to answer. A file that is no regular one
+// is taken, so that loadByName refuses it with the reason, unopened.
+bool GuardedTemplateLoader::canLoadTemplate(const QString &name) const
+{
+    return !FileTools::notRegularFileReason(fileOf(name)).isEmpty()
+        || FileSystemTemplateLoader::canLoadTemplate(name);
 }
 
 void GuardedTemplateLoader::countLoad() const
@@ -48,14 +64,17 @@ void GuardedTemplateLoader::countLoad() const
         m_deadline->check();
 }
 
-QString GuardedTemplateLoader::keyOf(const QString &name) const
+QString GuardedTemplateLoader::fileOf(const QString &name) const
 {
+    // An empty name would stand for the folder itself.
+    if (name.isEmpty())
+        return QString();
     for (const QString &folder : templateDirs()) {
         const QString canonical = QFileInfo(folder + QLatin1Char('/') + name).canonicalFilePath();
         if (!canonical.isEmpty())
             return canonical;
     }
-    return name;
+    return QString();
 }
 
 QStringList GuardedTemplateLoader::keysInUse() const

@@ -17,7 +17,8 @@ class RenderDeadline;
 // itself, directly or through others, and any nesting deeper than maxDepth.
 // A template is in use from the start of its loading until the engine lets
 // it go, so one included again and again in a loop is not refused. A
-// refused template renders as nothing; refusal() says why. Past the limit of
+// refused template renders as nothing; refusal() says why. A FIFO, device
+// or folder is refused with Error before it is opened. Past the limit of
 // loads every load throws Error instead, which ends the render: includes in
 // a loop or fanning out below the nesting limit could go on for hours. So
 // does every load but the first after the deadline.
@@ -30,6 +31,7 @@ public:
 
     Grantlee::Template loadByName(const QString &name,
                                   const Grantlee::Engine *engine) const override;
+    bool canLoadTemplate(const QString &name) const override;
     // Empty until a template was refused; then the first refusal's message.
     QString refusal() const { return m_refusal; }
     // The loads allowed after the first, which is the template rendered.
@@ -45,9 +47,9 @@ private:
 
     // Throws Error past the limit of loads or the deadline.
     void countLoad() const;
-    // The canonical path of the file the name stands for, or the name itself
-    // where it names no file.
-    QString keyOf(const QString &name) const;
+    // The canonical path of the file the name stands for; empty where it
+    // names none.
+    QString fileOf(const QString &name) const;
     QStringList keysInUse() const;
     Grantlee::Template refuse(const QString &message, const QString &name,
                               const Grantlee::Engine *engine) const;

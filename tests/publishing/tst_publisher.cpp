@@ -6,6 +6,7 @@
 #include "exporterloader.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "guardedfifo.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "templatedatabuilder.h"
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void runawayTemplatesAreStopped();
     void templatesPastTheirTimeAreStopped_data();
     void templatesPastTheirTimeAreStopped();
+    void templatesThatAreNoRegularFilesAreNotOpened_data();
+    void templatesThatAreNoRegularFilesAreNotOpened();
     void unwritableTargetFailsBeforeRendering_data();
     void unwritableTargetFailsBeforeRendering();
     void floatValuesPublishTheirShortestText_data();
@@ -573,6 +576,44 @@ void TestPublisher::templatesPastTheirTimeAreStopped()
     const QString target = dir.path() + QStringLiteral("/a.json");
     QCOMPARE(publishOverOld(target, exporter.get()),
              QStringLiteral("Exporter error: template t.txt renders for longer than 0 s"));
+    QCOMPARE(readAll(target), QByteArray("old"));
+}
+
+// The template named, t.txt or the u.txt that t.txt includes, is a folder
+// or a FIFO; a FIFO that were opened would end its data only after the
+// guard's time.
+void TestPublisher::templatesThatAreNoRegularFilesAreNotOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("template a folder") << "t.txt" << false << "it is a folder";
+    QTest::newRow("template a FIFO") << "t.txt" << true << "it is not a regular file";
+    QTest::newRow("included template a FIFO") << "u.txt" << true << "it is not a regular file";
+}
+
+void TestPublisher::templatesThatAreNoRegularFilesAreNotOpened()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fifo);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = loadExporter(dir.path(), QStringLiteral("a{% include \"u.txt\" %}"));
+    const QString path = exporter->folder() + QLatin1Char('/') + name;
+    QFile::remove(path);
+    std::unique_ptr<GuardedFifo> guard;
+    if (fifo) {
+        guard = std::make_unique<GuardedFifo>(path, std::chrono::seconds(5));
+        QVERIFY(guard->isReady());
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    QCOMPARE(publishOverOld(target, exporter.get()),
+             QStringLiteral("Exporter error: template %1 cannot be read: %2").arg(name, reason));
     QCOMPARE(readAll(target), QByteArray("old"));
 }
 
