@@ -2,12 +2,14 @@
 
 #include "error.h"
 #include "filetools.h"
+#include "rangestepcheck.h"
 #include "renderdeadline.h"
 #include "stringhelpers.h"
 
 #include <grantlee/engine.h>
 #include <grantlee/template.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
@@ -34,6 +36,11 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     const QString notRegular = FileTools::notRegularFileReason(file);
     if (!notRegular.isEmpty())
         throw Error(tr("Exporter error: template %1 cannot be read: %2").arg(shownName, notRegular),
+                    QString(), -1);
+    if (!file.isEmpty() && RangeStepCheck::hasUnsafeStep(textOf(file)))
+        throw Error(tr("Exporter error: template %1 steps a range by something other than a "
+                       "positive number")
+                        .arg(shownName),
                     QString(), -1);
 
     // Parsing may load further templates before this one is done.
@@ -75,6 +82,12 @@ QString GuardedTemplateLoader::fileOf(const QString &name) const
             return canonical;
     }
     return QString();
+}
+
+QString GuardedTemplateLoader::textOf(const QString &file)
+{
+    QFile text(file);
+    return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
 }
 
 QStringList GuardedTemplateLoader::keysInUse() const

@@ -17,11 +17,13 @@ class RenderDeadline;
 // itself, directly or through others, and any nesting deeper than maxDepth.
 // A template is in use from the start of its loading until the engine lets
 // it go, so one included again and again in a loop is not refused. A
-// refused template renders as nothing; refusal() says why. A FIFO, device
-// or folder is refused with Error before it is opened. Past the limit of
-// loads every load throws Error instead, which ends the render: includes in
-// a loop or fanning out below the nesting limit could go on for hours. So
-// does every load but the first after the deadline.
+// refused template renders as nothing; refusal() says why. Error is thrown
+// instead for a FIFO, device or folder, before it is opened, and for a
+// template with a range that could loop for ever (see RangeStepCheck),
+// before it is parsed. Past the limit of loads every load throws Error too,
+// which ends the render: includes in a loop or fanning out below the
+// nesting limit could go on for hours. So does every load but the first
+// after the deadline.
 class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
 {
     Q_DECLARE_TR_FUNCTIONS(GuardedTemplateLoader)
@@ -50,6 +52,9 @@ private:
     // The canonical path of the file the name stands for; empty where it
     // names none.
     QString fileOf(const QString &name) const;
+    // The file's text for the range check; empty when it cannot be read,
+    // which the file loader then reports.
+    static QString textOf(const QString &file);
     QStringList keysInUse() const;
     Grantlee::Template refuse(const QString &message, const QString &name,
                               const Grantlee::Engine *engine) const;

@@ -153,6 +153,8 @@ private Q_SLOTS:
     void runawayTemplatesAreStopped();
     void templatesPastTheirTimeAreStopped_data();
     void templatesPastTheirTimeAreStopped();
+    void rangesThatCouldLoopForEverAreRefused_data();
+    void rangesThatCouldLoopForEverAreRefused();
     void templatesThatAreNoRegularFilesAreNotOpened_data();
     void templatesThatAreNoRegularFilesAreNotOpened();
     void unwritableTargetFailsBeforeRendering_data();
@@ -577,6 +579,47 @@ void TestPublisher::templatesPastTheirTimeAreStopped()
     QCOMPARE(publishOverOld(target, exporter.get()),
              QStringLiteral("Exporter error: template t.txt renders for longer than 0 s"));
     QCOMPARE(readAll(target), QByteArray("old"));
+}
+
+// The refused ranges run no step here, so that without the check the test
+// ends too.
+void TestPublisher::rangesThatCouldLoopForEverAreRefused_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("text");
+
+    const QString refused = QStringLiteral(
+        "Exporter error: template %1 steps a range by something other than a positive number");
+    QTest::newRow("step 0") << "{% range 5 3 0 as i %}{{ i }}{% endrange %}" << refused.arg("t.txt")
+                            << QByteArray();
+    QTest::newRow("negative step")
+        << "{% range 5 3 -1 %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
+    QTest::newRow("step from a variable")
+        << "{% range 5 3 global.value %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
+    QTest::newRow("in an included template")
+        << "a{% include \"u.txt\" %}" << refused.arg("u.txt") << QByteArray();
+    QTest::newRow("positive step")
+        << "{% range 0 6 2 as i %}{{ i }}{% endrange %}" << QString() << QByteArray("024");
+    QTest::newRow("quoted step, which counts as 0")
+        << "{% range 5 3 \"1\" %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
+    QTest::newRow("no step")
+        << "{% range 1 3 as i %}{{ i }}{% endrange %}{% range 2 %}x{% endrange %}" << QString()
+        << QByteArray("12xx");
+}
+
+void TestPublisher::rangesThatCouldLoopForEverAreRefused()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, text);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    writeText(exporter->folder() + QStringLiteral("/u.txt"), "{% range 1 0 0 %}{% endrange %}");
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    QCOMPARE(publishOverOld(target, exporter.get()), message);
+    QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
 }
 
 // The template named, t.txt or the u.txt that t.txt includes, is a folder
