@@ -37,7 +37,7 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     if (!notRegular.isEmpty())
         throw Error(tr("Exporter error: template %1 cannot be read: %2").arg(shownName, notRegular),
                     QString(), -1);
-    if (!file.isEmpty() && RangeStepCheck::hasUnsafeStep(textOf(file)))
+    if (isInTemplateDirs(file) && RangeStepCheck::hasUnsafeStep(textOf(file)))
         throw Error(tr("Exporter error: template %1 steps a range by something other than a "
                        "positive number")
                         .arg(shownName),
@@ -82,6 +82,17 @@ QString GuardedTemplateLoader::fileOf(const QString &name) const
             return canonical;
     }
     return QString();
+}
+
+// The file loader refuses, unread, a file outside its folders.
+bool GuardedTemplateLoader::isInTemplateDirs(const QString &file) const
+{
+    for (const QString &folder : templateDirs()) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty() && FileTools::isBelowFolder(canonical, file))
+            return true;
+    }
+    return false;
 }
 
 QString GuardedTemplateLoader::textOf(const QString &file)

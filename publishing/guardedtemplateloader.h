@@ -52,6 +52,7 @@ private:
     // The canonical path of the file the name stands for; empty where it
     // names none.
     QString fileOf(const QString &name) const;
+    bool isInTemplateDirs(const QString &file) const;
     // The file's text for the range check; empty when it cannot be read,
     // which the file loader then reports.
     static QString textOf(const QString &file);

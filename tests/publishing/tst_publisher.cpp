@@ -582,7 +582,7 @@ void TestPublisher::templatesPastTheirTimeAreStopped()
 }
 
 // The refused ranges run no step here, so that without the check the test
-// ends too.
+// ends too; %T stands for the target.
 void TestPublisher::rangesThatCouldLoopForEverAreRefused_data()
 {
     QTest::addColumn<QString>("templateText");
@@ -599,6 +599,9 @@ void TestPublisher::rangesThatCouldLoopForEverAreRefused_data()
         << "{% range 5 3 global.value %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
     QTest::newRow("in an included template")
         << "a{% include \"u.txt\" %}" << refused.arg("u.txt") << QByteArray();
+    QTest::newRow("outside the folder, left unread")
+        << "a{% include \"../u.txt\" %}"
+        << QStringLiteral("Failed to write %T: Template not found, ../u.txt") << QByteArray();
     QTest::newRow("positive step")
         << "{% range 0 6 2 as i %}{{ i }}{% endrange %}" << QString() << QByteArray("024");
     QTest::newRow("quoted step, which counts as 0")
@@ -616,8 +619,10 @@ void TestPublisher::rangesThatCouldLoopForEverAreRefused()
 
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
-    writeText(exporter->folder() + QStringLiteral("/u.txt"), "{% range 1 0 0 %}{% endrange %}");
+    for (const QString &folder : {exporter->folder(), dir.path()})
+        writeText(folder + QStringLiteral("/u.txt"), "{% range 1 0 0 %}{% endrange %}");
     const QString target = dir.path() + QStringLiteral("/a.json");
+    message.replace(QStringLiteral("%T"), target);
     QCOMPARE(publishOverOld(target, exporter.get()), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
 }
