@@ -1,5 +1,6 @@
 #include "publisher.h"
 
+#include "deadlineoutputstream.h"
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporter.h"
@@ -185,7 +186,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
                                       .arg(shownName)
                                       .arg(s_renderBudget.characters),
                                   &deadline);
-        Grantlee::OutputStream stream(limited.stream());
+        DeadlineOutputStream stream(limited.stream(), &deadline);
         exporterTemplate->render(&stream, &context);
         failOnRefusal(*loader);
         if (exporterTemplate->error())

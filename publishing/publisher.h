@@ -38,7 +38,7 @@ public:
         // afresh; a fan-out of includes may write nothing at all.
         int templateLoads = 100000;
         // The whole render, from loading the template on; checked whenever
-        // text is written or a template loaded.
+        // text is written or held back, or a template loaded.
         std::chrono::milliseconds time = std::chrono::minutes(5);
     };
 

@@ -6,9 +6,10 @@
 #include <chrono>
 
 // The time one render may take, counted from its making. The engine hands
-// control back only where it writes text or loads a template, so check() is
-// called there and throws Error once the time is up; loops that do neither,
-// such as nested loops with empty bodies, run on between two checks.
+// control back only where it writes text, holds text back or loads a
+// template, so check() is called there and throws Error once the time is
+// up; loops that do none of these, such as nested loops with empty bodies,
+// run on between two checks.
 class RenderDeadline
 {
 public:

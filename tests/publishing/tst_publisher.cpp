@@ -556,13 +556,15 @@ void TestPublisher::runawayTemplatesAreStopped()
 }
 
 // With no time at all, the render stops where it first hands back control:
-// a write that fills the stream's buffer, or a template loaded.
+// a write that fills the stream's buffer, text held back or a template
+// loaded.
 void TestPublisher::templatesPastTheirTimeAreStopped_data()
 {
     QTest::addColumn<QString>("templateText");
 
     QTest::newRow("writes text") << "{% range 3000 as i %}0123456789{% endrange %}";
     QTest::newRow("includes a template") << "{% include \"u.txt\" %}";
+    QTest::newRow("holds text back, writing none") << "{% spaceless %} {% endspaceless %}";
 }
 
 void TestPublisher::templatesPastTheirTimeAreStopped()
