@@ -4,6 +4,7 @@
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporterregistry.h"
+#include "filetools.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "projectfileformat.h"
@@ -50,17 +51,14 @@ ProjectFileReader::ProjectFileReader() : m_stream(nullptr) { }
 ElementListModel *ProjectFileReader::open(const QString &fileName)
 {
     m_fileName = fileName;
-    // Opening a FIFO or a device for reading can wait for ever.
-    const QFileInfo info(fileName);
-    if (info.isDir())
-        throw openError(tr("it is a folder"));
-    if (info.exists() && !info.isFile())
-        throw openError(tr("it is not a regular file"));
+    const QString notRegular = FileTools::notRegularFileReason(fileName);
+    if (!notRegular.isEmpty())
+        throw openError(notRegular);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw openError(file.errorString());
 
-    m_projectFolder = info.absoluteDir();
+    m_projectFolder = QFileInfo(fileName).absoluteDir();
     m_stream.setDevice(&file);
     const DeviceRelease release(m_stream);
     m_stream.setVersion(streamVersion);

@@ -1,6 +1,7 @@
 #include "exporterxmlreader.h"
 
 #include "error.h"
+#include "filetools.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -10,6 +11,9 @@ void ExporterXmlReader::open(const QString &fileName, const QString &rootName)
     m_fileName = fileName;
     m_elements.clear();
 
+    const QString notRegular = FileTools::notRegularFileReason(fileName);
+    if (!notRegular.isEmpty())
+        throw Error(tr("Can't read %1: %2").arg(fileName, notRegular), QString(), -1);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(tr("Can't read %1").arg(fileName), QString(), -1);

@@ -1,11 +1,15 @@
 #include "guardedtemplateloader.h"
 
 #include "error.h"
+#include "filetools.h"
+#include "rangestepcheck.h"
+#include "renderdeadline.h"
 #include "stringhelpers.h"
 
 #include <grantlee/engine.h>
 #include <grantlee/template.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
@@ -14,12 +18,10 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     const QString shownName = replaceControlCharacters(name, QLatin1Char('?'));
     if (m_firstName.isNull())
         m_firstName = shownName;
-    else if (++m_loads > m_loadLimit)
-        throw Error(tr("Exporter error: template %1 loads templates more than %2 times")
-                        .arg(m_firstName)
-                        .arg(m_loadLimit),
-                    QString(), -1);
-    const QString key = keyOf(name);
+    else
+        countLoad();
+    const QString file = fileOf(name);
+    const QString key = file.isEmpty() ? name : file;
     const QStringList inUse = keysInUse();
     if (inUse.contains(key))
         return refuse(tr("Exporter error: template %1 includes itself").arg(shownName), name,
@@ -30,6 +32,17 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
                           .arg(maxDepth),
                       name, engine);
 
+    // The file loader would open a FIFO and wait for a writer.
+    const QString notRegular = FileTools::notRegularFileReason(file);
+    if (!notRegular.isEmpty())
+        throw Error(tr("Exporter error: template %1 cannot be read: %2").arg(shownName, notRegular),
+                    QString(), -1);
+    if (isInTemplateDirs(file) && RangeStepCheck::hasUnsafeStep(textOf(file)))
+        throw Error(tr("Exporter error: template %1 steps a range by something other than a "
+                       "positive number")
+                        .arg(shownName),
+                    QString(), -1);
+
     // Parsing may load further templates before this one is done.
     m_loading.append(key);
     const Grantlee::Template loaded = FileSystemTemplateLoader::loadByName(name, engine);
@@ -39,14 +52,53 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     return loaded;
 }
 
-QString GuardedTemplateLoader::keyOf(const QString &name) const
+// The file loader opens the file to answer. A file that is no regular one
+// is taken, so that loadByName refuses it with the reason, unopened.
+bool GuardedTemplateLoader::canLoadTemplate(const QString &name) const
 {
+    return !FileTools::notRegularFileReason(fileOf(name)).isEmpty()
+        || FileSystemTemplateLoader::canLoadTemplate(name);
+}
+
+void GuardedTemplateLoader::countLoad() const
+{
+    if (++m_loads > m_loadLimit)
+        throw Error(tr("Exporter error: template %1 loads templates more than %2 times")
+                        .arg(m_firstName)
+                        .arg(m_loadLimit),
+                    QString(), -1);
+    if (m_deadline)
+        m_deadline->check();
+}
+
+QString GuardedTemplateLoader::fileOf(const QString &name) const
+{
+    // An empty name would stand for the folder itself.
+    if (name.isEmpty())
+        return QString();
     for (const QString &folder : templateDirs()) {
         const QString canonical = QFileInfo(folder + QLatin1Char('/') + name).canonicalFilePath();
         if (!canonical.isEmpty())
             return canonical;
     }
-    return name;
+    return QString();
+}
+
+// The file loader refuses, unread, a file outside its folders.
+bool GuardedTemplateLoader::isInTemplateDirs(const QString &file) const
+{
+    for (const QString &folder : templateDirs()) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty() && FileTools::isBelowFolder(canonical, file))
+            return true;
+    }
+    return false;
+}
+
+QString GuardedTemplateLoader::textOf(const QString &file)
+{
+    QFile text(file);
+    return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
 }
 
 QStringList GuardedTemplateLoader::keysInUse() const

@@ -10,14 +10,20 @@
 
 #include <limits>
 
+class RenderDeadline;
+
 // Loads the templates of one render from the exporter's folder and refuses a
 // template that is still in use further up: one that includes or extends
 // itself, directly or through others, and any nesting deeper than maxDepth.
 // A template is in use from the start of its loading until the engine lets
 // it go, so one included again and again in a loop is not refused. A
-// refused template renders as nothing; refusal() says why. Past the limit of
-// loads every load throws Error instead, which ends the render: includes in
-// a loop or fanning out below the nesting limit could go on for hours.
+// refused template renders as nothing; refusal() says why. Error is thrown
+// instead for a FIFO, device or folder, before it is opened, and for a
+// template with a range that could loop for ever (see RangeStepCheck),
+// before it is parsed. Past the limit of loads every load throws Error too,
+// which ends the render: includes in a loop or fanning out below the
+// nesting limit could go on for hours. So does every load but the first
+// after the deadline.
 class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
 {
     Q_DECLARE_TR_FUNCTIONS(GuardedTemplateLoader)
@@ -27,10 +33,12 @@ public:
 
     Grantlee::Template loadByName(const QString &name,
                                   const Grantlee::Engine *engine) const override;
+    bool canLoadTemplate(const QString &name) const override;
     // Empty until a template was refused; then the first refusal's message.
     QString refusal() const { return m_refusal; }
     // The loads allowed after the first, which is the template rendered.
     void setLoadLimit(int loads) { m_loadLimit = loads; }
+    void setDeadline(const RenderDeadline *deadline) { m_deadline = deadline; }
 
 private:
     struct Loaded
@@ -39,9 +47,15 @@ private:
         QPointer<Grantlee::TemplateImpl> loaded;
     };
 
-    // The canonical path of the file the name stands for, or the name itself
-    // where it names no file.
-    QString keyOf(const QString &name) const;
+    // Throws Error past the limit of loads or the deadline.
+    void countLoad() const;
+    // The canonical path of the file the name stands for; empty where it
+    // names none.
+    QString fileOf(const QString &name) const;
+    bool isInTemplateDirs(const QString &file) const;
+    // The file's text for the range check; empty when it cannot be read,
+    // which the file loader then reports.
+    static QString textOf(const QString &file);
     QStringList keysInUse() const;
     Grantlee::Template refuse(const QString &message, const QString &name,
                               const Grantlee::Engine *engine) const;
@@ -52,4 +66,5 @@ private:
     mutable QString m_firstName;
     mutable int m_loads = 0;
     int m_loadLimit = std::numeric_limits<int>::max();
+    const RenderDeadline *m_deadline = nullptr;
 };

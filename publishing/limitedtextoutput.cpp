@@ -1,11 +1,14 @@
 #include "limitedtextoutput.h"
 
 #include "error.h"
+#include "renderdeadline.h"
 
 #include <QtEndian>
 
-LimitedTextOutput::LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage)
-    : m_target(target), m_limit(limit), m_spentMessage(std::move(spentMessage))
+LimitedTextOutput::LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage,
+                                     const RenderDeadline *deadline)
+    : m_target(target), m_limit(limit), m_spentMessage(std::move(spentMessage)),
+      m_deadline(deadline)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     m_stream.setDevice(this);
@@ -30,10 +33,12 @@ qint64 LimitedTextOutput::writeData(const char *data, qint64 length)
     if (m_spent)
         return length;
     const qint64 characters = length / 2;
-    if (characters > m_limit - m_written) {
-        m_spent = true;
+    // Spent unless the write passes both checks.
+    m_spent = true;
+    if (characters > m_limit - m_written)
         throw Error(m_spentMessage, QString(), -1);
-    }
+    m_deadline->check();
+    m_spent = false;
     m_written += characters;
     // The stream writes whole code units; a surrogate pair cut between two
     // writes joins again in the target.

@@ -4,16 +4,19 @@
 #include <QString>
 #include <QTextStream>
 
+class RenderDeadline;
+
 // Sits between the template engine and a publish's output: the engine writes
 // into stream(), the text goes on to the target stream and is counted on the
-// way. The first write past the limit of characters throws Error with the
-// message given, which ends the render wherever the engine is; the engine
+// way. The first write past the limit of characters, or after the deadline,
+// throws Error, which ends the render wherever the engine is; the engine
 // knows no other way to stop. Later writes are dropped rather than thrown,
 // as the engine's stream hands its rest over while it is being destroyed.
 class LimitedTextOutput : public QIODevice
 {
 public:
-    LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage);
+    LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage,
+                      const RenderDeadline *deadline);
     ~LimitedTextOutput() override;
     LimitedTextOutput(const LimitedTextOutput &) = delete;
     LimitedTextOutput &operator=(const LimitedTextOutput &) = delete;
@@ -31,6 +34,7 @@ private:
     QTextStream *m_target;
     const qint64 m_limit;
     const QString m_spentMessage;
+    const RenderDeadline *m_deadline;
     qint64 m_written = 0;
     bool m_spent = false;
     QTextStream m_stream;

@@ -1,5 +1,6 @@
 #include "publisher.h"
 
+#include "deadlineoutputstream.h"
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporter.h"
@@ -7,6 +8,7 @@
 #include "guardedtemplateloader.h"
 #include "limitedtextoutput.h"
 #include "outlineareacheck.h"
+#include "renderdeadline.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -146,10 +148,18 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
                                std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output)
 {
     const Exporter *exporter = document->exporter();
+    const QString shownName
+        = replaceControlCharacters(exporter->templateFileName(), QLatin1Char('?'));
+    const RenderDeadline deadline(
+        s_renderBudget.time,
+        tr("Exporter error: template %1 renders for longer than %2 s")
+            .arg(shownName)
+            .arg(std::chrono::duration<double>(s_renderBudget.time).count()));
     Grantlee::Engine engine;
     auto loader = QSharedPointer<GuardedTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});
     loader->setLoadLimit(s_renderBudget.templateLoads);
+    loader->setDeadline(&deadline);
     engine.addTemplateLoader(loader);
     const QString applicationDir = QCoreApplication::applicationDirPath();
     engine.addPluginPath(exporter->folder());
@@ -171,12 +181,12 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
         Grantlee::Context context;
         context.insert(QStringLiteral("global"), data);
         context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-        LimitedTextOutput limited(
-            output, s_renderBudget.characters,
-            tr("Exporter error: template %1 writes more than %2 characters")
-                .arg(replaceControlCharacters(exporter->templateFileName(), QLatin1Char('?')))
-                .arg(s_renderBudget.characters));
-        Grantlee::OutputStream stream(limited.stream());
+        LimitedTextOutput limited(output, s_renderBudget.characters,
+                                  tr("Exporter error: template %1 writes more than %2 characters")
+                                      .arg(shownName)
+                                      .arg(s_renderBudget.characters),
+                                  &deadline);
+        DeadlineOutputStream stream(limited.stream(), &deadline);
         exporterTemplate->render(&stream, &context);
         failOnRefusal(*loader);
         if (exporterTemplate->error())

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class ElementListModel;
@@ -36,6 +37,9 @@ public:
         // Templates loaded by includes and extends, each read and parsed
         // afresh; a fan-out of includes may write nothing at all.
         int templateLoads = 100000;
+        // The whole render, from loading the template on; checked whenever
+        // text is written or held back, or a template loaded.
+        std::chrono::milliseconds time = std::chrono::minutes(5);
     };
 
     // Throws Error when the document has no exporter or the target is empty,

@@ -163,6 +163,16 @@ void deleteFiles(const QStringList &paths)
     }
 }
 
+QString notRegularFileReason(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QCoreApplication::translate("FileTools", "it is a folder");
+    if (info.exists() && !info.isFile())
+        return QCoreApplication::translate("FileTools", "it is not a regular file");
+    return QString();
+}
+
 QString makeFolder(const QString &path)
 {
     // Qt's own mkpath gives no reason for a failure.

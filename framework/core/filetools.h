@@ -35,6 +35,11 @@ void touchFiles(const QStringList &paths);
 // Removes the files in order; a missing one is passed over, the first
 // failure ends the operation.
 void deleteFiles(const QStringList &paths);
+// Why the path is not to be opened for reading: "it is a folder", or "it is
+// not a regular file" for a FIFO or a device, whose opening can wait for
+// ever. Empty for a regular file, and for a missing one, which the opening
+// reports itself. Links are followed.
+QString notRegularFileReason(const QString &path);
 // Makes the folder with its missing ancestors; the system's reason when it
 // cannot, empty when the folder is there.
 QString makeFolder(const QString &path);

@@ -64,8 +64,10 @@ bool SaveFile::open(OpenMode mode)
         recordFailure(EISDIR);
         return false;
     }
-    if (target.exists() && !target.isWritable()) {
-        recordFailure(EACCES);
+    // The system's reason: a read-only file system, say, refuses the
+    // superuser too.
+    if (target.exists() && ::access(QFile::encodeName(m_targetPath).constData(), W_OK) != 0) {
+        recordFailure(errno);
         return false;
     }
     if (!createTemporaryFile(target.exists()))

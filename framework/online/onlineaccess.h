@@ -43,11 +43,12 @@ public:
     static bool isAllowedAddress(const QUrl &address);
     // "<application name>/<version>".
     static QByteArray userAgent();
-    // Why a limit or the redirect rule refused the reply while it ran; empty
-    // when none did.
+    // Why a limit or the redirect rule refused the reply; empty when none
+    // did.
     static QString refusal(const QNetworkReply *reply);
     // The reply's whole body: the limits take it out of the reply as it
-    // arrives, so reading the reply itself misses it. Empty once refused.
+    // arrives, so reading the reply itself misses it. Empty once refused
+    // or aborted.
     static QByteArray body(QNetworkReply *reply);
     // Why the reply failed: the refusal, else the network's error; empty
     // when it did not fail.

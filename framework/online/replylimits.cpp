@@ -87,14 +87,17 @@ void ReplyLimits::checkSize(qint64 announcedOrKept)
 
 void ReplyLimits::refuse(const QString &reason)
 {
-    if (m_reply->isFinished())
+    if (!m_reason.isEmpty())
         return;
     G_WARNING(logChannel) << QStringLiteral("%1: \"%2\", aborted (%3 bytes kept)")
                                  .arg(reason, m_reply->url().toString())
                                  .arg(m_body.size());
     m_reason = reason;
     m_body.clear();
-    m_reply->abort();
+    // A reply that ended with its body whole, unseen until now, has nothing
+    // left to abort.
+    if (!m_reply->isFinished())
+        m_reply->abort();
 }
 
 ReplyLimits *ReplyLimits::of(const QNetworkReply *reply)
@@ -110,9 +113,13 @@ QString ReplyLimits::reason(const QNetworkReply *reply)
 
 QByteArray ReplyLimits::body(QNetworkReply *reply)
 {
+    // An aborted reply's bytes are no body, and its device is closed.
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return QByteArray();
     ReplyLimits *limits = of(reply);
     if (!limits)
         return reply->readAll();
-    limits->m_body += reply->readAll();
+    // A reply may end with bytes that no readyRead announced.
+    limits->takeArrived();
     return limits->m_body;
 }

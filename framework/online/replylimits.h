@@ -27,15 +27,16 @@ public:
 
     // Holds from now on; the deadline still counts from the sending.
     void setLimits(const OnlineLimits &limits);
-    // Logs the reason with the reply's address and aborts the reply; a
-    // reply that has ended keeps its outcome.
+    // Logs the reason with the reply's address, drops the body and aborts
+    // the reply where it still runs; the first reason stays.
     void refuse(const QString &reason);
 
     // The limits holding the reply; null for a reply they never held.
     static ReplyLimits *of(const QNetworkReply *reply);
-    // Why the reply was refused while it ran; empty when it was not.
+    // Why the reply was refused; empty when it was not.
     static QString reason(const QNetworkReply *reply);
-    // The whole body as it arrived; a reply the limits never held is read
+    // The whole body as it arrived, the bytes still in the reply checked
+    // too; empty for an aborted reply. A reply the limits never held is read
     // as it is.
     static QByteArray body(QNetworkReply *reply);
 

@@ -3,6 +3,7 @@
 #include "elementlistmodel.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "guardedfifo.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void addImageFileUsesTheBaseName();
     void addedFilesAreNamedOneAfterTheOther_data();
     void addedFilesAreNamedOneAfterTheOther();
+    void addedFilesThatAreNoRegularFilesAreNotOpened();
     void dropAcceptsOnlyTheRoot();
     void dropRefusals_data();
     void dropRefusals();
@@ -216,6 +218,25 @@ void TestElementListModel::addedFilesAreNamedOneAfterTheOther()
         added << m_model->element(row)->name();
     QCOMPARE(added, names);
     QCOMPARE(m_model->undoStack()->count(), files.size());
+}
+
+// A FIFO that were opened would end its data only after the guard's time.
+void TestElementListModel::addedFilesThatAreNoRegularFilesAreNotOpened()
+{
+    const QString fifo = m_setup.filePath(QStringLiteral("fifo.png"));
+    const GuardedFifo guard(fifo, std::chrono::seconds(5));
+    QVERIFY(guard.isReady());
+    const QString folder = m_setup.filePath(QStringLiteral("folder.png"));
+    QVERIFY(QDir().mkpath(folder));
+
+    m_model->addImageFiles({fifo, folder});
+    QCOMPARE(m_model->rowCount(), 2);
+    QVERIFY(!m_model->element(0)->isImageLoaded());
+    QVERIFY2(m_model->element(0)->imageProblem().endsWith(QLatin1String("not a regular file")),
+             qPrintable(m_model->element(0)->imageProblem()));
+    QVERIFY(!m_model->element(1)->isImageLoaded());
+    QVERIFY2(m_model->element(1)->imageProblem().endsWith(QLatin1String("it is a folder")),
+             qPrintable(m_model->element(1)->imageProblem()));
 }
 
 void TestElementListModel::dropAcceptsOnlyTheRoot()

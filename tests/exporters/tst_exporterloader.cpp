@@ -2,6 +2,7 @@
 #include "exporter.h"
 #include "exporterfolder.h"
 #include "exporterloader.h"
+#include "guardedfifo.h"
 #include "testmain.h"
 
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ private Q_SLOTS:
 
     void errors_data();
     void errors();
+    void descriptionThatIsNoRegularFileIsNotOpened_data();
+    void descriptionThatIsNoRegularFileIsNotOpened();
     void templateLinks_data();
     void templateLinks();
     void templateInsideTheFolderIsAccepted_data();
@@ -171,6 +174,36 @@ void TestExporterLoader::errors()
     } catch (const Error &error) {
         QCOMPARE(error.toString(), message);
         QCOMPARE(error.line(), -1);
+    }
+}
+
+// A FIFO that were opened would end its data only after the guard's time.
+void TestExporterLoader::descriptionThatIsNoRegularFileIsNotOpened_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << false << "it is a folder";
+    QTest::newRow("FIFO") << true << "it is not a regular file";
+}
+
+void TestExporterLoader::descriptionThatIsNoRegularFileIsNotOpened()
+{
+    QFETCH(bool, fifo);
+    QFETCH(QString, reason);
+    const QString path = m_folder + QStringLiteral("/exporter.xml");
+    std::unique_ptr<GuardedFifo> guard;
+    if (fifo) {
+        QVERIFY(QDir().mkpath(m_folder));
+        guard = std::make_unique<GuardedFifo>(path, std::chrono::seconds(5));
+        QVERIFY(guard->isReady());
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    try {
+        ExporterLoader().load(m_folder);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), QStringLiteral("Can't read %1: %2").arg(path, reason));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "exporterloader.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "guardedfifo.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "templatedatabuilder.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -149,6 +151,12 @@ private Q_SLOTS:
     void publishingIntoAMissingFolder();
     void runawayTemplatesAreStopped_data();
     void runawayTemplatesAreStopped();
+    void templatesPastTheirTimeAreStopped_data();
+    void templatesPastTheirTimeAreStopped();
+    void rangesThatCouldLoopForEverAreRefused_data();
+    void rangesThatCouldLoopForEverAreRefused();
+    void templatesThatAreNoRegularFilesAreNotOpened_data();
+    void templatesThatAreNoRegularFilesAreNotOpened();
     void unwritableTargetFailsBeforeRendering_data();
     void unwritableTargetFailsBeforeRendering();
     void floatValuesPublishTheirShortestText_data();
@@ -545,6 +553,118 @@ void TestPublisher::runawayTemplatesAreStopped()
     QCOMPARE(publishOverOld(target, exporter.get()), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+}
+
+// With no time at all, the render stops where it first hands back control:
+// a write that fills the stream's buffer, text held back or a template
+// loaded.
+void TestPublisher::templatesPastTheirTimeAreStopped_data()
+{
+    QTest::addColumn<QString>("templateText");
+
+    QTest::newRow("writes text") << "{% range 3000 as i %}0123456789{% endrange %}";
+    QTest::newRow("includes a template") << "{% include \"u.txt\" %}";
+    QTest::newRow("holds text back, writing none") << "{% spaceless %} {% endspaceless %}";
+}
+
+void TestPublisher::templatesPastTheirTimeAreStopped()
+{
+    QFETCH(QString, templateText);
+
+    Publisher::RenderBudget budget;
+    budget.time = std::chrono::milliseconds(0);
+    Publisher::setRenderBudget(budget);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    writeText(exporter->folder() + QStringLiteral("/u.txt"), "u");
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    QCOMPARE(publishOverOld(target, exporter.get()),
+             QStringLiteral("Exporter error: template t.txt renders for longer than 0 s"));
+    QCOMPARE(readAll(target), QByteArray("old"));
+}
+
+// The refused ranges run no step here, so that without the check the test
+// ends too; %T stands for the target.
+void TestPublisher::rangesThatCouldLoopForEverAreRefused_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("text");
+
+    const QString refused = QStringLiteral(
+        "Exporter error: template %1 steps a range by something other than a positive number");
+    QTest::newRow("step 0") << "{% range 5 3 0 as i %}{{ i }}{% endrange %}" << refused.arg("t.txt")
+                            << QByteArray();
+    QTest::newRow("negative step")
+        << "{% range 5 3 -1 %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
+    QTest::newRow("step from a variable")
+        << "{% range 5 3 global.value %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
+    QTest::newRow("in an included template")
+        << "a{% include \"u.txt\" %}" << refused.arg("u.txt") << QByteArray();
+    QTest::newRow("outside the folder, left unread")
+        << "a{% include \"../u.txt\" %}"
+        << QStringLiteral("Failed to write %T: Template not found, ../u.txt") << QByteArray();
+    QTest::newRow("positive step")
+        << "{% range 0 6 2 as i %}{{ i }}{% endrange %}" << QString() << QByteArray("024");
+    QTest::newRow("quoted step, which counts as 0")
+        << "{% range 5 3 \"1\" %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
+    QTest::newRow("no step")
+        << "{% range 1 3 as i %}{{ i }}{% endrange %}{% range 2 %}x{% endrange %}" << QString()
+        << QByteArray("12xx");
+}
+
+void TestPublisher::rangesThatCouldLoopForEverAreRefused()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, text);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    for (const QString &folder : {exporter->folder(), dir.path()})
+        writeText(folder + QStringLiteral("/u.txt"), "{% range 1 0 0 %}{% endrange %}");
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    message.replace(QStringLiteral("%T"), target);
+    QCOMPARE(publishOverOld(target, exporter.get()), message);
+    QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
+}
+
+// The template named, t.txt or the u.txt that t.txt includes, is a folder
+// or a FIFO; a FIFO that were opened would end its data only after the
+// guard's time.
+void TestPublisher::templatesThatAreNoRegularFilesAreNotOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("template a folder") << "t.txt" << false << "it is a folder";
+    QTest::newRow("template a FIFO") << "t.txt" << true << "it is not a regular file";
+    QTest::newRow("included template a FIFO") << "u.txt" << true << "it is not a regular file";
+}
+
+void TestPublisher::templatesThatAreNoRegularFilesAreNotOpened()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fifo);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = loadExporter(dir.path(), QStringLiteral("a{% include \"u.txt\" %}"));
+    const QString path = exporter->folder() + QLatin1Char('/') + name;
+    QFile::remove(path);
+    std::unique_ptr<GuardedFifo> guard;
+    if (fifo) {
+        guard = std::make_unique<GuardedFifo>(path, std::chrono::seconds(5));
+        QVERIFY(guard->isReady());
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    QCOMPARE(publishOverOld(target, exporter.get()),
+             QStringLiteral("Exporter error: template %1 cannot be read: %2").arg(name, reason));
+    QCOMPARE(readAll(target), QByteArray("old"));
 }
 
 // The target of a template that would write past the budget: its reason

@@ -41,3 +41,10 @@ bool TinyTmpfs::fill(int freePages)
     close(fd);
     return full && emptied;
 }
+
+bool TinyTmpfs::makeReadOnly()
+{
+    return mount(nullptr, QFile::encodeName(m_folder.path()).constData(), nullptr,
+                 MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr)
+        == 0;
+}

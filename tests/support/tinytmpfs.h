@@ -19,6 +19,8 @@ public:
     // Fills the file system with a file of its own until only the given
     // number of pages is free; false when that fails.
     bool fill(int freePages);
+    // Mounts the file system again, read-only; false when that fails.
+    bool makeReadOnly();
 
 private:
     QTemporaryDir m_folder;

@@ -69,6 +69,9 @@ private Q_SLOTS:
     void saveFileKeepsOwnerAndMode_data();
     void saveFileKeepsOwnerAndMode();
     void saveFileReplacesTheFileALinkNames();
+    void savedNewFileTakesTheModeTheUmaskAllows_data();
+    void savedNewFileTakesTheModeTheUmaskAllows();
+    void saveOnAReadOnlyFileSystemNamesTheSystemsReason();
     void savingOnAFullDiskKeepsTheOldFile_data();
     void savingOnAFullDiskKeepsTheOldFile();
     void textSaveStreamWritesTheWholeEncoding_data();
@@ -307,6 +310,39 @@ void TestFileTools::saveFileReplacesTheFileALinkNames()
     QCOMPARE(contentOf(path("real.vwb")), QByteArray("new"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList({"link.vwb", "real.vwb"}));
+}
+
+void TestFileTools::savedNewFileTakesTheModeTheUmaskAllows_data()
+{
+    QTest::addColumn<uint>("mask");
+    QTest::newRow("022") << 022u;
+    QTest::newRow("027") << 027u;
+    QTest::newRow("none") << 0u;
+}
+
+void TestFileTools::savedNewFileTakesTheModeTheUmaskAllows()
+{
+    QFETCH(uint, mask);
+    const mode_t before = umask(mask);
+    FileTools::saveFile(path("new.vwb"), "new");
+    umask(before);
+    struct stat saved;
+    QCOMPARE(stat(QFile::encodeName(path("new.vwb")).constData(), &saved), 0);
+    QCOMPARE(uint(saved.st_mode & 07777), 0666u & ~mask);
+}
+
+void TestFileTools::saveOnAReadOnlyFileSystemNamesTheSystemsReason()
+{
+    TinyTmpfs disk;
+    if (!disk.isMounted())
+        QSKIP("no tmpfs can be mounted here");
+    const QString target = disk.filePath(QStringLiteral("data.txt"));
+    putFile(target, "old");
+    QVERIFY(disk.makeReadOnly());
+
+    QCOMPARE(errorOf([&] { FileTools::saveFile(target, "new"); }),
+             QStringLiteral("Failed to write %1: Read-only file system").arg(target));
+    QCOMPARE(contentOf(target), QByteArray("old"));
 }
 
 // A disk with a page left takes part of a write and then fails it, which

@@ -4,6 +4,7 @@
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
 #include "onlinetestsupport.h"
+#include "replylimits.h"
 #include "updatefeed.h"
 #include "updaterdialog.h"
 
@@ -78,6 +79,36 @@ ServiceSender manualUpdateCheck(const OnlineLimits &limits)
 }
 
 // The body of a route that streams without end, as fast as the socket takes it.
+// A reply whose body is all there when it ends, with no readyRead before:
+// ended at once, or by end().
+class UnannouncedReply : public QNetworkReply
+{
+public:
+    explicit UnannouncedReply(const QByteArray &body) : m_body(body)
+    {
+        open(ReadOnly | Unbuffered);
+    }
+    void end()
+    {
+        setFinished(true);
+        Q_EMIT finished();
+    }
+    void abort() override { }
+
+protected:
+    qint64 readData(char *data, qint64 maxLength) override
+    {
+        const qint64 length = qMin(maxLength, qint64(m_body.size() - m_read));
+        memcpy(data, m_body.constData() + m_read, size_t(length));
+        m_read += int(length);
+        return length;
+    }
+
+private:
+    const QByteArray m_body;
+    int m_read = 0;
+};
+
 LoopbackResponse endlessBody(LoopbackResponse::Framing framing)
 {
     LoopbackResponse endless;
@@ -107,6 +138,11 @@ private Q_SLOTS:
     void rules();
     void refusedRedirectNeverLeaves_data();
     void refusedRedirectNeverLeaves();
+    void refusedReplyClosesItsConnectionAtOnce_data();
+    void refusedReplyClosesItsConnectionAtOnce();
+    void bodyWithoutReadyReadKeepsToTheCap_data();
+    void bodyWithoutReadyReadKeepsToTheCap();
+    void abortedReplyHasNoBody();
     void userAgentUnlessTheServiceNamesOne();
     void capHoldsAgainstAFastServer_data();
     void capHoldsAgainstAFastServer();
@@ -182,6 +218,15 @@ void TestOnlineAccess::initTestCase()
         LoopbackResponse::redirect(m_server.url(LoopbackServer::Https, "/ok").toEncoded()));
     m_server.setRoute("/to-outside",
                       LoopbackResponse::redirect("http://outside.invalid/secret", 307));
+    m_server.setRoute("/via-https-to-outside",
+                      LoopbackResponse::redirect(
+                          m_server.url(LoopbackServer::Https, "/to-outside").toEncoded(), 307));
+    m_server.setRoute(
+        "/via-https-to-http",
+        LoopbackResponse::redirect(m_server.url(LoopbackServer::Https, "/to-http").toEncoded()));
+    LoopbackResponse stalled = endlessBody(LoopbackResponse::Unannounced);
+    stalled.stallAfter = 1000;
+    m_server.setRoute("/stalled", stalled);
     m_server.setRoute("/found-outside",
                       LoopbackResponse::redirect("http://outside.invalid/secret"));
     m_server.setRoute("/to-file", LoopbackResponse::redirect("file:///etc/hostname"));
@@ -274,11 +319,21 @@ void TestOnlineAccess::refusedRedirectNeverLeaves_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("post");
+    QTest::addColumn<QStringList>("served");
 
-    QTest::newRow("302 of a GET to http elsewhere") << http("/found-outside") << false;
-    QTest::newRow("307 of a POST to http elsewhere") << http("/to-outside") << true;
-    QTest::newRow("307 from https to http elsewhere") << https("/to-outside") << true;
-    QTest::newRow("307 from https to http on this computer") << https("/to-http") << true;
+    QTest::newRow("302 of a GET to http elsewhere")
+        << http("/found-outside") << false << QStringList {"/found-outside"};
+    QTest::newRow("307 of a POST to http elsewhere")
+        << http("/to-outside") << true << QStringList {"/to-outside"};
+    QTest::newRow("307 from https to http elsewhere")
+        << https("/to-outside") << true << QStringList {"/to-outside"};
+    QTest::newRow("307 from https to http on this computer")
+        << https("/to-http") << true << QStringList {"/to-http"};
+    QTest::newRow("allowed hop to https, then to http elsewhere")
+        << http("/via-https-to-outside") << true
+        << QStringList {"/via-https-to-outside", "/to-outside"};
+    QTest::newRow("allowed hop to https, then to http on this computer")
+        << http("/via-https-to-http") << false << QStringList {"/via-https-to-http", "/to-http"};
 }
 
 // The refused hop is answered before the network stack sends it: neither
@@ -288,6 +343,7 @@ void TestOnlineAccess::refusedRedirectNeverLeaves()
 {
     QFETCH(QString, address);
     QFETCH(bool, post);
+    QFETCH(QStringList, served);
 
     OnlineAccess access;
     QSignalSpy finished(&access, &OnlineAccess::finished);
@@ -312,8 +368,88 @@ void TestOnlineAccess::refusedRedirectNeverLeaves()
     };
     QTRY_VERIFY(methods().contains("CONNECT"));
     QCOMPARE(methods(), QByteArrayList {"CONNECT"});
+    QStringList paths;
     for (const LoopbackRequest &seen : m_server.requests())
-        QCOMPARE(seen.path, QUrl(address).path());
+        paths << seen.path;
+    QCOMPARE(paths, served);
+}
+
+void TestOnlineAccess::refusedReplyClosesItsConnectionAtOnce_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("overCap");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("download over its cap")
+        << http("/endless-0") << true << QStringLiteral("Reply too large: over 1.00 MiB");
+    QTest::newRow("download past its deadline")
+        << http("/stalled") << false << QStringLiteral("No complete answer within 0.3 s");
+}
+
+// The server would go on sending for ever; after the refusal it gets rid of
+// no more than the socket buffers took, and the connection closes.
+void TestOnlineAccess::refusedReplyClosesItsConnectionAtOnce()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, overCap);
+    QFETCH(QString, reason);
+
+    OnlineLimits limits = OnlineLimits::forDownloads();
+    if (overCap)
+        limits.bodyCap = 1024 * 1024;
+    else
+        limits.deadlineMilliseconds = 300;
+    OnlineAccess access(limits, nullptr);
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(address))));
+    QVERIFY(finished.wait(20000));
+    const qint64 streamedAtRefusal = m_server.streamedBytes();
+    QCOMPARE(OnlineAccess::failure(reply.get()), reason);
+    QTRY_COMPARE(m_server.openConnections(), 0);
+    const qint64 streamedAfter = m_server.streamedBytes() - streamedAtRefusal;
+    QVERIFY2(streamedAfter < 16 * 1024 * 1024, qPrintable(QString::number(streamedAfter)));
+}
+
+void TestOnlineAccess::bodyWithoutReadyReadKeepsToTheCap_data()
+{
+    QTest::addColumn<bool>("endedFirst");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("reason");
+
+    const QString tooLarge = QStringLiteral("Reply too large: over 10 bytes");
+    QTest::newRow("ended before the limits, at the cap") << true << 10 << QString();
+    QTest::newRow("ended before the limits, over the cap") << true << 11 << tooLarge;
+    QTest::newRow("ended under the limits, at the cap") << false << 10 << QString();
+    QTest::newRow("ended under the limits, over the cap") << false << 11 << tooLarge;
+}
+
+void TestOnlineAccess::bodyWithoutReadyReadKeepsToTheCap()
+{
+    QFETCH(bool, endedFirst);
+    QFETCH(int, size);
+    QFETCH(QString, reason);
+
+    UnannouncedReply reply(QByteArray(size, 'u'));
+    if (endedFirst)
+        reply.end();
+    OnlineLimits limits;
+    limits.bodyCap = 10;
+    new ReplyLimits(&reply, limits);
+    if (!endedFirst)
+        reply.end();
+    QCOMPARE(OnlineAccess::body(&reply), reason.isEmpty() ? QByteArray(size, 'u') : QByteArray());
+    QCOMPARE(OnlineAccess::failure(&reply), reason);
+}
+
+// Part of the body had come when the service gave up on the reply.
+void TestOnlineAccess::abortedReplyHasNoBody()
+{
+    OnlineAccess access;
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(http("/trickle")))));
+    QSignalSpy arrived(reply.get(), &QNetworkReply::readyRead);
+    QVERIFY(arrived.wait(10000));
+    reply->abort();
+    QCOMPARE(OnlineAccess::body(reply.get()), QByteArray());
 }
 
 void TestOnlineAccess::userAgentUnlessTheServiceNamesOne()
