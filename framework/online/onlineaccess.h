@@ -34,7 +34,6 @@ public:
 
     // Hold from now on, for the replies running as well.
     void setLimits(const OnlineLimits &limits);
-    const OnlineLimits &limits() const { return m_limits; }
 
     QNetworkReply *get(const QNetworkRequest &request);
     QNetworkReply *post(const QNetworkRequest &request, const QByteArray &body);
