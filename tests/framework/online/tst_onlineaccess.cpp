@@ -78,7 +78,6 @@ ServiceSender manualUpdateCheck(const OnlineLimits &limits)
     };
 }
 
-// The body of a route that streams without end, as fast as the socket takes it.
 // A reply whose body is all there when it ends, with no readyRead before:
 // ended at once, or by end().
 class UnannouncedReply : public QNetworkReply
@@ -109,6 +108,7 @@ private:
     int m_read = 0;
 };
 
+// The body of a route that streams without end, as fast as the socket takes it.
 LoopbackResponse endlessBody(LoopbackResponse::Framing framing)
 {
     LoopbackResponse endless;
@@ -116,6 +116,12 @@ LoopbackResponse endlessBody(LoopbackResponse::Framing framing)
     endless.streamedSize = qint64(1) << 40;
     endless.streamFraming = framing;
     return endless;
+}
+
+// Where initTestCase serves endlessBody in that framing.
+QString endlessPath(LoopbackResponse::Framing framing)
+{
+    return QStringLiteral("/endless-%1").arg(framing);
 }
 
 } // namespace
@@ -154,13 +160,13 @@ private Q_SLOTS:
     void everyServiceUsesTheSharedAccess();
 
 private:
-    QString http(const char *path) const
+    QString http(const QString &path) const
     {
-        return m_server.url(LoopbackServer::Http, QLatin1String(path)).toString();
+        return m_server.url(LoopbackServer::Http, path).toString();
     }
-    QString https(const char *path) const
+    QString https(const QString &path) const
     {
-        return m_server.url(LoopbackServer::Https, QLatin1String(path)).toString();
+        return m_server.url(LoopbackServer::Https, path).toString();
     }
 
     LoopbackServer m_server;
@@ -232,7 +238,7 @@ void TestOnlineAccess::initTestCase()
     m_server.setRoute("/to-file", LoopbackResponse::redirect("file:///etc/hostname"));
     for (const auto framing : {LoopbackResponse::Unannounced, LoopbackResponse::ContentLength,
                                LoopbackResponse::Chunked})
-        m_server.setRoute(QStringLiteral("/endless-%1").arg(framing), endlessBody(framing));
+        m_server.setRoute(endlessPath(framing), endlessBody(framing));
     m_server.setRoute("/hop-0", {200, {}, "answer", 0, false});
     for (int hop = 1; hop <= OnlineAccess::maximumRedirects + 1; ++hop)
         m_server.setRoute(QStringLiteral("/hop-%1").arg(hop),
@@ -381,7 +387,8 @@ void TestOnlineAccess::refusedReplyClosesItsConnectionAtOnce_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("download over its cap")
-        << http("/endless-0") << true << QStringLiteral("Reply too large: over 1.00 MiB");
+        << http(endlessPath(LoopbackResponse::Unannounced)) << true
+        << QStringLiteral("Reply too large: over 1.00 MiB");
     QTest::newRow("download past its deadline")
         << http("/stalled") << false << QStringLiteral("No complete answer within 0.3 s");
 }
@@ -491,8 +498,8 @@ void TestOnlineAccess::capHoldsAgainstAFastServer()
     OnlineAccess access(limits, nullptr);
     QSignalSpy finished(&access, &OnlineAccess::finished);
     const qint64 streamedBefore = m_server.streamedBytes();
-    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(
-        m_server.url(LoopbackServer::Http, QStringLiteral("/endless-%1").arg(framing)))));
+    std::unique_ptr<QNetworkReply> reply(
+        access.get(QNetworkRequest(m_server.url(LoopbackServer::Http, endlessPath(framing)))));
     QVERIFY(finished.wait(20000));
     QCOMPARE(OnlineAccess::failure(reply.get()), QStringLiteral("Reply too large: over 1.00 MiB"));
 
@@ -554,7 +561,7 @@ void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
     smallCap.bodyCap = 1024 * 1024;
     OnlineLimits shortSilence;
     shortSilence.silenceMilliseconds = 200;
-    const QString endless = QStringLiteral("/endless-%1").arg(LoopbackResponse::Unannounced);
+    const QString endless = endlessPath(LoopbackResponse::Unannounced);
 
     QTest::newRow("update check past its deadline")
         << manualUpdateCheck(shortDeadline) << "/trickle"
