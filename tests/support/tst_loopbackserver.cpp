@@ -27,6 +27,11 @@ private Q_SLOTS:
     void trickledBodyArrivesWhole();
 
 private:
+    QNetworkReply *get(LoopbackServer::Listener listener, const QString &path)
+    {
+        return m_manager.get(QNetworkRequest(m_server.url(listener, path)));
+    }
+
     LoopbackServer m_server;
     QNetworkAccessManager m_manager;
 };
@@ -89,8 +94,7 @@ void TestLoopbackServer::recordsRequests()
 
 void TestLoopbackServer::unknownPathIsNotFound()
 {
-    QNetworkReply *reply = m_manager.get(
-        QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/missing"))));
+    QNetworkReply *reply = get(LoopbackServer::Http, QStringLiteral("/missing"));
     QTRY_VERIFY(reply->isFinished());
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
     QCOMPARE(reply->error(), QNetworkReply::ContentNotFoundError);
@@ -99,8 +103,7 @@ void TestLoopbackServer::unknownPathIsNotFound()
 
 void TestLoopbackServer::untrustedListenerFailsTheHandshake()
 {
-    QNetworkReply *reply = m_manager.get(
-        QNetworkRequest(m_server.url(LoopbackServer::UntrustedHttps, QStringLiteral("/feed"))));
+    QNetworkReply *reply = get(LoopbackServer::UntrustedHttps, QStringLiteral("/feed"));
     QTRY_VERIFY(reply->isFinished());
     QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
     QVERIFY(m_server.requests().isEmpty());
@@ -130,8 +133,7 @@ void TestLoopbackServer::lateAnswerArrivesAfterItsDelay()
 
     QElapsedTimer clock;
     clock.start();
-    QNetworkReply *reply = m_manager.get(
-        QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/late"))));
+    QNetworkReply *reply = get(LoopbackServer::Http, QStringLiteral("/late"));
     QTRY_COMPARE(m_server.requests().size(), 1);
     QVERIFY(!reply->isFinished());
     QTRY_VERIFY(reply->isFinished());
@@ -179,8 +181,7 @@ void TestLoopbackServer::streamedBodyArrivesInEachFraming()
     m_server.setRoute(QStringLiteral("/streamed"), streamed);
     const qint64 streamedBefore = m_server.streamedBytes();
 
-    QNetworkReply *reply = m_manager.get(
-        QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/streamed"))));
+    QNetworkReply *reply = get(LoopbackServer::Http, QStringLiteral("/streamed"));
     QTRY_VERIFY(reply->isFinished());
     QCOMPARE(reply->error(), QNetworkReply::NoError);
     QCOMPARE(reply->readAll(), QByteArray("0123456789012345678901234"));
@@ -198,8 +199,7 @@ void TestLoopbackServer::trickledBodyArrivesWhole()
     trickled.trickleMilliseconds = 10;
     m_server.setRoute(QStringLiteral("/trickle"), trickled);
 
-    QNetworkReply *reply = m_manager.get(
-        QNetworkRequest(m_server.url(LoopbackServer::Http, QStringLiteral("/trickle"))));
+    QNetworkReply *reply = get(LoopbackServer::Http, QStringLiteral("/trickle"));
     QTRY_VERIFY(reply->isFinished());
     QCOMPARE(reply->readAll(), QByteArray("drops"));
     QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toInt(), 5);
