@@ -26,5 +26,6 @@ void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
 
 void GenericLineEdit::updateValue(const QString &text)
 {
-    writeTypedValue(QVariant(text));
+    // A line edit has no steps of its own: its changes are all typed.
+    writeValue(QVariant(text), true);
 }

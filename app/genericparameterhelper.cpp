@@ -49,20 +49,13 @@ void GenericParameterHelper::writeValue(const QVariant &value, bool typed)
 
 void GenericParameterHelper::writeValue(const QString &key, const QVariant &value, bool typed)
 {
-    if (!typed)
-        writeValue(key, value);
-    else if (m_provider)
-        m_provider->setTypedValue(key, value, typedEdit());
+    if (m_provider)
+        m_provider->setTypedValue(key, value, typed ? typedEdit() : 0);
 }
 
 bool GenericParameterHelper::isTyped(const QLineEdit *edit)
 {
     return edit->isModified() || edit->isRedoAvailable();
-}
-
-void GenericParameterHelper::writeTypedValue(const QVariant &value)
-{
-    writeValue(value, true);
 }
 
 int GenericParameterHelper::typedEdit()

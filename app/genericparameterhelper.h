@@ -36,7 +36,8 @@ protected:
     // One undoable change of the bound store; nothing while unbound.
     void writeValue(const QVariant &value) const;
     void writeValue(const QString &key, const QVariant &value) const;
-    // A change of a field whose typing is told by isTyped.
+    // As above; a typed change merges with the changes typed before it since
+    // the field's editing last ended. isTyped tells a spin box's typing.
     void writeValue(const QVariant &value, bool typed);
     void writeValue(const QString &key, const QVariant &value, bool typed);
     // Whether the edit's text came from the user's typing: typed text leaves
@@ -44,9 +45,6 @@ protected:
     // redo. A step of the arrows or a shown value replaces the text, which
     // clears both, and is a step of its own.
     static bool isTyped(const QLineEdit *edit);
-    // A change typed into the field: it merges with the changes typed before
-    // it since the field's editing last ended.
-    void writeTypedValue(const QVariant &value);
     // The typed edit that the next typed change belongs to; never 0.
     int typedEdit();
     // The field's editing ended: the next typed change is an edit of its own.

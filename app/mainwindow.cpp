@@ -310,21 +310,21 @@ void MainWindow::publish()
         publishAs();
         return;
     }
-    const auto showFailure = [this](const QString &reason) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Publish failed"), reason,
-                        QMessageBox::Ok, this);
+    const auto showBox = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
         showAsPlainText(box);
         box.exec();
     };
+    const QString failed = QStringLiteral("Publish failed");
     QList<Warning> warnings;
     try {
         warnings = Publisher::publish(target, m_model.get());
     } catch (const Error &error) {
-        showFailure(error.toString());
+        showBox(QMessageBox::Critical, failed, error.toString());
         return;
     } catch (const std::bad_alloc &) {
         // A render or its text can outgrow the memory; the document stays.
-        showFailure(OutOfMemoryError().toString());
+        showBox(QMessageBox::Critical, failed, OutOfMemoryError().toString());
         return;
     }
     statusBar()->showMessage(QStringLiteral("Data written to \"%1\"").arg(target), 3000);
@@ -332,10 +332,8 @@ void MainWindow::publish()
         QStringList lines;
         for (const Warning &warning : qAsConst(warnings))
             lines.append(warning.toString());
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Published with warnings"),
-                        lines.join(QLatin1Char('\n')), QMessageBox::Ok, this);
-        showAsPlainText(box);
-        box.exec();
+        showBox(QMessageBox::Warning, QStringLiteral("Published with warnings"),
+                lines.join(QLatin1Char('\n')));
     }
 }
 

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void documentDestroyedWhileShownIsForgotten();
 
 private:
+    QListView *listView() const;
     const QAbstractItemModel *shownModel() const;
     static qint64 placeholderKey();
     QStringList shownNames() const;
@@ -86,9 +87,14 @@ void TestElementList::cleanup()
     m_fixture.dropDocument();
 }
 
+QListView *TestElementList::listView() const
+{
+    return m_list->findChild<QListView *>(QStringLiteral("elementList"));
+}
+
 const QAbstractItemModel *TestElementList::shownModel() const
 {
-    return m_list->findChild<QListView *>(QStringLiteral("elementList"))->model();
+    return listView()->model();
 }
 
 qint64 TestElementList::placeholderKey()
@@ -231,7 +237,7 @@ void TestElementList::eachSelectionAnnouncedOnce()
     QCOMPARE(selected.count(), 1);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    auto *view = m_list->findChild<QListView *>(QStringLiteral("elementList"));
+    QListView *view = listView();
 
     // A click on another row, then on the current one, then the keyboard.
     const auto clickRow = [view](int row) {
@@ -276,7 +282,7 @@ void TestElementList::cloneShortcutActsOnlyWithFocusInList()
     QTest::keyClick(elsewhere, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(m_document->rowCount(), 1);
 
-    auto *view = m_list->findChild<QListView *>(QStringLiteral("elementList"));
+    QListView *view = listView();
     view->setFocus();
     QTRY_VERIFY(view->hasFocus());
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
@@ -397,7 +403,7 @@ void TestElementList::droppedFilesAreTakenAsCopies()
     m_list->setModel(m_document);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QWidget *viewport = m_list->findChild<QListView *>(QStringLiteral("elementList"))->viewport();
+    QWidget *viewport = listView()->viewport();
 
     QMimeData data;
     data.setUrls(
@@ -436,8 +442,7 @@ void TestElementList::documentDestroyedWhileShownIsForgotten()
     data.setUrls(
         {QUrl::fromLocalFile(m_fixture.image(QStringLiteral("dropped.png"), QSize(4, 4)))});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(
-        m_list->findChild<QListView *>(QStringLiteral("elementList"))->viewport(), &enter);
+    QApplication::sendEvent(listView()->viewport(), &enter);
     QVERIFY(!enter.isAccepted());
 }
 

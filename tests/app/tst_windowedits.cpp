@@ -922,13 +922,8 @@ void TestWindowEdits::anEditEndedElsewhereIsNoLongerPending()
 // closing window ends finds no fixture to commit to.
 void TestWindowEdits::destroyingTheWindowDropsAnOpenCoordinate()
 {
-    QPointer<MainWindow> window = openWindow(m_project);
+    QPointer<MainWindow> window = openWindowWithTypedVertex();
     QVERIFY(window);
-    Driver driver(window);
-    driver.selectVertex(0);
-    settle();
-    Driver::replaceText(driver.child<QWidget>("vertexXLineEdit"), QStringLiteral("15"));
-    settle();
     delete window.data();
     QVERIFY(window.isNull());
 }
