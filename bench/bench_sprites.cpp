@@ -8,12 +8,8 @@
 #include "elementlistmodel.h"
 #include "mainwindow.h"
 #include "projectfilewriter.h"
-#include "windowbench.h"
-
-#if __has_include("thumbnailloader.h")
 #include "thumbnailloader.h"
-#define HAS_THUMBNAIL_LOADER 1
-#endif
+#include "windowbench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -201,7 +197,6 @@ void BM_BodiesOnOneSprite(benchmark::State &state)
         state.PauseTiming();
         if (!window.isReady() || window.document->rowCount() != count)
             state.SkipWithError("the project did not open");
-#ifdef HAS_THUMBNAIL_LOADER
         const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
         const auto waiting = [&window, placeholder] {
             const QAbstractItemModel *rows = window.bodyList->model();
@@ -213,7 +208,6 @@ void BM_BodiesOnOneSprite(benchmark::State &state)
         };
         while (waiting())
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-#endif
         thumbnailsMs = clock.elapsed();
         state.ResumeTiming();
     }
