@@ -6,7 +6,6 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
-#include "mainwindow.h"
 #include "projectfilewriter.h"
 #include "thumbnailloader.h"
 #include "windowbench.h"
@@ -18,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QMimeData>
-#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -75,29 +73,6 @@ QString writeProject(const QString &name, const std::function<void(ElementListMo
         return QString();
     return projects.emplace(name, path).first->second;
 }
-
-// A document window at 1400 x 900 with a project open.
-class ProjectWindow
-{
-public:
-    explicit ProjectWindow(const QString &project) : window(std::make_unique<MainWindow>())
-    {
-        window->resize(1400, 900);
-        window->show();
-        opened = !project.isEmpty() && window->openDocumentFile(project);
-        bodyList = window->findChild<QListView *>(QStringLiteral("elementList"));
-        if (bodyList)
-            document = qobject_cast<ElementListModel *>(
-                qobject_cast<QSortFilterProxyModel *>(bodyList->model())->sourceModel());
-    }
-
-    bool isReady() const { return opened && document; }
-
-    std::unique_ptr<MainWindow> window;
-    bool opened = false;
-    QListView *bodyList = nullptr;
-    ElementListModel *document = nullptr;
-};
 
 QString emptyProject()
 {
