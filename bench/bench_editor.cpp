@@ -309,18 +309,15 @@ const char residentOption[] = "--resident-growth-of=";
 
 // Opens the project in a new document window and gives the growth of the
 // resident set over it, in MiB; false when it did not open.
-bool openProject(const QString &project, std::unique_ptr<MainWindow> &window, double *grownMiB)
+bool openProject(const QString &project, std::unique_ptr<ProjectWindow> &window, double *grownMiB)
 {
     settle();
     const double before = residentMiB();
-    window = std::make_unique<MainWindow>();
-    window->resize(1400, 900);
-    window->show();
-    const bool opened = window->openDocumentFile(project);
+    window = std::make_unique<ProjectWindow>(project);
     settle();
     if (grownMiB)
         *grownMiB = residentMiB() - before;
-    return opened;
+    return window->opened;
 }
 
 // The growth over opening the project in a process of its own: in this one
@@ -343,7 +340,7 @@ double residentGrowthInOwnProcess(const QString &project)
 int printResidentGrowth(const QString &project)
 {
     shippedExporter();
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ProjectWindow> window;
     double grownMiB = 0;
     if (!openProject(project, window, &grownMiB))
         return 1;
@@ -359,7 +356,7 @@ void BM_OpenProject(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        std::unique_ptr<MainWindow> window;
+        std::unique_ptr<ProjectWindow> window;
         const bool opened = openProject(project, window, nullptr);
         state.PauseTiming();
         if (!opened)
@@ -377,33 +374,23 @@ void BM_OpenProject(benchmark::State &state)
     state.counters["KiB_per_body"] = grownMiB * 1024 / double(state.range(0));
 }
 
-// A document window at 1400 x 900 with a project of bodies whose polygons
-// have the given size, the first body shown and its scene fitted into the
-// view.
-class PolygonWindow
+// A document window with a project of bodies whose polygons have the given
+// size, the first body shown and its scene fitted into the view.
+class PolygonWindow : public ProjectWindow
 {
 public:
     // The project is written first: it loads the exporters the window needs.
-    PolygonWindow(int bodies, int vertices)
-        : project(projectOf(bodies, vertices)), window(std::make_unique<MainWindow>())
+    PolygonWindow(int bodies, int vertices) : ProjectWindow(projectOf(bodies, vertices))
     {
-        window->resize(1400, 900);
-        window->show();
-        opened = !project.isEmpty() && window->openDocumentFile(project);
         view = window->findChild<EditorGraphicsView *>();
-        bodyList = window->findChild<QListView *>(QStringLiteral("elementList"));
         if (view)
             view->fitInView();
         settle();
     }
 
-    bool isReady() const { return opened && view && bodyList; }
+    bool isReady() const { return ProjectWindow::isReady() && view; }
 
-    QString project;
-    std::unique_ptr<MainWindow> window;
-    bool opened = false;
     EditorGraphicsView *view = nullptr;
-    QListView *bodyList = nullptr;
 };
 
 // One step of a rubber band drawn from the view's corner, outside the

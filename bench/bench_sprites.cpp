@@ -6,14 +6,9 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
-#include "mainwindow.h"
 #include "projectfilewriter.h"
-#include "windowbench.h"
-
-#if __has_include("thumbnailloader.h")
 #include "thumbnailloader.h"
-#define HAS_THUMBNAIL_LOADER 1
-#endif
+#include "windowbench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QMimeData>
-#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -79,29 +73,6 @@ QString writeProject(const QString &name, const std::function<void(ElementListMo
         return QString();
     return projects.emplace(name, path).first->second;
 }
-
-// A document window at 1400 x 900 with a project open.
-class ProjectWindow
-{
-public:
-    explicit ProjectWindow(const QString &project) : window(std::make_unique<MainWindow>())
-    {
-        window->resize(1400, 900);
-        window->show();
-        opened = !project.isEmpty() && window->openDocumentFile(project);
-        bodyList = window->findChild<QListView *>(QStringLiteral("elementList"));
-        if (bodyList)
-            document = qobject_cast<ElementListModel *>(
-                qobject_cast<QSortFilterProxyModel *>(bodyList->model())->sourceModel());
-    }
-
-    bool isReady() const { return opened && document; }
-
-    std::unique_ptr<MainWindow> window;
-    bool opened = false;
-    QListView *bodyList = nullptr;
-    ElementListModel *document = nullptr;
-};
 
 QString emptyProject()
 {
@@ -201,7 +172,6 @@ void BM_BodiesOnOneSprite(benchmark::State &state)
         state.PauseTiming();
         if (!window.isReady() || window.document->rowCount() != count)
             state.SkipWithError("the project did not open");
-#ifdef HAS_THUMBNAIL_LOADER
         const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
         const auto waiting = [&window, placeholder] {
             const QAbstractItemModel *rows = window.bodyList->model();
@@ -213,7 +183,6 @@ void BM_BodiesOnOneSprite(benchmark::State &state)
         };
         while (waiting())
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-#endif
         thumbnailsMs = clock.elapsed();
         state.ResumeTiming();
     }

@@ -1,13 +1,17 @@
 #include "windowbench.h"
 
+#include "elementlistmodel.h"
 #include "exporterregistry.h"
+#include "mainwindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QListView>
 #include <QPainter>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -84,6 +88,19 @@ QString writeSprite(const QString &path, int side)
     image.save(path);
     return path;
 }
+
+ProjectWindow::ProjectWindow(const QString &project) : window(std::make_unique<MainWindow>())
+{
+    window->resize(1400, 900);
+    window->show();
+    opened = !project.isEmpty() && window->openDocumentFile(project);
+    bodyList = window->findChild<QListView *>(QStringLiteral("elementList"));
+    if (bodyList)
+        document = qobject_cast<ElementListModel *>(
+            qobject_cast<QSortFilterProxyModel *>(bodyList->model())->sourceModel());
+}
+
+ProjectWindow::~ProjectWindow() = default;
 
 int runWindowBenchmarks(int argc, char **argv, const QString &applicationName,
                         const std::function<int()> &child)

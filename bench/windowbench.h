@@ -3,14 +3,18 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class ElementListModel;
 class Exporter;
+class MainWindow;
+class QListView;
 class QTemporaryDir;
 
 // What the benchmarks of the document window share: an offscreen
-// application with a throw-away home, a work folder, the shipped exporter
-// and sprites to load. Built into each benchmark that uses it, so that
-// VELTRANE_SHARE_DIR is the benchmark's own.
+// application with a throw-away home, a work folder, the shipped exporter,
+// sprites to load and the window with a project open. Built into each
+// benchmark that uses it, so that VELTRANE_SHARE_DIR is the benchmark's own.
 
 // Runs the event loop until a pass delivers no event.
 void settle();
@@ -23,6 +27,22 @@ Exporter *shippedExporter();
 // An opaque disc in the middle of a transparent square; a file that exists
 // already is left as it is.
 QString writeSprite(const QString &path, int side);
+
+// A document window at 1400 x 900, shown, with a project open.
+class ProjectWindow
+{
+public:
+    explicit ProjectWindow(const QString &project);
+    ~ProjectWindow();
+
+    bool isReady() const { return opened && document; }
+
+    std::unique_ptr<MainWindow> window;
+    bool opened = false;
+    QListView *bodyList = nullptr;
+    ElementListModel *document = nullptr;
+};
+
 // Runs the benchmarks named on the command line in a QApplication on the
 // offscreen platform, its settings in a throw-away home. A child, when given,
 // runs instead, with neither benchmark options nor benchmarks.

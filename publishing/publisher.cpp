@@ -148,8 +148,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
                                std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output)
 {
     const Exporter *exporter = document->exporter();
-    const QString shownName
-        = replaceControlCharacters(exporter->templateFileName(), QLatin1Char('?'));
+    const QString shownName = printableName(exporter->templateFileName());
     const RenderDeadline deadline(
         s_renderBudget.time,
         tr("Exporter error: template %1 renders for longer than %2 s")
