@@ -5,6 +5,7 @@
 #include "glineedit.h"
 #include "imagedetails.h"
 #include "paneltestsupport.h"
+#include "templatedatabuilder.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -29,6 +30,9 @@ private Q_SLOTS:
     void typedPixelIsStoredExactlyAndUndoneAsOneStep_data();
     void typedPixelIsStoredExactlyAndUndoneAsOneStep();
     void typedRelativeMovesFromAnchorBeforeEdit();
+    void typedRelativeLandsOnTheShownPixel_data();
+    void typedRelativeLandsOnTheShownPixel();
+    void typedRelativeOnTheSamePixelShowsItsValue();
     void zeroSizeKeepsAnchor();
     void showingNeverChangesDocument();
     void anotherImageUpdatesSizeFields();
@@ -139,6 +143,80 @@ void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
     QTest::keyClick(edit, Qt::Key_Return);
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), QPointF(50, 50));
+}
+
+// Start (64, 64) on a 128-pixel square; "pixel" and "relative" are what the
+// typed axis shows afterwards, in the exporter's frame.
+void TestImageDetails::typedRelativeLandsOnTheShownPixel_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QPointF>("start");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QPointF>("stored");
+    QTest::addColumn<double>("pixel");
+    QTest::addColumn<double>("relative");
+
+    QTest::newRow("x 0.1 is pixel 13") << false << QPointF(64, 64.5) << "anchorRelX" << "0.1"
+                                       << QPointF(13, 64.5) << 13.0 << 0.102;
+    QTest::newRow("x 0.33 is pixel 42") << false << QPointF(64, 64.5) << "anchorRelX" << "0.33"
+                                        << QPointF(42, 64.5) << 42.0 << 0.328;
+    QTest::newRow("x 0.333 is pixel 43") << false << QPointF(64, 64.5) << "anchorRelX"
+                                         << "0.333" << QPointF(43, 64.5) << 43.0 << 0.336;
+    QTest::newRow("downward y 0.1 is pixel 13 from the top")
+        << true << QPointF(64.5, 64) << "anchorRelY" << "0.1" << QPointF(64.5, 115) << 13.0
+        << 0.102;
+}
+
+// Field, body and published data agree on the pixel; one step, undone and
+// redone whole.
+void TestImageDetails::typedRelativeLandsOnTheShownPixel()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QPointF, start);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QPointF, stored);
+    QFETCH(double, pixel);
+    QFETCH(double, relative);
+    const bool alongX = field.endsWith(QLatin1Char('X'));
+    Element *body = showBody(QSize(128, 128), start, yDown);
+    auto *edit = child<GDoubleSpinBox>(qPrintable(field));
+    auto *pixelEdit = child<GDoubleSpinBox>(alongX ? "anchorAbsX" : "anchorAbsY");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QCOMPARE(body->anchorPointAbs(), stored);
+    QCOMPARE(pixelEdit->value(), pixel);
+    QCOMPARE(edit->value(), relative);
+    const QVariantMap published = bodyTemplateData(body);
+    const QString coordinate = alongX ? QStringLiteral("x") : QStringLiteral("y");
+    QCOMPARE(published.value("anchorPointAbs").toMap().value(coordinate).toDouble(), pixel);
+    QCOMPARE(published.value("anchorPointRel").toMap().value(coordinate).toDouble(),
+             pixel / 128);
+
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    m_document->undoStack()->undo();
+    QCOMPARE(body->anchorPointAbs(), start);
+    m_document->undoStack()->redo();
+    QCOMPARE(body->anchorPointAbs(), stored);
+    QCOMPARE(pixelEdit->value(), pixel);
+    QCOMPARE(edit->value(), relative);
+}
+
+// Typed where the anchor already stands: no step, and the field shows the
+// pixel's own value again.
+void TestImageDetails::typedRelativeOnTheSamePixelShowsItsValue()
+{
+    Element *body = showBody(QSize(128, 128), QPointF(13, 0));
+    auto *edit = child<GDoubleSpinBox>("anchorRelX");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("0.1"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(body->anchorPointAbs(), QPointF(13, 0));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QCOMPARE(edit->value(), 0.102);
 }
 
 void TestImageDetails::zeroSizeKeepsAnchor()
