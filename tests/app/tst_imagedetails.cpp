@@ -157,15 +157,15 @@ void TestImageDetails::typedRelativeLandsOnTheShownPixel_data()
     QTest::addColumn<double>("pixel");
     QTest::addColumn<double>("relative");
 
-    QTest::newRow("x 0.1 is pixel 13") << false << QPointF(64, 64.5) << "anchorRelX" << "0.1"
-                                       << QPointF(13, 64.5) << 13.0 << 0.102;
-    QTest::newRow("x 0.33 is pixel 42") << false << QPointF(64, 64.5) << "anchorRelX" << "0.33"
-                                        << QPointF(42, 64.5) << 42.0 << 0.328;
+    QTest::newRow("x 0.1 is pixel 13") << false << QPointF(64, 64.5) << "anchorRelX"
+                                       << "0.1" << QPointF(13, 64.5) << 13.0 << 0.102;
+    QTest::newRow("x 0.33 is pixel 42") << false << QPointF(64, 64.5) << "anchorRelX"
+                                        << "0.33" << QPointF(42, 64.5) << 42.0 << 0.328;
     QTest::newRow("x 0.333 is pixel 43") << false << QPointF(64, 64.5) << "anchorRelX"
                                          << "0.333" << QPointF(43, 64.5) << 43.0 << 0.336;
     QTest::newRow("downward y 0.1 is pixel 13 from the top")
-        << true << QPointF(64.5, 64) << "anchorRelY" << "0.1" << QPointF(64.5, 115) << 13.0
-        << 0.102;
+        << true << QPointF(64.5, 64) << "anchorRelY"
+        << "0.1" << QPointF(64.5, 115) << 13.0 << 0.102;
 }
 
 // Field, body and published data agree on the pixel; one step, undone and
@@ -193,8 +193,7 @@ void TestImageDetails::typedRelativeLandsOnTheShownPixel()
     const QVariantMap published = bodyTemplateData(body);
     const QString coordinate = alongX ? QStringLiteral("x") : QStringLiteral("y");
     QCOMPARE(published.value("anchorPointAbs").toMap().value(coordinate).toDouble(), pixel);
-    QCOMPARE(published.value("anchorPointRel").toMap().value(coordinate).toDouble(),
-             pixel / 128);
+    QCOMPARE(published.value("anchorPointRel").toMap().value(coordinate).toDouble(), pixel / 128);
 
     QCOMPARE(m_document->undoStack()->count(), 1);
     m_document->undoStack()->undo();
