@@ -18,6 +18,18 @@
 
 using namespace PanelTestSupport;
 
+namespace {
+
+// Replaces the field's text as the user would and presses Return.
+void typeAndCommit(GDoubleSpinBox *edit, const QString &text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
+
 class TestImageDetails : public QObject
 {
     Q_OBJECT
@@ -110,9 +122,7 @@ void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
     const QPointF before(300.25, 100.5);
     Element *body = showBody(QSize(width, 480), before);
     auto *edit = child<GDoubleSpinBox>("anchorAbsX");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("1"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeAndCommit(edit, QStringLiteral("1"));
 
     QCOMPARE(body->anchorPointAbs(), QPointF(1, 100.5));
     QCOMPARE(m_document->undoStack()->count(), 1);
@@ -127,9 +137,7 @@ void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
 {
     Element *body = showBody(QSize(200, 100), QPointF(10, 20), true);
     auto *edit = child<GDoubleSpinBox>("anchorRelY");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("0.25"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeAndCommit(edit, QStringLiteral("0.25"));
     // Downward: 0.25 from the top edge is 75 from the bottom.
     QCOMPARE(body->anchorPointAbs(), QPointF(10, 75));
     QCOMPARE(m_document->undoStack()->count(), 1);
@@ -138,9 +146,7 @@ void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
 
     // A change made elsewhere starts the next edit from there.
     body->setAnchorPointAbs(QPointF(50, 50));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("0.5"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeAndCommit(edit, QStringLiteral("0.5"));
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), QPointF(50, 50));
 }
@@ -183,9 +189,7 @@ void TestImageDetails::typedRelativeLandsOnTheShownPixel()
     Element *body = showBody(QSize(128, 128), start, yDown);
     auto *edit = child<GDoubleSpinBox>(qPrintable(field));
     auto *pixelEdit = child<GDoubleSpinBox>(alongX ? "anchorAbsX" : "anchorAbsY");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeAndCommit(edit, typed);
 
     QCOMPARE(body->anchorPointAbs(), stored);
     QCOMPARE(pixelEdit->value(), pixel);
@@ -210,9 +214,7 @@ void TestImageDetails::typedRelativeOnTheSamePixelShowsItsValue()
 {
     Element *body = showBody(QSize(128, 128), QPointF(13, 0));
     auto *edit = child<GDoubleSpinBox>("anchorRelX");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("0.1"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeAndCommit(edit, QStringLiteral("0.1"));
     QCOMPARE(body->anchorPointAbs(), QPointF(13, 0));
     QCOMPARE(m_document->undoStack()->count(), 0);
     QCOMPARE(edit->value(), 0.102);
@@ -231,9 +233,7 @@ void TestImageDetails::zeroSizeKeepsAnchor()
     auto *relX = child<GDoubleSpinBox>("anchorRelX");
     QCOMPARE(relX->value(), 0.0);
     QCOMPARE(child<GDoubleSpinBox>("anchorAbsX")->value(), 12.0);
-    QTest::keyClick(relX, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(relX, QStringLiteral("0.5"));
-    QTest::keyClick(relX, Qt::Key_Return);
+    typeAndCommit(relX, QStringLiteral("0.5"));
     QCOMPARE(body->anchorPointAbs(), QPointF(12, 7));
     QCOMPARE(m_document->undoStack()->count(), 0);
 }
