@@ -112,25 +112,32 @@ Element *TestImageDetails::showBody(const QSize &size, const QPointF &anchor, bo
 void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep_data()
 {
     QTest::addColumn<int>("width");
-    QTest::newRow("640 wide") << 640;
-    QTest::newRow("3000 wide") << 3000;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("x");
+    QTest::newRow("640 wide") << 640 << "1" << 1.0;
+    QTest::newRow("3000 wide") << 3000 << "1" << 1.0;
+    // The field shows no decimals: a typed half goes to the nearest pixel.
+    QTest::newRow("a typed half") << 640 << "12.5" << 13.0;
 }
 
 void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
 {
     QFETCH(int, width);
+    QFETCH(QString, typed);
+    QFETCH(double, x);
     const QPointF before(300.25, 100.5);
     Element *body = showBody(QSize(width, 480), before);
     auto *edit = child<GDoubleSpinBox>("anchorAbsX");
-    typeAndCommit(edit, QStringLiteral("1"));
+    typeAndCommit(edit, typed);
 
-    QCOMPARE(body->anchorPointAbs(), QPointF(1, 100.5));
+    QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
+    QCOMPARE(edit->text(), QString::number(x));
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("move anchorpoint"));
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), before);
     m_document->undoStack()->redo();
-    QCOMPARE(body->anchorPointAbs(), QPointF(1, 100.5));
+    QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
 }
 
 void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
