@@ -344,13 +344,21 @@ void ImageDetails::applyLiveChange(QDoubleSpinBox *edit, int axis, double value,
         point.setX(value);
     else
         point.setY(value);
+    const ExporterFrame frame = m_element->exporterFrame();
+    QPointF anchor = frame.fromExporter(point);
+    if (relative) {
+        // A fraction of the side lands on the whole pixel that the Pixel
+        // field shows and a publish writes; the other coordinate stays.
+        const QPointF whole = frame.onWholeExporterPixel(anchor);
+        anchor = axis == 0 ? QPointF(whole.x(), anchor.y()) : QPointF(anchor.x(), whole.y());
+    }
     if (!m_anchorBeforeEdit) {
         m_anchorBeforeEdit = m_element->anchorPointAbs();
         // The project may be closed before the edit ends.
         m_element->model()->setLiveEditPending(true);
     }
     m_liveEdit = edit;
-    m_element->setExporterAnchorPointAbs(point);
+    m_element->setAnchorPointAbs(anchor);
     m_liveEdit = nullptr;
     m_anchorOfEdit = m_element->anchorPointAbs();
 }
@@ -387,6 +395,8 @@ void ImageDetails::commitAnchor()
     const QPointF to = m_element->anchorPointAbs();
     if (*from != to)
         m_element->moveAnchorPointAbs(*from, to);
+    // The edit that was typed in now shows the anchor as it landed.
+    updateAnchorPoint();
 }
 
 void ImageDetails::forgetAnchorEdit()

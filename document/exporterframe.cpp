@@ -1,5 +1,7 @@
 #include "exporterframe.h"
 
+#include <cmath>
+
 ExporterFrame::ExporterFrame(const QSize &imageSize, bool yAxisDown)
     : m_imageSize(imageSize), m_yAxisDown(yAxisDown)
 {
@@ -21,4 +23,10 @@ QPointF ExporterFrame::toRelative(const QPointF &absolute) const
 QPointF ExporterFrame::mirrored(const QPointF &point) const
 {
     return m_yAxisDown ? QPointF(point.x(), m_imageSize.height() - point.y()) : point;
+}
+
+QPointF ExporterFrame::onWholeExporterPixel(const QPointF &editorPoint) const
+{
+    const QPointF exporterPoint = toExporter(editorPoint);
+    return fromExporter(QPointF(std::round(exporterPoint.x()), std::round(exporterPoint.y())));
 }

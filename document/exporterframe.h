@@ -23,6 +23,11 @@ public:
         return fromExporter(toAbsolute(relative));
     }
 
+    // The editor point on the nearest whole pixel of the exporter's frame:
+    // where an anchor set by the user lands, as the Pixel fields show it and
+    // a publish writes it.
+    QPointF onWholeExporterPixel(const QPointF &editorPoint) const;
+
 private:
     QPointF mirrored(const QPointF &point) const;
 

@@ -5,8 +5,6 @@
 #include <QLine>
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 
 // Half the marker's side, in device pixels.
@@ -73,9 +71,7 @@ void AnchorPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     m_dragging = false;
     QGraphicsItem::mouseReleaseEvent(event);
-    const QPointF dragged = m_body->exporterAnchorPointAbs();
-    const QPointF anchor = m_body->exporterFrame().fromExporter(
-        QPointF(std::round(dragged.x()), std::round(dragged.y())));
+    const QPointF anchor = m_body->exporterFrame().onWholeExporterPixel(m_body->anchorPointAbs());
     if (anchor != m_pressAnchor)
         m_body->moveAnchorPointAbs(m_pressAnchor, anchor);
     else if (anchor != m_body->anchorPointAbs())

@@ -1,5 +1,6 @@
 #include "grecentfilewidget.h"
 
+#include "gaction.h"
 #include "grecentfileprovider.h"
 #include "plaintext.h"
 
@@ -33,12 +34,17 @@ GRecentFileWidget::GRecentFileWidget(QWidget *parent, const QColor &linkColor) :
 
     const QList<QAction *> actions = provider->actions();
     for (int i = 0; i < names.size(); ++i) {
-        QAction *action = actions.at(i);
+        const QString path = actions.at(i)->data().toString();
         // A file name is text, never markup: "<i>x</i>.vwb" shows as typed.
         auto *link = new QLabel(QStringLiteral("<a href='dummy' %1>%2</a>")
                                     .arg(colorAttribute, names.at(i).toHtmlEscaped()));
         link->setTextFormat(Qt::RichText);
-        link->setToolTip(plainToolTip(action->toolTip()));
+        link->setToolTip(plainToolTip(path));
+        // The provider's actions move on when another window adds a file,
+        // so the link keeps an action of its own for the path it shows.
+        auto *action = new GAction(link);
+        action->setData(path);
+        connect(action, &QAction::triggered, provider, &GRecentFileProvider::openRecentFile);
         connect(link, &QLabel::linkActivated, action, &QAction::trigger);
         inner->addWidget(link);
     }

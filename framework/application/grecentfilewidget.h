@@ -3,9 +3,10 @@
 #include <QColor>
 #include <QFrame>
 
-// The start page's list of recent files as links that trigger the provider's
-// actions. Built once from the entries of that moment; it does not follow
-// later changes. File names are shown as plain text inside the links.
+// The start page's list of recent files as links, each opening the file it
+// shows through the provider, as its menu entry does. Built once from the
+// entries of that moment; it does not follow later changes. File names are
+// shown as plain text inside the links.
 class GRecentFileWidget : public QFrame
 {
     Q_OBJECT

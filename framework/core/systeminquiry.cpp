@@ -40,7 +40,7 @@ QString SystemInquiry::formFactor() const
     return QStringLiteral("unknown");
 }
 
-QString SystemInquiry::packaging() const
+QString SystemInquiry::environment() const
 {
     return QString();
 }
@@ -50,7 +50,7 @@ QString SystemInquiry::displayServer() const
     return QString();
 }
 
-QString SystemInquiry::cpuArchitecture(bool *flag) const
+QString SystemInquiry::cpuType(bool *flag) const
 {
     if (flag)
         *flag = false;

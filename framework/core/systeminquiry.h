@@ -23,19 +23,21 @@ public:
     virtual QString osVersion() const = 0;
     virtual QString osMainVersion() const = 0;
     // MiB, rounded to whole GiB.
-    virtual unsigned int memorySize() const = 0;
+    virtual int systemMemory() const = 0;
     virtual QString cpuName() const;
     virtual QString formFactor() const;
-    virtual QString packaging() const;
+    // "flatpak" or "native" where known.
+    virtual QString environment() const;
     virtual QString displayServer() const;
     // The processor family of the running build ("intel", "arm" or Qt's
     // architecture name); the flag, when given, is set to false.
-    virtual QString cpuArchitecture(bool *flag = nullptr) const;
+    virtual QString cpuType(bool *flag = nullptr) const;
 
-    // The same answers under the names callers also use.
-    int systemMemory() const { return int(memorySize()); }
-    QString environment() const { return packaging(); }
-    QString cpuType(bool *flag = nullptr) const { return cpuArchitecture(flag); }
+    // The same answers under the names callers also use. They forward, so a
+    // derived class answers each fact once, under the names above.
+    unsigned int memorySize() const { return static_cast<unsigned int>(systemMemory()); }
+    QString packaging() const { return environment(); }
+    QString cpuArchitecture(bool *flag = nullptr) const { return cpuType(flag); }
 
     static QString cpuTypeForArchitecture(const QString &architecture);
 };

@@ -92,10 +92,10 @@ QString SystemInquiryLinux::osMainVersion() const
     return version.split(QLatin1Char('.')).first();
 }
 
-unsigned int SystemInquiryLinux::memorySize() const
+int SystemInquiryLinux::systemMemory() const
 {
     const qint64 bytes = qint64(sysconf(_SC_PHYS_PAGES)) * qint64(sysconf(_SC_PAGESIZE));
-    return static_cast<unsigned int>(roundedMemory(bytes / (1024 * 1024)));
+    return roundedMemory(bytes / (1024 * 1024));
 }
 
 QString SystemInquiryLinux::cpuName() const
@@ -126,7 +126,7 @@ QString SystemInquiryLinux::formFactor() const
     return QStringLiteral("desktop");
 }
 
-QString SystemInquiryLinux::packaging() const
+QString SystemInquiryLinux::environment() const
 {
     return flatpak ? QStringLiteral("flatpak") : QStringLiteral("native");
 }

@@ -20,10 +20,10 @@ public:
     QString osType() const override;
     QString osVersion() const override;
     QString osMainVersion() const override;
-    unsigned int memorySize() const override;
+    int systemMemory() const override;
     QString cpuName() const override;
     QString formFactor() const override;
-    QString packaging() const override;
+    QString environment() const override;
     QString displayServer() const override;
 
     // The standard output of the command line (split without a shell), empty

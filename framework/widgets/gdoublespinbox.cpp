@@ -3,8 +3,12 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 constexpr double rangeLimit = 99999999999999.0;
+// The default decimals, and the fewest fraction digits a typed number may
+// have whatever the box shows.
 constexpr int typedDecimals = 2;
 // Room for the arrow buttons and the frame beside the text.
 constexpr int textPadding = 35;
@@ -33,7 +37,8 @@ QValidator::State GDoubleSpinBox::validate(QString &input, int &) const
         return QValidator::Invalid;
     const QString digits = match.captured(1);
     const QString fraction = match.captured(2);
-    if (fraction.size() <= typedDecimals && (!digits.isEmpty() || !fraction.isEmpty()))
+    const int allowedDecimals = std::max(decimals(), typedDecimals);
+    if (fraction.size() <= allowedDecimals && (!digits.isEmpty() || !fraction.isEmpty()))
         return QValidator::Acceptable;
     return QValidator::Intermediate;
 }
@@ -42,7 +47,17 @@ void GDoubleSpinBox::fixup(QString &input) const
 {
     const QRegularExpressionMatch match = expression.match(input);
     if (match.hasMatch() && match.captured(2).size() > decimals())
-        input = QString::number(input.toDouble(), 'f', decimals());
+        input = shownNumber(input);
+}
+
+double GDoubleSpinBox::valueFromText(const QString &text) const
+{
+    return shownNumber(text).toDouble();
+}
+
+QString GDoubleSpinBox::shownNumber(const QString &text) const
+{
+    return QString::number(text.toDouble(), 'f', decimals());
 }
 
 QSize GDoubleSpinBox::sizeForText(const QString &text) const

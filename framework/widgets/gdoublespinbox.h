@@ -3,9 +3,10 @@
 #include <QDoubleSpinBox>
 #include <QRegularExpression>
 
-// The framework's floating-point spin box: C-locale numbers with at most two
-// typed decimals (more are rounded on leaving the field), a very wide range,
-// no reaction to the mouse wheel and a width that fits its numbers.
+// The framework's floating-point spin box: C-locale numbers with as many
+// typed decimals as the box shows, but at least two (more are rounded on
+// leaving the field), a very wide range, no reaction to the mouse wheel and a
+// width that fits its numbers.
 class GDoubleSpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -15,6 +16,10 @@ public:
 
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
+    // The number a text the pattern check accepts reads as, rounded to the
+    // decimals shown: also for more digits than a box of fewer than two
+    // decimals shows, which the base class would read as its minimum.
+    double valueFromText(const QString &text) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     QSize sizeForText(const QString &text) const;
@@ -23,6 +28,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The text's number written with the box's decimals, rounded to the nearest.
+    QString shownNumber(const QString &text) const;
+
     QRegularExpression expression;
 };
 

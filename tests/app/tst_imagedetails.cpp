@@ -5,6 +5,7 @@
 #include "glineedit.h"
 #include "imagedetails.h"
 #include "paneltestsupport.h"
+#include "templatedatabuilder.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -16,6 +17,18 @@
 #include <QWheelEvent>
 
 using namespace PanelTestSupport;
+
+namespace {
+
+// Replaces the field's text as the user would and presses Return.
+void typeAndCommit(GDoubleSpinBox *edit, const QString &text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
 
 class TestImageDetails : public QObject
 {
@@ -29,6 +42,9 @@ private Q_SLOTS:
     void typedPixelIsStoredExactlyAndUndoneAsOneStep_data();
     void typedPixelIsStoredExactlyAndUndoneAsOneStep();
     void typedRelativeMovesFromAnchorBeforeEdit();
+    void typedRelativeLandsOnTheShownPixel_data();
+    void typedRelativeLandsOnTheShownPixel();
+    void typedRelativeOnTheSamePixelShowsItsValue();
     void zeroSizeKeepsAnchor();
     void showingNeverChangesDocument();
     void anotherImageUpdatesSizeFields();
@@ -96,36 +112,39 @@ Element *TestImageDetails::showBody(const QSize &size, const QPointF &anchor, bo
 void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep_data()
 {
     QTest::addColumn<int>("width");
-    QTest::newRow("640 wide") << 640;
-    QTest::newRow("3000 wide") << 3000;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("x");
+    QTest::newRow("640 wide") << 640 << "1" << 1.0;
+    QTest::newRow("3000 wide") << 3000 << "1" << 1.0;
+    // The field shows no decimals: a typed half goes to the nearest pixel.
+    QTest::newRow("a typed half") << 640 << "12.5" << 13.0;
 }
 
 void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
 {
     QFETCH(int, width);
+    QFETCH(QString, typed);
+    QFETCH(double, x);
     const QPointF before(300.25, 100.5);
     Element *body = showBody(QSize(width, 480), before);
     auto *edit = child<GDoubleSpinBox>("anchorAbsX");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("1"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeAndCommit(edit, typed);
 
-    QCOMPARE(body->anchorPointAbs(), QPointF(1, 100.5));
+    QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
+    QCOMPARE(edit->text(), QString::number(x));
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("move anchorpoint"));
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), before);
     m_document->undoStack()->redo();
-    QCOMPARE(body->anchorPointAbs(), QPointF(1, 100.5));
+    QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
 }
 
 void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
 {
     Element *body = showBody(QSize(200, 100), QPointF(10, 20), true);
     auto *edit = child<GDoubleSpinBox>("anchorRelY");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("0.25"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeAndCommit(edit, QStringLiteral("0.25"));
     // Downward: 0.25 from the top edge is 75 from the bottom.
     QCOMPARE(body->anchorPointAbs(), QPointF(10, 75));
     QCOMPARE(m_document->undoStack()->count(), 1);
@@ -134,11 +153,78 @@ void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
 
     // A change made elsewhere starts the next edit from there.
     body->setAnchorPointAbs(QPointF(50, 50));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("0.5"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeAndCommit(edit, QStringLiteral("0.5"));
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), QPointF(50, 50));
+}
+
+// Start (64, 64) on a 128-pixel square; "pixel" and "relative" are what the
+// typed axis shows afterwards, in the exporter's frame.
+void TestImageDetails::typedRelativeLandsOnTheShownPixel_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QPointF>("start");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QPointF>("stored");
+    QTest::addColumn<double>("pixel");
+    QTest::addColumn<double>("relative");
+
+    QTest::newRow("x 0.1 is pixel 13") << false << QPointF(64, 64.5) << "anchorRelX"
+                                       << "0.1" << QPointF(13, 64.5) << 13.0 << 0.102;
+    QTest::newRow("x 0.33 is pixel 42") << false << QPointF(64, 64.5) << "anchorRelX"
+                                        << "0.33" << QPointF(42, 64.5) << 42.0 << 0.328;
+    QTest::newRow("x 0.333 is pixel 43") << false << QPointF(64, 64.5) << "anchorRelX"
+                                         << "0.333" << QPointF(43, 64.5) << 43.0 << 0.336;
+    QTest::newRow("downward y 0.1 is pixel 13 from the top")
+        << true << QPointF(64.5, 64) << "anchorRelY"
+        << "0.1" << QPointF(64.5, 115) << 13.0 << 0.102;
+}
+
+// Field, body and published data agree on the pixel; one step, undone and
+// redone whole.
+void TestImageDetails::typedRelativeLandsOnTheShownPixel()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QPointF, start);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QPointF, stored);
+    QFETCH(double, pixel);
+    QFETCH(double, relative);
+    const bool alongX = field.endsWith(QLatin1Char('X'));
+    Element *body = showBody(QSize(128, 128), start, yDown);
+    auto *edit = child<GDoubleSpinBox>(qPrintable(field));
+    auto *pixelEdit = child<GDoubleSpinBox>(alongX ? "anchorAbsX" : "anchorAbsY");
+    typeAndCommit(edit, typed);
+
+    QCOMPARE(body->anchorPointAbs(), stored);
+    QCOMPARE(pixelEdit->value(), pixel);
+    QCOMPARE(edit->value(), relative);
+    const QVariantMap published = bodyTemplateData(body);
+    const QString coordinate = alongX ? QStringLiteral("x") : QStringLiteral("y");
+    QCOMPARE(published.value("anchorPointAbs").toMap().value(coordinate).toDouble(), pixel);
+    QCOMPARE(published.value("anchorPointRel").toMap().value(coordinate).toDouble(), pixel / 128);
+
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    m_document->undoStack()->undo();
+    QCOMPARE(body->anchorPointAbs(), start);
+    m_document->undoStack()->redo();
+    QCOMPARE(body->anchorPointAbs(), stored);
+    QCOMPARE(pixelEdit->value(), pixel);
+    QCOMPARE(edit->value(), relative);
+}
+
+// Typed where the anchor already stands: no step, and the field shows the
+// pixel's own value again.
+void TestImageDetails::typedRelativeOnTheSamePixelShowsItsValue()
+{
+    Element *body = showBody(QSize(128, 128), QPointF(13, 0));
+    auto *edit = child<GDoubleSpinBox>("anchorRelX");
+    typeAndCommit(edit, QStringLiteral("0.1"));
+    QCOMPARE(body->anchorPointAbs(), QPointF(13, 0));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QCOMPARE(edit->value(), 0.102);
 }
 
 void TestImageDetails::zeroSizeKeepsAnchor()
@@ -154,9 +240,7 @@ void TestImageDetails::zeroSizeKeepsAnchor()
     auto *relX = child<GDoubleSpinBox>("anchorRelX");
     QCOMPARE(relX->value(), 0.0);
     QCOMPARE(child<GDoubleSpinBox>("anchorAbsX")->value(), 12.0);
-    QTest::keyClick(relX, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(relX, QStringLiteral("0.5"));
-    QTest::keyClick(relX, Qt::Key_Return);
+    typeAndCommit(relX, QStringLiteral("0.5"));
     QCOMPARE(body->anchorPointAbs(), QPointF(12, 7));
     QCOMPARE(m_document->undoStack()->count(), 0);
 }

@@ -10,6 +10,8 @@ class TestExporterFrame : public QObject
 private Q_SLOTS:
     void convertsBetweenFrames_data();
     void convertsBetweenFrames();
+    void wholeExporterPixel_data();
+    void wholeExporterPixel();
 };
 
 void TestExporterFrame::convertsBetweenFrames_data()
@@ -42,6 +44,30 @@ void TestExporterFrame::convertsBetweenFrames()
     // Mirroring twice is no mirroring: the exporter's relative point lands
     // where the editor's absolute point is mirrored to.
     QCOMPARE(frame.fromExporterRelative(relative), exporter);
+}
+
+// Halves are where the frames part: the pixel is whole where it is
+// published, halves going away from zero there.
+void TestExporterFrame::wholeExporterPixel_data()
+{
+    QTest::addColumn<bool>("yAxisDown");
+    QTest::addColumn<QPointF>("editor");
+    QTest::addColumn<QPointF>("whole");
+
+    QTest::newRow("y up, fractions") << false << QPointF(12.8, 3.2) << QPointF(13, 3);
+    QTest::newRow("y up, halves") << false << QPointF(-2.5, 12.5) << QPointF(-3, 13);
+    QTest::newRow("y down, fractions") << true << QPointF(12.8, 3.2) << QPointF(13, 3);
+    QTest::newRow("y down, half from the top") << true << QPointF(2.5, 12.5) << QPointF(3, 12);
+    QTest::newRow("y down, whole stays") << true << QPointF(7, 39) << QPointF(7, 39);
+}
+
+void TestExporterFrame::wholeExporterPixel()
+{
+    QFETCH(bool, yAxisDown);
+    QFETCH(QPointF, editor);
+    QFETCH(QPointF, whole);
+
+    QCOMPARE(ExporterFrame(QSize(100, 40), yAxisDown).onWholeExporterPixel(editor), whole);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestExporterFrame)

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void suffixFilterAndClear();
     void menuShowsFileNamesLiterally();
     void startPageShowsFileNamesLiterally();
+    void startPageLinkOpensThePathItShows();
     void startPageLinkColour_data();
     void startPageLinkColour();
 
@@ -273,6 +275,32 @@ void TestGRecentFiles::startPageShowsFileNamesLiterally()
     // The tool tip, the full path, is text too.
     const QList<QLabel *> labels = page.findChildren<QLabel *>();
     QCOMPARE(plainText(labels.at(2)->toolTip()), m_dir->filePath(markup));
+}
+
+// Another window's Save As moves every entry of the provider down while the
+// page keeps what it showed; a click still opens the file under the cursor.
+void TestGRecentFiles::startPageLinkOpensThePathItShows()
+{
+    const QStringList shown {touch(QStringLiteral("c.vwb")), touch(QStringLiteral("b.vwb")),
+                             touch(QStringLiteral("a.vwb"))};
+    for (auto path = shown.crbegin(); path != shown.crend(); ++path)
+        provider()->addFile(*path);
+    GRecentFileWidget page(nullptr, QColor());
+    provider()->addFile(touch(QStringLiteral("saved elsewhere.vwb")));
+
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QList<QLabel *> links = page.findChildren<QLabel *>();
+    links.removeFirst();
+    QCOMPARE(links.size(), shown.size());
+    QSignalSpy loaded(provider(), &GRecentFileProvider::loadFile);
+    for (int i = 0; i < links.size(); ++i) {
+        QLabel *link = links.at(i);
+        QCOMPARE(plainText(link->text()), QFileInfo(shown.at(i)).fileName());
+        QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(4, link->height() / 2));
+        QCOMPARE(loaded.count(), i + 1);
+        QCOMPARE(loaded.at(i).at(0).toString(), shown.at(i));
+    }
 }
 
 void TestGRecentFiles::startPageLinkColour_data()

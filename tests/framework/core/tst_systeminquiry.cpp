@@ -49,15 +49,15 @@ public:
     QString osType() const override { return QStringLiteral("Test"); }
     QString osVersion() const override { return QStringLiteral("1.%1"); }
     QString osMainVersion() const override { return QStringLiteral("1"); }
-    unsigned int memorySize() const override { return 1024; }
+    int systemMemory() const override { return 1024; }
 };
 
 // Answers of its own where the base class has one.
 class PackagedInquiry : public FixedInquiry
 {
 public:
-    QString packaging() const override { return QStringLiteral("flatpak"); }
-    QString cpuArchitecture(bool *flag = nullptr) const override
+    QString environment() const override { return QStringLiteral("flatpak"); }
+    QString cpuType(bool *flag = nullptr) const override
     {
         if (flag)
             *flag = true;
@@ -425,16 +425,29 @@ void TestSystemInquiry::instanceCanBeReplaced()
     SystemInquiry::setInstance(nullptr);
 }
 
+// A derived class answers under one set of names; callers reach the same
+// answers under either.
 void TestSystemInquiry::otherNamesGiveTheSameAnswers()
 {
     const PackagedInquiry packaged;
     const SystemInquiry &inquiry = packaged;
     QCOMPARE(inquiry.systemMemory(), 1024);
+    QCOMPARE(inquiry.memorySize(), 1024u);
     QCOMPARE(inquiry.environment(), QStringLiteral("flatpak"));
-    QCOMPARE(inquiry.cpuType(), QStringLiteral("arm"));
-    bool flag = false;
-    QCOMPARE(inquiry.cpuType(&flag), QStringLiteral("arm"));
-    QVERIFY(flag);
+    QCOMPARE(inquiry.packaging(), QStringLiteral("flatpak"));
+    for (const bool viaArchitecture : {false, true}) {
+        bool flag = false;
+        const QString type
+            = viaArchitecture ? inquiry.cpuArchitecture(&flag) : inquiry.cpuType(&flag);
+        QCOMPARE(type, QStringLiteral("arm"));
+        QVERIFY(flag);
+    }
+
+    const auto path = fakeLsbRelease(QString(), QString());
+    const SystemInquiryLinux linux(root());
+    QCOMPARE(linux.memorySize(), static_cast<unsigned int>(linux.systemMemory()));
+    QCOMPARE(linux.packaging(), linux.environment());
+    QCOMPARE(linux.cpuArchitecture(), linux.cpuType());
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestSystemInquiry)

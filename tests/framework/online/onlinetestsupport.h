@@ -43,12 +43,12 @@ public:
     QString osType() const override { return QStringLiteral("Linux"); }
     QString osVersion() const override { return QStringLiteral("12.4"); }
     QString osMainVersion() const override { return QStringLiteral("12"); }
-    unsigned int memorySize() const override { return 16384; }
+    int systemMemory() const override { return 16384; }
     QString cpuName() const override { return QStringLiteral("Test CPU 3000"); }
     QString formFactor() const override { return QStringLiteral("laptop"); }
-    QString packaging() const override { return QStringLiteral("native"); }
+    QString environment() const override { return QStringLiteral("native"); }
     QString displayServer() const override { return QStringLiteral("wayland"); }
-    QString cpuArchitecture(bool *flag) const override
+    QString cpuType(bool *flag) const override
     {
         if (flag)
             *flag = false;

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void validateAndFixup_data();
     void validateAndFixup();
     void typedThirdDecimalRoundsOnLeaving();
+    void typedFractionDigitsFollowDecimals_data();
+    void typedFractionDigitsFollowDecimals();
     void pointUnderGermanSystemLocale();
     void settingValueWidensOnlyOnChange();
     void pointEditReportsWholePoint_data();
@@ -64,6 +66,49 @@ void TestGDoubleSpinBox::typedThirdDecimalRoundsOnLeaving()
     QTest::keyClick(&box, Qt::Key_Return);
     QCOMPARE(box.value(), 12.35);
     QCOMPARE(field->text(), QStringLiteral("12.35"));
+}
+
+void TestGDoubleSpinBox::typedFractionDigitsFollowDecimals_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<double>("value");
+
+    const int acceptable = QValidator::Acceptable;
+    const int intermediate = QValidator::Intermediate;
+    QTest::newRow("0 shown, 2 typed") << 0 << "1.26" << acceptable << 1.0;
+    QTest::newRow("0 shown, 3 typed") << 0 << "1.256" << intermediate << 1.0;
+    QTest::newRow("1 shown, 2 typed") << 1 << "0.26" << acceptable << 0.3;
+    QTest::newRow("1 shown, 3 typed") << 1 << "0.261" << intermediate << 0.3;
+    QTest::newRow("2 shown, 2 typed") << 2 << "12.34" << acceptable << 12.34;
+    QTest::newRow("2 shown, 3 typed") << 2 << "12.346" << intermediate << 12.35;
+    QTest::newRow("3 shown, 3 typed") << 3 << "0.333" << acceptable << 0.333;
+    QTest::newRow("3 shown, 4 typed") << 3 << "0.3334" << intermediate << 0.333;
+    QTest::newRow("4 shown, 4 typed") << 4 << "-1.2345" << acceptable << -1.2345;
+    QTest::newRow("4 shown, 5 typed") << 4 << "1.23456" << intermediate << 1.2346;
+}
+
+// Every digit the box shows can be typed; more are rounded on Return.
+void TestGDoubleSpinBox::typedFractionDigitsFollowDecimals()
+{
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QFETCH(int, state);
+    QFETCH(double, value);
+    GDoubleSpinBox box(nullptr);
+    box.setDecimals(decimals);
+    QString input = text;
+    int pos = 0;
+    QCOMPARE(int(box.validate(input, pos)), state);
+
+    QLineEdit *field = box.findChild<QLineEdit *>();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QCOMPARE(field->text(), text);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.value(), value);
+    QCOMPARE(field->text(), QString::number(value, 'f', decimals));
 }
 
 void TestGDoubleSpinBox::pointUnderGermanSystemLocale()
