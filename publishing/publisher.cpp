@@ -261,8 +261,6 @@ QMap<QString, int> Publisher::writePieces(const QString &folder, const QList<Pie
     if (deadline)
         deadline->check();
     files.commit();
-    for (auto it = timesNamed.begin(); it != timesNamed.end();)
-        it = it.value() > 1 ? std::next(it) : timesNamed.erase(it);
     return timesNamed;
 }
 

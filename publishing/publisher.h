@@ -42,12 +42,16 @@ public:
         // Templates loaded by includes and extends, each read and parsed
         // afresh; a fan-out of includes may write nothing at all.
         int templateLoads = 100000;
-        // The whole render, from loading the template on; checked whenever
-        // text is written or held back, or a template loaded.
+        // The whole render, from loading the template on, and the writing of
+        // a multi-file exporter's files; checked whenever text is written or
+        // held back, a template loaded, or a file written.
         std::chrono::milliseconds time = std::chrono::minutes(5);
-        // Files one multi-file publish writes, each synced to disk on its own.
+        // Pieces a multi-file exporter's text may be split into, counted
+        // before the first is written.
         int files = maximumFiles;
     };
+    // Each file is synced to disk on its own, which takes some milliseconds:
+    // this many stay well within the time.
     static constexpr int maximumFiles = 20000;
 
     // Throws Error when the document has no exporter or the target is empty,
@@ -94,7 +98,7 @@ private:
     // The pieces of a split output; none for white space only.
     static QList<Piece> piecesOf(const QString &folder, const QString &text);
     static QList<Piece> splitIntoPieces(const QString &text);
-    // Returns how often each file that more than one piece names is named.
+    // Returns how many pieces name each file.
     static QMap<QString, int> writePieces(const QString &folder, const QList<Piece> &pieces,
                                           const RenderDeadline *deadline);
     static void checkPieceName(const QString &folder, const QString &name);

@@ -10,11 +10,13 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 QList<Warning> RepeatedFileCheck::warnings(const ElementListModel *document,
                                            const QMap<QString, int> &timesNamed)
 {
     QList<Warning> found;
-    if (timesNamed.isEmpty())
+    if (std::none_of(timesNamed.cbegin(), timesNamed.cend(), [](int times) { return times > 1; }))
         return found;
     const QString extension = document->exporter()->dottedFileExtension();
     QHash<QString, QStringList> bodiesOfFile;
@@ -28,6 +30,8 @@ QList<Warning> RepeatedFileCheck::warnings(const ElementListModel *document,
     }
     // The names of split files hold no control characters.
     for (auto it = timesNamed.begin(); it != timesNamed.end(); ++it) {
+        if (it.value() < 2)
+            continue;
         const QString times = QString::number(it.value());
         const QStringList bodies = bodiesOfFile.value(it.key());
         found.append(Warning(

@@ -16,7 +16,8 @@ class RepeatedFileCheck
     Q_DECLARE_TR_FUNCTIONS(RepeatedFileCheck)
 
 public:
-    // One warning per file, in the order of the names, with the bodies
+    // Takes how many pieces named each file. One warning per file named
+    // more than once, in the order of the names, with the bodies
     // behind it: those whose file-name part ("fileName" in the template
     // data) with the exporter's extension names the file.
     static QList<Warning> warnings(const ElementListModel *document,
