@@ -7,9 +7,10 @@
 
 class ElementListModel;
 
-// Finds the polygon fixtures whose outline encloses no area
-// (GPolygonF::hasArea). They publish without convex pieces, which leaves a
-// game nothing to collide with; a stored project can still hold one.
+// Finds the fixtures whose outline encloses no area: polygons without
+// area (GPolygonF::hasArea), which publish without convex pieces, and
+// circles of a radius of 0 or less, which publish as they are. Either leaves
+// a game nothing to collide with; a stored project can still hold one.
 class OutlineAreaCheck
 {
     Q_DECLARE_TR_FUNCTIONS(OutlineAreaCheck)

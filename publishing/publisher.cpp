@@ -9,6 +9,9 @@
 #include "limitedtextoutput.h"
 #include "outlineareacheck.h"
 #include "renderdeadline.h"
+#include "repeatedfilecheck.h"
+#include "savefile.h"
+#include "savefilegroup.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -82,17 +85,29 @@ QList<Warning> Publisher::publish(const QString &target, const ElementListModel 
                                   std::unique_ptr<PolygonDataBatch> polygons)
 {
     checkPublishable(target, document);
-    write(target, document, std::move(polygons));
-    return OutlineAreaCheck::warnings(document);
+    const QList<Warning> fileWarnings = write(target, document, std::move(polygons));
+    return OutlineAreaCheck::warnings(document) + fileWarnings;
 }
 
-void Publisher::write(const QString &target, const ElementListModel *document,
-                      std::unique_ptr<PolygonDataBatch> polygons)
+QList<Warning> Publisher::write(const QString &target, const ElementListModel *document,
+                                std::unique_ptr<PolygonDataBatch> polygons)
 {
+    const QString shownName = printableName(document->exporter()->templateFileName());
+    // Rendering and writing the files share it.
+    const RenderDeadline deadline(
+        s_renderBudget.time,
+        tr("Exporter error: template %1 renders for longer than %2 s")
+            .arg(shownName)
+            .arg(std::chrono::duration<double>(s_renderBudget.time).count()));
     if (document->exporter()->multiFileMode()) {
         checkFolderTakesFiles(target, target);
-        writeSplitOutput(target, renderedText(target, document, std::move(polygons)));
-        return;
+        const QList<Piece> pieces
+            = piecesOf(target, renderedText(target, document, std::move(polygons), deadline));
+        if (pieces.size() > s_renderBudget.files)
+            throw Error(tr("Exporter error: template %1 writes more than %2 files")
+                            .arg(shownName, QString::number(s_renderBudget.files)),
+                        QString(), -1);
+        return RepeatedFileCheck::warnings(document, writePieces(target, pieces, &deadline));
     }
     checkFolderTakesFiles(target, QFileInfo(target).absolutePath());
     // The text goes to the file while it is rendered. Where the folder is
@@ -103,11 +118,13 @@ void Publisher::write(const QString &target, const ElementListModel *document,
         // A file that cannot be opened fails here, before anything is rendered.
         if (!output.isOpen())
             output.commit();
-        renderTemplate(target, document, std::move(polygons), output.stream());
+        renderTemplate(target, document, std::move(polygons), output.stream(), deadline);
         output.commit();
-        return;
+        return {};
     }
-    FileTools::saveFile(target, renderedText(target, document, std::move(polygons)).toUtf8());
+    FileTools::saveFile(target,
+                        renderedText(target, document, std::move(polygons), deadline).toUtf8());
+    return {};
 }
 
 // The folder, or the nearest of its ancestors that exists where it is still
@@ -134,26 +151,23 @@ void Publisher::checkPublishable(const QString &target, const ElementListModel *
 }
 
 QString Publisher::renderedText(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons)
+                                std::unique_ptr<PolygonDataBatch> polygons,
+                                const RenderDeadline &deadline)
 {
     QString text;
     QTextStream stream(&text);
-    renderTemplate(target, document, std::move(polygons), &stream);
+    renderTemplate(target, document, std::move(polygons), &stream, deadline);
     return text;
 }
 
 // The convex pieces are computed on the pool while the engine loads its
 // plug-ins and parses the template.
 void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
-                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output)
+                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output,
+                               const RenderDeadline &deadline)
 {
     const Exporter *exporter = document->exporter();
     const QString shownName = printableName(exporter->templateFileName());
-    const RenderDeadline deadline(
-        s_renderBudget.time,
-        tr("Exporter error: template %1 renders for longer than %2 s")
-            .arg(shownName)
-            .arg(std::chrono::duration<double>(s_renderBudget.time).count()));
     Grantlee::Engine engine;
     auto loader = QSharedPointer<GuardedTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});
@@ -203,19 +217,51 @@ void Publisher::setRenderBudget(const RenderBudget &budget)
     s_renderBudget = budget;
 }
 
-void Publisher::writeSplitOutput(const QString &folder, const QString &text)
+void Publisher::writeSplitOutput(const QString &folder, const QString &text,
+                                 const RenderDeadline *deadline)
+{
+    writePieces(folder, piecesOf(folder, text), deadline);
+}
+
+QList<Publisher::Piece> Publisher::piecesOf(const QString &folder, const QString &text)
 {
     // A document without bodies renders no marker, and there is nothing to
     // write; text without a marker is an exporter's mistake.
     if (text.trimmed().isEmpty())
-        return;
+        return {};
     const QList<Piece> pieces = splitIntoPieces(text);
     if (pieces.isEmpty())
         fail(folder, tr("the exporter's output holds no \"--- name ---\" line"));
-    for (const Piece &piece : pieces)
-        checkPieceName(folder, piece.name);
-    for (const Piece &piece : pieces)
-        writePiece(folder, piece);
+    return pieces;
+}
+
+// Every file goes to its temporary file before the first is renamed, so a
+// failure on the way, or the deadline, leaves the old files whole.
+QMap<QString, int> Publisher::writePieces(const QString &folder, const QList<Piece> &pieces,
+                                          const RenderDeadline *deadline)
+{
+    QHash<QString, int> lastPieceOfFile;
+    QMap<QString, int> timesNamed;
+    for (int i = 0; i < pieces.size(); ++i) {
+        checkPieceName(folder, pieces.at(i).name);
+        const QString file = QDir::cleanPath(pieces.at(i).name);
+        lastPieceOfFile.insert(file, i);
+        ++timesNamed[file];
+    }
+    checkNoFileIsAFolder(folder,
+                         QSet<QString>(lastPieceOfFile.keyBegin(), lastPieceOfFile.keyEnd()));
+    SaveFileGroup files;
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (lastPieceOfFile.value(QDir::cleanPath(pieces.at(i).name)) != i)
+            continue;
+        if (deadline)
+            deadline->check();
+        writePiece(folder, pieces.at(i), files);
+    }
+    if (deadline)
+        deadline->check();
+    files.commit();
+    return timesNamed;
 }
 
 // The named pieces in order; the lines before the first marker belong to none.
@@ -249,6 +295,24 @@ void Publisher::checkPieceName(const QString &folder, const QString &name)
     const QString last = parts.last();
     if (last.isEmpty() || last == QLatin1String("."))
         fail(folder, tr("the file name \"%1\" names no file").arg(shown));
+    // A later save would take the file for its own leftover and remove it.
+    if (SaveFile::isTemporaryName(last))
+        fail(folder, tr("the file name \"%1\" is kept for temporary files").arg(shown));
+}
+
+// A file that another piece needs as its folder could be written only by
+// failing half way through.
+void Publisher::checkNoFileIsAFolder(const QString &folder, const QSet<QString> &names)
+{
+    for (const QString &name : names) {
+        for (int slash = name.indexOf(QLatin1Char('/')); slash > 0;
+             slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
+            if (names.contains(name.left(slash)))
+                fail(folder,
+                     tr("the file \"%1\" is also the folder of \"%2\"")
+                         .arg(printableName(name.left(slash)), printableName(name)));
+        }
+    }
 }
 
 // Follows every link on the way, so that neither a linked folder nor a linked
@@ -276,14 +340,14 @@ void Publisher::checkPieceLocation(const QString &folder, const QString &path)
         fail(folder, tr("the file %1 lies outside the output folder").arg(printableName(path)));
 }
 
-void Publisher::writePiece(const QString &folder, const Piece &piece)
+void Publisher::writePiece(const QString &folder, const Piece &piece, SaveFileGroup &files)
 {
     static const QRegularExpression outerBlankLines(QStringLiteral("^\\n*|(?<=\\n)\\n*$"));
     const QString path = folder + QLatin1Char('/') + piece.name;
     checkPieceLocation(folder, path);
     QString text = piece.lines.join(QLatin1Char('\n'));
     text.remove(outerBlankLines);
-    FileTools::saveFile(path, text.toUtf8());
+    files.add(path, text.toUtf8());
 }
 
 void Publisher::failOnRefusal(const GuardedTemplateLoader &loader)

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,13 +17,16 @@ class ElementListModel;
 class GuardedTemplateLoader;
 class PolygonDataBatch;
 class QTextStream;
+class RenderDeadline;
+class SaveFileGroup;
 
 // Renders a document through its exporter's Grantlee template and writes the
 // text to one file or, for a multi-file exporter, split at "--- name ---"
 // lines into files inside an output folder. Every file is replaced
-// atomically, so a failed write leaves the previous output as it was. The
-// names of split files come from project data and are refused when they
-// would land outside the output folder.
+// atomically, and the files of a split output together, so a failed write
+// leaves the previous output as it was. The names of split files come from
+// project data and are refused when they would land outside the output
+// folder.
 class Publisher
 {
     Q_DECLARE_TR_FUNCTIONS(Publisher)
@@ -37,16 +42,24 @@ public:
         // Templates loaded by includes and extends, each read and parsed
         // afresh; a fan-out of includes may write nothing at all.
         int templateLoads = 100000;
-        // The whole render, from loading the template on; checked whenever
-        // text is written or held back, or a template loaded.
+        // The whole render, from loading the template on, and the writing of
+        // a multi-file exporter's files; checked whenever text is written or
+        // held back, a template loaded, or a file written.
         std::chrono::milliseconds time = std::chrono::minutes(5);
+        // Pieces a multi-file exporter's text may be split into, counted
+        // before the first is written.
+        int files = maximumFiles;
     };
+    // Each file is synced to disk on its own, which takes some milliseconds:
+    // this many stay well within the time.
+    static constexpr int maximumFiles = 20000;
 
     // Throws Error when the document has no exporter or the target is empty,
     // the template fails to load or render, includes itself, nests too deep
     // or goes beyond the render budget, or a file cannot be written. Once
-    // written, returns what the output may lack: a warning for each polygon
-    // fixture that encloses no area and so has no convex pieces.
+    // written, returns what the output may lack: a warning for each fixture
+    // that encloses no area, and for each file of a split output that more
+    // than one piece wrote.
     static QList<Warning> publish(const QString &target, const ElementListModel *document,
                                   DecompositionThreads threads = DecompositionThreads::GlobalPool);
     // The same with the convex pieces and hulls of the bodies that joined the
@@ -55,10 +68,12 @@ public:
     static QList<Warning> publish(const QString &target, const ElementListModel *document,
                                   std::unique_ptr<PolygonDataBatch> polygons);
     // Lines before the first marker are dropped; a text of white space only
-    // writes nothing. Throws Error when other text holds no marker, a name is
-    // unsafe, or a file cannot be written; the files written before the
-    // failure stay.
-    static void writeSplitOutput(const QString &folder, const QString &text);
+    // writes nothing; of pieces of one name the last is written. Throws Error
+    // when other text holds no marker, a name is unsafe, the deadline passes
+    // before the files are renamed, or a file cannot be written; every file
+    // then stays as it was.
+    static void writeSplitOutput(const QString &folder, const QString &text,
+                                 const RenderDeadline *deadline = nullptr);
     // The budget of every render from now on; tests make it small. Not to be
     // changed while a publish runs.
     static void setRenderBudget(const RenderBudget &budget);
@@ -71,17 +86,25 @@ private:
     };
 
     static void checkPublishable(const QString &target, const ElementListModel *document);
-    static void write(const QString &target, const ElementListModel *document,
-                      std::unique_ptr<PolygonDataBatch> polygons);
+    static QList<Warning> write(const QString &target, const ElementListModel *document,
+                                std::unique_ptr<PolygonDataBatch> polygons);
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
     static QString renderedText(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons);
+                                std::unique_ptr<PolygonDataBatch> polygons,
+                                const RenderDeadline &deadline);
     static void renderTemplate(const QString &target, const ElementListModel *document,
-                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output);
+                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output,
+                               const RenderDeadline &deadline);
+    // The pieces of a split output; none for white space only.
+    static QList<Piece> piecesOf(const QString &folder, const QString &text);
     static QList<Piece> splitIntoPieces(const QString &text);
+    // Returns how many pieces name each file.
+    static QMap<QString, int> writePieces(const QString &folder, const QList<Piece> &pieces,
+                                          const RenderDeadline *deadline);
     static void checkPieceName(const QString &folder, const QString &name);
+    static void checkNoFileIsAFolder(const QString &folder, const QSet<QString> &names);
     static void checkPieceLocation(const QString &folder, const QString &path);
-    static void writePiece(const QString &folder, const Piece &piece);
+    static void writePiece(const QString &folder, const Piece &piece, SaveFileGroup &files);
     static void failOnRefusal(const GuardedTemplateLoader &loader);
     [[noreturn]] static void fail(const QString &target, const QString &reason);
 

@@ -317,10 +317,7 @@ QVariantMap bodyData(const Element *body, const PolygonDataBatch &batch)
         }
     }
     map.insert(QStringLiteral("name"), body->name());
-    // The file-name part of a "--- name ---" line: a line break would cut the
-    // line, and the publisher refuses every control character.
-    map.insert(QStringLiteral("fileName"),
-               replaceControlCharacters(body->name(), QLatin1Char('_')));
+    map.insert(QStringLiteral("fileName"), bodyFileName(body));
     // A body whose image never loaded has no size; it publishes as 0 x 0.
     map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize().expandedTo(QSize(0, 0))));
     map.insert(QStringLiteral("fixtures"), fixtures);
@@ -387,6 +384,11 @@ QVariantMap fixtureTemplateData(const Fixture *fixture)
 QVariantMap bodyTemplateData(const Element *body)
 {
     return bodyData(body, PolygonDataBatch(polygonData));
+}
+
+QString bodyFileName(const Element *body)
+{
+    return replaceControlCharacters(body->name(), QLatin1Char('_'));
 }
 
 QVariantMap pointToVariantMap(const QPointF &point)

@@ -42,6 +42,9 @@ std::unique_ptr<PolygonDataBatch> polygonTemplateData();
 // throws when a polygon fixture's outline cannot be split into convex
 // pieces.
 QVariantMap bodyTemplateData(const Element *body);
+// That "fileName": a line break would cut the marker line, and the publisher
+// refuses every control character.
+QString bodyFileName(const Element *body);
 // Throws TracerError when the polygon's outline cannot be split.
 QVariantMap fixtureTemplateData(const Fixture *fixture);
 

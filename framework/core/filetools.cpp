@@ -117,11 +117,18 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode)
 
 void saveFile(const QString &path, const QByteArray &data)
 {
-    makeParentFolderOrFail(path);
     SaveFile file(path);
+    prepareSaveFile(file, path, data);
+    commitSaveFile(file, path);
+}
+
+void prepareSaveFile(SaveFile &file, const QString &path, const QByteArray &data)
+{
+    makeParentFolderOrFail(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(data);
-    commitSaveFile(file, path);
+    if (!file.prepareCommit())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
 }
 
 void commitSaveFile(SaveFile &file, const QString &path)

@@ -2,10 +2,13 @@
 
 #include "glogstream.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +22,13 @@ constexpr int temporaryNameAttempts = 100;
 constexpr int temporaryNameLetters = 8;
 // Permission, set-id and sticky bits.
 constexpr mode_t wholeMode = 07777;
+// Leftovers are temporary files of this user's left unchanged for 15
+// minutes. No save in progress, in this window or another, leaves its file
+// unchanged that long: the longest, a publish, renders, writes and renames
+// within its 5-minute deadline, the finished files of a group included; the
+// rest is room for a slow disk. A younger file may be one a save is writing.
+constexpr time_t leftoverAgeSeconds = 15 * 60;
+const QLatin1String temporaryPrefix(".vlt");
 
 QString followLinks(const QString &path)
 {
@@ -32,7 +42,7 @@ QString followLinks(const QString &path)
 QString temporaryName()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = QStringLiteral(".vlt");
+    QString name = temporaryPrefix;
     for (int i = 0; i < temporaryNameLetters; ++i)
         name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
     return name;
@@ -64,6 +74,7 @@ bool SaveFile::open(OpenMode mode)
         recordFailure(EISDIR);
         return false;
     }
+    sweepFolder(target.absolutePath());
     // The system's reason: a read-only file system, say, refuses the
     // superuser too.
     if (target.exists() && ::access(QFile::encodeName(m_targetPath).constData(), W_OK) != 0) {
@@ -75,7 +86,7 @@ bool SaveFile::open(OpenMode mode)
     return QIODevice::open(mode | Unbuffered);
 }
 
-bool SaveFile::commit()
+bool SaveFile::prepareCommit()
 {
     if (m_failed || !isOpen())
         return false;
@@ -93,6 +104,14 @@ bool SaveFile::commit()
         return false;
     }
     m_file.close();
+    m_prepared = true;
+    return true;
+}
+
+bool SaveFile::commit()
+{
+    if (m_failed || (!m_prepared && !prepareCommit()))
+        return false;
     if (::rename(QFile::encodeName(m_temporaryPath).constData(),
                  QFile::encodeName(m_targetPath).constData())
         != 0) {
@@ -118,6 +137,40 @@ qint64 SaveFile::writeData(const char *data, qint64 length)
         return -1;
     }
     return length;
+}
+
+bool SaveFile::isTemporaryName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^%1[a-z0-9]{%2}$")
+                                                .arg(QRegularExpression::escape(temporaryPrefix),
+                                                     QString::number(temporaryNameLetters)));
+    return pattern.match(fileName).hasMatch();
+}
+
+void SaveFile::removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList candidates = dir.entryList({temporaryPrefix + QLatin1Char('*')},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+    const time_t now = std::time(nullptr);
+    for (const QString &name : candidates) {
+        if (!isTemporaryName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat file;
+        if (::lstat(path.constData(), &file) == 0 && S_ISREG(file.st_mode)
+            && file.st_uid == ::geteuid() && now - file.st_mtime > leftoverAgeSeconds)
+            ::unlink(path.constData());
+    }
+}
+
+void SaveFile::sweepFolder(const QString &folder)
+{
+    if (m_sweptFolders && m_sweptFolders->contains(folder))
+        return;
+    removeLeftovers(folder);
+    if (m_sweptFolders)
+        m_sweptFolders->insert(folder);
 }
 
 bool SaveFile::createTemporaryFile(bool targetExists)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QSet>
 #include <QString>
 
 // The one way the program replaces a file. The bytes go to a temporary file
@@ -12,6 +13,12 @@
 // commit, the target stays as it was, byte for byte. A replaced file keeps
 // its whole mode and, where the system lets the saver, its owner and group.
 // A link is followed to the file it names, which is replaced.
+//
+// Files that replace their targets together (a group) are each written and
+// prepareCommit()ed first; only then is each committed, which renames.
+//
+// Opening removes the leftovers of saves that died in the target's folder
+// (see removeLeftovers()).
 //
 // errorString() is the system's reason for the first failure: QFile leaves
 // it empty when a write stops part way, as on a disk that fills up, so errno
@@ -25,13 +32,28 @@ public:
     // Only write-only modes are accepted.
     bool open(OpenMode mode) override;
     bool isSequential() const override { return true; }
+    // Everything a commit does but the rename: the bytes are then on disk
+    // under the temporary name, the file holds no handle, and commit() only
+    // renames. False on a failure, which removes the temporary file.
+    bool prepareCommit();
     bool commit();
+    // The saves of one group share the folders they swept, so a folder is
+    // swept once rather than once per file. Set before open().
+    void setSweptFolders(QSet<QString> *folders) { m_sweptFolders = folders; }
+
+    // True for the names of this class's temporary files, and only those.
+    static bool isTemporaryName(const QString &fileName);
+    // Removes the temporary files that saves of this user left in the
+    // folder when they died; never another's file nor one a save may still
+    // be writing.
+    static void removeLeftovers(const QString &folder);
 
 protected:
     qint64 readData(char *data, qint64 maxLength) override;
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
+    void sweepFolder(const QString &folder);
     bool createTemporaryFile(bool targetExists);
     // Gives the temporary file the target's owner, group and mode, as far
     // as allowed; a new target keeps what the umask gave.
@@ -44,5 +66,7 @@ private:
     QString m_targetPath;
     QString m_temporaryPath;
     QFile m_file;
+    QSet<QString> *m_sweptFolders = nullptr;
     bool m_failed = false;
+    bool m_prepared = false;
 };

@@ -32,7 +32,7 @@ void writeFixedFields(QDataStream &out, const Fixture &fixture, quint32 version)
 
 void writeFixture(QDataStream &out, const Fixture &fixture, quint32 version)
 {
-    const bool circle = fixture.radius > 0;
+    const bool circle = fixture.radius != 0;
     out << fixtureTag << version << QChar(circle ? 'C' : 'P');
     if (version < 4)
         writeFixedFields(out, fixture, version);

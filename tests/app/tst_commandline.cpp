@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+Q_DECLARE_METATYPE(ProjectFileBytes::Project)
+
 namespace {
 
 const QByteArray usageText = "USAGE: Veltrane\n"
@@ -166,7 +168,8 @@ private Q_SLOTS:
     void templateIncludingItselfIsAnError_data();
     void templateIncludingItselfIsAnError();
     void splitOutputWritesSubFolders();
-    void polygonWithoutAreaIsWarnedOf();
+    void problemsOfTheOutputAreWarnedOf_data();
+    void problemsOfTheOutputAreWarnedOf();
     void splitOutputRefusesNamesLeavingTheFolder_data();
     void splitOutputRefusesNamesLeavingTheFolder();
     void shippedExportersWriteValidJson_data();
@@ -562,23 +565,59 @@ void TestCommandLine::splitOutputWritesSubFolders()
              QStringLiteral("props/crate"));
 }
 
-// Written all the same, and exit 0: the warning tells what the file lacks.
-void TestCommandLine::polygonWithoutAreaIsWarnedOf()
+// A third fixture of the body "hero", or a second body of its name, and the
+// file or folder the project publishes to.
+void TestCommandLine::problemsOfTheOutputAreWarnedOf_data()
 {
-    ProjectFileBytes::Project project
+    QTest::addColumn<ProjectFileBytes::Project>("project");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("warning");
+
+    const ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("sprite.png"));
+    ProjectFileBytes::Project line
         = exportingProject(QStringLiteral("generic-json"), QStringLiteral("line.json"));
-    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("sprite.png"));
-    ProjectFileBytes::Fixture line = hero.fixtures.first();
-    line.polygon = QPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}});
-    hero.fixtures.append(line);
-    project.bodies = {hero};
-    const QString path = writeProject(project, 5, QStringLiteral("line.vwb"));
+    ProjectFileBytes::Fixture outline = hero.fixtures.first();
+    outline.polygon = QPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}});
+    line.bodies = {hero};
+    line.bodies.first().fixtures.append(outline);
+    QTest::newRow("polygon without area")
+        << line << "line.json"
+        << QByteArray("WARNING: Body \"hero\", fixture 3: the polygon encloses no area and is "
+                      "published without convex pieces\n");
+
+    ProjectFileBytes::Project ring
+        = exportingProject(QStringLiteral("box2d-json"), QStringLiteral("ring.json"));
+    ProjectFileBytes::Fixture circle = hero.fixtures.first();
+    circle.center = QPointF(20, 15);
+    circle.radius = -5;
+    ring.bodies = {hero};
+    ring.bodies.first().fixtures.append(circle);
+    QTest::newRow("circle of a negative radius")
+        << ring << "ring.json"
+        << QByteArray("WARNING: Body \"hero\", fixture 3: the circle's radius is -5, so it "
+                      "encloses no area\n");
+
+    ProjectFileBytes::Project twins
+        = exportingProject(QStringLiteral("generic-json-multi"), QStringLiteral("twins"));
+    twins.bodies = {hero, body(QStringLiteral("crate"), QStringLiteral("sprite.png")), hero};
+    QTest::newRow("two bodies of one name, a file each")
+        << twins << "twins/hero.json"
+        << QByteArray("WARNING: File \"hero.json\": written 2 times, for the bodies \"hero\", "
+                      "\"hero\"; it holds the last of them\n");
+}
+
+// Written all the same, and exit 0: the warning tells what the output lacks.
+void TestCommandLine::problemsOfTheOutputAreWarnedOf()
+{
+    QFETCH(ProjectFileBytes::Project, project);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, warning);
+    const QString path = writeProject(project, 5, QStringLiteral("warned.vwb"));
 
     const ProgramRun run = ProgramRun::run({"--process", path});
     QVERIFY2(run.exitCode == 0, run.err);
-    QCOMPARE(run.err, QByteArray("WARNING: Body \"hero\", fixture 3: the polygon encloses no area "
-                                 "and is published without convex pieces\n"));
-    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("line.json"))));
+    QCOMPARE(run.err, warning);
+    QVERIFY(QFileInfo::exists(m_dir.filePath(written)));
 }
 
 void TestCommandLine::splitOutputRefusesNamesLeavingTheFolder_data()

@@ -235,6 +235,7 @@ private Q_SLOTS:
     void undoingTheTargetKeepsTheSetting();
     void publisherFailureShowsOneBox();
     void polygonWithoutAreaIsWarnedOfAfterWriting();
+    void fileWrittenTwiceIsWarnedOfAfterWriting();
     void failingTemplateKeepsTheDocument_data();
     void failingTemplateKeepsTheDocument();
     void failedSaveKeepsTheProject_data();
@@ -898,6 +899,27 @@ void TestMainWindow::polygonWithoutAreaIsWarnedOfAfterWriting()
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Data written to \"%1\"").arg(target));
     QVERIFY(QFileInfo::exists(target));
+}
+
+// Two bodies of one name and the one-file-per-body exporter: the file holds
+// the second.
+void TestMainWindow::fileWrittenTwiceIsWarnedOfAfterWriting()
+{
+    const QString folder = path(QStringLiteral("split"));
+    QVERIFY(QDir().mkpath(folder));
+    MainWindow *window = newWindow(multiFileExporter, folder, 3);
+    window->model()->element(2)->setNameDirect(QStringLiteral("body0"));
+    ModalRecorder modals;
+    window->publish();
+
+    QCOMPARE(modals.seen,
+             QStringList {QStringLiteral("Published with warnings: File \"body0.json\": written 2 "
+                                         "times, for the bodies \"body0\", \"body0\"; it holds "
+                                         "the last of them")});
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Data written to \"%1\"").arg(folder));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"body0.json", "body1.json"}));
 }
 
 // The render budget is 1000 characters and as many template loads.

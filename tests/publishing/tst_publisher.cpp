@@ -4,11 +4,13 @@
 #include "exporter.h"
 #include "exporterfolder.h"
 #include "exporterloader.h"
+#include "filesizelimit.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "guardedfifo.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
+#include "renderdeadline.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
 
@@ -145,6 +147,13 @@ private Q_SLOTS:
     void splitOutputWithoutMarkerIsAnError_data();
     void splitOutputWithoutMarkerIsAnError();
     void filesAreReplacedNotOverwritten();
+    void failedSplitOutputReplacesNoFile_data();
+    void failedSplitOutputReplacesNoFile();
+    void splitOutputPastTheDeadlineReplacesNoFile();
+    void publishingMoreFilesThanTheBudgetIsRefused_data();
+    void publishingMoreFilesThanTheBudgetIsRefused();
+    void fileNamedTwiceIsWarnedOf_data();
+    void fileNamedTwiceIsWarnedOf();
     void publishWithoutExporterIsAnError();
     void templateErrorsNameTheTarget_data();
     void templateErrorsNameTheTarget();
@@ -165,8 +174,8 @@ private Q_SLOTS:
     void parameterValuesTakeTheirDeclaredType();
     void emptyExportFileNameIsNamedPlainly();
     void undecomposablePolygonNamesBodyAndFixture();
-    void polygonWithoutAreaIsWarnedOf_data();
-    void polygonWithoutAreaIsWarnedOf();
+    void fixtureWithoutAreaIsWarnedOf_data();
+    void fixtureWithoutAreaIsWarnedOf();
     void firstUndecomposablePolygonInDocumentOrderIsNamed_data();
     void firstUndecomposablePolygonInDocumentOrderIsNamed();
     void parallelPublishIsTheSerialOne_data();
@@ -264,6 +273,10 @@ void TestPublisher::splitOutputRefusesUnsafeNames_data()
     QTest::newRow("delete") << "a\x7f"
                             << "holds control characters";
     QTest::newRow("c1 control") << QString::fromUtf8("a\xc2\x85") << "holds control characters";
+    QTest::newRow("a temporary file's name") << ".vltab12cd34"
+                                             << "is kept for temporary files";
+    QTest::newRow("a temporary file's name in a sub-folder") << "sub/.vlt00000000"
+                                                             << "is kept for temporary files";
 }
 
 void TestPublisher::splitOutputRefusesUnsafeNames()
@@ -356,9 +369,12 @@ void TestPublisher::splitOutputNamesWhyAFolderCannotBeMade_data()
     QTest::newRow("output folder below a file")
         << "plain/out" << "--- a ---\nx\n"
         << "Failed to write FOLDER: the output folder cannot be created: Not a directory";
-    QTest::newRow("a piece's folder is a file")
-        << "out" << "--- a ---\nx\n--- a/b ---\ny\n"
-        << "Failed to write FOLDER/a/b: Not a directory";
+    const QString fileAndFolder
+        = QStringLiteral("Failed to write FOLDER: the file \"a\" is also the folder of \"a/b\"");
+    QTest::newRow("a piece's folder is another piece")
+        << "out" << "--- a ---\nx\n--- a/b ---\ny\n" << fileAndFolder;
+    QTest::newRow("a piece's folder is a later piece")
+        << "out" << "--- a/b ---\ny\n--- ./a ---\nx\n" << fileAndFolder;
 }
 
 void TestPublisher::splitOutputNamesWhyAFolderCannotBeMade()
@@ -432,6 +448,164 @@ void TestPublisher::filesAreReplacedNotOverwritten()
     Publisher::publish(folder + QStringLiteral("/a"), &document);
     QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("single"));
     QCOMPARE(readAll(dir.path() + QStringLiteral("/previous")), QByteArray("old"));
+}
+
+// Six files b1 to b6 hold "old"; the new text writes "new" into each but the
+// failing one, whose piece is past the size this process may write.
+void TestPublisher::failedSplitOutputReplacesNoFile_data()
+{
+    QTest::addColumn<int>("failing");
+
+    QTest::newRow("none fails") << 0;
+    QTest::newRow("the first fails") << 1;
+    QTest::newRow("the fifth fails") << 5;
+    QTest::newRow("the last fails") << 6;
+}
+
+void TestPublisher::failedSplitOutputReplacesNoFile()
+{
+    QFETCH(int, failing);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    Files old;
+    Files fresh;
+    QString text;
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("b%1").arg(i);
+        writeText(folder + QLatin1Char('/') + name, "old");
+        old.insert(name, "old");
+        const QByteArray content = i == failing ? QByteArray(2000, 'n') : QByteArray("new");
+        fresh.insert(name, content);
+        text += QStringLiteral("--- %1 ---\n%2\n").arg(name, QString::fromLatin1(content));
+    }
+    QString raised;
+    {
+        const FileSizeLimit limit(1000);
+        try {
+            Publisher::writeSplitOutput(folder, text);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    QCOMPARE(raised, failing ? QStringLiteral("Failed to write %1/b%2: File too large")
+                                   .arg(folder)
+                                   .arg(failing)
+                             : QString());
+    QCOMPARE(filesBelow(folder), failing ? old : fresh);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 6);
+}
+
+void TestPublisher::splitOutputPastTheDeadlineReplacesNoFile()
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("a")), "old");
+    const RenderDeadline spent(std::chrono::milliseconds(0), QStringLiteral("time is up"));
+    QVERIFY_EXCEPTION_THROWN(
+        Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n--- b ---\nb\n"),
+                                    &spent),
+        Error);
+    QCOMPARE(filesBelow(dir.path()), Files({{"a", "old"}}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a"});
+}
+
+// Under a budget of 3 files; the pieces of one name count each.
+void TestPublisher::publishingMoreFilesThanTheBudgetIsRefused_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("message");
+
+    const QString tooMany
+        = QStringLiteral("Exporter error: template t.txt writes more than 3 files");
+    const QString pieces = QStringLiteral("{% range %1 as i %}\n--- %2 ---\nnew\n{% endrange %}\n");
+    QTest::newRow("three files") << pieces.arg("3", "f{{ i }}") << QString();
+    QTest::newRow("four files") << pieces.arg("4", "f{{ i }}") << tooMany;
+    QTest::newRow("four pieces of one file") << pieces.arg("4", "f0") << tooMany;
+}
+
+void TestPublisher::publishingMoreFilesThanTheBudgetIsRefused()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, message);
+
+    Publisher::RenderBudget budget;
+    budget.files = 3;
+    Publisher::setRenderBudget(budget);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(), templateText, QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/f0"), "old");
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    QString raised;
+    try {
+        Publisher::publish(folder, &document);
+    } catch (const Error &error) {
+        raised = error.toString();
+    }
+    QCOMPARE(raised, message);
+    QCOMPARE(readAll(folder + QStringLiteral("/f0")),
+             message.isEmpty() ? QByteArray("new") : QByteArray("old"));
+    if (!message.isEmpty())
+        QCOMPARE(filesBelow(folder).size(), 1);
+}
+
+// The bodies in document order, through the one-file-per-body exporter
+// shipped or a template that names every file alike.
+void TestPublisher::fileNamedTwiceIsWarnedOf_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QStringList>("bodies");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("names apart") << QString() << QStringList {"hero", "crate"}
+                                 << QStringList {"crate.json", "hero.json"} << QStringList();
+    QTest::newRow("two of one name")
+        << QString() << QStringList {"character", "ball", "character"}
+        << QStringList {"ball.json", "character.json"}
+        << QStringList {"File \"character.json\": written 2 times, for the bodies "
+                        "\"character\", \"character\"; it holds the last of them"};
+    QTest::newRow("names apart, file names alike")
+        << QString() << QStringList {"a\tb", "a\nb", "a_b"} << QStringList {"a_b.json"}
+        << QStringList {"File \"a_b.json\": written 3 times, for the bodies \"a?b\", \"a?b\", "
+                        "\"a_b\"; it holds the last of them"};
+    QTest::newRow("file names that are no body's")
+        << "{% for b in bodies %}\n--- all.txt ---\nname {{ b.name }}\n{% endfor %}\n"
+        << QStringList {"hero", "crate"} << QStringList {"all.txt"}
+        << QStringList {"File \"all.txt\": written 2 times; it holds the last of them"};
+}
+
+// Every file is written all the same, the last piece of a name winning.
+void TestPublisher::fileNamedTwiceIsWarnedOf()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QStringList, bodies);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = templateText.isEmpty()
+        ? ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/generic-json-multi"))
+        : loadExporter(dir.path(), templateText,
+                       QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    for (const QString &name : qAsConst(bodies)) {
+        auto *body = new Element(&document);
+        body->setNameDirect(name);
+        document.appendRow(body);
+    }
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QStringList raised;
+    for (const Warning &warning : Publisher::publish(folder, &document))
+        raised.append(warning.toString());
+    QCOMPARE(raised, warnings);
+    QCOMPARE(filesBelow(folder).keys(), files);
 }
 
 void TestPublisher::publishWithoutExporterIsAnError()
@@ -897,35 +1071,56 @@ void TestPublisher::undecomposablePolygonNamesBodyAndFixture()
     QCOMPARE(readAll(target), QByteArray("1"));
 }
 
-// The outline is the second fixture of the body "hero", after a square.
-void TestPublisher::polygonWithoutAreaIsWarnedOf_data()
+// The second fixture of the body "hero", after a square: an outline, or a
+// circle's radius.
+void TestPublisher::fixtureWithoutAreaIsWarnedOf_data()
 {
-    QTest::addColumn<QPolygonF>("outline");
+    QTest::addColumn<QVariant>("fixture");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("warnings");
 
     const QStringList noArea {QStringLiteral("Body \"hero\", fixture 2: the polygon encloses no "
                                              "area and is published without convex pieces")};
-    QTest::newRow("triangle") << QPolygonF({{0, 0}, {10, 0}, {0, 10}}) << QByteArray("11")
-                              << QStringList();
+    QTest::newRow("triangle") << QVariant(QPolygonF({{0, 0}, {10, 0}, {0, 10}}))
+                              << QByteArray("11") << QStringList();
     QTest::newRow("line there and back")
-        << QPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}}) << QByteArray("10") << noArea;
-    QTest::newRow("two points") << QPolygonF(QVector<QPointF> {{0, 0}, {10, 0}})
+        << QVariant(QPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}})) << QByteArray("10") << noArea;
+    QTest::newRow("two points") << QVariant(QPolygonF(QVector<QPointF> {{0, 0}, {10, 0}}))
                                 << QByteArray("10") << noArea;
+    const QString circle
+        = QStringLiteral("Body \"hero\", fixture 2: the circle's radius is %1, so it encloses "
+                         "no area");
+    QTest::newRow("circle") << QVariant(0.5) << QByteArray("1r0.5") << QStringList();
+    QTest::newRow("circle of radius 0")
+        << QVariant(0.0) << QByteArray("1r0") << QStringList {circle.arg("0")};
+    QTest::newRow("circle of a negative radius")
+        << QVariant(-5.0) << QByteArray("1r-5") << QStringList {circle.arg("-5")};
 }
 
 // The file is written all the same: the warning tells what it lacks.
-void TestPublisher::polygonWithoutAreaIsWarnedOf()
+void TestPublisher::fixtureWithoutAreaIsWarnedOf()
 {
-    QFETCH(QPolygonF, outline);
+    QFETCH(QVariant, fixture);
     QFETCH(QByteArray, text);
     QFETCH(QStringList, warnings);
 
     QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), piecesPerFixture);
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(),
+        QStringLiteral("{% for b in bodies %}{% for f in b.fixtures %}"
+                       "{% if f.isCircle %}r{{ f.radius }}{% else %}{{ f.polygons|length }}"
+                       "{% endif %}{% endfor %}{% endfor %}"),
+        QStringLiteral("<supportsCircles>true</supportsCircles>"));
     ElementListModel document;
     document.setExporter(exporter.get());
-    addHero(document, {squareOutline, outline});
+    if (fixture.userType() == QMetaType::QPolygonF) {
+        addHero(document, {squareOutline, fixture.value<QPolygonF>()});
+    } else {
+        Element *hero = addHero(document, {squareOutline});
+        auto *circle = new FixtureCircle(hero);
+        circle->setCircle(GCircle {QPointF(5, 5), fixture.toDouble()});
+        hero->insertFixture(circle);
+    }
 
     const QString target = dir.path() + QStringLiteral("/a.txt");
     QStringList raised;

@@ -1,6 +1,7 @@
 #include "error.h"
 #include "filesizelimit.h"
 #include "filetools.h"
+#include "savefilegroup.h"
 #include "textsavestream.h"
 #include "testmain.h"
 #include "tinytmpfs.h"
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +44,36 @@ QByteArray contentOf(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// Sets the modification time of the path itself, a link too, that many
+// minutes back.
+bool ageBy(const QString &path, int minutes)
+{
+    const timespec then {time(nullptr) - minutes * 60, 0};
+    const timespec times[2] {then, then};
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW)
+        == 0;
+}
+
+// Lowers the number of files this process may have open to the given number
+// above those open now.
+class OpenFileLimit
+{
+public:
+    explicit OpenFileLimit(int more)
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count() + more);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    OpenFileLimit(const OpenFileLimit &) = delete;
+    OpenFileLimit &operator=(const OpenFileLimit &) = delete;
+
+private:
+    rlimit m_saved {};
+};
 
 } // namespace
 
@@ -74,6 +107,12 @@ private Q_SLOTS:
     void saveOnAReadOnlyFileSystemNamesTheSystemsReason();
     void savingOnAFullDiskKeepsTheOldFile_data();
     void savingOnAFullDiskKeepsTheOldFile();
+    void saveFileGroupReplacesEveryFileOrNone_data();
+    void saveFileGroupReplacesEveryFileOrNone();
+    void saveFileGroupHoldsMoreFilesThanMayBeOpen();
+    void saveRemovesOnlyOurOwnStaleLeftovers_data();
+    void saveRemovesOnlyOurOwnStaleLeftovers();
+    void saveFileGroupSweepsEveryFolderItWritesInto();
     void textSaveStreamWritesTheWholeEncoding_data();
     void textSaveStreamWritesTheWholeEncoding();
     void textSaveStreamWithoutCommitKeepsTheFile();
@@ -380,6 +419,126 @@ void TestFileTools::savingOnAFullDiskKeepsTheOldFile()
     });
     QCOMPARE(message, QStringLiteral("Failed to write %1: No space left on device").arg(target));
     QCOMPARE(contentOf(target), QByteArray("old"));
+}
+
+// Four files a to d hold "old"; the group writes "new" to each, but the
+// failing one cannot be written.
+void TestFileTools::saveFileGroupReplacesEveryFileOrNone_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("none fails") << QString() << QString();
+    QTest::newRow("the second is too large") << "b" << "File too large";
+    QTest::newRow("the last one's folder is a file") << "d/in" << "Not a directory";
+}
+
+void TestFileTools::saveFileGroupReplacesEveryFileOrNone()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, reason);
+    const QStringList targets {"a", "b", "c", "d"};
+    const QStringList names {"a", "b", "c", failing.isEmpty() ? "d" : failing};
+    for (const QString &name : targets)
+        putFile(path(name), "old");
+
+    QString message;
+    {
+        const FileSizeLimit limit(1000);
+        message = errorOf([&] {
+            SaveFileGroup group;
+            for (const QString &name : names)
+                group.add(path(name), name == failing ? QByteArray(2000, 'n') : "new");
+            group.commit();
+        });
+    }
+    QCOMPARE(message, failing.isEmpty() ? QStringLiteral("no error")
+                                        : QStringLiteral("Failed to write %1: %2")
+                                              .arg(path(failing), reason));
+    for (const QString &name : targets)
+        QCOMPARE(contentOf(path(name)), failing.isEmpty() ? QByteArray("new") : QByteArray("old"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), targets);
+}
+
+// Each file of a group waits, written, for the others.
+void TestFileTools::saveFileGroupHoldsMoreFilesThanMayBeOpen()
+{
+    const int files = 200;
+    {
+        const OpenFileLimit limit(20);
+        SaveFileGroup group;
+        for (int i = 0; i < files; ++i)
+            group.add(path(QString::number(i)), QByteArray::number(i));
+        group.commit();
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), files);
+    QCOMPARE(contentOf(path(QString::number(files - 1))), QByteArray::number(files - 1));
+}
+
+// An entry beside the target, made before the save; a file unless said
+// otherwise, this user's, unchanged for that many minutes.
+void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("others");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("ours, an hour old") << ".vltab12cd34" << "file" << false << 60 << true;
+    QTest::newRow("ours, 20 minutes old") << ".vlt00000000" << "file" << false << 20 << true;
+    QTest::newRow("ours, a save 10 minutes in") << ".vltab12cd34" << "file" << false << 10 << false;
+    QTest::newRow("ours, just made") << ".vltab12cd34" << "file" << false << 0 << false;
+    QTest::newRow("another user's") << ".vltab12cd34" << "file" << true << 60 << false;
+    QTest::newRow("a letter short") << ".vltab12cd3" << "file" << false << 60 << false;
+    QTest::newRow("a letter long") << ".vltab12cd345" << "file" << false << 60 << false;
+    QTest::newRow("capitals") << ".vltAB12CD34" << "file" << false << 60 << false;
+    QTest::newRow("with an extension") << ".vltab12cd34.png" << "file" << false << 60 << false;
+    QTest::newRow("another prefix") << ".vlsab12cd34" << "file" << false << 60 << false;
+    QTest::newRow("not hidden") << "vltab12cd34x" << "file" << false << 60 << false;
+    QTest::newRow("a link") << ".vltab12cd34" << "link" << false << 60 << false;
+    QTest::newRow("a folder") << ".vltab12cd34" << "folder" << false << 60 << false;
+}
+
+void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, others);
+    QFETCH(int, minutes);
+    QFETCH(bool, removed);
+    const QString entry = path(name);
+    putFile(path("linked"), "data");
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(path("linked"), entry));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(entry));
+    else
+        putFile(entry, "left over");
+    if (others && ::chown(QFile::encodeName(entry).constData(), 65534, 65534) != 0)
+        QSKIP("giving a file away needs the superuser");
+    QVERIFY(ageBy(entry, minutes));
+
+    FileTools::saveFile(path("data.bin"), "saved");
+    QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), !removed);
+    QCOMPARE(contentOf(path("linked")), QByteArray("data"));
+    QCOMPARE(contentOf(path("data.bin")), QByteArray("saved"));
+}
+
+void TestFileTools::saveFileGroupSweepsEveryFolderItWritesInto()
+{
+    const QStringList leftovers {path(".vltab12cd34"), path("sub/.vltab12cd34")};
+    QVERIFY(QDir().mkpath(path("sub")));
+    for (const QString &leftover : leftovers) {
+        putFile(leftover, "left over");
+        QVERIFY(ageBy(leftover, 60));
+    }
+    SaveFileGroup group;
+    for (const char *name : {"a", "b", "sub/a", "sub/b"})
+        group.add(path(QString::fromLatin1(name)), "new");
+    group.commit();
+    for (const QString &leftover : leftovers)
+        QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
 }
 
 void TestFileTools::textSaveStreamWritesTheWholeEncoding_data()

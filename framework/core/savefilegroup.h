@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class SaveFile;
+
+// Replaces several files together through SaveFiles: add() writes each
+// file whole to its temporary file, and only commit() renames them over
+// their targets, once every one is written. A failure before the commit, or
+// no commit at all, leaves every target as it was. The leftovers of dead
+// saves are swept once per folder, not once per file.
+//
+// Every temporary file is closed once written, so a group may hold more
+// files than the process may have open.
+class SaveFileGroup
+{
+public:
+    SaveFileGroup();
+    ~SaveFileGroup();
+    SaveFileGroup(const SaveFileGroup &) = delete;
+    SaveFileGroup &operator=(const SaveFileGroup &) = delete;
+
+    // Creates the path's folder when missing; throws "Failed to write %1:
+    // %2" with the system's reason.
+    void add(const QString &path, const QByteArray &data);
+    // Renames in the order added; throws "Failed to write %1: %2" at the
+    // first rename that fails, which the system hardly ever lets happen
+    // once the files are written: the files before it are replaced.
+    void commit();
+
+private:
+    std::vector<std::unique_ptr<SaveFile>> m_files;
+    QStringList m_paths;
+    QSet<QString> m_sweptFolders;
+};
