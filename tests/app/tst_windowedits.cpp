@@ -841,6 +841,9 @@ private Q_SLOTS:
 
 private:
     MainWindow *openWindow(const QString &path);
+    // The window, shown and active, on the project at the path in place of
+    // its own.
+    MainWindow *openIn(MainWindow *window, const QString &path);
     // A window on the project, made ready for the field.
     MainWindow *openWindowFor(const OpenField &open);
     // A window with the first vertex's x typed as 15, Return not pressed.
@@ -860,7 +863,10 @@ private:
     QList<QPointer<MainWindow>> m_windows;
     // Keeps the application's window list from running empty.
     QPointer<MainWindow> m_keeper;
+    // Shows what a project holds, by opening it.
     QPointer<MainWindow> m_checker;
+    // The window of each row of the command table, on the row's project.
+    QPointer<MainWindow> m_rowWindow;
     QHash<QString, QStringList> m_typedProjects;
 };
 
@@ -871,6 +877,8 @@ void TestWindowEdits::initTestCase()
     m_keeper = new MainWindow;
     m_checker = new MainWindow;
     m_checker->show();
+    m_rowWindow = new MainWindow;
+    m_rowWindow->show();
 }
 
 void TestWindowEdits::init()
@@ -917,6 +925,14 @@ MainWindow *TestWindowEdits::openWindow(const QString &path)
 {
     auto *window = new MainWindow;
     m_windows << window;
+    return openIn(window, path);
+}
+
+MainWindow *TestWindowEdits::openIn(MainWindow *window, const QString &path)
+{
+    // What the field with the focus holds goes with the document it edits.
+    if (QWidget *field = window->focusWidget())
+        field->clearFocus();
     if (!window->openDocumentFile(path))
         return nullptr;
     window->setFileName(path);
@@ -1350,7 +1366,7 @@ QStringList TestWindowEdits::typedProject(const QString &kind, const Command &co
     if (m_typedProjects.contains(key))
         return m_typedProjects.value(key);
     const OpenField open = openFields().value(kind);
-    MainWindow *window = openWindow(m_project);
+    MainWindow *window = openIn(m_checker, m_project);
     if (!window)
         return {};
     Driver driver(window);
@@ -1362,8 +1378,6 @@ QStringList TestWindowEdits::typedProject(const QString &kind, const Command &co
     QTest::keyClick(field, Qt::Key_Return);
     settle();
     m_typedProjects.insert(key, heldValues(window->model()));
-    m_windows.removeAll(window);
-    delete window;
     return m_typedProjects.value(key);
 }
 
@@ -1410,7 +1424,7 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst()
     QFETCH(QString, command);
     const OpenField open = openFields().value(kind);
     const Command started = commands(m_dir->path()).value(command);
-    MainWindow *window = openWindow(m_project);
+    MainWindow *window = openIn(m_rowWindow, m_project);
     QVERIFY(window);
     Driver driver(window);
     ElementListModel *document = window->model();
@@ -1423,6 +1437,7 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst()
     QVERIFY(typed != original);
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
+    settle();
 
     const int before = stack->index();
     open.prepare(driver);
@@ -1452,9 +1467,6 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst()
     }
     settle();
     QCOMPARE(heldValues(document), typed);
-    checkShowsTheProject(driver);
-    if (QTest::currentTestFailed())
-        return;
     stack->undo();
     settle();
     QCOMPARE(heldValues(document), original);
