@@ -52,6 +52,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -704,19 +705,29 @@ QHash<QString, Command> commands(const QString &folder)
     table[QStringLiteral("Remove sprite")]
         = {nothing, toolBar(QStringLiteral("Remove sprite")), steps(1), nothing};
     // Each new body holds what the body it copies holds.
+    const auto cloneHoldsTheSame = [](Driver &d) {
+        const QStringList project = projectLines(d.window->model());
+        const QStringList bodies = bodyNames(d.window->model());
+        QCOMPARE(bodies.size(), 3);
+        const QString shown = d.window->shapeEditor()->element()->name();
+        QStringList added = bodies;
+        added.removeAll(shown);
+        added.removeAll(treeBody);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(bodyLines(project, bodies, added.first(), shown),
+                 bodyLines(project, bodies, shown, shown));
+    };
+    // A key goes to the field with the focus, the shortcuts first.
+    const auto key = [](Qt::Key key) {
+        return [key](Driver &) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+        };
+    };
     table[QStringLiteral("Clone sprite")]
-        = {nothing, toolBar(QStringLiteral("Clone sprite")), steps(1), [](Driver &d) {
-               const QStringList project = projectLines(d.window->model());
-               const QStringList bodies = bodyNames(d.window->model());
-               QCOMPARE(bodies.size(), 3);
-               const QString shown = d.window->shapeEditor()->element()->name();
-               QStringList added = bodies;
-               added.removeAll(shown);
-               added.removeAll(treeBody);
-               QCOMPARE(added.size(), 1);
-               QCOMPARE(bodyLines(project, bodies, added.first(), shown),
-                        bodyLines(project, bodies, shown, shown));
-           }};
+        = {nothing, toolBar(QStringLiteral("Clone sprite")), steps(1), cloneHoldsTheSame};
+    // The list's key, while its name editor is open.
+    table[QStringLiteral("Clone sprite by key")]
+        = {nothing, key(Qt::Key_D), steps(1), cloneHoldsTheSame};
     table[QStringLiteral("Add sprites")]
         = {nothing,
            [folder](Driver &d) {
@@ -770,13 +781,15 @@ QHash<QString, Command> commands(const QString &folder)
                QCOMPARE(d.window->shapeEditor()->element()->name(), treeBody);
            }};
     // The file holds what the project holds.
+    const auto savedAsHeld = [](Driver &d) {
+        QVERIFY(!d.window->isModified());
+        const std::unique_ptr<ElementListModel> saved(
+            ProjectFileReader().open(d.window->fileName()));
+        QCOMPARE(projectLines(saved.get()), projectLines(d.window->model()));
+    };
     table[QStringLiteral("Save")]
-        = {nothing, toolBar(QStringLiteral("Save project")), steps(0), [](Driver &d) {
-               QVERIFY(!d.window->isModified());
-               const std::unique_ptr<ElementListModel> saved(
-                   ProjectFileReader().open(d.window->fileName()));
-               QCOMPARE(projectLines(saved.get()), projectLines(d.window->model()));
-           }};
+        = {nothing, toolBar(QStringLiteral("Save project")), steps(0), savedAsHeld};
+    table[QStringLiteral("Save by key")] = {nothing, key(Qt::Key_S), steps(0), savedAsHeld};
     // The published file is what the project holds now gives.
     table[QStringLiteral("Publish")]
         = {[folder](Driver &d) {
@@ -1405,16 +1418,28 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst_data()
     QTest::addColumn<QString>("command");
     QStringList kinds = openFields().keys();
     kinds.sort();
-    QStringList names = commands(QString()).keys();
-    names.sort();
+    QStringList clicked = commands(QString()).keys();
+    clicked.sort();
+    const QString byKey = QStringLiteral(" by key");
+    clicked.erase(std::remove_if(clicked.begin(), clicked.end(),
+                                 [&byKey](const QString &name) { return name.endsWith(byKey); }),
+                  clicked.end());
+    const auto addRow = [](const QString &kind, const QString &name) {
+        QTest::addRow("%s, %s", qPrintable(kind), qPrintable(name)) << kind << name;
+    };
     for (const QString &kind : qAsConst(kinds)) {
-        for (const QString &name : qAsConst(names))
-            QTest::addRow("%s, %s", qPrintable(kind), qPrintable(name)) << kind << name;
+        for (const QString &name : qAsConst(clicked))
+            addRow(kind, name);
+        // Ctrl+S reaches the window from every field.
+        addRow(kind, QStringLiteral("Save") + byKey);
     }
+    // The list's keys act only while the focus is in the list.
+    addRow(QStringLiteral("body name"), QStringLiteral("Clone sprite") + byKey);
 }
 
 // A field typed into and left open, then a command started as the user
-// starts it, by a click on a button that takes no focus or in a menu: the
+// starts it, by a click on a button that takes no focus, in a menu or by a
+// key that the field lets through: the
 // typing is a step of its own before the command acts, the command makes its
 // own steps after it, the window shows the project, and one undo of each
 // command step leaves the typed value.
@@ -1446,6 +1471,8 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst()
     open.type(open.field(driver));
     settle();
     started.run(driver);
+    if (QTest::currentTestFailed())
+        return;
     settle();
     QCOMPARE(stack->index(), before + 1 + steps);
     const QStringList after = heldValues(document);
