@@ -1,12 +1,12 @@
 #include "shapeeditor.h"
 
 #include "brvicons.h"
-#include "gaction.h"
 #include "editorgraphicsview.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixtureeditorscene.h"
+#include "gaction.h"
 #include "gpolygonf.h"
 #include "grecentfilewidget.h"
 #include "iconhelpers.h"
@@ -277,11 +277,12 @@ void ShapeEditor::createShortcuts()
 {
     ui->copyButton->defaultAction()->setShortcut(QKeySequence::Copy);
     ui->pasteButton->defaultAction()->setShortcut(QKeySequence::Paste);
-    // Only while the focus is inside the panel; the platform's first Delete
-    // key alone, as the body list takes the others.
+    // Only while the focus is inside the panel, and the platform's first
+    // Delete key alone: its others may be another command's keys.
     QAction *remove = ui->deleteButton->defaultAction();
-    remove->setShortcuts({QKeySequence(QKeySequence::Delete),
-                          QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText)});
+    remove->setShortcuts(
+        {QKeySequence(QKeySequence::Delete),
+         QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText)});
     remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(remove);
 }

@@ -1,9 +1,9 @@
 #include "shapepolygon.h"
 
 #include "contextmenurunner.h"
-#include "gaction.h"
 #include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
+#include "gaction.h"
 #include "ggraphicspolygonitem.h"
 #include "gpolygonf.h"
 #include "shapehandle.h"
