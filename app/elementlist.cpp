@@ -2,6 +2,7 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
+#include "gaction.h"
 #include "gfiledialog.h"
 #include "globalsettings.h"
 #include "numberawaresortmodel.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,10 +58,14 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
     connect(m_elementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ElementList::currentChanged);
 
+    // Commands of the window, so that a key ends the name edit open in the
+    // list before the command acts.
     const auto addShortcut = [this](const QKeySequence &keys, void (ElementList::*slot)()) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, slot);
+        auto *command = new GAction(this);
+        command->setShortcut(keys);
+        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(command);
+        connect(command, &QAction::triggered, this, slot);
     };
     addShortcut(QKeySequence::Delete, &ElementList::deleteSprite);
     addShortcut(QKeySequence(QStringLiteral("Ctrl+Backspace")), &ElementList::deleteSprite);

@@ -300,7 +300,6 @@ void MainWindow::restoreAdditionalSettings(GSettings &) { }
 
 void MainWindow::publish()
 {
-    finishOpenEdit();
     Metrics::trackEvent(QStringLiteral("vn publish"),
                         {{QStringLiteral("exporter"), m_model->exporterName()},
                          {QStringLiteral("number of sprites"), m_model->rowCount()}});
@@ -339,7 +338,6 @@ void MainWindow::publish()
 
 void MainWindow::publishAs()
 {
-    finishOpenEdit();
     if (!m_selection.exporter) {
         publish();
         return;

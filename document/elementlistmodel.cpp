@@ -4,6 +4,7 @@
 #include "elementcloner.h"
 #include "exporter.h"
 #include "filetools.h"
+#include "gaction.h"
 #include "plaintext.h"
 #include "projectvisitor.h"
 #include "undoaddelement.h"
@@ -29,18 +30,35 @@ UniqueNameSet bodyNames(const ElementListModel *model)
     return names;
 }
 
-// The stack's action takes an "&" in a command's text, which may hold a
-// name the user gave, for a shortcut mark. Connected after the stack's own
-// naming, this names the action again with the text shown as typed.
-void nameAfterCommand(QAction *action, QUndoStack *stack,
-                      void (QUndoStack::*textChanged)(const QString &), const QString &command,
-                      const QString &verb)
+// One way through the history, as the window offers it.
+struct HistoryStep
 {
-    const auto name = [action, verb](const QString &text) {
+    QString verb;
+    QKeySequence::StandardKey keys;
+    bool (QUndoStack::*possible)() const;
+    void (QUndoStack::*possibleChanged)(bool);
+    QString (QUndoStack::*text)() const;
+    void (QUndoStack::*textChanged)(const QString &);
+    void (QUndoStack::*take)();
+};
+
+// A command of the window, so that it starts as every command does, by
+// ending the open edit: the edit is then the step an undo takes back.
+// Enabled while the stack can take the step, and named after the command
+// with the command's text shown as typed, "&" included.
+QAction *createHistoryAction(QObject *parent, QUndoStack *stack, const HistoryStep &step)
+{
+    auto *action = new GAction(parent);
+    action->setShortcuts(step.keys);
+    action->setEnabled((stack->*step.possible)());
+    QObject::connect(stack, step.possibleChanged, action, &QAction::setEnabled);
+    QObject::connect(action, &QAction::triggered, stack, step.take);
+    const auto name = [action, verb = step.verb](const QString &text) {
         action->setText(text.isEmpty() ? verb : verb + QLatin1Char(' ') + plainActionText(text));
     };
-    name(command);
-    QObject::connect(stack, textChanged, action, name);
+    name((stack->*step.text)());
+    QObject::connect(stack, step.textChanged, action, name);
+    return action;
 }
 
 } // namespace
@@ -152,20 +170,18 @@ void ElementListModel::setExportFileName(const QString &fileName)
 
 QAction *ElementListModel::createUndoAction()
 {
-    QAction *action = m_undoStack.createUndoAction(this, QString());
-    action->setShortcuts(QKeySequence::Undo);
-    nameAfterCommand(action, &m_undoStack, &QUndoStack::undoTextChanged, m_undoStack.undoText(),
-                     tr("Undo"));
-    return action;
+    return createHistoryAction(this, &m_undoStack,
+                               {tr("Undo"), QKeySequence::Undo, &QUndoStack::canUndo,
+                                &QUndoStack::canUndoChanged, &QUndoStack::undoText,
+                                &QUndoStack::undoTextChanged, &QUndoStack::undo});
 }
 
 QAction *ElementListModel::createRedoAction()
 {
-    QAction *action = m_undoStack.createRedoAction(this, QString());
-    action->setShortcuts(QKeySequence::Redo);
-    nameAfterCommand(action, &m_undoStack, &QUndoStack::redoTextChanged, m_undoStack.redoText(),
-                     tr("Redo"));
-    return action;
+    return createHistoryAction(this, &m_undoStack,
+                               {tr("Redo"), QKeySequence::Redo, &QUndoStack::canRedo,
+                                &QUndoStack::canRedoChanged, &QUndoStack::redoText,
+                                &QUndoStack::redoTextChanged, &QUndoStack::redo});
 }
 
 QString ElementListModel::uniqueElementName(const QString &name) const

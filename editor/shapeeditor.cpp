@@ -6,6 +6,7 @@
 #include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixtureeditorscene.h"
+#include "gaction.h"
 #include "gpolygonf.h"
 #include "grecentfilewidget.h"
 #include "iconhelpers.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QShortcut>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -88,11 +88,14 @@ GPolygonF defaultTriangle()
     return triangle;
 }
 
+// A tool button that starts its command through an action, as every
+// command of the window starts.
 QToolButton *toolButton(const char *objectName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(objectName));
     button->setIconSize(iconSize);
+    button->setDefaultAction(new GAction(button));
     return button;
 }
 
@@ -124,9 +127,10 @@ QString translated(const char *text)
 
 void setTexts(QToolButton *button, const char *tip, const char *text)
 {
-    button->setToolTip(translated(tip));
-    button->setStatusTip(translated(tip));
-    button->setText(translated(text));
+    QAction *command = button->defaultAction();
+    command->setText(translated(text));
+    command->setToolTip(translated(tip));
+    command->setStatusTip(translated(tip));
 }
 
 } // namespace
@@ -143,6 +147,7 @@ ShapeEditor::ShapeEditor(QWidget *parent) : QWidget(parent)
             .arg(windowShade4());
     });
     setUpIcons();
+    connectCommands();
 
     ui->graphicsView->setYAxisFlipped(true);
     ui->graphicsView->setBackgroundBrush(viewBackground);
@@ -186,7 +191,6 @@ void ShapeEditor::setupUi()
     ui->flipHorizontally = toolButton("flipHorizontally", toolbar);
     ui->flipVertically = toolButton("flipVertically", toolbar);
     ui->rotate = toolButton("rotate", toolbar);
-    ui->rotate->setCheckable(true);
     ui->vertexXLabel = fieldLabel("vertexXLabel", toolbar);
     ui->vertexXLineEdit = coordinateField("vertexXLineEdit", toolbar);
     ui->vertexYLabel = fieldLabel("vertexYLabel", toolbar);
@@ -245,21 +249,42 @@ void ShapeEditor::setUpIcons()
     const QList<QToolButton *> buttons = ui->buttons();
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton *button = buttons.at(i);
-        button->setIcon(svgIcon(buttonIcons.at(i)));
+        button->defaultAction()->setIcon(svgIcon(buttonIcons.at(i)));
         button->setFixedSize(buttonSize);
     }
 }
 
+void ShapeEditor::connectCommands()
+{
+    const auto connectCommand = [this](QToolButton *button, void (ShapeEditor::*slot)()) {
+        connect(button->defaultAction(), &QAction::triggered, this, slot);
+    };
+    connectCommand(ui->addCircleButton, &ShapeEditor::addCircle);
+    connectCommand(ui->addRectangleButton, &ShapeEditor::addRectangle);
+    connectCommand(ui->addPolygonButton, &ShapeEditor::addPolygon);
+    connectCommand(ui->tracerButton, &ShapeEditor::traceOutline);
+    connectCommand(ui->copyButton, &ShapeEditor::copyShape);
+    connectCommand(ui->pasteButton, &ShapeEditor::pasteShape);
+    connectCommand(ui->deleteButton, &ShapeEditor::deleteSelection);
+    connectCommand(ui->flipHorizontally, &ShapeEditor::flipHorizontally);
+    connectCommand(ui->flipVertically, &ShapeEditor::flipVertically);
+    QAction *rotate = ui->rotate->defaultAction();
+    rotate->setCheckable(true);
+    connect(rotate, &QAction::triggered, this, &ShapeEditor::setRotateMode);
+}
+
 void ShapeEditor::createShortcuts()
 {
-    new QShortcut(QKeySequence(QKeySequence::Copy), this, this, &ShapeEditor::on_copyButton_clicked,
-                  Qt::WindowShortcut);
-    new QShortcut(QKeySequence(QKeySequence::Paste), this, this,
-                  &ShapeEditor::on_pasteButton_clicked, Qt::WindowShortcut);
-    new QShortcut(QKeySequence(QKeySequence::Delete), this, this,
-                  &ShapeEditor::on_deleteButton_clicked, Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText), this,
-                  this, &ShapeEditor::on_deleteButton_clicked, Qt::WidgetWithChildrenShortcut);
+    ui->copyButton->defaultAction()->setShortcut(QKeySequence::Copy);
+    ui->pasteButton->defaultAction()->setShortcut(QKeySequence::Paste);
+    // Only while the focus is inside the panel, and the platform's first
+    // Delete key alone: its others may be another command's keys.
+    QAction *remove = ui->deleteButton->defaultAction();
+    remove->setShortcuts(
+        {QKeySequence(QKeySequence::Delete),
+         QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText)});
+    remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(remove);
 }
 
 void ShapeEditor::setZoomWidget(ZoomWidget *zoomWidget)
@@ -314,7 +339,7 @@ void ShapeEditor::updateButtons()
     for (QToolButton *button :
          {ui->copyButton, ui->pasteButton, ui->deleteButton, ui->addCircleButton,
           ui->addPolygonButton, ui->tracerButton, ui->flipHorizontally, ui->flipVertically})
-        button->setEnabled(enabled);
+        button->defaultAction()->setEnabled(enabled);
 
     ui->rotate->hide();
     ui->addRectangleButton->hide();
@@ -436,25 +461,25 @@ void ShapeEditor::on_vertexYLineEdit_editingFinished()
     commitCoordinate(ui->vertexYLineEdit, Qt::Vertical);
 }
 
-void ShapeEditor::on_rotate_clicked(bool checked)
+void ShapeEditor::setRotateMode(bool checked)
 {
     if (m_scene)
         m_scene->rotateMode(checked);
 }
 
-void ShapeEditor::on_flipVertically_clicked()
+void ShapeEditor::flipVertically()
 {
     if (m_scene)
         m_scene->flipVertically();
 }
 
-void ShapeEditor::on_flipHorizontally_clicked()
+void ShapeEditor::flipHorizontally()
 {
     if (m_scene)
         m_scene->flipHorizontally();
 }
 
-void ShapeEditor::on_tracerButton_clicked()
+void ShapeEditor::traceOutline()
 {
     if (!m_scene)
         return;
@@ -466,19 +491,19 @@ void ShapeEditor::on_tracerButton_clicked()
         m_scene->addPolygon(dialog.polygon(), false);
 }
 
-void ShapeEditor::on_copyButton_clicked()
+void ShapeEditor::copyShape()
 {
     if (m_scene)
         m_scene->copyCurrentShape();
 }
 
-void ShapeEditor::on_pasteButton_clicked()
+void ShapeEditor::pasteShape()
 {
     if (m_scene)
         m_scene->paste();
 }
 
-void ShapeEditor::on_deleteButton_clicked()
+void ShapeEditor::deleteSelection()
 {
     if (!m_scene)
         return;
@@ -488,19 +513,19 @@ void ShapeEditor::on_deleteButton_clicked()
         m_scene->deleteCurrentFixture();
 }
 
-void ShapeEditor::on_addPolygonButton_clicked()
+void ShapeEditor::addPolygon()
 {
     if (m_scene)
         m_scene->addPolygon(defaultTriangle(), true);
 }
 
-void ShapeEditor::on_addCircleButton_clicked()
+void ShapeEditor::addCircle()
 {
     if (m_scene)
         m_scene->addCircle();
 }
 
-void ShapeEditor::on_addRectangleButton_clicked()
+void ShapeEditor::addRectangle()
 {
     if (m_scene)
         m_scene->addRectangle();

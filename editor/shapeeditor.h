@@ -21,7 +21,9 @@ class ZoomWidget;
 // committed as one undo step when the field's editing ends; text that is no
 // number then puts the field and the handle back where the project has them.
 // Until a body is shown the lower area lists the recent files. A body may
-// only be shown once an exporter is set.
+// only be shown once an exporter is set. Each tool button and key starts its
+// command through the button's action, which first ends the open edit: the
+// buttons take no focus, so a typed value would otherwise stay uncommitted.
 class ShapeEditor : public QWidget, public HandlePosListener
 {
     Q_OBJECT
@@ -49,16 +51,16 @@ public Q_SLOTS:
     void shapeHandleDeactivated(ShapeHandle *handle) override;
 
 private Q_SLOTS:
-    void on_rotate_clicked(bool checked);
-    void on_flipVertically_clicked();
-    void on_flipHorizontally_clicked();
-    void on_tracerButton_clicked();
-    void on_copyButton_clicked();
-    void on_pasteButton_clicked();
-    void on_deleteButton_clicked();
-    void on_addPolygonButton_clicked();
-    void on_addCircleButton_clicked();
-    void on_addRectangleButton_clicked();
+    void setRotateMode(bool checked);
+    void flipVertically();
+    void flipHorizontally();
+    void traceOutline();
+    void copyShape();
+    void pasteShape();
+    void deleteSelection();
+    void addPolygon();
+    void addCircle();
+    void addRectangle();
     void on_vertexXLineEdit_textEdited(const QString &text);
     void on_vertexYLineEdit_textEdited(const QString &text);
     void on_vertexXLineEdit_editingFinished();
@@ -70,6 +72,8 @@ private:
     void setupUi();
     void retranslateUi();
     void setUpIcons();
+    // Each tool button's action to its slot.
+    void connectCommands();
     void createShortcuts();
     // Moves the active handle to the field's number; false, and no move,
     // for text that is not a number (or no positive radius).

@@ -3,6 +3,7 @@
 #include "contextmenurunner.h"
 #include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
+#include "gaction.h"
 #include "ggraphicspolygonitem.h"
 #include "gpolygonf.h"
 #include "shapehandle.h"
@@ -38,9 +39,9 @@ ShapePolygon::ShapePolygon(FixtureEditorScene *scene, FixturePolygon *fixture)
     connect(this, &ShapePolygon::scheduleRemoveHandle, this, &ShapePolygon::removeHandle,
             Qt::QueuedConnection);
 
-    m_deleteVertexAction = new QAction(tr("&Delete vertex"), this);
+    m_deleteVertexAction = new GAction(tr("&Delete vertex"), this);
     connect(m_deleteVertexAction, &QAction::triggered, this, &ShapePolygon::deleteHandleWithMenu);
-    m_addVertexAction = new QAction(tr("&Add vertex"), this);
+    m_addVertexAction = new GAction(tr("&Add vertex"), this);
     connect(m_addVertexAction, &QAction::triggered, this, &ShapePolygon::addPoint);
 
     updateFromFixture();

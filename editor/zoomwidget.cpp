@@ -1,5 +1,6 @@
 #include "zoomwidget.h"
 
+#include "gaction.h"
 #include "gintedit.h"
 #include "gintsliderscale.h"
 #include "iconhelpers.h"
@@ -104,7 +105,7 @@ QPushButton *ZoomWidget::addButton(const char *objectName, const QString &access
 QAction *ZoomWidget::makeAction(const QString &text, const QList<QKeySequence> &shortcuts,
                                 void (ZoomWidget::*slot)())
 {
-    auto *action = new QAction(text, this);
+    auto *action = new GAction(text, this);
     action->setShortcuts(shortcuts);
     connect(action, &QAction::triggered, this, slot);
     return action;

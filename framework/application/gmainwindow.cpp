@@ -8,6 +8,7 @@
 #include "grecentfileprovider.h"
 #include "gsettings.h"
 #include "iconhelpers.h"
+#include "openedit.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
@@ -204,21 +204,8 @@ bool GMainWindow::writeAndReport(const QString &path)
     return false;
 }
 
-void GMainWindow::finishOpenEdit()
-{
-    QWidget *field = focusWidget();
-    if (!field || !field->hasFocus())
-        return;
-    // The field may go with the edit it finishes.
-    const QPointer<QWidget> guard(field);
-    field->clearFocus();
-    if (guard && guard->isVisible())
-        guard->setFocus(Qt::OtherFocusReason);
-}
-
 void GMainWindow::save()
 {
-    finishOpenEdit();
     if (m_fileName.isEmpty()) {
         saveAs();
         return;
@@ -230,7 +217,6 @@ void GMainWindow::save()
 
 void GMainWindow::saveAs()
 {
-    finishOpenEdit();
     QString start = m_fileName;
     if (start.isEmpty())
         start = QFileInfo(GRecentFileProvider::instance()->mostRecentFile()).absoluteDir().path();
@@ -282,7 +268,9 @@ bool GMainWindow::closeWindow()
 
 bool GMainWindow::maybeSave()
 {
-    finishOpenEdit();
+    // Closing by the window's frame or by quitting is no command of the
+    // window, so it ends the open edit itself.
+    finishOpenEdit(this);
     if (!isModified())
         return true;
     switch (askAboutUnsavedChanges()) {
@@ -348,7 +336,12 @@ QMenu *GMainWindow::createEditMenu()
     return editMenu;
 }
 
-void GMainWindow::editMenuAboutToShow() { }
+// Undo and Redo are offered as they stand once the open edit has ended:
+// the typed value is then the step that Undo takes back.
+void GMainWindow::editMenuAboutToShow()
+{
+    finishOpenEdit(this);
+}
 
 void GMainWindow::showRaiseActivateWindow()
 {

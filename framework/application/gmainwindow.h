@@ -37,13 +37,10 @@ public:
     bool handlesFile(const QString &path) const;
     // A file name, or unsaved changes.
     bool isDocumentInUse() const;
-    // The unsaved-changes question, over this window raised and activated;
-    // true when the window may go.
+    // The unsaved-changes question, over this window raised and activated,
+    // after the open edit of the window has ended; true when the window may
+    // go.
     bool maybeSave();
-    // Ends the edit of the field that has the focus as leaving the field
-    // would, so that what is written is what the window shows; the field
-    // keeps the focus. Save, Save As and closing run it first.
-    void finishOpenEdit();
     QMenu *createEditMenu();
     void setCentralWidgetFramed(QWidget *widget, int frameStyle);
     void resizeCentered(int width, int height);

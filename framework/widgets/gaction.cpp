@@ -1,5 +1,9 @@
 #include "gaction.h"
 
+#include "openedit.h"
+
+#include <QPointer>
+
 namespace {
 
 GAction::TriggeredHook &triggeredHook()
@@ -40,8 +44,14 @@ GAction *GAction::createSeparator()
 
 void GAction::setUp(const char *slot)
 {
-    // Connected first, so the hook hears of a trigger before the parent does.
+    // Connected first, so the open edit ends and the hook hears of a trigger
+    // before any other receiver acts.
     connect(this, &QAction::triggered, this, [this] {
+        const QPointer<GAction> guard(this);
+        finishOpenEdit();
+        // The edit's end may take the action's owner with it.
+        if (!guard)
+            return;
         if (triggeredHook())
             triggeredHook()(this);
     });

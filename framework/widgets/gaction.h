@@ -4,10 +4,14 @@
 
 #include <functional>
 
-// The framework's action: menu role NoRole unless the caller sets another,
-// optionally wired to a slot of its parent at construction, and reporting
-// every trigger to one process-wide hook. The hook runs before the parent's
-// slot, for actions made before and after it was set.
+// The framework's action, the one way a command of the program starts: from
+// a menu, a tool button or a key. Every trigger first finishes the edit that
+// the widget with the keyboard focus still holds (a tool button takes no
+// focus, nor does a key), so that the command acts on what the window shows;
+// then it reports to one process-wide hook; then the slots run. Both come
+// before the parent's slot, for actions made before and after the hook was
+// set. Menu role NoRole unless the caller sets another, optionally wired to
+// a slot of its parent at construction.
 class GAction : public QAction
 {
     Q_OBJECT

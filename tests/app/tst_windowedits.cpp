@@ -7,6 +7,7 @@
 #include "exporterregistry.h"
 #include "exportsettings.h"
 #include "fixturecircle.h"
+#include "fixtureclipboard.h"
 #include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
 #include "genericbitfield.h"
@@ -18,7 +19,9 @@
 #include "mainwindow.h"
 #include "modalanswer.h"
 #include "outputfiles.h"
+#include "projectfilereader.h"
 #include "projectfilewriter.h"
+#include "publisher.h"
 #include "shapecircle.h"
 #include "shapecirclehandle.h"
 #include "shapeeditor.h"
@@ -37,15 +40,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -58,6 +65,9 @@ const GPolygonF pentagon(QVector<QPointF> {QPointF(20, 20), QPointF(80, 20), QPo
 const QPointF circleCenter(150, 110);
 const double circleRadius = 20;
 const QPointF anchor(180, 30);
+// The bodies of the project, as the list names them.
+const QString spriteBody = QStringLiteral("sprite");
+const QString treeBody = QStringLiteral("tree");
 // In image pixels, y down: what the tracer finds.
 const QRect opaqueArea(120, 10, 40, 30);
 
@@ -282,6 +292,67 @@ public:
     void clickButton(const char *name) const
     {
         QTest::mouseClick(child<QToolButton>(name), Qt::LeftButton);
+    }
+
+    // A button of the window's tool bar, by its action's text without "&".
+    void clickToolBarButton(const QString &text) const
+    {
+        auto *bar = window->findChild<QToolBar *>();
+        for (QAction *action : bar->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == text) {
+                QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+                return;
+            }
+        }
+        qFatal("no tool bar button %s", qPrintable(text));
+    }
+
+    // An entry of the Edit menu by the start of its text, clicked in the
+    // opened menu when it is offered; false, and the menu closed, when not.
+    bool clickEditMenu(const QString &start) const
+    {
+        QMenu *menu = nullptr;
+        for (QAction *entry : window->menuBar()->actions()) {
+            if (entry->menu() && entry->text() == QStringLiteral("&Edit"))
+                menu = entry->menu();
+        }
+        if (!menu)
+            qFatal("no Edit menu");
+        menu->popup(window->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            qFatal("the Edit menu does not open");
+        for (QAction *action : menu->actions()) {
+            if (!action->text().startsWith(start))
+                continue;
+            const bool offered = action->isEnabled();
+            if (offered)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            else
+                menu->close();
+            if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }))
+                qFatal("the Edit menu stays open");
+            return offered;
+        }
+        qFatal("no Edit menu entry %s", qPrintable(start));
+        return false;
+    }
+
+    QListView *bodyList() const { return child<QListView>("elementList"); }
+    QModelIndex listRow(const QString &name) const
+    {
+        const QAbstractItemModel *rows = bodyList()->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->index(row, 0).data().toString() == name)
+                return rows->index(row, 0);
+        }
+        return QModelIndex();
+    }
+    void clickListRow(const QString &name) const
+    {
+        const QModelIndex row = listRow(name);
+        QVERIFY2(row.isValid(), qPrintable(name));
+        QTest::mouseClick(bodyList()->viewport(), Qt::LeftButton, {},
+                          bodyList()->visualRect(row).center());
     }
 
     // Writes an image and adds it through the image box's open dialog.
@@ -541,7 +612,198 @@ QHash<QString, OpenField> openFields()
                static_cast<QLineEdit *>(field)->setCursorPosition(1);
                QTest::keyClicks(field, QStringLiteral("xy"));
            }};
+    // The list's own editor, opened by a double click on the shown body.
+    fields[QStringLiteral("body name")]
+        = {[](Driver &d) {
+               QWidget *rows = d.bodyList()->viewport();
+               const QPoint at = d.bodyList()->visualRect(d.listRow(spriteBody)).center();
+               // A double click comes after the press and release of the first click.
+               QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+               QTest::mouseDClick(rows, Qt::LeftButton, {}, at);
+               QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+           },
+           [](Driver &d) -> QWidget * {
+               QWidget *editor = QApplication::focusWidget();
+               if (!editor || editor->parentWidget() != d.bodyList()->viewport())
+                   qFatal("no name editor open");
+               return editor;
+           },
+           replaceWith("zz")};
     return fields;
+}
+
+// The fields that stay after their edit ends: the list's name editor goes.
+QStringList lastingFields()
+{
+    QStringList kinds = openFields().keys();
+    kinds.removeAll(QStringLiteral("body name"));
+    return kinds;
+}
+
+// A command as the user starts it, with what it must leave.
+struct Command
+{
+    // Before the field opens: what makes the command possible.
+    std::function<void(Driver &)> prepare;
+    std::function<void(Driver &)> run;
+    // The undo steps the command itself makes, asked once the field is
+    // ready; an undo takes one back.
+    std::function<int(Driver &)> steps;
+    // What else the command must have done, the typed value held.
+    std::function<void(Driver &)> verify;
+};
+
+// The lines of one body of the project but its name, named as another. A
+// line belongs to the body of the longest name that starts it.
+QStringList bodyLines(const QStringList &project, const QStringList &bodies, const QString &body,
+                      const QString &as)
+{
+    const auto owner = [&bodies](const QString &line) {
+        QString found;
+        for (const QString &name : bodies) {
+            const QString prefix = QStringLiteral("body ") + name;
+            if ((line == prefix || line.startsWith(prefix + QLatin1Char(' ')))
+                && name.size() > found.size())
+                found = name;
+        }
+        return found;
+    };
+    const int start = QStringLiteral("body ").size() + body.size();
+    QStringList lines;
+    for (const QString &line : project) {
+        const QString rest = line.mid(start);
+        if (owner(line) == body && !rest.startsWith(QStringLiteral(" name=")))
+            lines << QStringLiteral("body ") + as + rest;
+    }
+    return lines;
+}
+
+QStringList bodyNames(ElementListModel *document)
+{
+    QStringList names;
+    for (int row = 0; row < document->rowCount(); ++row)
+        names << document->element(row)->name();
+    return names;
+}
+
+QHash<QString, Command> commands(const QString &folder)
+{
+    const auto nothing = [](Driver &) {};
+    const auto steps = [](int count) { return [count](Driver &) { return count; }; };
+    const auto toolBar = [](const QString &text) {
+        return [text](Driver &d) { d.clickToolBarButton(text); };
+    };
+    const auto button = [](const char *name) {
+        return [name](Driver &d) { d.clickButton(name); };
+    };
+    // A flip changes a polygon; a circle stays as it is.
+    const auto flipSteps = [](Driver &d) {
+        return qobject_cast<ShapePolygon *>(d.scene()->currentShape()) ? 1 : 0;
+    };
+
+    QHash<QString, Command> table;
+    table[QStringLiteral("Remove sprite")]
+        = {nothing, toolBar(QStringLiteral("Remove sprite")), steps(1), nothing};
+    // Each new body holds what the body it copies holds.
+    const auto cloneHoldsTheSame = [](Driver &d) {
+        const QStringList project = projectLines(d.window->model());
+        const QStringList bodies = bodyNames(d.window->model());
+        QCOMPARE(bodies.size(), 3);
+        const QString shown = d.window->shapeEditor()->element()->name();
+        QStringList added = bodies;
+        added.removeAll(shown);
+        added.removeAll(treeBody);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(bodyLines(project, bodies, added.first(), shown),
+                 bodyLines(project, bodies, shown, shown));
+    };
+    // A key goes to the field with the focus, the shortcuts first.
+    const auto key = [](Qt::Key key) {
+        return [key](Driver &) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+        };
+    };
+    table[QStringLiteral("Clone sprite")]
+        = {nothing, toolBar(QStringLiteral("Clone sprite")), steps(1), cloneHoldsTheSame};
+    // The list's key, while its name editor is open.
+    table[QStringLiteral("Clone sprite by key")]
+        = {nothing, key(Qt::Key_D), steps(1), cloneHoldsTheSame};
+    table[QStringLiteral("Add sprites")]
+        = {nothing,
+           [folder](Driver &d) {
+               const QString image = folder + QStringLiteral("/added.png");
+               DocumentTestSupport::writeImage(image, QSize(30, 20));
+               GFileDialog::setRunner([image](const GFileDialog::Request &) {
+                   return std::optional<QStringList>(QStringList {image});
+               });
+               d.clickToolBarButton(QStringLiteral("Add sprites"));
+           },
+           steps(1), nothing};
+    table[QStringLiteral("Add circle")] = {nothing, button("addCircleButton"), steps(1), nothing};
+    table[QStringLiteral("Add polygon")]
+        = {nothing, button("addPolygonButton"), steps(1), nothing};
+    // Its button is never shown and it adds nothing; it still starts as a
+    // command.
+    table[QStringLiteral("Add rectangle")]
+        = {nothing,
+           [](Driver &d) {
+               d.child<QToolButton>("addRectangleButton")->defaultAction()->trigger();
+           },
+           steps(0), nothing};
+    // The clipboard holds the shape as the project now holds it.
+    table[QStringLiteral("Copy")] = {nothing, button("copyButton"), steps(0), [](Driver &d) {
+                                         QByteArray held;
+                                         ProjectFileWriter().writeFixture(
+                                             &held, d.scene()->currentShape()->fixture());
+                                         QCOMPARE(*fixtureClipboard(), held);
+                                     }};
+    table[QStringLiteral("Paste")]
+        = {button("copyButton"), button("pasteButton"), steps(1), nothing};
+    table[QStringLiteral("Delete")] = {nothing, button("deleteButton"), steps(1), nothing};
+    table[QStringLiteral("Flip horizontally")]
+        = {nothing, button("flipHorizontally"), flipSteps, nothing};
+    table[QStringLiteral("Flip vertically")]
+        = {nothing, button("flipVertically"), flipSteps, nothing};
+    table[QStringLiteral("Undo")]
+        = {nothing, [](Driver &d) { QVERIFY(d.clickEditMenu(QStringLiteral("Undo"))); },
+           steps(-1), nothing};
+    // A step undone before the typing: the typing's own step, ended as the
+    // menu opens, leaves nothing to redo.
+    table[QStringLiteral("Redo")]
+        = {[](Driver &d) {
+               d.window->model()->setExportFileName(QStringLiteral("redone.json"));
+               d.window->model()->undoStack()->undo();
+           },
+           [](Driver &d) { QVERIFY(!d.clickEditMenu(QStringLiteral("Redo"))); }, steps(0),
+           nothing};
+    table[QStringLiteral("Select another body")]
+        = {nothing, [](Driver &d) { d.clickListRow(treeBody); }, steps(0), [](Driver &d) {
+               QCOMPARE(d.window->shapeEditor()->element()->name(), treeBody);
+           }};
+    // The file holds what the project holds.
+    const auto savedAsHeld = [](Driver &d) {
+        QVERIFY(!d.window->isModified());
+        const std::unique_ptr<ElementListModel> saved(
+            ProjectFileReader().open(d.window->fileName()));
+        QCOMPARE(projectLines(saved.get()), projectLines(d.window->model()));
+    };
+    table[QStringLiteral("Save")]
+        = {nothing, toolBar(QStringLiteral("Save project")), steps(0), savedAsHeld};
+    table[QStringLiteral("Save by key")] = {nothing, key(Qt::Key_S), steps(0), savedAsHeld};
+    // The published file is what the project holds now gives.
+    table[QStringLiteral("Publish")]
+        = {[folder](Driver &d) {
+               d.window->model()->setExportFileName(folder + QStringLiteral("/published.json"));
+           },
+           toolBar(QStringLiteral("Publish")), steps(0), [folder](Driver &d) {
+               ElementListModel *document = d.window->model();
+               const QString again = folder + QStringLiteral("/again.json");
+               QVERIFY(Publisher::publish(again, document).isEmpty());
+               const QByteArray published = OutputFiles::readAll(document->exportFileName());
+               QVERIFY(!published.isEmpty());
+               QCOMPARE(published, OutputFiles::readAll(again));
+           }};
+    return table;
 }
 
 // The rows of a table over the given names, sorted.
@@ -587,19 +849,38 @@ private Q_SLOTS:
     void anArrowAfterUndoAndRedoMovesTheClickedVertex();
     void undoAfterTypingShowsTheHeldValue_data();
     void undoAfterTypingShowsTheHeldValue();
+    void everyCommandFinishesTheOpenEditFirst_data();
+    void everyCommandFinishesTheOpenEditFirst();
 
 private:
     MainWindow *openWindow(const QString &path);
+    // The window, shown and active, on the project at the path in place of
+    // its own.
+    MainWindow *openIn(MainWindow *window, const QString &path);
     // A window on the project, made ready for the field.
     MainWindow *openWindowFor(const OpenField &open);
     // A window with the first vertex's x typed as 15, Return not pressed.
     MainWindow *openWindowWithTypedVertex();
+    // What the project holds once the command is made possible and the
+    // field typed and Return pressed; kept for the other rows that start
+    // from the same project.
+    QStringList typedProject(const QString &kind, const Command &command,
+                             const QStringList &original);
+    // The canvas shows a body of the document, and the list, the canvas and
+    // the side bar show what the checker window shows of that body once it
+    // opens what the project holds.
+    void checkShowsTheProject(const Driver &driver);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_project;
     QList<QPointer<MainWindow>> m_windows;
     // Keeps the application's window list from running empty.
     QPointer<MainWindow> m_keeper;
+    // Shows what a project holds, by opening it.
+    QPointer<MainWindow> m_checker;
+    // The window of each row of the command table, on the row's project.
+    QPointer<MainWindow> m_rowWindow;
+    QHash<QString, QStringList> m_typedProjects;
 };
 
 void TestWindowEdits::initTestCase()
@@ -607,6 +888,10 @@ void TestWindowEdits::initTestCase()
     ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
     QVERIFY(ExporterRegistry::instance()->find(exporterName));
     m_keeper = new MainWindow;
+    m_checker = new MainWindow;
+    m_checker->show();
+    m_rowWindow = new MainWindow;
+    m_rowWindow->show();
 }
 
 void TestWindowEdits::init()
@@ -632,12 +917,16 @@ void TestWindowEdits::init()
     auto *circle = new FixtureCircle(body);
     circle->setCircle(GCircle(circleCenter, circleRadius));
     body->insertFixture(circle);
+    document.addImageFile(
+        DocumentTestSupport::writeImage(m_dir->filePath(treeBody + QStringLiteral(".png")),
+                                        QSize(60, 50)));
     m_project = m_dir->filePath(QStringLiteral("edits.vwb"));
     QVERIFY(ProjectFileWriter().writeFile(m_project, &document));
 }
 
 void TestWindowEdits::cleanup()
 {
+
     GFileDialog::setRunner({});
     for (const QPointer<MainWindow> &window : qAsConst(m_windows))
         delete window.data();
@@ -649,6 +938,14 @@ MainWindow *TestWindowEdits::openWindow(const QString &path)
 {
     auto *window = new MainWindow;
     m_windows << window;
+    return openIn(window, path);
+}
+
+MainWindow *TestWindowEdits::openIn(MainWindow *window, const QString &path)
+{
+    // What the field with the focus holds goes with the document it edits.
+    if (QWidget *field = window->focusWidget())
+        field->clearFocus();
     if (!window->openDocumentFile(path))
         return nullptr;
     window->setFileName(path);
@@ -733,7 +1030,7 @@ void TestWindowEdits::everyEditShowsCommitsAndUndoes()
 
 void TestWindowEdits::saveWithAFieldOpenWritesWhatItShows_data()
 {
-    addRows(openFields().keys());
+    addRows(lastingFields());
 }
 
 // Typed without Return, then saved: the file holds what the field shows, the
@@ -750,7 +1047,7 @@ void TestWindowEdits::saveWithAFieldOpenWritesWhatItShows()
     open.type(field);
     settle();
 
-    window->save();
+    driver.clickToolBarButton(QStringLiteral("Save project"));
     QVERIFY(!window->isModified());
     QVERIFY(field->hasFocus());
     const QStringList savedProject = projectLines(window->model());
@@ -809,7 +1106,7 @@ void TestWindowEdits::publishWithAFieldOpenPublishesWhatItShows()
     QVERIFY(window);
     const QString target = m_dir->filePath(QStringLiteral("published.json"));
     window->model()->setExportFileName(target);
-    window->publish();
+    Driver(window).clickToolBarButton(QStringLiteral("Publish"));
     const QByteArray published = OutputFiles::readAll(target);
     QVERIFY2(published.contains("-165"), published.constData());
     QVERIFY2(!published.contains("-160"), published.constData());
@@ -833,7 +1130,7 @@ void TestWindowEdits::closeWithAFieldOpenSavesWhatItShows()
 
 void TestWindowEdits::oneUndoReturnsATypedFieldToItsValue_data()
 {
-    QStringList boxes = openFields().keys();
+    QStringList boxes = lastingFields();
     // The coordinate fields hide with their handle once the focus leaves.
     boxes.removeAll(QStringLiteral("vertex coordinate"));
     boxes.removeAll(QStringLiteral("circle radius"));
@@ -1064,6 +1361,142 @@ void TestWindowEdits::undoAfterTypingShowsTheHeldValue()
     QCOMPARE(shownValue(field), before);
     QCOMPARE(projectLines(document), originalProject);
     QVERIFY(!window->isModified());
+}
+
+// What the project holds, whatever the order of the bodies: an undone
+// removal brings its body back last.
+QStringList heldValues(ElementListModel *document)
+{
+    QStringList lines = projectLines(document);
+    lines.sort();
+    return lines;
+}
+
+QStringList TestWindowEdits::typedProject(const QString &kind, const Command &command,
+                                          const QStringList &original)
+{
+    const QString key = kind + QLatin1Char('\n') + original.join(QLatin1Char('\n'));
+    if (m_typedProjects.contains(key))
+        return m_typedProjects.value(key);
+    const OpenField open = openFields().value(kind);
+    MainWindow *window = openIn(m_checker, m_project);
+    if (!window)
+        return {};
+    Driver driver(window);
+    command.prepare(driver);
+    open.prepare(driver);
+    settle();
+    QWidget *field = open.field(driver);
+    open.type(field);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    m_typedProjects.insert(key, heldValues(window->model()));
+    return m_typedProjects.value(key);
+}
+
+void TestWindowEdits::checkShowsTheProject(const Driver &driver)
+{
+    MainWindow *window = driver.window;
+    ElementListModel *document = window->model();
+    Element *shown = window->shapeEditor()->element();
+    QVERIFY(shown);
+    QVERIFY(document->indexFromItem(shown).isValid());
+    const QStringList lines = viewLines(driver);
+
+    const QString copy = m_dir->filePath(QStringLiteral("shown.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(copy, document));
+    QVERIFY(m_checker->openDocumentFile(copy));
+    const Driver checker(m_checker);
+    settle();
+    checker.clickListRow(shown->name());
+    QTRY_COMPARE(viewLines(checker), lines);
+}
+
+void TestWindowEdits::everyCommandFinishesTheOpenEditFirst_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    QStringList kinds = openFields().keys();
+    kinds.sort();
+    QStringList clicked = commands(QString()).keys();
+    clicked.sort();
+    const QString byKey = QStringLiteral(" by key");
+    clicked.erase(std::remove_if(clicked.begin(), clicked.end(),
+                                 [&byKey](const QString &name) { return name.endsWith(byKey); }),
+                  clicked.end());
+    const auto addRow = [](const QString &kind, const QString &name) {
+        QTest::addRow("%s, %s", qPrintable(kind), qPrintable(name)) << kind << name;
+    };
+    for (const QString &kind : qAsConst(kinds)) {
+        for (const QString &name : qAsConst(clicked))
+            addRow(kind, name);
+        // Ctrl+S reaches the window from every field.
+        addRow(kind, QStringLiteral("Save") + byKey);
+    }
+    // The list's keys act only while the focus is in the list.
+    addRow(QStringLiteral("body name"), QStringLiteral("Clone sprite") + byKey);
+}
+
+// A field typed into and left open, then a command started as the user
+// starts it, by a click on a button that takes no focus, in a menu or by a
+// key that the field lets through: the
+// typing is a step of its own before the command acts, the command makes its
+// own steps after it, the window shows the project, and one undo of each
+// command step leaves the typed value.
+void TestWindowEdits::everyCommandFinishesTheOpenEditFirst()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    const OpenField open = openFields().value(kind);
+    const Command started = commands(m_dir->path()).value(command);
+    MainWindow *window = openIn(m_rowWindow, m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    ElementListModel *document = window->model();
+    QUndoStack *stack = document->undoStack();
+    started.prepare(driver);
+    settle();
+    const QStringList original = heldValues(document);
+    const QStringList typed = typedProject(kind, started, original);
+    QVERIFY(!typed.isEmpty());
+    QVERIFY(typed != original);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    settle();
+
+    const int before = stack->index();
+    open.prepare(driver);
+    settle();
+    const int steps = started.steps(driver);
+    open.type(open.field(driver));
+    settle();
+    started.run(driver);
+    if (QTest::currentTestFailed())
+        return;
+    settle();
+    QCOMPARE(stack->index(), before + 1 + steps);
+    const QStringList after = heldValues(document);
+    if (steps > 0)
+        QVERIFY(after != typed);
+    started.verify(driver);
+    if (QTest::currentTestFailed())
+        return;
+    checkShowsTheProject(driver);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (steps < 0) {
+        QCOMPARE(after, original);
+        stack->redo();
+    } else {
+        for (int step = 0; step < steps; ++step)
+            stack->undo();
+    }
+    settle();
+    QCOMPARE(heldValues(document), typed);
+    stack->undo();
+    settle();
+    QCOMPARE(heldValues(document), original);
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowEdits)

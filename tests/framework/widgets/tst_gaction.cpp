@@ -1,6 +1,10 @@
 #include "gaction.h"
 #include "testmain.h"
 
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 class TestGAction : public QObject
 {
     Q_OBJECT
@@ -12,6 +16,8 @@ private Q_SLOTS:
     void hookRunsBeforeTheParentsSlot();
     void emptyHookLeavesOnlyOwnConnections();
     void unknownSlotStillBuildsTheAction();
+    void triggerFinishesTheOpenEditFirst_data();
+    void triggerFinishesTheOpenEditFirst();
     void separatorIsParentless();
 };
 
@@ -90,6 +96,64 @@ void TestGAction::unknownSlotStillBuildsTheAction()
     action.trigger();
     QVERIFY(parent.calls.isEmpty());
     QCOMPARE(action.text(), QStringLiteral("Broken"));
+}
+
+void TestGAction::triggerFinishesTheOpenEditFirst_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("hiddenWhenFinished");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList finishedThenSlot {QStringLiteral("finished"), QStringLiteral("slot")};
+    QTest::newRow("tool button") << false << true << false << finishedThenSlot;
+    QTest::newRow("key") << true << true << false << finishedThenSlot;
+    QTest::newRow("tool button, the field gone with its edit")
+        << false << true << true << finishedThenSlot;
+    QTest::newRow("no field has the focus")
+        << false << false << false << QStringList {QStringLiteral("slot")};
+}
+
+// A tool button takes no focus and a key leaves it where it is: the trigger
+// still ends the field's edit before the slot runs, and the field keeps the
+// focus while it is shown.
+void TestGAction::triggerFinishesTheOpenEditFirst()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, typed);
+    QFETCH(bool, hiddenWhenFinished);
+    QFETCH(QStringList, calls);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    auto *button = new QToolButton(&window);
+    layout->addWidget(field);
+    layout->addWidget(button);
+    Recorder parent;
+    auto *action = new GAction(QStringLiteral("Command"), &parent, SLOT(onTriggered()));
+    action->setShortcut(Qt::Key_F5);
+    button->setDefaultAction(action);
+    connect(field, &QLineEdit::editingFinished, &parent, [&] {
+        parent.calls.append(QStringLiteral("finished"));
+        if (hiddenWhenFinished)
+            field->hide();
+    });
+    if (!typed)
+        field->setFocusPolicy(Qt::NoFocus);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (typed) {
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("12"));
+    }
+
+    if (byKey)
+        QTest::keyClick(field, Qt::Key_F5);
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(parent.calls, calls);
+    QCOMPARE(field->hasFocus(), typed && !hiddenWhenFinished);
 }
 
 void TestGAction::separatorIsParentless()
