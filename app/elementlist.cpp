@@ -1,5 +1,6 @@
 #include "elementlist.h"
 
+#include "bodylistview.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "gfiledialog.h"
@@ -11,7 +12,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -88,7 +88,7 @@ void ElementList::setupUi()
     m_filterLineEdit->setObjectName(QStringLiteral("filterLineEdit"));
     m_layout->addWidget(m_filterLineEdit);
 
-    m_elementList = new QListView(this);
+    m_elementList = new BodyListView(this);
     m_elementList->setObjectName(QStringLiteral("elementList"));
     m_elementList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_elementList->setAcceptDrops(true);
@@ -185,14 +185,19 @@ void ElementList::setModel(ElementListModel *model)
     const QModelIndex first = m_proxy->index(0, 0);
     // A first row that becomes current is announced as the current change.
     if (!first.isValid() || first == m_elementList->currentIndex())
-        Q_EMIT didSelectElement(elementAt(first));
+        announce(elementAt(first));
     m_elementList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
+}
+
+void ElementList::announce(Element *element)
+{
+    m_pendingRedisplay = nullptr;
+    Q_EMIT didSelectElement(element);
 }
 
 void ElementList::currentChanged(const QModelIndex &current, const QModelIndex &)
 {
-    m_elementList->setFocus(Qt::OtherFocusReason);
-    Q_EMIT didSelectElement(elementAt(current));
+    announce(elementAt(current));
 }
 
 void ElementList::on_elementList_clicked(const QModelIndex &index)
@@ -200,19 +205,31 @@ void ElementList::on_elementList_clicked(const QModelIndex &index)
     // The press made another row current, which announced it already.
     if (index != m_currentAtPress)
         return;
-    Q_EMIT didSelectElement(elementAt(index));
+    announce(elementAt(index));
 }
 
 void ElementList::redisplayElement(Element *element)
 {
-    if (!m_model || !element)
+    m_pendingRedisplay = element;
+    if (m_redisplayQueued)
+        return;
+    m_redisplayQueued = true;
+    QMetaObject::invokeMethod(this, &ElementList::showPendingRedisplay, Qt::QueuedConnection);
+}
+
+void ElementList::showPendingRedisplay()
+{
+    m_redisplayQueued = false;
+    Element *element = m_pendingRedisplay;
+    m_pendingRedisplay = nullptr;
+    if (!element || !m_model || element->QStandardItem::model() != m_model)
         return;
     const QModelIndex index = m_proxy->mapFromSource(m_model->indexFromItem(element));
     // A row that becomes current is announced as the current change.
     const bool announcedAsCurrent = index.isValid() && index != m_elementList->currentIndex();
     m_elementList->setCurrentIndex(index);
     if (!announcedAsCurrent)
-        Q_EMIT didSelectElement(element);
+        announce(element);
 }
 
 void ElementList::on_filterLineEdit_textChanged(const QString &text)

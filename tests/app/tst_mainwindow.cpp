@@ -11,6 +11,7 @@
 #include "exportsettings.h"
 #include "filesizelimit.h"
 #include "fixture.h"
+#include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
 #include "gcombobox.h"
 #include "genericdoublespinbox.h"
@@ -25,6 +26,8 @@
 #include "projectfilewriter.h"
 #include "publisher.h"
 #include "shapeeditor.h"
+#include "shapehandle.h"
+#include "shapepolygon.h"
 #include "sidebar.h"
 #include "testapplication.h"
 #include "testmain.h"
@@ -33,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
@@ -42,6 +46,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -196,6 +201,43 @@ QSet<GenericDataProvider *> boundProviders(const GenericSettingsField *field)
     return providers;
 }
 
+// Queued turns of the list and rebuilds of the panes run out.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The name of the body the window shows when the list's current row, the
+// shape editor and the Body box agree on one body of the document; else
+// what each of them shows.
+QString shownBody(MainWindow *window)
+{
+    const auto *list = window->elementList()->findChild<QListView *>(QStringLiteral("elementList"));
+    const QString listed = list->currentIndex().data().toString();
+    Element *edited = window->shapeEditor()->element();
+    const QString editedName = edited ? edited->name() : QString();
+    const bool inDocument = !edited || edited->QStandardItem::model() == window->model();
+    const bool boxAgrees = boundProviders(window->sideBar()->bodySettingsField())
+        == QSet<GenericDataProvider *> {edited};
+    if (inDocument && boxAgrees && listed == editedName)
+        return listed;
+    return QStringLiteral("list \"%1\", editor \"%2\"%3%4")
+        .arg(listed, editedName, inDocument ? QString() : QStringLiteral(", not in the document"),
+             boxAgrees ? QString() : QStringLiteral(", body box elsewhere"));
+}
+
+// The bodies a list announced, by name; null as an empty name.
+QStringList announcedNames(const QSignalSpy &announced)
+{
+    QStringList names;
+    for (const QList<QVariant> &arguments : announced) {
+        const auto *element = arguments.at(0).value<Element *>();
+        names << (element ? element->name() : QString());
+    }
+    return names;
+}
+
 } // namespace
 
 // The document window over the shipped exporters: panes, menus and tool bar,
@@ -223,6 +265,12 @@ private Q_SLOTS:
     void failedOpeningKeepsTheDocument();
     void selectingABodyRoutesItToThePanes();
     void queuedRedisplayFollowsTheDocument();
+    void redisplayOfABodyGoneShowsNothing_data();
+    void redisplayOfABodyGoneShowsNothing();
+    void clickAfterAnEditTurnsToTheClickedBody_data();
+    void clickAfterAnEditTurnsToTheClickedBody();
+    void aBatchShowsOnlyTheBodyThatEndsUpCurrent_data();
+    void aBatchShowsOnlyTheBodyThatEndsUpCurrent();
     void installingTheCurrentModelAgainKeepsIt();
     void switchingExporterRebuildsTheBoxes();
     void globalChangeRefreshesTheFixtureBox();
@@ -622,6 +670,150 @@ void TestMainWindow::queuedRedisplayFollowsTheDocument()
     window->setModel(new ElementListModel);
     QCoreApplication::processEvents();
     QVERIFY(!window->shapeEditor()->element());
+}
+
+void TestMainWindow::redisplayOfABodyGoneShowsNothing_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("taken out by a removal") << false;
+    QTest::newRow("destroyed with an undone step") << true;
+}
+
+// A body changes, which turns the list to it once the change is handled,
+// and leaves the document before that: the window keeps showing a body of
+// the document and never announces the one that left.
+void TestMainWindow::redisplayOfABodyGoneShowsNothing()
+{
+    QFETCH(bool, destroyed);
+    MainWindow *window = newWindow(singleFileExporter, QString(), 2);
+    ElementListModel *document = window->model();
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("body0"));
+    QSignalSpy announced(window->elementList(), &ElementList::didSelectElement);
+    Element *gone = nullptr;
+    if (destroyed) {
+        const QString image = path(QStringLiteral("added.png"));
+        DocumentTestSupport::writeImage(image, QSize(16, 12));
+        document->addImageFile(image);
+        gone = document->element(2);
+        document->undoStack()->undo();
+        // The new step drops the undone one, and the body it held.
+        document->setExportFileName(path(QStringLiteral("out.json")));
+    } else {
+        gone = document->element(1);
+        gone->moveAnchorPointAbs(QPointF(), QPointF(1, 1));
+        document->deleteElement(gone);
+    }
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("body0"));
+    for (const QList<QVariant> &arguments : qAsConst(announced))
+        QVERIFY(arguments.at(0).value<Element *>() != gone);
+}
+
+void TestMainWindow::clickAfterAnEditTurnsToTheClickedBody_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("returnPressed");
+    QTest::newRow("anchor typed") << "anchorAbsX" << false;
+    QTest::newRow("anchor typed, Return") << "anchorAbsX" << true;
+    QTest::newRow("vertex typed") << "vertexXLineEdit" << false;
+    QTest::newRow("vertex typed, Return") << "vertexXLineEdit" << true;
+}
+
+// A value typed into a field of the shown body, then a click on another
+// body in the list: the edit is kept and the clicked body is shown, at the
+// first click.
+void TestMainWindow::clickAfterAnEditTurnsToTheClickedBody()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, returnPressed);
+    MainWindow *window = newWindow();
+    QVERIFY(window->openDocumentFile(exampleCopy()));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *list = window->elementList()->findChild<QListView *>(QStringLiteral("elementList"));
+    const auto clickRow = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(row, 0)).center());
+    };
+    clickRow(1);
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("crate"));
+
+    if (field == QLatin1String("vertexXLineEdit")) {
+        auto *view = window->shapeEditor()->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+        ShapePolygon *polygon = nullptr;
+        for (Shape *shape : window->shapeEditor()->scene()->shapes()) {
+            if (!polygon)
+                polygon = qobject_cast<ShapePolygon *>(shape);
+        }
+        QVERIFY(view && polygon);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->mapFromScene(polygon->handles().first()->scenePos()));
+        settle();
+    }
+    auto *edit = window->findChild<QWidget *>(field);
+    QVERIFY(edit && edit->isEnabled());
+    const int steps = window->model()->undoStack()->count();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    if (returnPressed) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+    }
+
+    clickRow(2);
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("hill"));
+    QCOMPARE(window->model()->undoStack()->count(), steps + 1);
+}
+
+void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent_data()
+{
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<QStringList>("announced");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("sprites added at once") << "add" << QStringList {"c"} << "c";
+    QTest::newRow("sprites added, the last removed at once")
+        << "add, remove" << QStringList() << "body0";
+    QTest::newRow("removals undone at once") << "undo" << QStringList {"body2"} << "body2";
+}
+
+// Each step of a batch asks the list to turn to its body; the list turns
+// once, to the body asked for last, and not to one that has left.
+void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent()
+{
+    QFETCH(QString, batch);
+    QFETCH(QStringList, announced);
+    QFETCH(QString, shown);
+    MainWindow *window = newWindow(singleFileExporter, QString(), 3);
+    ElementListModel *document = window->model();
+    QStringList images;
+    for (const char *name : {"a", "b", "c"}) {
+        images << path(QLatin1String(name) + QStringLiteral(".png"));
+        DocumentTestSupport::writeImage(images.last(), QSize(16, 12));
+    }
+    if (batch == QLatin1String("undo")) {
+        document->deleteElement(document->element(2));
+        document->deleteElement(document->element(1));
+    }
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("body0"));
+
+    QSignalSpy spy(window->elementList(), &ElementList::didSelectElement);
+    if (batch == QLatin1String("undo")) {
+        document->undoStack()->setIndex(0);
+    } else {
+        document->addImageFiles(images);
+        if (batch == QLatin1String("add, remove"))
+            document->deleteElement(document->element(document->rowCount() - 1));
+    }
+    settle();
+    QCOMPARE(announcedNames(spy), announced);
+    QCOMPARE(shownBody(window), shown);
 }
 
 void TestMainWindow::installingTheCurrentModelAgainKeepsIt()
