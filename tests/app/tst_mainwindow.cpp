@@ -18,6 +18,7 @@
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
 #include "gfiledialog.h"
+#include "gimagecache.h"
 #include "gsettings.h"
 #include "guardedfifo.h"
 #include "imagedetails.h"
@@ -742,15 +743,16 @@ void TestMainWindow::clickAfterAnEditTurnsToTheClickedBody()
     QCOMPARE(shownBody(window), QStringLiteral("crate"));
 
     if (field == QLatin1String("vertexXLineEdit")) {
-        auto *view = window->shapeEditor()->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
-        ShapePolygon *polygon = nullptr;
-        for (Shape *shape : window->shapeEditor()->scene()->shapes()) {
-            if (!polygon)
-                polygon = qobject_cast<ShapePolygon *>(shape);
-        }
-        QVERIFY(view && polygon);
+        auto *view
+            = window->shapeEditor()->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+        const QList<Shape *> shapes = window->shapeEditor()->scene()->shapes();
+        const auto polygon = std::find_if(shapes.cbegin(), shapes.cend(), [](Shape *shape) {
+            return qobject_cast<ShapePolygon *>(shape) != nullptr;
+        });
+        QVERIFY(view && polygon != shapes.cend());
+        const QPointF vertex = static_cast<ShapePolygon *>(*polygon)->handles().first()->scenePos();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          view->mapFromScene(polygon->handles().first()->scenePos()));
+                          view->mapFromScene(vertex));
         settle();
     }
     auto *edit = window->findChild<QWidget *>(field);
@@ -783,7 +785,8 @@ void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent_data()
 }
 
 // Each step of a batch asks the list to turn to its body; the list turns
-// once, to the body asked for last, and not to one that has left.
+// once, to the body asked for last, and not to one that has left. Only a
+// body shown decodes its sprite here.
 void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent()
 {
     QFETCH(QString, batch);
@@ -804,6 +807,7 @@ void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent()
     QCOMPARE(shownBody(window), QStringLiteral("body0"));
 
     QSignalSpy spy(window->elementList(), &ElementList::didSelectElement);
+    const int decodesBefore = GImageCache::decodesOnThisThread();
     if (batch == QLatin1String("undo")) {
         document->undoStack()->setIndex(0);
     } else {
@@ -814,6 +818,7 @@ void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent()
     settle();
     QCOMPARE(announcedNames(spy), announced);
     QCOMPARE(shownBody(window), shown);
+    QVERIFY(GImageCache::decodesOnThisThread() - decodesBefore <= announced.size());
 }
 
 void TestMainWindow::installingTheCurrentModelAgainKeepsIt()
