@@ -119,7 +119,7 @@ QStringList TestElementList::shownNames() const
     return names;
 }
 
-// The names of the document's bodies, sorted as the list sorts them.
+// The names of the document's bodies, sorted; plain names sort as the list sorts them.
 QStringList TestElementList::documentNames() const
 {
     QStringList names;
