@@ -179,8 +179,13 @@ Element *ElementList::elementAt(const QModelIndex &proxyIndex) const
 
 void ElementList::setModel(ElementListModel *model)
 {
+    if (m_model)
+        disconnect(m_model, &QAbstractItemModel::rowsRemoved, this, &ElementList::forgetBodiesGone);
     m_model = model;
     m_proxy->setSourceModel(model);
+    // After the proxy's own handling, so that the current row is settled.
+    if (model)
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ElementList::forgetBodiesGone);
     m_filterLineEdit->clear();
     const QModelIndex first = m_proxy->index(0, 0);
     // A first row that becomes current is announced as the current change.
@@ -192,7 +197,15 @@ void ElementList::setModel(ElementListModel *model)
 void ElementList::announce(Element *element)
 {
     m_pendingRedisplay = nullptr;
+    m_announced = element;
     Q_EMIT didSelectElement(element);
+}
+
+void ElementList::forgetBodiesGone()
+{
+    const Element *announced = m_announced;
+    if (announced && announced->QStandardItem::model() != m_model)
+        announce(elementAt(m_elementList->currentIndex()));
 }
 
 void ElementList::currentChanged(const QModelIndex &current, const QModelIndex &)

@@ -62,6 +62,9 @@ private:
     Element *elementAt(const QModelIndex &proxyIndex) const;
     void announce(Element *element);
     void showPendingRedisplay();
+    // After rows left the document: a shown body among them gives way to
+    // the current row's body, or to none.
+    void forgetBodiesGone();
     bool acceptsAsCopy(const QDropEvent *event) const;
 
     QVBoxLayout *m_layout = nullptr;
@@ -70,6 +73,8 @@ private:
     BodyListView *m_elementList = nullptr;
     GuardedProvider<ElementListModel> m_model;
     NumberAwareSortModel *m_proxy = nullptr;
+    // The body announced last, which the window shows.
+    GuardedProvider<Element> m_announced;
     // The body to turn to when the queued redisplay runs.
     GuardedProvider<Element> m_pendingRedisplay;
     bool m_redisplayQueued = false;

@@ -675,24 +675,28 @@ void TestMainWindow::queuedRedisplayFollowsTheDocument()
 
 void TestMainWindow::redisplayOfABodyGoneShowsNothing_data()
 {
-    QTest::addColumn<bool>("destroyed");
-    QTest::newRow("taken out by a removal") << false;
-    QTest::newRow("destroyed with an undone step") << true;
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("taken out by a removal") << "remove" << "body0";
+    QTest::newRow("destroyed with an undone step") << "destroy" << "body0";
+    QTest::newRow("shown while filtered out, then taken out") << "filter" << "";
 }
 
 // A body changes, which turns the list to it once the change is handled,
-// and leaves the document before that: the window keeps showing a body of
-// the document and never announces the one that left.
+// and leaves the document before or after that: the window shows a body of
+// the document, or none, and never announces the one that left after it
+// has left.
 void TestMainWindow::redisplayOfABodyGoneShowsNothing()
 {
-    QFETCH(bool, destroyed);
+    QFETCH(QString, way);
+    QFETCH(QString, shown);
     MainWindow *window = newWindow(singleFileExporter, QString(), 2);
     ElementListModel *document = window->model();
     settle();
     QCOMPARE(shownBody(window), QStringLiteral("body0"));
     QSignalSpy announced(window->elementList(), &ElementList::didSelectElement);
     Element *gone = nullptr;
-    if (destroyed) {
+    if (way == QLatin1String("destroy")) {
         const QString image = path(QStringLiteral("added.png"));
         DocumentTestSupport::writeImage(image, QSize(16, 12));
         document->addImageFile(image);
@@ -701,12 +705,22 @@ void TestMainWindow::redisplayOfABodyGoneShowsNothing()
         // The new step drops the undone one, and the body it held.
         document->setExportFileName(path(QStringLiteral("out.json")));
     } else {
-        gone = document->element(1);
-        gone->moveAnchorPointAbs(QPointF(), QPointF(1, 1));
+        gone = document->element(way == QLatin1String("filter") ? 0 : 1);
+        if (way == QLatin1String("filter")) {
+            window->elementList()
+                ->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))
+                ->setText(QStringLiteral("body1"));
+            // The list shows no row of the changed body, the window shows it.
+            gone->moveAnchorPointAbs(QPointF(), QPointF(1, 1));
+            settle();
+            QCOMPARE(window->shapeEditor()->element(), gone);
+            announced.clear();
+        }
+        gone->moveAnchorPointAbs(QPointF(), QPointF(2, 2));
         document->deleteElement(gone);
     }
     settle();
-    QCOMPARE(shownBody(window), QStringLiteral("body0"));
+    QCOMPARE(shownBody(window), shown);
     for (const QList<QVariant> &arguments : qAsConst(announced))
         QVERIFY(arguments.at(0).value<Element *>() != gone);
 }
