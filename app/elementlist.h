@@ -5,13 +5,13 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+class BodyListView;
 class Element;
 class ElementListModel;
 class NumberAwareSortModel;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
-class BodyListView;
 class QVBoxLayout;
 
 // The document's sprites, sorted by name and filtered, beside the editor.
