@@ -50,6 +50,7 @@ private Q_SLOTS:
     void documentDestroyedWhileShownIsForgotten();
     void renameOpenWhileItsRowGoes_data();
     void renameOpenWhileItsRowGoes();
+    void aNameBeingTypedOutlastsTheThumbnail();
     void modelChangesLeaveTheFocus_data();
     void modelChangesLeaveTheFocus();
 
@@ -512,6 +513,28 @@ void TestElementList::renameOpenWhileItsRowGoes()
     m_document->undoStack()->undo();
     QCOMPARE(documentNames(), (QStringList {"ball", "crate", "hill"}));
     QCOMPARE(shownNames(), documentNames());
+}
+
+// The row's thumbnail arrives while its name is typed: the typed name stays
+// and is what Return writes.
+void TestElementList::aNameBeingTypedOutlastsTheThumbnail()
+{
+    addBodies({"ab", "ac"});
+    m_list->setModel(m_document);
+    showActive();
+    QListView *view = listView();
+    const QModelIndex first = shownModel()->index(0, 0);
+    const QPoint at = view->visualRect(first).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("zz"));
+    QTRY_VERIFY(first.data(Qt::DecorationRole).value<QPixmap>().cacheKey() != placeholderKey());
+    QCOMPARE(editor->text(), QStringLiteral("zz"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(documentNames(), (QStringList {"ac", "zz"}));
+    QCOMPARE(m_document->undoStack()->count(), 1);
 }
 
 void TestElementList::modelChangesLeaveTheFocus_data()
