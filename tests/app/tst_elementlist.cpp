@@ -61,6 +61,7 @@ private:
     QStringList shownNames() const;
     QStringList documentNames() const;
     void showActive();
+    QLineEdit *openRename(int row);
     void addBodies(const QStringList &names);
 
     PanelFixture m_fixture;
@@ -135,6 +136,18 @@ void TestElementList::showActive()
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+// The name editor of the row, opened by a double click, with the focus;
+// null when none opened.
+QLineEdit *TestElementList::openRename(int row)
+{
+    QListView *view = listView();
+    const QPoint at = view->visualRect(shownModel()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return editor && editor->parentWidget() == view->viewport() ? editor : nullptr;
 }
 
 void TestElementList::addBodies(const QStringList &names)
@@ -489,13 +502,8 @@ void TestElementList::renameOpenWhileItsRowGoes()
     addBodies({"ball", "crate", "hill"});
     m_list->setModel(m_document);
     showActive();
-    QListView *view = listView();
-    const QPoint crate = view->visualRect(shownModel()->index(1, 0)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, crate);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, crate);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *editor = openRename(1);
     QVERIFY(editor);
-    QCOMPARE(editor->parentWidget(), view->viewport());
     QTest::keyClicks(editor, QStringLiteral("zz"));
 
     m_list->deleteSprite();
@@ -522,14 +530,10 @@ void TestElementList::aNameBeingTypedOutlastsTheThumbnail()
     addBodies({"ab", "ac"});
     m_list->setModel(m_document);
     showActive();
-    QListView *view = listView();
-    const QModelIndex first = shownModel()->index(0, 0);
-    const QPoint at = view->visualRect(first).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *editor = openRename(0);
     QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral("zz"));
+    const QModelIndex first = shownModel()->index(0, 0);
     QTRY_VERIFY(first.data(Qt::DecorationRole).value<QPixmap>().cacheKey() != placeholderKey());
     QCOMPARE(editor->text(), QStringLiteral("zz"));
     QTest::keyClick(editor, Qt::Key_Return);
