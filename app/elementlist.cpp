@@ -1,5 +1,6 @@
 #include "elementlist.h"
 
+#include "bodylistview.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "gaction.h"
@@ -92,7 +93,7 @@ void ElementList::setupUi()
     m_filterLineEdit->setObjectName(QStringLiteral("filterLineEdit"));
     m_layout->addWidget(m_filterLineEdit);
 
-    m_elementList = new QListView(this);
+    m_elementList = new BodyListView(this);
     m_elementList->setObjectName(QStringLiteral("elementList"));
     m_elementList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_elementList->setAcceptDrops(true);
@@ -183,20 +184,38 @@ Element *ElementList::elementAt(const QModelIndex &proxyIndex) const
 
 void ElementList::setModel(ElementListModel *model)
 {
+    if (m_model)
+        disconnect(m_model, &QAbstractItemModel::rowsRemoved, this, &ElementList::forgetBodiesGone);
     m_model = model;
     m_proxy->setSourceModel(model);
+    // After the proxy's own handling, so that the current row is settled.
+    if (model)
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ElementList::forgetBodiesGone);
     m_filterLineEdit->clear();
     const QModelIndex first = m_proxy->index(0, 0);
     // A first row that becomes current is announced as the current change.
     if (!first.isValid() || first == m_elementList->currentIndex())
-        Q_EMIT didSelectElement(elementAt(first));
+        announce(elementAt(first));
     m_elementList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
+}
+
+void ElementList::announce(Element *element)
+{
+    m_pendingRedisplay = nullptr;
+    m_announced = element;
+    Q_EMIT didSelectElement(element);
+}
+
+void ElementList::forgetBodiesGone()
+{
+    const Element *announced = m_announced;
+    if (announced && announced->QStandardItem::model() != m_model)
+        announce(elementAt(m_elementList->currentIndex()));
 }
 
 void ElementList::currentChanged(const QModelIndex &current, const QModelIndex &)
 {
-    m_elementList->setFocus(Qt::OtherFocusReason);
-    Q_EMIT didSelectElement(elementAt(current));
+    announce(elementAt(current));
 }
 
 void ElementList::on_elementList_clicked(const QModelIndex &index)
@@ -204,19 +223,31 @@ void ElementList::on_elementList_clicked(const QModelIndex &index)
     // The press made another row current, which announced it already.
     if (index != m_currentAtPress)
         return;
-    Q_EMIT didSelectElement(elementAt(index));
+    announce(elementAt(index));
 }
 
 void ElementList::redisplayElement(Element *element)
 {
-    if (!m_model || !element)
+    m_pendingRedisplay = element;
+    if (m_redisplayQueued)
+        return;
+    m_redisplayQueued = true;
+    QMetaObject::invokeMethod(this, &ElementList::showPendingRedisplay, Qt::QueuedConnection);
+}
+
+void ElementList::showPendingRedisplay()
+{
+    m_redisplayQueued = false;
+    Element *element = m_pendingRedisplay;
+    m_pendingRedisplay = nullptr;
+    if (!element || !m_model || element->QStandardItem::model() != m_model)
         return;
     const QModelIndex index = m_proxy->mapFromSource(m_model->indexFromItem(element));
     // A row that becomes current is announced as the current change.
     const bool announcedAsCurrent = index.isValid() && index != m_elementList->currentIndex();
     m_elementList->setCurrentIndex(index);
     if (!announcedAsCurrent)
-        Q_EMIT didSelectElement(element);
+        announce(element);
 }
 
 void ElementList::on_filterLineEdit_textChanged(const QString &text)

@@ -5,13 +5,13 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+class BodyListView;
 class Element;
 class ElementListModel;
 class NumberAwareSortModel;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QVBoxLayout;
 
 // The document's sprites, sorted by name and filtered, beside the editor.
@@ -19,7 +19,8 @@ class QVBoxLayout;
 // the document's undo stack. Files dropped on the list are taken as copies,
 // so that the source never deletes them. Each selection announces its body
 // once: a click that makes a row current is announced as the current change,
-// a click on the current row by itself.
+// a click on the current row by itself. Only the user moves the keyboard
+// focus: no change of the document takes it to the list.
 class ElementList : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,11 @@ Q_SIGNALS:
     void didSelectElement(Element *element);
 
 public Q_SLOTS:
+    // Turns the list to the body once the current event is handled, so that
+    // the panes show its new values. A batch of changes turns it once, to
+    // the body asked for last; nothing happens for a body that has left the
+    // document by then, or when a body was announced in between, as the
+    // user's click on another row is.
     void redisplayElement(Element *element);
     void currentChanged(const QModelIndex &current, const QModelIndex &previous);
     void openSprite();
@@ -54,14 +60,24 @@ private:
     // The model index of a proxy index.
     QModelIndex sourceIndex(const QModelIndex &proxyIndex) const;
     Element *elementAt(const QModelIndex &proxyIndex) const;
+    void announce(Element *element);
+    void showPendingRedisplay();
+    // After rows left the document: a shown body among them gives way to
+    // the current row's body, or to none.
+    void forgetBodiesGone();
     bool acceptsAsCopy(const QDropEvent *event) const;
 
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_filterLineEdit = nullptr;
-    QListView *m_elementList = nullptr;
+    BodyListView *m_elementList = nullptr;
     GuardedProvider<ElementListModel> m_model;
     NumberAwareSortModel *m_proxy = nullptr;
+    // The body announced last, which the window shows.
+    GuardedProvider<Element> m_announced;
+    // The body to turn to when the queued redisplay runs.
+    GuardedProvider<Element> m_pendingRedisplay;
+    bool m_redisplayQueued = false;
     // The view's current row when the mouse button last went down.
     QPersistentModelIndex m_currentAtPress;
 };

@@ -201,14 +201,10 @@ void MainWindow::setModel(ElementListModel *model)
     createEditMenu()->addAction(model->createUndoAction());
     editMenu->addAction(model->createRedoAction());
 
-    // Queued so that the list turns to the body once its change is handled;
-    // the model is the context, so a call still queued when the model goes
-    // is dropped with it instead of reaching the list with a dead body.
-    qRegisterMetaType<Element *>();
-    connect(
-        model, &ElementListModel::redisplayElement, model,
-        [this](Element *element) { m_elementList->redisplayElement(element); },
-        Qt::QueuedConnection);
+    // The list turns to the body once the change is handled, and only to a
+    // body still in its document.
+    connect(model, &ElementListModel::redisplayElement, m_elementList,
+            &ElementList::redisplayElement);
     // An undo or redo of a global value, the bit names among them, shows in
     // every box.
     for (GenericSettingsField *field :

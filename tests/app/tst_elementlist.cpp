@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace PanelTestSupport;
 
 class TestElementList : public QObject
@@ -46,12 +48,20 @@ private Q_SLOTS:
     void droppedFilesAreTakenAsCopies_data();
     void droppedFilesAreTakenAsCopies();
     void documentDestroyedWhileShownIsForgotten();
+    void renameOpenWhileItsRowGoes_data();
+    void renameOpenWhileItsRowGoes();
+    void aNameBeingTypedOutlastsTheThumbnail();
+    void modelChangesLeaveTheFocus_data();
+    void modelChangesLeaveTheFocus();
 
 private:
     QListView *listView() const;
     const QAbstractItemModel *shownModel() const;
     static qint64 placeholderKey();
     QStringList shownNames() const;
+    QStringList documentNames() const;
+    void showActive();
+    QLineEdit *openRename(int row);
     void addBodies(const QStringList &names);
 
     PanelFixture m_fixture;
@@ -109,6 +119,35 @@ QStringList TestElementList::shownNames() const
     for (int row = 0; row < shown->rowCount(); ++row)
         names << shown->index(row, 0).data().toString();
     return names;
+}
+
+// The names of the document's bodies, sorted; plain names sort as the list sorts them.
+QStringList TestElementList::documentNames() const
+{
+    QStringList names;
+    for (int row = 0; row < m_document->rowCount(); ++row)
+        names << m_document->element(row)->name();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void TestElementList::showActive()
+{
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+// The name editor of the row, opened by a double click, with the focus;
+// null when none opened.
+QLineEdit *TestElementList::openRename(int row)
+{
+    QListView *view = listView();
+    const QPoint at = view->visualRect(shownModel()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return editor && editor->parentWidget() == view->viewport() ? editor : nullptr;
 }
 
 void TestElementList::addBodies(const QStringList &names)
@@ -260,12 +299,13 @@ void TestElementList::eachSelectionAnnouncedOnce()
     QCOMPARE(selected.count(), 5);
     QCOMPARE(lastName(), QStringLiteral("b"));
 
-    // A body shown again after a change of another row becomes current once.
+    // A body shown again after a change of another row becomes current
+    // once, when the change is handled; a second change shows it again.
     m_list->redisplayElement(m_document->element(0));
-    QCOMPARE(selected.count(), 6);
+    QTRY_COMPARE(selected.count(), 6);
     QCOMPARE(lastName(), QStringLiteral("a"));
     m_list->redisplayElement(m_document->element(0));
-    QCOMPARE(selected.count(), 7);
+    QTRY_COMPARE(selected.count(), 7);
 }
 
 void TestElementList::cloneShortcutActsOnlyWithFocusInList()
@@ -444,6 +484,104 @@ void TestElementList::documentDestroyedWhileShownIsForgotten()
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(listView()->viewport(), &enter);
     QVERIFY(!enter.isAccepted());
+}
+
+void TestElementList::renameOpenWhileItsRowGoes_data()
+{
+    QTest::addColumn<bool>("thenFilter");
+    QTest::newRow("then undo") << false;
+    QTest::newRow("then a filter") << true;
+}
+
+// A name typed into the list and left open while its row is removed: the
+// leaving row takes no name, the list shows exactly the document's bodies,
+// and undo or a filter afterwards work on a sound list.
+void TestElementList::renameOpenWhileItsRowGoes()
+{
+    QFETCH(bool, thenFilter);
+    addBodies({"ball", "crate", "hill"});
+    m_list->setModel(m_document);
+    showActive();
+    QLineEdit *editor = openRename(1);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("zz"));
+
+    m_list->deleteSprite();
+    QCOMPARE(documentNames(), (QStringList {"ball", "hill"}));
+    QCOMPARE(shownNames(), documentNames());
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("delete body"));
+
+    if (thenFilter) {
+        m_list->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))
+            ->setText(QStringLiteral("l"));
+        QCOMPARE(shownNames(), (QStringList {"ball", "hill"}));
+        return;
+    }
+    m_document->undoStack()->undo();
+    QCOMPARE(documentNames(), (QStringList {"ball", "crate", "hill"}));
+    QCOMPARE(shownNames(), documentNames());
+}
+
+// The row's thumbnail arrives while its name is typed: the typed name stays
+// and is what Return writes.
+void TestElementList::aNameBeingTypedOutlastsTheThumbnail()
+{
+    addBodies({"ab", "ac"});
+    m_list->setModel(m_document);
+    showActive();
+    QLineEdit *editor = openRename(0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("zz"));
+    const QModelIndex first = shownModel()->index(0, 0);
+    QTRY_VERIFY(first.data(Qt::DecorationRole).value<QPixmap>().cacheKey() != placeholderKey());
+    QCOMPARE(editor->text(), QStringLiteral("zz"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(documentNames(), (QStringList {"ac", "zz"}));
+    QCOMPARE(m_document->undoStack()->count(), 1);
+}
+
+void TestElementList::modelChangesLeaveTheFocus_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("current row removed") << "remove";
+    QTest::newRow("removal undone") << "undo";
+    QTest::newRow("another body redisplayed") << "redisplay";
+}
+
+// The focus moves only in answer to the user: no change of the document
+// takes it from where the user put it.
+void TestElementList::modelChangesLeaveTheFocus()
+{
+    QFETCH(QString, change);
+    addBodies({"a", "b", "c"});
+    m_list->setModel(m_document);
+    // As the window connects them: an undone removal turns the list to the body.
+    connect(m_document, &ElementListModel::redisplayElement, m_list,
+            &ElementList::redisplayElement);
+    showActive();
+    auto *elsewhere = m_window->findChild<QLineEdit *>(QStringLiteral("elsewhere"));
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+
+    Element *current = m_document->element(0);
+    if (change == QLatin1String("undo")) {
+        m_document->deleteElement(current);
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+    }
+    QSignalSpy selected(m_list, &ElementList::didSelectElement);
+    if (change == QLatin1String("remove"))
+        m_document->deleteElement(current);
+    else if (change == QLatin1String("undo"))
+        m_document->undoStack()->undo();
+    else
+        m_list->redisplayElement(m_document->element(2));
+    // Queued turns of the list run out.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!selected.isEmpty());
+    QVERIFY(elsewhere->hasFocus());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestElementList)

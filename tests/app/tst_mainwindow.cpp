@@ -11,12 +11,14 @@
 #include "exportsettings.h"
 #include "filesizelimit.h"
 #include "fixture.h"
+#include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
 #include "gcombobox.h"
 #include "genericdoublespinbox.h"
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
 #include "gfiledialog.h"
+#include "gimagecache.h"
 #include "gsettings.h"
 #include "guardedfifo.h"
 #include "imagedetails.h"
@@ -25,6 +27,8 @@
 #include "projectfilewriter.h"
 #include "publisher.h"
 #include "shapeeditor.h"
+#include "shapehandle.h"
+#include "shapepolygon.h"
 #include "sidebar.h"
 #include "testapplication.h"
 #include "testmain.h"
@@ -33,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
@@ -42,6 +47,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -196,6 +202,43 @@ QSet<GenericDataProvider *> boundProviders(const GenericSettingsField *field)
     return providers;
 }
 
+// Queued turns of the list and rebuilds of the panes run out.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The name of the body the window shows when the list's current row, the
+// shape editor and the Body box agree on one body of the document; else
+// what each of them shows.
+QString shownBody(MainWindow *window)
+{
+    const auto *list = window->elementList()->findChild<QListView *>(QStringLiteral("elementList"));
+    const QString listed = list->currentIndex().data().toString();
+    Element *edited = window->shapeEditor()->element();
+    const QString editedName = edited ? edited->name() : QString();
+    const bool inDocument = !edited || edited->QStandardItem::model() == window->model();
+    const bool boxAgrees = boundProviders(window->sideBar()->bodySettingsField())
+        == QSet<GenericDataProvider *> {edited};
+    if (inDocument && boxAgrees && listed == editedName)
+        return listed;
+    return QStringLiteral("list \"%1\", editor \"%2\"%3%4")
+        .arg(listed, editedName, inDocument ? QString() : QStringLiteral(", not in the document"),
+             boxAgrees ? QString() : QStringLiteral(", body box elsewhere"));
+}
+
+// The bodies a list announced, by name; null as an empty name.
+QStringList announcedNames(const QSignalSpy &announced)
+{
+    QStringList names;
+    for (const QList<QVariant> &arguments : announced) {
+        const auto *element = arguments.at(0).value<Element *>();
+        names << (element ? element->name() : QString());
+    }
+    return names;
+}
+
 } // namespace
 
 // The document window over the shipped exporters: panes, menus and tool bar,
@@ -223,6 +266,12 @@ private Q_SLOTS:
     void failedOpeningKeepsTheDocument();
     void selectingABodyRoutesItToThePanes();
     void queuedRedisplayFollowsTheDocument();
+    void redisplayOfABodyGoneShowsNothing_data();
+    void redisplayOfABodyGoneShowsNothing();
+    void clickAfterAnEditTurnsToTheClickedBody_data();
+    void clickAfterAnEditTurnsToTheClickedBody();
+    void aBatchShowsOnlyTheBodyThatEndsUpCurrent_data();
+    void aBatchShowsOnlyTheBodyThatEndsUpCurrent();
     void installingTheCurrentModelAgainKeepsIt();
     void switchingExporterRebuildsTheBoxes();
     void globalChangeRefreshesTheFixtureBox();
@@ -623,6 +672,168 @@ void TestMainWindow::queuedRedisplayFollowsTheDocument()
     window->setModel(new ElementListModel);
     QCoreApplication::processEvents();
     QVERIFY(!window->shapeEditor()->element());
+}
+
+void TestMainWindow::redisplayOfABodyGoneShowsNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("taken out by a removal") << "remove" << "body0";
+    QTest::newRow("destroyed with an undone step") << "destroy" << "body0";
+    QTest::newRow("shown while filtered out, then taken out") << "filter" << "";
+}
+
+// A body changes, which turns the list to it once the change is handled,
+// and leaves the document before or after that: the window shows a body of
+// the document, or none, and never announces the one that left after it
+// has left.
+void TestMainWindow::redisplayOfABodyGoneShowsNothing()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, shown);
+    MainWindow *window = newWindow(singleFileExporter, QString(), 2);
+    ElementListModel *document = window->model();
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("body0"));
+    QSignalSpy announced(window->elementList(), &ElementList::didSelectElement);
+    Element *gone = nullptr;
+    if (way == QLatin1String("destroy")) {
+        const QString image = path(QStringLiteral("added.png"));
+        DocumentTestSupport::writeImage(image, QSize(16, 12));
+        document->addImageFile(image);
+        gone = document->element(2);
+        document->undoStack()->undo();
+        // The new step drops the undone one, and the body it held.
+        document->setExportFileName(path(QStringLiteral("out.json")));
+    } else {
+        gone = document->element(way == QLatin1String("filter") ? 0 : 1);
+        if (way == QLatin1String("filter")) {
+            window->elementList()
+                ->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))
+                ->setText(QStringLiteral("body1"));
+            // The list shows no row of the changed body, the window shows it.
+            gone->moveAnchorPointAbs(QPointF(), QPointF(1, 1));
+            settle();
+            QCOMPARE(window->shapeEditor()->element(), gone);
+            announced.clear();
+        }
+        gone->moveAnchorPointAbs(QPointF(), QPointF(2, 2));
+        document->deleteElement(gone);
+    }
+    settle();
+    QCOMPARE(shownBody(window), shown);
+    for (const QList<QVariant> &arguments : qAsConst(announced))
+        QVERIFY(arguments.at(0).value<Element *>() != gone);
+}
+
+void TestMainWindow::clickAfterAnEditTurnsToTheClickedBody_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("returnPressed");
+    QTest::newRow("anchor typed") << "anchorAbsX" << false;
+    QTest::newRow("anchor typed, Return") << "anchorAbsX" << true;
+    QTest::newRow("vertex typed") << "vertexXLineEdit" << false;
+    QTest::newRow("vertex typed, Return") << "vertexXLineEdit" << true;
+}
+
+// A value typed into a field of the shown body, then a click on another
+// body in the list: the edit is kept and the clicked body is shown, at the
+// first click.
+void TestMainWindow::clickAfterAnEditTurnsToTheClickedBody()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, returnPressed);
+    MainWindow *window = newWindow();
+    QVERIFY(window->openDocumentFile(exampleCopy()));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *list = window->elementList()->findChild<QListView *>(QStringLiteral("elementList"));
+    const auto clickRow = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(row, 0)).center());
+    };
+    clickRow(1);
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("crate"));
+
+    if (field == QLatin1String("vertexXLineEdit")) {
+        auto *view
+            = window->shapeEditor()->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+        const QList<Shape *> shapes = window->shapeEditor()->scene()->shapes();
+        const auto polygon = std::find_if(shapes.cbegin(), shapes.cend(), [](Shape *shape) {
+            return qobject_cast<ShapePolygon *>(shape) != nullptr;
+        });
+        QVERIFY(view && polygon != shapes.cend());
+        const QPointF vertex = static_cast<ShapePolygon *>(*polygon)->handles().first()->scenePos();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->mapFromScene(vertex));
+        settle();
+    }
+    auto *edit = window->findChild<QWidget *>(field);
+    QVERIFY(edit && edit->isEnabled());
+    const int steps = window->model()->undoStack()->count();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    if (returnPressed) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+    }
+
+    clickRow(2);
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("hill"));
+    QCOMPARE(window->model()->undoStack()->count(), steps + 1);
+}
+
+void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent_data()
+{
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<QStringList>("announced");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("sprites added at once") << "add" << QStringList {"c"} << "c";
+    QTest::newRow("sprites added, the last removed at once")
+        << "add, remove" << QStringList() << "body0";
+    QTest::newRow("removals undone at once") << "undo" << QStringList {"body2"} << "body2";
+}
+
+// Each step of a batch asks the list to turn to its body; the list turns
+// once, to the body asked for last, and not to one that has left. Only a
+// body shown decodes its sprite here.
+void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent()
+{
+    QFETCH(QString, batch);
+    QFETCH(QStringList, announced);
+    QFETCH(QString, shown);
+    MainWindow *window = newWindow(singleFileExporter, QString(), 3);
+    ElementListModel *document = window->model();
+    QStringList images;
+    for (const char *name : {"a", "b", "c"}) {
+        images << path(QLatin1String(name) + QStringLiteral(".png"));
+        DocumentTestSupport::writeImage(images.last(), QSize(16, 12));
+    }
+    if (batch == QLatin1String("undo")) {
+        document->deleteElement(document->element(2));
+        document->deleteElement(document->element(1));
+    }
+    settle();
+    QCOMPARE(shownBody(window), QStringLiteral("body0"));
+
+    QSignalSpy spy(window->elementList(), &ElementList::didSelectElement);
+    const int decodesBefore = GImageCache::decodesOnThisThread();
+    if (batch == QLatin1String("undo")) {
+        document->undoStack()->setIndex(0);
+    } else {
+        document->addImageFiles(images);
+        if (batch == QLatin1String("add, remove"))
+            document->deleteElement(document->element(document->rowCount() - 1));
+    }
+    settle();
+    QCOMPARE(announcedNames(spy), announced);
+    QCOMPARE(shownBody(window), shown);
+    QVERIFY(GImageCache::decodesOnThisThread() - decodesBefore <= announced.size());
 }
 
 void TestMainWindow::installingTheCurrentModelAgainKeepsIt()
