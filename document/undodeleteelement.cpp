@@ -21,7 +21,8 @@ void UndoDeleteElement::undo()
 {
     if (!m_holdsElement)
         return;
-    m_model->appendRow(m_element);
+    // Rows taken out after this one may not all be back yet.
+    m_model->insertRow(qMin(m_row, m_model->rowCount()), m_element);
     m_holdsElement = false;
     m_element->valueChanged();
 }
@@ -29,5 +30,7 @@ void UndoDeleteElement::undo()
 void UndoDeleteElement::redo()
 {
     m_holdsElement = m_element->QStandardItem::model() == m_model;
+    if (m_holdsElement)
+        m_row = m_element->row();
     m_model->takeElement(m_element);
 }

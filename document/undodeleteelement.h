@@ -6,8 +6,8 @@
 class Element;
 class ElementListModel;
 
-// Takes a body out of the document ("delete body"); undo appends it as the
-// last row. The command holds the body, and deletes it with itself, only
+// Takes a body out of the document ("delete body"); undo puts it back in the
+// row it left, so the saved and published order is as before. The command holds the body, and deletes it with itself, only
 // while it has really taken it out: deleting a body that is no longer in
 // the document changes nothing and holds nothing.
 class UndoDeleteElement : public QUndoCommand
@@ -25,4 +25,5 @@ private:
     ElementListModel *m_model;
     Element *m_element;
     bool m_holdsElement = false;
+    int m_row = 0;
 };

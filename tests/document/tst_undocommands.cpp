@@ -49,7 +49,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void undoingADeletionAppendsTheBody();
+    void undoingDeletionsPutsTheBodiesBackInTheirRows();
     void addFixtureUndoRedoKeepsTheObject();
     void twoAnchorMovesAreTwoSteps();
     void relativeMoveUndoUsesTheCurrentSize();
@@ -98,20 +98,35 @@ Element *TestUndoCommands::body(const QString &name)
     return element;
 }
 
-void TestUndoCommands::undoingADeletionAppendsTheBody()
+void TestUndoCommands::undoingDeletionsPutsTheBodiesBackInTheirRows()
 {
-    Element *first = body(QStringLiteral("first"));
-    Element *second = body(QStringLiteral("second"));
-    Element *third = body(QStringLiteral("third"));
-    for (Element *element : {first, second, third})
+    const QList<Element *> bodies {body(QStringLiteral("first")), body(QStringLiteral("second")),
+                                   body(QStringLiteral("third")), body(QStringLiteral("fourth"))};
+    for (Element *element : bodies)
         m_model->appendRow(element);
-    m_model->deleteElement(second);
-    QCOMPARE(m_model->undoStack()->text(0), QStringLiteral("delete body"));
-    QCOMPARE(m_model->rowCount(), 2);
-    m_model->undoStack()->undo();
-    QCOMPARE(m_model->element(0), first);
-    QCOMPARE(m_model->element(1), third);
-    QCOMPARE(m_model->element(2), second);
+    const auto rows = [this] {
+        QList<Element *> shown;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            shown.append(m_model->element(row));
+        return shown;
+    };
+    // Twice, so that a redo's row is the row it took the body from.
+    for (int round = 0; round < 2; ++round) {
+        m_model->deleteElement(bodies.at(1));
+        m_model->deleteElement(bodies.at(3));
+        m_model->deleteElement(bodies.at(0));
+        QCOMPARE(m_model->undoStack()->text(0), QStringLiteral("delete body"));
+        QCOMPARE(rows(), QList<Element *> {bodies.at(2)});
+        m_model->undoStack()->undo();
+        m_model->undoStack()->undo();
+        QCOMPARE(rows(), (QList<Element *> {bodies.at(0), bodies.at(2), bodies.at(3)}));
+        m_model->undoStack()->undo();
+        QCOMPARE(rows(), bodies);
+        m_model->undoStack()->redo();
+        QCOMPARE(rows(), (QList<Element *> {bodies.at(0), bodies.at(2), bodies.at(3)}));
+        m_model->undoStack()->undo();
+        QCOMPARE(rows(), bodies);
+    }
 }
 
 void TestUndoCommands::addFixtureUndoRedoKeepsTheObject()
