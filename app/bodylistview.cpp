@@ -1,5 +1,34 @@
 #include "bodylistview.h"
 
+#include <QSortFilterProxyModel>
+
+bool BodyListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool opened = QListView::edit(index, trigger, event);
+    if (opened)
+        keepOrder(true);
+    return opened;
+}
+
+void BodyListView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QListView::closeEditor(editor, hint);
+    // The press that took the focus from the editor is still to come.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (state() != EditingState)
+                keepOrder(false);
+        },
+        Qt::QueuedConnection);
+}
+
+void BodyListView::keepOrder(bool keep)
+{
+    if (auto *sorting = qobject_cast<QSortFilterProxyModel *>(model()))
+        sorting->setDynamicSortFilter(!keep);
+}
+
 void BodyListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                const QVector<int> &roles)
 {
