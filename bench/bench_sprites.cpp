@@ -6,8 +6,6 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
-#include "projectfilewriter.h"
-#include "thumbnailloader.h"
 #include "windowbench.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +19,6 @@
 #include <QUrl>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 #include <malloc.h>
@@ -56,22 +53,6 @@ QStringList spriteFiles(int count, int side)
             QDir(folder).filePath(QStringLiteral("sprite%1.png").arg(i, 5, 10, QLatin1Char('0'))),
             side);
     return paths;
-}
-
-// A project for the shipped exporter, written once per name.
-QString writeProject(const QString &name, const std::function<void(ElementListModel &)> &fill)
-{
-    static std::map<QString, QString> projects;
-    const auto found = projects.find(name);
-    if (found != projects.end())
-        return found->second;
-    ElementListModel document;
-    document.setExporter(shippedExporter());
-    fill(document);
-    const QString path = workFolder().filePath(name + QStringLiteral(".vwb"));
-    if (!ProjectFileWriter().writeFile(path, &document))
-        return QString();
-    return projects.emplace(name, path).first->second;
 }
 
 QString emptyProject()
@@ -172,17 +153,7 @@ void BM_BodiesOnOneSprite(benchmark::State &state)
         state.PauseTiming();
         if (!window.isReady() || window.document->rowCount() != count)
             state.SkipWithError("the project did not open");
-        const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
-        const auto waiting = [&window, placeholder] {
-            const QAbstractItemModel *rows = window.bodyList->model();
-            for (int row = 0; row < rows->rowCount(); ++row)
-                if (rows->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey()
-                    == placeholder)
-                    return true;
-            return false;
-        };
-        while (waiting())
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        waitForThumbnails(window);
         thumbnailsMs = clock.elapsed();
         state.ResumeTiming();
     }

@@ -28,6 +28,9 @@ Exporter *shippedExporter();
 // already is left as it is.
 QString writeSprite(const QString &path, int side);
 
+// A project for the shipped exporter, written once per name.
+QString writeProject(const QString &name, const std::function<void(ElementListModel &)> &fill);
+
 // A document window at 1400 x 900, shown, with a project open.
 class ProjectWindow
 {
@@ -42,6 +45,10 @@ public:
     QListView *bodyList = nullptr;
     ElementListModel *document = nullptr;
 };
+
+// Runs the event loop until every row of the window's list shows its
+// thumbnail.
+void waitForThumbnails(const ProjectWindow &window);
 
 // Runs the benchmarks named on the command line in a QApplication on the
 // offscreen platform, its settings in a throw-away home. A child, when given,
