@@ -19,9 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
-#include <QMimeData>
 #include <QProcess>
-#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -137,49 +135,56 @@ void BM_AnchorChangeOnOneSheet(benchmark::State &state)
     state.counters["gui_ms"] = busyMs / double(state.iterations());
 }
 
-// n sprites of side x side dropped at once on an empty project's list, until
-// every row shows its thumbnail: the GUI thread's time and the decodes per
-// file. Fresh copies each time, so that no decode of a run before is held.
+// What adding files to an empty project's window cost until every row shows
+// its thumbnail.
+struct AddingCost
+{
+    bool added = false;
+    double guiMs = 0;
+    int decodes = 0;
+};
+
+AddingCost addToEmptyWindow(const QStringList &files)
+{
+    AddingCost cost;
+    ProjectWindow window(writeProject(QStringLiteral("largeempty"), [](ElementListModel &) {}));
+    if (!window.isReady())
+        return cost;
+    settle();
+    const int decodesBefore = GImageCache::decodeCount();
+    const double before = threadMs();
+    dropFiles(window.document, files);
+    settle();
+    waitForThumbnails(window);
+    cost.guiMs = threadMs() - before;
+    cost.decodes = GImageCache::decodeCount() - decodesBefore;
+    cost.added = window.document->rowCount() == files.size();
+    return cost;
+}
+
+// n sprites of side x side dropped at once on an empty project's list: the
+// GUI thread's time and the decodes per file. Fresh copies each time, so
+// that no decode of a run before is held.
 void BM_AddLargeSprites(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const int side = int(state.range(1));
-    const QString empty = writeProject(QStringLiteral("largeempty"), [](ElementListModel &) {});
-    double busyMs = 0;
-    double decodesPerFile = 0;
+    AddingCost cost;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QList<QUrl> urls;
-        for (const QString &file :
-             spriteCopies(QStringLiteral("added%1-%2-%3").arg(count).arg(side).arg(run++), count,
-                          sprite(side)))
-            urls << QUrl::fromLocalFile(file);
-        auto project = std::make_unique<ProjectWindow>(empty);
-        if (!project->isReady()) {
-            state.SkipWithError("the project did not open");
-            return;
-        }
-        settle();
-        QMimeData data;
-        data.setUrls(urls);
-        const int decodesBefore = GImageCache::decodeCount();
-        const double before = threadMs();
+        const QStringList files = spriteCopies(
+            QStringLiteral("added%1-%2-%3").arg(count).arg(side).arg(run++), count, sprite(side));
         state.ResumeTiming();
-        project->document->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex());
-        settle();
-        waitForThumbnails(*project);
-        state.PauseTiming();
-        busyMs = threadMs() - before;
-        decodesPerFile = double(GImageCache::decodeCount() - decodesBefore) / count;
-        if (project->document->rowCount() != count)
+        cost = addToEmptyWindow(files);
+        if (!cost.added)
             state.SkipWithError("not every file became a body");
-        project.reset();
+        state.PauseTiming();
         settle();
         state.ResumeTiming();
     }
-    state.counters["gui_ms"] = busyMs;
-    state.counters["decodes_per_file"] = decodesPerFile;
+    state.counters["gui_ms"] = cost.guiMs;
+    state.counters["decodes_per_file"] = double(cost.decodes) / count;
 }
 
 // A child process that runs its part and ends; the time from its line on

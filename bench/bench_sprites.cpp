@@ -14,9 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListView>
-#include <QMimeData>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -66,9 +64,6 @@ void BM_AddSprites(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const QStringList files = spriteFiles(count, int(state.range(1)));
-    QList<QUrl> urls;
-    for (const QString &file : files)
-        urls << QUrl::fromLocalFile(file);
     double grownMiB = 0;
     double heldMiB = 0;
     for (auto _ : state) {
@@ -79,12 +74,10 @@ void BM_AddSprites(benchmark::State &state)
             return;
         }
         settle();
-        QMimeData data;
-        data.setUrls(urls);
         const double before = residentMiB();
         const double heapBefore = heapMiB();
         state.ResumeTiming();
-        project->document->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex());
+        dropFiles(project->document, files);
         settle();
         state.PauseTiming();
         grownMiB = residentMiB() - before;

@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QImage>
 #include <QListView>
+#include <QMimeData>
 #include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <map>
 
@@ -120,6 +122,16 @@ ProjectWindow::ProjectWindow(const QString &project) : window(std::make_unique<M
 }
 
 ProjectWindow::~ProjectWindow() = default;
+
+void dropFiles(ElementListModel *document, const QStringList &files)
+{
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(file);
+    QMimeData data;
+    data.setUrls(urls);
+    document->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex());
+}
 
 void waitForThumbnails(const ProjectWindow &window)
 {

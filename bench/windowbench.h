@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ public:
     QListView *bodyList = nullptr;
     ElementListModel *document = nullptr;
 };
+
+// Drops the files on the document at once, as a folder's files are dropped
+// on the body list.
+void dropFiles(ElementListModel *document, const QStringList &files);
 
 // Runs the event loop until every row of the window's list shows its
 // thumbnail.
