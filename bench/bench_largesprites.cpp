@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QListView>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
