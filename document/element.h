@@ -87,6 +87,9 @@ public:
     bool isImageLoaded() const;
     // Why the current image did not load, for the user; empty once it has.
     QString imageProblem() const;
+    // The current image as the file is now, through GImageCache: decoded on
+    // this thread unless the cache holds it; a size other than "size" holds
+    // is taken by every body on the file (adoptImageSize).
     QImage image() const;
     // Frame n, read through GImageCache as the current image is; the
     // current image stays.
@@ -96,7 +99,8 @@ public:
     // holds and path is the body's current image, the body takes it, as when
     // an image is loaded, and tells its observers and the list.
     void adoptImageSize(const QString &path, const QSize &size);
-    // True while the body waits for the thumbnail of the file with that key.
+    // True while the body's thumbnail is the one of the file with that key,
+    // asked for or made.
     bool waitsForThumbnail(const QString &fileKey) const;
     // The loader's answer for a file: taken only when the body still waits
     // for that file, so the answer is always the current image's.
