@@ -6,8 +6,6 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
-#include "projectfilewriter.h"
-#include "thumbnailloader.h"
 #include "windowbench.h"
 
 #include <benchmark/benchmark.h>
@@ -16,12 +14,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListView>
-#include <QMimeData>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 #include <malloc.h>
@@ -58,22 +53,6 @@ QStringList spriteFiles(int count, int side)
     return paths;
 }
 
-// A project for the shipped exporter, written once per name.
-QString writeProject(const QString &name, const std::function<void(ElementListModel &)> &fill)
-{
-    static std::map<QString, QString> projects;
-    const auto found = projects.find(name);
-    if (found != projects.end())
-        return found->second;
-    ElementListModel document;
-    document.setExporter(shippedExporter());
-    fill(document);
-    const QString path = workFolder().filePath(name + QStringLiteral(".vwb"));
-    if (!ProjectFileWriter().writeFile(path, &document))
-        return QString();
-    return projects.emplace(name, path).first->second;
-}
-
 QString emptyProject()
 {
     return writeProject(QStringLiteral("empty"), [](ElementListModel &) {});
@@ -85,9 +64,6 @@ void BM_AddSprites(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const QStringList files = spriteFiles(count, int(state.range(1)));
-    QList<QUrl> urls;
-    for (const QString &file : files)
-        urls << QUrl::fromLocalFile(file);
     double grownMiB = 0;
     double heldMiB = 0;
     for (auto _ : state) {
@@ -98,12 +74,10 @@ void BM_AddSprites(benchmark::State &state)
             return;
         }
         settle();
-        QMimeData data;
-        data.setUrls(urls);
         const double before = residentMiB();
         const double heapBefore = heapMiB();
         state.ResumeTiming();
-        project->document->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex());
+        dropFiles(project->document, files);
         settle();
         state.PauseTiming();
         grownMiB = residentMiB() - before;
@@ -172,17 +146,7 @@ void BM_BodiesOnOneSprite(benchmark::State &state)
         state.PauseTiming();
         if (!window.isReady() || window.document->rowCount() != count)
             state.SkipWithError("the project did not open");
-        const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
-        const auto waiting = [&window, placeholder] {
-            const QAbstractItemModel *rows = window.bodyList->model();
-            for (int row = 0; row < rows->rowCount(); ++row)
-                if (rows->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey()
-                    == placeholder)
-                    return true;
-            return false;
-        };
-        while (waiting())
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        waitForThumbnails(window);
         thumbnailsMs = clock.elapsed();
         state.ResumeTiming();
     }

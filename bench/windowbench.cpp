@@ -3,6 +3,8 @@
 #include "elementlistmodel.h"
 #include "exporterregistry.h"
 #include "mainwindow.h"
+#include "projectfilewriter.h"
+#include "thumbnailloader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +12,13 @@
 #include <QFile>
 #include <QImage>
 #include <QListView>
+#include <QMimeData>
 #include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -89,6 +95,21 @@ QString writeSprite(const QString &path, int side)
     return path;
 }
 
+QString writeProject(const QString &name, const std::function<void(ElementListModel &)> &fill)
+{
+    static std::map<QString, QString> projects;
+    const auto found = projects.find(name);
+    if (found != projects.end())
+        return found->second;
+    ElementListModel document;
+    document.setExporter(shippedExporter());
+    fill(document);
+    const QString path = workFolder().filePath(name + QStringLiteral(".vwb"));
+    if (!ProjectFileWriter().writeFile(path, &document))
+        return QString();
+    return projects.emplace(name, path).first->second;
+}
+
 ProjectWindow::ProjectWindow(const QString &project) : window(std::make_unique<MainWindow>())
 {
     window->resize(1400, 900);
@@ -101,6 +122,31 @@ ProjectWindow::ProjectWindow(const QString &project) : window(std::make_unique<M
 }
 
 ProjectWindow::~ProjectWindow() = default;
+
+void dropFiles(ElementListModel *document, const QStringList &files)
+{
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(file);
+    QMimeData data;
+    data.setUrls(urls);
+    document->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex());
+}
+
+void waitForThumbnails(const ProjectWindow &window)
+{
+    const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
+    const auto waiting = [&window, placeholder] {
+        const QAbstractItemModel *rows = window.bodyList->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey()
+                == placeholder)
+                return true;
+        return false;
+    };
+    while (waiting())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 int runWindowBenchmarks(int argc, char **argv, const QString &applicationName,
                         const std::function<int()> &child)

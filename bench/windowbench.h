@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,9 @@ Exporter *shippedExporter();
 // already is left as it is.
 QString writeSprite(const QString &path, int side);
 
+// A project for the shipped exporter, written once per name.
+QString writeProject(const QString &name, const std::function<void(ElementListModel &)> &fill);
+
 // A document window at 1400 x 900, shown, with a project open.
 class ProjectWindow
 {
@@ -42,6 +46,14 @@ public:
     QListView *bodyList = nullptr;
     ElementListModel *document = nullptr;
 };
+
+// Drops the files on the document at once, as a folder's files are dropped
+// on the body list.
+void dropFiles(ElementListModel *document, const QStringList &files);
+
+// Runs the event loop until every row of the window's list shows its
+// thumbnail.
+void waitForThumbnails(const ProjectWindow &window);
 
 // Runs the benchmarks named on the command line in a QApplication on the
 // offscreen platform, its settings in a throw-away home. A child, when given,

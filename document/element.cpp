@@ -5,9 +5,7 @@
 #include "exporter.h"
 #include "fixture.h"
 #include "gimagecache.h"
-#include "gimageloader.h"
 #include "gsvgpixmap.h"
-#include "pixelretention.h"
 #include "plaintext.h"
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
@@ -43,8 +41,6 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
 
 Element::~Element()
 {
-    ThumbnailLoader::forget(this);
-    PixelRetention::instance().forget(this);
     qDeleteAll(m_fixtures);
 }
 
@@ -224,15 +220,13 @@ void Element::loadImage(const QString &path)
 
 void Element::readImage(const QString &path)
 {
-    ThumbnailLoader::forget(this);
     m_imagePath = path;
-    m_image = QImage();
     m_previewIsCurrent = false;
     m_decodePending = false;
     // A decoded image would store its size as "size", and a failed decode
-    // keeps "size" as it is: when "size" holds the declared size already, the
+    // keeps "size" as it is: when "size" holds the file's size already, the
     // outcome of decoding cannot change it, so the pixels can wait.
-    const QSize declared = GImageLoader::declaredSize(path, &m_imageProblem);
+    const QSize declared = GImageCache::instance().size(path, &m_imageProblem);
     if (!declared.isValid()) {
         m_imageLoaded = false;
         return;
@@ -247,26 +241,40 @@ void Element::readImage(const QString &path)
         m_decodePending = true;
         return;
     }
-    decodeImage();
+    decodeImage(FoundSize::Store);
 }
 
-void Element::decodeImage()
+QImage Element::decodeImage(FoundSize found)
 {
     m_decodePending = false;
-    m_image = GImageCache::instance().load(m_imagePath, &m_imageProblem);
-    if (m_image.isNull()) {
-        m_imageLoaded = false;
-        return;
-    }
-    setSizeDirect(m_image.size());
-    m_imageLoaded = true;
-    keepPixels();
+    const QImage image = GImageCache::instance().load(m_imagePath, &m_imageProblem);
+    m_imageLoaded = !image.isNull();
+    if (!m_imageLoaded)
+        return image;
+    if (found == FoundSize::Store)
+        setSizeDirect(image.size());
+    else
+        takeImageSize(image.size());
+    return image;
 }
 
-void Element::keepPixels()
+void Element::takeImageSize(const QSize &size)
 {
-    if (Element *other = PixelRetention::instance().keep(this))
-        other->releasePixels();
+    if (size == imageSize())
+        return;
+    adoptImageSize(m_imagePath, size);
+    if (m_model)
+        m_model->imageResized(m_imagePath, size);
+}
+
+void Element::adoptImageSize(const QString &path, const QSize &size)
+{
+    if (path != m_imagePath || size == imageSize())
+        return;
+    setSizeDirect(size);
+    m_previewIsCurrent = false;
+    notifyObservers();
+    emitDataChanged();
 }
 
 void Element::decodePendingImage() const
@@ -288,11 +296,7 @@ QString Element::imageProblem() const
 
 QImage Element::image() const
 {
-    if (m_image.isNull() && showsAsLoaded())
-        const_cast<Element *>(this)->decodeImage();
-    else if (!m_image.isNull())
-        const_cast<Element *>(this)->keepPixels();
-    return m_image;
+    return showsAsLoaded() ? const_cast<Element *>(this)->decodeImage() : QImage();
 }
 
 void Element::loadCurrentImage()
@@ -302,16 +306,17 @@ void Element::loadCurrentImage()
     loadImage(currentImageName());
 }
 
-QPixmap Element::pixmap() const
+QImage Element::frameImage(int n) const
 {
-    return QPixmap::fromImage(image());
+    const QString path = imageFileName(n);
+    if (path == m_imagePath)
+        return image();
+    return GImageCache::instance().load(path);
 }
 
 QPixmap Element::framePixmap(int n) const
 {
-    QPixmap pixmap = QPixmap::fromImage(GImageLoader::load(imageFileName(n)));
-    pixmap.setDevicePixelRatio(1.0);
-    return pixmap;
+    return QPixmap::fromImage(frameImage(n));
 }
 
 void Element::requestThumbnail() const
@@ -319,6 +324,7 @@ void Element::requestThumbnail() const
     if (m_previewIsCurrent)
         return;
     m_previewIsCurrent = true;
+    m_thumbnailKey = GImageCache::fileKey(m_imagePath);
     ThumbnailLoader::Thumbnail made;
     if (showsAsLoaded()) {
         ThumbnailLoader *loader = ThumbnailLoader::instance();
@@ -328,25 +334,31 @@ void Element::requestThumbnail() const
     const_cast<Element *>(this)->applyThumbnail(made);
 }
 
-void Element::takeThumbnail(const ThumbnailLoader::Thumbnail &thumbnail)
+bool Element::waitsForThumbnail(const QString &fileKey) const
 {
+    return m_previewIsCurrent && m_thumbnailKey == fileKey;
+}
+
+void Element::takeThumbnail(const QString &fileKey, const ThumbnailLoader::Thumbnail &thumbnail)
+{
+    if (!waitsForThumbnail(fileKey))
+        return;
     applyThumbnail(thumbnail);
     emitDataChanged();
 }
 
 void Element::applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail)
 {
-    // The thumbnail's decode tells whether the pixels decode, and stores the
+    // The thumbnail's decode tells whether the pixels decode, and finds the
     // size as decodeImage would.
     if (m_decodePending) {
         m_decodePending = false;
         m_imageLoaded = !thumbnail.pixmap.isNull();
         m_imageProblem = thumbnail.problem;
-        if (m_imageLoaded)
-            setSizeDirect(thumbnail.imageSize);
     }
     if (!thumbnail.pixmap.isNull()) {
         m_preview = thumbnail.pixmap;
+        takeImageSize(thumbnail.imageSize);
         return;
     }
     // A failed load keeps the thumbnail of the image before it.
@@ -355,12 +367,6 @@ void Element::applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail)
         m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
                                QSize(missingIconSide, missingIconSide));
     }
-}
-
-void Element::releasePixels()
-{
-    m_image = QImage();
-    GImageCache::instance().trim();
 }
 
 QPointF Element::anchorPointAbs() const

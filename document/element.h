@@ -27,10 +27,12 @@ class ProjectVisitor;
 // points down. Images are read only from regular files of at most
 // maximumImageSide pixels on a side; anything else counts as a failed load.
 // The size comes from the file's header; the pixels are decoded when first
-// used, shared with the bodies that show the same file, and kept only while
-// the body is among those shown last (PixelRetention). The list's thumbnail
-// is made off the GUI thread, so a body whose pixels do not decode turns red
-// once its thumbnail was tried.
+// used, through GImageCache, which shares them with every body that shows
+// the same file and decides how long they stay: the body keeps none itself.
+// A decode that finds another size than "size" holds changes it for every
+// body of the document on that file, as loading an image does. The list's
+// thumbnail is made off the GUI thread, so a body whose pixels do not decode
+// turns red once its thumbnail was tried.
 // The value store is the last base, so that it ends first and its guards are
 // null before the observers hear of the body's end.
 class Element : public QStandardItem, public Observable, public GenericDataProvider
@@ -85,13 +87,24 @@ public:
     bool isImageLoaded() const;
     // Why the current image did not load, for the user; empty once it has.
     QString imageProblem() const;
+    // The current image as the file is now, through GImageCache: decoded on
+    // this thread unless the cache holds it; a size other than "size" holds
+    // is taken by every body on the file (adoptImageSize).
     QImage image() const;
-    QPixmap pixmap() const;
-    // Frame n read from its file each time; the current image stays.
+    // Frame n, read through GImageCache as the current image is; the
+    // current image stays.
+    QImage frameImage(int n) const;
     QPixmap framePixmap(int n) const;
-    // The loader's answer for the image the body last asked for: reading
-    // another image ends the wait, so the answer is always the current one's.
-    void takeThumbnail(const ThumbnailLoader::Thumbnail &thumbnail);
+    // The file's size as a decode of it found: when it is not what "size"
+    // holds and path is the body's current image, the body takes it, as when
+    // an image is loaded, and tells its observers and the list.
+    void adoptImageSize(const QString &path, const QSize &size);
+    // True while the body's thumbnail is the one of the file with that key,
+    // asked for or made.
+    bool waitsForThumbnail(const QString &fileKey) const;
+    // The loader's answer for a file: taken only when the body still waits
+    // for that file, so the answer is always the current image's.
+    void takeThumbnail(const QString &fileKey, const ThumbnailLoader::Thumbnail &thumbnail);
 
     // The frame rules for the current image size and exporter.
     ExporterFrame exporterFrame() const;
@@ -137,26 +150,27 @@ private:
     bool isYAxisDown() const;
     // Reads the file whatever was loaded before.
     void readImage(const QString &path);
-    // Decodes, or shares another holder's decode, and keeps the pixels
-    // while the body is among the last shown.
-    void decodeImage();
+    // What a decode does with the size it finds: a load stores it as part of
+    // loading; a later use finds the file changed and announces it.
+    enum class FoundSize { Store, Announce };
+    // Decodes, or shares the decode GImageCache holds, and notes the outcome
+    // and the size found.
+    QImage decodeImage(FoundSize found = FoundSize::Announce);
     // Decoding on first use is part of reading the image, so the const
     // readers do it too.
     void decodePendingImage() const;
+    // A decode found the size: the body and every body on the file take it.
+    void takeImageSize(const QSize &size);
     // Asks for the list's thumbnail once per image read.
     void requestThumbnail() const;
     void applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail);
     // Red in the list only once the image is known not to load.
     bool showsAsLoaded() const { return m_imageLoaded || m_decodePending; }
-    // Counts the body among those used last; the one beyond the bound lets
-    // its pixels go.
-    void keepPixels();
-    // Lets the pixels go; the outcome of the decode stays known.
-    void releasePixels();
 
     QList<Fixture *> m_fixtures;
-    QImage m_image;
     mutable QPixmap m_preview;
+    // The file whose thumbnail the body asked for last.
+    mutable QString m_thumbnailKey;
     // m_preview was asked for since the image was last read.
     mutable bool m_previewIsCurrent = false;
     ElementListModel *m_model;
@@ -164,7 +178,7 @@ private:
     // The header of m_imagePath was read and whether its pixels decode is
     // not known yet.
     bool m_decodePending = false;
-    // The path that m_image was last read from, so that undoing a change of
+    // The path that the image was last read from, so that undoing a change of
     // the current image can bring the image back in line with the name.
     QString m_imagePath;
     // The loader's reason for the last failed read of m_imagePath.

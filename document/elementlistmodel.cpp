@@ -241,6 +241,14 @@ void ElementListModel::notifyElementChanged(Element *element)
     Q_EMIT redisplayElement(element);
 }
 
+void ElementListModel::imageResized(const QString &path, const QSize &size)
+{
+    for (int row = 0; row < rowCount(); ++row)
+        if (Element *body = element(row))
+            body->adoptImageSize(path, size);
+    setModified(true);
+}
+
 void ElementListModel::accept(ProjectVisitor *visitor)
 {
     visitor->visit(this);

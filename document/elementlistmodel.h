@@ -2,6 +2,7 @@
 
 #include "genericdataprovider.h"
 
+#include <QSize>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QUndoStack>
@@ -77,6 +78,9 @@ public:
     // Takes the body's row out without deleting the body.
     void takeElement(Element *element);
     void notifyElementChanged(Element *element);
+    // A decode of the file found this size: every body on the file takes it
+    // and the document counts as modified, as when an image is loaded.
+    void imageResized(const QString &path, const QSize &size);
 
     void accept(ProjectVisitor *visitor);
 

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // Two at a time: a thumbnail job holds a whole decoded sprite, up to 1 GiB.
@@ -39,7 +41,10 @@ ThumbnailLoader::ThumbnailLoader(QObject *parent)
 
 ThumbnailLoader::~ThumbnailLoader()
 {
-    // The jobs post their results to this object: none may outlive it.
+    // The jobs post their results to this object: none may outlive it, and
+    // none may keep the program waiting for a decode nobody will see.
+    for (const Waiting &waiting : qAsConst(m_waiting))
+        *waiting.abandoned = true;
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -51,10 +56,7 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
         *made = *known;
         return true;
     }
-    if (m_waitsFor.value(body) == key)
-        return false;
-    forgetWaiting(body);
-    m_waitsFor.insert(body, key);
+    dropUnwanted();
     auto waiting = m_waiting.find(key);
     if (waiting == m_waiting.end()) {
         const auto abandoned = std::make_shared<std::atomic<bool>>(false);
@@ -63,7 +65,9 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
             if (*abandoned)
                 return;
             QString problem;
-            QImage image = GImageCache::instance().load(path, &problem);
+            QImage image = GImageCache::instance().load(path, &problem, abandoned.get());
+            if (*abandoned)
+                return;
             const QImage thumbnail = image.isNull() ? QImage() : scaledCorner(image);
             const QSize imageSize = image.size();
             image = QImage();
@@ -76,7 +80,8 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
                 Qt::QueuedConnection);
         });
     }
-    waiting->bodies.append(body);
+    if (!waiting->bodies.contains(body))
+        waiting->bodies.append(body);
     return false;
 }
 
@@ -87,28 +92,28 @@ void ThumbnailLoader::finish(const QString &key, const QImage &image, const QStr
     thumbnail->pixmap.setDevicePixelRatio(pixelRatio);
     const Thumbnail made = *thumbnail;
     m_made.insert(key, thumbnail);
-    const QList<Element *> bodies = m_waiting.take(key).bodies;
-    for (Element *body : bodies) {
-        m_waitsFor.remove(body);
-        body->takeThumbnail(made);
-    }
+    const QList<GuardedProvider<Element>> bodies = m_waiting.take(key).bodies;
+    for (Element *body : bodies)
+        if (body)
+            body->takeThumbnail(key, made);
 }
 
-void ThumbnailLoader::forget(Element *body)
+void ThumbnailLoader::dropUnwanted()
 {
-    if (ThumbnailLoader *loader = theLoader())
-        loader->forgetWaiting(body);
-}
-
-void ThumbnailLoader::forgetWaiting(Element *body)
-{
-    const auto waiting = m_waiting.find(m_waitsFor.take(body));
-    if (waiting == m_waiting.end())
-        return;
-    waiting->bodies.removeOne(body);
-    if (waiting->bodies.isEmpty()) {
-        *waiting->abandoned = true;
-        m_waiting.erase(waiting);
+    for (auto waiting = m_waiting.begin(); waiting != m_waiting.end();) {
+        const QString &key = waiting.key();
+        auto &bodies = waiting->bodies;
+        bodies.erase(std::remove_if(bodies.begin(), bodies.end(),
+                                    [&key](const GuardedProvider<Element> &body) {
+                                        return !body || !body->waitsForThumbnail(key);
+                                    }),
+                     bodies.end());
+        if (bodies.isEmpty()) {
+            *waiting->abandoned = true;
+            waiting = m_waiting.erase(waiting);
+        } else {
+            ++waiting;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guardedprovider.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -20,7 +22,12 @@ class Element;
 // image file (GImageCache::fileKey) serves every body that asks while it
 // runs, and decodes through GImageCache, so a body shown at the same time
 // shares its decode; the thumbnails made are kept per file for bodies that
-// ask later. The pool is small because each job holds a whole sprite.
+// ask later. The pool is small because each job holds a whole sprite. The
+// waiting bodies are held through guards, and each body knows the file it
+// waits for, so a body that goes or reads another image needs to tell no
+// one. A job nobody waits for any more is abandoned: still queued it decodes
+// nothing, running it stops reading, so the loader's end never waits for a
+// whole decode.
 class ThumbnailLoader : public QObject
 {
     Q_OBJECT
@@ -47,9 +54,6 @@ public:
     // True with the thumbnail in made when the file's is made already;
     // otherwise it is made and handed to the body's takeThumbnail.
     bool request(Element *body, const QString &path, Thumbnail *made);
-    // The body no longer waits; a body that goes, or reads another image,
-    // must call this.
-    static void forget(Element *body);
     // Shown while a thumbnail is made: empty, of a thumbnail's size.
     QPixmap placeholder() const { return m_placeholder; }
 
@@ -60,15 +64,16 @@ public:
 
 private:
     explicit ThumbnailLoader(QObject *parent);
-    void forgetWaiting(Element *body);
+    // Abandons the jobs whose bodies have all gone or wait for other files.
+    void dropUnwanted();
     void finish(const QString &key, const QImage &image, const QString &problem,
                 const QSize &imageSize);
 
-    // The bodies waiting for one file's thumbnail. Once they have all gone,
-    // the file's job is abandoned: still queued, it decodes nothing.
+    // The bodies waiting for one file's thumbnail, and the flag that
+    // abandons its job.
     struct Waiting
     {
-        QList<Element *> bodies;
+        QList<GuardedProvider<Element>> bodies;
         std::shared_ptr<std::atomic<bool>> abandoned;
     };
 
@@ -76,6 +81,4 @@ private:
     QPixmap m_placeholder;
     QCache<QString, Thumbnail> m_made;
     QHash<QString, Waiting> m_waiting;
-    // The file each waiting body waits for.
-    QHash<Element *, QString> m_waitsFor;
 };

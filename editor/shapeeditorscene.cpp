@@ -2,7 +2,9 @@
 
 #include "checkeredbackgroundrect.h"
 #include "element.h"
+#include "gimagecache.h"
 #include "globalsettings.h"
+#include "spritepixmaps.h"
 
 #include <QGraphicsPixmapItem>
 
@@ -41,12 +43,22 @@ void ShapeEditorScene::handleDeactivated(ShapeHandle *) { }
 
 void ShapeEditorScene::observableChanged(Observable *)
 {
-    updateImage();
+    if (shownFileKey() != m_shownFileKey)
+        updateImage();
+}
+
+QString ShapeEditorScene::shownFileKey() const
+{
+    return GImageCache::fileKey(m_body->currentImageName());
 }
 
 void ShapeEditorScene::updateImage()
 {
-    const QPixmap pixmap = m_body->pixmap();
+    // Taking the pixmap may find the file's size changed, which the body
+    // announces: this picture is the answer already.
+    m_shownFileKey = shownFileKey();
+    SpritePixmaps *pixmaps = SpritePixmaps::instance();
+    const QPixmap pixmap = pixmaps ? pixmaps->pixmap(m_body) : QPixmap();
     delete m_imageItem;
     delete m_backgroundItem;
 

@@ -14,7 +14,8 @@ class ShapeHandle;
 // The scene of one body: its current image upright over a checkerboard, in
 // image pixels with y growing upwards, and a scene rectangle kept around the
 // image and every item. It follows the body's notifications, which cover the
-// anchor point and the images but not the fixtures. The body may end first (a
+// anchor point and the images but not the fixtures; the picture is renewed
+// only when the file it shows changed (SpritePixmaps). The body may end first (a
 // closing window ends its document before its panes): then element() is null.
 class ShapeEditorScene : public EditorScene, public Observer
 {
@@ -45,7 +46,11 @@ public Q_SLOTS:
     void updateSceneRect();
 
 private:
+    // The identity of the file the picture shows (GImageCache::fileKey).
+    QString shownFileKey() const;
+
     GuardedProvider<Element> m_body;
+    QString m_shownFileKey;
     QGraphicsPixmapItem *m_imageItem = nullptr;
     CheckeredBackgroundRect *m_backgroundItem = nullptr;
 };

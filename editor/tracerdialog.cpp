@@ -7,6 +7,7 @@
 #include "framecombiner.h"
 #include "globalsettings.h"
 #include "pixmapitem.h"
+#include "spritepixmaps.h"
 #include "zoomwidget.h"
 
 #include <QComboBox>
@@ -72,7 +73,7 @@ QLabel *label(const char *objectName, const QString &text, QWidget *parent)
 } // namespace
 
 TracerDialog::TracerDialog(Element *body, QWidget *parent)
-    : QDialog(parent), m_body(body), m_pixmap(body->pixmap())
+    : QDialog(parent), m_body(body), m_pixmap(SpritePixmaps::instance()->pixmap(body))
 {
     setupUi();
     setUpScene();
@@ -346,7 +347,7 @@ QImage TracerDialog::combinedFrames(int animationMode, int alphaThreshold) const
         return QImage();
     for (int i = 0; i < frames; ++i) {
         const bool isCurrent = m_body->imageFileName(i) == m_body->currentImageName();
-        combiner.addFrame(isCurrent ? current : m_body->framePixmap(i).toImage(), alphaThreshold);
+        combiner.addFrame(isCurrent ? current : m_body->frameImage(i), alphaThreshold);
     }
     return combiner.image();
 }

@@ -10,9 +10,12 @@
 namespace {
 
 QAtomicInt decodes;
+QAtomicInt abandonedDecodes;
 thread_local int decodesHere = 0;
 
 } // namespace
+
+GImageCache::GImageCache(qint64 keptBytes) : m_images(keptBytes) { }
 
 GImageCache &GImageCache::instance()
 {
@@ -39,25 +42,32 @@ int GImageCache::decodesOnThisThread()
     return decodesHere;
 }
 
-QImage GImageCache::load(const QString &path, QString *errorMessage)
+int GImageCache::abandonedCount()
+{
+    return abandonedDecodes.loadRelaxed();
+}
+
+QImage GImageCache::load(const QString &path, QString *errorMessage,
+                         const std::atomic<bool> *abandoned)
 {
     const QString key = fileKey(path);
     QMutexLocker locker(&m_mutex);
     while (m_decoding.contains(key))
         m_decoded.wait(&m_mutex);
-    dropUnheld();
-    const auto held = m_images.constFind(key);
-    if (held != m_images.constEnd()) {
+    const QImage held = m_images.find(key);
+    if (!held.isNull()) {
         if (errorMessage)
             errorMessage->clear();
-        return *held;
+        return held;
     }
     m_decoding.insert(key);
     locker.unlock();
     decodes.fetchAndAddRelaxed(1);
     ++decodesHere;
-    QImage image = GImageLoader::load(path, errorMessage);
+    QImage image = GImageLoader::load(path, errorMessage, abandoned);
     image.setDevicePixelRatio(1.0);
+    if (abandoned && *abandoned)
+        abandonedDecodes.fetchAndAddRelaxed(1);
     locker.relock();
     m_decoding.remove(key);
     if (!image.isNull())
@@ -66,18 +76,22 @@ QImage GImageCache::load(const QString &path, QString *errorMessage)
     return image;
 }
 
+QSize GImageCache::size(const QString &path, QString *errorMessage)
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        const QImage held = m_images.find(fileKey(path));
+        if (!held.isNull()) {
+            if (errorMessage)
+                errorMessage->clear();
+            return held.size();
+        }
+    }
+    return GImageLoader::declaredSize(path, errorMessage);
+}
+
 void GImageCache::trim()
 {
     const QMutexLocker locker(&m_mutex);
-    dropUnheld();
-}
-
-void GImageCache::dropUnheld()
-{
-    for (auto it = m_images.begin(); it != m_images.end();) {
-        if (it->isDetached())
-            it = m_images.erase(it);
-        else
-            ++it;
-    }
+    m_images.trim();
 }

@@ -23,6 +23,29 @@ QImage refuseLoudly(const QString &message, QString *errorMessage)
     return refuse(message, errorMessage);
 }
 
+// A file that stops giving bytes once its reader's job is abandoned.
+class AbandonableFile : public QFile
+{
+public:
+    AbandonableFile(const QString &path, const std::atomic<bool> *abandoned)
+        : QFile(path), m_abandoned(abandoned)
+    {
+    }
+
+    bool isAbandoned() const { return m_abandoned && m_abandoned->load(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (isAbandoned())
+            return -1;
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+    const std::atomic<bool> *m_abandoned;
+};
+
 } // namespace
 
 QString GImageLoader::unusableFileReason(const QString &path)
@@ -43,8 +66,9 @@ QString GImageLoader::unusableFileReason(const QString &path)
     return QString();
 }
 
-QSize GImageLoader::checkedSize(QImageReader &reader, const QString &path, QString *errorMessage)
+QSize GImageLoader::checkedSize(QImageReader &reader, QFile &file, QString *errorMessage)
 {
+    const QString path = file.fileName();
     const QString unusable = unusableFileReason(path);
     if (!unusable.isEmpty()) {
         if (QFileInfo::exists(path))
@@ -53,7 +77,12 @@ QSize GImageLoader::checkedSize(QImageReader &reader, const QString &path, QStri
             refuse(unusable, errorMessage);
         return QSize();
     }
-    reader.setFileName(path);
+    // The reader takes the file's suffix as its first guess of the format.
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuseLoudly(tr("Failed to load image %1: %2").arg(path, file.errorString()), errorMessage);
+        return QSize();
+    }
+    reader.setDevice(&file);
     const QSize declared = reader.size();
     if (!declared.isValid()) {
         refuseLoudly(tr("Failed to load image %1: %2").arg(path, reader.errorString()),
@@ -75,12 +104,16 @@ QSize GImageLoader::checkedSize(QImageReader &reader, const QString &path, QStri
     return declared;
 }
 
-QImage GImageLoader::load(const QString &path, QString *errorMessage)
+QImage GImageLoader::load(const QString &path, QString *errorMessage,
+                          const std::atomic<bool> *abandoned)
 {
+    AbandonableFile file(path, abandoned);
     QImageReader reader;
-    if (!checkedSize(reader, path, errorMessage).isValid())
+    if (!checkedSize(reader, file, errorMessage).isValid())
         return QImage();
     QImage image = reader.read();
+    if (file.isAbandoned())
+        return refuse(tr("Reading image %1 was abandoned").arg(path), errorMessage);
     if (image.isNull())
         return refuseLoudly(tr("Failed to load image %1: %2").arg(path, reader.errorString()),
                             errorMessage);
@@ -89,6 +122,7 @@ QImage GImageLoader::load(const QString &path, QString *errorMessage)
 
 QSize GImageLoader::declaredSize(const QString &path, QString *errorMessage)
 {
+    QFile file(path);
     QImageReader reader;
-    return checkedSize(reader, path, errorMessage);
+    return checkedSize(reader, file, errorMessage);
 }

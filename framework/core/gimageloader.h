@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
+class QFile;
 class QImageReader;
 
 // The one way the program reads image files. The size the file declares in
@@ -21,8 +24,11 @@ public:
     static constexpr int maximumImageSide = 16384;
 
     // The decoded image, or a null image with the reason in errorMessage (when
-    // given); a refusal is also logged as a warning.
-    static QImage load(const QString &path, QString *errorMessage = nullptr);
+    // given); a refusal is also logged as a warning. Once abandoned (when
+    // given) turns true, the file gives no more bytes: the decode fails at
+    // its next read, so a large image stops within moments, quietly.
+    static QImage load(const QString &path, QString *errorMessage = nullptr,
+                       const std::atomic<bool> *abandoned = nullptr);
     // The size the file declares, judged as load judges it, without decoding
     // the pixels: an invalid size when load would refuse the file before
     // decoding. A valid size does not promise that the pixels decode.
@@ -34,5 +40,5 @@ private:
     static QString unusableFileReason(const QString &path);
     // Points the reader at the file and judges its declared size; an invalid
     // size with the reason in errorMessage when the file is refused.
-    static QSize checkedSize(QImageReader &reader, const QString &path, QString *errorMessage);
+    static QSize checkedSize(QImageReader &reader, QFile &file, QString *errorMessage);
 };

@@ -32,12 +32,16 @@
 #include "sidebar.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "thumbnailloader.h"
 #include "tinytmpfs.h"
 #include "zoomwidget.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGraphicsView>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
@@ -272,6 +276,7 @@ private Q_SLOTS:
     void clickAfterAnEditTurnsToTheClickedBody();
     void aBatchShowsOnlyTheBodyThatEndsUpCurrent_data();
     void aBatchShowsOnlyTheBodyThatEndsUpCurrent();
+    void spriteReplacedOnDiskShowsOneSizeEverywhere();
     void installingTheCurrentModelAgainKeepsIt();
     void switchingExporterRebuildsTheBoxes();
     void globalChangeRefreshesTheFixtureBox();
@@ -834,6 +839,67 @@ void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent()
     QCOMPARE(announcedNames(spy), announced);
     QCOMPARE(shownBody(window), shown);
     QVERIFY(GImageCache::decodesOnThisThread() - decodesBefore <= announced.size());
+}
+
+// Twelve bodies on sprites of their own and a second body on the first
+// sprite; the first sprite is replaced on disk by one of another size while
+// the others are visited. Coming back, the canvas, the Image panel, the
+// thumbnails and the stored sizes of both bodies on the file show the new
+// file, and the project counts as changed.
+void TestMainWindow::spriteReplacedOnDiskShowsOneSizeEverywhere()
+{
+    MainWindow *window = newWindow(singleFileExporter, QString(), 12);
+    ElementListModel *document = window->model();
+    const QString replaced = path(QStringLiteral("body0.png"));
+    document->addImageFile(replaced);
+    document->clearUndoStack();
+    document->setModified(false);
+    auto *list = window->elementList()->findChild<QListView *>(QStringLiteral("elementList"));
+    const QAbstractItemModel *rows = list->model();
+    QCOMPARE(rows->rowCount(), 13);
+    const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
+    const auto thumbnailKey = [rows](int row) {
+        return rows->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey();
+    };
+    QList<int> onTheFile;
+    QList<int> others;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const bool shared = rows->index(row, 0).data().toString().startsWith(QLatin1String("body0"));
+        (shared ? onTheFile : others) << row;
+    }
+    QCOMPARE(onTheFile.size(), 2);
+    list->setCurrentIndex(rows->index(onTheFile.first(), 0));
+    QTRY_VERIFY(thumbnailKey(onTheFile.first()) != placeholder);
+    const qint64 oldThumbnail = thumbnailKey(onTheFile.first());
+
+    // A second later, so that the file's identity surely changes.
+    const QDateTime firstSaved = QFileInfo(replaced).lastModified();
+    DocumentTestSupport::writeImage(replaced, QSize(512, 128), Qt::blue);
+    QFile file(replaced);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(firstSaved.addSecs(1), QFileDevice::FileModificationTime));
+    file.close();
+    for (int row : others)
+        list->setCurrentIndex(rows->index(row, 0));
+    list->setCurrentIndex(rows->index(onTheFile.first(), 0));
+    QCoreApplication::processEvents();
+
+    Element *shown = window->shapeEditor()->element();
+    QVERIFY(shown);
+    QCOMPARE(window->shapeEditor()->scene()->imageItem()->pixmap().size(), QSize(512, 128));
+    const ImageDetails *panel = window->sideBar()->imageDetails();
+    QCOMPARE(panel->findChild<QLineEdit *>(QStringLiteral("width"))->text(), QStringLiteral("512"));
+    QCOMPARE(panel->findChild<QLineEdit *>(QStringLiteral("height"))->text(), QStringLiteral("128"));
+    for (int row : onTheFile) {
+        QTRY_VERIFY(thumbnailKey(row) != oldThumbnail && thumbnailKey(row) != placeholder);
+        const QImage thumbnail
+            = rows->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        QCOMPARE(QColor(thumbnail.pixel(10, 10)), QColor(Qt::blue));
+    }
+    for (int body = 0; body < document->rowCount(); ++body)
+        if (document->element(body)->currentImageName() == replaced)
+            QCOMPARE(document->element(body)->imageSize(), QSize(512, 128));
+    QVERIFY(window->isModified());
 }
 
 void TestMainWindow::installingTheCurrentModelAgainKeepsIt()

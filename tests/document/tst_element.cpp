@@ -3,7 +3,6 @@
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
 #include "gimagecache.h"
-#include "pixelretention.h"
 #include "pngheaderonly.h"
 #include "testmain.h"
 #include "thumbnailloader.h"
@@ -113,8 +112,9 @@ private Q_SLOTS:
     void framePixmapReadsEachFrame();
     void addedBodyHoldsItsSizeNotItsPixels();
     void bodiesOnOneFileShareOneDecode();
-    void pixelsOfBodiesShownLongAgoAreReleased_data();
-    void pixelsOfBodiesShownLongAgoAreReleased();
+    void addedFilesAreDecodedOnceForThumbnailAndShow();
+    void decodeOfAnotherSizeResizesEveryBodyOnTheFile();
+    void quittingAbandonsTheRunningThumbnailDecode();
     void thumbnailDecodesTheFileAsItIsNow_data();
     void thumbnailDecodesTheFileAsItIsNow();
     void thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded();
@@ -671,8 +671,8 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome()
     QCOMPARE(m_model->undoStack()->count(), 0);
 }
 
-// The pixels are those of the file when they are first needed, and loading
-// the same path again reads nothing.
+// The pixels are those of the file when they are used, and using them again
+// while the file stays as it is decodes nothing.
 void TestElement::pixelsAreDecodedOnFirstUse()
 {
     newModel(false);
@@ -686,11 +686,17 @@ void TestElement::pixelsAreDecodedOnFirstUse()
     image(QStringLiteral("sprite.png"), QSize(4, 3), Qt::blue);
     element->loadImage(path);
     QCOMPARE(QColor(element->image().pixel(0, 0)), QColor(Qt::blue));
-    QCOMPARE(QColor(element->pixmap().toImage().pixel(0, 0)), QColor(Qt::blue));
+    const int decodesBefore = GImageCache::decodeCount();
+    QCOMPARE(QColor(element->framePixmap(0).toImage().pixel(0, 0)), QColor(Qt::blue));
+    QCOMPARE(GImageCache::decodeCount(), decodesBefore);
 
+    // Written a second later, so that the file's identity surely changes.
+    const QDateTime firstSaved = QFileInfo(path).lastModified();
     image(QStringLiteral("sprite.png"), QSize(4, 3), Qt::green);
-    element->loadImage(path);
-    QCOMPARE(QColor(element->image().pixel(0, 0)), QColor(Qt::blue));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(firstSaved.addSecs(1), QFileDevice::FileModificationTime));
+    QCOMPARE(QColor(element->image().pixel(0, 0)), QColor(Qt::green));
 }
 
 void TestElement::framePixmapReadsEachFrame()
@@ -735,33 +741,83 @@ void TestElement::bodiesOnOneFileShareOneDecode()
     QCOMPARE(GImageCache::decodeCount(), decodesBefore + 1);
 }
 
-void TestElement::pixelsOfBodiesShownLongAgoAreReleased_data()
+// Added bodies make their thumbnails, then are shown one after the other:
+// the decode a thumbnail made is the one shown, so each file is decoded once.
+void TestElement::addedFilesAreDecodedOnceForThumbnailAndShow()
 {
-    QTest::addColumn<int>("shownSince");
-    QTest::addColumn<bool>("kept");
-    QTest::newRow("within the bound") << PixelRetention::keptBodies - 1 << true;
-    QTest::newRow("beyond the bound") << PixelRetention::keptBodies << false;
+    newModel(false);
+    const int files = 3;
+    std::vector<std::unique_ptr<Element>> added;
+    const int decodesBefore = GImageCache::decodeCount();
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("added%1").arg(i);
+        added.push_back(std::make_unique<Element>(
+            m_model, name, image(name + QStringLiteral(".png"), QSize(64, 64))));
+    }
+    for (const auto &body : added)
+        QVERIFY(!madeThumbnail(*body).isNull());
+    for (const auto &body : added)
+        QVERIFY(!body->image().isNull());
+    QCOMPARE(GImageCache::decodeCount() - decodesBefore, files);
 }
 
-// A body keeps its pixels while it is among the bodies shown last; beyond
-// that it lets them go and decodes again when shown.
-void TestElement::pixelsOfBodiesShownLongAgoAreReleased()
+// A file replaced on disk by one of another size: the first decode of it
+// gives every body on the file the new size at once, as loading an image
+// does (observers told, rows changed, thumbnails renewed, the document
+// modified), and every body shows the one image.
+void TestElement::decodeOfAnotherSizeResizesEveryBodyOnTheFile()
 {
-    QFETCH(int, shownSince);
-    QFETCH(bool, kept);
     newModel(false);
-    Element first(m_model, QStringLiteral("first"), image(QStringLiteral("first.png"), QSize(4, 4)));
-    const qint64 firstPixels = first.image().cacheKey();
-    std::vector<std::unique_ptr<Element>> others;
-    for (int i = 0; i < shownSince; ++i) {
-        const QString name = QStringLiteral("other%1").arg(i);
-        others.push_back(std::make_unique<Element>(m_model, name,
-                                                   image(name + QStringLiteral(".png"), QSize(4, 4))));
-        QVERIFY(!others.back()->image().isNull());
-    }
+    const QString path = image(QStringLiteral("replaced.png"), QSize(16, 16), Qt::red);
+    auto *shown = new Element(m_model, QStringLiteral("shown"), path);
+    auto *other = new Element(m_model, QStringLiteral("other"), path);
+    auto *elsewhere = new Element(m_model, QStringLiteral("elsewhere"),
+                                  image(QStringLiteral("elsewhere.png"), QSize(16, 16)));
+    for (Element *body : {shown, other, elsewhere})
+        m_model->appendRow(body);
+    const QPixmap before = madeThumbnail(*other);
+    m_model->setModified(false);
+    CountingObserver shownObserver;
+    CountingObserver otherObserver;
+    shown->addObserver(&shownObserver);
+    other->addObserver(&otherObserver);
+    QSignalSpy rowsChanged(m_model, &QStandardItemModel::itemChanged);
+
+    image(QStringLiteral("replaced.png"), QSize(32, 8), Qt::blue);
+    QCOMPARE(shown->image().size(), QSize(32, 8));
+
+    for (Element *body : {shown, other})
+        QCOMPARE(body->imageSize(), QSize(32, 8));
+    QCOMPARE(elsewhere->imageSize(), QSize(16, 16));
+    QVERIFY(shownObserver.changes > 0);
+    QVERIFY(otherObserver.changes > 0);
+    QCOMPARE(rowsChanged.count(), 2);
+    QVERIFY(m_model->isModified());
+    QCOMPARE(other->image().cacheKey(), shown->image().cacheKey());
+    const QImage renewed = madeThumbnail(*other, before.cacheKey()).toImage();
+    QCOMPARE(QColor(renewed.pixel(10, 10)), QColor(Qt::blue));
+    QCOMPARE(m_model->undoStack()->count(), 0);
+}
+
+// The program's end abandons a thumbnail decode under way: the decode stops
+// at its next read instead of keeping the ending process alive until the
+// whole sprite is read.
+void TestElement::quittingAbandonsTheRunningThumbnailDecode()
+{
+    newModel(false);
+    // Large enough that its decode is still reading when the loader goes.
+    QImage large(8192, 8192, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    const QString path = m_dir.filePath(QStringLiteral("large.png"));
+    QVERIFY(large.save(path));
+    large = QImage();
+    Element element(m_model, QStringLiteral("large"), path);
     const int decodesBefore = GImageCache::decodeCount();
-    QCOMPARE(first.image().cacheKey() == firstPixels, kept);
-    QCOMPARE(GImageCache::decodeCount(), decodesBefore + (kept ? 0 : 1));
+    const int abandonedBefore = GImageCache::abandonedCount();
+    element.data(Qt::DecorationRole);
+    QTRY_COMPARE(GImageCache::decodeCount(), decodesBefore + 1);
+    delete ThumbnailLoader::instance();
+    QCOMPARE(GImageCache::abandonedCount(), abandonedBefore + 1);
 }
 
 void TestElement::thumbnailDecodesTheFileAsItIsNow_data()

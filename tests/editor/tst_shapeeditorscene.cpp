@@ -2,7 +2,12 @@
 #include "editortestbench.h"
 #include "globalsettings.h"
 #include "shapeeditorscene.h"
+#include "spritepixmaps.h"
 #include "testmain.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -20,7 +25,9 @@ private Q_SLOTS:
 
     void imageItems();
     void sceneRectFollowsItems();
-    void anchorChangeRebuildsImage();
+    void pictureIsRenewedOnlyWhenTheShownImageChanges_data();
+    void pictureIsRenewedOnlyWhenTheShownImageChanges();
+    void bodiesOnOneFileShareOnePixmap();
     void checkerboardSquares_data();
     void checkerboardSquares();
     void checkerboardColours_data();
@@ -107,20 +114,70 @@ void TestShapeEditorScene::sceneRectFollowsItems()
     QCOMPARE(setup.scene->sceneRect(), QRectF(-40, -5, 180, 60));
 }
 
-void TestShapeEditorScene::anchorChangeRebuildsImage()
+void TestShapeEditorScene::pictureIsRenewedOnlyWhenTheShownImageChanges_data()
 {
-    SpriteSetup setup(m_exporter.get(),
-                      writeImage(m_dir.filePath(QStringLiteral("c.png")), QSize(100, 50)));
-    const QList<QGraphicsItem *> before = setup.scene->items();
-    const QRectF rect = setup.scene->sceneRect();
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("renewed");
+    QTest::addColumn<QSize>("shownSize");
+    QTest::newRow("pixel anchor") << "pixel anchor" << false << QSize(100, 50);
+    // Notifies twice.
+    QTest::newRow("relative anchor") << "relative anchor" << false << QSize(100, 50);
+    QTest::newRow("another image") << "another image" << true << QSize(30, 20);
+    QTest::newRow("file rewritten") << "file rewritten" << true << QSize(60, 40);
+}
 
-    setup.body->setAnchorPointAbs(QPointF(10, 10));
-    QCOMPARE(setup.scene->items().size(), before.size());
-    QVERIFY(!before.contains(setup.scene->imageItem()));
-    QVERIFY(!before.contains(setup.scene->backgroundItem()));
-    QCOMPARE(setup.scene->imageItem()->zValue(), -10000.0);
-    QCOMPARE(setup.scene->backgroundItem()->zValue(), -20000.0);
-    QCOMPARE(setup.scene->sceneRect(), rect);
+// A picture is converted from the decode only when the file it shows changed:
+// an anchor moved converts nothing and keeps the items, so a large sheet
+// costs no copy per change.
+void TestShapeEditorScene::pictureIsRenewedOnlyWhenTheShownImageChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, renewed);
+    QFETCH(QSize, shownSize);
+    const QString path = writeImage(m_dir.filePath(change + QStringLiteral(".png")), QSize(100, 50));
+    SpriteSetup setup(m_exporter.get(), path);
+    const QGraphicsPixmapItem *image = setup.scene->imageItem();
+    const QRectF rect = setup.scene->sceneRect();
+    const int conversionsBefore = SpritePixmaps::conversionCount();
+
+    if (change == QLatin1String("pixel anchor")) {
+        setup.body->setAnchorPointAbs(QPointF(10, 10));
+    } else if (change == QLatin1String("relative anchor")) {
+        setup.body->setAnchorPointRel(QPointF(0.25, 0.75));
+    } else if (change == QLatin1String("another image")) {
+        const QString other = writeImage(m_dir.filePath(QStringLiteral("other.png")), shownSize);
+        setup.body->addImageFileName(other);
+        setup.body->setCurrentImageName(other);
+    } else {
+        // A second later, so that the file's identity surely changes.
+        const QDateTime firstSaved = QFileInfo(path).lastModified();
+        writeImage(path, shownSize);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(firstSaved.addSecs(1), QFileDevice::FileModificationTime));
+        setup.body->notifyObservers();
+    }
+
+    QCOMPARE(SpritePixmaps::conversionCount() - conversionsBefore, renewed ? 1 : 0);
+    QCOMPARE(setup.scene->imageItem() != image, renewed);
+    QCOMPARE(setup.scene->imageItem()->pixmap().size(), shownSize);
+    QCOMPARE(setup.scene->backgroundItem()->size(), shownSize);
+    if (!renewed)
+        QCOMPARE(setup.scene->sceneRect(), rect);
+}
+
+// Bodies that show one file show one pixmap, converted once.
+void TestShapeEditorScene::bodiesOnOneFileShareOnePixmap()
+{
+    const QString path = writeImage(m_dir.filePath(QStringLiteral("shared.png")), QSize(40, 30));
+    SpriteSetup setup(m_exporter.get(), path);
+    auto *second = new Element(&setup.document, QStringLiteral("second"), path);
+    setup.document.appendRow(second);
+    const int conversionsBefore = SpritePixmaps::conversionCount();
+    const ShapeEditorScene secondScene(second);
+    QCOMPARE(SpritePixmaps::conversionCount(), conversionsBefore);
+    QCOMPARE(secondScene.imageItem()->pixmap().cacheKey(),
+             setup.scene->imageItem()->pixmap().cacheKey());
 }
 
 void TestShapeEditorScene::checkerboardSquares_data()

@@ -1,5 +1,6 @@
 #include "editorgraphicsview.h"
 #include "editortestbench.h"
+#include "gimagecache.h"
 #include "globalsettings.h"
 #include "pixmapitem.h"
 #include "testmain.h"
@@ -403,16 +404,14 @@ void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
     for (int i = 1; i < frames; ++i)
         body->addImageFileNameDirect(paths.at(i));
     m_document->appendRow(body);
-    if (frames == 1) {
-        QCOMPARE(body->image().size(), QSize(20, 20));
-        // The file changes after the body was read: the tracer works on
-        // what the editor shows.
-        EditorTestBench::writeImage(paths.first(), QSize(20, 20));
-    }
+    QCOMPARE(body->image().size(), QSize(20, 20));
     storeSetting(QStringLiteral("animationTraceMode"), frameMode);
     storeSetting(QStringLiteral("alphaThreshold"), 10);
 
+    // The shown frame is the editor's decode, not read again.
+    const int decodesBefore = GImageCache::decodeCount();
     const auto dialog = openDialog(body);
+    QCOMPARE(GImageCache::decodeCount() - decodesBefore, frames - 1);
     QCOMPARE(dialog->polygon().boundingRect(), outlineOf(opaqueSquare, 20));
     // The faint square entered the combination as 0; a lower threshold now
     // traces the same combination.

@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-// One decode per file while it is held, and never the pixels of a file as it
-// was before it changed.
+// One decode per file while it is held or within the budget of pixels kept,
+// and never the pixels of a file as it was before it changed.
 class TestGImageCache : public QObject
 {
     Q_OBJECT
@@ -37,24 +37,30 @@ QString TestGImageCache::write(const QSize &size, const QColor &color)
 void TestGImageCache::heldFileIsDecodedOnce_data()
 {
     QTest::addColumn<bool>("held");
+    QTest::addColumn<qint64>("keptBytes");
     QTest::addColumn<bool>("rewritten");
     QTest::addColumn<bool>("shared");
-    QTest::newRow("held") << true << false << true;
-    QTest::newRow("let go") << false << false << false;
-    QTest::newRow("held, file changed") << true << true << false;
+    // The 4 x 4 image takes 64 bytes.
+    QTest::newRow("held") << true << qint64(0) << false << true;
+    QTest::newRow("let go, within the budget") << false << qint64(64) << false << true;
+    QTest::newRow("let go, beyond the budget") << false << qint64(63) << false << false;
+    QTest::newRow("held, file changed") << true << qint64(0) << true << false;
 }
 
 void TestGImageCache::heldFileIsDecodedOnce()
 {
     QFETCH(bool, held);
+    QFETCH(qint64, keptBytes);
     QFETCH(bool, rewritten);
     QFETCH(bool, shared);
     const QString path = write(QSize(4, 4), Qt::red);
-    GImageCache &cache = GImageCache::instance();
+    GImageCache cache(keptBytes);
     QImage first = cache.load(path);
     const qint64 firstKey = first.cacheKey();
-    if (!held)
+    if (!held) {
         first = QImage();
+        cache.trim();
+    }
     if (rewritten) {
         // A save a second later: the file system's clock moves in ticks of
         // milliseconds, and two files of one size written within a tick

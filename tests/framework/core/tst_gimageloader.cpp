@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void declaredSizeJudgesAsLoadDoes();
     void namesWhyAFileCannotBeRead_data();
     void namesWhyAFileCannotBeRead();
+    void abandonedReadGivesNoImage_data();
+    void abandonedReadGivesNoImage();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -178,6 +182,28 @@ void TestGImageLoader::namesWhyAFileCannotBeRead()
     QString sizeError;
     QCOMPARE(GImageLoader::declaredSize(path, &sizeError), QSize());
     QCOMPARE(sizeError, error);
+}
+
+// An abandoned read stops at the file, so a decoder gets no more bytes and
+// the caller a null image with the reason; a read not abandoned decodes.
+void TestGImageLoader::abandonedReadGivesNoImage_data()
+{
+    QTest::addColumn<bool>("abandoned");
+    QTest::newRow("abandoned") << true;
+    QTest::newRow("going on") << false;
+}
+
+void TestGImageLoader::abandonedReadGivesNoImage()
+{
+    QFETCH(bool, abandoned);
+    QImage image(QSize(3, 2), QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    const QString path = m_dir.filePath(QStringLiteral("abandoned.png"));
+    QVERIFY(image.save(path));
+    const std::atomic<bool> flag(abandoned);
+    QString error;
+    QCOMPARE(GImageLoader::load(path, &error, &flag).isNull(), abandoned);
+    QCOMPARE(error.contains(QLatin1String("abandoned")), abandoned);
 }
 
 VELTRANE_TEST_GUI_MAIN(TestGImageLoader)

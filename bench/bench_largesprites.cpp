@@ -1,0 +1,323 @@
+// Large sprite sheets in a document window: what the GUI thread spends on a
+// body switch and on an anchor change once a sheet is shown, what adding
+// large sprites costs it and how often each file is decoded, how long the
+// process takes to end while a thumbnail decodes, and the peak memory of
+// visiting bodies on distinct large sprites. The GUI thread's busy time is
+// its CPU time; the sprites are written when the benchmark runs.
+
+#include "element.h"
+#include "elementlistmodel.h"
+#include "gimagecache.h"
+#include "mainwindow.h"
+#include "shapeeditor.h"
+#include "windowbench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+#include <sys/resource.h>
+#include <time.h>
+
+namespace {
+
+const char quitOption[] = "--quit-while-decoding=";
+const char peakOption[] = "--peak-of-visiting=";
+
+// The CPU time of the calling thread.
+double threadMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double peakResidentMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+QString sprite(int side)
+{
+    return writeSprite(workFolder().filePath(QStringLiteral("large%1.png").arg(side)), side);
+}
+
+// count copies of one sprite, each a file of its own.
+QStringList spriteCopies(const QString &folderName, int count, const QString &source)
+{
+    const QDir folder(workFolder().filePath(folderName));
+    QDir().mkpath(folder.path());
+    QStringList copies;
+    for (int i = 0; i < count; ++i) {
+        const QString copy = folder.filePath(QStringLiteral("copy%1.png").arg(i));
+        QFile::copy(source, copy);
+        copies << copy;
+    }
+    return copies;
+}
+
+// n bodies on one side x side sheet, sizes stored.
+QString sheetProject(int count, int side)
+{
+    return writeProject(QStringLiteral("largesheet%1-%2").arg(count).arg(side),
+                        [count, side](ElementListModel &document) {
+                            document.addImageFile(sprite(side));
+                            for (int i = 1; i < count; ++i)
+                                document.cloneElement(document.index(0, 0));
+                        });
+}
+
+void showRow(ProjectWindow &window, int row)
+{
+    window.bodyList->setCurrentIndex(window.bodyList->model()->index(row, 0));
+    settle();
+}
+
+// Switching between the bodies of one sheet whose pixmap exists already:
+// the GUI thread's time per switch.
+void BM_SwitchBodiesOnOneSheet(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ProjectWindow window(sheetProject(count, int(state.range(1))));
+    if (!window.isReady() || window.document->rowCount() != count) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    settle();
+    waitForThumbnails(window);
+    for (int row = 0; row < count; ++row)
+        showRow(window, row);
+    double busyMs = 0;
+    for (auto _ : state) {
+        const double before = threadMs();
+        for (int row = 0; row < count; ++row)
+            showRow(window, row);
+        busyMs += threadMs() - before;
+    }
+    state.counters["gui_ms_per_switch"] = busyMs / double(state.iterations() * count);
+}
+
+// One relative anchor change, one undo step, on a body of a shown sheet: the
+// GUI thread's time.
+void BM_AnchorChangeOnOneSheet(benchmark::State &state)
+{
+    ProjectWindow window(sheetProject(20, int(state.range(0))));
+    if (!window.isReady()) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    settle();
+    waitForThumbnails(window);
+    Element *body = window.window->shapeEditor()->element();
+    if (!body) {
+        state.SkipWithError("no body is shown");
+        return;
+    }
+    double busyMs = 0;
+    bool left = false;
+    for (auto _ : state) {
+        left = !left;
+        const double before = threadMs();
+        body->moveExporterAnchorPointRel(QPointF(left ? 0.25 : 0.75, 0.5));
+        settle();
+        busyMs += threadMs() - before;
+    }
+    state.counters["gui_ms"] = busyMs / double(state.iterations());
+}
+
+// What adding files to an empty project's window cost until every row shows
+// its thumbnail.
+struct AddingCost
+{
+    bool added = false;
+    double guiMs = 0;
+    int decodes = 0;
+};
+
+AddingCost addToEmptyWindow(const QStringList &files)
+{
+    AddingCost cost;
+    ProjectWindow window(writeProject(QStringLiteral("largeempty"), [](ElementListModel &) {}));
+    if (!window.isReady())
+        return cost;
+    settle();
+    const int decodesBefore = GImageCache::decodeCount();
+    const double before = threadMs();
+    dropFiles(window.document, files);
+    settle();
+    waitForThumbnails(window);
+    cost.guiMs = threadMs() - before;
+    cost.decodes = GImageCache::decodeCount() - decodesBefore;
+    cost.added = window.document->rowCount() == files.size();
+    return cost;
+}
+
+// n sprites of side x side dropped at once on an empty project's list: the
+// GUI thread's time and the decodes per file. Fresh copies each time, so
+// that no decode of a run before is held.
+void BM_AddLargeSprites(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const int side = int(state.range(1));
+    AddingCost cost;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QStringList files = spriteCopies(
+            QStringLiteral("added%1-%2-%3").arg(count).arg(side).arg(run++), count, sprite(side));
+        state.ResumeTiming();
+        cost = addToEmptyWindow(files);
+        if (!cost.added)
+            state.SkipWithError("not every file became a body");
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["gui_ms"] = cost.guiMs;
+    state.counters["decodes_per_file"] = double(cost.decodes) / count;
+}
+
+// A child process that runs its part and ends; the time from its line on
+// the standard output to its end, or a negative time when it failed.
+double msFromLineToExit(const QString &option)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {option});
+    if (!process.waitForReadyRead(-1))
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return -1;
+    return double(clock.elapsed());
+}
+
+// The child's side: a project whose shown body is small and whose second
+// body is on the large sprite; once the large thumbnail's decode has started,
+// the window closes and the application ends.
+int quitWhileDecoding(const QString &large)
+{
+    const QString project
+        = writeProject(QStringLiteral("quit"), [&large](ElementListModel &document) {
+              document.addImageFile(writeSprite(workFolder().filePath(QStringLiteral("a.png")), 64));
+              document.addImageFile(large);
+          });
+    auto window = std::make_unique<ProjectWindow>(project);
+    if (!window->isReady())
+        return 1;
+    while (GImageCache::decodeCount() < 2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::printf("quitting\n");
+    std::fflush(stdout);
+    window.reset();
+    return 0;
+}
+
+void BM_QuitWhileThumbnailDecodes(benchmark::State &state)
+{
+    const QString large = sprite(int(state.range(0)));
+    double exitMs = 0;
+    for (auto _ : state) {
+        exitMs = msFromLineToExit(QLatin1String(quitOption) + large);
+        if (exitMs < 0)
+            state.SkipWithError("the child failed");
+    }
+    state.counters["exit_ms"] = exitMs;
+}
+
+// The child's side: bodies on distinct copies of the large sprite, each
+// shown once, every thumbnail made; prints the peak of the resident set.
+int printPeakOfVisiting(int count, const QString &large)
+{
+    const QString project
+        = writeProject(QStringLiteral("distinct"), [count, &large](ElementListModel &document) {
+              for (const QString &copy : spriteCopies(QStringLiteral("distinct"), count, large))
+                  document.addImageFile(copy);
+          });
+    ProjectWindow window(project);
+    if (!window.isReady())
+        return 1;
+    settle();
+    for (int row = 0; row < count; ++row)
+        showRow(window, row);
+    waitForThumbnails(window);
+    std::printf("%f\n", peakResidentMiB());
+    return 0;
+}
+
+void BM_PeakVisitingDistinctSprites(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString large = sprite(int(state.range(1)));
+    double peakMiB = 0;
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QLatin1String(peakOption) + QString::number(count) + QLatin1Char(':')
+                       + large});
+        bool ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
+                  && process.exitCode() == 0;
+        peakMiB = process.readAllStandardOutput().trimmed().toDouble(&ok);
+        if (!ok)
+            state.SkipWithError("the child failed");
+    }
+    state.counters["peak_MiB"] = peakMiB;
+}
+
+} // namespace
+
+BENCHMARK(BM_SwitchBodiesOnOneSheet)
+    ->Args({20, 2048})
+    ->Args({20, 8192})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_AnchorChangeOnOneSheet)
+    ->Arg(2048)
+    ->Arg(8192)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+BENCHMARK(BM_AddLargeSprites)->Args({10, 4096})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_QuitWhileThumbnailDecodes)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_PeakVisitingDistinctSprites)
+    ->Args({12, 16000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    // Started again by the quitting and peak benchmarks, in a process of
+    // their own, with the parent's large sprite.
+    const QString argument = argc == 2 ? QFile::decodeName(argv[1]) : QString();
+    if (argument.startsWith(QLatin1String(quitOption))) {
+        const QString large = argument.mid(int(qstrlen(quitOption)));
+        return runWindowBenchmarks(argc, argv, QStringLiteral("bench_largesprites"),
+                                   [&large] { return quitWhileDecoding(large); });
+    }
+    if (argument.startsWith(QLatin1String(peakOption))) {
+        const QString rest = argument.mid(int(qstrlen(peakOption)));
+        const int count = rest.section(QLatin1Char(':'), 0, 0).toInt();
+        const QString large = rest.section(QLatin1Char(':'), 1);
+        return runWindowBenchmarks(argc, argv, QStringLiteral("bench_largesprites"),
+                                   [count, &large] { return printPeakOfVisiting(count, large); });
+    }
+    return runWindowBenchmarks(argc, argv, QStringLiteral("bench_largesprites"));
+}
