@@ -9,6 +9,8 @@
 #include "limitedtextoutput.h"
 #include "outlineareacheck.h"
 #include "renderdeadline.h"
+#include "renderstack.h"
+#include "renderthread.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
@@ -142,10 +144,21 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
     return text;
 }
 
-// The convex pieces are computed on the pool while the engine loads its
-// plug-ins and parses the template.
+// The render gets a stack for the longest list the budget allows; the
+// engine, its context and the template data are all made and ended there.
 void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
                                std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output)
+{
+    RenderThread::run(RenderStack::bytesFor(s_renderBudget.listEntries), [&] {
+        renderTemplateHere(target, document, std::move(polygons), output);
+    });
+}
+
+// The convex pieces are computed on the pool while the engine loads its
+// plug-ins and parses the template.
+void Publisher::renderTemplateHere(const QString &target, const ElementListModel *document,
+                                   std::unique_ptr<PolygonDataBatch> polygons,
+                                   QTextStream *output)
 {
     const Exporter *exporter = document->exporter();
     const QString shownName = printableName(exporter->templateFileName());
@@ -176,6 +189,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
         fail(target, exporterTemplate->errorString());
 
     QVariantMap data = documentTemplateData(document, *polygons);
+    checkListLengths(shownName, data);
     {
         Grantlee::Context context;
         context.insert(QStringLiteral("global"), data);
@@ -194,6 +208,18 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
     }
     QThreadPool::globalInstance()->start(
         new TemplateDataRelease(std::move(polygons), std::move(data)));
+}
+
+void Publisher::checkListLengths(const QString &shownName, const QVariantMap &data)
+{
+    const qint64 longest = RenderStack::longestList(data);
+    if (longest > s_renderBudget.listEntries)
+        throw Error(tr("Exporter error: template %1 gets a list or text of %2 entries, more "
+                       "than %3")
+                        .arg(shownName)
+                        .arg(longest)
+                        .arg(s_renderBudget.listEntries),
+                    QString(), -1);
 }
 
 Publisher::RenderBudget Publisher::s_renderBudget;

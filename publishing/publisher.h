@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <chrono>
 #include <memory>
@@ -40,11 +41,15 @@ public:
         // The whole render, from loading the template on; checked whenever
         // text is written or held back, or a template loaded.
         std::chrono::milliseconds time = std::chrono::minutes(5);
+        // Entries of the longest list, map or text in the template data,
+        // checked before rendering: the render's stack is sized for it.
+        qint64 listEntries = 1000000;
     };
 
     // Throws Error when the document has no exporter or the target is empty,
     // the template fails to load or render, includes itself, nests too deep
-    // or goes beyond the render budget, or a file cannot be written. Once
+    // or goes beyond the render budget, the template data holds a longer
+    // list than the budget allows, or a file cannot be written. Once
     // written, returns what the output may lack: a warning for each polygon
     // fixture that encloses no area and so has no convex pieces.
     static QList<Warning> publish(const QString &target, const ElementListModel *document,
@@ -78,6 +83,10 @@ private:
                                 std::unique_ptr<PolygonDataBatch> polygons);
     static void renderTemplate(const QString &target, const ElementListModel *document,
                                std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output);
+    static void renderTemplateHere(const QString &target, const ElementListModel *document,
+                                   std::unique_ptr<PolygonDataBatch> polygons,
+                                   QTextStream *output);
+    static void checkListLengths(const QString &shownName, const QVariantMap &data);
     static QList<Piece> splitIntoPieces(const QString &text);
     static void checkPieceName(const QString &folder, const QString &name);
     static void checkPieceLocation(const QString &folder, const QString &path);

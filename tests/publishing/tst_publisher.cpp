@@ -14,8 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 
 #include <chrono>
@@ -63,19 +67,25 @@ void writeText(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
-// Publishes a document of the exporter over a target that holds "old"; the
-// text of the error raised, empty when there was none.
-QString publishOverOld(const QString &target, Exporter *exporter)
+// Publishes the document over a target that holds "old"; the text of the
+// error raised, empty when there was none.
+QString publishOverOld(const QString &target, const ElementListModel *document)
 {
     writeText(target, "old");
-    ElementListModel document;
-    document.setExporter(exporter);
     try {
-        Publisher::publish(target, &document);
+        Publisher::publish(target, document);
     } catch (const Error &error) {
         return error.toString();
     }
     return QString();
+}
+
+// The same with an empty document of the exporter.
+QString publishOverOld(const QString &target, Exporter *exporter)
+{
+    ElementListModel document;
+    document.setExporter(exporter);
+    return publishOverOld(target, &document);
 }
 
 // A chain of templates, each including the next: n1.txt to n<count>.txt.
@@ -172,6 +182,10 @@ private Q_SLOTS:
     void parallelPublishIsTheSerialOne_data();
     void parallelPublishIsTheSerialOne();
     void publishingFinishesWhileThePoolIsBusy();
+    void longListsPublishFromACallerWithLittleStack_data();
+    void longListsPublishFromACallerWithLittleStack();
+    void listsPastTheBudgetAreRefusedBeforeRendering_data();
+    void listsPastTheBudgetAreRefusedBeforeRendering();
     void cleanup();
 
 private:
@@ -1125,6 +1139,139 @@ void TestPublisher::publishingFinishesWhileThePoolIsBusy()
     busy.release();
     QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     QCOMPARE(readAll(toothed.parallelTarget()), readAll(toothed.serialTarget()));
+}
+
+namespace {
+
+// A star of that many corners, alternately on two circles: it splits into
+// about half as many convex pieces.
+GPolygonF bumpyOutline(int corners)
+{
+    const double pi = std::acos(-1.0);
+    GPolygonF star;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * pi * i / corners;
+        const double radius = i % 2 ? 900.0 : 1000.0;
+        star.append(QPointF(1000 + radius * std::cos(angle), 1000 + radius * std::sin(angle)));
+    }
+    return star;
+}
+
+// Publishes on a thread with a stack of that many bytes; the error's text,
+// empty when there was none.
+QString publishFromThread(uint stackBytes, const QString &target, const ElementListModel *document)
+{
+    QString failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            Publisher::publish(target, document);
+        } catch (const Error &error) {
+            failure = error.toString();
+        }
+    }));
+    thread->setStackSize(stackBytes);
+    thread->start();
+    thread->wait();
+    return failure;
+}
+
+// The bodies of a shipped exporter's output, each file of a multi-file one
+// read as one body; -1 when it does not read as the exporter's JSON.
+int publishedBodies(const QString &target, bool multiFile)
+{
+    if (multiFile)
+        return filesBelow(target).size();
+    QJsonParseError error;
+    const QJsonDocument published = QJsonDocument::fromJson(readAll(target), &error);
+    if (error.error != QJsonParseError::NoError)
+        return -1;
+    return published.object().value(QStringLiteral("bodies")).toArray().size();
+}
+
+} // namespace
+
+void TestPublisher::longListsPublishFromACallerWithLittleStack_data()
+{
+    QTest::addColumn<QString>("exporterName");
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<int>("corners");
+    const QStringList names = QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(names.size() >= 4);
+    // Thousands of files would take long to write; the long outline's loops
+    // nest as the bodies' do.
+    for (const QString &name : names) {
+        if (!name.endsWith(QLatin1String("-multi")))
+            QTest::addRow("%s, many squares", qPrintable(name)) << name << 2500 << 4;
+        QTest::addRow("%s, one long outline", qPrintable(name)) << name << 1 << 5000;
+    }
+}
+
+// Each loop of the shipped templates that holds another loop leaves a chain
+// of loop records, one per turn, which the engine frees recursively when the
+// loop ends. Some thousand turns take more than the caller's 256 KiB here.
+void TestPublisher::longListsPublishFromACallerWithLittleStack()
+{
+    QFETCH(QString, exporterName);
+    QFETCH(int, bodies);
+    QFETCH(int, corners);
+    const std::unique_ptr<Exporter> exporter(
+        ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/") + exporterName));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const GPolygonF outline = corners == 4 ? GPolygonF(squareOutline) : bumpyOutline(corners);
+    for (int i = 0; i < bodies; ++i) {
+        auto *body = new Element(&document);
+        body->setNameDirect(QStringLiteral("b%1").arg(i));
+        body->setSizeDirect(QSize(2000, 2000));
+        document.appendRow(body);
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(outline);
+        body->insertFixture(fixture);
+    }
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out"));
+    QCOMPARE(publishFromThread(256 * 1024, target, &document), QString());
+    QCOMPARE(publishedBodies(target, exporter->multiFileMode()), bodies);
+}
+
+void TestPublisher::listsPastTheBudgetAreRefusedBeforeRendering_data()
+{
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    const QString refused = QStringLiteral(
+        "Exporter error: template t.txt gets a list or text of %1 entries, more than 20");
+    QTest::newRow("bodies at the budget") << 20 << "b" << QString();
+    QTest::newRow("bodies past the budget") << 21 << "b" << refused.arg(21);
+    QTest::newRow("a name at the budget") << 1 << QString(20, 'n') << QString();
+    QTest::newRow("a name past the budget") << 1 << QString(21, 'n') << refused.arg(21);
+}
+
+// A text counts, as a filter makes a list of its characters.
+void TestPublisher::listsPastTheBudgetAreRefusedBeforeRendering()
+{
+    QFETCH(int, bodies);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    Publisher::RenderBudget budget;
+    budget.listEntries = 20;
+    Publisher::setRenderBudget(budget);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = loadExporter(dir.path(), QStringLiteral("{{ bodies|length }}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    for (int i = 0; i < bodies; ++i) {
+        auto *body = new Element(&document);
+        body->setNameDirect(name);
+        document.appendRow(body);
+    }
+    const QString target = dir.filePath(QStringLiteral("a.json"));
+    QCOMPARE(publishOverOld(target, &document), message);
+    QCOMPARE(readAll(target), message.isEmpty() ? QByteArray::number(bodies) : QByteArray("old"));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)
