@@ -2,7 +2,7 @@
 
 #include "error.h"
 #include "filetools.h"
-#include "rangestepcheck.h"
+#include "rangecheck.h"
 #include "renderdeadline.h"
 #include "stringhelpers.h"
 
@@ -37,11 +37,12 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     if (!notRegular.isEmpty())
         throw Error(tr("Exporter error: template %1 cannot be read: %2").arg(shownName, notRegular),
                     QString(), -1);
-    if (isInTemplateDirs(file) && RangeStepCheck::hasUnsafeStep(textOf(file)))
-        throw Error(tr("Exporter error: template %1 steps a range by something other than a "
-                       "positive number")
-                        .arg(shownName),
-                    QString(), -1);
+    if (isInTemplateDirs(file)) {
+        const QString rangeRefusal = RangeCheck::refusal(textOf(file), m_rangeTurns);
+        if (!rangeRefusal.isEmpty())
+            throw Error(tr("Exporter error: template %1 %2").arg(shownName, rangeRefusal),
+                        QString(), -1);
+    }
 
     // Parsing may load further templates before this one is done.
     m_loading.append(key);

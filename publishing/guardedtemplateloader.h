@@ -19,7 +19,8 @@ class RenderDeadline;
 // it go, so one included again and again in a loop is not refused. A
 // refused template renders as nothing; refusal() says why. Error is thrown
 // instead for a FIFO, device or folder, before it is opened, and for a
-// template with a range that could loop for ever (see RangeStepCheck),
+// template with a range that could loop for ever or too long (see
+// RangeCheck),
 // before it is parsed. Past the limit of loads every load throws Error too,
 // which ends the render: includes in a loop or fanning out below the
 // nesting limit could go on for hours. So does every load but the first
@@ -39,6 +40,8 @@ public:
     // The loads allowed after the first, which is the template rendered.
     void setLoadLimit(int loads) { m_loadLimit = loads; }
     void setDeadline(const RenderDeadline *deadline) { m_deadline = deadline; }
+    // The turns a range with both bounds written out may take.
+    void setRangeTurns(qint64 turns) { m_rangeTurns = turns; }
 
 private:
     struct Loaded
@@ -67,4 +70,5 @@ private:
     mutable int m_loads = 0;
     int m_loadLimit = std::numeric_limits<int>::max();
     const RenderDeadline *m_deadline = nullptr;
+    qint64 m_rangeTurns = std::numeric_limits<qint64>::max();
 };

@@ -172,6 +172,7 @@ void Publisher::renderTemplateHere(const QString &target, const ElementListModel
     loader->setTemplateDirs({exporter->folder()});
     loader->setLoadLimit(s_renderBudget.templateLoads);
     loader->setDeadline(&deadline);
+    loader->setRangeTurns(s_renderBudget.rangeTurns);
     engine.addTemplateLoader(loader);
     const QString applicationDir = QCoreApplication::applicationDirPath();
     engine.addPluginPath(exporter->folder());

@@ -44,6 +44,10 @@ public:
         // Entries of the longest list, map or text in the template data,
         // checked before rendering: the render's stack is sized for it.
         qint64 listEntries = 1000000;
+        // Turns of one range tag with both bounds written out, checked
+        // before the template is parsed: a range whose body writes nothing
+        // never meets the deadline's checks.
+        qint64 rangeTurns = 10000000;
     };
 
     // Throws Error when the document has no exporter or the target is empty,

@@ -163,8 +163,8 @@ private Q_SLOTS:
     void runawayTemplatesAreStopped();
     void templatesPastTheirTimeAreStopped_data();
     void templatesPastTheirTimeAreStopped();
-    void rangesThatCouldLoopForEverAreRefused_data();
-    void rangesThatCouldLoopForEverAreRefused();
+    void rangesThatCouldLoopForEverOrTooLongAreRefused_data();
+    void rangesThatCouldLoopForEverOrTooLongAreRefused();
     void templatesThatAreNoRegularFilesAreNotOpened_data();
     void templatesThatAreNoRegularFilesAreNotOpened();
     void unwritableTargetFailsBeforeRendering_data();
@@ -597,9 +597,9 @@ void TestPublisher::templatesPastTheirTimeAreStopped()
     QCOMPARE(readAll(target), QByteArray("old"));
 }
 
-// The refused ranges run no step here, so that without the check the test
-// ends too; %T stands for the target.
-void TestPublisher::rangesThatCouldLoopForEverAreRefused_data()
+// The refused ranges would end here without the check too, with turns or
+// without; %T stands for the target. At most 1000 turns a range.
+void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused_data()
 {
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<QString>("message");
@@ -625,14 +625,48 @@ void TestPublisher::rangesThatCouldLoopForEverAreRefused_data()
     QTest::newRow("no step")
         << "{% range 1 3 as i %}{{ i }}{% endrange %}{% range 2 %}x{% endrange %}" << QString()
         << QByteArray("12xx");
+
+    const QString wraps = QStringLiteral(
+        "Exporter error: template t.txt counts a range past 2147483647, where its counter wraps");
+    QTest::newRow("start beyond the counter")
+        << "{% range 2147483648 2147483650 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
+    QTest::newRow("stop beyond the counter")
+        << "{% range -2147483650 -2147483649 as i %}{{ i }}{% endrange %}" << wraps
+        << QByteArray();
+    QTest::newRow("stop alone beyond the counter")
+        << "{% range 99999999999999999999 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
+    QTest::newRow("a last step past the counter's largest value")
+        << "{% range 2147483647 2147483647 2 as i %}x{% endrange %}" << wraps << QByteArray();
+    QTest::newRow("bounds at the counter's ends")
+        << "{% range -2147483648 -2147483647 as i %}{{ i }}{% endrange %}"
+           "{% range 2147483646 2147483647 as i %}{{ i }}{% endrange %}"
+        << QString() << QByteArray("-21474836482147483646");
+    QTest::newRow("a step above 1 towards a stop from the data")
+        << "{% range 0 global.value 2 as i %}x{% endrange %}"
+        << QStringLiteral("Exporter error: template t.txt steps a range by more than 1 towards a "
+                          "stop that is not written out")
+        << QByteArray();
+    QTest::newRow("a step of 1 towards a stop from the data")
+        << "{% range -1 global.value as i %}{{ i }}{% endrange %}" << QString()
+        << QByteArray("-1");
+    QTest::newRow("more turns than the budget")
+        << "{% range 0 3001 3 as i %}{% endrange %}{% range -1001 0 as i %}{% endrange %}"
+        << QStringLiteral("Exporter error: template t.txt runs a range more than 1000 times")
+        << QByteArray();
+    QTest::newRow("as many turns as the budget")
+        << "{% range 0 3000 3 as i %}{% endrange %}{% range 1000 as i %}{% endrange %}" << QString()
+        << QByteArray();
 }
 
-void TestPublisher::rangesThatCouldLoopForEverAreRefused()
+void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused()
 {
     QFETCH(QString, templateText);
     QFETCH(QString, message);
     QFETCH(QByteArray, text);
 
+    Publisher::RenderBudget budget;
+    budget.rangeTurns = 1000;
+    Publisher::setRenderBudget(budget);
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
     for (const QString &folder : {exporter->folder(), dir.path()})
