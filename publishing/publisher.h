@@ -35,8 +35,9 @@ public:
         // Characters written; a multi-file exporter's text is held whole
         // before it is split.
         qint64 characters = 256 * 1024 * 1024;
-        // Templates loaded by includes and extends, each read and parsed
-        // afresh; a fan-out of includes may write nothing at all.
+        // Templates loaded by includes and extends, each parsed afresh from
+        // the text read on its first load; a fan-out of includes may write
+        // nothing at all.
         int templateLoads = 100000;
         // The whole render, from loading the template on; checked whenever
         // text is written or held back, or a template loaded.

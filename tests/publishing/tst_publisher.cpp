@@ -7,10 +7,15 @@
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "guardedfifo.h"
+#include "guardedtemplateloader.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
+
+#include <grantlee/context.h>
+#include <grantlee/engine.h>
+#include <grantlee/template.h>
 
 #include <QDir>
 #include <QFile>
@@ -182,6 +187,8 @@ private Q_SLOTS:
     void parallelPublishIsTheSerialOne_data();
     void parallelPublishIsTheSerialOne();
     void publishingFinishesWhileThePoolIsBusy();
+    void templatesAreReadOnceARender_data();
+    void templatesAreReadOnceARender();
     void longListsPublishFromACallerWithLittleStack_data();
     void longListsPublishFromACallerWithLittleStack();
     void listsPastTheBudgetAreRefusedBeforeRendering_data();
@@ -1173,6 +1180,34 @@ void TestPublisher::publishingFinishesWhileThePoolIsBusy()
     busy.release();
     QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     QCOMPARE(readAll(toothed.parallelTarget()), readAll(toothed.serialTarget()));
+}
+
+void TestPublisher::templatesAreReadOnceARender_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QByteArray("x\ny") << "x\ny";
+    QTest::newRow("byte order mark and CR LF line ends")
+        << QByteArray("\xEF\xBB\xBFx\r\ny\r\n") << "x\ny\n";
+}
+
+// A fan-out of includes loads the same files again and again; one render
+// sees one text of each, read as the engine's own file loader reads it.
+void TestPublisher::templatesAreReadOnceARender()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("u.txt"));
+    writeText(path, bytes);
+    Grantlee::Engine engine;
+    auto loader = QSharedPointer<GuardedTemplateLoader>::create();
+    loader->setTemplateDirs({dir.path()});
+    engine.addTemplateLoader(loader);
+    Grantlee::Context context;
+    QCOMPARE(engine.loadByName(QStringLiteral("u.txt"))->render(&context), text);
+    writeText(path, "changed");
+    QCOMPARE(engine.loadByName(QStringLiteral("u.txt"))->render(&context), text);
 }
 
 namespace {
