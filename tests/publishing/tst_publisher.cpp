@@ -126,6 +126,13 @@ Element *addHero(ElementListModel &document, const QList<QPolygonF> &outlines)
     return body;
 }
 
+// The folder names of the exporters shipped with the program.
+QStringList shippedExporterNames()
+{
+    return QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
 // Templates f1.txt to f<depth>.txt, each including the next twice, and the
 // last writing the text: f1.txt loads 2^depth - 2 others and writes the text
 // 2^(depth - 1) times.
@@ -1118,8 +1125,7 @@ void TestPublisher::parallelPublishIsTheSerialOne_data()
     QTest::addColumn<QString>("exporterName");
     QTest::addColumn<int>("poolThreads");
     QTest::addColumn<bool>("bodyByBody");
-    const QStringList names = QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList names = shippedExporterNames();
     QVERIFY(names.size() >= 4);
     for (const QString &name : names) {
         for (const int poolThreads : {1, 8}) {
@@ -1264,8 +1270,7 @@ void TestPublisher::longListsPublishFromACallerWithLittleStack_data()
     QTest::addColumn<QString>("exporterName");
     QTest::addColumn<int>("bodies");
     QTest::addColumn<int>("corners");
-    const QStringList names = QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList names = shippedExporterNames();
     QVERIFY(names.size() >= 4);
     // Thousands of files would take long to write; the long outline's loops
     // nest as the bodies' do.
