@@ -20,13 +20,14 @@
 #include <grantlee/outputstream.h>
 #include <grantlee/template.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRunnable>
-#include <QTextStream>
 #include <QThreadPool>
+#include <QtEndian>
 
 #include <cerrno>
 #include <memory>
@@ -105,7 +106,7 @@ void Publisher::write(const QString &target, const ElementListModel *document,
         // A file that cannot be opened fails here, before anything is rendered.
         if (!output.isOpen())
             output.commit();
-        renderTemplate(target, document, std::move(polygons), output.stream());
+        renderTemplate(target, document, std::move(polygons), output.device());
         output.commit();
         return;
     }
@@ -138,16 +139,18 @@ void Publisher::checkPublishable(const QString &target, const ElementListModel *
 QString Publisher::renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons)
 {
-    QString text;
-    QTextStream stream(&text);
-    renderTemplate(target, document, std::move(polygons), &stream);
+    QBuffer utf16;
+    utf16.open(QIODevice::WriteOnly);
+    renderTemplate(target, document, std::move(polygons), &utf16);
+    QString text(int(utf16.size() / 2), Qt::Uninitialized);
+    qFromLittleEndian<ushort>(utf16.data().constData(), text.size(), text.data());
     return text;
 }
 
 // The render gets a stack for the longest list the budget allows; the
 // engine, its context and the template data are all made and ended there.
 void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
-                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output)
+                               std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output)
 {
     RenderThread::run(RenderStack::bytesFor(s_renderBudget.listEntries), [&] {
         renderTemplateHere(target, document, std::move(polygons), output);
@@ -158,7 +161,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
 // plug-ins and parses the template.
 void Publisher::renderTemplateHere(const QString &target, const ElementListModel *document,
                                    std::unique_ptr<PolygonDataBatch> polygons,
-                                   QTextStream *output)
+                                   QIODevice *output)
 {
     const Exporter *exporter = document->exporter();
     const QString shownName = printableName(exporter->templateFileName());

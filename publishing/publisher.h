@@ -15,7 +15,7 @@
 class ElementListModel;
 class GuardedTemplateLoader;
 class PolygonDataBatch;
-class QTextStream;
+class QIODevice;
 
 // Renders a document through its exporter's Grantlee template and writes the
 // text to one file or, for a multi-file exporter, split at "--- name ---"
@@ -86,11 +86,12 @@ private:
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
     static QString renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons);
+    // The output takes the text as UTF-16 code units, little-endian.
     static void renderTemplate(const QString &target, const ElementListModel *document,
-                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output);
+                               std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output);
     static void renderTemplateHere(const QString &target, const ElementListModel *document,
                                    std::unique_ptr<PolygonDataBatch> polygons,
-                                   QTextStream *output);
+                                   QIODevice *output);
     static void checkListLengths(const QString &shownName, const QVariantMap &data);
     static QList<Piece> splitIntoPieces(const QString &text);
     static void checkPieceName(const QString &folder, const QString &name);
