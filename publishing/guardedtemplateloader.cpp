@@ -104,7 +104,9 @@ QString GuardedTemplateLoader::textOf(const QString &file)
         return QString();
     QTextStream stream(&text);
     stream.setCodec("UTF-8");
-    return stream.readAll();
+    // An empty file is an empty template, not an unreadable one.
+    const QString read = stream.readAll();
+    return read.isNull() ? QStringLiteral("") : read;
 }
 
 const GuardedTemplateLoader::TemplateFile &

@@ -1193,6 +1193,7 @@ void TestPublisher::templatesAreReadOnceARender_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("plain") << QByteArray("x\ny") << "x\ny";
+    QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("byte order mark and CR LF line ends")
         << QByteArray("\xEF\xBB\xBFx\r\ny\r\n") << "x\ny\n";
 }
