@@ -26,7 +26,7 @@ void RenderThread::run(quint64 stackBytes, const std::function<void()> &render)
         thread->wait();
     }
     if (!started)
-        throw Error(tr("Exporter error: no thread with a stack of %1 MiB can be started")
+        throw Error(tr("Can't publish: no thread with a stack of %1 MiB can be started")
                         .arg(stackBytes / (1024 * 1024)),
                     QString(), -1);
     if (thrown)

@@ -200,6 +200,7 @@ private Q_SLOTS:
     void longListsPublishFromACallerWithLittleStack();
     void listsPastTheBudgetAreRefusedBeforeRendering_data();
     void listsPastTheBudgetAreRefusedBeforeRendering();
+    void aStackNoThreadCanHaveIsRefused();
     void cleanup();
 
 private:
@@ -1347,6 +1348,22 @@ void TestPublisher::listsPastTheBudgetAreRefusedBeforeRendering()
     const QString target = dir.filePath(QStringLiteral("a.json"));
     QCOMPARE(publishOverOld(target, &document), message);
     QCOMPARE(readAll(target), message.isEmpty() ? QByteArray::number(bodies) : QByteArray("old"));
+}
+
+// A budget of lists whose stack no thread can have fails the publish with
+// the reason, before anything is rendered.
+void TestPublisher::aStackNoThreadCanHaveIsRefused()
+{
+    Publisher::RenderBudget budget;
+    budget.listEntries = qint64(1) << 40;
+    Publisher::setRenderBudget(budget);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("x"));
+    const QString target = dir.filePath(QStringLiteral("a.json"));
+    QCOMPARE(publishOverOld(target, exporter.get()),
+             QStringLiteral("Can't publish: no thread with a stack of 536870920 MiB can be "
+                            "started"));
+    QCOMPARE(readAll(target), QByteArray("old"));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)
