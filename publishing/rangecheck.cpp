@@ -47,7 +47,8 @@ QString RangeCheck::refusal(const QString &text, qint64 maxTurns)
             return tr("steps a range by something other than a positive number");
         const std::optional<qint64> start
             = arguments.size() == 1 ? 0 : writtenBound(arguments.at(0));
-        const std::optional<qint64> stop = writtenBound(arguments.at(arguments.size() == 1 ? 0 : 1));
+        const std::optional<qint64> stop
+            = writtenBound(arguments.at(arguments.size() == 1 ? 0 : 1));
         const qint64 step = arguments.size() == 3 ? arguments.at(2).toLongLong() : 1;
         if (!counterHolds(start) || !counterHolds(stop) || (stop && *stop - 1 + step > counterMax))
             return tr("counts a range past %1, where its counter wraps").arg(counterMax);

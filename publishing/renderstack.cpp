@@ -13,8 +13,7 @@ const quint64 baseBytes = 8 * 1024 * 1024;
 // frames; the margin covers other builds of them.
 const quint64 bytesPerEntry = 512;
 
-template <typename Entries>
-qint64 longestOf(const Entries &entries)
+template<typename Entries> qint64 longestOf(const Entries &entries)
 {
     qint64 longest = entries.size();
     for (const auto &entry : entries)
