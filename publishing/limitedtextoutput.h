@@ -9,9 +9,9 @@ class RenderDeadline;
 // Sits between the template engine and a publish's output: the engine writes
 // into stream(), and the text goes on, counted on the way, to a sink that
 // takes it as UTF-16 code units (little-endian), as they are: nothing is
-// encoded or copied a second time. The first write past the limit of characters, or after the deadline,
-// throws Error, which ends the render wherever the engine is; the engine
-// knows no other way to stop. Later writes are dropped rather than thrown,
+// encoded or copied a second time. The first write past the limit of
+// characters, or after the deadline, throws Error, which ends the render
+// wherever the engine is; the engine knows no other way to stop. Later writes are dropped rather than thrown,
 // as the engine's stream hands its rest over while it is being destroyed.
 class LimitedTextOutput : public QIODevice
 {
