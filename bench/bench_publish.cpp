@@ -443,8 +443,7 @@ void fanOutTemplate(benchmark::State &state)
             reason = error.toString();
         }
         if (!reason.endsWith(QLatin1String("loads templates more than 100000 times"))) {
-            state.SkipWithError(reason.isEmpty() ? "the publish went through"
-                                                 : qPrintable(reason));
+            state.SkipWithError(reason.isEmpty() ? "the publish went through" : qPrintable(reason));
             break;
         }
     }

@@ -34,9 +34,9 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
                       name, engine);
 
     if (!found.notRegular.isEmpty())
-        throw Error(tr("Exporter error: template %1 cannot be read: %2")
-                        .arg(shownName, found.notRegular),
-                    QString(), -1);
+        throw Error(
+            tr("Exporter error: template %1 cannot be read: %2").arg(shownName, found.notRegular),
+            QString(), -1);
     if (!found.rangeRefusal.isEmpty())
         throw Error(tr("Exporter error: template %1 %2").arg(shownName, found.rangeRefusal),
                     QString(), -1);

@@ -5,8 +5,7 @@
 
 LimitedTextOutput::LimitedTextOutput(QIODevice *sink, qint64 limit, QString spentMessage,
                                      const RenderDeadline *deadline)
-    : m_sink(sink), m_limit(limit), m_spentMessage(std::move(spentMessage)),
-      m_deadline(deadline)
+    : m_sink(sink), m_limit(limit), m_spentMessage(std::move(spentMessage)), m_deadline(deadline)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     m_stream.setDevice(this);

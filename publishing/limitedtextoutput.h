@@ -11,8 +11,9 @@ class RenderDeadline;
 // takes it as UTF-16 code units (little-endian), as they are: nothing is
 // encoded or copied a second time. The first write past the limit of
 // characters, or after the deadline, throws Error, which ends the render
-// wherever the engine is; the engine knows no other way to stop. Later writes are dropped rather than thrown,
-// as the engine's stream hands its rest over while it is being destroyed.
+// wherever the engine is; the engine knows no other way to stop. Later
+// writes are dropped rather than thrown, as the engine's stream hands its
+// rest over while it is being destroyed.
 class LimitedTextOutput : public QIODevice
 {
 public:

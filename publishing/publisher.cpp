@@ -152,16 +152,14 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
 void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
                                std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output)
 {
-    RenderThread::run(RenderStack::bytesFor(s_renderBudget.listEntries), [&] {
-        renderTemplateHere(target, document, std::move(polygons), output);
-    });
+    RenderThread::run(RenderStack::bytesFor(s_renderBudget.listEntries),
+                      [&] { renderTemplateHere(target, document, std::move(polygons), output); });
 }
 
 // The convex pieces are computed on the pool while the engine loads its
 // plug-ins and parses the template.
 void Publisher::renderTemplateHere(const QString &target, const ElementListModel *document,
-                                   std::unique_ptr<PolygonDataBatch> polygons,
-                                   QIODevice *output)
+                                   std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output)
 {
     const Exporter *exporter = document->exporter();
     const QString shownName = printableName(exporter->templateFileName());

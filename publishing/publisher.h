@@ -90,8 +90,7 @@ private:
     static void renderTemplate(const QString &target, const ElementListModel *document,
                                std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output);
     static void renderTemplateHere(const QString &target, const ElementListModel *document,
-                                   std::unique_ptr<PolygonDataBatch> polygons,
-                                   QIODevice *output);
+                                   std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output);
     static void checkListLengths(const QString &shownName, const QVariantMap &data);
     static QList<Piece> splitIntoPieces(const QString &text);
     static void checkPieceName(const QString &folder, const QString &name);

@@ -646,8 +646,7 @@ void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused_data()
     QTest::newRow("start beyond the counter")
         << "{% range 2147483648 2147483650 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
     QTest::newRow("stop beyond the counter")
-        << "{% range -2147483650 -2147483649 as i %}{{ i }}{% endrange %}" << wraps
-        << QByteArray();
+        << "{% range -2147483650 -2147483649 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
     QTest::newRow("stop alone beyond the counter")
         << "{% range 99999999999999999999 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
     QTest::newRow("a last step past the counter's largest value")
@@ -662,8 +661,7 @@ void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused_data()
                           "stop that is not written out")
         << QByteArray();
     QTest::newRow("a step of 1 towards a stop from the data")
-        << "{% range -1 global.value as i %}{{ i }}{% endrange %}" << QString()
-        << QByteArray("-1");
+        << "{% range -1 global.value as i %}{{ i }}{% endrange %}" << QString() << QByteArray("-1");
     QTest::newRow("more turns than the budget")
         << "{% range 0 3001 3 as i %}{% endrange %}{% range -1001 0 as i %}{% endrange %}"
         << QStringLiteral("Exporter error: template t.txt runs a range more than 1000 times")
