@@ -17,10 +17,17 @@
 //                            and an after come from one run
 //   VELTRANE_BENCH_FOLDER    where the sprites and projects are written and
 //                            kept, for instance to time a publish by hand
+//
+// BM_FanOutTemplate times, in this process, the publish of an empty document
+// through a template whose includes fan out past the render's budget of
+// template loads: the time until the publish stops with its reason.
 
 #include "convexdecomposition.h"
 #include "element.h"
 #include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "exporterloader.h"
 #include "exporterregistry.h"
 #include "fixturepolygon.h"
 #include "projectfilewriter.h"
@@ -399,6 +406,49 @@ void process(benchmark::State &state, const QString &program)
     state.counters["peak_KiB"] = double(peakKiB);
 }
 
+// Templates f1.txt to f<depth>.txt, each but the last including the next
+// twice, and t.txt including f1.txt: 2^depth - 2 loads after the first.
+void writeFanOutExporter(const QString &folder, int depth)
+{
+    const auto write = [&folder](const QString &name, const QString &text) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.toUtf8().size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+    };
+    write(QStringLiteral("exporter.xml"),
+          QStringLiteral("<exporter><name>fan-out</name><template>t.txt</template>"
+                         "<yAxisDirection>up</yAxisDirection>"
+                         "<origin><type>anchorpoint</type></origin>"
+                         "<physicsEngine>generic</physicsEngine></exporter>"));
+    write(QStringLiteral("t.txt"), QStringLiteral("{% include \"f1.txt\" %}"));
+    for (int i = 1; i < depth; ++i)
+        write(QStringLiteral("f%1.txt").arg(i),
+              QStringLiteral("{% include \"f%1.txt\" %}{% include \"f%1.txt\" %}").arg(i + 1));
+    write(QStringLiteral("f%1.txt").arg(depth), QString());
+}
+
+void fanOutTemplate(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeFanOutExporter(dir.path(), 17);
+    const std::unique_ptr<Exporter> exporter = ExporterLoader().load(dir.path());
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString target = dir.filePath(QStringLiteral("out.txt"));
+    for (auto _ : state) {
+        QString reason;
+        try {
+            Publisher::publish(target, &document);
+        } catch (const Error &error) {
+            reason = error.toString();
+        }
+        if (!reason.endsWith(QLatin1String("loads templates more than 100000 times"))) {
+            state.SkipWithError(reason.isEmpty() ? "the publish went through" : qPrintable(reason));
+            break;
+        }
+    }
+}
+
 // One run per repetition: a publish takes long enough to time on its own.
 void registerProcess(const char *name, const QString &program)
 {
@@ -421,6 +471,10 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QCoreApplication application(argc, argv);
+    benchmark::RegisterBenchmark("BM_FanOutTemplate", fanOutTemplate)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     registerProcess("BM_Process", QStringLiteral(VELTRANE_PROGRAM));
     const QString baseline = QFile::decodeName(qgetenv("VELTRANE_BENCH_BASELINE"));
     if (!baseline.isEmpty())

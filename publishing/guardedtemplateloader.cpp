@@ -2,7 +2,7 @@
 
 #include "error.h"
 #include "filetools.h"
-#include "rangestepcheck.h"
+#include "rangecheck.h"
 #include "renderdeadline.h"
 #include "stringhelpers.h"
 
@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
 Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
                                                      const Grantlee::Engine *engine) const
@@ -20,8 +21,8 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
         m_firstName = shownName;
     else
         countLoad();
-    const QString file = fileOf(name);
-    const QString key = file.isEmpty() ? name : file;
+    const TemplateFile &found = templateFile(name);
+    const QString key = found.path.isEmpty() ? name : found.path;
     const QStringList inUse = keysInUse();
     if (inUse.contains(key))
         return refuse(tr("Exporter error: template %1 includes itself").arg(shownName), name,
@@ -32,20 +33,19 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
                           .arg(maxDepth),
                       name, engine);
 
-    // The file loader would open a FIFO and wait for a writer.
-    const QString notRegular = FileTools::notRegularFileReason(file);
-    if (!notRegular.isEmpty())
-        throw Error(tr("Exporter error: template %1 cannot be read: %2").arg(shownName, notRegular),
-                    QString(), -1);
-    if (isInTemplateDirs(file) && RangeStepCheck::hasUnsafeStep(textOf(file)))
-        throw Error(tr("Exporter error: template %1 steps a range by something other than a "
-                       "positive number")
-                        .arg(shownName),
+    if (!found.notRegular.isEmpty())
+        throw Error(
+            tr("Exporter error: template %1 cannot be read: %2").arg(shownName, found.notRegular),
+            QString(), -1);
+    if (!found.rangeRefusal.isEmpty())
+        throw Error(tr("Exporter error: template %1 %2").arg(shownName, found.rangeRefusal),
                     QString(), -1);
 
     // Parsing may load further templates before this one is done.
     m_loading.append(key);
-    const Grantlee::Template loaded = FileSystemTemplateLoader::loadByName(name, engine);
+    const Grantlee::Template loaded = found.text.isNull()
+        ? FileSystemTemplateLoader::loadByName(name, engine)
+        : engine->newTemplate(found.text, name);
     m_loading.removeLast();
     if (loaded)
         m_loaded.append(Loaded {key, loaded.data()});
@@ -56,7 +56,8 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
 // is taken, so that loadByName refuses it with the reason, unopened.
 bool GuardedTemplateLoader::canLoadTemplate(const QString &name) const
 {
-    return !FileTools::notRegularFileReason(fileOf(name)).isEmpty()
+    const TemplateFile &found = templateFile(name);
+    return !found.notRegular.isEmpty() || !found.text.isNull()
         || FileSystemTemplateLoader::canLoadTemplate(name);
 }
 
@@ -95,10 +96,34 @@ bool GuardedTemplateLoader::isInTemplateDirs(const QString &file) const
     return false;
 }
 
+// Read as the file loader reads a template: UTF-8, line ends as "\n".
 QString GuardedTemplateLoader::textOf(const QString &file)
 {
     QFile text(file);
-    return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
+    if (!text.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream stream(&text);
+    stream.setCodec("UTF-8");
+    // An empty file is an empty template, not an unreadable one.
+    const QString read = stream.readAll();
+    return read.isNull() ? QStringLiteral("") : read;
+}
+
+const GuardedTemplateLoader::TemplateFile &
+GuardedTemplateLoader::templateFile(const QString &name) const
+{
+    const auto known = m_files.constFind(name);
+    if (known != m_files.constEnd())
+        return *known;
+    TemplateFile found;
+    found.path = fileOf(name);
+    // The file loader would open a FIFO and wait for a writer.
+    found.notRegular = FileTools::notRegularFileReason(found.path);
+    if (found.notRegular.isEmpty() && isInTemplateDirs(found.path)) {
+        found.text = textOf(found.path);
+        found.rangeRefusal = RangeCheck::refusal(found.text, m_rangeTurns);
+    }
+    return *m_files.insert(name, found);
 }
 
 QStringList GuardedTemplateLoader::keysInUse() const

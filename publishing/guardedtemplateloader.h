@@ -3,6 +3,7 @@
 #include <grantlee/templateloader.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -19,11 +20,13 @@ class RenderDeadline;
 // it go, so one included again and again in a loop is not refused. A
 // refused template renders as nothing; refusal() says why. Error is thrown
 // instead for a FIFO, device or folder, before it is opened, and for a
-// template with a range that could loop for ever (see RangeStepCheck),
-// before it is parsed. Past the limit of loads every load throws Error too,
-// which ends the render: includes in a loop or fanning out below the
-// nesting limit could go on for hours. So does every load but the first
-// after the deadline.
+// template with a range that could loop for ever or too long (see
+// RangeCheck), before it is parsed. Past the limit of loads every load
+// throws Error too, which ends the render: includes in a loop or fanning out
+// below the nesting limit could go on for hours. So does every load but the
+// first after the deadline. Each name is looked up, read and checked once in
+// the loader's life, which is one render's: every load of it parses that
+// text.
 class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
 {
     Q_DECLARE_TR_FUNCTIONS(GuardedTemplateLoader)
@@ -39,6 +42,8 @@ public:
     // The loads allowed after the first, which is the template rendered.
     void setLoadLimit(int loads) { m_loadLimit = loads; }
     void setDeadline(const RenderDeadline *deadline) { m_deadline = deadline; }
+    // The turns a range with both bounds written out may take.
+    void setRangeTurns(qint64 turns) { m_rangeTurns = turns; }
 
 private:
     struct Loaded
@@ -47,24 +52,41 @@ private:
         QPointer<Grantlee::TemplateImpl> loaded;
     };
 
+    // What a name stands for, found on its first load and kept for the
+    // loader's life, one render: a fan-out of includes loads the same few
+    // files again and again.
+    struct TemplateFile
+    {
+        // The canonical path; empty where the name names no file.
+        QString path;
+        QString notRegular;
+        // Null unless the file lies inside the template folders and reads;
+        // the file loader answers for the others.
+        QString text;
+        QString rangeRefusal;
+    };
+
     // Throws Error past the limit of loads or the deadline.
     void countLoad() const;
     // The canonical path of the file the name stands for; empty where it
     // names none.
     QString fileOf(const QString &name) const;
     bool isInTemplateDirs(const QString &file) const;
-    // The file's text for the range check; empty when it cannot be read,
-    // which the file loader then reports.
+    // The file's text; null when it cannot be read, which the file loader
+    // then reports.
     static QString textOf(const QString &file);
+    const TemplateFile &templateFile(const QString &name) const;
     QStringList keysInUse() const;
     Grantlee::Template refuse(const QString &message, const QString &name,
                               const Grantlee::Engine *engine) const;
 
     mutable QStringList m_loading;
     mutable QList<Loaded> m_loaded;
+    mutable QHash<QString, TemplateFile> m_files;
     mutable QString m_refusal;
     mutable QString m_firstName;
     mutable int m_loads = 0;
     int m_loadLimit = std::numeric_limits<int>::max();
     const RenderDeadline *m_deadline = nullptr;
+    qint64 m_rangeTurns = std::numeric_limits<qint64>::max();
 };

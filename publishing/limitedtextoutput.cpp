@@ -3,16 +3,13 @@
 #include "error.h"
 #include "renderdeadline.h"
 
-#include <QtEndian>
-
-LimitedTextOutput::LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage,
+LimitedTextOutput::LimitedTextOutput(QIODevice *sink, qint64 limit, QString spentMessage,
                                      const RenderDeadline *deadline)
-    : m_target(target), m_limit(limit), m_spentMessage(std::move(spentMessage)),
-      m_deadline(deadline)
+    : m_sink(sink), m_limit(limit), m_spentMessage(std::move(spentMessage)), m_deadline(deadline)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     m_stream.setDevice(this);
-    // The characters arrive as they are, to be counted and handed on.
+    // The characters arrive as the sink takes them, to be counted and handed on.
     m_stream.setCodec("UTF-16LE");
 }
 
@@ -25,7 +22,6 @@ LimitedTextOutput::~LimitedTextOutput()
 void LimitedTextOutput::flush()
 {
     m_stream.flush();
-    m_target->flush();
 }
 
 qint64 LimitedTextOutput::writeData(const char *data, qint64 length)
@@ -40,10 +36,5 @@ qint64 LimitedTextOutput::writeData(const char *data, qint64 length)
     m_deadline->check();
     m_spent = false;
     m_written += characters;
-    // The stream writes whole code units; a surrogate pair cut between two
-    // writes joins again in the target.
-    QString piece(int(characters), Qt::Uninitialized);
-    qFromLittleEndian<ushort>(data, piece.size(), piece.data());
-    *m_target << piece;
-    return length;
+    return m_sink->write(data, length);
 }

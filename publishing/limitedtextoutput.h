@@ -7,22 +7,24 @@
 class RenderDeadline;
 
 // Sits between the template engine and a publish's output: the engine writes
-// into stream(), the text goes on to the target stream and is counted on the
-// way. The first write past the limit of characters, or after the deadline,
-// throws Error, which ends the render wherever the engine is; the engine
-// knows no other way to stop. Later writes are dropped rather than thrown,
-// as the engine's stream hands its rest over while it is being destroyed.
+// into stream(), and the text goes on, counted on the way, to a sink that
+// takes it as UTF-16 code units (little-endian), as they are: nothing is
+// encoded or copied a second time. The first write past the limit of
+// characters, or after the deadline, throws Error, which ends the render
+// wherever the engine is; the engine knows no other way to stop. Later
+// writes are dropped rather than thrown, as the engine's stream hands its
+// rest over while it is being destroyed.
 class LimitedTextOutput : public QIODevice
 {
 public:
-    LimitedTextOutput(QTextStream *target, qint64 limit, QString spentMessage,
+    LimitedTextOutput(QIODevice *sink, qint64 limit, QString spentMessage,
                       const RenderDeadline *deadline);
     ~LimitedTextOutput() override;
     LimitedTextOutput(const LimitedTextOutput &) = delete;
     LimitedTextOutput &operator=(const LimitedTextOutput &) = delete;
 
     QTextStream *stream() { return &m_stream; }
-    // Hands everything written so far on to the target and flushes it.
+    // Hands everything written so far on to the sink.
     void flush();
     bool isSequential() const override { return true; }
 
@@ -31,7 +33,7 @@ protected:
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
-    QTextStream *m_target;
+    QIODevice *m_sink;
     const qint64 m_limit;
     const QString m_spentMessage;
     const RenderDeadline *m_deadline;

@@ -9,6 +9,8 @@
 #include "limitedtextoutput.h"
 #include "outlineareacheck.h"
 #include "renderdeadline.h"
+#include "renderstack.h"
+#include "renderthread.h"
 #include "repeatedfilecheck.h"
 #include "savefile.h"
 #include "savefilegroup.h"
@@ -21,13 +23,14 @@
 #include <grantlee/outputstream.h>
 #include <grantlee/template.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRunnable>
-#include <QTextStream>
 #include <QThreadPool>
+#include <QtEndian>
 
 #include <cerrno>
 #include <memory>
@@ -118,7 +121,7 @@ QList<Warning> Publisher::write(const QString &target, const ElementListModel *d
         // A file that cannot be opened fails here, before anything is rendered.
         if (!output.isOpen())
             output.commit();
-        renderTemplate(target, document, std::move(polygons), output.stream(), deadline);
+        renderTemplate(target, document, std::move(polygons), output.device(), deadline);
         output.commit();
         return {};
     }
@@ -154,17 +157,30 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
                                 std::unique_ptr<PolygonDataBatch> polygons,
                                 const RenderDeadline &deadline)
 {
-    QString text;
-    QTextStream stream(&text);
-    renderTemplate(target, document, std::move(polygons), &stream, deadline);
+    QBuffer utf16;
+    utf16.open(QIODevice::WriteOnly);
+    renderTemplate(target, document, std::move(polygons), &utf16, deadline);
+    QString text(int(utf16.size() / 2), Qt::Uninitialized);
+    qFromLittleEndian<ushort>(utf16.data().constData(), text.size(), text.data());
     return text;
+}
+
+// The render gets a stack for the longest list the budget allows; the
+// engine, its context and the template data are all made and ended there.
+void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
+                               std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
+                               const RenderDeadline &deadline)
+{
+    RenderThread::run(RenderStack::bytesFor(s_renderBudget.listEntries), [&] {
+        renderTemplateHere(target, document, std::move(polygons), output, deadline);
+    });
 }
 
 // The convex pieces are computed on the pool while the engine loads its
 // plug-ins and parses the template.
-void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
-                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output,
-                               const RenderDeadline &deadline)
+void Publisher::renderTemplateHere(const QString &target, const ElementListModel *document,
+                                   std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
+                                   const RenderDeadline &deadline)
 {
     const Exporter *exporter = document->exporter();
     const QString shownName = printableName(exporter->templateFileName());
@@ -173,6 +189,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
     loader->setTemplateDirs({exporter->folder()});
     loader->setLoadLimit(s_renderBudget.templateLoads);
     loader->setDeadline(&deadline);
+    loader->setRangeTurns(s_renderBudget.rangeTurns);
     engine.addTemplateLoader(loader);
     const QString applicationDir = QCoreApplication::applicationDirPath();
     engine.addPluginPath(exporter->folder());
@@ -190,6 +207,7 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
         fail(target, exporterTemplate->errorString());
 
     QVariantMap data = documentTemplateData(document, *polygons);
+    checkListLengths(shownName, data);
     {
         Grantlee::Context context;
         context.insert(QStringLiteral("global"), data);
@@ -208,6 +226,18 @@ void Publisher::renderTemplate(const QString &target, const ElementListModel *do
     }
     QThreadPool::globalInstance()->start(
         new TemplateDataRelease(std::move(polygons), std::move(data)));
+}
+
+void Publisher::checkListLengths(const QString &shownName, const QVariantMap &data)
+{
+    const qint64 longest = RenderStack::longestList(data);
+    if (longest > s_renderBudget.listEntries)
+        throw Error(tr("Exporter error: template %1 gets a list or text of %2 entries, more "
+                       "than %3")
+                        .arg(shownName)
+                        .arg(longest)
+                        .arg(s_renderBudget.listEntries),
+                    QString(), -1);
 }
 
 Publisher::RenderBudget Publisher::s_renderBudget;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <chrono>
 #include <memory>
@@ -16,7 +17,7 @@
 class ElementListModel;
 class GuardedTemplateLoader;
 class PolygonDataBatch;
-class QTextStream;
+class QIODevice;
 class RenderDeadline;
 class SaveFileGroup;
 
@@ -39,8 +40,9 @@ public:
         // Characters written; a multi-file exporter's text is held whole
         // before it is split.
         qint64 characters = 256 * 1024 * 1024;
-        // Templates loaded by includes and extends, each read and parsed
-        // afresh; a fan-out of includes may write nothing at all.
+        // Templates loaded by includes and extends, each parsed afresh from
+        // the text read on its first load; a fan-out of includes may write
+        // nothing at all.
         int templateLoads = 100000;
         // The whole render, from loading the template on, and the writing of
         // a multi-file exporter's files; checked whenever text is written or
@@ -49,6 +51,13 @@ public:
         // Pieces a multi-file exporter's text may be split into, counted
         // before the first is written.
         int files = maximumFiles;
+        // Entries of the longest list, map or text in the template data,
+        // checked before rendering: the render's stack is sized for it.
+        qint64 listEntries = 1000000;
+        // Turns of one range tag with both bounds written out, checked
+        // before the template is parsed: a range whose body writes nothing
+        // never meets the deadline's checks.
+        qint64 rangeTurns = 10000000;
     };
     // Each file is synced to disk on its own, which takes some milliseconds:
     // this many stay well within the time.
@@ -56,7 +65,8 @@ public:
 
     // Throws Error when the document has no exporter or the target is empty,
     // the template fails to load or render, includes itself, nests too deep
-    // or goes beyond the render budget, or a file cannot be written. Once
+    // or goes beyond the render budget, the template data holds a longer
+    // list than the budget allows, or a file cannot be written. Once
     // written, returns what the output may lack: a warning for each fixture
     // that encloses no area, and for each file of a split output that more
     // than one piece wrote.
@@ -92,9 +102,14 @@ private:
     static QString renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons,
                                 const RenderDeadline &deadline);
+    // The output takes the text as UTF-16 code units, little-endian.
     static void renderTemplate(const QString &target, const ElementListModel *document,
-                               std::unique_ptr<PolygonDataBatch> polygons, QTextStream *output,
+                               std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
                                const RenderDeadline &deadline);
+    static void renderTemplateHere(const QString &target, const ElementListModel *document,
+                                   std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
+                                   const RenderDeadline &deadline);
+    static void checkListLengths(const QString &shownName, const QVariantMap &data);
     // The pieces of a split output; none for white space only.
     static QList<Piece> piecesOf(const QString &folder, const QString &text);
     static QList<Piece> splitIntoPieces(const QString &text);

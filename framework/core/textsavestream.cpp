@@ -147,6 +147,11 @@ TextSaveStream::~TextSaveStream()
     m_stream.setDevice(nullptr);
 }
 
+QIODevice *TextSaveStream::device()
+{
+    return m_writer.get();
+}
+
 bool TextSaveStream::isOpen() const
 {
     return m_writer->fileOpen();

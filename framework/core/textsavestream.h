@@ -22,6 +22,10 @@ public:
     // False when the file cannot be written; the stream then discards.
     bool isOpen() const;
     QTextStream *stream() { return &m_stream; }
+    // Where stream() writes to, for a writer that encodes its text itself:
+    // it takes the text as UTF-16 code units, little-endian. Text written
+    // here goes after what stream() has flushed.
+    QIODevice *device();
     // Throws "Failed to write %1: %2" when any write failed.
     void commit();
 

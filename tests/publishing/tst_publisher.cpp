@@ -8,16 +8,25 @@
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "guardedfifo.h"
+#include "guardedtemplateloader.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "renderdeadline.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
 
+#include <grantlee/context.h>
+#include <grantlee/engine.h>
+#include <grantlee/template.h>
+
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 
 #include <chrono>
@@ -65,19 +74,25 @@ void writeText(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
-// Publishes a document of the exporter over a target that holds "old"; the
-// text of the error raised, empty when there was none.
-QString publishOverOld(const QString &target, Exporter *exporter)
+// Publishes the document over a target that holds "old"; the text of the
+// error raised, empty when there was none.
+QString publishOverOld(const QString &target, const ElementListModel *document)
 {
     writeText(target, "old");
-    ElementListModel document;
-    document.setExporter(exporter);
     try {
-        Publisher::publish(target, &document);
+        Publisher::publish(target, document);
     } catch (const Error &error) {
         return error.toString();
     }
     return QString();
+}
+
+// The same with an empty document of the exporter.
+QString publishOverOld(const QString &target, Exporter *exporter)
+{
+    ElementListModel document;
+    document.setExporter(exporter);
+    return publishOverOld(target, &document);
 }
 
 // A chain of templates, each including the next: n1.txt to n<count>.txt.
@@ -111,6 +126,13 @@ Element *addHero(ElementListModel &document, const QList<QPolygonF> &outlines)
         body->insertFixture(fixture);
     }
     return body;
+}
+
+// The folder names of the exporters shipped with the program.
+QStringList shippedExporterNames()
+{
+    return QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 // Templates f1.txt to f<depth>.txt, each including the next twice, and the
@@ -162,8 +184,8 @@ private Q_SLOTS:
     void runawayTemplatesAreStopped();
     void templatesPastTheirTimeAreStopped_data();
     void templatesPastTheirTimeAreStopped();
-    void rangesThatCouldLoopForEverAreRefused_data();
-    void rangesThatCouldLoopForEverAreRefused();
+    void rangesThatCouldLoopForEverOrTooLongAreRefused_data();
+    void rangesThatCouldLoopForEverOrTooLongAreRefused();
     void templatesThatAreNoRegularFilesAreNotOpened_data();
     void templatesThatAreNoRegularFilesAreNotOpened();
     void unwritableTargetFailsBeforeRendering_data();
@@ -181,6 +203,13 @@ private Q_SLOTS:
     void parallelPublishIsTheSerialOne_data();
     void parallelPublishIsTheSerialOne();
     void publishingFinishesWhileThePoolIsBusy();
+    void templatesAreReadOnceARender_data();
+    void templatesAreReadOnceARender();
+    void longListsPublishFromACallerWithLittleStack_data();
+    void longListsPublishFromACallerWithLittleStack();
+    void listsPastTheBudgetAreRefusedBeforeRendering_data();
+    void listsPastTheBudgetAreRefusedBeforeRendering();
+    void aStackNoThreadCanHaveIsRefused();
     void cleanup();
 
 private:
@@ -757,9 +786,9 @@ void TestPublisher::templatesPastTheirTimeAreStopped()
     QCOMPARE(readAll(target), QByteArray("old"));
 }
 
-// The refused ranges run no step here, so that without the check the test
-// ends too; %T stands for the target.
-void TestPublisher::rangesThatCouldLoopForEverAreRefused_data()
+// The refused ranges would end here without the check too, with turns or
+// without; %T stands for the target. At most 1000 turns a range.
+void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused_data()
 {
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<QString>("message");
@@ -785,14 +814,46 @@ void TestPublisher::rangesThatCouldLoopForEverAreRefused_data()
     QTest::newRow("no step")
         << "{% range 1 3 as i %}{{ i }}{% endrange %}{% range 2 %}x{% endrange %}" << QString()
         << QByteArray("12xx");
+
+    const QString wraps = QStringLiteral(
+        "Exporter error: template t.txt counts a range past 2147483647, where its counter wraps");
+    QTest::newRow("start beyond the counter")
+        << "{% range 2147483648 2147483650 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
+    QTest::newRow("stop beyond the counter")
+        << "{% range -2147483650 -2147483649 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
+    QTest::newRow("stop alone beyond the counter")
+        << "{% range 99999999999999999999 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
+    QTest::newRow("a last step past the counter's largest value")
+        << "{% range 2147483647 2147483647 2 as i %}x{% endrange %}" << wraps << QByteArray();
+    QTest::newRow("bounds at the counter's ends")
+        << "{% range -2147483648 -2147483647 as i %}{{ i }}{% endrange %}"
+           "{% range 2147483646 2147483647 as i %}{{ i }}{% endrange %}"
+        << QString() << QByteArray("-21474836482147483646");
+    QTest::newRow("a step above 1 towards a stop from the data")
+        << "{% range 0 global.value 2 as i %}x{% endrange %}"
+        << QStringLiteral("Exporter error: template t.txt steps a range by more than 1 towards a "
+                          "stop that is not written out")
+        << QByteArray();
+    QTest::newRow("a step of 1 towards a stop from the data")
+        << "{% range -1 global.value as i %}{{ i }}{% endrange %}" << QString() << QByteArray("-1");
+    QTest::newRow("more turns than the budget")
+        << "{% range 0 3001 3 as i %}{% endrange %}{% range -1001 0 as i %}{% endrange %}"
+        << QStringLiteral("Exporter error: template t.txt runs a range more than 1000 times")
+        << QByteArray();
+    QTest::newRow("as many turns as the budget")
+        << "{% range 0 3000 3 as i %}{% endrange %}{% range 1000 as i %}{% endrange %}" << QString()
+        << QByteArray();
 }
 
-void TestPublisher::rangesThatCouldLoopForEverAreRefused()
+void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused()
 {
     QFETCH(QString, templateText);
     QFETCH(QString, message);
     QFETCH(QByteArray, text);
 
+    Publisher::RenderBudget budget;
+    budget.rangeTurns = 1000;
+    Publisher::setRenderBudget(budget);
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
     for (const QString &folder : {exporter->folder(), dir.path()})
@@ -1258,8 +1319,7 @@ void TestPublisher::parallelPublishIsTheSerialOne_data()
     QTest::addColumn<QString>("exporterName");
     QTest::addColumn<int>("poolThreads");
     QTest::addColumn<bool>("bodyByBody");
-    const QStringList names = QDir(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"))
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList names = shippedExporterNames();
     QVERIFY(names.size() >= 4);
     for (const QString &name : names) {
         for (const int poolThreads : {1, 8}) {
@@ -1320,6 +1380,183 @@ void TestPublisher::publishingFinishesWhileThePoolIsBusy()
     busy.release();
     QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     QCOMPARE(readAll(toothed.parallelTarget()), readAll(toothed.serialTarget()));
+}
+
+void TestPublisher::templatesAreReadOnceARender_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QByteArray("x\ny") << "x\ny";
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("byte order mark and CR LF line ends")
+        << QByteArray("\xEF\xBB\xBFx\r\ny\r\n") << "x\ny\n";
+}
+
+// A fan-out of includes loads the same files again and again; one render
+// sees one text of each, read as the engine's own file loader reads it.
+void TestPublisher::templatesAreReadOnceARender()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("u.txt"));
+    writeText(path, bytes);
+    Grantlee::Engine engine;
+    auto loader = QSharedPointer<GuardedTemplateLoader>::create();
+    loader->setTemplateDirs({dir.path()});
+    engine.addTemplateLoader(loader);
+    Grantlee::Context context;
+    QCOMPARE(engine.loadByName(QStringLiteral("u.txt"))->render(&context), text);
+    writeText(path, "changed");
+    QCOMPARE(engine.loadByName(QStringLiteral("u.txt"))->render(&context), text);
+}
+
+namespace {
+
+// A star of that many corners, alternately on two circles: it splits into
+// about half as many convex pieces.
+GPolygonF bumpyOutline(int corners)
+{
+    const double pi = std::acos(-1.0);
+    GPolygonF star;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * pi * i / corners;
+        const double radius = i % 2 ? 900.0 : 1000.0;
+        star.append(QPointF(1000 + radius * std::cos(angle), 1000 + radius * std::sin(angle)));
+    }
+    return star;
+}
+
+// Publishes on a thread with a stack of that many bytes; the error's text,
+// empty when there was none.
+QString publishFromThread(uint stackBytes, const QString &target, const ElementListModel *document)
+{
+    QString failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            Publisher::publish(target, document);
+        } catch (const Error &error) {
+            failure = error.toString();
+        }
+    }));
+    thread->setStackSize(stackBytes);
+    thread->start();
+    thread->wait();
+    return failure;
+}
+
+// The bodies of a shipped exporter's output, each file of a multi-file one
+// read as one body; -1 when it does not read as the exporter's JSON.
+int publishedBodies(const QString &target, bool multiFile)
+{
+    if (multiFile)
+        return filesBelow(target).size();
+    QJsonParseError error;
+    const QJsonDocument published = QJsonDocument::fromJson(readAll(target), &error);
+    if (error.error != QJsonParseError::NoError)
+        return -1;
+    return published.object().value(QStringLiteral("bodies")).toArray().size();
+}
+
+} // namespace
+
+void TestPublisher::longListsPublishFromACallerWithLittleStack_data()
+{
+    QTest::addColumn<QString>("exporterName");
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<int>("corners");
+    const QStringList names = shippedExporterNames();
+    QVERIFY(names.size() >= 4);
+    // Thousands of files would take long to write; the long outline's loops
+    // nest as the bodies' do.
+    for (const QString &name : names) {
+        if (!name.endsWith(QLatin1String("-multi")))
+            QTest::addRow("%s, many squares", qPrintable(name)) << name << 2500 << 4;
+        QTest::addRow("%s, one long outline", qPrintable(name)) << name << 1 << 5000;
+    }
+}
+
+// Each loop of the shipped templates that holds another loop leaves a chain
+// of loop records, one per turn, which the engine frees recursively when the
+// loop ends. Some thousand turns take more than the caller's 256 KiB here.
+void TestPublisher::longListsPublishFromACallerWithLittleStack()
+{
+    QFETCH(QString, exporterName);
+    QFETCH(int, bodies);
+    QFETCH(int, corners);
+    const std::unique_ptr<Exporter> exporter(
+        ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/") + exporterName));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const GPolygonF outline = corners == 4 ? GPolygonF(squareOutline) : bumpyOutline(corners);
+    for (int i = 0; i < bodies; ++i) {
+        auto *body = new Element(&document);
+        body->setNameDirect(QStringLiteral("b%1").arg(i));
+        body->setSizeDirect(QSize(2000, 2000));
+        document.appendRow(body);
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(outline);
+        body->insertFixture(fixture);
+    }
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out"));
+    QCOMPARE(publishFromThread(256 * 1024, target, &document), QString());
+    QCOMPARE(publishedBodies(target, exporter->multiFileMode()), bodies);
+}
+
+void TestPublisher::listsPastTheBudgetAreRefusedBeforeRendering_data()
+{
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    const QString refused = QStringLiteral(
+        "Exporter error: template t.txt gets a list or text of %1 entries, more than 20");
+    QTest::newRow("bodies at the budget") << 20 << "b" << QString();
+    QTest::newRow("bodies past the budget") << 21 << "b" << refused.arg(21);
+    QTest::newRow("a name at the budget") << 1 << QString(20, 'n') << QString();
+    QTest::newRow("a name past the budget") << 1 << QString(21, 'n') << refused.arg(21);
+}
+
+// A text counts, as a filter makes a list of its characters.
+void TestPublisher::listsPastTheBudgetAreRefusedBeforeRendering()
+{
+    QFETCH(int, bodies);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    Publisher::RenderBudget budget;
+    budget.listEntries = 20;
+    Publisher::setRenderBudget(budget);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = loadExporter(dir.path(), QStringLiteral("{{ bodies|length }}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    for (int i = 0; i < bodies; ++i) {
+        auto *body = new Element(&document);
+        body->setNameDirect(name);
+        document.appendRow(body);
+    }
+    const QString target = dir.filePath(QStringLiteral("a.json"));
+    QCOMPARE(publishOverOld(target, &document), message);
+    QCOMPARE(readAll(target), message.isEmpty() ? QByteArray::number(bodies) : QByteArray("old"));
+}
+
+// A budget of lists whose stack no thread can have fails the publish with
+// the reason, before anything is rendered.
+void TestPublisher::aStackNoThreadCanHaveIsRefused()
+{
+    Publisher::RenderBudget budget;
+    budget.listEntries = qint64(1) << 40;
+    Publisher::setRenderBudget(budget);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("x"));
+    const QString target = dir.filePath(QStringLiteral("a.json"));
+    QCOMPARE(publishOverOld(target, exporter.get()),
+             QStringLiteral("Can't publish: no thread with a stack of 536870920 MiB can be "
+                            "started"));
+    QCOMPARE(readAll(target), QByteArray("old"));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)
