@@ -4,6 +4,7 @@
 #include "elementlistmodel.h"
 #include "exporter.h"
 #include "filetools.h"
+#include "gaction.h"
 #include "gcombobox.h"
 #include "gdoublespinbox.h"
 #include "gfiledialog.h"
@@ -98,9 +99,12 @@ void ImageDetails::setupUi()
     fileRow->addWidget(m_imageFileNameComboBox);
     m_loadImageButton = new QToolButton(this);
     m_loadImageButton->setObjectName(QStringLiteral("loadImageButton"));
+    // Through an action, as every command starts: a typed anchor ends first.
+    m_loadImageButton->setDefaultAction(new GAction(m_loadImageButton));
     fileRow->addWidget(m_loadImageButton);
     m_removeImageButton = new QToolButton(this);
     m_removeImageButton->setObjectName(QStringLiteral("removeImageButton"));
+    m_removeImageButton->setDefaultAction(new GAction(m_removeImageButton));
     fileRow->addWidget(m_removeImageButton);
     grid->addLayout(fileRow, 0, 1);
 

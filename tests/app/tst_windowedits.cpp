@@ -739,6 +739,19 @@ QHash<QString, Command> commands(const QString &folder)
                d.clickToolBarButton(QStringLiteral("Add sprites"));
            },
            steps(1), nothing};
+    // The image box's buttons: an image added is shown in one step; the
+    // shown image removed is two, the list of names and the image shown.
+    table[QStringLiteral("Add image")]
+        = {nothing,
+           [folder](Driver &d) {
+               d.addImage(folder + QStringLiteral("/second.png"), QSize(30, 20));
+           },
+           steps(1), nothing};
+    table[QStringLiteral("Remove image")]
+        = {[folder](Driver &d) {
+               d.addImage(folder + QStringLiteral("/second.png"), QSize(30, 20));
+           },
+           button("removeImageButton"), steps(2), nothing};
     table[QStringLiteral("Add circle")] = {nothing, button("addCircleButton"), steps(1), nothing};
     table[QStringLiteral("Add polygon")]
         = {nothing, button("addPolygonButton"), steps(1), nothing};
