@@ -154,6 +154,8 @@ private Q_SLOTS:
     void capHoldsAgainstAFastServer();
     void timeLimits_data();
     void timeLimits();
+    void refusalIsLoggedAsWhatHappened_data();
+    void refusalIsLoggedAsWhatHappened();
     void limitReachesTheUserWithItsReason_data();
     void limitReachesTheUserWithItsReason();
     void everyServiceUsesTheSharedAccess_data();
@@ -239,6 +241,22 @@ void TestOnlineAccess::initTestCase()
     for (const auto framing : {LoopbackResponse::Unannounced, LoopbackResponse::ContentLength,
                                LoopbackResponse::Chunked})
         m_server.setRoute(endlessPath(framing), endlessBody(framing));
+    // Asked for as "/over%2Fthe-cap"; the server reads the path decoded.
+    m_server.setRoute("/over/the-cap", {200, {}, QByteArray(1025, 'a'), 0, false});
+    LoopbackResponse quiet;
+    quiet.body = QByteArray(1000, 'q');
+    quiet.stallAfter = 10;
+    m_server.setRoute("/quiet-after-headers", quiet);
+    LoopbackResponse slowHeaders;
+    slowHeaders.body = "answer";
+    slowHeaders.trickleMilliseconds = 50;
+    slowHeaders.trickleHeaders = true;
+    m_server.setRoute("/slow-headers", slowHeaders);
+    // The network stack holds such a body back until it ends.
+    LoopbackResponse unauthorized = endlessBody(LoopbackResponse::ContentLength);
+    unauthorized.status = 401;
+    unauthorized.headers = {{"WWW-Authenticate", "Basic realm=\"updates\""}};
+    m_server.setRoute("/unauthorized", unauthorized);
     m_server.setRoute("/hop-0", {200, {}, "answer", 0, false});
     for (int hop = 1; hop <= OnlineAccess::maximumRedirects + 1; ++hop)
         m_server.setRoute(QStringLiteral("/hop-%1").arg(hop),
@@ -521,8 +539,11 @@ void TestOnlineAccess::timeLimits_data()
     QTest::addColumn<int>("deadline");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("silent server")
-        << http("/silent") << 200 << 60000 << QStringLiteral("No data arrived for 0.2 s");
+    QTest::newRow("silent server") << http("/silent") << 200 << 60000
+                                   << QStringLiteral("The answer's headers did not complete within 0.2 s");
+    QTest::newRow("silent after the headers")
+        << http("/quiet-after-headers") << 200 << 60000
+        << QStringLiteral("No data arrived for 0.2 s");
     QTest::newRow("byte after byte, never silent")
         << http("/trickle") << 10000 << 300 << QStringLiteral("No complete answer within 0.3 s");
     QTest::newRow("deadline spans the redirects")
@@ -547,6 +568,40 @@ void TestOnlineAccess::timeLimits()
     QVERIFY(finished.wait(20000));
     QCOMPARE(OnlineAccess::failure(reply.get()), reason);
     QVERIFY(m_log.take().contains(reason));
+}
+
+void TestOnlineAccess::refusalIsLoggedAsWhatHappened_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("escapes in the address")
+        << "/over%2Fthe-cap" << QStringLiteral("Reply too large: over 1.00 KiB");
+    QTest::newRow("headers trickling in")
+        << "/slow-headers" << QStringLiteral("The answer's headers did not complete within 0.3 s");
+    QTest::newRow("401 with an endless body")
+        << "/unauthorized" << QStringLiteral("The answer's headers did not complete within 0.3 s");
+}
+
+// One line: the reason, the address as it is written and the bytes kept.
+void TestOnlineAccess::refusalIsLoggedAsWhatHappened()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+
+    OnlineLimits limits;
+    limits.bodyCap = 1024;
+    limits.silenceMilliseconds = 300;
+    OnlineAccess access(limits, nullptr);
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    // Written out, so its escapes stay escapes.
+    const QString address = http(QString()) + path;
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(address))));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(OnlineAccess::failure(reply.get()), reason);
+    const QString log = m_log.take();
+    const QString line = reason + ": \"" + address + "\", aborted (0 bytes kept)";
+    QVERIFY2(log.contains(line), qPrintable(log));
 }
 
 void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
@@ -580,7 +635,7 @@ void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
                return dialog;
            })
         << "/silent"
-        << "Sending message failed|No data arrived for 0.2 s";
+        << "Sending message failed|The answer's headers did not complete within 0.2 s";
 }
 
 void TestOnlineAccess::limitReachesTheUserWithItsReason()
