@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -133,8 +134,14 @@ void DownloadDialog::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 
 void DownloadDialog::error(QNetworkReply::NetworkError)
 {
+    const QString title = tr("Download failed");
     const QString text = m_currentReply ? OnlineAccess::failure(m_currentReply) : QString();
-    OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Download failed"), text);
+    // An abort reports its error before it closes the connection: the box,
+    // which waits for the user, comes once the abort is through. It needs
+    // nothing of the dialog, which may be gone by then.
+    QTimer::singleShot(0, [title, text] {
+        OnlineMessageBox::show(OnlineMessageBox::Critical, title, text);
+    });
     finish(QDialog::Rejected);
 }
 
