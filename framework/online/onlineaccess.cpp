@@ -1,6 +1,7 @@
 #include "onlineaccess.h"
 
 #include "glogstream.h"
+#include "receivedbytesrelay.h"
 #include "refusedreply.h"
 #include "replylimits.h"
 
@@ -41,13 +42,32 @@ void allowRedirect(QNetworkReply *reply)
         Q_EMIT reply->redirectAllowed();
 }
 
+// What one connection may receive in answer to one request: the cap, with
+// room for headers and the framing of chunks and TLS records.
+qint64 receivedBytesLimit(const OnlineLimits &limits)
+{
+    return limits.bodyCap + limits.bodyCap / 8 + 64 * 1024;
+}
+
+bool isAddressOf(const QUrl &address, const QString &host, quint16 port)
+{
+    const int defaultPort = isHttps(address) ? 443 : 80;
+    return address.host().compare(host, Qt::CaseInsensitive) == 0
+        && address.port(defaultPort) == port;
+}
+
 } // namespace
 
 OnlineAccess::OnlineAccess(QObject *parent) : OnlineAccess(OnlineLimits(), parent) { }
 
 OnlineAccess::OnlineAccess(const OnlineLimits &limits, QObject *parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_limits(limits)
+    : QObject(parent), m_relay(new ReceivedBytesRelay(this)),
+      m_manager(new QNetworkAccessManager(this)), m_limits(limits)
 {
+    m_manager->setProxy(m_relay->proxy());
+    m_relay->setLimit(receivedBytesLimit(limits));
+    connect(m_relay, &ReceivedBytesRelay::limitPassed, this,
+            &OnlineAccess::refuseUnannouncedAnswers);
     // checkRedirect answers every hop before the network stack sends it.
     m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     connect(m_manager, &QNetworkAccessManager::sslErrors, this,
@@ -61,8 +81,18 @@ OnlineAccess::OnlineAccess(const OnlineLimits &limits, QObject *parent)
 void OnlineAccess::setLimits(const OnlineLimits &limits)
 {
     m_limits = limits;
+    m_relay->setLimit(receivedBytesLimit(limits));
     for (ReplyLimits *running : m_manager->findChildren<ReplyLimits *>())
         running->setLimits(limits);
+}
+
+void OnlineAccess::refuseUnannouncedAnswers(const QString &host, quint16 port)
+{
+    for (ReplyLimits *running : m_manager->findChildren<ReplyLimits *>()) {
+        auto *reply = qobject_cast<QNetworkReply *>(running->parent());
+        if (isAddressOf(reply->property(currentAddressProperty).toUrl(), host, port))
+            running->refuseUnannouncedAnswer();
+    }
 }
 
 bool OnlineAccess::isAllowedAddress(const QUrl &address)

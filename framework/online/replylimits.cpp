@@ -89,9 +89,19 @@ void ReplyLimits::restartSilence()
 void ReplyLimits::checkSize(qint64 announcedOrKept)
 {
     if (announcedOrKept > m_limits.bodyCap)
-        refuse(
-            tr("Reply too large: over %1")
-                .arg(QLocale().formattedDataSize(m_limits.bodyCap, 2, QLocale::DataSizeIecFormat)));
+        refuse(tooLarge());
+}
+
+QString ReplyLimits::tooLarge() const
+{
+    return tr("Reply too large: over %1")
+        .arg(QLocale().formattedDataSize(m_limits.bodyCap, 2, QLocale::DataSizeIecFormat));
+}
+
+void ReplyLimits::refuseUnannouncedAnswer()
+{
+    if (!m_headersComplete && !m_reply->isFinished())
+        refuse(tooLarge());
 }
 
 void ReplyLimits::refuse(const QString &reason)

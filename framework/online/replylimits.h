@@ -32,6 +32,9 @@ public:
     // Logs the reason with the reply's address, drops the body and aborts
     // the reply where it still runs; the first reason stays.
     void refuse(const QString &reason);
+    // Refuses the reply as over the cap when it runs without its headers
+    // announced: its answer went past the cap unseen.
+    void refuseUnannouncedAnswer();
 
     // The limits holding the reply; null for a reply they never held.
     static ReplyLimits *of(const QNetworkReply *reply);
@@ -45,6 +48,7 @@ public:
 private:
     void takeArrived();
     void checkSize(qint64 announcedOrKept);
+    QString tooLarge() const;
     void restartSilence();
 
     QNetworkReply *m_reply;

@@ -23,7 +23,6 @@
 
 using ServiceSender = std::function<QObject *(const QUrl &)>;
 Q_DECLARE_METATYPE(ServiceSender)
-Q_DECLARE_METATYPE(LoopbackResponse::Framing)
 
 namespace {
 
@@ -257,6 +256,10 @@ void TestOnlineAccess::initTestCase()
     unauthorized.status = 401;
     unauthorized.headers = {{"WWW-Authenticate", "Basic realm=\"updates\""}};
     m_server.setRoute("/unauthorized", unauthorized);
+    LoopbackResponse proxyAuthentication = endlessBody(LoopbackResponse::Chunked);
+    proxyAuthentication.status = 407;
+    proxyAuthentication.headers = {{"Proxy-Authenticate", "Basic realm=\"proxy\""}};
+    m_server.setRoute("/proxy-authentication", proxyAuthentication);
     m_server.setRoute("/hop-0", {200, {}, "answer", 0, false});
     for (int hop = 1; hop <= OnlineAccess::maximumRedirects + 1; ++hop)
         m_server.setRoute(QStringLiteral("/hop-%1").arg(hop),
@@ -498,18 +501,22 @@ void TestOnlineAccess::userAgentUnlessTheServiceNamesOne()
 
 void TestOnlineAccess::capHoldsAgainstAFastServer_data()
 {
-    QTest::addColumn<LoopbackResponse::Framing>("framing");
+    QTest::addColumn<QString>("path");
 
-    QTest::newRow("length unannounced") << LoopbackResponse::Unannounced;
-    QTest::newRow("chunked") << LoopbackResponse::Chunked;
-    QTest::newRow("length announced") << LoopbackResponse::ContentLength;
+    QTest::newRow("length unannounced") << endlessPath(LoopbackResponse::Unannounced);
+    QTest::newRow("chunked") << endlessPath(LoopbackResponse::Chunked);
+    QTest::newRow("length announced") << endlessPath(LoopbackResponse::ContentLength);
+    // The network stack reads these whole before it announces anything.
+    QTest::newRow("401, length announced") << QStringLiteral("/unauthorized");
+    QTest::newRow("407, chunked") << QStringLiteral("/proxy-authentication");
 }
 
 // The server writes without end as fast as the socket takes it: the reply
-// is refused once it keeps more than the cap, and the connection closes.
+// is refused once it keeps more than the cap, and the connection closes,
+// whatever the status, long before any time limit.
 void TestOnlineAccess::capHoldsAgainstAFastServer()
 {
-    QFETCH(LoopbackResponse::Framing, framing);
+    QFETCH(QString, path);
 
     OnlineLimits limits;
     limits.bodyCap = 1024 * 1024;
@@ -517,7 +524,7 @@ void TestOnlineAccess::capHoldsAgainstAFastServer()
     QSignalSpy finished(&access, &OnlineAccess::finished);
     const qint64 streamedBefore = m_server.streamedBytes();
     std::unique_ptr<QNetworkReply> reply(
-        access.get(QNetworkRequest(m_server.url(LoopbackServer::Http, endlessPath(framing)))));
+        access.get(QNetworkRequest(m_server.url(LoopbackServer::Http, path))));
     QVERIFY(finished.wait(20000));
     QCOMPARE(OnlineAccess::failure(reply.get()), QStringLiteral("Reply too large: over 1.00 MiB"));
 
@@ -580,7 +587,7 @@ void TestOnlineAccess::refusalIsLoggedAsWhatHappened_data()
     QTest::newRow("headers trickling in")
         << "/slow-headers" << QStringLiteral("The answer's headers did not complete within 0.3 s");
     QTest::newRow("401 with an endless body")
-        << "/unauthorized" << QStringLiteral("The answer's headers did not complete within 0.3 s");
+        << "/unauthorized" << QStringLiteral("Reply too large: over 1.00 KiB");
 }
 
 // One line: the reason, the address as it is written and the bytes kept.
