@@ -139,9 +139,8 @@ void DownloadDialog::error(QNetworkReply::NetworkError)
     // An abort reports its error before it closes the connection: the box,
     // which waits for the user, comes once the abort is through. It needs
     // nothing of the dialog, which may be gone by then.
-    QTimer::singleShot(0, [title, text] {
-        OnlineMessageBox::show(OnlineMessageBox::Critical, title, text);
-    });
+    QTimer::singleShot(
+        0, [title, text] { OnlineMessageBox::show(OnlineMessageBox::Critical, title, text); });
     finish(QDialog::Rejected);
 }
 

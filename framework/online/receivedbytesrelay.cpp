@@ -1,214 +1,11 @@
 #include "receivedbytesrelay.h"
 
+#include "relayedconnection.h"
+
 #include <QHostAddress>
-#include <QNetworkProxyFactory>
-#include <QNetworkProxyQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <QUrl>
-#include <QtEndian>
-
-namespace {
-
-// What waits on either side of the relay at most before it reads on.
-constexpr qint64 relayWindow = 64 * 1024;
-
-constexpr char socksVersion = 5;
-constexpr char noAuthentication = 0;
-constexpr char connectCommand = 1;
-constexpr char ipv4Address = 1;
-constexpr char domainName = 3;
-constexpr char ipv6Address = 4;
-constexpr char succeeded = 0;
-constexpr char generalFailure = 1;
-constexpr char hostUnreachable = 4;
-constexpr char commandNotSupported = 7;
-
-// The answer to a connect request, with an empty bound address.
-QByteArray socksReply(char status)
-{
-    return QByteArray("\x05", 1) + status + QByteArray("\x00\x01\x00\x00\x00\x00\x00\x00", 8);
-}
-
-// One connection from the network stack: the SOCKS greeting and request,
-// then the bytes in both directions.
-class RelayedConnection : public QObject
-{
-public:
-    RelayedConnection(QTcpSocket *client, const std::atomic<qint64> *limit,
-                      ReceivedBytesRelay *relay, QObject *parent)
-        : QObject(parent), m_client(client), m_upstream(new QTcpSocket(this)), m_limit(limit),
-          m_relay(relay)
-    {
-        m_client->setParent(this);
-        m_upstream->setReadBufferSize(relayWindow);
-        connect(m_client, &QTcpSocket::readyRead, this, &RelayedConnection::readClient);
-        connect(m_client, &QTcpSocket::bytesWritten, this, &RelayedConnection::pump);
-        connect(m_client, &QTcpSocket::disconnected, this, &RelayedConnection::end);
-        connect(m_upstream, &QTcpSocket::connected, this, &RelayedConnection::upstreamConnected);
-        connect(m_upstream, &QTcpSocket::readyRead, this, &RelayedConnection::pump);
-        connect(m_upstream, &QTcpSocket::disconnected, this, &RelayedConnection::pump);
-        connect(m_upstream, &QTcpSocket::errorOccurred, this, &RelayedConnection::upstreamFailed);
-        readClient();
-    }
-
-private:
-    enum State { Greeting, Request, Connecting, Relaying };
-
-    void readClient()
-    {
-        m_pending += m_client->readAll();
-        if (m_state == Greeting)
-            readGreeting();
-        if (m_state == Request)
-            readRequest();
-        if (m_state == Relaying && !m_pending.isEmpty()) {
-            // A new request: the count starts again.
-            m_received = 0;
-            m_upstream->write(m_pending);
-            m_pending.clear();
-        }
-    }
-
-    void readGreeting()
-    {
-        if (m_pending.size() < 2)
-            return;
-        const int methods = quint8(m_pending.at(1));
-        if (m_pending.size() < 2 + methods)
-            return;
-        if (m_pending.at(0) != socksVersion
-            || !m_pending.mid(2, methods).contains(noAuthentication)) {
-            m_client->abort();
-            return;
-        }
-        m_pending.remove(0, 2 + methods);
-        m_client->write(QByteArray(1, socksVersion) + noAuthentication);
-        m_state = Request;
-    }
-
-    void readRequest()
-    {
-        if (m_pending.size() < 5)
-            return;
-        int addressLength = 0;
-        switch (m_pending.at(3)) {
-        case ipv4Address:
-            addressLength = 4;
-            break;
-        case ipv6Address:
-            addressLength = 16;
-            break;
-        case domainName:
-            addressLength = 1 + quint8(m_pending.at(4));
-            break;
-        default:
-            refuse(commandNotSupported);
-            return;
-        }
-        const int length = 4 + addressLength + 2;
-        if (m_pending.size() < length)
-            return;
-        if (m_pending.at(0) != socksVersion || m_pending.at(1) != connectCommand) {
-            refuse(commandNotSupported);
-            return;
-        }
-        const QByteArray address = m_pending.mid(4, addressLength);
-        if (m_pending.at(3) == domainName)
-            m_host = QString::fromLatin1(address.mid(1));
-        else if (m_pending.at(3) == ipv4Address)
-            m_host = QHostAddress(qFromBigEndian<quint32>(address.constData())).toString();
-        else
-            m_host = QHostAddress(reinterpret_cast<const quint8 *>(address.constData())).toString();
-        m_port = qFromBigEndian<quint16>(m_pending.constData() + 4 + addressLength);
-        m_pending.remove(0, length);
-        m_state = Connecting;
-        m_upstream->setProxy(upstreamProxy());
-        m_upstream->connectToHost(m_host, m_port);
-    }
-
-    // The proxy the application would use for an https address there:
-    // nothing else leaves this computer.
-    QNetworkProxy upstreamProxy() const
-    {
-        QUrl address;
-        address.setScheme(QStringLiteral("https"));
-        address.setHost(m_host);
-        address.setPort(m_port);
-        for (const QNetworkProxy &proxy :
-             QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(address))) {
-            if (proxy.capabilities() & QNetworkProxy::TunnelingCapability
-                || proxy.type() == QNetworkProxy::NoProxy)
-                return proxy;
-        }
-        return QNetworkProxy(QNetworkProxy::NoProxy);
-    }
-
-    void upstreamConnected()
-    {
-        m_client->write(socksReply(succeeded));
-        m_state = Relaying;
-        readClient();
-    }
-
-    void upstreamFailed()
-    {
-        if (m_state == Connecting) {
-            refuse(m_upstream->error() == QAbstractSocket::HostNotFoundError ? hostUnreachable
-                                                                             : generalFailure);
-            return;
-        }
-        pump();
-    }
-
-    void refuse(char status)
-    {
-        m_client->write(socksReply(status));
-        m_client->disconnectFromHost();
-        m_upstream->abort();
-    }
-
-    // Moves what the server sent on, as fast as the network stack takes it.
-    void pump()
-    {
-        if (m_state != Relaying)
-            return;
-        while (m_upstream->bytesAvailable() > 0 && m_client->bytesToWrite() < relayWindow) {
-            const QByteArray bytes = m_upstream->read(relayWindow);
-            m_received += bytes.size();
-            if (m_received > m_limit->load()) {
-                m_upstream->abort();
-                m_client->abort();
-                // Delivered on the thread of the access that listens.
-                Q_EMIT m_relay->limitPassed(m_host, m_port);
-                return;
-            }
-            m_client->write(bytes);
-        }
-        if (m_upstream->state() == QAbstractSocket::UnconnectedState
-            && m_upstream->bytesAvailable() == 0)
-            m_client->disconnectFromHost();
-    }
-
-    void end()
-    {
-        m_upstream->abort();
-        deleteLater();
-    }
-
-    QTcpSocket *m_client;
-    QTcpSocket *m_upstream;
-    const std::atomic<qint64> *m_limit;
-    ReceivedBytesRelay *m_relay;
-    State m_state = Greeting;
-    QByteArray m_pending;
-    QString m_host;
-    quint16 m_port = 0;
-    qint64 m_received = 0;
-};
-
-} // namespace
 
 ReceivedBytesRelay::ReceivedBytesRelay(QObject *parent)
     : QObject(parent), m_thread(new QThread(this))
@@ -223,8 +20,11 @@ ReceivedBytesRelay::ReceivedBytesRelay(QObject *parent)
         [this] {
             auto *server = new QTcpServer(m_listener);
             connect(server, &QTcpServer::newConnection, server, [this, server] {
-                while (QTcpSocket *client = server->nextPendingConnection())
-                    new RelayedConnection(client, &m_limit, this, m_listener);
+                while (QTcpSocket *client = server->nextPendingConnection()) {
+                    auto *connection = new RelayedConnection(client, &m_limit, m_listener);
+                    connect(connection, &RelayedConnection::limitPassed, this,
+                            &ReceivedBytesRelay::limitPassed);
+                }
             });
             if (server->listen(QHostAddress::LocalHost))
                 m_port = server->serverPort();
@@ -245,8 +45,8 @@ QNetworkProxy ReceivedBytesRelay::proxy() const
 {
     if (m_port == 0)
         return QNetworkProxy(QNetworkProxy::NoProxy);
-    return QNetworkProxy(QNetworkProxy::Socks5Proxy, QHostAddress(QHostAddress::LocalHost).toString(),
-                         m_port);
+    return QNetworkProxy(QNetworkProxy::Socks5Proxy,
+                         QHostAddress(QHostAddress::LocalHost).toString(), m_port);
 }
 
 void ReceivedBytesRelay::setLimit(qint64 bytes)

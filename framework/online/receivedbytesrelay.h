@@ -8,7 +8,6 @@
 
 class QThread;
 
-
 // A SOCKS5 relay on this computer that every connection of one access goes
 // through, so that the program, not the network stack, decides how much of
 // an answer is read. The network stack reads a 401 or 407 answer's body

@@ -31,9 +31,9 @@ ReplyLimits::ReplyLimits(QNetworkReply *reply, const OnlineLimits &limits)
         // Before the headers are whole the network stack announces nothing,
         // whether bytes come or not.
         const QString silence = seconds(m_limits.silenceMilliseconds);
-        refuse(m_headersComplete ? tr("No data arrived for %1 s").arg(silence)
-                                 : tr("The answer's headers did not complete within %1 s")
-                                       .arg(silence));
+        refuse(m_headersComplete
+                   ? tr("No data arrived for %1 s").arg(silence)
+                   : tr("The answer's headers did not complete within %1 s").arg(silence));
     });
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         refuse(tr("No complete answer within %1 s").arg(seconds(m_limits.deadlineMilliseconds)));

@@ -11,9 +11,8 @@ namespace {
 // Elements that never hold content, so never nest.
 const QSet<QString> &voidElements()
 {
-    static const QSet<QString> names {"area", "base", "br", "col", "embed", "hr", "img",
-                                      "input", "link", "meta", "param", "source", "track",
-                                      "wbr"};
+    static const QSet<QString> names {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                      "input", "link", "meta", "param", "source", "track", "wbr"};
     return names;
 }
 
@@ -180,8 +179,8 @@ bool OutsideMarkup::isWithinBounds(const QString &text)
 bool OutsideMarkup::show(QTextDocument *document, const QString &text, Qt::TextFormat format,
                          const QString &notice)
 {
-    const bool rich = format == Qt::RichText
-        || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    const bool rich
+        = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
     // Plain text does not nest; its length alone counts.
     const bool fits = rich ? isWithinBounds(text) : text.size() <= maximumLength;
     if (!fits)

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 
@@ -381,13 +381,13 @@ void TestDownloadDialog::refusedDownloadClosesItsConnectionBeforeTheBox()
     endless.streamedSize = qint64(1) << 40;
     m_server.setRoute(QStringLiteral("/endless/veltrane-2.2.deb"), endless);
     bool closedWhileShown = false;
-    OnlineMessageBox::setPresenter(
-        [this, &closedWhileShown](OnlineMessageBox::Kind, const QString &text,
-                                  const QString &informative) {
-            m_messages << text + QLatin1Char('|') + informative;
-            closedWhileShown
-                = QTest::qWaitFor([this] { return m_server.openConnections() == 0; }, 5000);
-        });
+    OnlineMessageBox::setPresenter([this, &closedWhileShown](OnlineMessageBox::Kind,
+                                                             const QString &text,
+                                                             const QString &informative) {
+        m_messages << text + QLatin1Char('|') + informative;
+        closedWhileShown
+            = QTest::qWaitFor([this] { return m_server.openConnections() == 0; }, 5000);
+    });
     const auto restore = qScopeGuard([this] { recordMessages(); });
 
     DownloadDialog dialog(url(LoopbackServer::Http, QStringLiteral("/endless/veltrane-2.2.deb")),

@@ -546,11 +546,11 @@ void TestOnlineAccess::timeLimits_data()
     QTest::addColumn<int>("deadline");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("silent server") << http("/silent") << 200 << 60000
-                                   << QStringLiteral("The answer's headers did not complete within 0.2 s");
-    QTest::newRow("silent after the headers")
-        << http("/quiet-after-headers") << 200 << 60000
-        << QStringLiteral("No data arrived for 0.2 s");
+    QTest::newRow("silent server")
+        << http("/silent") << 200 << 60000
+        << QStringLiteral("The answer's headers did not complete within 0.2 s");
+    QTest::newRow("silent after the headers") << http("/quiet-after-headers") << 200 << 60000
+                                              << QStringLiteral("No data arrived for 0.2 s");
     QTest::newRow("byte after byte, never silent")
         << http("/trickle") << 10000 << 300 << QStringLiteral("No complete answer within 0.3 s");
     QTest::newRow("deadline spans the redirects")

@@ -49,15 +49,17 @@ void TestOnlineMessageBox::excerptKeepsLinesWithinTheBound_data()
     const int characters = OnlineMessageBox::excerptCharacters;
     const int lines = OnlineMessageBox::excerptLines;
     QTest::newRow("empty") << QString() << QString() << false;
-    QTest::newRow("short answer") << "Quota exceeded" << "Quota exceeded" << false;
-    QTest::newRow("lines ending in CR LF") << "Busy\r\ntry later\r\n" << "Busy\ntry later" << false;
-    QTest::newRow("the most lines") << numberedLines(lines, 10) << numberedLines(lines, 10)
-                                    << false;
+    QTest::newRow("short answer") << "Quota exceeded"
+                                  << "Quota exceeded" << false;
+    QTest::newRow("lines ending in CR LF") << "Busy\r\ntry later\r\n"
+                                           << "Busy\ntry later" << false;
+    QTest::newRow("the most lines")
+        << numberedLines(lines, 10) << numberedLines(lines, 10) << false;
     QTest::newRow("one line more") << numberedLines(lines + 1, 10)
                                    << numberedLines(lines, 10) + QLatin1Char('\n') + cut << true;
     QTest::newRow("one long line, four megabytes")
-        << QString(4 * 1024 * 1024, QLatin1Char('a'))
-        << QString(characters, QLatin1Char('a')) + cut << true;
+        << QString(4 * 1024 * 1024, QLatin1Char('a')) << QString(characters, QLatin1Char('a')) + cut
+        << true;
     QTest::newRow("long lines: the characters run out first")
         << numberedLines(3, characters / 2 + 1)
         << numberedLines(2, characters / 2 + 1).left(characters + 1) + cut << true;
@@ -90,8 +92,9 @@ void TestOnlineMessageBox::boxesShowTheExcerpt()
     OnlineMessageBox::show(OnlineMessageBox::Critical, QStringLiteral("Update check failed"),
                            numberedLines(1000, 100));
     OnlineMessageBox::setPresenter({});
-    QCOMPARE(shown, QStringList({QStringLiteral("Update check failed"),
-                                 numberedLines(4, 100) + QLatin1Char('\n') + cut}));
+    QCOMPARE(shown,
+             QStringList({QStringLiteral("Update check failed"),
+                          numberedLines(4, 100) + QLatin1Char('\n') + cut}));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestOnlineMessageBox)

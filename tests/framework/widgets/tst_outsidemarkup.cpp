@@ -88,8 +88,7 @@ void TestOutsideMarkup::textPastTheBoundsIsNeverParsed_data()
         << "Faster & <fewer> crashes" << int(Qt::AutoText) << "Faster & <fewer> crashes";
     // Qt's layout runs out of stack on this long before it ends.
     QTest::newRow("tables nested twenty thousand deep")
-        << nested("<table><tr><td>", "</td></tr></table>", 20000) << int(Qt::AutoText)
-        << notice;
+        << nested("<table><tr><td>", "</td></tr></table>", 20000) << int(Qt::AutoText) << notice;
     QTest::newRow("plain text past the length")
         << QString(OutsideMarkup::maximumLength + 1, QLatin1Char('a')) << int(Qt::PlainText)
         << notice;
