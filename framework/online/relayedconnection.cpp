@@ -21,7 +21,9 @@ constexpr char domainName = 3;
 constexpr char ipv6Address = 4;
 constexpr char succeeded = 0;
 constexpr char generalFailure = 1;
+constexpr char networkUnreachable = 3;
 constexpr char hostUnreachable = 4;
+constexpr char connectionRefused = 5;
 constexpr char commandNotSupported = 7;
 
 // The answer to a connect request, with an empty bound address.
@@ -146,8 +148,20 @@ void RelayedConnection::upstreamConnected()
 void RelayedConnection::upstreamFailed()
 {
     if (m_state == Connecting) {
-        refuse(m_upstream->error() == QAbstractSocket::HostNotFoundError ? hostUnreachable
-                                                                         : generalFailure);
+        // So that the network stack names the failure as it would have.
+        switch (m_upstream->error()) {
+        case QAbstractSocket::HostNotFoundError:
+            refuse(hostUnreachable);
+            break;
+        case QAbstractSocket::ConnectionRefusedError:
+            refuse(connectionRefused);
+            break;
+        case QAbstractSocket::NetworkError:
+            refuse(networkUnreachable);
+            break;
+        default:
+            refuse(generalFailure);
+        }
         return;
     }
     pump();
@@ -163,14 +177,16 @@ void RelayedConnection::refuse(char status)
 // Moves what the server sent on, as fast as the network stack takes it.
 void RelayedConnection::pump()
 {
-    if (m_state != Relaying)
+    if (m_state != Relaying || m_held)
         return;
     while (m_upstream->bytesAvailable() > 0 && m_client->bytesToWrite() < relayWindow) {
         const QByteArray bytes = m_upstream->read(relayWindow);
         m_received += bytes.size();
         if (m_received > m_limit->load()) {
-            m_upstream->abort();
-            m_client->abort();
+            // Held, not closed: an answer that ends with its connection
+            // would read as whole. The access refuses the reply, which
+            // closes the connection.
+            m_held = true;
             Q_EMIT limitPassed(m_host, m_port);
             return;
         }

@@ -631,6 +631,9 @@ void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
     QTest::newRow("update check over the cap")
         << manualUpdateCheck(smallCap) << endless
         << "Update check failed|Can't read app cast feed. (Reply too large: over 1.00 MiB)";
+    QTest::newRow("update check answered 401 without end")
+        << manualUpdateCheck(smallCap) << "/unauthorized"
+        << "Update check failed|Can't read app cast feed. (Reply too large: over 1.00 MiB)";
     QTest::newRow("download over the cap") << ServiceSender([smallCap](const QUrl &url) {
         return withLimits(new DownloadDialog(url.toString(), QString(), QString()), smallCap);
     }) << endless << "Download failed|Reply too large: over 1.00 MiB";
