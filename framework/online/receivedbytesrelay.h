@@ -13,8 +13,8 @@ class QThread;
 // an answer is read. The network stack reads a 401 or 407 answer's body
 // whole before it announces anything, and no read buffer limits that; here
 // the bytes a connection receives after its last sending are counted and,
-// past the limit, the connection is held and announced, for the access to
-// refuse its reply. The relay reads from the server
+// past the limit, the connection is announced, for the access to refuse
+// its reply, and closed. The relay reads from the server
 // only as fast as the network stack takes the bytes, so it holds little
 // itself. Each connection goes on to the server through the proxy the
 // application would have used for an https address there.
@@ -34,8 +34,8 @@ public:
     void setLimit(qint64 bytes);
 
 Q_SIGNALS:
-    // A connection to the host and port received more than the limit; it
-    // moves nothing more.
+    // A connection to the host and port received more than the limit and
+    // is being closed.
     void limitPassed(const QString &host, quint16 port);
 
 private:

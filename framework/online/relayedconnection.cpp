@@ -177,17 +177,17 @@ void RelayedConnection::refuse(char status)
 // Moves what the server sent on, as fast as the network stack takes it.
 void RelayedConnection::pump()
 {
-    if (m_state != Relaying || m_held)
+    if (m_state != Relaying)
         return;
     while (m_upstream->bytesAvailable() > 0 && m_client->bytesToWrite() < relayWindow) {
         const QByteArray bytes = m_upstream->read(relayWindow);
         m_received += bytes.size();
         if (m_received > m_limit->load()) {
-            // Held, not closed: an answer that ends with its connection
-            // would read as whole. The access refuses the reply, which
-            // closes the connection.
-            m_held = true;
+            // Announced before the close, so that the access hears of it
+            // before the network stack reports the connection's end.
             Q_EMIT limitPassed(m_host, m_port);
+            m_upstream->abort();
+            m_client->abort();
             return;
         }
         m_client->write(bytes);

@@ -12,10 +12,10 @@ class QTcpSocket;
 // One connection of the received-bytes relay: the SOCKS5 greeting and
 // connect request from the network stack, then the bytes in both
 // directions. What the server sends is read only as fast as the network
-// stack takes it and counted from the last sending on; past the limit the
-// connection moves nothing more until the network stack hangs up. Lives on
-// the relay's thread, as a child of its listener, and deletes itself when
-// the network stack hangs up.
+// stack takes it and counted from the last sending on; past the limit it is
+// announced, then both sides are closed. Lives on the relay's thread, as a
+// child of its listener, and deletes itself when the network stack hangs
+// up.
 class RelayedConnection : public QObject
 {
     Q_OBJECT
@@ -47,5 +47,4 @@ private:
     QString m_host;
     quint16 m_port = 0;
     qint64 m_received = 0;
-    bool m_held = false;
 };

@@ -56,6 +56,10 @@ ReplyLimits::ReplyLimits(QNetworkReply *reply, const OnlineLimits &limits)
     connect(reply, &QNetworkReply::finished, this, [this] {
         m_silence.stop();
         m_deadline.stop();
+        // A body that ends with its connection may come whole with the end;
+        // it is refused before the service hears of the end.
+        if (m_reply->isOpen())
+            takeArrived();
     });
     setLimits(limits);
 }
