@@ -157,7 +157,13 @@ void DownloadDialog::replyFinished(QNetworkReply *reply)
     if (reply != m_currentReply)
         return;
     m_currentReply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
+    // Read first: bytes that come with the end may still pass the cap.
+    const QByteArray package = OnlineAccess::body(reply);
+    const QString failure = OnlineAccess::failure(reply);
+    if (!failure.isEmpty()) {
+        // A reply refused only as it ended reported no error of its own.
+        if (reply->error() == QNetworkReply::NoError)
+            OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Download failed"), failure);
         finish(QDialog::Rejected);
         return;
     }
@@ -168,7 +174,6 @@ void DownloadDialog::replyFinished(QNetworkReply *reply)
         finish(QDialog::Rejected);
         return;
     }
-    const QByteArray package = OnlineAccess::body(reply);
     if (!signatureIsValid(package)) {
         OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Failed to verify download"),
                                tr("Please try again later.") + QLatin1Char(' ')

@@ -42,11 +42,13 @@ void allowRedirect(QNetworkReply *reply)
         Q_EMIT reply->redirectAllowed();
 }
 
-// What one connection may receive in answer to one request: the cap, with
-// room for headers and the framing of chunks and TLS records.
+// What one connection may receive in answer to one request: twice the cap
+// and a MiB, room for headers, the framing of chunks and TLS records and
+// what the network stack reads ahead of the reply's own check, which for an
+// announced body comes first.
 qint64 receivedBytesLimit(const OnlineLimits &limits)
 {
-    return limits.bodyCap + limits.bodyCap / 8 + 64 * 1024;
+    return 2 * limits.bodyCap + 1024 * 1024;
 }
 
 bool isAddressOf(const QUrl &address, const QString &host, quint16 port)
@@ -61,13 +63,8 @@ bool isAddressOf(const QUrl &address, const QString &host, quint16 port)
 OnlineAccess::OnlineAccess(QObject *parent) : OnlineAccess(OnlineLimits(), parent) { }
 
 OnlineAccess::OnlineAccess(const OnlineLimits &limits, QObject *parent)
-    : QObject(parent), m_relay(new ReceivedBytesRelay(this)),
-      m_manager(new QNetworkAccessManager(this)), m_limits(limits)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_limits(limits)
 {
-    m_manager->setProxy(m_relay->proxy());
-    m_relay->setLimit(receivedBytesLimit(limits));
-    connect(m_relay, &ReceivedBytesRelay::limitPassed, this,
-            &OnlineAccess::refuseUnannouncedAnswers);
     // checkRedirect answers every hop before the network stack sends it.
     m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     connect(m_manager, &QNetworkAccessManager::sslErrors, this,
@@ -81,9 +78,21 @@ OnlineAccess::OnlineAccess(const OnlineLimits &limits, QObject *parent)
 void OnlineAccess::setLimits(const OnlineLimits &limits)
 {
     m_limits = limits;
-    m_relay->setLimit(receivedBytesLimit(limits));
+    if (m_relay)
+        m_relay->setLimit(receivedBytesLimit(limits));
     for (ReplyLimits *running : m_manager->findChildren<ReplyLimits *>())
         running->setLimits(limits);
+}
+
+void OnlineAccess::startRelay()
+{
+    if (m_relay)
+        return;
+    m_relay = new ReceivedBytesRelay(this);
+    m_relay->setLimit(receivedBytesLimit(m_limits));
+    m_manager->setProxy(m_relay->proxy());
+    connect(m_relay, &ReceivedBytesRelay::limitPassed, this,
+            &OnlineAccess::refuseUnannouncedAnswers);
 }
 
 void OnlineAccess::refuseUnannouncedAnswers(const QString &host, quint16 port)
@@ -141,6 +150,7 @@ QNetworkReply *OnlineAccess::get(const QNetworkRequest &request)
 {
     if (!isAllowedAddress(request.url()))
         return refusedReply(request, false);
+    startRelay();
     return watch(m_manager->get(ruledRequest(request)));
 }
 
@@ -148,6 +158,7 @@ QNetworkReply *OnlineAccess::post(const QNetworkRequest &request, const QByteArr
 {
     if (!isAllowedAddress(request.url()))
         return refusedReply(request, true);
+    startRelay();
     return watch(m_manager->post(ruledRequest(request), body));
 }
 

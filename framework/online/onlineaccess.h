@@ -69,9 +69,12 @@ private:
     QNetworkReply *refusedReply(const QNetworkRequest &request, bool post);
     QNetworkReply *watch(QNetworkReply *reply);
     static void checkRedirect(QNetworkReply *reply, const QUrl &target);
+    // The relay comes with the first request: an access that sends nothing
+    // keeps no thread and no port.
+    void startRelay();
     void refuseUnannouncedAnswers(const QString &host, quint16 port);
 
-    ReceivedBytesRelay *m_relay;
+    ReceivedBytesRelay *m_relay = nullptr;
     QNetworkAccessManager *m_manager;
     OnlineLimits m_limits;
 };

@@ -3,6 +3,7 @@
 #include "relayedconnection.h"
 
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -10,6 +11,10 @@
 ReceivedBytesRelay::ReceivedBytesRelay(QObject *parent)
     : QObject(parent), m_thread(new QThread(this))
 {
+    QByteArray secret(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(secret.data()),
+                                          secret.size() / int(sizeof(quint32)));
+    m_password = secret.toHex();
     m_thread->setObjectName(QStringLiteral("Received bytes relay"));
     m_thread->start();
     m_listener = new QObject;
@@ -21,7 +26,8 @@ ReceivedBytesRelay::ReceivedBytesRelay(QObject *parent)
             auto *server = new QTcpServer(m_listener);
             connect(server, &QTcpServer::newConnection, server, [this, server] {
                 while (QTcpSocket *client = server->nextPendingConnection()) {
-                    auto *connection = new RelayedConnection(client, &m_limit, m_listener);
+                    auto *connection
+                        = new RelayedConnection(client, m_password, &m_limit, m_listener);
                     connect(connection, &RelayedConnection::limitPassed, this,
                             &ReceivedBytesRelay::limitPassed);
                 }
@@ -46,7 +52,8 @@ QNetworkProxy ReceivedBytesRelay::proxy() const
     if (m_port == 0)
         return QNetworkProxy(QNetworkProxy::NoProxy);
     return QNetworkProxy(QNetworkProxy::Socks5Proxy,
-                         QHostAddress(QHostAddress::LocalHost).toString(), m_port);
+                         QHostAddress(QHostAddress::LocalHost).toString(), m_port,
+                         QStringLiteral("access"), QString::fromLatin1(m_password));
 }
 
 void ReceivedBytesRelay::setLimit(qint64 bytes)

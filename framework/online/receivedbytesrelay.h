@@ -45,4 +45,6 @@ private:
     QObject *m_listener = nullptr;
     std::atomic<qint64> m_limit {0};
     quint16 m_port = 0;
+    // Known only to the access, so that no other process uses the relay.
+    QByteArray m_password;
 };

@@ -14,7 +14,9 @@ namespace {
 constexpr qint64 relayWindow = 64 * 1024;
 
 constexpr char socksVersion = 5;
-constexpr char noAuthentication = 0;
+constexpr char userAndPassword = 2;
+constexpr char signInVersion = 1;
+constexpr char noAcceptableMethod = char(0xff);
 constexpr char connectCommand = 1;
 constexpr char ipv4Address = 1;
 constexpr char domainName = 3;
@@ -34,9 +36,10 @@ QByteArray socksReply(char status)
 
 } // namespace
 
-RelayedConnection::RelayedConnection(QTcpSocket *client, const std::atomic<qint64> *limit,
-                                     QObject *parent)
-    : QObject(parent), m_client(client), m_upstream(new QTcpSocket(this)), m_limit(limit)
+RelayedConnection::RelayedConnection(QTcpSocket *client, const QByteArray &password,
+                                     const std::atomic<qint64> *limit, QObject *parent)
+    : QObject(parent), m_client(client), m_upstream(new QTcpSocket(this)), m_password(password),
+      m_limit(limit)
 {
     m_client->setParent(this);
     m_upstream->setReadBufferSize(relayWindow);
@@ -55,6 +58,8 @@ void RelayedConnection::readClient()
     m_pending += m_client->readAll();
     if (m_state == Greeting)
         readGreeting();
+    if (m_state == SigningIn)
+        readSignIn();
     if (m_state == Request)
         readRequest();
     if (m_state == Relaying && !m_pending.isEmpty()) {
@@ -72,12 +77,39 @@ void RelayedConnection::readGreeting()
     const int methods = quint8(m_pending.at(1));
     if (m_pending.size() < 2 + methods)
         return;
-    if (m_pending.at(0) != socksVersion || !m_pending.mid(2, methods).contains(noAuthentication)) {
-        m_client->abort();
+    // Every process on this computer may connect: only the access that
+    // knows the password is relayed.
+    if (m_pending.at(0) != socksVersion || !m_pending.mid(2, methods).contains(userAndPassword)) {
+        m_client->write(QByteArray(1, socksVersion) + noAcceptableMethod);
+        m_client->disconnectFromHost();
+        m_state = Refused;
         return;
     }
     m_pending.remove(0, 2 + methods);
-    m_client->write(QByteArray(1, socksVersion) + noAuthentication);
+    m_client->write(QByteArray(1, socksVersion) + userAndPassword);
+    m_state = SigningIn;
+}
+
+void RelayedConnection::readSignIn()
+{
+    if (m_pending.size() < 2)
+        return;
+    const int userLength = quint8(m_pending.at(1));
+    if (m_pending.size() < 3 + userLength)
+        return;
+    const int passwordLength = quint8(m_pending.at(2 + userLength));
+    const int length = 3 + userLength + passwordLength;
+    if (m_pending.size() < length)
+        return;
+    const bool signedIn = m_pending.at(0) == signInVersion
+        && m_pending.mid(3 + userLength, passwordLength) == m_password;
+    m_pending.remove(0, length);
+    m_client->write(QByteArray(1, signInVersion) + char(signedIn ? 0 : 1));
+    if (!signedIn) {
+        m_client->disconnectFromHost();
+        m_state = Refused;
+        return;
+    }
     m_state = Request;
 }
 
@@ -172,6 +204,7 @@ void RelayedConnection::refuse(char status)
     m_client->write(socksReply(status));
     m_client->disconnectFromHost();
     m_upstream->abort();
+    m_state = Refused;
 }
 
 // Moves what the server sent on, as fast as the network stack takes it.
@@ -184,10 +217,13 @@ void RelayedConnection::pump()
         m_received += bytes.size();
         if (m_received > m_limit->load()) {
             // Announced before the close, so that the access hears of it
-            // before the network stack reports the connection's end.
+            // before the network stack reports the connection's end. The
+            // close lets what was relayed arrive: an abort could throw away
+            // what the network stack holds unread.
             Q_EMIT limitPassed(m_host, m_port);
+            m_state = Refused;
             m_upstream->abort();
-            m_client->abort();
+            m_client->disconnectFromHost();
             return;
         }
         m_client->write(bytes);

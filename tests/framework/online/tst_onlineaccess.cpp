@@ -10,12 +10,14 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <functional>
@@ -153,6 +155,8 @@ private Q_SLOTS:
     void capHoldsAgainstAFastServer();
     void timeLimits_data();
     void timeLimits();
+    void relayServesOnlyItsAccess_data();
+    void relayServesOnlyItsAccess();
     void refusalIsLoggedAsWhatHappened_data();
     void refusalIsLoggedAsWhatHappened();
     void limitReachesTheUserWithItsReason_data();
@@ -575,6 +579,42 @@ void TestOnlineAccess::timeLimits()
     QVERIFY(finished.wait(20000));
     QCOMPARE(OnlineAccess::failure(reply.get()), reason);
     QVERIFY(m_log.take().contains(reason));
+}
+
+void TestOnlineAccess::relayServesOnlyItsAccess_data()
+{
+    QTest::addColumn<QByteArray>("greeting");
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("without a password")
+        << QByteArray("\x05\x01\x00", 3) << QByteArray("\x05\xff", 2);
+    QTest::newRow("with a wrong password")
+        << QByteArray("\x05\x01\x02\x01\x06" "access" "\x05" "wrong", 17)
+        << QByteArray("\x05\x02\x01\x01", 4);
+}
+
+// Any process on this computer may reach the relay's port; it relays the
+// access alone, which knows the password.
+void TestOnlineAccess::relayServesOnlyItsAccess()
+{
+    QFETCH(QByteArray, greeting);
+    QFETCH(QByteArray, answer);
+
+    OnlineAccess access;
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(http("/ok")))));
+    QVERIFY(finished.wait(10000));
+    const QNetworkProxy relay = access.findChild<QNetworkAccessManager *>()->proxy();
+    QCOMPARE(relay.type(), QNetworkProxy::Socks5Proxy);
+
+    QTcpSocket stranger;
+    QByteArray received;
+    connect(&stranger, &QTcpSocket::readyRead, this, [&] { received += stranger.readAll(); });
+    stranger.connectToHost(relay.hostName(), relay.port());
+    stranger.write(greeting);
+    QTRY_COMPARE(stranger.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(received, answer);
+    QCOMPARE(m_server.requests().size(), 1);
 }
 
 void TestOnlineAccess::refusalIsLoggedAsWhatHappened_data()
