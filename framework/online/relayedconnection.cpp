@@ -80,9 +80,7 @@ void RelayedConnection::readGreeting()
     // Every process on this computer may connect: only the access that
     // knows the password is relayed.
     if (m_pending.at(0) != socksVersion || !m_pending.mid(2, methods).contains(userAndPassword)) {
-        m_client->write(QByteArray(1, socksVersion) + noAcceptableMethod);
-        m_client->disconnectFromHost();
-        m_state = Refused;
+        hangUp(QByteArray(1, socksVersion) + noAcceptableMethod);
         return;
     }
     m_pending.remove(0, 2 + methods);
@@ -104,12 +102,11 @@ void RelayedConnection::readSignIn()
     const bool signedIn = m_pending.at(0) == signInVersion
         && m_pending.mid(3 + userLength, passwordLength) == m_password;
     m_pending.remove(0, length);
-    m_client->write(QByteArray(1, signInVersion) + char(signedIn ? 0 : 1));
     if (!signedIn) {
-        m_client->disconnectFromHost();
-        m_state = Refused;
+        hangUp(QByteArray(1, signInVersion) + char(1));
         return;
     }
+    m_client->write(QByteArray(1, signInVersion) + char(0));
     m_state = Request;
 }
 
@@ -201,9 +198,14 @@ void RelayedConnection::upstreamFailed()
 
 void RelayedConnection::refuse(char status)
 {
-    m_client->write(socksReply(status));
-    m_client->disconnectFromHost();
     m_upstream->abort();
+    hangUp(socksReply(status));
+}
+
+void RelayedConnection::hangUp(const QByteArray &answer)
+{
+    m_client->write(answer);
+    m_client->disconnectFromHost();
     m_state = Refused;
 }
 

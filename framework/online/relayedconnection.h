@@ -39,6 +39,8 @@ private:
     void upstreamConnected();
     void upstreamFailed();
     void refuse(char status);
+    // Sends the answer, then closes the connection.
+    void hangUp(const QByteArray &answer);
     void pump();
     void end();
 
