@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -133,8 +134,13 @@ void DownloadDialog::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 
 void DownloadDialog::error(QNetworkReply::NetworkError)
 {
+    const QString title = tr("Download failed");
     const QString text = m_currentReply ? OnlineAccess::failure(m_currentReply) : QString();
-    OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Download failed"), text);
+    // An abort reports its error before it closes the connection: the box,
+    // which waits for the user, comes once the abort is through. It needs
+    // nothing of the dialog, which may be gone by then.
+    QTimer::singleShot(
+        0, [title, text] { OnlineMessageBox::show(OnlineMessageBox::Critical, title, text); });
     finish(QDialog::Rejected);
 }
 
@@ -151,7 +157,13 @@ void DownloadDialog::replyFinished(QNetworkReply *reply)
     if (reply != m_currentReply)
         return;
     m_currentReply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
+    // Read first: bytes that come with the end may still pass the cap.
+    const QByteArray package = OnlineAccess::body(reply);
+    const QString failure = OnlineAccess::failure(reply);
+    if (!failure.isEmpty()) {
+        // A reply refused only as it ended reported no error of its own.
+        if (reply->error() == QNetworkReply::NoError)
+            OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Download failed"), failure);
         finish(QDialog::Rejected);
         return;
     }
@@ -162,7 +174,6 @@ void DownloadDialog::replyFinished(QNetworkReply *reply)
         finish(QDialog::Rejected);
         return;
     }
-    const QByteArray package = OnlineAccess::body(reply);
     if (!signatureIsValid(package)) {
         OnlineMessageBox::show(OnlineMessageBox::Critical, tr("Failed to verify download"),
                                tr("Please try again later.") + QLatin1Char(' ')

@@ -7,6 +7,7 @@
 #include "gspinner.h"
 #include "gurlprovider.h"
 #include "onlineaccess.h"
+#include "onlinemessagebox.h"
 #include "plaintext.h"
 #include "simplexmlwriter.h"
 #include "systeminquiry.h"
@@ -521,8 +522,8 @@ QByteArray FeedbackDialog::document(const QString &mail) const
 
 void FeedbackDialog::showFailure(const QString &text, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Critical, tr("Sending message failed"), text, QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Critical, tr("Sending message failed"),
+                    OnlineMessageBox::excerpt(text), QMessageBox::Ok, parent);
     showAsPlainText(box);
     box.exec();
 }

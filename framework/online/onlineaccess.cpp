@@ -1,6 +1,7 @@
 #include "onlineaccess.h"
 
 #include "glogstream.h"
+#include "receivedbytesrelay.h"
 #include "refusedreply.h"
 #include "replylimits.h"
 
@@ -41,6 +42,22 @@ void allowRedirect(QNetworkReply *reply)
         Q_EMIT reply->redirectAllowed();
 }
 
+// What one connection may receive in answer to one request: twice the cap
+// and a MiB, room for headers, the framing of chunks and TLS records and
+// what the network stack reads ahead of the reply's own check, which for an
+// announced body comes first.
+qint64 receivedBytesLimit(const OnlineLimits &limits)
+{
+    return 2 * limits.bodyCap + 1024 * 1024;
+}
+
+bool isAddressOf(const QUrl &address, const QString &host, quint16 port)
+{
+    const int defaultPort = isHttps(address) ? 443 : 80;
+    return address.host().compare(host, Qt::CaseInsensitive) == 0
+        && address.port(defaultPort) == port;
+}
+
 } // namespace
 
 OnlineAccess::OnlineAccess(QObject *parent) : OnlineAccess(OnlineLimits(), parent) { }
@@ -61,8 +78,30 @@ OnlineAccess::OnlineAccess(const OnlineLimits &limits, QObject *parent)
 void OnlineAccess::setLimits(const OnlineLimits &limits)
 {
     m_limits = limits;
+    if (m_relay)
+        m_relay->setLimit(receivedBytesLimit(limits));
     for (ReplyLimits *running : m_manager->findChildren<ReplyLimits *>())
         running->setLimits(limits);
+}
+
+void OnlineAccess::startRelay()
+{
+    if (m_relay)
+        return;
+    m_relay = new ReceivedBytesRelay(this);
+    m_relay->setLimit(receivedBytesLimit(m_limits));
+    m_manager->setProxy(m_relay->proxy());
+    connect(m_relay, &ReceivedBytesRelay::limitPassed, this,
+            &OnlineAccess::refuseUnannouncedAnswers);
+}
+
+void OnlineAccess::refuseUnannouncedAnswers(const QString &host, quint16 port)
+{
+    for (ReplyLimits *running : m_manager->findChildren<ReplyLimits *>()) {
+        auto *reply = qobject_cast<QNetworkReply *>(running->parent());
+        if (isAddressOf(reply->property(currentAddressProperty).toUrl(), host, port))
+            running->refuseUnannouncedAnswer();
+    }
 }
 
 bool OnlineAccess::isAllowedAddress(const QUrl &address)
@@ -111,6 +150,7 @@ QNetworkReply *OnlineAccess::get(const QNetworkRequest &request)
 {
     if (!isAllowedAddress(request.url()))
         return refusedReply(request, false);
+    startRelay();
     return watch(m_manager->get(ruledRequest(request)));
 }
 
@@ -118,6 +158,7 @@ QNetworkReply *OnlineAccess::post(const QNetworkRequest &request, const QByteArr
 {
     if (!isAllowedAddress(request.url()))
         return refusedReply(request, true);
+    startRelay();
     return watch(m_manager->post(ruledRequest(request), body));
 }
 

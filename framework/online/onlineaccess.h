@@ -7,6 +7,7 @@
 #include <QString>
 
 class QNetworkAccessManager;
+class ReceivedBytesRelay;
 class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
@@ -21,6 +22,9 @@ class QUrl;
 // come uncompressed, so the cap counts what is kept; the limits hold while
 // the reply runs (see ReplyLimits), and a service reads the body through
 // body(); a request without a User-Agent of its own carries the program's.
+// Every connection goes through a relay of its own (ReceivedBytesRelay), so
+// that an answer the network stack reads whole without announcing it (a
+// 401 or 407 with its body) stays within the cap as well.
 // A refused request still ends in a failed reply through finished.
 class OnlineAccess : public QObject
 {
@@ -65,7 +69,12 @@ private:
     QNetworkReply *refusedReply(const QNetworkRequest &request, bool post);
     QNetworkReply *watch(QNetworkReply *reply);
     static void checkRedirect(QNetworkReply *reply, const QUrl &target);
+    // The relay comes with the first request: an access that sends nothing
+    // keeps no thread and no port.
+    void startRelay();
+    void refuseUnannouncedAnswers(const QString &host, quint16 port);
 
+    ReceivedBytesRelay *m_relay = nullptr;
     QNetworkAccessManager *m_manager;
     OnlineLimits m_limits;
 };

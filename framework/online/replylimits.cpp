@@ -28,7 +28,12 @@ ReplyLimits::ReplyLimits(QNetworkReply *reply, const OnlineLimits &limits)
     m_silence.setSingleShot(true);
     m_deadline.setSingleShot(true);
     connect(&m_silence, &QTimer::timeout, this, [this] {
-        refuse(tr("No data arrived for %1 s").arg(seconds(m_limits.silenceMilliseconds)));
+        // Before the headers are whole the network stack announces nothing,
+        // whether bytes come or not.
+        const QString silence = seconds(m_limits.silenceMilliseconds);
+        refuse(m_headersComplete
+                   ? tr("No data arrived for %1 s").arg(silence)
+                   : tr("The answer's headers did not complete within %1 s").arg(silence));
     });
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         refuse(tr("No complete answer within %1 s").arg(seconds(m_limits.deadlineMilliseconds)));
@@ -36,6 +41,7 @@ ReplyLimits::ReplyLimits(QNetworkReply *reply, const OnlineLimits &limits)
 
     reply->setReadBufferSize(readAhead);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        m_headersComplete = true;
         restartSilence();
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid())
@@ -43,10 +49,17 @@ ReplyLimits::ReplyLimits(QNetworkReply *reply, const OnlineLimits &limits)
     });
     connect(reply, &QNetworkReply::readyRead, this, &ReplyLimits::takeArrived);
     connect(reply, &QNetworkReply::uploadProgress, this, &ReplyLimits::restartSilence);
-    connect(reply, &QNetworkReply::redirected, this, &ReplyLimits::restartSilence);
+    connect(reply, &QNetworkReply::redirected, this, [this] {
+        m_headersComplete = false;
+        restartSilence();
+    });
     connect(reply, &QNetworkReply::finished, this, [this] {
         m_silence.stop();
         m_deadline.stop();
+        // A body that ends with its connection may come whole with the end;
+        // it is refused before the service hears of the end.
+        if (m_reply->isOpen())
+            takeArrived();
     });
     setLimits(limits);
 }
@@ -80,18 +93,29 @@ void ReplyLimits::restartSilence()
 void ReplyLimits::checkSize(qint64 announcedOrKept)
 {
     if (announcedOrKept > m_limits.bodyCap)
-        refuse(
-            tr("Reply too large: over %1")
-                .arg(QLocale().formattedDataSize(m_limits.bodyCap, 2, QLocale::DataSizeIecFormat)));
+        refuse(tooLarge());
+}
+
+QString ReplyLimits::tooLarge() const
+{
+    return tr("Reply too large: over %1")
+        .arg(QLocale().formattedDataSize(m_limits.bodyCap, 2, QLocale::DataSizeIecFormat));
+}
+
+void ReplyLimits::refuseUnannouncedAnswer()
+{
+    if (!m_headersComplete && !m_reply->isFinished())
+        refuse(tooLarge());
 }
 
 void ReplyLimits::refuse(const QString &reason)
 {
     if (!m_reason.isEmpty())
         return;
+    // One arg for all: a second one would fill the address's own "%2F".
     G_WARNING(logChannel) << QStringLiteral("%1: \"%2\", aborted (%3 bytes kept)")
-                                 .arg(reason, m_reply->url().toString())
-                                 .arg(m_body.size());
+                                 .arg(reason, m_reply->url().toString(),
+                                      QString::number(m_body.size()));
     m_reason = reason;
     m_body.clear();
     // A reply that ended with its body whole, unseen until now, has nothing

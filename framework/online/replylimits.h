@@ -14,7 +14,9 @@ class QNetworkReply;
 // taken out of the reply as it arrives and checked against the cap each
 // time; a silence timeout and an overall deadline from the moment the
 // request was sent stop a reply that drags. A reply past a limit is aborted
-// at once, which also closes its connection, and its body is dropped. Easy
+// at once, which also closes its connection, and its body is dropped. The
+// network stack announces nothing before a hop's headers are whole, so a
+// silence then is named as headers that did not complete. Easy
 // to get wrong: the abort reports the failure at once, so the reason is set
 // before it, for reason() to find from the reply's error handlers on. Lives
 // as a child of its reply.
@@ -30,6 +32,9 @@ public:
     // Logs the reason with the reply's address, drops the body and aborts
     // the reply where it still runs; the first reason stays.
     void refuse(const QString &reason);
+    // Refuses the reply as over the cap when it runs without its headers
+    // announced: its answer went past the cap unseen.
+    void refuseUnannouncedAnswer();
 
     // The limits holding the reply; null for a reply they never held.
     static ReplyLimits *of(const QNetworkReply *reply);
@@ -43,12 +48,14 @@ public:
 private:
     void takeArrived();
     void checkSize(qint64 announcedOrKept);
+    QString tooLarge() const;
     void restartSilence();
 
     QNetworkReply *m_reply;
     OnlineLimits m_limits;
     QByteArray m_body;
     QString m_reason;
+    bool m_headersComplete = false;
     QElapsedTimer m_sent;
     QTimer m_silence;
     QTimer m_deadline;

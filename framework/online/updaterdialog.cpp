@@ -3,6 +3,7 @@
 #include "gapplicationaddons.h"
 #include "gsettings.h"
 #include "onlineaccess.h"
+#include "outsidemarkup.h"
 #include "releasenotesbrowser.h"
 #include "theme.h"
 #include "updatefeed.h"
@@ -137,7 +138,8 @@ void UpdaterDialog::replyFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     if (isSuccess(reply))
-        m_textBrowser->setText(QString::fromUtf8(OnlineAccess::body(reply)));
+        OutsideMarkup::show(m_textBrowser->document(), QString::fromUtf8(OnlineAccess::body(reply)),
+                            Qt::AutoText, tr("Release notes could not be shown."));
 }
 
 void UpdaterDialog::openLink(const QUrl &link)

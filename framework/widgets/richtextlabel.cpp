@@ -1,5 +1,6 @@
 #include "richtextlabel.h"
 
+#include "outsidemarkup.h"
 #include "ownresourcesdocument.h"
 
 #include <QEvent>
@@ -29,7 +30,7 @@ RichTextLabel::RichTextLabel(const QString &text, QWidget *parent)
     m_browser->viewport()->setAutoFillBackground(false);
     m_browser->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                        | Qt::LinksAccessibleByKeyboard);
-    m_browser->setHtml(text);
+    OutsideMarkup::show(document, text, Qt::RichText, tr("This text could not be shown."));
     setFocusProxy(m_browser);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &RichTextLabel::announceLink);
 

@@ -217,8 +217,11 @@ void LoopbackServer::answer(QTcpSocket *socket, const LoopbackResponse &response
         return;
     }
     if (response.trickleMilliseconds > 0) {
-        socket->write(message + "\r\n");
-        trickle(socket, response.body, response.trickleMilliseconds);
+        const QByteArray head = message + "\r\n";
+        if (!response.trickleHeaders)
+            socket->write(head);
+        trickle(socket, response.trickleHeaders ? head + response.body : response.body,
+                response.trickleMilliseconds);
         return;
     }
     if (response.stallAfter >= 0) {

@@ -37,7 +37,8 @@ struct LoopbackRequest
 // open without an answer until the client gives up; stallAfter sends the
 // headers and that many bytes of the body, then keeps the connection open;
 // a positive trickleMilliseconds sends the announced body one byte at a
-// time, one every trickleMilliseconds.
+// time, one every trickleMilliseconds, and with trickleHeaders the status
+// line and headers before it as well.
 // A positive streamedSize repeats the body up to that many bytes, framed as
 // streamFraming says, written as fast as the socket takes them and no
 // faster, so a huge answer costs the server no memory.
@@ -53,6 +54,7 @@ struct LoopbackResponse
     bool never = false;
     int stallAfter = -1;
     int trickleMilliseconds = 0;
+    bool trickleHeaders = false;
     qint64 streamedSize = 0;
     Framing streamFraming = Unannounced;
 

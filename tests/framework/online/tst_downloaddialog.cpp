@@ -1,6 +1,7 @@
 #include "downloaddialog.h"
 #include "filesizelimit.h"
 #include "loopbackserver.h"
+#include "onlineaccess.h"
 #include "onlinemessagebox.h"
 #include "testmain.h"
 #include "testpackage.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QStandardPaths>
@@ -58,10 +60,14 @@ private Q_SLOTS:
     void failedSaveIsReported();
     void packageOverTheFileSizeLimitIsReportedWithTheReason();
     void abortMidBody();
+    void refusedDownloadClosesItsConnectionBeforeTheBox();
     void progressCountsAboveTwoGiB_data();
     void progressCountsAboveTwoGiB();
 
 private:
+    // The boxes go to m_messages as "kind|text|informative text".
+    void recordMessages();
+
     struct Outcome
     {
         int result = -1;
@@ -83,12 +89,7 @@ private:
 void TestDownloadDialog::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
-    OnlineMessageBox::setPresenter(
-        [this](OnlineMessageBox::Kind kind, const QString &text, const QString &informative) {
-            m_messages << (kind == OnlineMessageBox::Critical ? QStringLiteral("critical|")
-                                                              : QStringLiteral("information|"))
-                    + text + QLatin1Char('|') + informative;
-        });
+    recordMessages();
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QSslConfiguration::setDefaultConfiguration(m_server.trustingConfiguration());
 
@@ -108,6 +109,16 @@ void TestDownloadDialog::initTestCase()
     // 150 ms after the request, is not held back.
     m_server.setRoute(QStringLiteral("/stall/veltrane-2.2.deb"),
                       {200, {}, m_package.bytes, 400, false, 8 * 1024});
+}
+
+void TestDownloadDialog::recordMessages()
+{
+    OnlineMessageBox::setPresenter(
+        [this](OnlineMessageBox::Kind kind, const QString &text, const QString &informative) {
+            m_messages << (kind == OnlineMessageBox::Critical ? QStringLiteral("critical|")
+                                                              : QStringLiteral("information|"))
+                    + text + QLatin1Char('|') + informative;
+        });
 }
 
 void TestDownloadDialog::init()
@@ -187,7 +198,7 @@ void TestDownloadDialog::download()
         QCOMPARE(outcome.result, int(QDialog::Rejected));
         QCOMPARE(outcome.finishedPaths, QStringList());
         QCOMPARE(savedNames(), QStringList());
-        QCOMPARE(m_messages.size(), 1);
+        QTRY_COMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.constFirst().startsWith(message), qPrintable(m_messages.constFirst()));
         QVERIFY(!m_messages.constFirst().endsWith(QLatin1Char('|')));
     } else {
@@ -353,12 +364,42 @@ void TestDownloadDialog::abortMidBody()
                       Qt::LeftButton);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.constFirst().constFirst().toInt(), int(QDialog::Rejected));
-    QCOMPARE(m_messages,
-             QStringList {QStringLiteral("critical|Download failed|Operation canceled")});
+    QTRY_COMPARE(m_messages,
+                 QStringList {QStringLiteral("critical|Download failed|Operation canceled")});
     // The saved-file report is queued: deliver what was posted before looking.
     QCoreApplication::sendPostedEvents();
     QCOMPARE(downloaded.size(), 0);
     QCOMPARE(savedNames(), QStringList());
+}
+
+// The box waits for the user, as a modal box runs the event loop until
+// answered; the refused reply's connection is closed by then.
+void TestDownloadDialog::refusedDownloadClosesItsConnectionBeforeTheBox()
+{
+    LoopbackResponse endless;
+    endless.body = QByteArray(64 * 1024, 'e');
+    endless.streamedSize = qint64(1) << 40;
+    m_server.setRoute(QStringLiteral("/endless/veltrane-2.2.deb"), endless);
+    bool closedWhileShown = false;
+    OnlineMessageBox::setPresenter([this, &closedWhileShown](OnlineMessageBox::Kind,
+                                                             const QString &text,
+                                                             const QString &informative) {
+        m_messages << text + QLatin1Char('|') + informative;
+        closedWhileShown
+            = QTest::qWaitFor([this] { return m_server.openConnections() == 0; }, 5000);
+    });
+    const auto restore = qScopeGuard([this] { recordMessages(); });
+
+    DownloadDialog dialog(url(LoopbackServer::Http, QStringLiteral("/endless/veltrane-2.2.deb")),
+                          m_package.publicKey, m_package.signature);
+    OnlineLimits limits = OnlineLimits::forDownloads();
+    limits.bodyCap = 1024 * 1024;
+    dialog.findChild<OnlineAccess *>()->setLimits(limits);
+    dialog.show();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_messages, QStringList {QStringLiteral("Download failed|Reply too large: over 1.00 MiB")},
+        20000);
+    QVERIFY(closedWhileShown);
 }
 
 void TestDownloadDialog::progressCountsAboveTwoGiB_data()

@@ -6,6 +6,7 @@
 #include "logcapture.h"
 #include "gurlprovider.h"
 #include "loopbackserver.h"
+#include "onlinemessagebox.h"
 #include "reportpendingcrashlogs.h"
 #include "systeminquiry.h"
 #include "testmain.h"
@@ -207,6 +208,7 @@ private Q_SLOTS:
     void consentNoteNamesTheExtraItems();
     void serviceAnswerDecidesTheOutcome_data();
     void serviceAnswerDecidesTheOutcome();
+    void longAnswerIsShownAsAnExcerpt();
     void redirectsStayOnTheEndpointsHttpsOrigin_data();
     void redirectsStayOnTheEndpointsHttpsOrigin();
     void charactersXmlCannotHoldBecomeReplacements();
@@ -571,6 +573,34 @@ void TestFeedbackDialog::serviceAnswerDecidesTheOutcome()
         QCOMPARE(field<QTextEdit>(dialog, "message")->toPlainText(), QStringLiteral("Hi"));
     }
     QVERIFY(!sending->isVisible());
+}
+
+// Four megabytes of plain text in answer: the box shows their start, the log
+// the whole.
+void TestFeedbackDialog::longAnswerIsShownAsAnExcerpt()
+{
+    QByteArray answer;
+    for (int line = 1; answer.size() < 4000000; ++line)
+        answer += "Line " + QByteArray::number(line) + ' ' + QByteArray(90, 'x') + '\n';
+    answer += "the end";
+    m_server.setRoute(feedbackPath, LoopbackResponse {200, {}, answer, 0, false});
+    FeedbackDialog dialog(nullptr);
+    dialog.show();
+    type(dialog, "message", QStringLiteral("Hi"));
+    ModalAnswerer answerer;
+    m_log.take();
+    dialog.accept();
+
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.boxes.size(), 1, 20000);
+    const QString box = answerer.boxes.at(0);
+    QVERIFY2(box.startsWith("Sending message failed|Line 1 " + QString(90, QLatin1Char('x')) + '\n'),
+             qPrintable(box));
+    QVERIFY(box.endsWith(QChar(0x2026)));
+    // The characters, a line break after each line and the mark of the cut.
+    QVERIFY(box.size() <= QStringLiteral("Sending message failed|").size()
+                + OnlineMessageBox::excerptCharacters + OnlineMessageBox::excerptLines + 1);
+    QVERIFY(m_log.take().contains(QStringLiteral("the end")));
+    QVERIFY(dialog.isVisible());
 }
 
 void TestFeedbackDialog::redirectsStayOnTheEndpointsHttpsOrigin_data()

@@ -10,12 +10,14 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <functional>
@@ -23,7 +25,6 @@
 
 using ServiceSender = std::function<QObject *(const QUrl &)>;
 Q_DECLARE_METATYPE(ServiceSender)
-Q_DECLARE_METATYPE(LoopbackResponse::Framing)
 
 namespace {
 
@@ -154,6 +155,10 @@ private Q_SLOTS:
     void capHoldsAgainstAFastServer();
     void timeLimits_data();
     void timeLimits();
+    void relayServesOnlyItsAccess_data();
+    void relayServesOnlyItsAccess();
+    void refusalIsLoggedAsWhatHappened_data();
+    void refusalIsLoggedAsWhatHappened();
     void limitReachesTheUserWithItsReason_data();
     void limitReachesTheUserWithItsReason();
     void everyServiceUsesTheSharedAccess_data();
@@ -239,6 +244,26 @@ void TestOnlineAccess::initTestCase()
     for (const auto framing : {LoopbackResponse::Unannounced, LoopbackResponse::ContentLength,
                                LoopbackResponse::Chunked})
         m_server.setRoute(endlessPath(framing), endlessBody(framing));
+    // Asked for as "/over%2Fthe-cap"; the server reads the path decoded.
+    m_server.setRoute("/over/the-cap", {200, {}, QByteArray(1025, 'a'), 0, false});
+    LoopbackResponse quiet;
+    quiet.body = QByteArray(1000, 'q');
+    quiet.stallAfter = 10;
+    m_server.setRoute("/quiet-after-headers", quiet);
+    LoopbackResponse slowHeaders;
+    slowHeaders.body = "answer";
+    slowHeaders.trickleMilliseconds = 50;
+    slowHeaders.trickleHeaders = true;
+    m_server.setRoute("/slow-headers", slowHeaders);
+    // The network stack holds such a body back until it ends.
+    LoopbackResponse unauthorized = endlessBody(LoopbackResponse::ContentLength);
+    unauthorized.status = 401;
+    unauthorized.headers = {{"WWW-Authenticate", "Basic realm=\"updates\""}};
+    m_server.setRoute("/unauthorized", unauthorized);
+    LoopbackResponse proxyAuthentication = endlessBody(LoopbackResponse::Chunked);
+    proxyAuthentication.status = 407;
+    proxyAuthentication.headers = {{"Proxy-Authenticate", "Basic realm=\"proxy\""}};
+    m_server.setRoute("/proxy-authentication", proxyAuthentication);
     m_server.setRoute("/hop-0", {200, {}, "answer", 0, false});
     for (int hop = 1; hop <= OnlineAccess::maximumRedirects + 1; ++hop)
         m_server.setRoute(QStringLiteral("/hop-%1").arg(hop),
@@ -480,18 +505,22 @@ void TestOnlineAccess::userAgentUnlessTheServiceNamesOne()
 
 void TestOnlineAccess::capHoldsAgainstAFastServer_data()
 {
-    QTest::addColumn<LoopbackResponse::Framing>("framing");
+    QTest::addColumn<QString>("path");
 
-    QTest::newRow("length unannounced") << LoopbackResponse::Unannounced;
-    QTest::newRow("chunked") << LoopbackResponse::Chunked;
-    QTest::newRow("length announced") << LoopbackResponse::ContentLength;
+    QTest::newRow("length unannounced") << endlessPath(LoopbackResponse::Unannounced);
+    QTest::newRow("chunked") << endlessPath(LoopbackResponse::Chunked);
+    QTest::newRow("length announced") << endlessPath(LoopbackResponse::ContentLength);
+    // The network stack reads these whole before it announces anything.
+    QTest::newRow("401, length announced") << QStringLiteral("/unauthorized");
+    QTest::newRow("407, chunked") << QStringLiteral("/proxy-authentication");
 }
 
 // The server writes without end as fast as the socket takes it: the reply
-// is refused once it keeps more than the cap, and the connection closes.
+// is refused once it keeps more than the cap, and the connection closes,
+// whatever the status, long before any time limit.
 void TestOnlineAccess::capHoldsAgainstAFastServer()
 {
-    QFETCH(LoopbackResponse::Framing, framing);
+    QFETCH(QString, path);
 
     OnlineLimits limits;
     limits.bodyCap = 1024 * 1024;
@@ -499,7 +528,7 @@ void TestOnlineAccess::capHoldsAgainstAFastServer()
     QSignalSpy finished(&access, &OnlineAccess::finished);
     const qint64 streamedBefore = m_server.streamedBytes();
     std::unique_ptr<QNetworkReply> reply(
-        access.get(QNetworkRequest(m_server.url(LoopbackServer::Http, endlessPath(framing)))));
+        access.get(QNetworkRequest(m_server.url(LoopbackServer::Http, path))));
     QVERIFY(finished.wait(20000));
     QCOMPARE(OnlineAccess::failure(reply.get()), QStringLiteral("Reply too large: over 1.00 MiB"));
 
@@ -522,7 +551,10 @@ void TestOnlineAccess::timeLimits_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("silent server")
-        << http("/silent") << 200 << 60000 << QStringLiteral("No data arrived for 0.2 s");
+        << http("/silent") << 200 << 60000
+        << QStringLiteral("The answer's headers did not complete within 0.2 s");
+    QTest::newRow("silent after the headers") << http("/quiet-after-headers") << 200 << 60000
+                                              << QStringLiteral("No data arrived for 0.2 s");
     QTest::newRow("byte after byte, never silent")
         << http("/trickle") << 10000 << 300 << QStringLiteral("No complete answer within 0.3 s");
     QTest::newRow("deadline spans the redirects")
@@ -549,6 +581,76 @@ void TestOnlineAccess::timeLimits()
     QVERIFY(m_log.take().contains(reason));
 }
 
+void TestOnlineAccess::relayServesOnlyItsAccess_data()
+{
+    QTest::addColumn<QByteArray>("greeting");
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("without a password")
+        << QByteArray("\x05\x01\x00", 3) << QByteArray("\x05\xff", 2);
+    QTest::newRow("with a wrong password")
+        << QByteArray("\x05\x01\x02\x01\x06" "access" "\x05" "wrong", 17)
+        << QByteArray("\x05\x02\x01\x01", 4);
+}
+
+// Any process on this computer may reach the relay's port; it relays the
+// access alone, which knows the password.
+void TestOnlineAccess::relayServesOnlyItsAccess()
+{
+    QFETCH(QByteArray, greeting);
+    QFETCH(QByteArray, answer);
+
+    OnlineAccess access;
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(http("/ok")))));
+    QVERIFY(finished.wait(10000));
+    const QNetworkProxy relay = access.findChild<QNetworkAccessManager *>()->proxy();
+    QCOMPARE(relay.type(), QNetworkProxy::Socks5Proxy);
+
+    QTcpSocket stranger;
+    QByteArray received;
+    connect(&stranger, &QTcpSocket::readyRead, this, [&] { received += stranger.readAll(); });
+    stranger.connectToHost(relay.hostName(), relay.port());
+    stranger.write(greeting);
+    QTRY_COMPARE(stranger.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(received, answer);
+    QCOMPARE(m_server.requests().size(), 1);
+}
+
+void TestOnlineAccess::refusalIsLoggedAsWhatHappened_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("escapes in the address")
+        << "/over%2Fthe-cap" << QStringLiteral("Reply too large: over 1.00 KiB");
+    QTest::newRow("headers trickling in")
+        << "/slow-headers" << QStringLiteral("The answer's headers did not complete within 0.3 s");
+    QTest::newRow("401 with an endless body")
+        << "/unauthorized" << QStringLiteral("Reply too large: over 1.00 KiB");
+}
+
+// One line: the reason, the address as it is written and the bytes kept.
+void TestOnlineAccess::refusalIsLoggedAsWhatHappened()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+
+    OnlineLimits limits;
+    limits.bodyCap = 1024;
+    limits.silenceMilliseconds = 300;
+    OnlineAccess access(limits, nullptr);
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    // Written out, so its escapes stay escapes.
+    const QString address = http(QString()) + path;
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(address))));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(OnlineAccess::failure(reply.get()), reason);
+    const QString log = m_log.take();
+    const QString line = reason + ": \"" + address + "\", aborted (0 bytes kept)";
+    QVERIFY2(log.contains(line), qPrintable(log));
+}
+
 void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
 {
     QTest::addColumn<ServiceSender>("send");
@@ -569,6 +671,9 @@ void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
     QTest::newRow("update check over the cap")
         << manualUpdateCheck(smallCap) << endless
         << "Update check failed|Can't read app cast feed. (Reply too large: over 1.00 MiB)";
+    QTest::newRow("update check answered 401 without end")
+        << manualUpdateCheck(smallCap) << "/unauthorized"
+        << "Update check failed|Can't read app cast feed. (Reply too large: over 1.00 MiB)";
     QTest::newRow("download over the cap") << ServiceSender([smallCap](const QUrl &url) {
         return withLimits(new DownloadDialog(url.toString(), QString(), QString()), smallCap);
     }) << endless << "Download failed|Reply too large: over 1.00 MiB";
@@ -580,7 +685,7 @@ void TestOnlineAccess::limitReachesTheUserWithItsReason_data()
                return dialog;
            })
         << "/silent"
-        << "Sending message failed|No data arrived for 0.2 s";
+        << "Sending message failed|The answer's headers did not complete within 0.2 s";
 }
 
 void TestOnlineAccess::limitReachesTheUserWithItsReason()

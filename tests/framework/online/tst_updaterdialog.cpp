@@ -75,6 +75,10 @@ void TestUpdaterDialog::initTestCase()
     m_server.setRoute(QStringLiteral("/missing"), {404, {}, "<h1>Not Found</h1>", 0, false});
     m_server.setRoute(QStringLiteral("/broken"), {500, {}, "<h1>Server Error</h1>", 0, false});
     m_server.setRoute(QStringLiteral("/loop"), LoopbackResponse::redirect("/loop"));
+    // Under the body cap; Qt's layout would run out of stack on it.
+    const QByteArray deep = QByteArray("<table><tr><td>").repeated(20000) + "deep"
+        + QByteArray("</td></tr></table>").repeated(20000);
+    m_server.setRoute(QStringLiteral("/nested"), {200, {}, deep, 0, false});
     QVERIFY(m_folder.isValid());
     m_picture = m_folder.filePath(QStringLiteral("picture.png"));
     QImage picture(4, pictureHeight, QImage::Format_ARGB32);
@@ -120,6 +124,9 @@ void TestUpdaterDialog::releaseNotes_data()
                               << QString();
     QTest::newRow("500 page") << int(LoopbackServer::Https) << QStringLiteral("/broken")
                               << QString();
+    QTest::newRow("tables nested twenty thousand deep")
+        << int(LoopbackServer::Https) << QStringLiteral("/nested")
+        << QStringLiteral("Release notes could not be shown.");
     QTest::newRow("redirect loop")
         << int(LoopbackServer::Https) << QStringLiteral("/loop") << QString();
     QTest::newRow("untrusted certificate")

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void outsideResourcesStayUnloadedAndLinksOpen_data();
     void outsideResourcesStayUnloadedAndLinksOpen();
     void textSelectsAndLinksFollowTheKeyboard();
+    void deeplyNestedTextIsNotLaidOut();
     void solutionWithoutActionDoesNothing();
     void republishingFromAForwardedSignalIsSafe_data();
     void republishingFromAForwardedSignalIsSafe();
@@ -243,6 +244,18 @@ void TestGHelpZone::outsideResourcesStayUnloadedAndLinksOpen()
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(clicked.first(), QVariantList({QStringLiteral("outside"), link}));
     QCOMPARE(m_urls.opened(), QStringList {link});
+}
+
+// A feed's text nested deep enough to overflow Qt's layout is replaced.
+void TestGHelpZone::deeplyNestedTextIsNotLaidOut()
+{
+    const QString deep = QStringLiteral("<table><tr><td>").repeated(20000) + QStringLiteral("deep");
+    GHelpBox box(item(QStringLiteral("deep"), deep), nullptr, nullptr);
+    box.resize(400, box.sizeHint().height());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(textLabel(&box)->document()->toPlainText(),
+             QStringLiteral("This text could not be shown."));
 }
 
 // As a label's: Tab walks the links, Return follows the one reached and the
