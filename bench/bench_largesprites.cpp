@@ -164,14 +164,15 @@ AddingCost addToEmptyWindow(const QStringList &files)
 }
 
 // n sprites of side x side dropped at once on an empty project's list: the
-// GUI thread's time and the decodes per file. Fresh copies each time, so
-// that no decode of a run before is held.
+// GUI thread's time and the decodes per file. Fresh copies each time, also
+// for each repetition (which calls the function again), so that no decode
+// or thumbnail of a run before is held.
 void BM_AddLargeSprites(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const int side = int(state.range(1));
     AddingCost cost;
-    int run = 0;
+    static int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QStringList files = spriteCopies(

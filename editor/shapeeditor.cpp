@@ -88,8 +88,9 @@ GPolygonF defaultTriangle()
     return triangle;
 }
 
-// A tool button that starts its command through an action, as every
-// command of the window starts.
+// A tool button whose click first triggers its action, as every command of
+// the window starts: the action ends the open edit, then clicked() runs the
+// command's slot.
 QToolButton *toolButton(const char *objectName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -147,7 +148,7 @@ ShapeEditor::ShapeEditor(QWidget *parent) : QWidget(parent)
             .arg(windowShade4());
     });
     setUpIcons();
-    connectCommands();
+    ui->rotate->defaultAction()->setCheckable(true);
 
     ui->graphicsView->setYAxisFlipped(true);
     ui->graphicsView->setBackgroundBrush(viewBackground);
@@ -254,37 +255,25 @@ void ShapeEditor::setUpIcons()
     }
 }
 
-void ShapeEditor::connectCommands()
-{
-    const auto connectCommand = [this](QToolButton *button, void (ShapeEditor::*slot)()) {
-        connect(button->defaultAction(), &QAction::triggered, this, slot);
-    };
-    connectCommand(ui->addCircleButton, &ShapeEditor::addCircle);
-    connectCommand(ui->addRectangleButton, &ShapeEditor::addRectangle);
-    connectCommand(ui->addPolygonButton, &ShapeEditor::addPolygon);
-    connectCommand(ui->tracerButton, &ShapeEditor::traceOutline);
-    connectCommand(ui->copyButton, &ShapeEditor::copyShape);
-    connectCommand(ui->pasteButton, &ShapeEditor::pasteShape);
-    connectCommand(ui->deleteButton, &ShapeEditor::deleteSelection);
-    connectCommand(ui->flipHorizontally, &ShapeEditor::flipHorizontally);
-    connectCommand(ui->flipVertically, &ShapeEditor::flipVertically);
-    QAction *rotate = ui->rotate->defaultAction();
-    rotate->setCheckable(true);
-    connect(rotate, &QAction::triggered, this, &ShapeEditor::setRotateMode);
-}
-
 void ShapeEditor::createShortcuts()
 {
-    ui->copyButton->defaultAction()->setShortcut(QKeySequence::Copy);
-    ui->pasteButton->defaultAction()->setShortcut(QKeySequence::Paste);
+    const auto addShortcut = [this](const QList<QKeySequence> &keys, Qt::ShortcutContext context,
+                                    void (ShapeEditor::*slot)()) {
+        auto *command = new GAction(this);
+        command->setShortcuts(keys);
+        command->setShortcutContext(context);
+        connect(command, &QAction::triggered, this, slot);
+        addAction(command);
+    };
+    addShortcut({QKeySequence(QKeySequence::Copy)}, Qt::WindowShortcut,
+                &ShapeEditor::on_copyButton_clicked);
+    addShortcut({QKeySequence(QKeySequence::Paste)}, Qt::WindowShortcut,
+                &ShapeEditor::on_pasteButton_clicked);
     // Only while the focus is inside the panel, and the platform's first
     // Delete key alone: its others may be another command's keys.
-    QAction *remove = ui->deleteButton->defaultAction();
-    remove->setShortcuts(
-        {QKeySequence(QKeySequence::Delete),
-         QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText)});
-    remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(remove);
+    addShortcut({QKeySequence(QKeySequence::Delete),
+                 QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText)},
+                Qt::WidgetWithChildrenShortcut, &ShapeEditor::on_deleteButton_clicked);
 }
 
 void ShapeEditor::setZoomWidget(ZoomWidget *zoomWidget)
@@ -461,25 +450,25 @@ void ShapeEditor::on_vertexYLineEdit_editingFinished()
     commitCoordinate(ui->vertexYLineEdit, Qt::Vertical);
 }
 
-void ShapeEditor::setRotateMode(bool checked)
+void ShapeEditor::on_rotate_clicked(bool checked)
 {
     if (m_scene)
         m_scene->rotateMode(checked);
 }
 
-void ShapeEditor::flipVertically()
+void ShapeEditor::on_flipVertically_clicked()
 {
     if (m_scene)
         m_scene->flipVertically();
 }
 
-void ShapeEditor::flipHorizontally()
+void ShapeEditor::on_flipHorizontally_clicked()
 {
     if (m_scene)
         m_scene->flipHorizontally();
 }
 
-void ShapeEditor::traceOutline()
+void ShapeEditor::on_tracerButton_clicked()
 {
     if (!m_scene)
         return;
@@ -491,19 +480,19 @@ void ShapeEditor::traceOutline()
         m_scene->addPolygon(dialog.polygon(), false);
 }
 
-void ShapeEditor::copyShape()
+void ShapeEditor::on_copyButton_clicked()
 {
     if (m_scene)
         m_scene->copyCurrentShape();
 }
 
-void ShapeEditor::pasteShape()
+void ShapeEditor::on_pasteButton_clicked()
 {
     if (m_scene)
         m_scene->paste();
 }
 
-void ShapeEditor::deleteSelection()
+void ShapeEditor::on_deleteButton_clicked()
 {
     if (!m_scene)
         return;
@@ -513,19 +502,19 @@ void ShapeEditor::deleteSelection()
         m_scene->deleteCurrentFixture();
 }
 
-void ShapeEditor::addPolygon()
+void ShapeEditor::on_addPolygonButton_clicked()
 {
     if (m_scene)
         m_scene->addPolygon(defaultTriangle(), true);
 }
 
-void ShapeEditor::addCircle()
+void ShapeEditor::on_addCircleButton_clicked()
 {
     if (m_scene)
         m_scene->addCircle();
 }
 
-void ShapeEditor::addRectangle()
+void ShapeEditor::on_addRectangleButton_clicked()
 {
     if (m_scene)
         m_scene->addRectangle();

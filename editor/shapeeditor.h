@@ -51,16 +51,16 @@ public Q_SLOTS:
     void shapeHandleDeactivated(ShapeHandle *handle) override;
 
 private Q_SLOTS:
-    void setRotateMode(bool checked);
-    void flipVertically();
-    void flipHorizontally();
-    void traceOutline();
-    void copyShape();
-    void pasteShape();
-    void deleteSelection();
-    void addPolygon();
-    void addCircle();
-    void addRectangle();
+    void on_rotate_clicked(bool checked);
+    void on_flipVertically_clicked();
+    void on_flipHorizontally_clicked();
+    void on_tracerButton_clicked();
+    void on_copyButton_clicked();
+    void on_pasteButton_clicked();
+    void on_deleteButton_clicked();
+    void on_addPolygonButton_clicked();
+    void on_addCircleButton_clicked();
+    void on_addRectangleButton_clicked();
     void on_vertexXLineEdit_textEdited(const QString &text);
     void on_vertexYLineEdit_textEdited(const QString &text);
     void on_vertexXLineEdit_editingFinished();
@@ -72,8 +72,6 @@ private:
     void setupUi();
     void retranslateUi();
     void setUpIcons();
-    // Each tool button's action to its slot.
-    void connectCommands();
     void createShortcuts();
     // Moves the active handle to the field's number; false, and no move,
     // for text that is not a number (or no positive radius).

@@ -760,7 +760,7 @@ QHash<QString, Command> commands(const QString &folder)
     table[QStringLiteral("Add rectangle")]
         = {nothing,
            [](Driver &d) {
-               d.child<QToolButton>("addRectangleButton")->defaultAction()->trigger();
+               d.child<QToolButton>("addRectangleButton")->click();
            },
            steps(0), nothing};
     // The clipboard holds the shape as the project now holds it.
