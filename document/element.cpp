@@ -314,6 +314,11 @@ QImage Element::frameImage(int n) const
     return GImageCache::instance().load(path);
 }
 
+QPixmap Element::pixmap() const
+{
+    return QPixmap::fromImage(image());
+}
+
 QPixmap Element::framePixmap(int n) const
 {
     return QPixmap::fromImage(frameImage(n));

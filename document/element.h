@@ -91,6 +91,9 @@ public:
     // this thread unless the cache holds it; a size other than "size" holds
     // is taken by every body on the file (adoptImageSize).
     QImage image() const;
+    // The current image converted anew on each call; the editor shows the
+    // one pixmap it shares per file instead.
+    QPixmap pixmap() const;
     // Frame n, read through GImageCache as the current image is; the
     // current image stays.
     QImage frameImage(int n) const;

@@ -688,6 +688,7 @@ void TestElement::pixelsAreDecodedOnFirstUse()
     QCOMPARE(QColor(element->image().pixel(0, 0)), QColor(Qt::blue));
     const int decodesBefore = GImageCache::decodeCount();
     QCOMPARE(QColor(element->framePixmap(0).toImage().pixel(0, 0)), QColor(Qt::blue));
+    QCOMPARE(QColor(element->pixmap().toImage().pixel(0, 0)), QColor(Qt::blue));
     QCOMPARE(GImageCache::decodeCount(), decodesBefore);
 
     // Written a second later, so that the file's identity surely changes.
