@@ -8,6 +8,7 @@
 #include "gsvgpixmap.h"
 #include "plaintext.h"
 #include "projectvisitor.h"
+#include "thumbnailloader.h"
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
 
@@ -330,7 +331,7 @@ void Element::requestThumbnail() const
         return;
     m_previewIsCurrent = true;
     m_thumbnailKey = GImageCache::fileKey(m_imagePath);
-    ThumbnailLoader::Thumbnail made;
+    Thumbnail made;
     if (showsAsLoaded()) {
         ThumbnailLoader *loader = ThumbnailLoader::instance();
         if (!loader || !loader->request(const_cast<Element *>(this), m_imagePath, &made))
@@ -344,7 +345,7 @@ bool Element::waitsForThumbnail(const QString &fileKey) const
     return m_previewIsCurrent && m_thumbnailKey == fileKey;
 }
 
-void Element::takeThumbnail(const QString &fileKey, const ThumbnailLoader::Thumbnail &thumbnail)
+void Element::takeThumbnail(const QString &fileKey, const Thumbnail &thumbnail)
 {
     if (!waitsForThumbnail(fileKey))
         return;
@@ -352,7 +353,7 @@ void Element::takeThumbnail(const QString &fileKey, const ThumbnailLoader::Thumb
     emitDataChanged();
 }
 
-void Element::applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail)
+void Element::applyThumbnail(const Thumbnail &thumbnail)
 {
     // The thumbnail's decode tells whether the pixels decode, and finds the
     // size as decodeImage would.

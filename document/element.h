@@ -4,7 +4,7 @@
 #include "genericdataprovider.h"
 #include "gimageloader.h"
 #include "observable.h"
-#include "thumbnailloader.h"
+#include "thumbnail.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -107,7 +107,7 @@ public:
     bool waitsForThumbnail(const QString &fileKey) const;
     // The loader's answer for a file: taken only when the body still waits
     // for that file, so the answer is always the current image's.
-    void takeThumbnail(const QString &fileKey, const ThumbnailLoader::Thumbnail &thumbnail);
+    void takeThumbnail(const QString &fileKey, const Thumbnail &thumbnail);
 
     // The frame rules for the current image size and exporter.
     ExporterFrame exporterFrame() const;
@@ -166,7 +166,7 @@ private:
     void takeImageSize(const QSize &size);
     // Asks for the list's thumbnail once per image read.
     void requestThumbnail() const;
-    void applyThumbnail(const ThumbnailLoader::Thumbnail &thumbnail);
+    void applyThumbnail(const Thumbnail &thumbnail);
     // Red in the list only once the image is known not to load.
     bool showsAsLoaded() const { return m_imageLoaded || m_decodePending; }
 

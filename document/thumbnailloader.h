@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guardedprovider.h"
+#include "thumbnail.h"
 
 #include <QCache>
 #include <QHash>
@@ -33,16 +34,6 @@ class ThumbnailLoader : public QObject
     Q_OBJECT
 
 public:
-    // A null pixmap when the pixels do not decode, for the reason in problem;
-    // imageSize is the size of the image decoded, which the file may have
-    // changed since its header was read.
-    struct Thumbnail
-    {
-        QPixmap pixmap;
-        QString problem;
-        QSize imageSize;
-    };
-
     // The side of a thumbnail in pixels; it is shown at half that.
     static constexpr int side = 64;
     static constexpr qreal pixelRatio = 2.0;
