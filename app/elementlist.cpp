@@ -1,6 +1,7 @@
 #include "elementlist.h"
 
 #include "bodylistview.h"
+#include "bodythumbnailmodel.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "gaction.h"
@@ -44,7 +45,9 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
                               "border-bottom: 1px solid palette(shadow)");
     });
 
+    m_thumbnails = new BodyThumbnailModel(this);
     m_proxy = new NumberAwareSortModel(this);
+    m_proxy->setSourceModel(m_thumbnails);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_proxy->setFilterKeyColumn(0);
     m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -171,7 +174,7 @@ void ElementList::changeEvent(QEvent *event)
 
 QModelIndex ElementList::sourceIndex(const QModelIndex &proxyIndex) const
 {
-    return m_proxy->mapToSource(proxyIndex);
+    return m_thumbnails->mapToSource(m_proxy->mapToSource(proxyIndex));
 }
 
 Element *ElementList::elementAt(const QModelIndex &proxyIndex) const
@@ -187,7 +190,7 @@ void ElementList::setModel(ElementListModel *model)
     if (m_model)
         disconnect(m_model, &QAbstractItemModel::rowsRemoved, this, &ElementList::forgetBodiesGone);
     m_model = model;
-    m_proxy->setSourceModel(model);
+    m_thumbnails->setSourceModel(model);
     // After the proxy's own handling, so that the current row is settled.
     if (model)
         connect(model, &QAbstractItemModel::rowsRemoved, this, &ElementList::forgetBodiesGone);
@@ -242,7 +245,8 @@ void ElementList::showPendingRedisplay()
     m_pendingRedisplay = nullptr;
     if (!element || !m_model || element->QStandardItem::model() != m_model)
         return;
-    const QModelIndex index = m_proxy->mapFromSource(m_model->indexFromItem(element));
+    const QModelIndex index
+        = m_proxy->mapFromSource(m_thumbnails->mapFromSource(m_model->indexFromItem(element)));
     // A row that becomes current is announced as the current change.
     const bool announcedAsCurrent = index.isValid() && index != m_elementList->currentIndex();
     m_elementList->setCurrentIndex(index);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class BodyListView;
+class BodyThumbnailModel;
 class Element;
 class ElementListModel;
 class NumberAwareSortModel;
@@ -72,6 +73,7 @@ private:
     QLineEdit *m_filterLineEdit = nullptr;
     BodyListView *m_elementList = nullptr;
     GuardedProvider<ElementListModel> m_model;
+    BodyThumbnailModel *m_thumbnails = nullptr;
     NumberAwareSortModel *m_proxy = nullptr;
     // The body announced last, which the window shows.
     GuardedProvider<Element> m_announced;

@@ -1,14 +1,11 @@
 #include "element.h"
 
-#include "brvicons.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixture.h"
 #include "gimagecache.h"
-#include "gsvgpixmap.h"
 #include "plaintext.h"
 #include "projectvisitor.h"
-#include "thumbnailloader.h"
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
 
@@ -22,8 +19,6 @@ const QString sizeKey = QStringLiteral("size");
 const QString currentImageNameKey = QStringLiteral("currentImageName");
 const QString imageFileNamesKey = QStringLiteral("imageFileNames");
 const QString anchorPointAbsKey = QStringLiteral("anchorPointAbs");
-
-constexpr int missingIconSide = 32;
 
 } // namespace
 
@@ -74,18 +69,9 @@ QVariant Element::data(int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return name();
-    case Qt::DecorationRole:
-        requestThumbnail();
-        if (m_preview.isNull()) {
-            const ThumbnailLoader *loader = ThumbnailLoader::instance();
-            return loader ? loader->placeholder() : QPixmap();
-        }
-        return m_preview;
     case Qt::ForegroundRole:
-        requestThumbnail();
         return showsAsLoaded() ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
     case Qt::ToolTipRole:
-        requestThumbnail();
         return showsAsLoaded() ? QVariant() : QVariant(plainToolTip(m_imageProblem));
     default:
         return QVariant();
@@ -222,7 +208,6 @@ void Element::loadImage(const QString &path)
 void Element::readImage(const QString &path)
 {
     m_imagePath = path;
-    m_previewIsCurrent = false;
     m_decodePending = false;
     // A decoded image would store its size as "size", and a failed decode
     // keeps "size" as it is: when "size" holds the file's size already, the
@@ -273,7 +258,6 @@ void Element::adoptImageSize(const QString &path, const QSize &size)
     if (path != m_imagePath || size == imageSize())
         return;
     setSizeDirect(size);
-    m_previewIsCurrent = false;
     notifyObservers();
     emitDataChanged();
 }
@@ -325,54 +309,20 @@ QPixmap Element::framePixmap(int n) const
     return QPixmap::fromImage(frameImage(n));
 }
 
-void Element::requestThumbnail() const
+void Element::takeDecode(const QString &path, bool decoded, const QString &problem,
+                         const QSize &size)
 {
-    if (m_previewIsCurrent)
+    if (path != m_imagePath)
         return;
-    m_previewIsCurrent = true;
-    m_thumbnailKey = GImageCache::fileKey(m_imagePath);
-    Thumbnail made;
-    if (showsAsLoaded()) {
-        ThumbnailLoader *loader = ThumbnailLoader::instance();
-        if (!loader || !loader->request(const_cast<Element *>(this), m_imagePath, &made))
-            return;
-    }
-    const_cast<Element *>(this)->applyThumbnail(made);
-}
-
-bool Element::waitsForThumbnail(const QString &fileKey) const
-{
-    return m_previewIsCurrent && m_thumbnailKey == fileKey;
-}
-
-void Element::takeThumbnail(const QString &fileKey, const Thumbnail &thumbnail)
-{
-    if (!waitsForThumbnail(fileKey))
-        return;
-    applyThumbnail(thumbnail);
-    emitDataChanged();
-}
-
-void Element::applyThumbnail(const Thumbnail &thumbnail)
-{
-    // The thumbnail's decode tells whether the pixels decode, and finds the
-    // size as decodeImage would.
     if (m_decodePending) {
         m_decodePending = false;
-        m_imageLoaded = !thumbnail.pixmap.isNull();
-        m_imageProblem = thumbnail.problem;
+        m_imageLoaded = decoded;
+        m_imageProblem = problem;
+        if (!decoded)
+            emitDataChanged();
     }
-    if (!thumbnail.pixmap.isNull()) {
-        m_preview = thumbnail.pixmap;
-        takeImageSize(thumbnail.imageSize);
-        return;
-    }
-    // A failed load keeps the thumbnail of the image before it.
-    if (m_preview.isNull()) {
-        initBrvIcons();
-        m_preview = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
-                               QSize(missingIconSide, missingIconSide));
-    }
+    if (decoded)
+        takeImageSize(size);
 }
 
 QPointF Element::anchorPointAbs() const

@@ -4,7 +4,6 @@
 #include "genericdataprovider.h"
 #include "gimageloader.h"
 #include "observable.h"
-#include "thumbnail.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -30,9 +29,9 @@ class ProjectVisitor;
 // used, through GImageCache, which shares them with every body that shows
 // the same file and decides how long they stay: the body keeps none itself.
 // A decode that finds another size than "size" holds changes it for every
-// body of the document on that file, as loading an image does. The list's
-// thumbnail is made off the GUI thread, so a body whose pixels do not decode
-// turns red once its thumbnail was tried.
+// body of the document on that file, as loading an image does. A decode made
+// elsewhere, off the GUI thread, is told with takeDecode, so a body whose
+// pixels do not decode turns red once one was tried.
 // The value store is the last base, so that it ends first and its guards are
 // null before the observers hear of the body's end.
 class Element : public QStandardItem, public Observable, public GenericDataProvider
@@ -102,12 +101,16 @@ public:
     // holds and path is the body's current image, the body takes it, as when
     // an image is loaded, and tells its observers and the list.
     void adoptImageSize(const QString &path, const QSize &size);
-    // True while the body's thumbnail is the one of the file with that key,
-    // asked for or made.
-    bool waitsForThumbnail(const QString &fileKey) const;
-    // The loader's answer for a file: taken only when the body still waits
-    // for that file, so the answer is always the current image's.
-    void takeThumbnail(const QString &fileKey, const Thumbnail &thumbnail);
+    // The file the current image was last read from.
+    QString imagePath() const { return m_imagePath; }
+    // False once the current image is known not to load; true while its
+    // pixels wait for their first decode, which this does not start.
+    bool showsAsLoaded() const { return m_imageLoaded || m_decodePending; }
+    // The outcome of a decode of path made elsewhere: whether its pixels
+    // decoded, why not, and the size found. Settles whether the current image
+    // loads, and its size as image() would; ignored when path is no longer
+    // the current image.
+    void takeDecode(const QString &path, bool decoded, const QString &problem, const QSize &size);
 
     // The frame rules for the current image size and exporter.
     ExporterFrame exporterFrame() const;
@@ -164,18 +167,8 @@ private:
     void decodePendingImage() const;
     // A decode found the size: the body and every body on the file take it.
     void takeImageSize(const QSize &size);
-    // Asks for the list's thumbnail once per image read.
-    void requestThumbnail() const;
-    void applyThumbnail(const Thumbnail &thumbnail);
-    // Red in the list only once the image is known not to load.
-    bool showsAsLoaded() const { return m_imageLoaded || m_decodePending; }
 
     QList<Fixture *> m_fixtures;
-    mutable QPixmap m_preview;
-    // The file whose thumbnail the body asked for last.
-    mutable QString m_thumbnailKey;
-    // m_preview was asked for since the image was last read.
-    mutable bool m_previewIsCurrent = false;
     ElementListModel *m_model;
     bool m_imageLoaded = false;
     // The header of m_imagePath was read and whether its pixels decode is

@@ -5,7 +5,6 @@
 #include "gimagecache.h"
 #include "pngheaderonly.h"
 #include "testmain.h"
-#include "thumbnailloader.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -13,10 +12,6 @@
 #include <QTextDocument>
 #include <QUndoStack>
 
-#include <memory>
-#include <vector>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,29 +42,9 @@ void addAnchorFrameRows()
         << true << "exporterRel" << QPointF(0.1, 0.25) << QPointF(10, 30);
 }
 
-// The body's thumbnail once the loader has made it; null when it is not.
-QPixmap madeThumbnail(const Element &element, qint64 before = 0)
-{
-    const qint64 placeholder = ThumbnailLoader::instance()->placeholder().cacheKey();
-    const auto shown = [&element] { return element.data(Qt::DecorationRole).value<QPixmap>(); };
-    const bool made = QTest::qWaitFor([&] {
-        const qint64 key = shown().cacheKey();
-        return key != placeholder && key != before;
-    });
-    return made ? shown() : QPixmap();
-}
-
-// The largest resident size the process has had so far.
-qint64 peakResidentBytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
 } // namespace
 
-// A body: values, images, thumbnail, anchor frames and fixture list steps.
+// A body: values, images, anchor frames and fixture list steps.
 class TestElement : public QObject
 {
     Q_OBJECT
@@ -112,18 +87,7 @@ private Q_SLOTS:
     void framePixmapReadsEachFrame();
     void addedBodyHoldsItsSizeNotItsPixels();
     void bodiesOnOneFileShareOneDecode();
-    void addedFilesAreDecodedOnceForThumbnailAndShow();
-    void decodeOfAnotherSizeResizesEveryBodyOnTheFile();
-    void quittingAbandonsTheRunningThumbnailDecode();
-    void thumbnailDecodesTheFileAsItIsNow_data();
-    void thumbnailDecodesTheFileAsItIsNow();
-    void thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded();
-    void bodiesNamingOneFileApartShareItsThumbnail();
 
-    void thumbnailOfImage();
-    void thumbnailOfMissingImage();
-    void thumbnailOfThinImage_data();
-    void thumbnailOfThinImage();
     void relativeAnchorOfUnknownSizeIsZero_data();
     void relativeAnchorOfUnknownSizeIsZero();
     void roles();
@@ -602,7 +566,6 @@ void TestElement::failedLoadKeepsSizeAndShowsRed()
     const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
     auto *element = new Element(m_model, QStringLiteral("body"), a);
     m_model->appendRow(element);
-    const QPixmap thumbnail = madeThumbnail(*element);
     QVERIFY(!element->data(Qt::ForegroundRole).isValid());
 
     QVERIFY(QFile::remove(a));
@@ -611,7 +574,6 @@ void TestElement::failedLoadKeepsSizeAndShowsRed()
     QVERIFY(!element->isImageLoaded());
     QCOMPARE(element->imageSize(), QSize(4, 4));
     QCOMPARE(element->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
-    QCOMPARE(element->data(Qt::DecorationRole).value<QPixmap>().cacheKey(), thumbnail.cacheKey());
 }
 
 // Reading a body from a project stores its "size" before loading its
@@ -740,249 +702,6 @@ void TestElement::bodiesOnOneFileShareOneDecode()
     const int decodesBefore = GImageCache::decodeCount();
     QCOMPARE(first.image().cacheKey(), second.image().cacheKey());
     QCOMPARE(GImageCache::decodeCount(), decodesBefore + 1);
-}
-
-// Added bodies make their thumbnails, then are shown one after the other:
-// the decode a thumbnail made is the one shown, so each file is decoded once.
-void TestElement::addedFilesAreDecodedOnceForThumbnailAndShow()
-{
-    newModel(false);
-    const int files = 3;
-    std::vector<std::unique_ptr<Element>> added;
-    const int decodesBefore = GImageCache::decodeCount();
-    for (int i = 0; i < files; ++i) {
-        const QString name = QStringLiteral("added%1").arg(i);
-        added.push_back(std::make_unique<Element>(
-            m_model, name, image(name + QStringLiteral(".png"), QSize(64, 64))));
-    }
-    for (const auto &body : added)
-        QVERIFY(!madeThumbnail(*body).isNull());
-    for (const auto &body : added)
-        QVERIFY(!body->image().isNull());
-    QCOMPARE(GImageCache::decodeCount() - decodesBefore, files);
-}
-
-// A file replaced on disk by one of another size: the first decode of it
-// gives every body on the file the new size at once, as loading an image
-// does (observers told, rows changed, thumbnails renewed, the document
-// modified), and every body shows the one image.
-void TestElement::decodeOfAnotherSizeResizesEveryBodyOnTheFile()
-{
-    newModel(false);
-    const QString path = image(QStringLiteral("replaced.png"), QSize(16, 16), Qt::red);
-    auto *shown = new Element(m_model, QStringLiteral("shown"), path);
-    auto *other = new Element(m_model, QStringLiteral("other"), path);
-    auto *elsewhere = new Element(m_model, QStringLiteral("elsewhere"),
-                                  image(QStringLiteral("elsewhere.png"), QSize(16, 16)));
-    for (Element *body : {shown, other, elsewhere})
-        m_model->appendRow(body);
-    const QPixmap before = madeThumbnail(*other);
-    m_model->setModified(false);
-    CountingObserver shownObserver;
-    CountingObserver otherObserver;
-    shown->addObserver(&shownObserver);
-    other->addObserver(&otherObserver);
-    QSignalSpy rowsChanged(m_model, &QStandardItemModel::itemChanged);
-
-    image(QStringLiteral("replaced.png"), QSize(32, 8), Qt::blue);
-    QCOMPARE(shown->image().size(), QSize(32, 8));
-
-    for (Element *body : {shown, other})
-        QCOMPARE(body->imageSize(), QSize(32, 8));
-    QCOMPARE(elsewhere->imageSize(), QSize(16, 16));
-    QVERIFY(shownObserver.changes > 0);
-    QVERIFY(otherObserver.changes > 0);
-    QCOMPARE(rowsChanged.count(), 2);
-    QVERIFY(m_model->isModified());
-    QCOMPARE(other->image().cacheKey(), shown->image().cacheKey());
-    const QImage renewed = madeThumbnail(*other, before.cacheKey()).toImage();
-    QCOMPARE(QColor(renewed.pixel(10, 10)), QColor(Qt::blue));
-    QCOMPARE(m_model->undoStack()->count(), 0);
-}
-
-// The program's end abandons a thumbnail decode under way: the decode stops
-// at its next read instead of keeping the ending process alive until the
-// whole sprite is read.
-void TestElement::quittingAbandonsTheRunningThumbnailDecode()
-{
-    newModel(false);
-    // Large enough that its decode is still reading when the loader goes.
-    QImage large(8192, 8192, QImage::Format_RGB32);
-    large.fill(Qt::darkGreen);
-    const QString path = m_dir.filePath(QStringLiteral("large.png"));
-    QVERIFY(large.save(path));
-    large = QImage();
-    Element element(m_model, QStringLiteral("large"), path);
-    const int decodesBefore = GImageCache::decodeCount();
-    const int abandonedBefore = GImageCache::abandonedCount();
-    element.data(Qt::DecorationRole);
-    QTRY_COMPARE(GImageCache::decodeCount(), decodesBefore + 1);
-    delete ThumbnailLoader::instance();
-    QCOMPARE(GImageCache::abandonedCount(), abandonedBefore + 1);
-}
-
-void TestElement::thumbnailDecodesTheFileAsItIsNow_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("headerOnly");
-    QTest::addColumn<bool>("loads");
-    QTest::addColumn<QString>("problem");
-    QTest::newRow("larger") << QSize(8, 6) << false << true << QString();
-    QTest::newRow("beyond the limit")
-        << QSize(Element::maximumImageSide + 1, 1) << true << false << "too large";
-    QTest::newRow("pixels broken") << QSize(4, 4) << true << false << "Failed to load image";
-}
-
-// The file changed between reading its header and the thumbnail's decode:
-// the decode settles whether the pixels load, with the limit on the size
-// checked again, and a size it found is stored as a decode for the editor
-// stores it.
-void TestElement::thumbnailDecodesTheFileAsItIsNow()
-{
-    QFETCH(QSize, size);
-    QFETCH(bool, headerOnly);
-    QFETCH(bool, loads);
-    QFETCH(QString, problem);
-    newModel(false);
-    const QString path = image(QStringLiteral("changed.png"), QSize(4, 4));
-    Element element(m_model, QStringLiteral("changed"), path);
-    if (headerOnly) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(pngHeaderOnly(size));
-    } else {
-        image(QStringLiteral("changed.png"), size);
-    }
-    QVERIFY(!madeThumbnail(element).isNull());
-    QCOMPARE(element.data(Qt::ForegroundRole).isValid(), !loads);
-    QVERIFY(element.data(Qt::ToolTipRole).toString().contains(problem));
-    QCOMPARE(element.isImageLoaded(), loads);
-    QCOMPARE(element.imageSize(), loads ? size : QSize(4, 4));
-}
-
-// Bodies that go while their thumbnails wait their turn cost no decode: a
-// document closed at once leaves the loader free for the next one.
-void TestElement::thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded()
-{
-    newModel(false);
-    const int bodies = 40;
-    std::vector<std::unique_ptr<Element>> gone;
-    for (int i = 0; i < bodies; ++i) {
-        const QString name = QStringLiteral("gone%1").arg(i);
-        gone.push_back(std::make_unique<Element>(
-            m_model, name, image(name + QStringLiteral(".png"), QSize(512, 512))));
-    }
-    const int decodesBefore = GImageCache::decodeCount();
-    for (const auto &body : gone)
-        body->data(Qt::DecorationRole);
-    gone.clear();
-    // The pool takes its jobs in turn: once a later one is done, those
-    // before it are done or skipped.
-    Element later(m_model, QStringLiteral("later"),
-                  image(QStringLiteral("later.png"), QSize(4, 4)));
-    QVERIFY(!madeThumbnail(later).isNull());
-    const int decoded = GImageCache::decodeCount() - decodesBefore;
-    QVERIFY2(decoded < bodies / 2, qPrintable(QString::number(decoded)));
-}
-
-// Bodies that name one file in two ways wait for one decode, and each
-// shows the thumbnail it brings.
-void TestElement::bodiesNamingOneFileApartShareItsThumbnail()
-{
-    newModel(false);
-    const QString path = image(QStringLiteral("spelt.png"), QSize(8, 8));
-    Element first(m_model, QStringLiteral("first"), path);
-    Element second(m_model, QStringLiteral("second"),
-                   m_dir.filePath(QStringLiteral("./spelt.png")));
-    const int decodesBefore = GImageCache::decodeCount();
-    first.data(Qt::DecorationRole);
-    const QPixmap thumbnail = madeThumbnail(second);
-    QVERIFY(!thumbnail.isNull());
-    QCOMPARE(madeThumbnail(first).cacheKey(), thumbnail.cacheKey());
-    QCOMPARE(GImageCache::decodeCount(), decodesBefore + 1);
-}
-
-void TestElement::thumbnailOfImage()
-{
-    newModel(false);
-    // A wide image: the height becomes 64 and the left square is kept.
-    QImage wide(200, 100, QImage::Format_ARGB32);
-    wide.fill(Qt::blue);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x)
-            wide.setPixel(x, y, qRgb(0, 255, 0));
-    const QString path = m_dir.filePath(QStringLiteral("wide.png"));
-    QVERIFY(wide.save(path));
-    Element element(m_model, QStringLiteral("wide"), path);
-    const QPixmap thumbnail = madeThumbnail(element);
-    QCOMPARE(thumbnail.size(), QSize(64, 64));
-    QCOMPARE(thumbnail.devicePixelRatio(), 2.0);
-    const QImage pixels = thumbnail.toImage();
-    QCOMPARE(QColor(pixels.pixel(10, 32)), QColor(0, 255, 0));
-    QCOMPARE(element.data(Qt::DecorationRole).value<QPixmap>().cacheKey(), thumbnail.cacheKey());
-
-    // A new image resets the cached thumbnail.
-    element.addImageFileNameDirect(image(QStringLiteral("blue.png"), QSize(10, 10), Qt::blue));
-    element.setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("blue.png")));
-    const QImage blue = madeThumbnail(element, thumbnail.cacheKey()).toImage();
-    QCOMPARE(QColor(blue.pixel(10, 32)), QColor(Qt::blue));
-}
-
-void TestElement::thumbnailOfMissingImage()
-{
-    newModel(false);
-    Element element(m_model);
-    const QPixmap thumbnail = element.data(Qt::DecorationRole).value<QPixmap>();
-    QVERIFY(!thumbnail.isNull());
-    QCOMPARE(thumbnail.size() / thumbnail.devicePixelRatio(), QSize(32, 32));
-    bool drawn = false;
-    const QImage pixels = thumbnail.toImage();
-    for (int y = 0; y < pixels.height() && !drawn; ++y)
-        for (int x = 0; x < pixels.width() && !drawn; ++x)
-            drawn = qAlpha(pixels.pixel(x, y)) != 0;
-    QVERIFY(drawn);
-}
-
-void TestElement::thumbnailOfThinImage_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("1 x 16384") << QSize(1, 16384);
-    QTest::newRow("16384 x 1") << QSize(16384, 1);
-    QTest::newRow("3 x 16384") << QSize(3, 16384);
-    // A shorter side of the thumbnail's own size needs no scaling.
-    QTest::newRow("64 x 100") << QSize(64, 100);
-    QTest::newRow("100 x 64") << QSize(100, 64);
-}
-
-// The thumbnail shows the top-left square of the shorter side, and costs
-// memory in proportion to itself: scaling a 1 x 16384 sprite before cutting
-// would first build a 64 x 1048576 image (256 MiB).
-void TestElement::thumbnailOfThinImage()
-{
-    QFETCH(QSize, size);
-    newModel(false);
-    QImage thin(size, QImage::Format_ARGB32);
-    thin.fill(Qt::blue);
-    const int side = qMin(size.width(), size.height());
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            thin.setPixel(x, y, qRgb(0, 255, 0));
-    const QString path = m_dir.filePath(QStringLiteral("thin.png"));
-    QVERIFY(thin.save(path));
-    // Nothing but the thumbnail's job holds the decoded pixels.
-    Element element(m_model, QStringLiteral("thin"), path);
-
-    const qint64 peakBefore = peakResidentBytes();
-    const QPixmap thumbnail = madeThumbnail(element);
-    QVERIFY2(peakResidentBytes() - peakBefore < 64 * 1024 * 1024,
-             qPrintable(QStringLiteral("peak grew by %1 bytes")
-                            .arg(peakResidentBytes() - peakBefore)));
-    QVERIFY(element.isImageLoaded());
-    QCOMPARE(thumbnail.size(), QSize(64, 64));
-    QCOMPARE(thumbnail.devicePixelRatio(), 2.0);
-    const QImage pixels = thumbnail.toImage();
-    QCOMPARE(QColor(pixels.pixel(0, 0)), QColor(0, 255, 0));
-    QCOMPARE(QColor(pixels.pixel(63, 63)), QColor(0, 255, 0));
 }
 
 void TestElement::relativeAnchorOfUnknownSizeIsZero_data()

@@ -1,12 +1,9 @@
 #include "thumbnailloader.h"
 
-#include "element.h"
 #include "gimagecache.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-
-#include <algorithm>
 
 namespace {
 
@@ -49,7 +46,8 @@ ThumbnailLoader::~ThumbnailLoader()
     m_pool.waitForDone();
 }
 
-bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *made)
+bool ThumbnailLoader::request(const QString &path, const QObject *asker, const Wanted &wanted,
+                              Thumbnail *made)
 {
     const QString key = GImageCache::fileKey(path);
     if (const Thumbnail *known = m_made.object(key)) {
@@ -80,8 +78,10 @@ bool ThumbnailLoader::request(Element *body, const QString &path, Thumbnail *mad
                 Qt::QueuedConnection);
         });
     }
-    if (!waiting->bodies.contains(body))
-        waiting->bodies.append(body);
+    // An entry whose asker has gone may be met by a new one at its address.
+    auto &entry = waiting->askers[asker];
+    if (!entry.first)
+        entry = {asker, wanted};
     return false;
 }
 
@@ -90,25 +90,22 @@ void ThumbnailLoader::finish(const QString &key, const QImage &image, const QStr
 {
     auto *thumbnail = new Thumbnail {QPixmap::fromImage(image), problem, imageSize};
     thumbnail->pixmap.setDevicePixelRatio(pixelRatio);
-    const Thumbnail made = *thumbnail;
     m_made.insert(key, thumbnail);
-    const QList<GuardedProvider<Element>> bodies = m_waiting.take(key).bodies;
-    for (Element *body : bodies)
-        if (body)
-            body->takeThumbnail(key, made);
+    m_waiting.remove(key);
+    Q_EMIT made(key);
 }
 
 void ThumbnailLoader::dropUnwanted()
 {
     for (auto waiting = m_waiting.begin(); waiting != m_waiting.end();) {
-        const QString &key = waiting.key();
-        auto &bodies = waiting->bodies;
-        bodies.erase(std::remove_if(bodies.begin(), bodies.end(),
-                                    [&key](const GuardedProvider<Element> &body) {
-                                        return !body || !body->waitsForThumbnail(key);
-                                    }),
-                     bodies.end());
-        if (bodies.isEmpty()) {
+        auto &askers = waiting->askers;
+        for (auto asker = askers.begin(); asker != askers.end();) {
+            if (asker->first && asker->second())
+                ++asker;
+            else
+                asker = askers.erase(asker);
+        }
+        if (askers.isEmpty()) {
             *waiting->abandoned = true;
             waiting = m_waiting.erase(waiting);
         } else {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "guardedprovider.h"
 #include "thumbnail.h"
 
 #include <QCache>
@@ -9,26 +8,26 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <memory>
-
-class Element;
+#include <utility>
 
 // Makes the body list's thumbnails on a thread pool of its own, so that
 // painting the list never decodes a sprite on the GUI thread. One job per
-// image file (GImageCache::fileKey) serves every body that asks while it
-// runs, and decodes through GImageCache, so a body shown at the same time
-// shares its decode; the thumbnails made are kept per file for bodies that
-// ask later. The pool is small because each job holds a whole sprite. The
-// waiting bodies are held through guards, and each body knows the file it
-// waits for, so a body that goes or reads another image needs to tell no
-// one. A job nobody waits for any more is abandoned: still queued it decodes
-// nothing, running it stops reading, so the loader's end never waits for a
-// whole decode.
+// image file (GImageCache::fileKey) serves every asker while it runs, and
+// decodes through GImageCache, so a body shown at the same time shares its
+// decode; the thumbnails made are kept per file for later askers, and made()
+// announces each. The pool is small because each job holds a whole sprite.
+// Each asker leaves a test of whether it still wants the file, so an asker
+// that goes needs to tell no one: a job nobody wants any more is abandoned,
+// still queued it decodes nothing, running it stops reading, so the
+// loader's end never waits for a whole decode.
 class ThumbnailLoader : public QObject
 {
     Q_OBJECT
@@ -42,9 +41,13 @@ public:
     static ThumbnailLoader *instance();
     ~ThumbnailLoader() override;
 
+    // Whether an asker still wants the thumbnail it asked for.
+    using Wanted = std::function<bool()>;
+
     // True with the thumbnail in made when the file's is made already;
-    // otherwise it is made and handed to the body's takeThumbnail.
-    bool request(Element *body, const QString &path, Thumbnail *made);
+    // otherwise it is made, unless no asker wants it by its turn, and made()
+    // announces it. An asker's first test for a file is kept while it lives.
+    bool request(const QString &path, const QObject *asker, const Wanted &wanted, Thumbnail *made);
     // Shown while a thumbnail is made: empty, of a thumbnail's size.
     QPixmap placeholder() const { return m_placeholder; }
 
@@ -53,18 +56,22 @@ public:
     // pixels, so it outlives the image.
     static QImage scaledCorner(const QImage &image);
 
+Q_SIGNALS:
+    // The thumbnail of the file with that key (GImageCache::fileKey) is made.
+    void made(const QString &fileKey);
+
 private:
     explicit ThumbnailLoader(QObject *parent);
-    // Abandons the jobs whose bodies have all gone or wait for other files.
+    // Abandons the jobs that no asker wants any more.
     void dropUnwanted();
     void finish(const QString &key, const QImage &image, const QString &problem,
                 const QSize &imageSize);
 
-    // The bodies waiting for one file's thumbnail, and the flag that
+    // The askers waiting for one file's thumbnail, and the flag that
     // abandons its job.
     struct Waiting
     {
-        QList<GuardedProvider<Element>> bodies;
+        QHash<const QObject *, std::pair<QPointer<const QObject>, Wanted>> askers;
         std::shared_ptr<std::atomic<bool>> abandoned;
     };
 

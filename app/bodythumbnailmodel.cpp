@@ -1,0 +1,119 @@
+#include "bodythumbnailmodel.h"
+
+#include "brvicons.h"
+#include "element.h"
+#include "gimagecache.h"
+#include "gsvgpixmap.h"
+#include "thumbnailloader.h"
+
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int missingIconSide = 32;
+
+} // namespace
+
+BodyThumbnailModel::BodyThumbnailModel(QObject *parent) : QIdentityProxyModel(parent)
+{
+    initBrvIcons();
+    m_missing = GSvgPixmap(QStringLiteral(":brv_icons/tree/missing.svg"),
+                           QSize(missingIconSide, missingIconSide));
+}
+
+QVariant BodyThumbnailModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::DecorationRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+        if (Element *body = bodyAt(index)) {
+            const QPixmap thumbnail = thumbnailOf(body);
+            if (role == Qt::DecorationRole)
+                return thumbnail;
+        }
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+void BodyThumbnailModel::setSourceModel(QAbstractItemModel *model)
+{
+    if (sourceModel())
+        disconnect(sourceModel(), &QObject::destroyed, this, nullptr);
+    QIdentityProxyModel::setSourceModel(model);
+    // Qt lets go of a source that ends without announcing a reset, which the
+    // models above this one need to hear.
+    if (model)
+        connect(model, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            endResetModel();
+        });
+}
+
+Element *BodyThumbnailModel::bodyAt(const QModelIndex &index) const
+{
+    const auto *document = qobject_cast<const QStandardItemModel *>(sourceModel());
+    if (!document || !index.isValid())
+        return nullptr;
+    return dynamic_cast<Element *>(document->itemFromIndex(mapToSource(index)));
+}
+
+QPixmap BodyThumbnailModel::thumbnailOf(Element *body) const
+{
+    if (!body->showsAsLoaded())
+        return m_missing;
+    ThumbnailLoader *loader = ThumbnailLoader::instance();
+    if (!loader)
+        return QPixmap();
+    const QString path = body->imagePath();
+    const QString key = GImageCache::fileKey(path);
+    Thumbnail made;
+    if (!loader->request(
+            path, this, [this, key] { return wants(key); }, &made)) {
+        QList<Waiter> &waiters = m_waiting[key];
+        const bool waits
+            = std::any_of(waiters.cbegin(), waiters.cend(),
+                          [body](const Waiter &waiter) { return waiter.body == body; });
+        if (!waits)
+            waiters.append({body, path});
+        // Here rather than once: the loader may have ended and come back.
+        connect(loader, &ThumbnailLoader::made, const_cast<BodyThumbnailModel *>(this),
+                &BodyThumbnailModel::thumbnailMade, Qt::UniqueConnection);
+        return loader->placeholder();
+    }
+    body->takeDecode(path, !made.pixmap.isNull(), made.problem, made.imageSize);
+    return made.pixmap.isNull() ? m_missing : made.pixmap;
+}
+
+bool BodyThumbnailModel::wants(const QString &fileKey) const
+{
+    const auto waiting = m_waiting.find(fileKey);
+    if (waiting == m_waiting.end())
+        return false;
+    QList<Waiter> &waiters = *waiting;
+    waiters.erase(std::remove_if(waiters.begin(), waiters.end(),
+                                 [this](const Waiter &waiter) {
+                                     const Element *body = waiter.body;
+                                     return !body || body->imagePath() != waiter.path
+                                         || body->QStandardItem::model() != sourceModel();
+                                 }),
+                  waiters.end());
+    if (!waiters.isEmpty())
+        return true;
+    m_waiting.erase(waiting);
+    return false;
+}
+
+void BodyThumbnailModel::thumbnailMade(const QString &fileKey)
+{
+    if (!wants(fileKey))
+        return;
+    const QList<Waiter> waiters = m_waiting.take(fileKey);
+    for (const Waiter &waiter : waiters) {
+        Element *body = waiter.body;
+        if (!body || body->imagePath() != waiter.path)
+            continue;
+        const QModelIndex row = mapFromSource(body->QStandardItem::index());
+        thumbnailOf(body);
+        Q_EMIT dataChanged(row, row, {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole});
+    }
+}

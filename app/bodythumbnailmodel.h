@@ -1,0 +1,48 @@
+#pragma once
+
+#include "guardedprovider.h"
+
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+class Element;
+
+// The document's rows with each body's thumbnail as the decoration, made by
+// ThumbnailLoader and keyed by the file of the body's current image. Reading
+// the decoration, the foreground or the tooltip of a row asks for the
+// thumbnail, whose decode is what tells whether the pixels load: when it is
+// made, the body hears the outcome (takeDecode), so a row turns red and a
+// size the decode found is taken, though the document never knows the loader.
+class BodyThumbnailModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit BodyThumbnailModel(QObject *parent);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    void setSourceModel(QAbstractItemModel *model) override;
+
+private:
+    // A body that asked for the thumbnail of the file at path.
+    struct Waiter
+    {
+        GuardedProvider<Element> body;
+        QString path;
+    };
+
+    Element *bodyAt(const QModelIndex &index) const;
+    // The body's thumbnail, the loader's placeholder while it is made, or an
+    // icon when the image does not load.
+    QPixmap thumbnailOf(Element *body) const;
+    // Drops the waiters that went, left the document or read another file;
+    // true when one is left.
+    bool wants(const QString &fileKey) const;
+    void thumbnailMade(const QString &fileKey);
+
+    QPixmap m_missing;
+    mutable QHash<QString, QList<Waiter>> m_waiting;
+};
