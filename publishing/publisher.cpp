@@ -166,7 +166,9 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
 }
 
 // The render gets a stack for the longest list the budget allows; the
-// engine, its context and the template data are all made and ended there.
+// engine and its context, whose loop records chain as deep as the longest
+// list, are made and ended there. The template data is made there too and
+// released on the pool afterwards.
 void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
                                std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
                                const RenderDeadline &deadline)
