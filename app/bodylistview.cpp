@@ -1,6 +1,6 @@
 #include "bodylistview.h"
 
-#include <QSortFilterProxyModel>
+#include "numberawaresortmodel.h"
 
 bool BodyListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
@@ -25,8 +25,8 @@ void BodyListView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
 
 void BodyListView::keepOrder(bool keep)
 {
-    if (auto *sorting = qobject_cast<QSortFilterProxyModel *>(model()))
-        sorting->setDynamicSortFilter(!keep);
+    if (auto *sorting = qobject_cast<NumberAwareSortModel *>(model()))
+        sorting->holdOrder(keep);
 }
 
 void BodyListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,

@@ -12,7 +12,8 @@
 // middle of the removal. While a name is typed, and until the event that
 // ended the typing is handled, a sorting model above keeps its order: a
 // click that ends the typing lands on the row it was aimed at, not on the
-// row the new name would move there.
+// row the new name would move there. Once the typing has ended, the order
+// and the filter take in the new name.
 class BodyListView : public QListView
 {
     Q_OBJECT

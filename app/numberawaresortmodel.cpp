@@ -8,3 +8,10 @@ bool NumberAwareSortModel::lessThan(const QModelIndex &left, const QModelIndex &
                               right.data(Qt::DisplayRole).toString())
         == -1;
 }
+
+void NumberAwareSortModel::holdOrder(bool hold)
+{
+    setDynamicSortFilter(!hold);
+    if (!hold)
+        invalidateFilter();
+}

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void renameOpenWhileItsRowGoes_data();
     void renameOpenWhileItsRowGoes();
     void aNameBeingTypedOutlastsTheThumbnail();
+    void aTypedNameIsSortedAndFiltered_data();
+    void aTypedNameIsSortedAndFiltered();
     void modelChangesLeaveTheFocus_data();
     void modelChangesLeaveTheFocus();
 
@@ -538,6 +540,40 @@ void TestElementList::aNameBeingTypedOutlastsTheThumbnail()
     QCOMPARE(editor->text(), QStringLiteral("zz"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(documentNames(), (QStringList {"ac", "zz"}));
+    QCOMPARE(m_document->undoStack()->count(), 1);
+}
+
+void TestElementList::aTypedNameIsSortedAndFiltered_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("leaves the filter") << "c" << 1 << "zz" << QStringList {"cone"};
+    QTest::newRow("stays under the filter") << "c" << 1 << "zzc" << QStringList {"cone", "zzc"};
+    QTest::newRow("moves down, no filter")
+        << "" << 0 << "zz" << QStringList {"cone", "crate", "zz"};
+}
+
+// A name typed into the list and ended with Return takes its place in the
+// order and under the filter, as any other change of the name does.
+void TestElementList::aTypedNameIsSortedAndFiltered()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    addBodies({"ball", "crate", "cone"});
+    m_list->setModel(m_document);
+    m_list->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))->setText(filter);
+    showActive();
+    QLineEdit *editor = openRename(row);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(documentNames().contains(typed));
+    QTRY_COMPARE(shownNames(), expected);
     QCOMPARE(m_document->undoStack()->count(), 1);
 }
 
