@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int chunkSize = 64 * 1024;
-constexpr int chunksPerKeyUpdate = 16;
+constexpr int chunksPerKeyUpdate = 2;
 // What a blocked read or write waits at most, so that the thread always ends.
 constexpr int waitSeconds = 10;
 
@@ -112,8 +112,10 @@ void KeyUpdatingServer::serve()
         if (!answering)
             break;
         m_sent += chunkSize;
+        // Sent at once, as the client's answer is wanted now.
         if (chunks % chunksPerKeyUpdate == 0
-            && SSL_key_update(tls.get(), SSL_KEY_UPDATE_REQUESTED) == 1)
+            && SSL_key_update(tls.get(), SSL_KEY_UPDATE_REQUESTED) == 1
+            && SSL_do_handshake(tls.get()) == 1)
             ++m_keyUpdates;
     }
     ::close(client);

@@ -9,7 +9,7 @@ class TestCertificates;
 
 // A TLS 1.3 server on 127.0.0.1 for one connection, on a thread of its own:
 // it answers the first request with a 401 whose announced body never ends,
-// and asks the client to update its keys after every MiB, so that the
+// and asks the client to update its keys after every 128 KiB, so that the
 // client sends while the body streams. It stops when the client goes, after
 // stopAfter bytes of body, or after a silence of a few seconds.
 class KeyUpdatingServer

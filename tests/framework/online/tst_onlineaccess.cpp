@@ -756,7 +756,7 @@ void TestOnlineAccess::strangersCannotUseUpTheDescriptors()
     QVERIFY2(held <= RelayListener::maximumSigningIn + 32, qPrintable(QString::number(held)));
 }
 
-// The server asks the client to update its keys after every MiB, so the
+// The server asks the client to update its keys after every 128 KiB, so the
 // client sends while the endless 401 streams: the count of what the
 // connection received goes on, and the cap holds.
 void TestOnlineAccess::keyUpdatesDoNotStartTheCountAgain()
