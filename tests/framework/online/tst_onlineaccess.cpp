@@ -808,25 +808,30 @@ void TestOnlineAccess::connectionPastTheLimitRefusesOnlyItsReply()
 void TestOnlineAccess::refusalIsLoggedAsWhatHappened_data()
 {
     QTest::addColumn<QString>("path");
+    // Short only where the silence is the reason: a loaded machine may take
+    // longer to move the 401's MiB through the relay.
+    QTest::addColumn<int>("silence");
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("escapes in the address")
-        << "/over%2Fthe-cap" << QStringLiteral("Reply too large: over 1.00 KiB");
+        << "/over%2Fthe-cap" << 30000 << QStringLiteral("Reply too large: over 1.00 KiB");
     QTest::newRow("headers trickling in")
-        << "/slow-headers" << QStringLiteral("The answer's headers did not complete within 0.3 s");
+        << "/slow-headers" << 300
+        << QStringLiteral("The answer's headers did not complete within 0.3 s");
     QTest::newRow("401 with an endless body")
-        << "/unauthorized" << QStringLiteral("Reply too large: over 1.00 KiB");
+        << "/unauthorized" << 30000 << QStringLiteral("Reply too large: over 1.00 KiB");
 }
 
 // One line: the reason, the address as it is written and the bytes kept.
 void TestOnlineAccess::refusalIsLoggedAsWhatHappened()
 {
     QFETCH(QString, path);
+    QFETCH(int, silence);
     QFETCH(QString, reason);
 
     OnlineLimits limits;
     limits.bodyCap = 1024;
-    limits.silenceMilliseconds = 300;
+    limits.silenceMilliseconds = silence;
     OnlineAccess access(limits, nullptr);
     QSignalSpy finished(&access, &OnlineAccess::finished);
     // Written out, so its escapes stay escapes.
