@@ -13,7 +13,7 @@ class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
 
-// The only way an online service reaches the network; its manager is never
+// The only way an online service reaches the network; its managers are never
 // handed out. Every request follows the same rules: only https addresses,
 // or http on this computer; each redirect checked against the same rule
 // before the next hop is sent, never from https to http and at most
