@@ -51,28 +51,13 @@ qint64 receivedBytesLimit(const OnlineLimits &limits)
     return 2 * limits.bodyCap + 1024 * 1024;
 }
 
-bool isAddressOf(const QUrl &address, const QString &host, quint16 port)
-{
-    const int defaultPort = isHttps(address) ? 443 : 80;
-    return address.host().compare(host, Qt::CaseInsensitive) == 0
-        && address.port(defaultPort) == port;
-}
-
 } // namespace
 
 OnlineAccess::OnlineAccess(QObject *parent) : OnlineAccess(OnlineLimits(), parent) { }
 
 OnlineAccess::OnlineAccess(const OnlineLimits &limits, QObject *parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_limits(limits)
+    : QObject(parent), m_limits(limits)
 {
-    // checkRedirect answers every hop before the network stack sends it.
-    m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-    connect(m_manager, &QNetworkAccessManager::sslErrors, this,
-            [](QNetworkReply *reply, const QList<QSslError> &errors) {
-                G_WARNING(logChannel) << "TLS errors for" << reply->url().toString() << ":";
-                for (const QSslError &error : errors)
-                    G_WARNING(logChannel) << "SSL-ERROR:" << error.errorString();
-            });
 }
 
 void OnlineAccess::setLimits(const OnlineLimits &limits)
@@ -80,28 +65,34 @@ void OnlineAccess::setLimits(const OnlineLimits &limits)
     m_limits = limits;
     if (m_relay)
         m_relay->setLimit(receivedBytesLimit(limits));
-    for (ReplyLimits *running : m_manager->findChildren<ReplyLimits *>())
+    for (ReplyLimits *running : findChildren<ReplyLimits *>())
         running->setLimits(limits);
 }
 
-void OnlineAccess::startRelay()
+QNetworkAccessManager *OnlineAccess::managerFor(const QString &tag)
 {
-    if (m_relay)
-        return;
-    m_relay = new ReceivedBytesRelay(this);
-    m_relay->setLimit(receivedBytesLimit(m_limits));
-    m_manager->setProxy(m_relay->proxy());
-    connect(m_relay, &ReceivedBytesRelay::limitPassed, this,
-            &OnlineAccess::refuseUnannouncedAnswers);
+    if (!m_relay) {
+        m_relay = new ReceivedBytesRelay(this);
+        m_relay->setLimit(receivedBytesLimit(m_limits));
+        connect(m_relay, &ReceivedBytesRelay::limitPassed, this, &OnlineAccess::refuseOverLimit);
+    }
+    auto *manager = new QNetworkAccessManager(this);
+    manager->setProxy(m_relay->admit(tag));
+    // checkRedirect answers every hop before the network stack sends it.
+    manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    connect(manager, &QNetworkAccessManager::sslErrors, this,
+            [](QNetworkReply *reply, const QList<QSslError> &errors) {
+                G_WARNING(logChannel) << "TLS errors for" << reply->url().toString() << ":";
+                for (const QSslError &error : errors)
+                    G_WARNING(logChannel) << "SSL-ERROR:" << error.errorString();
+            });
+    return manager;
 }
 
-void OnlineAccess::refuseUnannouncedAnswers(const QString &host, quint16 port)
+void OnlineAccess::refuseOverLimit(const QString &tag)
 {
-    for (ReplyLimits *running : m_manager->findChildren<ReplyLimits *>()) {
-        auto *reply = qobject_cast<QNetworkReply *>(running->parent());
-        if (isAddressOf(reply->property(currentAddressProperty).toUrl(), host, port))
-            running->refuseUnannouncedAnswer();
-    }
+    if (QNetworkReply *reply = m_running.value(tag))
+        ReplyLimits::of(reply)->refuseTooLarge();
 }
 
 bool OnlineAccess::isAllowedAddress(const QUrl &address)
@@ -150,16 +141,16 @@ QNetworkReply *OnlineAccess::get(const QNetworkRequest &request)
 {
     if (!isAllowedAddress(request.url()))
         return refusedReply(request, false);
-    startRelay();
-    return watch(m_manager->get(ruledRequest(request)));
+    const QString tag = QString::number(++m_lastTag);
+    return watch(managerFor(tag)->get(ruledRequest(request)), tag);
 }
 
 QNetworkReply *OnlineAccess::post(const QNetworkRequest &request, const QByteArray &body)
 {
     if (!isAllowedAddress(request.url()))
         return refusedReply(request, true);
-    startRelay();
-    return watch(m_manager->post(ruledRequest(request), body));
+    const QString tag = QString::number(++m_lastTag);
+    return watch(managerFor(tag)->post(ruledRequest(request), body), tag);
 }
 
 QNetworkRequest OnlineAccess::ruledRequest(const QNetworkRequest &request) const
@@ -170,6 +161,9 @@ QNetworkRequest OnlineAccess::ruledRequest(const QNetworkRequest &request) const
     // The network stack would inflate a compressed body whole, before any
     // cap could count it.
     ruled.setRawHeader("Accept-Encoding", "identity");
+    // Each hop on a connection of its own, so that the relay's count of a
+    // connection is one answer's.
+    ruled.setRawHeader("Connection", "close");
     // Only a service that re-sends its body itself keeps the manual policy;
     // every other request follows the manager's.
     const QVariant policy = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
@@ -193,14 +187,27 @@ QNetworkReply *OnlineAccess::refusedReply(const QNetworkRequest &request, bool p
     return reply;
 }
 
-QNetworkReply *OnlineAccess::watch(QNetworkReply *reply)
+QNetworkReply *OnlineAccess::watch(QNetworkReply *reply, const QString &tag)
 {
+    m_running.insert(tag, reply);
     reply->setProperty(currentAddressProperty, reply->request().url());
     new ReplyLimits(reply, m_limits);
     connect(reply, &QNetworkReply::redirected, this,
             [reply](const QUrl &target) { checkRedirect(reply, target); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { Q_EMIT finished(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, tag] {
+        forget(tag);
+        Q_EMIT finished(reply);
+    });
+    // A reply deleted while it runs never finishes.
+    connect(reply, &QObject::destroyed, this, [this, tag] { forget(tag); });
+    connect(reply, &QObject::destroyed, reply->manager(), &QObject::deleteLater);
     return reply;
+}
+
+void OnlineAccess::forget(const QString &tag)
+{
+    if (m_running.remove(tag) > 0)
+        m_relay->release(tag);
 }
 
 void OnlineAccess::checkRedirect(QNetworkReply *reply, const QUrl &target)

@@ -3,6 +3,7 @@
 #include "onlinelimits.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -12,7 +13,7 @@ class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
 
-// The only way an online service reaches the network; its manager is never
+// The only way an online service reaches the network; its managers are never
 // handed out. Every request follows the same rules: only https addresses,
 // or http on this computer; each redirect checked against the same rule
 // before the next hop is sent, never from https to http and at most
@@ -24,7 +25,11 @@ class QUrl;
 // body(); a request without a User-Agent of its own carries the program's.
 // Every connection goes through a relay of its own (ReceivedBytesRelay), so
 // that an answer the network stack reads whole without announcing it (a
-// 401 or 407 with its body) stays within the cap as well.
+// 401 or 407 with its body) stays within the cap as well. Each request has a
+// network access manager of its own, which signs in to the relay under the
+// request's tag, and asks its server to close the connection after the
+// answer: a connection carries one request, and the relay names the one
+// reply whose connection went past the limit.
 // A refused request still ends in a failed reply through finished.
 class OnlineAccess : public QObject
 {
@@ -67,14 +72,18 @@ Q_SIGNALS:
 private:
     QNetworkRequest ruledRequest(const QNetworkRequest &request) const;
     QNetworkReply *refusedReply(const QNetworkRequest &request, bool post);
-    QNetworkReply *watch(QNetworkReply *reply);
+    // A manager for one request, admitted to the relay under the tag; it
+    // goes once its reply is deleted. The relay comes with the first
+    // request: an access that sends nothing keeps no thread and no port.
+    QNetworkAccessManager *managerFor(const QString &tag);
+    QNetworkReply *watch(QNetworkReply *reply, const QString &tag);
     static void checkRedirect(QNetworkReply *reply, const QUrl &target);
-    // The relay comes with the first request: an access that sends nothing
-    // keeps no thread and no port.
-    void startRelay();
-    void refuseUnannouncedAnswers(const QString &host, quint16 port);
+    void forget(const QString &tag);
+    void refuseOverLimit(const QString &tag);
 
     ReceivedBytesRelay *m_relay = nullptr;
-    QNetworkAccessManager *m_manager;
+    // The replies running, by the tags of their requests.
+    QHash<QString, QNetworkReply *> m_running;
+    quint64 m_lastTag = 0;
     OnlineLimits m_limits;
 };

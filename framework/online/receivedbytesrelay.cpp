@@ -1,11 +1,9 @@
 #include "receivedbytesrelay.h"
 
-#include "relayedconnection.h"
+#include "relaylistener.h"
 
 #include <QHostAddress>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
 ReceivedBytesRelay::ReceivedBytesRelay(QObject *parent)
@@ -17,43 +15,37 @@ ReceivedBytesRelay::ReceivedBytesRelay(QObject *parent)
     m_password = secret.toHex();
     m_thread->setObjectName(QStringLiteral("Received bytes relay"));
     m_thread->start();
-    m_listener = new QObject;
+    m_listener = new RelayListener(m_password, &m_limit);
     m_listener->moveToThread(m_thread);
-    // The server listens from the thread it answers on.
-    QMetaObject::invokeMethod(
-        m_listener,
-        [this] {
-            auto *server = new QTcpServer(m_listener);
-            connect(server, &QTcpServer::newConnection, server, [this, server] {
-                while (QTcpSocket *client = server->nextPendingConnection()) {
-                    auto *connection
-                        = new RelayedConnection(client, m_password, &m_limit, m_listener);
-                    connect(connection, &RelayedConnection::limitPassed, this,
-                            &ReceivedBytesRelay::limitPassed);
-                }
-            });
-            if (server->listen(QHostAddress::LocalHost))
-                m_port = server->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+    connect(m_listener, &RelayListener::limitPassed, this, &ReceivedBytesRelay::limitPassed);
 }
 
 ReceivedBytesRelay::~ReceivedBytesRelay()
 {
-    QObject *listener = m_listener;
+    RelayListener *listener = m_listener;
     QMetaObject::invokeMethod(
         listener, [listener] { delete listener; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
 
-QNetworkProxy ReceivedBytesRelay::proxy() const
+QNetworkProxy ReceivedBytesRelay::admit(const QString &tag)
 {
-    if (m_port == 0)
+    quint16 port = 0;
+    // Listening before the network stack connects.
+    QMetaObject::invokeMethod(
+        m_listener, [this, tag, &port] { port = m_listener->admit(tag); },
+        Qt::BlockingQueuedConnection);
+    if (port == 0)
         return QNetworkProxy(QNetworkProxy::NoProxy);
     return QNetworkProxy(QNetworkProxy::Socks5Proxy,
-                         QHostAddress(QHostAddress::LocalHost).toString(), m_port,
-                         QStringLiteral("access"), QString::fromLatin1(m_password));
+                         QHostAddress(QHostAddress::LocalHost).toString(), port, tag,
+                         QString::fromLatin1(m_password));
+}
+
+void ReceivedBytesRelay::release(const QString &tag)
+{
+    QMetaObject::invokeMethod(m_listener, [this, tag] { m_listener->release(tag); });
 }
 
 void ReceivedBytesRelay::setLimit(qint64 bytes)

@@ -37,11 +37,16 @@ QByteArray socksReply(char status)
 } // namespace
 
 RelayedConnection::RelayedConnection(QTcpSocket *client, const QByteArray &password,
-                                     const std::atomic<qint64> *limit, QObject *parent)
+                                     SignInCheck check, const std::atomic<qint64> *limit,
+                                     QObject *parent)
     : QObject(parent), m_client(client), m_upstream(new QTcpSocket(this)), m_password(password),
-      m_limit(limit)
+      m_check(std::move(check)), m_limit(limit)
 {
     m_client->setParent(this);
+    // A stranger that connects and stays silent holds a descriptor until then.
+    m_signInDeadline.setSingleShot(true);
+    connect(&m_signInDeadline, &QTimer::timeout, this, &RelayedConnection::drop);
+    m_signInDeadline.start(signInMilliseconds);
     m_upstream->setReadBufferSize(relayWindow);
     connect(m_client, &QTcpSocket::readyRead, this, &RelayedConnection::readClient);
     connect(m_client, &QTcpSocket::bytesWritten, this, &RelayedConnection::pump);
@@ -63,8 +68,6 @@ void RelayedConnection::readClient()
     if (m_state == Request)
         readRequest();
     if (m_state == Relaying && !m_pending.isEmpty()) {
-        // A new request: the count starts again.
-        m_received = 0;
         m_upstream->write(m_pending);
         m_pending.clear();
     }
@@ -99,13 +102,16 @@ void RelayedConnection::readSignIn()
     const int length = 3 + userLength + passwordLength;
     if (m_pending.size() < length)
         return;
+    m_user = QString::fromLatin1(m_pending.mid(2, userLength));
     const bool signedIn = m_pending.at(0) == signInVersion
-        && m_pending.mid(3 + userLength, passwordLength) == m_password;
+        && m_pending.mid(3 + userLength, passwordLength) == m_password && m_check(this, m_user);
     m_pending.remove(0, length);
     if (!signedIn) {
         hangUp(QByteArray(1, signInVersion) + char(1));
         return;
     }
+    m_signedIn = true;
+    m_signInDeadline.stop();
     m_client->write(QByteArray(1, signInVersion) + char(0));
     m_state = Request;
 }
@@ -222,7 +228,7 @@ void RelayedConnection::pump()
             // before the network stack reports the connection's end. The
             // close lets what was relayed arrive: an abort could throw away
             // what the network stack holds unread.
-            Q_EMIT limitPassed(m_host, m_port);
+            Q_EMIT limitPassed(m_user);
             m_state = Refused;
             m_upstream->abort();
             m_client->disconnectFromHost();
@@ -233,6 +239,13 @@ void RelayedConnection::pump()
     if (m_upstream->state() == QAbstractSocket::UnconnectedState
         && m_upstream->bytesAvailable() == 0)
         m_client->disconnectFromHost();
+}
+
+void RelayedConnection::drop()
+{
+    m_state = Refused;
+    m_client->abort();
+    end();
 }
 
 void RelayedConnection::end()

@@ -102,9 +102,9 @@ QString ReplyLimits::tooLarge() const
         .arg(QLocale().formattedDataSize(m_limits.bodyCap, 2, QLocale::DataSizeIecFormat));
 }
 
-void ReplyLimits::refuseUnannouncedAnswer()
+void ReplyLimits::refuseTooLarge()
 {
-    if (!m_headersComplete && !m_reply->isFinished())
+    if (!m_reply->isFinished())
         refuse(tooLarge());
 }
 

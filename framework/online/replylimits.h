@@ -32,9 +32,9 @@ public:
     // Logs the reason with the reply's address, drops the body and aborts
     // the reply where it still runs; the first reason stays.
     void refuse(const QString &reason);
-    // Refuses the reply as over the cap when it runs without its headers
-    // announced: its answer went past the cap unseen.
-    void refuseUnannouncedAnswer();
+    // Refuses the reply as over the cap while it runs: its connection
+    // received more than the cap allows, announced or not.
+    void refuseTooLarge();
 
     // The limits holding the reply; null for a reply they never held.
     static ReplyLimits *of(const QNetworkReply *reply);

@@ -2,6 +2,7 @@
 #include "ihelpitemlisthook.h"
 #include "issuesfromwebpagereceiver.h"
 #include "metrics.h"
+#include "onlineaccess.h"
 #include "onlinetestsupport.h"
 #include "splittesttable.h"
 
@@ -115,8 +116,7 @@ QList<QVariantList> TestIssuesFromWebpageReceiver::fetch(const QByteArray &body,
     IssuesFromWebpageReceiver receiver;
     receiver.setItemListHook(hook);
     QSignalSpy delivered(&receiver, &GHelpItemProvider::updateHelpItems);
-    QSignalSpy finished(receiver.findChild<QNetworkAccessManager *>(),
-                        &QNetworkAccessManager::finished);
+    QSignalSpy finished(receiver.findChild<OnlineAccess *>(), &OnlineAccess::finished);
     receiver.requestItems("box2d-json", 3);
     if (!finished.wait(5000))
         return {};
@@ -299,8 +299,7 @@ void TestIssuesFromWebpageReceiver::failedReplies()
                     .toUtf8());
     IssuesFromWebpageReceiver receiver;
     QSignalSpy delivered(&receiver, &GHelpItemProvider::updateHelpItems);
-    QSignalSpy finished(receiver.findChild<QNetworkAccessManager *>(),
-                        &QNetworkAccessManager::finished);
+    QSignalSpy finished(receiver.findChild<OnlineAccess *>(), &OnlineAccess::finished);
     receiver.requestItems(QString(), 1);
     const bool done = finished.wait(5000);
     qputenv(
@@ -334,8 +333,7 @@ void TestIssuesFromWebpageReceiver::onlyTheLatestRequestIsDelivered()
     m_server.setRoute(newsPath, first);
     IssuesFromWebpageReceiver receiver;
     QSignalSpy delivered(&receiver, &GHelpItemProvider::updateHelpItems);
-    QSignalSpy finished(receiver.findChild<QNetworkAccessManager *>(),
-                        &QNetworkAccessManager::finished);
+    QSignalSpy finished(receiver.findChild<OnlineAccess *>(), &OnlineAccess::finished);
     receiver.requestItems("a", 1);
     QTRY_COMPARE(m_server.requests().size(), 1);
     LoopbackResponse second;

@@ -1,14 +1,19 @@
 #include "downloaddialog.h"
 #include "feedbackdialog.h"
 #include "issuesfromwebpagereceiver.h"
+#include "keyupdatingserver.h"
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
 #include "onlinetestsupport.h"
+#include "relayedconnection.h"
+#include "relaylistener.h"
 #include "replylimits.h"
 #include "updatefeed.h"
 #include "updaterdialog.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -20,8 +25,17 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using ServiceSender = std::function<QObject *(const QUrl &)>;
 Q_DECLARE_METATYPE(ServiceSender)
@@ -119,6 +133,80 @@ LoopbackResponse endlessBody(LoopbackResponse::Framing framing)
     return endless;
 }
 
+// The descriptors this process has open.
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
+// The relay of an access with one request running.
+QNetworkProxy relayOf(const OnlineAccess &access)
+{
+    return access.findChild<QNetworkAccessManager *>()->proxy();
+}
+
+// True when the port turns a connection away.
+bool refusesConnections(const QNetworkProxy &relay)
+{
+    QTcpSocket socket;
+    socket.connectToHost(relay.hostName(), relay.port());
+    return !socket.waitForConnected(5000)
+        && socket.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
+// Plain sockets connected to one port, as another process would hold them;
+// closed with the object.
+class IdleConnections
+{
+public:
+    IdleConnections() = default;
+    IdleConnections(const IdleConnections &) = delete;
+    IdleConnections &operator=(const IdleConnections &) = delete;
+    ~IdleConnections()
+    {
+        for (const int descriptor : m_descriptors)
+            ::close(descriptor);
+    }
+
+    // Connects them all at once, as fast as the port lets them in; false
+    // when a socket cannot be made or a connection does not settle.
+    bool open(quint16 port, int count)
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        std::vector<pollfd> connecting;
+        for (int opened = 0; opened < count; ++opened) {
+            const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (descriptor < 0)
+                return false;
+            m_descriptors.push_back(descriptor);
+            if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address),
+                          sizeof(address))
+                    != 0
+                && errno != EINPROGRESS)
+                return false;
+            connecting.push_back({descriptor, POLLOUT, 0});
+        }
+        // Connected, or turned away by the port: either way settled.
+        QDeadlineTimer deadline(30000);
+        while (!connecting.empty() && !deadline.hasExpired()) {
+            if (::poll(connecting.data(), connecting.size(), 100) < 0)
+                return false;
+            connecting.erase(std::remove_if(connecting.begin(), connecting.end(),
+                                            [](const pollfd &entry) { return entry.revents != 0; }),
+                             connecting.end());
+        }
+        return connecting.empty();
+    }
+
+private:
+    std::vector<int> m_descriptors;
+};
+
 // Where initTestCase serves endlessBody in that framing.
 QString endlessPath(LoopbackResponse::Framing framing)
 {
@@ -157,6 +245,10 @@ private Q_SLOTS:
     void timeLimits();
     void relayServesOnlyItsAccess_data();
     void relayServesOnlyItsAccess();
+    void relayListensOnlyWhileARequestRuns();
+    void strangersCannotUseUpTheDescriptors();
+    void keyUpdatesDoNotStartTheCountAgain();
+    void connectionPastTheLimitRefusesOnlyItsReply();
     void refusalIsLoggedAsWhatHappened_data();
     void refusalIsLoggedAsWhatHappened();
     void limitReachesTheUserWithItsReason_data();
@@ -591,20 +683,19 @@ void TestOnlineAccess::relayServesOnlyItsAccess_data()
     QTest::newRow("with a wrong password")
         << QByteArray("\x05\x01\x02\x01\x06" "access" "\x05" "wrong", 17)
         << QByteArray("\x05\x02\x01\x01", 4);
+    QTest::newRow("silent until the time to sign in is up") << QByteArray() << QByteArray();
 }
 
-// Any process on this computer may reach the relay's port; it relays the
-// access alone, which knows the password.
+// Any process on this computer may reach the relay's port while a request
+// runs; it relays the access alone, which knows the password.
 void TestOnlineAccess::relayServesOnlyItsAccess()
 {
     QFETCH(QByteArray, greeting);
     QFETCH(QByteArray, answer);
 
     OnlineAccess access;
-    QSignalSpy finished(&access, &OnlineAccess::finished);
-    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(http("/ok")))));
-    QVERIFY(finished.wait(10000));
-    const QNetworkProxy relay = access.findChild<QNetworkAccessManager *>()->proxy();
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(http("/silent")))));
+    const QNetworkProxy relay = relayOf(access);
     QCOMPARE(relay.type(), QNetworkProxy::Socks5Proxy);
 
     QTcpSocket stranger;
@@ -612,33 +703,135 @@ void TestOnlineAccess::relayServesOnlyItsAccess()
     connect(&stranger, &QTcpSocket::readyRead, this, [&] { received += stranger.readAll(); });
     stranger.connectToHost(relay.hostName(), relay.port());
     stranger.write(greeting);
-    QTRY_COMPARE(stranger.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState,
+                              3 * RelayedConnection::signInMilliseconds);
     QCOMPARE(received, answer);
-    QCOMPARE(m_server.requests().size(), 1);
+    QCOMPARE(reply->isFinished(), false);
+    QTRY_COMPARE(m_server.requests().size(), 1);
+}
+
+// Before the first request and after the last one nothing listens.
+void TestOnlineAccess::relayListensOnlyWhileARequestRuns()
+{
+    OnlineAccess access;
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(QUrl(http("/silent")))));
+    const QNetworkProxy relay = relayOf(access);
+    QTcpSocket stranger;
+    stranger.connectToHost(relay.hostName(), relay.port());
+    QVERIFY(stranger.waitForConnected(5000));
+    reply->abort();
+    QCOMPARE(finished.size(), 1);
+    QTRY_VERIFY(refusesConnections(relay));
+
+    // The next request has the relay listen again.
+    reply.reset(access.get(QNetworkRequest(QUrl(https("/ok")))));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(OnlineAccess::failure(reply.get()), QString());
+    QCOMPARE(OnlineAccess::body(reply.get()), QByteArray("answer"));
+}
+
+// Another process on this computer opens connection after connection and
+// never signs in: the relay holds few of them at a time, and the access's
+// own requests still go through it.
+void TestOnlineAccess::strangersCannotUseUpTheDescriptors()
+{
+    constexpr int strangers = 2000;
+    OnlineAccess access;
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    std::unique_ptr<QNetworkReply> running(access.get(QNetworkRequest(QUrl(http("/silent")))));
+    const int descriptorsBefore = openDescriptors();
+    IdleConnections idle;
+    QVERIFY(idle.open(relayOf(access).port(), strangers));
+
+    std::vector<std::unique_ptr<QNetworkReply>> own;
+    for (const QString &address : {https("/ok"), http("/ok"), https("/ok")})
+        own.emplace_back(access.get(QNetworkRequest(QUrl(address))));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), int(own.size()), 20000);
+    for (const auto &reply : own) {
+        QCOMPARE(OnlineAccess::failure(reply.get()), QString());
+        QCOMPARE(OnlineAccess::body(reply.get()), QByteArray("answer"));
+    }
+    const int held = openDescriptors() - descriptorsBefore - strangers;
+    QVERIFY2(held <= RelayListener::maximumSigningIn + 32, qPrintable(QString::number(held)));
+}
+
+// The server asks the client to update its keys after every 128 KiB, so the
+// client sends while the endless 401 streams: the count of what the
+// connection received goes on, and the cap holds.
+void TestOnlineAccess::keyUpdatesDoNotStartTheCountAgain()
+{
+    const TestCertificates certificates;
+    QVERIFY2(certificates.isValid(), qPrintable(certificates.errorString()));
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.setCaCertificates(trusting.caCertificates() << certificates.authority());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    KeyUpdatingServer server(certificates, 64 * 1024 * 1024);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+
+    OnlineLimits limits;
+    limits.bodyCap = 1024 * 1024;
+    OnlineAccess access(limits, nullptr);
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    std::unique_ptr<QNetworkReply> reply(access.get(
+        QNetworkRequest(QUrl(QStringLiteral("https://127.0.0.1:%1/feed").arg(server.port())))));
+    QVERIFY(finished.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasEnded(), 20000);
+    QCOMPARE(OnlineAccess::failure(reply.get()), QStringLiteral("Reply too large: over 1.00 MiB"));
+    QVERIFY(server.keyUpdates() > 0);
+    QVERIFY2(server.sentBytes() < 16 * limits.bodyCap,
+             qPrintable(QString::number(server.sentBytes())));
+}
+
+// Two requests to one host: the connection of the endless 401 passes the
+// limit while the other reply still waits for its headers, and only the 401
+// is refused.
+void TestOnlineAccess::connectionPastTheLimitRefusesOnlyItsReply()
+{
+    OnlineLimits limits;
+    limits.bodyCap = 1024 * 1024;
+    OnlineAccess access(limits, nullptr);
+    QSignalSpy finished(&access, &OnlineAccess::finished);
+    std::unique_ptr<QNetworkReply> honest(
+        access.get(QNetworkRequest(QUrl(http("/slow-headers")))));
+    std::unique_ptr<QNetworkReply> endless(
+        access.get(QNetworkRequest(QUrl(http("/unauthorized")))));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.constFirst().constFirst().value<QNetworkReply *>(), endless.get());
+    QCOMPARE(OnlineAccess::failure(endless.get()),
+             QStringLiteral("Reply too large: over 1.00 MiB"));
+    QVERIFY(finished.size() == 2 || finished.wait(20000));
+    QCOMPARE(OnlineAccess::failure(honest.get()), QString());
+    QCOMPARE(OnlineAccess::body(honest.get()), QByteArray("answer"));
 }
 
 void TestOnlineAccess::refusalIsLoggedAsWhatHappened_data()
 {
     QTest::addColumn<QString>("path");
+    // Short only where the silence is the reason: a loaded machine may take
+    // longer to move the 401's MiB through the relay.
+    QTest::addColumn<int>("silence");
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("escapes in the address")
-        << "/over%2Fthe-cap" << QStringLiteral("Reply too large: over 1.00 KiB");
+        << "/over%2Fthe-cap" << 30000 << QStringLiteral("Reply too large: over 1.00 KiB");
     QTest::newRow("headers trickling in")
-        << "/slow-headers" << QStringLiteral("The answer's headers did not complete within 0.3 s");
+        << "/slow-headers" << 300
+        << QStringLiteral("The answer's headers did not complete within 0.3 s");
     QTest::newRow("401 with an endless body")
-        << "/unauthorized" << QStringLiteral("Reply too large: over 1.00 KiB");
+        << "/unauthorized" << 30000 << QStringLiteral("Reply too large: over 1.00 KiB");
 }
 
 // One line: the reason, the address as it is written and the bytes kept.
 void TestOnlineAccess::refusalIsLoggedAsWhatHappened()
 {
     QFETCH(QString, path);
+    QFETCH(int, silence);
     QFETCH(QString, reason);
 
     OnlineLimits limits;
     limits.bodyCap = 1024;
-    limits.silenceMilliseconds = 300;
+    limits.silenceMilliseconds = silence;
     OnlineAccess access(limits, nullptr);
     QSignalSpy finished(&access, &OnlineAccess::finished);
     // Written out, so its escapes stay escapes.
