@@ -12,8 +12,8 @@ namespace {
 // about as much.
 const quint64 turnsPerDeadlineCheck = 1024;
 
-// Past this a double no longer rounds into 64 bits.
-const double largestBound = 9.0e18;
+// A round bound of 64 bits, within which a double rounds into 64 bits too.
+const qint64 largestBound = 9000000000000000000;
 
 } // namespace
 
@@ -59,21 +59,23 @@ qint64 RenderRangeGuard::wholeNumber(const QVariant &value) const
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
-        return value.toLongLong();
+        if (value.toLongLong() >= -largestBound && value.toLongLong() <= largestBound)
+            return value.toLongLong();
+        break;
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-            break;
-        return value.toLongLong();
+        if (value.toULongLong() <= quint64(largestBound))
+            return value.toLongLong();
+        break;
     case QMetaType::Float:
     case QMetaType::Double:
-        if (!(std::abs(value.toDouble()) <= largestBound))
-            break;
-        return qRound64(value.toDouble());
+        if (std::abs(value.toDouble()) <= double(largestBound))
+            return qRound64(value.toDouble());
+        break;
     default:
         return 0;
     }
-    refuse(tr("counts a range from or to a number past %1").arg(largestBound, 0, 'g', 2));
+    refuse(tr("counts a range from or to a number past %1").arg(double(largestBound), 0, 'g', 2));
 }
 
 void RenderRangeGuard::refuse(const QString &what) const
