@@ -2,7 +2,6 @@
 
 #include "error.h"
 #include "filetools.h"
-#include "rangecheck.h"
 #include "renderdeadline.h"
 #include "stringhelpers.h"
 
@@ -37,9 +36,6 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
         throw Error(
             tr("Exporter error: template %1 cannot be read: %2").arg(shownName, found.notRegular),
             QString(), -1);
-    if (!found.rangeRefusal.isEmpty())
-        throw Error(tr("Exporter error: template %1 %2").arg(shownName, found.rangeRefusal),
-                    QString(), -1);
 
     // Parsing may load further templates before this one is done.
     m_loading.append(key);
@@ -119,10 +115,8 @@ GuardedTemplateLoader::templateFile(const QString &name) const
     found.path = fileOf(name);
     // The file loader would open a FIFO and wait for a writer.
     found.notRegular = FileTools::notRegularFileReason(found.path);
-    if (found.notRegular.isEmpty() && isInTemplateDirs(found.path)) {
+    if (found.notRegular.isEmpty() && isInTemplateDirs(found.path))
         found.text = textOf(found.path);
-        found.rangeRefusal = RangeCheck::refusal(found.text, m_rangeTurns);
-    }
     return *m_files.insert(name, found);
 }
 

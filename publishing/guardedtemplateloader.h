@@ -19,12 +19,10 @@ class RenderDeadline;
 // A template is in use from the start of its loading until the engine lets
 // it go, so one included again and again in a loop is not refused. A
 // refused template renders as nothing; refusal() says why. Error is thrown
-// instead for a FIFO, device or folder, before it is opened, and for a
-// template with a range that could loop for ever or too long (see
-// RangeCheck), before it is parsed. Past the limit of loads every load
-// throws Error too, which ends the render: includes in a loop or fanning out
-// below the nesting limit could go on for hours. So does every load but the
-// first after the deadline. Each name is looked up, read and checked once in
+// instead for a FIFO, device or folder, before it is opened. Past the limit
+// of loads every load throws Error too, which ends the render: includes in a
+// loop or fanning out below the nesting limit could go on for hours. So does
+// every load but the first after the deadline. Each name is looked up, read and checked once in
 // the loader's life, which is one render's: every load of it parses that
 // text.
 class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
@@ -42,8 +40,6 @@ public:
     // The loads allowed after the first, which is the template rendered.
     void setLoadLimit(int loads) { m_loadLimit = loads; }
     void setDeadline(const RenderDeadline *deadline) { m_deadline = deadline; }
-    // The turns a range with both bounds written out may take.
-    void setRangeTurns(qint64 turns) { m_rangeTurns = turns; }
 
 private:
     struct Loaded
@@ -63,7 +59,6 @@ private:
         // Null unless the file lies inside the template folders and reads;
         // the file loader answers for the others.
         QString text;
-        QString rangeRefusal;
     };
 
     // Throws Error past the limit of loads or the deadline.
@@ -88,5 +83,4 @@ private:
     mutable int m_loads = 0;
     int m_loadLimit = std::numeric_limits<int>::max();
     const RenderDeadline *m_deadline = nullptr;
-    qint64 m_rangeTurns = std::numeric_limits<qint64>::max();
 };

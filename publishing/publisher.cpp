@@ -8,7 +8,9 @@
 #include "guardedtemplateloader.h"
 #include "limitedtextoutput.h"
 #include "outlineareacheck.h"
+#include "owntemplatetags.h"
 #include "renderdeadline.h"
+#include "renderrangeguard.h"
 #include "renderstack.h"
 #include "renderthread.h"
 #include "repeatedfilecheck.h"
@@ -165,39 +167,44 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
     return text;
 }
 
-// The render gets a stack for the longest list the budget allows; the
-// engine and its context, whose loop records chain as deep as the longest
-// list, are made and ended there. The template data is made there too and
+// The template data is made first: the render's stack follows its longest
+// list. The engine and its context, whose loop records chain as deep as
+// that list, are made and ended on the render's thread; the data is
 // released on the pool afterwards.
 void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
                                std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
                                const RenderDeadline &deadline)
 {
-    RenderThread::run(RenderStack::bytesFor(s_renderBudget.listEntries), [&] {
-        renderTemplateHere(target, document, std::move(polygons), output, deadline);
+    QVariantMap data = documentTemplateData(document, *polygons);
+    const qint64 longest
+        = checkListLengths(printableName(document->exporter()->templateFileName()), data);
+    RenderThread::run(RenderStack::bytesFor(longest), [&] {
+        renderTemplateHere(target, document->exporter(), data, output, deadline);
     });
+    QThreadPool::globalInstance()->start(
+        new TemplateDataRelease(std::move(polygons), std::move(data)));
 }
 
-// The convex pieces are computed on the pool while the engine loads its
-// plug-ins and parses the template.
-void Publisher::renderTemplateHere(const QString &target, const ElementListModel *document,
-                                   std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
+void Publisher::renderTemplateHere(const QString &target, const Exporter *exporter,
+                                   const QVariantMap &data, QIODevice *output,
                                    const RenderDeadline &deadline)
 {
-    const Exporter *exporter = document->exporter();
     const QString shownName = printableName(exporter->templateFileName());
     Grantlee::Engine engine;
     auto loader = QSharedPointer<GuardedTemplateLoader>::create();
     loader->setTemplateDirs({exporter->folder()});
     loader->setLoadLimit(s_renderBudget.templateLoads);
     loader->setDeadline(&deadline);
-    loader->setRangeTurns(s_renderBudget.rangeTurns);
     engine.addTemplateLoader(loader);
     const QString applicationDir = QCoreApplication::applicationDirPath();
     engine.addPluginPath(exporter->folder());
     engine.addPluginPath(applicationDir + QLatin1String("/../PlugIns"));
     engine.addPluginPath(applicationDir + QLatin1String("/import/grantlee-build/install/lib"));
     engine.addDefaultLibrary(QStringLiteral("grantlee_scriptabletags"));
+    RenderRangeGuard ranges(shownName, s_renderBudget.rangeTurns, &deadline);
+    const QString tagsReason = OwnTemplateTags::install(engine, &ranges);
+    if (!tagsReason.isEmpty())
+        fail(target, tagsReason);
     engine.loadDefaultLibraries();
     engine.setSmartTrimEnabled(true);
 
@@ -208,29 +215,23 @@ void Publisher::renderTemplateHere(const QString &target, const ElementListModel
     if (exporterTemplate->error())
         fail(target, exporterTemplate->errorString());
 
-    QVariantMap data = documentTemplateData(document, *polygons);
-    checkListLengths(shownName, data);
-    {
-        Grantlee::Context context;
-        context.insert(QStringLiteral("global"), data);
-        context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-        LimitedTextOutput limited(output, s_renderBudget.characters,
-                                  tr("Exporter error: template %1 writes more than %2 characters")
-                                      .arg(shownName)
-                                      .arg(s_renderBudget.characters),
-                                  &deadline);
-        DeadlineOutputStream stream(limited.stream(), &deadline);
-        exporterTemplate->render(&stream, &context);
-        failOnRefusal(*loader);
-        if (exporterTemplate->error())
-            fail(target, exporterTemplate->errorString());
-        limited.flush();
-    }
-    QThreadPool::globalInstance()->start(
-        new TemplateDataRelease(std::move(polygons), std::move(data)));
+    Grantlee::Context context;
+    context.insert(QStringLiteral("global"), data);
+    context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
+    LimitedTextOutput limited(output, s_renderBudget.characters,
+                              tr("Exporter error: template %1 writes more than %2 characters")
+                                  .arg(shownName)
+                                  .arg(s_renderBudget.characters),
+                              &deadline);
+    DeadlineOutputStream stream(limited.stream(), &deadline);
+    exporterTemplate->render(&stream, &context);
+    failOnRefusal(*loader);
+    if (exporterTemplate->error())
+        fail(target, exporterTemplate->errorString());
+    limited.flush();
 }
 
-void Publisher::checkListLengths(const QString &shownName, const QVariantMap &data)
+qint64 Publisher::checkListLengths(const QString &shownName, const QVariantMap &data)
 {
     const qint64 longest = RenderStack::longestList(data);
     if (longest > s_renderBudget.listEntries)
@@ -240,6 +241,7 @@ void Publisher::checkListLengths(const QString &shownName, const QVariantMap &da
                         .arg(longest)
                         .arg(s_renderBudget.listEntries),
                     QString(), -1);
+    return longest;
 }
 
 Publisher::RenderBudget Publisher::s_renderBudget;

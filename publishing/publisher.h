@@ -15,6 +15,7 @@
 #include <memory>
 
 class ElementListModel;
+class Exporter;
 class GuardedTemplateLoader;
 class PolygonDataBatch;
 class QIODevice;
@@ -52,11 +53,11 @@ public:
         // before the first is written.
         int files = maximumFiles;
         // Entries of the longest list, map or text in the template data,
-        // checked before rendering: the render's stack is sized for it.
+        // checked before rendering: the render's stack is sized for the
+        // data's longest, and this bounds it.
         qint64 listEntries = 1000000;
-        // Turns of one range tag with both bounds written out, checked
-        // before the template is parsed: a range whose body writes nothing
-        // never meets the deadline's checks.
+        // Turns of one range tag, however its bounds are given, checked
+        // before its first turn.
         qint64 rangeTurns = 10000000;
     };
     // Each file is synced to disk on its own, which takes some milliseconds:
@@ -106,10 +107,11 @@ private:
     static void renderTemplate(const QString &target, const ElementListModel *document,
                                std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
                                const RenderDeadline &deadline);
-    static void renderTemplateHere(const QString &target, const ElementListModel *document,
-                                   std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
+    static void renderTemplateHere(const QString &target, const Exporter *exporter,
+                                   const QVariantMap &data, QIODevice *output,
                                    const RenderDeadline &deadline);
-    static void checkListLengths(const QString &shownName, const QVariantMap &data);
+    // Returns the entries of the longest list, map or text.
+    static qint64 checkListLengths(const QString &shownName, const QVariantMap &data);
     // The pieces of a split output; none for white space only.
     static QList<Piece> piecesOf(const QString &folder, const QString &text);
     static QList<Piece> splitIntoPieces(const QString &text);

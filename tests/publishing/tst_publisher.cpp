@@ -12,6 +12,7 @@
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "renderdeadline.h"
+#include "renderthread.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
 
@@ -186,6 +187,8 @@ private Q_SLOTS:
     void templatesPastTheirTimeAreStopped();
     void rangesThatCouldLoopForEverOrTooLongAreRefused_data();
     void rangesThatCouldLoopForEverOrTooLongAreRefused();
+    void rangesOverTheDataAreCountedAlike_data();
+    void rangesOverTheDataAreCountedAlike();
     void templatesThatAreNoRegularFilesAreNotOpened_data();
     void templatesThatAreNoRegularFilesAreNotOpened();
     void unwritableTargetFailsBeforeRendering_data();
@@ -209,6 +212,7 @@ private Q_SLOTS:
     void longListsPublishFromACallerWithLittleStack();
     void listsPastTheBudgetAreRefusedBeforeRendering_data();
     void listsPastTheBudgetAreRefusedBeforeRendering();
+    void theStackFollowsTheData();
     void aStackNoThreadCanHaveIsRefused();
     void cleanup();
 
@@ -759,8 +763,8 @@ void TestPublisher::runawayTemplatesAreStopped()
 }
 
 // With no time at all, the render stops where it first hands back control:
-// a write that fills the stream's buffer, text held back or a template
-// loaded.
+// a write that fills the stream's buffer, text held back, a template loaded
+// or a range's turns.
 void TestPublisher::templatesPastTheirTimeAreStopped_data()
 {
     QTest::addColumn<QString>("templateText");
@@ -768,6 +772,9 @@ void TestPublisher::templatesPastTheirTimeAreStopped_data()
     QTest::newRow("writes text") << "{% range 3000 as i %}0123456789{% endrange %}";
     QTest::newRow("includes a template") << "{% include \"u.txt\" %}";
     QTest::newRow("holds text back, writing none") << "{% spaceless %} {% endspaceless %}";
+    QTest::newRow("ranges whose bodies write nothing")
+        << "{% with 3000 as n %}{% range n %}{% range n %}{% endrange %}{% endrange %}"
+           "{% endwith %}";
 }
 
 void TestPublisher::templatesPastTheirTimeAreStopped()
@@ -786,8 +793,9 @@ void TestPublisher::templatesPastTheirTimeAreStopped()
     QCOMPARE(readAll(target), QByteArray("old"));
 }
 
-// The refused ranges would end here without the check too, with turns or
-// without; %T stands for the target. At most 1000 turns a range.
+// Ranges are counted as they run, whatever their bounds come from: written
+// out, through a variable or from the data; %T stands for the target. At
+// most 1000 turns a range.
 void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused_data()
 {
     QTest::addColumn<QString>("templateText");
@@ -795,53 +803,70 @@ void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused_data()
     QTest::addColumn<QByteArray>("text");
 
     const QString refused = QStringLiteral(
-        "Exporter error: template %1 steps a range by something other than a positive number");
-    QTest::newRow("step 0") << "{% range 5 3 0 as i %}{{ i }}{% endrange %}" << refused.arg("t.txt")
+        "Exporter error: template t.txt steps a range by something other than a positive number");
+    QTest::newRow("step 0") << "{% range 5 3 0 as i %}{{ i }}{% endrange %}" << refused
                             << QByteArray();
     QTest::newRow("negative step")
-        << "{% range 5 3 -1 %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
-    QTest::newRow("step from a variable")
-        << "{% range 5 3 global.value %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
+        << "{% range 5 3 -1 as i %}x{% endrange %}" << refused << QByteArray();
+    QTest::newRow("step 0 from a variable")
+        << "{% with 0 as s %}{% range 5 3 s as i %}x{% endrange %}{% endwith %}" << refused
+        << QByteArray();
     QTest::newRow("in an included template")
-        << "a{% include \"u.txt\" %}" << refused.arg("u.txt") << QByteArray();
+        << "a{% include \"u.txt\" %}" << refused << QByteArray();
     QTest::newRow("outside the folder, left unread")
         << "a{% include \"../u.txt\" %}"
         << QStringLiteral("Failed to write %T: Template not found, ../u.txt") << QByteArray();
     QTest::newRow("positive step")
         << "{% range 0 6 2 as i %}{{ i }}{% endrange %}" << QString() << QByteArray("024");
     QTest::newRow("quoted step, which counts as 0")
-        << "{% range 5 3 \"1\" %}x{% endrange %}" << refused.arg("t.txt") << QByteArray();
+        << "{% range 5 3 \"1\" as i %}x{% endrange %}" << refused << QByteArray();
     QTest::newRow("no step")
         << "{% range 1 3 as i %}{{ i }}{% endrange %}{% range 2 %}x{% endrange %}" << QString()
         << QByteArray("12xx");
 
-    const QString wraps = QStringLiteral(
-        "Exporter error: template t.txt counts a range past 2147483647, where its counter wraps");
-    QTest::newRow("start beyond the counter")
-        << "{% range 2147483648 2147483650 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
-    QTest::newRow("stop beyond the counter")
-        << "{% range -2147483650 -2147483649 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
-    QTest::newRow("stop alone beyond the counter")
-        << "{% range 99999999999999999999 as i %}{{ i }}{% endrange %}" << wraps << QByteArray();
-    QTest::newRow("a last step past the counter's largest value")
-        << "{% range 2147483647 2147483647 2 as i %}x{% endrange %}" << wraps << QByteArray();
-    QTest::newRow("bounds at the counter's ends")
+    QTest::newRow("bounds past an int")
+        << "{% range 2147483648 2147483650 as i %}{{ i }}{% endrange %}"
+           "{% range -2147483650 -2147483649 as i %}{{ i }}{% endrange %}"
+        << QString() << QByteArray("21474836482147483649-2147483650");
+    QTest::newRow("a last step past an int's largest value")
+        << "{% range 2147483646 2147483648 2 as i %}{{ i }}{% endrange %}" << QString()
+        << QByteArray("2147483646");
+    QTest::newRow("bounds at an int's ends")
         << "{% range -2147483648 -2147483647 as i %}{{ i }}{% endrange %}"
            "{% range 2147483646 2147483647 as i %}{{ i }}{% endrange %}"
         << QString() << QByteArray("-21474836482147483646");
-    QTest::newRow("a step above 1 towards a stop from the data")
-        << "{% range 0 global.value 2 as i %}x{% endrange %}"
-        << QStringLiteral("Exporter error: template t.txt steps a range by more than 1 towards a "
-                          "stop that is not written out")
+    QTest::newRow("a bound past 64 bits")
+        << "{% range 99999999999999999999 as i %}{{ i }}{% endrange %}"
+        << QStringLiteral("Exporter error: template t.txt counts a range from or to a number "
+                          "past 9e+18")
         << QByteArray();
-    QTest::newRow("a step of 1 towards a stop from the data")
-        << "{% range -1 global.value as i %}{{ i }}{% endrange %}" << QString() << QByteArray("-1");
+
+    const QString tooMany
+        = QStringLiteral("Exporter error: template t.txt runs a range more than 1000 times");
     QTest::newRow("more turns than the budget")
         << "{% range 0 3001 3 as i %}{% endrange %}{% range -1001 0 as i %}{% endrange %}"
-        << QStringLiteral("Exporter error: template t.txt runs a range more than 1000 times")
-        << QByteArray();
+        << tooMany << QByteArray();
     QTest::newRow("as many turns as the budget")
         << "{% range 0 3000 3 as i %}{% endrange %}{% range 1000 as i %}{% endrange %}" << QString()
+        << QByteArray();
+    QTest::newRow("a start from a variable")
+        << "{% with -2147483648 as n %}{% range n -2147482647 as i %}{% endrange %}{% endwith %}"
+        << tooMany << QByteArray();
+    QTest::newRow("a stop from a variable")
+        << "{% with 1001 as n %}{% range n %}{% endrange %}{% endwith %}" << tooMany
+        << QByteArray();
+    QTest::newRow("as many turns from a variable")
+        << "{% with 1000 as n %}{% range n %}{% endrange %}{% endwith %}x" << QString()
+        << QByteArray("x");
+    const QString loadedAgain
+        = QStringLiteral("{% load %1 %}{% with 1001 as n %}{% range n %}{% endrange %}{% endwith %}");
+    for (const char *library : {"grantlee_defaulttags", "grantlee_defaultt", "veltrane_templatetags",
+                                "grantlee_loadertags", "grantlee_i18ntags"})
+        QTest::addRow("%s loaded", library) << loadedAgain.arg(library) << tooMany << QByteArray();
+    QTest::newRow("a library that is none")
+        << "{% load grantlee_none %}x"
+        << QStringLiteral("Failed to write %T: Plugin library 'grantlee_none' not found., line 0, "
+                          "t.txt")
         << QByteArray();
 }
 
@@ -857,10 +882,62 @@ void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused()
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
     for (const QString &folder : {exporter->folder(), dir.path()})
-        writeText(folder + QStringLiteral("/u.txt"), "{% range 1 0 0 %}{% endrange %}");
+        writeText(folder + QStringLiteral("/u.txt"), "{% range 1 0 0 as i %}{% endrange %}");
     const QString target = dir.path() + QStringLiteral("/a.json");
     message.replace(QStringLiteral("%T"), target);
     QCOMPARE(publishOverOld(target, exporter.get()), message);
+    QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
+}
+
+// Bounds and steps from the data count as written ones do; at most 10
+// turns a range.
+void TestPublisher::rangesOverTheDataAreCountedAlike_data()
+{
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("every second body")
+        << 5 << "{% range 0 bodies|length 2 as i %}{{ i }}{% endrange %}" << QString()
+        << QByteArray("024");
+    QTest::newRow("as many turns as bodies")
+        << 10 << "{% range bodies|length as i %}{{ i }}{% endrange %}" << QString()
+        << QByteArray("0123456789");
+    QTest::newRow("more turns than the budget")
+        << 11 << "{% range bodies|length as i %}{% endrange %}"
+        << "Exporter error: template t.txt runs a range more than 10 times" << QByteArray();
+    QTest::newRow("a step from the data")
+        << 3 << "{% range 0 7 bodies|length as i %}{{ i }}{% endrange %}" << QString()
+        << QByteArray("036");
+    QTest::newRow("a step of 0 from the data")
+        << 0 << "{% range 0 7 bodies|length as i %}{{ i }}{% endrange %}"
+        << "Exporter error: template t.txt steps a range by something other than a positive "
+           "number"
+        << QByteArray();
+}
+
+void TestPublisher::rangesOverTheDataAreCountedAlike()
+{
+    QFETCH(int, bodies);
+    QFETCH(QString, templateText);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, text);
+
+    Publisher::RenderBudget budget;
+    budget.rangeTurns = 10;
+    Publisher::setRenderBudget(budget);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    for (int i = 0; i < bodies; ++i) {
+        auto *body = new Element(&document);
+        body->setNameDirect(QStringLiteral("b%1").arg(i));
+        document.appendRow(body);
+    }
+    const QString target = dir.filePath(QStringLiteral("a.json"));
+    QCOMPARE(publishOverOld(target, &document), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
 }
 
@@ -1543,20 +1620,39 @@ void TestPublisher::listsPastTheBudgetAreRefusedBeforeRendering()
     QCOMPARE(readAll(target), message.isEmpty() ? QByteArray::number(bodies) : QByteArray("old"));
 }
 
-// A budget of lists whose stack no thread can have fails the publish with
-// the reason, before anything is rendered.
-void TestPublisher::aStackNoThreadCanHaveIsRefused()
+// The render's stack is sized for the data's longest list, not for the
+// longest the budget allows: a budget whose stack no thread could have
+// still publishes a small document.
+void TestPublisher::theStackFollowsTheData()
 {
     Publisher::RenderBudget budget;
     budget.listEntries = qint64(1) << 40;
     Publisher::setRenderBudget(budget);
     QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("x"));
+    const std::unique_ptr<Exporter> exporter
+        = loadExporter(dir.path(), QStringLiteral("{{ bodies|length }}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    for (int i = 0; i < 3; ++i)
+        document.appendRow(new Element(&document));
     const QString target = dir.filePath(QStringLiteral("a.json"));
-    QCOMPARE(publishOverOld(target, exporter.get()),
-             QStringLiteral("Can't publish: no thread with a stack of 536870920 MiB can be "
-                            "started"));
-    QCOMPARE(readAll(target), QByteArray("old"));
+    QCOMPARE(publishOverOld(target, &document), QString());
+    QCOMPARE(readAll(target), QByteArray("3"));
+}
+
+// A stack no thread can have fails with the reason, before anything runs.
+void TestPublisher::aStackNoThreadCanHaveIsRefused()
+{
+    bool ran = false;
+    QString raised;
+    try {
+        RenderThread::run(quint64(1) << 40, [&] { ran = true; });
+    } catch (const Error &error) {
+        raised = error.toString();
+    }
+    QCOMPARE(raised,
+             QStringLiteral("Can't publish: no thread with a stack of 1048576 MiB can be started"));
+    QVERIFY(!ran);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)

@@ -1,0 +1,36 @@
+#include "owntemplatetags.h"
+
+#include "rangeguard.h"
+#include "templatetags/templatetaglibrary.h"
+
+#include <grantlee/engine.h>
+#include <grantlee/exception.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString engineTags = QStringLiteral("grantlee_defaulttags");
+
+} // namespace
+
+QString OwnTemplateTags::install(Grantlee::Engine &engine, RangeGuard *guard)
+{
+    // Searched first, so that the program's tags are its own.
+    engine.addPluginPath(QCoreApplication::applicationDirPath());
+    try {
+        Grantlee::TagLibraryInterface *tags = engine.loadLibrary(engineTags);
+        auto *own = dynamic_cast<QObject *>(engine.loadLibrary(TemplateTagLibrary::name()));
+        if (!tags || !own)
+            return tr("the template tags %1 cannot be loaded")
+                .arg(tags ? TemplateTagLibrary::name() : engineTags);
+        own->setProperty(TemplateTagLibrary::engineTagsProperty,
+                         QVariant::fromValue(static_cast<void *>(tags)));
+    } catch (const Grantlee::Exception &error) {
+        return error.what();
+    }
+    engine.removeDefaultLibrary(engineTags);
+    engine.addDefaultLibrary(TemplateTagLibrary::name());
+    engine.setProperty(RangeGuard::engineProperty, QVariant::fromValue(static_cast<void *>(guard)));
+    return QString();
+}

@@ -1,0 +1,21 @@
+#include "templatetaglibrary.h"
+
+#include "loadtag.h"
+#include "rangetag.h"
+
+QHash<QString, Grantlee::AbstractNodeFactory *>
+TemplateTagLibrary::nodeFactories(const QString &libraryName)
+{
+    auto *engineTags = static_cast<Grantlee::TagLibraryInterface *>(
+        property(engineTagsProperty).value<void *>());
+    QHash<QString, Grantlee::AbstractNodeFactory *> factories;
+    if (engineTags)
+        factories = engineTags->nodeFactories(libraryName);
+    // Replaced here rather than over the engine's in the parser, which would
+    // lose the engine's factories without freeing them.
+    for (const QString &own : {QStringLiteral("range"), QStringLiteral("load")})
+        delete factories.take(own);
+    factories.insert(QStringLiteral("range"), new RangeTag);
+    factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
+    return factories;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <grantlee/taglibraryinterface.h>
+
+#include <QObject>
+
+// The program's own tags, a plug-in of the template engine loaded in place
+// of the engine's tag library: it hands on the engine's tags, but for range
+// and load, which it makes its own. Its range counts its turns under the
+// render's guard; its load leaves out the engine's tag library. The engine's
+// library comes from the program (engineTagsProperty): the plug-in cannot
+// ask the engine.
+class TemplateTagLibrary : public QObject, public Grantlee::TagLibraryInterface
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.grantlee.TagLibraryInterface/1.0")
+    Q_INTERFACES(Grantlee::TagLibraryInterface)
+
+public:
+    // The property holding the engine's tag library, as a void pointer to
+    // its Grantlee::TagLibraryInterface; without it only this library's own
+    // tags are there.
+    static constexpr const char *engineTagsProperty = "engineTags";
+
+    // The name the engine loads the library by.
+    static QString name() { return QStringLiteral(VELTRANE_TEMPLATE_TAGS); }
+
+    // New factories on each call: the engine's parsers take them over.
+    QHash<QString, Grantlee::AbstractNodeFactory *> nodeFactories(const QString &name) override;
+};
