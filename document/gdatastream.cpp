@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 // Older files stored floats under this id; Qt 5 calls the type 38.
@@ -210,6 +212,12 @@ QVariant readValue(GDataStream &stream, int nesting)
 
 GDataStream::GDataStream(QIODevice *device) : QDataStream(device) { }
 
+void GDataStream::setDevice(QIODevice *device)
+{
+    QDataStream::setDevice(device);
+    m_deviceSize = -1;
+}
+
 qint32 GDataStream::peekInt32(int offset) const
 {
     if (!device())
@@ -220,9 +228,21 @@ qint32 GDataStream::peekInt32(int offset) const
     return qFromBigEndian<qint32>(bytes.constData() + offset);
 }
 
+qint64 GDataStream::bytesLeft()
+{
+    QIODevice *source = device();
+    if (!source)
+        return 0;
+    if (source->isSequential())
+        return source->bytesAvailable();
+    if (m_deviceSize < 0)
+        m_deviceSize = source->size();
+    return std::max<qint64>(0, m_deviceSize - source->pos());
+}
+
 bool GDataStream::canHold(quint32 count, qint64 itemSize, qint64 headerSize)
 {
-    const qint64 left = device() ? device()->bytesAvailable() : 0;
+    const qint64 left = bytesLeft();
     if (headerSize + qint64(count) * itemSize <= left)
         return true;
     setStatus(QDataStream::ReadCorruptData);

@@ -21,12 +21,24 @@ class GDataStream : public QDataStream
 public:
     explicit GDataStream(QIODevice *device);
 
+    // Hides QDataStream's. The size of a random-access device is taken once,
+    // when first needed, and kept while the device is set: a file's size
+    // costs a system call, and a project's counts are checked thousands of
+    // times. The device must not grow or shrink meanwhile.
+    void setDevice(QIODevice *device);
+
     // The four bytes at the offset from the read position as a big-endian
     // qint32, without consuming anything; 0 when fewer bytes are left.
     qint32 peekInt32(int offset = 0) const;
     // Whether the header bytes and count items of at least itemSize bytes each
     // fit in what is left; marks the data corrupt when they do not.
     bool canHold(quint32 count, qint64 itemSize, qint64 headerSize = 0);
+
+private:
+    qint64 bytesLeft();
+
+    // The random-access device's size; -1 until it is asked for.
+    qint64 m_deviceSize = -1;
 };
 
 // One value by the rules of older files; the rules hold inside lists and tables.

@@ -30,13 +30,13 @@ constexpr qint64 minimumFixtureSize = 4 + 2 + 4 + 4;
 class DeviceRelease
 {
 public:
-    explicit DeviceRelease(QDataStream &stream) : m_stream(stream) { }
+    explicit DeviceRelease(GDataStream &stream) : m_stream(stream) { }
     ~DeviceRelease() { m_stream.setDevice(nullptr); }
     DeviceRelease(const DeviceRelease &) = delete;
     DeviceRelease &operator=(const DeviceRelease &) = delete;
 
 private:
-    QDataStream &m_stream;
+    GDataStream &m_stream;
 };
 
 Error readError(const QString &message)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void invalidValueConsumesOnlyANullStringMarker_data();
     void invalidValueConsumesOnlyANullStringMarker();
     void peekDoesNotConsumeAndReadsZeroAtTheEnd();
+    void countsAreCheckedAgainstTheDeviceNowSet();
     void valueHashReadsEveryEntry();
     void valueHashEndingEarlyIsEmpty();
     void valueHashKeepsAnEarlierBadStatus();
@@ -132,6 +133,30 @@ void TestGDataStream::peekDoesNotConsumeAndReadsZeroAtTheEnd()
 
     GDataStream noDevice(nullptr);
     QCOMPARE(noDevice.peekInt32(), 0);
+}
+
+// The stream keeps a device's size; a device set later is measured anew.
+void TestGDataStream::countsAreCheckedAgainstTheDeviceNowSet()
+{
+    QBuffer small;
+    small.setData(qtBytes(QStringLiteral("a")));
+    small.open(QIODevice::ReadOnly);
+    QBuffer large;
+    large.setData(qtBytes(QString(1000, QLatin1Char('x'))));
+    large.open(QIODevice::ReadOnly);
+
+    GDataStream stream(nullptr);
+    stream.setVersion(QDataStream::Qt_5_4);
+    QVariant value;
+    stream.setDevice(&small);
+    stream >> value;
+    QCOMPARE(stream.status(), QDataStream::Ok);
+    QCOMPARE(value, QVariant(QStringLiteral("a")));
+
+    stream.setDevice(&large);
+    stream >> value;
+    QCOMPARE(stream.status(), QDataStream::Ok);
+    QCOMPARE(value, QVariant(QString(1000, QLatin1Char('x'))));
 }
 
 void TestGDataStream::valueHashReadsEveryEntry()
