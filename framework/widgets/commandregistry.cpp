@@ -5,10 +5,11 @@
 
 namespace {
 
+// Never destroyed: an action may end after the statics, with its owner.
 QList<GAction *> &registered()
 {
-    static QList<GAction *> commands;
-    return commands;
+    static auto *commands = new QList<GAction *>;
+    return *commands;
 }
 
 bool isOwnedBy(const QObject *object, const QObject *owner)

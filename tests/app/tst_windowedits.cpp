@@ -52,9 +52,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -343,7 +343,8 @@ public:
     {
         window->statusBar()->clearMessage();
         GAction *command = CommandRegistry::command(owner, id);
-        const QList<QWidget *> widgets = command ? command->associatedWidgets() : QList<QWidget *>();
+        const QList<QWidget *> widgets
+            = command ? command->associatedWidgets() : QList<QWidget *>();
         for (QWidget *widget : widgets) {
             auto *button = qobject_cast<QAbstractButton *>(widget);
             if (button && button->isVisible()) {
@@ -973,8 +974,9 @@ QHash<QString, Command> commands(const QString &folder)
     // Its button is never shown and it changes no fixture.
     table[QStringLiteral("Rotate")]
         = {nothing, [](Driver &d) { d.child<QToolButton>("rotate")->click(); }, steps(0), nothing};
-    const auto zoom
-        = [](const QString &id) { return [id](Driver &d) { QVERIFY(d.clickCommand(d.window, id)); }; };
+    const auto zoom = [](const QString &id) {
+        return [id](Driver &d) { QVERIFY(d.clickCommand(d.window, id)); };
+    };
     const auto zoomed = [](Driver &d) {
         QCOMPARE(d.window->zoomWidget()->zoom(),
                  static_cast<EditorGraphicsView *>(d.view())->zoom());
@@ -1032,7 +1034,8 @@ QHash<QString, Command> commands(const QString &folder)
            [dragOffset](Driver &d) {
                d.dragSlowly(d.polygon()->handles().at(2)->scenePos(), dragOffset);
            },
-           steps(1), [](Driver &d) {
+           steps(1),
+           [](Driver &d) {
                const auto *fixture = static_cast<const FixturePolygon *>(
                    d.window->shapeEditor()->element()->fixtures().first());
                QVERIFY(fixture->polygon().at(2) != pentagon.at(2));
@@ -1084,7 +1087,8 @@ QHash<QString, Command> commands(const QString &folder)
     for (auto id = ids.cbegin(); id != ids.cend(); ++id)
         table[id.key()].id = id.value();
     // The list's key acts only while the focus is in the list.
-    table[QStringLiteral("Clone sprite by key")].onlyWith = QStringList {QStringLiteral("body name")};
+    table[QStringLiteral("Clone sprite by key")].onlyWith
+        = QStringList {QStringLiteral("body name")};
     return table;
 }
 
