@@ -2,6 +2,7 @@
 
 #include "bodylistview.h"
 #include "bodythumbnailmodel.h"
+#include "commandregistry.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "gaction.h"
@@ -64,16 +65,20 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
 
     // Commands of the window, so that a key ends the name edit open in the
     // list before the command acts.
-    const auto addShortcut = [this](const QKeySequence &keys, void (ElementList::*slot)()) {
-        auto *command = new GAction(this);
-        command->setShortcut(keys);
-        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(command);
-        connect(command, &QAction::triggered, this, slot);
-    };
-    addShortcut(QKeySequence::Delete, &ElementList::deleteSprite);
-    addShortcut(QKeySequence(QStringLiteral("Ctrl+Backspace")), &ElementList::deleteSprite);
-    addShortcut(QKeySequence(QStringLiteral("Ctrl+D")), &ElementList::cloneSprite);
+    const auto addShortcut
+        = [this](const char *id, const QKeySequence &keys, void (ElementList::*slot)()) {
+              auto *command = new GAction(this);
+              command->setObjectName(QLatin1String(id));
+              command->setShortcut(keys);
+              command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+              addAction(command);
+              connect(command, &QAction::triggered, this, slot);
+          };
+    addShortcut("Sprites.RemoveByKey", QKeySequence::Delete, &ElementList::deleteSprite);
+    addShortcut("Sprites.RemoveByBackspace", QKeySequence(QStringLiteral("Ctrl+Backspace")),
+                &ElementList::deleteSprite);
+    addShortcut("Sprites.CloneByKey", QKeySequence(QStringLiteral("Ctrl+D")),
+                &ElementList::cloneSprite);
 }
 
 ElementList::~ElementList()
@@ -145,12 +150,16 @@ bool ElementList::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (acceptsAsCopy(drop)
+        drop->ignore();
+        if (!acceptsAsCopy(drop))
+            return true;
+        // Files dropped are a command like Add sprites: the open edit ends
+        // first, so that a typed value is its own step before the new bodies.
+        CommandRegistry::start();
+        if (m_model
             && m_model->dropMimeData(drop->mimeData(), Qt::CopyAction, -1, 0, QModelIndex())) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-        } else {
-            drop->ignore();
         }
         return true;
     }

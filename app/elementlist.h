@@ -18,7 +18,8 @@ class QVBoxLayout;
 // The document's sprites, sorted by name and filtered, beside the editor.
 // Announces the body to show and adds, clones and removes bodies through
 // the document's undo stack. Files dropped on the list are taken as copies,
-// so that the source never deletes them. Each selection announces its body
+// so that the source never deletes them; a drop is a command and ends the
+// open edit first. Each selection announces its body
 // once: a click that makes a row current is announced as the current change,
 // a click on the current row by itself. Only the user moves the keyboard
 // focus: no change of the document takes it to the list.
@@ -42,6 +43,9 @@ public Q_SLOTS:
     // document by then, or when a body was announced in between, as the
     // user's click on another row is.
     void redisplayElement(Element *element);
+    // Announces the body of the new current row. The keyboard focus stays
+    // where it is: a row made current by the document or by a command does
+    // not take it from the field the user is in.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous);
     void openSprite();
     void deleteSprite();

@@ -100,11 +100,15 @@ void ImageDetails::setupUi()
     m_loadImageButton = new QToolButton(this);
     m_loadImageButton->setObjectName(QStringLiteral("loadImageButton"));
     // Through an action, as every command starts: a typed anchor ends first.
-    m_loadImageButton->setDefaultAction(new GAction(m_loadImageButton));
+    auto *loadImage = new GAction(m_loadImageButton);
+    loadImage->setObjectName(QStringLiteral("Image.Add"));
+    m_loadImageButton->setDefaultAction(loadImage);
     fileRow->addWidget(m_loadImageButton);
     m_removeImageButton = new QToolButton(this);
     m_removeImageButton->setObjectName(QStringLiteral("removeImageButton"));
-    m_removeImageButton->setDefaultAction(new GAction(m_removeImageButton));
+    auto *removeImage = new GAction(m_removeImageButton);
+    removeImage->setObjectName(QStringLiteral("Image.Remove"));
+    m_removeImageButton->setDefaultAction(removeImage);
     fileRow->addWidget(m_removeImageButton);
     grid->addLayout(fileRow, 0, 1);
 

@@ -111,22 +111,27 @@ void MainWindow::createActions()
     m_publishAction
         = new GAction(svgIcon(iconToolbarPublishDocument), tr("&Publish"), this, SLOT(publish()));
     m_publishAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_P));
+    m_publishAction->setObjectName(QStringLiteral("File.Publish"));
     m_publishAction->setStatusTip(tr("Publish shapes"));
 
     m_publishAsAction = new GAction(svgIcon(iconToolbarPublishDocument), tr("Publish As"), this,
                                     SLOT(publishAs()));
     m_publishAsAction->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_P));
+    m_publishAsAction->setObjectName(QStringLiteral("File.PublishAs"));
     m_publishAsAction->setStatusTip(tr("Publish shapes"));
 
     m_addSpritesAction = new GAction(svgIcon(iconToolbarAddSprite), tr("Add sprites"), this);
+    m_addSpritesAction->setObjectName(QStringLiteral("Sprites.Add"));
     m_addSpritesAction->setStatusTip(tr("Add a new sprite"));
     connect(m_addSpritesAction, &QAction::triggered, m_elementList, &ElementList::openSprite);
 
     m_removeSpriteAction = new GAction(svgIcon(iconToolbarRemoveSprite), tr("Remove sprite"), this);
+    m_removeSpriteAction->setObjectName(QStringLiteral("Sprites.Remove"));
     m_removeSpriteAction->setStatusTip(tr("Remove selected sprites"));
     connect(m_removeSpriteAction, &QAction::triggered, m_elementList, &ElementList::deleteSprite);
 
     m_cloneSpriteAction = new GAction(svgIcon(iconToolbarCloneSprite), tr("Clone sprite"), this);
+    m_cloneSpriteAction->setObjectName(QStringLiteral("Sprites.Clone"));
     m_cloneSpriteAction->setStatusTip(tr("Duplicate selected sprites"));
     connect(m_cloneSpriteAction, &QAction::triggered, m_elementList, &ElementList::cloneSprite);
 }

@@ -33,6 +33,7 @@ UniqueNameSet bodyNames(const ElementListModel *model)
 // One way through the history, as the window offers it.
 struct HistoryStep
 {
+    const char *id;
     QString verb;
     QKeySequence::StandardKey keys;
     bool (QUndoStack::*possible)() const;
@@ -49,6 +50,7 @@ struct HistoryStep
 QAction *createHistoryAction(QObject *parent, QUndoStack *stack, const HistoryStep &step)
 {
     auto *action = new GAction(parent);
+    action->setObjectName(QLatin1String(step.id));
     action->setShortcuts(step.keys);
     action->setEnabled((stack->*step.possible)());
     QObject::connect(stack, step.possibleChanged, action, &QAction::setEnabled);
@@ -171,7 +173,7 @@ void ElementListModel::setExportFileName(const QString &fileName)
 QAction *ElementListModel::createUndoAction()
 {
     return createHistoryAction(this, &m_undoStack,
-                               {tr("Undo"), QKeySequence::Undo, &QUndoStack::canUndo,
+                               {"Edit.Undo", tr("Undo"), QKeySequence::Undo, &QUndoStack::canUndo,
                                 &QUndoStack::canUndoChanged, &QUndoStack::undoText,
                                 &QUndoStack::undoTextChanged, &QUndoStack::undo});
 }
@@ -179,7 +181,7 @@ QAction *ElementListModel::createUndoAction()
 QAction *ElementListModel::createRedoAction()
 {
     return createHistoryAction(this, &m_undoStack,
-                               {tr("Redo"), QKeySequence::Redo, &QUndoStack::canRedo,
+                               {"Edit.Redo", tr("Redo"), QKeySequence::Redo, &QUndoStack::canRedo,
                                 &QUndoStack::canRedoChanged, &QUndoStack::redoText,
                                 &QUndoStack::redoTextChanged, &QUndoStack::redo});
 }

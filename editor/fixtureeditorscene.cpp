@@ -3,6 +3,7 @@
 #include "anchorpoint.h"
 #include "editormetatypes.h"
 #include "element.h"
+#include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixtureclipboard.h"
@@ -56,6 +57,13 @@ FixtureEditorScene::FixtureEditorScene(Exporter *exporter, Element *body)
     addItem(m_anchorItem);
     m_anchorItem->setZValue(anchorZValue);
     m_anchorItem->setElement(body);
+    // Told at once, where the rebuild that shows the change is queued.
+    if (ElementListModel *document = body->model()) {
+        connect(document, &ElementListModel::redisplayElement, this, [this](Element *changed) {
+            if (changed == element() && mouseGrabberItem())
+                m_bodyChangedInDrag = true;
+        });
+    }
     rebuildShapes();
     setCurrentShape(nullptr);
     setExporter(exporter);
@@ -166,6 +174,7 @@ void FixtureEditorScene::selectHandles(const QList<HandleKey> &keys)
 
 void FixtureEditorScene::endDrag()
 {
+    m_bodyChangedInDrag = false;
     QGraphicsItem *dragged = mouseGrabberItem();
     if (!dragged)
         return;
@@ -181,7 +190,10 @@ void FixtureEditorScene::endDrag()
 
 void FixtureEditorScene::rebuildShapes()
 {
-    endDrag();
+    // Only a change made during the drag ends it: the commit of an edit that
+    // the drag's own press ended came before the drag.
+    if (m_bodyChangedInDrag)
+        endDrag();
     Shape *current = m_currentShape;
     const QList<HandleKey> selection = selectedHandleKeys();
 
@@ -389,6 +401,7 @@ void FixtureEditorScene::keyPressEvent(QKeyEvent *event)
 
 void FixtureEditorScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    m_bodyChangedInDrag = false;
     QGraphicsScene::mousePressEvent(event);
     if (!event->isAccepted() && m_currentShape)
         m_currentShape->scenePressed(event);
@@ -396,6 +409,7 @@ void FixtureEditorScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void FixtureEditorScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
+    m_bodyChangedInDrag = false;
     QGraphicsScene::mouseDoubleClickEvent(event);
     if (!event->isAccepted() && m_currentShape)
         m_currentShape->sceneDoubleClicked(event);

@@ -17,8 +17,11 @@ class QPolygonF;
 // change of the body, through a queued connection, so that a commit never
 // deletes its shape. The rebuild keeps the shape of every fixture still in
 // the body and has it show its fixture anew; the current shape and the
-// selected handles survive it. A drag under way ends at a rebuild: it began
-// on what the body held before, so its release must commit nothing.
+// selected handles survive it. A drag under way ends at a rebuild when the
+// body changed after the drag began (an undo in the middle of it): it began
+// on what the body held before, so its release must commit nothing. A
+// change before the press, the commit of a typed value that the press ended,
+// leaves the drag to go on.
 class FixtureEditorScene : public ShapeEditorScene
 {
     Q_OBJECT
@@ -100,4 +103,6 @@ private:
     QList<Shape *> m_pendingUpdates;
     Shape *m_currentShape = nullptr;
     bool m_rotateMode = false;
+    // The body changed while the mouse was held on an item.
+    bool m_bodyChangedInDrag = false;
 };

@@ -91,12 +91,14 @@ GPolygonF defaultTriangle()
 // A tool button whose click first triggers its action, as every command of
 // the window starts: the action ends the open edit, then clicked() runs the
 // command's slot.
-QToolButton *toolButton(const char *objectName, QWidget *parent)
+QToolButton *toolButton(const char *objectName, const char *commandId, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(objectName));
     button->setIconSize(iconSize);
-    button->setDefaultAction(new GAction(button));
+    auto *command = new GAction(button);
+    command->setObjectName(QLatin1String(commandId));
+    button->setDefaultAction(command);
     return button;
 }
 
@@ -182,16 +184,16 @@ void ShapeEditor::setupUi()
     ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
 
     QWidget *toolbar = ui->toolbar;
-    ui->addCircleButton = toolButton("addCircleButton", toolbar);
-    ui->addRectangleButton = toolButton("addRectangleButton", toolbar);
-    ui->addPolygonButton = toolButton("addPolygonButton", toolbar);
-    ui->tracerButton = toolButton("tracerButton", toolbar);
-    ui->copyButton = toolButton("copyButton", toolbar);
-    ui->pasteButton = toolButton("pasteButton", toolbar);
-    ui->deleteButton = toolButton("deleteButton", toolbar);
-    ui->flipHorizontally = toolButton("flipHorizontally", toolbar);
-    ui->flipVertically = toolButton("flipVertically", toolbar);
-    ui->rotate = toolButton("rotate", toolbar);
+    ui->addCircleButton = toolButton("addCircleButton", "Shape.AddCircle", toolbar);
+    ui->addRectangleButton = toolButton("addRectangleButton", "Shape.AddRectangle", toolbar);
+    ui->addPolygonButton = toolButton("addPolygonButton", "Shape.AddPolygon", toolbar);
+    ui->tracerButton = toolButton("tracerButton", "Shape.Trace", toolbar);
+    ui->copyButton = toolButton("copyButton", "Shape.Copy", toolbar);
+    ui->pasteButton = toolButton("pasteButton", "Shape.Paste", toolbar);
+    ui->deleteButton = toolButton("deleteButton", "Shape.Delete", toolbar);
+    ui->flipHorizontally = toolButton("flipHorizontally", "Shape.FlipHorizontally", toolbar);
+    ui->flipVertically = toolButton("flipVertically", "Shape.FlipVertically", toolbar);
+    ui->rotate = toolButton("rotate", "Shape.Rotate", toolbar);
     ui->vertexXLabel = fieldLabel("vertexXLabel", toolbar);
     ui->vertexXLineEdit = coordinateField("vertexXLineEdit", toolbar);
     ui->vertexYLabel = fieldLabel("vertexYLabel", toolbar);
@@ -257,21 +259,23 @@ void ShapeEditor::setUpIcons()
 
 void ShapeEditor::createShortcuts()
 {
-    const auto addShortcut = [this](const QList<QKeySequence> &keys, Qt::ShortcutContext context,
-                                    void (ShapeEditor::*slot)()) {
+    const auto addShortcut = [this](const char *id, const QList<QKeySequence> &keys,
+                                    Qt::ShortcutContext context, void (ShapeEditor::*slot)()) {
         auto *command = new GAction(this);
+        command->setObjectName(QLatin1String(id));
         command->setShortcuts(keys);
         command->setShortcutContext(context);
         connect(command, &QAction::triggered, this, slot);
         addAction(command);
     };
-    addShortcut({QKeySequence(QKeySequence::Copy)}, Qt::WindowShortcut,
+    addShortcut("Shape.CopyByKey", {QKeySequence(QKeySequence::Copy)}, Qt::WindowShortcut,
                 &ShapeEditor::on_copyButton_clicked);
-    addShortcut({QKeySequence(QKeySequence::Paste)}, Qt::WindowShortcut,
+    addShortcut("Shape.PasteByKey", {QKeySequence(QKeySequence::Paste)}, Qt::WindowShortcut,
                 &ShapeEditor::on_pasteButton_clicked);
     // Only while the focus is inside the panel, and the platform's first
     // Delete key alone: its others may be another command's keys.
-    addShortcut({QKeySequence(QKeySequence::Delete),
+    addShortcut("Shape.DeleteByKey",
+                {QKeySequence(QKeySequence::Delete),
                  QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText)},
                 Qt::WidgetWithChildrenShortcut, &ShapeEditor::on_deleteButton_clicked);
 }

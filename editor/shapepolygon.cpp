@@ -40,8 +40,10 @@ ShapePolygon::ShapePolygon(FixtureEditorScene *scene, FixturePolygon *fixture)
             Qt::QueuedConnection);
 
     m_deleteVertexAction = new GAction(tr("&Delete vertex"), this);
+    m_deleteVertexAction->setObjectName(QStringLiteral("Shape.DeleteVertex"));
     connect(m_deleteVertexAction, &QAction::triggered, this, &ShapePolygon::deleteHandleWithMenu);
     m_addVertexAction = new GAction(tr("&Add vertex"), this);
+    m_addVertexAction->setObjectName(QStringLiteral("Shape.AddVertex"));
     connect(m_addVertexAction, &QAction::triggered, this, &ShapePolygon::addPoint);
 
     updateFromFixture();

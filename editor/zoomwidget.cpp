@@ -1,5 +1,6 @@
 #include "zoomwidget.h"
 
+#include "commandregistry.h"
 #include "gaction.h"
 #include "gintedit.h"
 #include "gintsliderscale.h"
@@ -70,23 +71,25 @@ ZoomWidget::ZoomWidget(QWidget *parent, bool extendedRange) : QWidget(parent)
     m_editor->setValue(100);
 
     connect(m_editor, &GIntEdit::valueChanged, this, &ZoomWidget::sliderValueChanged);
-    connect(m_zoomInButton, &QPushButton::clicked, this, &ZoomWidget::zoomIn);
-    connect(m_zoomOutButton, &QPushButton::clicked, this, &ZoomWidget::zoomOut);
-    connect(m_zoom100Button, &QPushButton::clicked, this, &ZoomWidget::zoom100);
-    connect(m_zoomFitButton, &QPushButton::clicked, this, &ZoomWidget::zoomFit);
     connect(m_autoFitBox, &QCheckBox::toggled, this, &ZoomWidget::autoFitChanged);
 
     setToolTips();
 
-    m_zoomInAction = makeAction(
-        tr("Zoom In"), {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL + Qt::Key_Equal)},
-        &ZoomWidget::zoomIn);
-    m_zoomOutAction
-        = makeAction(tr("Zoom Out"), {QKeySequence(QKeySequence::ZoomOut)}, &ZoomWidget::zoomOut);
-    m_zoom100Action
-        = makeAction(tr("Zoom 1:1"), {QKeySequence(Qt::CTRL + Qt::Key_1)}, &ZoomWidget::zoom100);
-    m_zoomFitAction
-        = makeAction(tr("Zoom Fit"), {QKeySequence(Qt::CTRL + Qt::Key_0)}, &ZoomWidget::zoomFit);
+    m_zoomInAction
+        = makeAction("Zoom.In", tr("Zoom In"),
+                     {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL + Qt::Key_Equal)},
+                     &ZoomWidget::zoomIn);
+    m_zoomOutAction = makeAction("Zoom.Out", tr("Zoom Out"), {QKeySequence(QKeySequence::ZoomOut)},
+                                 &ZoomWidget::zoomOut);
+    m_zoom100Action = makeAction("Zoom.Actual", tr("Zoom 1:1"),
+                                 {QKeySequence(Qt::CTRL + Qt::Key_1)}, &ZoomWidget::zoom100);
+    m_zoomFitAction = makeAction("Zoom.Fit", tr("Zoom Fit"), {QKeySequence(Qt::CTRL + Qt::Key_0)},
+                                 &ZoomWidget::zoomFit);
+    // The buttons start the same commands as the keys.
+    startsCommand(m_zoomInButton, m_zoomInAction);
+    startsCommand(m_zoomOutButton, m_zoomOutAction);
+    startsCommand(m_zoom100Button, m_zoom100Action);
+    startsCommand(m_zoomFitButton, m_zoomFitAction);
 }
 
 ZoomWidget::~ZoomWidget() = default;
@@ -102,13 +105,20 @@ QPushButton *ZoomWidget::addButton(const char *objectName, const QString &access
     return button;
 }
 
-QAction *ZoomWidget::makeAction(const QString &text, const QList<QKeySequence> &shortcuts,
-                                void (ZoomWidget::*slot)())
+QAction *ZoomWidget::makeAction(const char *id, const QString &text,
+                                const QList<QKeySequence> &shortcuts, void (ZoomWidget::*slot)())
 {
     auto *action = new GAction(text, this);
+    action->setObjectName(QLatin1String(id));
     action->setShortcuts(shortcuts);
     connect(action, &QAction::triggered, this, slot);
     return action;
+}
+
+void ZoomWidget::startsCommand(QPushButton *button, QAction *command)
+{
+    button->addAction(command);
+    connect(button, &QPushButton::clicked, command, &QAction::trigger);
 }
 
 void ZoomWidget::setToolTips()
@@ -222,6 +232,8 @@ void ZoomWidget::zoomFit()
 
 void ZoomWidget::mouseZoom(int delta)
 {
+    // A command without an action of its own.
+    CommandRegistry::start();
     uncheckAutoFit();
     const double old = m_zoom;
     double zoomValue

@@ -9,11 +9,11 @@ class QCheckBox;
 class QPushButton;
 
 // The zoom control beside an editor view: a percent edit with slider, zoom
-// out, zoom in, 1:1 and fit buttons, an "Auto Zoom" box and four keyboard
-// actions. It keeps the factor, the zoom steps and the continuous Alt+wheel
-// rule; the bound view applies the factor. A factor it is told of (setZoom)
-// is shown but never sent back, and every factor it sends is stored and
-// shown first, so view and control never answer each other in a loop.
+// out, zoom in, 1:1 and fit buttons, an "Auto Zoom" box and four commands,
+// which the buttons and the keys start alike. It keeps the factor, the zoom steps and the
+// continuous Alt+wheel rule; the bound view applies the factor. A factor it is told of (setZoom) is
+// shown but never sent back, and every factor it sends is stored and shown first, so view and
+// control never answer each other in a loop.
 class ZoomWidget : public QWidget
 {
     Q_OBJECT
@@ -59,8 +59,11 @@ private Q_SLOTS:
 private:
     QPushButton *addButton(const char *objectName, const QString &accessibleName,
                            const QString &iconPath);
-    QAction *makeAction(const QString &text, const QList<QKeySequence> &shortcuts,
+    // A command of the registry under the id.
+    QAction *makeAction(const char *id, const QString &text, const QList<QKeySequence> &shortcuts,
                         void (ZoomWidget::*slot)());
+    // A click of the button triggers the command, which lists the button.
+    static void startsCommand(QPushButton *button, QAction *command);
     void setToolTips();
     // Any explicit zoom ends auto-fit.
     void uncheckAutoFit();

@@ -37,11 +37,12 @@ std::unique_ptr<GOnlineServices> &installedOnlineServices()
     return services;
 }
 
-GAction *createAction(GApplication *application, const QString &text, const QString &statusTip,
-                      const QString &iconPath = QString())
+GAction *createAction(GApplication *application, const char *id, const QString &text,
+                      const QString &statusTip, const QString &iconPath = QString())
 {
     auto *action = iconPath.isEmpty() ? new GAction(text, application)
                                       : new GAction(svgIcon(iconPath), text, application);
+    action->setObjectName(QLatin1String(id));
     action->setStatusTip(statusTip);
     return action;
 }
@@ -111,57 +112,59 @@ GOnlineServices *GApplication::onlineServices()
 
 void GApplication::createActions()
 {
-    m_newProjectAction = createAction(this, tr("&New project"), tr("Create a new project"),
-                                      QStringLiteral(":brv_icons/toolbar/new.svg"));
+    m_newProjectAction
+        = createAction(this, "File.New", tr("&New project"), tr("Create a new project"),
+                       QStringLiteral(":brv_icons/toolbar/new.svg"));
     m_newProjectAction->setShortcuts(QKeySequence::New);
     connect(m_newProjectAction, &QAction::triggered, this, [this] { newDocument(); });
 
-    m_openProjectAction = createAction(this, tr("&Open project..."), tr("Open an existing project"),
-                                       QStringLiteral(":brv_icons/toolbar/open.svg"));
+    m_openProjectAction
+        = createAction(this, "File.Open", tr("&Open project..."), tr("Open an existing project"),
+                       QStringLiteral(":brv_icons/toolbar/open.svg"));
     m_openProjectAction->setShortcuts(QKeySequence::Open);
     connect(m_openProjectAction, &QAction::triggered, this, [this] { openDocument(); });
 
-    m_preferencesAction = createAction(this, tr("Preferences..."), tr("Preferences"));
+    m_preferencesAction
+        = createAction(this, "App.Preferences", tr("Preferences..."), tr("Preferences"));
     m_preferencesAction->setMenuRole(QAction::PreferencesRole);
     connect(m_preferencesAction, &QAction::triggered, this, [this] { showPreferences(); });
 
-    m_exitAction = createAction(this, tr("E&xit"), tr("Exit the application"));
+    m_exitAction = createAction(this, "App.Exit", tr("E&xit"), tr("Exit the application"));
     m_exitAction->setShortcuts(QKeySequence::Quit);
     m_exitAction->setMenuRole(QAction::QuitRole);
     connect(m_exitAction, &QAction::triggered, this, &GApplication::closeAllWindowsAndQuit);
 
-    m_aboutAction = createAction(this, tr("&About %1").arg(applicationName()),
+    m_aboutAction = createAction(this, "Help.About", tr("&About %1").arg(applicationName()),
                                  tr("Show the application's About box"));
     m_aboutAction->setMenuRole(QAction::AboutRole);
     connect(m_aboutAction, &QAction::triggered, this, [this] { showAbout(); });
 
-    m_documentationAction = createAction(this, tr("Documentation..."), tr("Documentation"));
-    m_documentationAction->setObjectName(QStringLiteral("documentation"));
+    m_documentationAction
+        = createAction(this, "Help.Documentation", tr("Documentation..."), tr("Documentation"));
     connect(m_documentationAction, &QAction::triggered, this, [this] { showDocumentation(); });
 
-    m_tutorialsAction = createAction(this, tr("Tutorials..."), tr("Tutorials"),
+    m_tutorialsAction = createAction(this, "Help.Tutorials", tr("Tutorials..."), tr("Tutorials"),
                                      QStringLiteral(":brv_icons/toolbar/tutorials.svg"));
     connect(m_tutorialsAction, &QAction::triggered, this, [this] { showTutorials(); });
 
-    m_licenseAgreementsAction
-        = createAction(this, tr("License Agreements..."), tr("License Agreements"));
+    m_licenseAgreementsAction = createAction(this, "Help.LicenseAgreements",
+                                             tr("License Agreements..."), tr("License Agreements"));
     connect(m_licenseAgreementsAction, &QAction::triggered, this,
             [this] { showLicenseAgreements(); });
 
-    m_acknowledgementsAction
-        = createAction(this, tr("Acknowledgements..."), tr("Acknowledgements"));
+    m_acknowledgementsAction = createAction(this, "Help.Acknowledgements",
+                                            tr("Acknowledgements..."), tr("Acknowledgements"));
     connect(m_acknowledgementsAction, &QAction::triggered, this,
             [this] { showAcknowledgements(); });
 
-    m_feedbackAction = createAction(this, tr("Send feedback ..."),
+    m_feedbackAction = createAction(this, "Help.Feedback", tr("Send feedback ..."),
                                     tr("Send feedback, feature requests, bug reports"),
                                     QStringLiteral(":brv_icons/toolbar/comments.svg"));
     m_feedbackAction->setIconText(tr("Feedback"));
-    m_feedbackAction->setObjectName(QStringLiteral("feedback"));
     connect(m_feedbackAction, &QAction::triggered, this, [this] { showFeedbackDialog(); });
 
-    m_checkForUpdatesAction
-        = createAction(this, tr("Check for updates ..."), tr("Check for updates"));
+    m_checkForUpdatesAction = createAction(this, "Help.CheckForUpdates",
+                                           tr("Check for updates ..."), tr("Check for updates"));
     connect(m_checkForUpdatesAction, &QAction::triggered, this, [this] { updateCheck(); });
     updateServiceActions();
 }
@@ -504,6 +507,7 @@ void GApplication::updateWindowMenu()
         const QString text
             = window->fileName().isEmpty() ? tr("untitled document") : window->fileName();
         auto *action = new GAction(plainActionText(text), this);
+        action->setObjectName(QStringLiteral("Window.Show"));
         if (window == active) {
             action->setCheckable(true);
             action->setChecked(true);

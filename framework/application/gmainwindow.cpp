@@ -112,16 +112,19 @@ void GMainWindow::createFileActions()
 {
     const QIcon saveIcon = svgIcon(QStringLiteral(":brv_icons/toolbar/save.svg"));
     saveAction = new GAction(saveIcon, tr("&Save project"), this);
+    saveAction->setObjectName(QStringLiteral("File.Save"));
     saveAction->setShortcuts(QKeySequence::Save);
     saveAction->setStatusTip(tr("Save the project to disk"));
     connect(saveAction, &QAction::triggered, this, [this] { save(); });
 
     saveAsAction = new GAction(saveIcon, tr("Save &As..."), this);
+    saveAsAction->setObjectName(QStringLiteral("File.SaveAs"));
     saveAsAction->setShortcuts(QKeySequence::SaveAs);
     saveAsAction->setStatusTip(tr("Save the project under a new name"));
     connect(saveAsAction, &QAction::triggered, this, [this] { saveAs(); });
 
     closeAction = new GAction(tr("Close"), this);
+    closeAction->setObjectName(QStringLiteral("File.Close"));
     closeAction->setShortcuts(QKeySequence::Close);
     closeAction->setStatusTip(tr("Close project"));
     connect(closeAction, &QAction::triggered, this, [this] { closeWindow(); });

@@ -1,6 +1,6 @@
 #include "gaction.h"
 
-#include "openedit.h"
+#include "commandregistry.h"
 
 #include <QPointer>
 
@@ -30,6 +30,11 @@ GAction::GAction(const QIcon &icon, const QString &text, QObject *parent, const 
     setUp(slot);
 }
 
+GAction::~GAction()
+{
+    CommandRegistry::remove(this);
+}
+
 void GAction::setTriggeredHook(TriggeredHook hook)
 {
     triggeredHook() = std::move(hook);
@@ -44,11 +49,12 @@ GAction *GAction::createSeparator()
 
 void GAction::setUp(const char *slot)
 {
+    CommandRegistry::add(this);
     // Connected first, so the open edit ends and the hook hears of a trigger
     // before any other receiver acts.
     connect(this, &QAction::triggered, this, [this] {
         const QPointer<GAction> guard(this);
-        finishOpenEdit();
+        CommandRegistry::start();
         // The edit's end may take the action's owner with it.
         if (!guard)
             return;

@@ -1,5 +1,7 @@
 #include "gbiteditor.h"
 
+#include "gaction.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -180,9 +182,9 @@ void GBitEditor::buildRow(int row)
     connect(hex, &QLineEdit::textEdited, this, [this, row] { lineEditChanged(row); });
     hexEdits.append(hex);
 
-    addButton(tr("All"), bits + 4, row, &GBitEditor::allButtonPressed);
-    addButton(tr("None"), bits + 5, row, &GBitEditor::noneButtonPressed);
-    addButton(tr("Inv."), bits + 6, row, &GBitEditor::inverseButtonPressed);
+    addButton("Bits.All", tr("All"), bits + 4, row, &GBitEditor::allButtonPressed);
+    addButton("Bits.None", tr("None"), bits + 5, row, &GBitEditor::noneButtonPressed);
+    addButton("Bits.Invert", tr("Inv."), bits + 6, row, &GBitEditor::inverseButtonPressed);
 }
 
 void GBitEditor::placeInRow(QWidget *widget, int gridRow, int gridColumn, Qt::Alignment alignment)
@@ -193,14 +195,18 @@ void GBitEditor::placeInRow(QWidget *widget, int gridRow, int gridColumn, Qt::Al
         left->widget()->stackUnder(widget);
 }
 
-void GBitEditor::addButton(const QString &text, int gridRow, int row,
+// A command, so that a hex value still typed ends as its own step before
+// the button rewrites the row.
+void GBitEditor::addButton(const char *id, const QString &text, int gridRow, int row,
                            void (GBitEditor::*pressed)(int))
 {
     auto *button = new QToolButton(this);
-    button->setText(text);
+    auto *command = new GAction(text, button);
+    command->setObjectName(QLatin1String(id));
+    button->setDefaultAction(command);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     placeInRow(button, gridRow, row + 1);
-    connect(button, &QToolButton::clicked, this, [this, row, pressed] { (this->*pressed)(row); });
+    connect(command, &QAction::triggered, this, [this, row, pressed] { (this->*pressed)(row); });
 }
 
 int GBitEditor::hexDigits() const

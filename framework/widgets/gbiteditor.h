@@ -11,7 +11,8 @@ class QLineEdit;
 
 // Edits unsigned bit fields of one width side by side: per value row a
 // column of check boxes (bit 0 on top), a hex field and All, None and Inv.
-// buttons; the bit names in the first column are shared by all rows.
+// buttons, each a command; the bit names in the first column are shared by
+// all rows.
 //
 // What the editor produces itself (All, Inv., typed text) stays within the
 // bit count, and the hex field takes at most one digit per four bits. Values
@@ -67,7 +68,8 @@ private:
     // Puts the widget at the cell and stacks it above its left neighbour.
     void placeInRow(QWidget *widget, int gridRow, int gridColumn,
                     Qt::Alignment alignment = Qt::Alignment());
-    void addButton(const QString &text, int gridRow, int row, void (GBitEditor::*pressed)(int));
+    void addButton(const char *id, const QString &text, int gridRow, int row,
+                   void (GBitEditor::*pressed)(int));
     int hexDigits() const;
     QString hexText(uint value) const;
 

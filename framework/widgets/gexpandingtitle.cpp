@@ -1,5 +1,6 @@
 #include "gexpandingtitle.h"
 
+#include "gaction.h"
 #include "gtextbutton.h"
 #include "theme.h"
 #include "themestylesheets.h"
@@ -47,7 +48,12 @@ GExpandingTitle::GExpandingTitle(const QString &text, QWidget *parent, int title
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_button->setMargin(m_textMargin);
-    connect(m_button, &GTextButton::clicked, this, &GExpandingTitle::onButtonClicked);
+    // A command like every other, so that the open edit ends first.
+    auto *toggle = new GAction(text, m_button);
+    toggle->setObjectName(QStringLiteral("SideBar.ToggleBox"));
+    m_button->addAction(toggle);
+    connect(m_button, &GTextButton::clicked, toggle, &QAction::trigger);
+    connect(toggle, &QAction::triggered, this, &GExpandingTitle::onButtonClicked);
     m_layout->addWidget(m_button, textStretch);
     m_button->setText(text);
 

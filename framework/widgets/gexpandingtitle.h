@@ -10,7 +10,8 @@ class QHBoxLayout;
 // collapsible, toggles the box and draws a disclosure arrow, with optional
 // small action buttons at its right end. Style 1 also draws a line along the
 // top edge; every style draws one along the bottom. Only a click changes the
-// state with a signal; setExpanded changes it silently.
+// state with a signal, and it starts as a command (SideBar.ToggleBox);
+// setExpanded changes it silently.
 class GExpandingTitle : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "anchorpoint.h"
 #include "childof.h"
+#include "commandregistry.h"
 #include "documenttestsupport.h"
+#include "editorgraphicsview.h"
 #include "element.h"
 #include "elementlist.h"
 #include "elementlistmodel.h"
@@ -10,6 +12,8 @@
 #include "fixtureclipboard.h"
 #include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
+#include "gaction.h"
+#include "gbiteditor.h"
 #include "genericbitfield.h"
 #include "genericparameter.h"
 #include "genericparameterhelper.h"
@@ -31,11 +35,14 @@
 #include "testapplication.h"
 #include "testmain.h"
 #include "tracerdialog.h"
+#include "zoomwidget.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,14 +50,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +178,36 @@ void settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+// The project every test starts from, written into the folder: a sprite
+// with a pentagon, a circle and an anchor, and a tree; empty on failure.
+QString writeProject(const QString &folder)
+{
+    ElementListModel document;
+    document.setExporter(ExporterRegistry::instance()->find(exporterName));
+    const QString sprite = QDir(folder).filePath(QStringLiteral("sprite.png"));
+    QImage image(200, 150, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(opaqueArea, Qt::black);
+    if (!image.save(sprite))
+        return QString();
+    const QString second = QDir(folder).filePath(QStringLiteral("second.png"));
+    DocumentTestSupport::writeImage(second, QSize(50, 40));
+    document.addImageFile(sprite);
+    Element *body = document.element(0);
+    body->addImageFileNameDirect(second);
+    body->setAnchorPointAbs(anchor);
+    auto *polygon = new FixturePolygon(body);
+    polygon->setPolygon(pentagon);
+    body->insertFixture(polygon);
+    auto *circle = new FixtureCircle(body);
+    circle->setCircle(GCircle(circleCenter, circleRadius));
+    body->insertFixture(circle);
+    document.addImageFile(DocumentTestSupport::writeImage(
+        QDir(folder).filePath(treeBody + QStringLiteral(".png")), QSize(60, 50)));
+    const QString project = QDir(folder).filePath(QStringLiteral("edits.vwb"));
+    return ProjectFileWriter().writeFile(project, &document) ? project : QString();
 }
 
 // Drives one document window with synthetic events on its widgets.
@@ -294,6 +336,62 @@ public:
         QTest::mouseClick(child<QToolButton>(name), Qt::LeftButton);
     }
 
+    // The shown button of the owner's command of the id, clicked; false when
+    // there is none. The mouse on its way there ends a status message,
+    // which hides the status bar's buttons while it shows.
+    bool clickCommand(const QObject *owner, const QString &id) const
+    {
+        window->statusBar()->clearMessage();
+        GAction *command = CommandRegistry::command(owner, id);
+        const QList<QWidget *> widgets
+            = command ? command->associatedWidgets() : QList<QWidget *>();
+        for (QWidget *widget : widgets) {
+            auto *button = qobject_cast<QAbstractButton *>(widget);
+            if (button && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Image files dropped on the list from a file manager.
+    void dropOnList(const QStringList &paths) const
+    {
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        QMimeData data;
+        data.setUrls(urls);
+        QWidget *rows = bodyList()->viewport();
+        const QPoint at = rows->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rows, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rows, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rows, &drop);
+    }
+
+    // A drag as the user makes it: the press takes the focus, and the event
+    // loop runs after it, as it does before the mouse moves on.
+    void dragSlowly(const QPointF &scenePoint, const QPoint &offset) const
+    {
+        const QPoint from = toView(scenePoint);
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, from);
+        settleEvents();
+        mouse(QEvent::MouseMove, from + offset / 2, Qt::LeftButton);
+        mouse(QEvent::MouseMove, from + offset, Qt::LeftButton);
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, from + offset);
+    }
+    static void settleEvents()
+    {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
     // A button of the window's tool bar, by its action's text without "&".
     void clickToolBarButton(const QString &text) const
     {
@@ -307,20 +405,24 @@ public:
         qFatal("no tool bar button %s", qPrintable(text));
     }
 
-    // An entry of the Edit menu by the start of its text, clicked in the
-    // opened menu when it is offered; false, and the menu closed, when not.
+    // An entry of a menu by the start of its text, clicked in the opened
+    // menu when it is offered; false, and the menu closed, when not.
     bool clickEditMenu(const QString &start) const
+    {
+        return clickMenu(QStringLiteral("&Edit"), start);
+    }
+    bool clickMenu(const QString &title, const QString &start) const
     {
         QMenu *menu = nullptr;
         for (QAction *entry : window->menuBar()->actions()) {
-            if (entry->menu() && entry->text() == QStringLiteral("&Edit"))
+            if (entry->menu() && entry->text() == title)
                 menu = entry->menu();
         }
         if (!menu)
-            qFatal("no Edit menu");
+            qFatal("no menu %s", qPrintable(title));
         menu->popup(window->mapToGlobal(QPoint(20, 20)));
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-            qFatal("the Edit menu does not open");
+            qFatal("the menu does not open");
         for (QAction *action : menu->actions()) {
             if (!action->text().startsWith(start))
                 continue;
@@ -330,10 +432,10 @@ public:
             else
                 menu->close();
             if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }))
-                qFatal("the Edit menu stays open");
+                qFatal("the menu stays open");
             return offered;
         }
-        qFatal("no Edit menu entry %s", qPrintable(start));
+        qFatal("no menu entry %s", qPrintable(start));
         return false;
     }
 
@@ -651,6 +753,11 @@ struct Command
     std::function<int(Driver &)> steps;
     // What else the command must have done, the typed value held.
     std::function<void(Driver &)> verify;
+    // The registered command it starts; empty for a drop or a press.
+    QString id = {};
+    // The open fields it is crossed with; empty for all. A key that acts
+    // only with the focus in one pane meets only the fields there.
+    QStringList onlyWith = {};
 };
 
 // The lines of one body of the project but its name, named as another. A
@@ -816,7 +923,190 @@ QHash<QString, Command> commands(const QString &folder)
                QVERIFY(!published.isEmpty());
                QCOMPARE(published, OutputFiles::readAll(again));
            }};
+
+    const auto answerSaveDialog = [](const QString &path) {
+        GFileDialog::setRunner([path](const GFileDialog::Request &) {
+            return std::optional<QStringList>(QStringList {path});
+        });
+    };
+    table[QStringLiteral("Save as")]
+        = {nothing,
+           [folder, answerSaveDialog](Driver &d) {
+               answerSaveDialog(folder + QStringLiteral("/saved as.vwb"));
+               QVERIFY(d.clickMenu(QStringLiteral("&File"), QStringLiteral("Save &As")));
+           },
+           steps(0),
+           [savedAsHeld](Driver &d) {
+               QVERIFY(d.window->fileName().endsWith(QStringLiteral("saved as.vwb")));
+               savedAsHeld(d);
+           }};
+    // The target chosen is a step of its own; the file holds what the
+    // project holds.
+    table[QStringLiteral("Publish as")] = {
+        nothing,
+        [folder, answerSaveDialog](Driver &d) {
+            answerSaveDialog(folder + QStringLiteral("/published as.json"));
+            QVERIFY(d.clickMenu(QStringLiteral("&File"), QStringLiteral("Publish As")));
+        },
+        steps(1),
+        [folder](Driver &d) {
+            ElementListModel *document = d.window->model();
+            QVERIFY(document->exportFileName().endsWith(QStringLiteral("published as.json")));
+            const QString again = folder + QStringLiteral("/again.json");
+            QVERIFY(Publisher::publish(again, document).isEmpty());
+            QCOMPARE(OutputFiles::readAll(document->exportFileName()), OutputFiles::readAll(again));
+        }};
+    table[QStringLiteral("Close, cancelled")]
+        = {nothing,
+           [](Driver &d) {
+               answerNextModal<QMessageBox>(
+                   [](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
+               QVERIFY(d.clickMenu(QStringLiteral("&File"), QStringLiteral("Close")));
+           },
+           steps(0), [](Driver &d) { QVERIFY(d.window->isVisible()); }};
+    table[QStringLiteral("Shape tracer")]
+        = {nothing,
+           [](Driver &d) {
+               answerNextModal<TracerDialog>([](TracerDialog *dialog) { dialog->accept(); });
+               d.clickButton("tracerButton");
+           },
+           steps(1), nothing};
+    // Its button is never shown and it changes no fixture.
+    table[QStringLiteral("Rotate")]
+        = {nothing, [](Driver &d) { d.child<QToolButton>("rotate")->click(); }, steps(0), nothing};
+    const auto zoom = [](const QString &id) {
+        return [id](Driver &d) { QVERIFY(d.clickCommand(d.window, id)); };
+    };
+    const auto zoomed = [](Driver &d) {
+        QCOMPARE(d.window->zoomWidget()->zoom(),
+                 static_cast<EditorGraphicsView *>(d.view())->zoom());
+    };
+    table[QStringLiteral("Zoom in")] = {nothing, zoom(QStringLiteral("Zoom.In")), steps(0), zoomed};
+    table[QStringLiteral("Zoom out")]
+        = {nothing, zoom(QStringLiteral("Zoom.Out")), steps(0), zoomed};
+    table[QStringLiteral("Zoom 1:1")]
+        = {nothing, zoom(QStringLiteral("Zoom.Actual")), steps(0), zoomed};
+    // A box of the side bar closed and opened again.
+    table[QStringLiteral("Side bar box")]
+        = {nothing,
+           [](Driver &d) {
+               for (int time = 0; time < 2; ++time)
+                   QVERIFY(d.clickCommand(d.window, QStringLiteral("SideBar.ToggleBox")));
+           },
+           steps(0), nothing};
+    // The fit reaches the control at the next paint.
+    table[QStringLiteral("Zoom fit")]
+        = {nothing, zoom(QStringLiteral("Zoom.Fit")), steps(0), nothing};
+    // The buttons of the category row; the default category is 1, so each
+    // changes it.
+    const auto bits = [](const QString &id) {
+        return [id](Driver &d) { QVERIFY(d.clickCommand(d.categoryBits(), id)); };
+    };
+    table[QStringLiteral("Category bits All")]
+        = {nothing, bits(QStringLiteral("Bits.All")), steps(1), nothing};
+    table[QStringLiteral("Category bits None")]
+        = {nothing, bits(QStringLiteral("Bits.None")), steps(1), nothing};
+    table[QStringLiteral("Category bits Inv.")]
+        = {nothing, bits(QStringLiteral("Bits.Invert")), steps(1), nothing};
+
+    // A drop of files is a command like Add sprites: a step for each body,
+    // and the list turns to one of them.
+    table[QStringLiteral("Drop images on the list")] = {
+        nothing,
+        [folder](Driver &d) {
+            d.dropOnList({DocumentTestSupport::writeImage(folder + QStringLiteral("/dropped1.png"),
+                                                          QSize(30, 20)),
+                          DocumentTestSupport::writeImage(folder + QStringLiteral("/dropped2.png"),
+                                                          QSize(20, 30))});
+        },
+        steps(2),
+        [](Driver &d) {
+            QCOMPARE(d.window->model()->rowCount(), 4);
+            QVERIFY(
+                d.window->shapeEditor()->element()->name().startsWith(QStringLiteral("dropped")));
+        }};
+    // The press that ends the edit starts a drag on the canvas, and the
+    // pressed item follows the mouse to the release: the release records
+    // the move.
+    const QPoint dragOffset(8, 4);
+    table[QStringLiteral("Drag another vertex")]
+        = {nothing,
+           [dragOffset](Driver &d) {
+               d.dragSlowly(d.polygon()->handles().at(2)->scenePos(), dragOffset);
+           },
+           steps(1),
+           [](Driver &d) {
+               const auto *fixture = static_cast<const FixturePolygon *>(
+                   d.window->shapeEditor()->element()->fixtures().first());
+               QVERIFY(fixture->polygon().at(2) != pentagon.at(2));
+           }};
+    table[QStringLiteral("Drag the anchor")] = {
+        nothing,
+        [dragOffset](Driver &d) { d.dragSlowly(d.scene()->anchorItem()->scenePos(), dragOffset); },
+        steps(1),
+        [](Driver &d) {
+            QCOMPARE(d.scene()->anchorItem()->pos(),
+                     d.window->shapeEditor()->element()->anchorPointAbs());
+        }};
+
+    // The registered command each row starts.
+    const QHash<QString, QString> ids {
+        {QStringLiteral("Remove sprite"), QStringLiteral("Sprites.Remove")},
+        {QStringLiteral("Clone sprite"), QStringLiteral("Sprites.Clone")},
+        {QStringLiteral("Clone sprite by key"), QStringLiteral("Sprites.CloneByKey")},
+        {QStringLiteral("Add sprites"), QStringLiteral("Sprites.Add")},
+        {QStringLiteral("Add image"), QStringLiteral("Image.Add")},
+        {QStringLiteral("Remove image"), QStringLiteral("Image.Remove")},
+        {QStringLiteral("Add circle"), QStringLiteral("Shape.AddCircle")},
+        {QStringLiteral("Add polygon"), QStringLiteral("Shape.AddPolygon")},
+        {QStringLiteral("Add rectangle"), QStringLiteral("Shape.AddRectangle")},
+        {QStringLiteral("Copy"), QStringLiteral("Shape.Copy")},
+        {QStringLiteral("Paste"), QStringLiteral("Shape.Paste")},
+        {QStringLiteral("Delete"), QStringLiteral("Shape.Delete")},
+        {QStringLiteral("Flip horizontally"), QStringLiteral("Shape.FlipHorizontally")},
+        {QStringLiteral("Flip vertically"), QStringLiteral("Shape.FlipVertically")},
+        {QStringLiteral("Shape tracer"), QStringLiteral("Shape.Trace")},
+        {QStringLiteral("Rotate"), QStringLiteral("Shape.Rotate")},
+        {QStringLiteral("Undo"), QStringLiteral("Edit.Undo")},
+        {QStringLiteral("Redo"), QStringLiteral("Edit.Redo")},
+        {QStringLiteral("Save"), QStringLiteral("File.Save")},
+        {QStringLiteral("Save by key"), QStringLiteral("File.Save")},
+        {QStringLiteral("Save as"), QStringLiteral("File.SaveAs")},
+        {QStringLiteral("Publish"), QStringLiteral("File.Publish")},
+        {QStringLiteral("Publish as"), QStringLiteral("File.PublishAs")},
+        {QStringLiteral("Close, cancelled"), QStringLiteral("File.Close")},
+        {QStringLiteral("Zoom in"), QStringLiteral("Zoom.In")},
+        {QStringLiteral("Zoom out"), QStringLiteral("Zoom.Out")},
+        {QStringLiteral("Zoom 1:1"), QStringLiteral("Zoom.Actual")},
+        {QStringLiteral("Zoom fit"), QStringLiteral("Zoom.Fit")},
+        {QStringLiteral("Category bits All"), QStringLiteral("Bits.All")},
+        {QStringLiteral("Category bits None"), QStringLiteral("Bits.None")},
+        {QStringLiteral("Category bits Inv."), QStringLiteral("Bits.Invert")},
+        {QStringLiteral("Side bar box"), QStringLiteral("SideBar.ToggleBox")},
+    };
+    for (auto id = ids.cbegin(); id != ids.cend(); ++id)
+        table[id.key()].id = id.value();
+    // The list's key acts only while the focus is in the list.
+    table[QStringLiteral("Clone sprite by key")].onlyWith
+        = QStringList {QStringLiteral("body name")};
     return table;
+}
+
+// The registered commands no open field can start, and why.
+QHash<QString, QString> uncrossedCommands()
+{
+    const QString fieldsTakeThem = QStringLiteral("every field takes the keys for its text");
+    return {
+        {QStringLiteral("Shape.CopyByKey"), fieldsTakeThem},
+        {QStringLiteral("Shape.PasteByKey"), fieldsTakeThem},
+        // Only with the focus in the shape editor, whose fields are
+        // coordinates, or in the list, whose field is the name editor.
+        {QStringLiteral("Shape.DeleteByKey"), fieldsTakeThem},
+        {QStringLiteral("Sprites.RemoveByKey"), fieldsTakeThem},
+        {QStringLiteral("Sprites.RemoveByBackspace"), fieldsTakeThem},
+        {QStringLiteral("File.OpenRecent"),
+         QStringLiteral("the recent files page is hidden while a body is shown")},
+    };
 }
 
 // The rows of a table over the given names, sorted.
@@ -864,6 +1154,7 @@ private Q_SLOTS:
     void undoAfterTypingShowsTheHeldValue();
     void everyCommandFinishesTheOpenEditFirst_data();
     void everyCommandFinishesTheOpenEditFirst();
+    void everyButtonAndKeyIsARegisteredCommand();
 
 private:
     MainWindow *openWindow(const QString &path);
@@ -911,30 +1202,8 @@ void TestWindowEdits::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    ElementListModel document;
-    document.setExporter(ExporterRegistry::instance()->find(exporterName));
-    const QString sprite = m_dir->filePath(QStringLiteral("sprite.png"));
-    QImage image(200, 150, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter(&image).fillRect(opaqueArea, Qt::black);
-    QVERIFY(image.save(sprite));
-    const QString second = m_dir->filePath(QStringLiteral("second.png"));
-    DocumentTestSupport::writeImage(second, QSize(50, 40));
-    document.addImageFile(sprite);
-    Element *body = document.element(0);
-    body->addImageFileNameDirect(second);
-    body->setAnchorPointAbs(anchor);
-    auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(pentagon);
-    body->insertFixture(polygon);
-    auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(circleCenter, circleRadius));
-    body->insertFixture(circle);
-    document.addImageFile(
-        DocumentTestSupport::writeImage(m_dir->filePath(treeBody + QStringLiteral(".png")),
-                                        QSize(60, 50)));
-    m_project = m_dir->filePath(QStringLiteral("edits.vwb"));
-    QVERIFY(ProjectFileWriter().writeFile(m_project, &document));
+    m_project = writeProject(m_dir->path());
+    QVERIFY(!m_project.isEmpty());
 }
 
 void TestWindowEdits::cleanup()
@@ -970,6 +1239,9 @@ MainWindow *TestWindowEdits::openIn(MainWindow *window, const QString &path)
     const auto *link = window->findChild<QLabel *>(QStringLiteral("downloadLabel"));
     if (!QTest::qWaitFor([link] { return !link->text().contains(QStringLiteral("%1")); }))
         return nullptr;
+    settle();
+    // A row that zoomed leaves the next one at 1:1.
+    childOf<EditorGraphicsView>(window, "graphicsView")->zoomTo(1.0, ZoomWidget::ZoomAtCenter);
     settle();
     return window;
 }
@@ -1425,29 +1697,64 @@ void TestWindowEdits::checkShowsTheProject(const Driver &driver)
     QTRY_COMPARE(viewLines(checker), lines);
 }
 
+// The rows of the table: with VELTRANE_TABLE_SLICE set to "i/n", only every
+// n-th row from the i-th, so that several runs share the table.
+QList<int> sliceOf(int rows)
+{
+    const QStringList slice = qEnvironmentVariable("VELTRANE_TABLE_SLICE").split(QLatin1Char('/'));
+    const int count = slice.size() == 2 ? qMax(1, slice.at(1).toInt()) : 1;
+    const int first = slice.size() == 2 ? slice.at(0).toInt() : 0;
+    QList<int> kept;
+    for (int row = first; row < rows; row += count)
+        kept << row;
+    return kept;
+}
+
+// Every open field crossed with every command the window registers, its
+// document's undo and redo among them, plus a drop of files and presses on
+// the canvas. A registered command the table cannot start, and one without
+// an id, each make a failing row.
 void TestWindowEdits::everyCommandFinishesTheOpenEditFirst_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("command");
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MainWindow *window = openIn(m_rowWindow, writeProject(folder.path()));
+    QVERIFY(window);
+    QStringList unstarted;
+    for (const QObject *owner :
+         {static_cast<const QObject *>(window), static_cast<const QObject *>(window->model())}) {
+        for (const GAction *command : CommandRegistry::commandsOf(owner))
+            unstarted << command->objectName();
+    }
+    const QHash<QString, Command> table = commands(QString());
+    for (const Command &command : table)
+        unstarted.removeAll(command.id);
+    const QHash<QString, QString> uncrossed = uncrossedCommands();
+    for (auto id = uncrossed.cbegin(); id != uncrossed.cend(); ++id)
+        unstarted.removeAll(id.key());
+    unstarted.removeDuplicates();
+    for (const QString &id : qAsConst(unstarted))
+        QTest::addRow("unstarted command \"%s\"", qPrintable(id)) << QString() << id;
+
     QStringList kinds = openFields().keys();
     kinds.sort();
-    QStringList clicked = commands(QString()).keys();
-    clicked.sort();
-    const QString byKey = QStringLiteral(" by key");
-    clicked.erase(std::remove_if(clicked.begin(), clicked.end(),
-                                 [&byKey](const QString &name) { return name.endsWith(byKey); }),
-                  clicked.end());
-    const auto addRow = [](const QString &kind, const QString &name) {
-        QTest::addRow("%s, %s", qPrintable(kind), qPrintable(name)) << kind << name;
-    };
+    QStringList names = table.keys();
+    names.sort();
+    QList<QPair<QString, QString>> rows;
     for (const QString &kind : qAsConst(kinds)) {
-        for (const QString &name : qAsConst(clicked))
-            addRow(kind, name);
-        // Ctrl+S reaches the window from every field.
-        addRow(kind, QStringLiteral("Save") + byKey);
+        for (const QString &name : qAsConst(names)) {
+            const QStringList only = table.value(name).onlyWith;
+            if (only.isEmpty() || only.contains(kind))
+                rows << qMakePair(kind, name);
+        }
     }
-    // The list's keys act only while the focus is in the list.
-    addRow(QStringLiteral("body name"), QStringLiteral("Clone sprite") + byKey);
+    for (int row : sliceOf(rows.size())) {
+        const QPair<QString, QString> &pair = rows.at(row);
+        QTest::addRow("%s, %s", qPrintable(pair.first), qPrintable(pair.second))
+            << pair.first << pair.second;
+    }
 }
 
 // A field typed into and left open, then a command started as the user
@@ -1460,8 +1767,11 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst()
 {
     QFETCH(QString, kind);
     QFETCH(QString, command);
+    const QHash<QString, Command> table = commands(m_dir->path());
+    if (!table.contains(command))
+        QFAIL(qPrintable(QStringLiteral("no row starts the command ") + command));
     const OpenField open = openFields().value(kind);
-    const Command started = commands(m_dir->path()).value(command);
+    const Command started = table.value(command);
     MainWindow *window = openIn(m_rowWindow, m_project);
     QVERIFY(window);
     Driver driver(window);
@@ -1510,6 +1820,81 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst()
     stack->undo();
     settle();
     QCOMPARE(heldValues(document), original);
+}
+
+// Names a widget or an action for a failure message.
+QString described(const QObject *object)
+{
+    QString name = object->objectName();
+    if (const auto *action = qobject_cast<const QAction *>(object))
+        name += QLatin1Char(' ') + action->text();
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(object))
+        name += QLatin1Char(' ') + button->text();
+    const QObject *parent = object->parent();
+    return QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + name
+        + QStringLiteral(" in ") + (parent ? parent->objectName() : QString());
+}
+
+// The entries of a menu and of its submenus.
+QList<QAction *> menuEntries(const QMenu *menu)
+{
+    QList<QAction *> entries;
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            entries << menuEntries(action->menu());
+        else if (!action->isSeparator())
+            entries << action;
+    }
+    return entries;
+}
+
+// Every button the window shows, every entry of its menus and every key it
+// answers starts a registered command, so it passes the gate; a value's own
+// boxes and a field's own keys are no commands.
+void TestWindowEdits::everyButtonAndKeyIsARegisteredCommand()
+{
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver(window).selectVertex(0);
+    settle();
+    const QList<GAction *> registered = CommandRegistry::commands();
+    const auto isCommand = [&registered](const QAction *action) {
+        const auto *command = qobject_cast<const GAction *>(action);
+        return command && registered.contains(const_cast<GAction *>(command))
+            && !command->objectName().isEmpty();
+    };
+
+    QStringList strays;
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets << window;
+    // The tool bar's overflow button only opens a menu of the bar's commands.
+    const QString overflow = QStringLiteral("qt_toolbar_ext_button");
+    for (QWidget *widget : qAsConst(widgets)) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (button && button->isVisibleTo(window) && !qobject_cast<QCheckBox *>(button)
+            && !qobject_cast<QRadioButton *>(button) && button->objectName() != overflow) {
+            const QList<QAction *> actions = button->actions();
+            if (std::none_of(actions.begin(), actions.end(), isCommand))
+                strays << described(button);
+        }
+        for (const QAction *action : widget->actions()) {
+            if (!action->shortcuts().isEmpty() && !isCommand(action))
+                strays << described(action);
+        }
+    }
+    for (const QAction *entry : window->menuBar()->actions()) {
+        if (!entry->menu())
+            continue;
+        for (const QAction *action : menuEntries(entry->menu())) {
+            if (!isCommand(action))
+                strays << described(action);
+        }
+    }
+    for (const QShortcut *shortcut : window->findChildren<QShortcut *>()) {
+        if (shortcut->context() != Qt::WidgetShortcut)
+            strays << described(shortcut);
+    }
+    QVERIFY2(strays.isEmpty(), qPrintable(strays.join(QStringLiteral("; "))));
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowEdits)

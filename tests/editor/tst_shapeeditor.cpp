@@ -326,6 +326,8 @@ private Q_SLOTS:
     void rebuildKeepsTheShapesOfKeptFixtures();
     void anUndoDuringADragEndsIt_data();
     void anUndoDuringADragEndsIt();
+    void aChangeBeforeThePressLeavesTheDragGoing_data();
+    void aChangeBeforeThePressLeavesTheDragGoing();
 
 private:
     QByteArray m_clipboard;
@@ -884,6 +886,66 @@ void TestShapeEditor::anUndoDuringADragEndsIt()
     rebuilt.clear();
     QTRY_VERIFY(!rebuilt.isEmpty());
     showsTheBody();
+    const QPointF missed = grip(bench) - before - moved;
+    QVERIFY2(missed.manhattanLength() <= 1,
+             qPrintable(QStringLiteral("missed by (%1,%2)").arg(missed.x()).arg(missed.y())));
+}
+
+void TestShapeEditor::aChangeBeforeThePressLeavesTheDragGoing_data()
+{
+    QTest::addColumn<BodyEdit>("edit");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<Grip>("grip");
+
+    const Grip outline
+        = [](const PanelBench &b) { return pentagonOf(b)->polygon().first() + QPointF(20, 25); };
+    const Grip vertex = [](const PanelBench &b) { return pentagonOf(b)->polygon().first(); };
+    const Grip circle = [](const PanelBench &b) { return circleOf(b)->center() + QPointF(12, 6); };
+    const Grip radius = [](const PanelBench &b) {
+        return circleOf(b)->center() + QPointF(circleOf(b)->radius(), 0);
+    };
+    const Grip anchor = [](const PanelBench &b) { return b.body->anchorPointAbs(); };
+    QTest::newRow("outline, a circle resized") << BodyEdit::ResizeCircle << 2 << outline;
+    QTest::newRow("vertex, others of its polygon moved") << BodyEdit::MoveVertices << 2 << vertex;
+    QTest::newRow("circle, a polygon moved") << BodyEdit::MoveVertices << 1 << circle;
+    QTest::newRow("radius, a polygon moved") << BodyEdit::MoveVertices << 1 << radius;
+    QTest::newRow("anchor, a polygon moved") << BodyEdit::MoveVertices << 0 << anchor;
+}
+
+// A change of the body, then a press before the rebuild that shows it, as a
+// press that ends a typed edit makes, whose commit is the change: the
+// rebuild leaves the drag going, the pressed item follows the mouse, and the
+// release records the move as a step after the change.
+void TestShapeEditor::aChangeBeforeThePressLeavesTheDragGoing()
+{
+    QFETCH(BodyEdit, edit);
+    QFETCH(int, current);
+    QFETCH(Grip, grip);
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    bench.addPolygon(triangle);
+    bench.addCircle();
+    bench.addPolygon(pentagon);
+    bench.show(bench.body);
+    FixtureEditorScene *scene = bench.panel->scene();
+    scene->setCurrentShape(bench.shape(current));
+    QUndoStack *stack = bench.document.undoStack();
+    const QPoint at = bench.view()->mapFromScene(grip(bench));
+    applyEdit(bench, edit);
+    const QPointF before = grip(bench);
+
+    QSignalSpy rebuilt(scene, &ShapeEditorScene::currentShapeChanged);
+    bench.mouse(QEvent::MouseButtonPress, at);
+    rebuilt.clear();
+    QTRY_VERIFY(!rebuilt.isEmpty());
+    const QPoint offset(10, 0);
+    const QPointF moved = bench.view()->mapToScene(at + offset) - bench.view()->mapToScene(at);
+    bench.mouse(QEvent::MouseMove, at + offset);
+    bench.mouse(QEvent::MouseButtonRelease, at + offset);
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(stack->index(), 2);
+    rebuilt.clear();
+    QTRY_VERIFY(!rebuilt.isEmpty());
     const QPointF missed = grip(bench) - before - moved;
     QVERIFY2(missed.manhattanLength() <= 1,
              qPrintable(QStringLiteral("missed by (%1,%2)").arg(missed.x()).arg(missed.y())));

@@ -1,3 +1,4 @@
+#include "commandregistry.h"
 #include "gaction.h"
 #include "testmain.h"
 
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void triggerFinishesTheOpenEditFirst_data();
     void triggerFinishesTheOpenEditFirst();
     void separatorIsParentless();
+    void everyActionIsARegisteredCommand();
+    void theGateEndsTheOpenEdit();
 };
 
 namespace {
@@ -162,6 +165,51 @@ void TestGAction::separatorIsParentless()
     QVERIFY(separator->isSeparator());
     QVERIFY(!separator->parent());
     QCOMPARE(separator->menuRole(), QAction::NoRole);
+}
+
+// Made, every action is in the registry under the id its maker gives it,
+// found through its owner; destroyed, it is gone.
+void TestGAction::everyActionIsARegisteredCommand()
+{
+    QObject window;
+    QObject panel(&window);
+    QObject other;
+    auto *copy = new GAction(QStringLiteral("Copy"), &panel);
+    copy->setObjectName(QStringLiteral("Shape.Copy"));
+    auto *paste = new GAction(QIcon(), QStringLiteral("Paste"), &window);
+    paste->setObjectName(QStringLiteral("Shape.Paste"));
+    auto *elsewhere = new GAction(&other);
+    elsewhere->setObjectName(QStringLiteral("Shape.Copy"));
+
+    for (GAction *action : {copy, paste, elsewhere})
+        QVERIFY(CommandRegistry::commands().contains(action));
+    QCOMPARE(CommandRegistry::commandsOf(&window), (QList<GAction *> {copy, paste}));
+    QCOMPARE(CommandRegistry::commandsOf(&panel), QList<GAction *> {copy});
+    QCOMPARE(CommandRegistry::command(&window, QStringLiteral("Shape.Copy")), copy);
+    QCOMPARE(CommandRegistry::command(&other, QStringLiteral("Shape.Copy")), elsewhere);
+    QVERIFY(!CommandRegistry::command(&window, QStringLiteral("Shape.Cut")));
+
+    delete copy;
+    QVERIFY(!CommandRegistry::commands().contains(copy));
+    QCOMPARE(CommandRegistry::commandsOf(&window), QList<GAction *> {paste});
+}
+
+// A command without an action of its own passes the same gate.
+void TestGAction::theGateEndsTheOpenEdit()
+{
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    int finished = 0;
+    connect(field, &QLineEdit::editingFinished, &window, [&finished] { ++finished; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("12"));
+    CommandRegistry::start();
+    QCOMPARE(finished, 1);
+    QVERIFY(field->hasFocus());
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGAction)
