@@ -355,7 +355,17 @@ QPointF Element::exporterAnchorPointRel() const
     return exporterFrame().toRelative(exporterAnchorPointAbs());
 }
 
+QPointF Element::landedAnchorPoint(const QPointF &point) const
+{
+    return exporterFrame().onWholeExporterPixel(point);
+}
+
 void Element::setAnchorPointAbs(const QPointF &point)
+{
+    restoreAnchorPointAbs(landedAnchorPoint(point));
+}
+
+void Element::restoreAnchorPointAbs(const QPointF &point)
 {
     setValueDirect(anchorPointAbsKey, point);
     notifyObservers();
