@@ -80,8 +80,11 @@ void AnchorPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemPositionChange && m_body) {
+        // The marker following the body, or moved within the pixel the
+        // anchor is on, changes nothing.
         const QPointF position = value.toPointF();
-        if (m_body->landedAnchorPoint(position) != m_body->anchorPointAbs()) {
+        const QPointF anchor = m_body->anchorPointAbs();
+        if (position != anchor && m_body->landedAnchorPoint(position) != anchor) {
             m_body->setAnchorPointAbs(position);
             m_draggedAnchor = m_body->anchorPointAbs();
         }
