@@ -297,6 +297,17 @@ void TestImageDetails::showsAnchorInExporterFrame_data()
                               << QPointF(0.25, 0.25) << "Custom";
     QTest::newRow("downward top left")
         << true << QSize(40, 40) << QPointF(0, 40) << QPointF(0, 0) << QPointF(0, 0) << "Top left";
+    // On odd sides a preset's point lies between pixels: it matches the pixel
+    // it lands on.
+    QTest::newRow("odd center") << false << QSize(127, 63) << QPointF(64, 32) << QPointF(64, 32)
+                                << QPointF(0.504, 0.508) << "Center";
+    QTest::newRow("odd center downward") << true << QSize(127, 63) << QPointF(64, 31)
+                                         << QPointF(64, 32) << QPointF(0.504, 0.508) << "Center";
+    QTest::newRow("odd top right") << false << QSize(127, 63) << QPointF(127, 63)
+                                   << QPointF(127, 63) << QPointF(1, 1) << "Top right";
+    QTest::newRow("odd, a pixel beside the center")
+        << false << QSize(127, 63) << QPointF(63, 32) << QPointF(63, 32) << QPointF(0.496, 0.508)
+        << "Custom";
 }
 
 void TestImageDetails::showsAnchorInExporterFrame()
