@@ -355,6 +355,9 @@ QPointF Element::exporterAnchorPointRel() const
     return exporterFrame().toRelative(exporterAnchorPointAbs());
 }
 
+// Image sides are whole, so a landed anchor stays on a whole pixel in either
+// frame when the image or the exporter changes: neither needs to land it
+// again.
 QPointF Element::landedAnchorPoint(const QPointF &point) const
 {
     return exporterFrame().onWholeExporterPixel(point);
