@@ -22,7 +22,10 @@
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +56,23 @@ GDoubleSpinBox *anchorEdit(const char *name, QWidget *parent, int decimals, doub
     edit->setSingleStep(step);
     return edit;
 }
+
+// The body's commands made while it lives are one undo step, so that no
+// undo or redo stops between them: at a current image that the list of
+// images does not hold, or at a list the user never had.
+class UndoMacro
+{
+public:
+    UndoMacro(Element *body, const QString &text) : m_stack(body->model()->undoStack())
+    {
+        m_stack->beginMacro(text);
+    }
+    ~UndoMacro() { m_stack->endMacro(); }
+    Q_DISABLE_COPY(UndoMacro)
+
+private:
+    QUndoStack *m_stack;
+};
 
 } // namespace
 
@@ -313,11 +333,17 @@ void ImageDetails::updateAnchorPoint()
     selectMatchingPreset(m_element->anchorPointRel());
 }
 
+// A preset matches where it puts the anchor: on an odd side its point lies
+// between two pixels and the anchor on the one it landed on.
 void ImageDetails::selectMatchingPreset(const QPointF &relative)
 {
+    const ExporterFrame frame = m_element->exporterFrame();
+    const QPointF anchor = m_element->anchorPointAbs();
     const int custom = m_anchorPredefined->count() - 1;
     for (int index = 0; index < custom; ++index) {
-        if (m_anchorPredefined->itemData(index).toPointF() == relative) {
+        const QPointF preset = m_anchorPredefined->itemData(index).toPointF();
+        if (preset == relative
+            || m_element->landedAnchorPoint(frame.toAbsolute(preset)) == anchor) {
             m_anchorPredefined->setCurrentIndex(index);
             return;
         }
@@ -352,21 +378,14 @@ void ImageDetails::applyLiveChange(QDoubleSpinBox *edit, int axis, double value,
         point.setX(value);
     else
         point.setY(value);
-    const ExporterFrame frame = m_element->exporterFrame();
-    QPointF anchor = frame.fromExporter(point);
-    if (relative) {
-        // A fraction of the side lands on the whole pixel that the Pixel
-        // field shows and a publish writes; the other coordinate stays.
-        const QPointF whole = frame.onWholeExporterPixel(anchor);
-        anchor = axis == 0 ? QPointF(whole.x(), anchor.y()) : QPointF(anchor.x(), whole.y());
-    }
     if (!m_anchorBeforeEdit) {
         m_anchorBeforeEdit = m_element->anchorPointAbs();
         // The project may be closed before the edit ends.
         m_element->model()->setLiveEditPending(true);
     }
     m_liveEdit = edit;
-    m_element->setAnchorPointAbs(anchor);
+    // Lands on the whole pixel that the Pixel fields then show.
+    m_element->setExporterAnchorPointAbs(point);
     m_liveEdit = nullptr;
     m_anchorOfEdit = m_element->anchorPointAbs();
 }
@@ -422,7 +441,7 @@ void ImageDetails::dropAnchorEdit()
     const std::optional<QPointF> before = m_anchorBeforeEdit;
     forgetAnchorEdit();
     if (before && m_element && m_element->anchorPointAbs() == m_anchorOfEdit)
-        m_element->setAnchorPointAbs(*before);
+        m_element->restoreAnchorPointAbs(*before);
 }
 
 void ImageDetails::on_anchorAbsX_editingFinished()
@@ -456,8 +475,8 @@ void ImageDetails::on_anchorPredefined_activated(int index)
                                       m_anchorPredefined->itemData(index).toPointF());
         return;
     }
-    // "Custom" keeps the anchor exactly where it is, which the rounded
-    // relative edits could not say.
+    // "Custom" keeps the anchor where it is, on the pixel the Pixel fields
+    // show, which the rounded relative edits could not say.
     m_element->moveAnchorPointAbs(current, current);
 }
 
@@ -481,10 +500,18 @@ void ImageDetails::on_loadImageButton_clicked()
     const QStringList paths = GFileDialog::getOpenFileNames(
         this, tr("Open File"), currentImagePath(), tr("Images (*.png *.xpm *.jpg)"), nullptr,
         QFileDialog::Options());
-    for (const QString &path : paths)
-        m_element->addImageFileName(path);
-    if (!paths.isEmpty())
+    const QStringList listed = m_element->imageFileNames();
+    const bool changes
+        = !paths.isEmpty()
+          && (paths.first() != m_element->currentImageName()
+              || std::any_of(paths.begin(), paths.end(),
+                             [&listed](const QString &path) { return !listed.contains(path); }));
+    if (changes) {
+        const UndoMacro step(m_element, tr("add image"));
+        for (const QString &path : paths)
+            m_element->addImageFileName(path);
         m_element->setCurrentImageName(paths.first());
+    }
     showElementValues();
 }
 
@@ -492,6 +519,10 @@ void ImageDetails::on_removeImageButton_clicked()
 {
     if (!m_element)
         return;
-    m_element->removeImageFileName(currentImagePath());
+    const QString path = currentImagePath();
+    if (m_element->imageFileNames().contains(path)) {
+        const UndoMacro step(m_element, tr("remove image"));
+        m_element->removeImageFileName(path);
+    }
     showElementValues();
 }

@@ -355,7 +355,20 @@ QPointF Element::exporterAnchorPointRel() const
     return exporterFrame().toRelative(exporterAnchorPointAbs());
 }
 
+// Image sides are whole, so a landed anchor stays on a whole pixel in either
+// frame when the image or the exporter changes: neither needs to land it
+// again.
+QPointF Element::landedAnchorPoint(const QPointF &point) const
+{
+    return exporterFrame().onWholeExporterPixel(point);
+}
+
 void Element::setAnchorPointAbs(const QPointF &point)
+{
+    restoreAnchorPointAbs(landedAnchorPoint(point));
+}
+
+void Element::restoreAnchorPointAbs(const QPointF &point)
 {
     setValueDirect(anchorPointAbsKey, point);
     notifyObservers();

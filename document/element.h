@@ -120,11 +120,19 @@ public:
     QPointF toExporterCoordinates(const QPointF &point) const;
     QPointF exporterAnchorPointAbs() const;
     QPointF exporterAnchorPointRel() const;
-    // The four setters store directly and notify the observers.
+    // Where an anchor set at the editor point lands: on the whole pixel of
+    // the exporter's frame nearest to it, which the Pixel fields show and a
+    // publish writes.
+    QPointF landedAnchorPoint(const QPointF &point) const;
+    // The four setters store the landed point directly and notify the
+    // observers: every way the user sets an anchor goes through them.
     void setAnchorPointAbs(const QPointF &point);
     void setAnchorPointRel(const QPointF &point);
     void setExporterAnchorPointAbs(const QPointF &point);
     void setExporterAnchorPointRel(const QPointF &point);
+    // Stores the point as it is and notifies the observers: an anchor read
+    // from a project, or one that an undo puts back, stays what it was.
+    void restoreAnchorPointAbs(const QPointF &point);
     // The four moves are one undo step "move anchorpoint" each.
     void moveAnchorPointAbs(const QPointF &from, const QPointF &to);
     void moveAnchorPointRel(const QPointF &from, const QPointF &to);

@@ -240,7 +240,7 @@ void ProjectFileReader::readElementV2(Element *element)
 
     element->setValueDirect(QStringLiteral("name"), name);
     element->addImageFileNameDirect(imagePath);
-    element->setAnchorPointAbs(anchorPoint);
+    element->restoreAnchorPointAbs(anchorPoint);
 }
 
 void ProjectFileReader::readElementV3(Element *element)
@@ -257,7 +257,7 @@ void ProjectFileReader::readElementV3(Element *element)
     element->setValueDirect(QStringLiteral("name"), name);
     element->addImageFileNameDirect(imagePath);
     element->setValueDirect(QStringLiteral("size"), size);
-    element->setAnchorPointAbs(anchorPoint);
+    element->restoreAnchorPointAbs(anchorPoint);
 }
 
 void ProjectFileReader::readElementV4(Element *element)

@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <QPointF>
+#include <QSize>
 #include <QUndoCommand>
+#include <optional>
 
 class Element;
 
 // Moves a body's anchor point ("move anchorpoint"). Stores points, not a
 // difference; relative points are applied through the body's size at the
-// time of the undo or redo.
+// time of the undo or redo. A redo lands on a whole pixel as every anchor the
+// user sets does; an undo puts back the anchor the body held before, exactly,
+// so that an anchor read from an older project returns as it was read.
 class UndoMoveAnchorPoint : public QUndoCommand
 {
     Q_DECLARE_TR_FUNCTIONS(UndoMoveAnchorPoint)
@@ -22,10 +26,13 @@ public:
     void redo() override;
 
 private:
-    void apply(const QPointF &point);
-
     Element *m_element;
     QPointF m_before;
     QPointF m_after;
     bool m_absolute;
+    // The pixel anchor that a relative move from the body's anchor replaced,
+    // and the image size it was held on: on an image of another size the
+    // relative point is applied instead.
+    std::optional<QPointF> m_anchorBefore;
+    QSize m_sizeBefore;
 };

@@ -65,26 +65,28 @@ void AnchorPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsItem::mousePressEvent(event);
 }
 
-// The drag ends on whole pixels of the exporter's frame, as the Pixel
-// fields show the anchor, so that the fields, the body and the file agree.
+// The body's anchor has followed the drag on whole pixels; the marker, which
+// followed the mouse, ends on the pixel where the anchor landed.
 void AnchorPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     m_dragging = false;
     QGraphicsItem::mouseReleaseEvent(event);
-    const QPointF anchor = m_body->exporterFrame().onWholeExporterPixel(m_body->anchorPointAbs());
+    const QPointF anchor = m_body->anchorPointAbs();
     if (anchor != m_pressAnchor)
         m_body->moveAnchorPointAbs(m_pressAnchor, anchor);
-    else if (anchor != m_body->anchorPointAbs())
-        m_body->setAnchorPointAbs(anchor);
+    setPos(m_body->anchorPointAbs());
 }
 
 QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemPositionChange && m_body) {
+        // The marker following the body, or moved within the pixel the
+        // anchor is on, changes nothing.
         const QPointF position = value.toPointF();
-        if (position != m_body->anchorPointAbs()) {
-            m_draggedAnchor = position;
+        const QPointF anchor = m_body->anchorPointAbs();
+        if (position != anchor && m_body->landedAnchorPoint(position) != anchor) {
             m_body->setAnchorPointAbs(position);
+            m_draggedAnchor = m_body->anchorPointAbs();
         }
     }
     return QGraphicsItem::itemChange(change, value);
@@ -95,7 +97,7 @@ bool AnchorPoint::sceneEvent(QEvent *event)
     if (event->type() == QEvent::UngrabMouse && m_dragging) {
         m_dragging = false;
         if (m_body && m_body->anchorPointAbs() == m_draggedAnchor)
-            m_body->setAnchorPointAbs(m_pressAnchor);
+            m_body->restoreAnchorPointAbs(m_pressAnchor);
     }
     return QGraphicsItem::sceneEvent(event);
 }

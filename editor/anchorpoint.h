@@ -9,11 +9,11 @@
 #include <QPointF>
 
 // The marker of a body's anchor point. It sits at the body's anchor and
-// follows every notification of the body. A drag writes each position
-// straight into the body; the release records the whole move as one undo
-// step, and only when the anchor really moved. A drag that loses the mouse
-// before its release takes its moves back, unless the body's anchor was
-// changed from elsewhere meanwhile.
+// follows every notification of the body. A drag writes each position into
+// the body, which lands it on a whole pixel; the release records the whole
+// move as one undo step, and only when the anchor really moved. A drag that
+// loses the mouse before its release takes its moves back, unless the body's
+// anchor was changed from elsewhere meanwhile.
 class AnchorPoint : public QObject, public QGraphicsItem, public Observer
 {
     Q_OBJECT

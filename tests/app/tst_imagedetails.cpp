@@ -103,7 +103,8 @@ Element *TestImageDetails::showBody(const QSize &size, const QPointF &anchor, bo
     Exporter *exporter = yDown ? m_downExporter : m_upExporter;
     m_document = m_fixture.newDocument(exporter);
     Element *body = m_fixture.addBody(QStringLiteral("body.png"), size);
-    body->setAnchorPointAbs(anchor);
+    // As a project holds it, which may be between two pixels.
+    body->restoreAnchorPointAbs(anchor);
     m_details->exporterChanged(exporter);
     m_details->setElement(body);
     return body;
@@ -120,6 +121,8 @@ void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep_data()
     QTest::newRow("a typed half") << 640 << "12.5" << 13.0;
 }
 
+// From an anchor between pixels: the y that the field shows is where the
+// anchor lands with the typed x; the undo puts back what the body held.
 void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
 {
     QFETCH(int, width);
@@ -128,16 +131,18 @@ void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
     const QPointF before(300.25, 100.5);
     Element *body = showBody(QSize(width, 480), before);
     auto *edit = child<GDoubleSpinBox>("anchorAbsX");
+    QCOMPARE(child<GDoubleSpinBox>("anchorAbsY")->value(), 101.0);
     typeAndCommit(edit, typed);
 
-    QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
+    QCOMPARE(body->anchorPointAbs(), QPointF(x, 101));
     QCOMPARE(edit->text(), QString::number(x));
+    QCOMPARE(child<GDoubleSpinBox>("anchorAbsY")->value(), 101.0);
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("move anchorpoint"));
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), before);
     m_document->undoStack()->redo();
-    QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
+    QCOMPARE(body->anchorPointAbs(), QPointF(x, 101));
 }
 
 void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
@@ -159,7 +164,8 @@ void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
 }
 
 // Start (64, 64) on a 128-pixel square; "pixel" and "relative" are what the
-// typed axis shows afterwards, in the exporter's frame.
+// typed axis shows afterwards, in the exporter's frame. The other axis lands
+// on the pixel its field showed.
 void TestImageDetails::typedRelativeLandsOnTheShownPixel_data()
 {
     QTest::addColumn<bool>("yDown");
@@ -171,14 +177,14 @@ void TestImageDetails::typedRelativeLandsOnTheShownPixel_data()
     QTest::addColumn<double>("relative");
 
     QTest::newRow("x 0.1 is pixel 13") << false << QPointF(64, 64.5) << "anchorRelX"
-                                       << "0.1" << QPointF(13, 64.5) << 13.0 << 0.102;
+                                       << "0.1" << QPointF(13, 65) << 13.0 << 0.102;
     QTest::newRow("x 0.33 is pixel 42") << false << QPointF(64, 64.5) << "anchorRelX"
-                                        << "0.33" << QPointF(42, 64.5) << 42.0 << 0.328;
+                                        << "0.33" << QPointF(42, 65) << 42.0 << 0.328;
     QTest::newRow("x 0.333 is pixel 43") << false << QPointF(64, 64.5) << "anchorRelX"
-                                         << "0.333" << QPointF(43, 64.5) << 43.0 << 0.336;
+                                         << "0.333" << QPointF(43, 65) << 43.0 << 0.336;
     QTest::newRow("downward y 0.1 is pixel 13 from the top")
         << true << QPointF(64.5, 64) << "anchorRelY"
-        << "0.1" << QPointF(64.5, 115) << 13.0 << 0.102;
+        << "0.1" << QPointF(65, 115) << 13.0 << 0.102;
 }
 
 // Field, body and published data agree on the pixel; one step, undone and
@@ -291,6 +297,17 @@ void TestImageDetails::showsAnchorInExporterFrame_data()
                               << QPointF(0.25, 0.25) << "Custom";
     QTest::newRow("downward top left")
         << true << QSize(40, 40) << QPointF(0, 40) << QPointF(0, 0) << QPointF(0, 0) << "Top left";
+    // On odd sides a preset's point lies between pixels: it matches the pixel
+    // it lands on.
+    QTest::newRow("odd center") << false << QSize(127, 63) << QPointF(64, 32) << QPointF(64, 32)
+                                << QPointF(0.504, 0.508) << "Center";
+    QTest::newRow("odd center downward") << true << QSize(127, 63) << QPointF(64, 31)
+                                         << QPointF(64, 32) << QPointF(0.504, 0.508) << "Center";
+    QTest::newRow("odd top right") << false << QSize(127, 63) << QPointF(127, 63)
+                                   << QPointF(127, 63) << QPointF(1, 1) << "Top right";
+    QTest::newRow("odd, a pixel beside the center")
+        << false << QSize(127, 63) << QPointF(63, 32) << QPointF(63, 32) << QPointF(0.496, 0.508)
+        << "Custom";
 }
 
 void TestImageDetails::showsAnchorInExporterFrame()
@@ -317,8 +334,9 @@ void TestImageDetails::presetsMoveAsOneStep_data()
 
     QTest::newRow("bottom right") << false << 8 << QPointF(64, 0);
     QTest::newRow("top center downward") << true << 1 << QPointF(32, 32);
-    QTest::newRow("custom stays") << false << 9 << QPointF(3.3, 7.7);
-    QTest::newRow("custom stays downward") << true << 9 << QPointF(3.3, 7.7);
+    // "Custom" puts an anchor between pixels on the pixel the fields show.
+    QTest::newRow("custom stays") << false << 9 << QPointF(3, 8);
+    QTest::newRow("custom stays downward") << true << 9 << QPointF(3, 8);
 }
 
 void TestImageDetails::presetsMoveAsOneStep()
@@ -400,16 +418,27 @@ void TestImageDetails::loadingImagesPushesOneStepPerNewPath()
     QCOMPARE(asked.directory, startPath);
     QCOMPARE(body->imageFileNames().size(), 4);
     QCOMPARE(body->currentImageName(), chosen.first());
-    QCOMPARE(m_document->undoStack()->count(), 4);
+    // One undo step of the user's one action, made of a step per new path
+    // and the current image.
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    const QUndoCommand *added = m_document->undoStack()->command(0);
+    QCOMPARE(added->text(), QStringLiteral("add image"));
+    QCOMPARE(added->childCount(), 4);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(m_document->undoStack()->text(i), QStringLiteral("value change (imageFileNames)"));
+        QCOMPARE(added->child(i)->text(), QStringLiteral("value change (imageFileNames)"));
+    QCOMPARE(added->child(3)->text(), QStringLiteral("value change (currentImageName)"));
     QCOMPARE(child<GComboBox>("imageFileNameComboBox")->count(), 4);
     QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("5"));
 
     GFileDialog::setRunner(
         [](const GFileDialog::Request &) { return std::optional<QStringList>(); });
     QTest::mouseClick(child<QWidget>("loadImageButton"), Qt::LeftButton);
-    QCOMPARE(m_document->undoStack()->count(), 4);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    // Chosen again: nothing changes, and no empty step is left.
+    GFileDialog::setRunner(
+        [&chosen](const GFileDialog::Request &) { return std::optional<QStringList>(chosen); });
+    QTest::mouseClick(child<QWidget>("loadImageButton"), Qt::LeftButton);
+    QCOMPARE(m_document->undoStack()->count(), 1);
 }
 
 void TestImageDetails::removingCurrentImageMakesFirstCurrent()

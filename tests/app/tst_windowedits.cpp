@@ -528,11 +528,8 @@ struct EditKind
     std::function<void(Driver &, int time)> edit;
     // Text that is no value changes nothing.
     bool changes = true;
-    // The exporter choice is no undo step.
+    // The exporter choice is no undo step; every other edit is one.
     bool undoable = true;
-    // The undo steps of one edit: an image added or removed changes the
-    // list and the current image.
-    int steps = 1;
 };
 
 QHash<QString, EditKind> editKinds(const QString &folder)
@@ -644,10 +641,9 @@ QHash<QString, EditKind> editKinds(const QString &folder)
            [folder](Driver &d, int time) {
                d.addImage(QStringLiteral("%1/added%2.png").arg(folder).arg(time),
                           QSize(30 + time, 20));
-           },
-           true, true, 2};
+           }};
     kinds[QStringLiteral("image remove")]
-        = {nothing, [](Driver &d, int) { d.clickButton("removeImageButton"); }, true, true, 2};
+        = {nothing, [](Driver &d, int) { d.clickButton("removeImageButton"); }};
     kinds[QStringLiteral("fixture add polygon")]
         = {nothing, [](Driver &d, int) { d.clickButton("addPolygonButton"); }};
     kinds[QStringLiteral("fixture add circle")]
@@ -846,8 +842,8 @@ QHash<QString, Command> commands(const QString &folder)
                d.clickToolBarButton(QStringLiteral("Add sprites"));
            },
            steps(1), nothing};
-    // The image box's buttons: an image added is shown in one step; the
-    // shown image removed is two, the list of names and the image shown.
+    // The image box's buttons: an image added and shown, or the shown image
+    // removed, is one step.
     table[QStringLiteral("Add image")]
         = {nothing,
            [folder](Driver &d) {
@@ -858,7 +854,7 @@ QHash<QString, Command> commands(const QString &folder)
         = {[folder](Driver &d) {
                d.addImage(folder + QStringLiteral("/second.png"), QSize(30, 20));
            },
-           button("removeImageButton"), steps(2), nothing};
+           button("removeImageButton"), steps(1), nothing};
     table[QStringLiteral("Add circle")] = {nothing, button("addCircleButton"), steps(1), nothing};
     table[QStringLiteral("Add polygon")]
         = {nothing, button("addPolygonButton"), steps(1), nothing};
@@ -1275,7 +1271,7 @@ void TestWindowEdits::everyEditShowsCommitsAndUndoes()
         const QStringList after = projectLines(document);
         if (edit.changes) {
             QVERIFY2(after != before, qPrintable(QStringLiteral("edit %1").arg(time + 1)));
-            QCOMPARE(stack->index() - stepsBefore, edit.undoable ? edit.steps : 0);
+            QCOMPARE(stack->index() - stepsBefore, edit.undoable ? 1 : 0);
         }
         before = after;
     }

@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QUndoStack>
 
+#include <cmath>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,11 @@ private Q_SLOTS:
     void anchorMovesAreUndoSteps_data();
     void anchorMovesAreUndoSteps();
     void anchorSettersNotifyObservers();
+    void everyAnchorSetLandsOnAWholeExporterPixel_data();
+    void everyAnchorSetLandsOnAWholeExporterPixel();
+    void restoredAnchorStaysAsItWas();
+    void anchorMoveUndoPutsBackWhatTheBodyHeld_data();
+    void anchorMoveUndoPutsBackWhatTheBodyHeld();
 
     void imageFileNameIsClamped_data();
     void imageFileNameIsClamped();
@@ -275,6 +282,137 @@ void TestElement::anchorSettersNotifyObservers()
     element.setExporterAnchorPointAbs(QPointF(0.5, 0.5));
     QCOMPARE(observer.changes, 5);
     element.removeObserver(&observer);
+}
+
+// On an odd side a fraction or a half names no pixel; the anchor lands on the
+// whole pixel of the exporter's frame nearest to it, a half going up in that
+// frame, so the same input can land one pixel apart in the editor's frame
+// under the two directions.
+void TestElement::everyAnchorSetLandsOnAWholeExporterPixel_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QPointF>("input");
+    QTest::addColumn<QPointF>("stored");
+
+    const QSize odd(127, 63);
+    const QSize even(128, 64);
+    QTest::newRow("new body, odd, up") << false << odd << "new" << QPointF(0.5, 0.5)
+                                       << QPointF(64, 32);
+    QTest::newRow("new body, odd, down") << true << odd << "new" << QPointF(0.5, 0.5)
+                                         << QPointF(64, 31);
+    QTest::newRow("new body, even, down") << true << even << "new" << QPointF(0.5, 0.5)
+                                          << QPointF(64, 32);
+    QTest::newRow("abs, odd, up") << false << odd << "abs" << QPointF(10.4, 20.5)
+                                  << QPointF(10, 21);
+    QTest::newRow("abs, odd, down") << true << odd << "abs" << QPointF(10.4, 20.5)
+                                    << QPointF(10, 20);
+    QTest::newRow("rel, odd, up") << false << odd << "rel" << QPointF(0.5, 1) << QPointF(64, 63);
+    QTest::newRow("rel, odd, down") << true << odd << "rel" << QPointF(0.5, 0.5)
+                                    << QPointF(64, 31);
+    QTest::newRow("rel, even, up") << false << even << "rel" << QPointF(0.5, 0.5)
+                                   << QPointF(64, 32);
+    QTest::newRow("exporter abs, odd, down")
+        << true << odd << "exporterAbs" << QPointF(10.5, 20.5) << QPointF(11, 42);
+    QTest::newRow("exporter rel, odd, up")
+        << false << odd << "exporterRel" << QPointF(0.3, 0.7) << QPointF(38, 44);
+    QTest::newRow("exporter rel, odd, down")
+        << true << odd << "exporterRel" << QPointF(0.5, 0) << QPointF(64, 63);
+    QTest::newRow("exporter rel, even, down")
+        << true << even << "exporterRel" << QPointF(0.25, 0.25) << QPointF(32, 48);
+}
+
+void TestElement::everyAnchorSetLandsOnAWholeExporterPixel()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QSize, size);
+    QFETCH(QString, frame);
+    QFETCH(QPointF, input);
+    QFETCH(QPointF, stored);
+    newModel(yDown, input);
+    std::unique_ptr<Element> element;
+    if (frame == QLatin1String("new")) {
+        element = std::make_unique<Element>(m_model, QStringLiteral("odd"),
+                                            image(QStringLiteral("landing.png"), size));
+    } else {
+        element = std::make_unique<Element>(m_model);
+        element->setSizeDirect(size);
+        if (frame == QLatin1String("abs"))
+            element->setAnchorPointAbs(input);
+        else if (frame == QLatin1String("rel"))
+            element->setAnchorPointRel(input);
+        else if (frame == QLatin1String("exporterAbs"))
+            element->setExporterAnchorPointAbs(input);
+        else
+            element->setExporterAnchorPointRel(input);
+    }
+    QCOMPARE(element->imageSize(), size);
+    QCOMPARE(element->anchorPointAbs(), stored);
+    const QPointF shown = element->exporterAnchorPointAbs();
+    QCOMPARE(shown, QPointF(std::round(shown.x()), std::round(shown.y())));
+    QCOMPARE(element->landedAnchorPoint(stored), stored);
+}
+
+// A project read from a file keeps its anchor, whole or not, until the user
+// sets one.
+void TestElement::restoredAnchorStaysAsItWas()
+{
+    newModel(true);
+    Element element(m_model);
+    element.setSizeDirect(QSize(127, 63));
+    CountingObserver observer;
+    element.addObserver(&observer);
+    element.restoreAnchorPointAbs(QPointF(63.5, 31.5));
+    QCOMPARE(element.anchorPointAbs(), QPointF(63.5, 31.5));
+    QCOMPARE(observer.changes, 1);
+    element.removeObserver(&observer);
+}
+
+void TestElement::anchorMoveUndoPutsBackWhatTheBodyHeld_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QSize>("sizeBeforeUndo");
+    QTest::addColumn<QPointF>("afterUndo");
+
+    const QSize same(127, 63);
+    QTest::newRow("pixel, up") << false << false << same << QPointF(63.5, 31.5);
+    QTest::newRow("pixel, down") << true << false << same << QPointF(63.5, 31.5);
+    QTest::newRow("relative, up") << false << true << same << QPointF(63.5, 31.5);
+    QTest::newRow("relative, down") << true << true << same << QPointF(63.5, 31.5);
+    // The relative point before on the image now shown, landed.
+    QTest::newRow("relative, another size, up")
+        << false << true << QSize(255, 127) << QPointF(128, 64);
+    QTest::newRow("relative, another size, down")
+        << true << true << QSize(255, 127) << QPointF(128, 63);
+}
+
+// From an anchor that an older project held between two pixels: the move
+// lands, its undo puts the anchor back as the project held it.
+void TestElement::anchorMoveUndoPutsBackWhatTheBodyHeld()
+{
+    QFETCH(bool, yDown);
+    QFETCH(bool, relative);
+    QFETCH(QSize, sizeBeforeUndo);
+    QFETCH(QPointF, afterUndo);
+    newModel(yDown);
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    element->setSizeDirect(QSize(127, 63));
+    element->restoreAnchorPointAbs(QPointF(63.5, 31.5));
+    if (relative)
+        element->moveAnchorPointRel(element->anchorPointRel(), QPointF(0.5, 1));
+    else
+        element->moveAnchorPointAbs(element->anchorPointAbs(), QPointF(63.5, 62.5));
+    const QPointF moved = relative ? QPointF(64, 63) : QPointF(64, yDown ? 62 : 63);
+    QCOMPARE(element->anchorPointAbs(), moved);
+    element->setSizeDirect(sizeBeforeUndo);
+    m_model->undoStack()->undo();
+    QCOMPARE(element->anchorPointAbs(), afterUndo);
+    element->setSizeDirect(QSize(127, 63));
+    m_model->undoStack()->redo();
+    QCOMPARE(element->anchorPointAbs(), moved);
 }
 
 void TestElement::imageFileNameIsClamped_data()
@@ -687,7 +825,9 @@ void TestElement::addedBodyHoldsItsSizeNotItsPixels()
     const int decodesBefore = GImageCache::decodeCount();
     Element element(m_model, QStringLiteral("added"), path);
     QCOMPARE(element.imageSize(), QSize(6, 5));
-    QCOMPARE(element.anchorPointAbs(), QPointF(3, 2.5));
+    // The centre of an odd side lies between two pixels; the anchor lands on
+    // the upper one.
+    QCOMPARE(element.anchorPointAbs(), QPointF(3, 3));
     QCOMPARE(GImageCache::decodeCount(), decodesBefore);
     QCOMPARE(element.image().size(), QSize(6, 5));
     QCOMPARE(GImageCache::decodeCount(), decodesBefore + 1);

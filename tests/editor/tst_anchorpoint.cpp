@@ -72,7 +72,7 @@ void TestAnchorPoint::followsBodyWithoutRecording()
     AnchorPoint *anchor = bench.scene->anchorItem();
     QCOMPARE(anchor->pos(), QPointF(100, 75));
 
-    bench.body->setAnchorPointAbs(QPointF(20.5, 30));
+    bench.body->restoreAnchorPointAbs(QPointF(20.5, 30));
     QCOMPARE(anchor->pos(), QPointF(20.5, 30));
     QCOMPARE(bench.undoStack()->count(), 0);
     QVERIFY(!bench.document.isModified());

@@ -1342,7 +1342,7 @@ void addToothedBodies(ElementListModel &document, int count)
         auto *body = new Element(&document);
         body->setNameDirect(QStringLiteral("body %1").arg(i));
         body->setSizeDirect(QSize(120 + i, 90 + 2 * i));
-        body->setAnchorPointAbs(QPointF(30.25 + i, 41.5 - i / 3.0));
+        body->restoreAnchorPointAbs(QPointF(30.25 + i, 41.5 - i / 3.0));
         document.appendRow(body);
         for (int f = 0; f < 3; ++f) {
             const int teeth = 5 + (i + f) % 9;
