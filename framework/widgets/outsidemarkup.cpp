@@ -43,7 +43,8 @@ private:
 
 // Walks the frames with a stack of its own rather than recursion, since the
 // nesting is not yet known, and stops at the first bound passed. The layout
-// passes over a table's content once more for every table around it.
+// passes over a table's content twice each time it lays the table out, so
+// the passes double with every table around.
 // Floating pictures are frames inside paragraphs: only childFrames() tells
 // of them, not the frame's iterator, which gives the paragraphs.
 bool builtWithinBounds(const QTextDocument &document)
