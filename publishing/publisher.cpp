@@ -351,9 +351,9 @@ void Publisher::checkNoFileIsAFolder(const QString &folder, const QSet<QString> 
 
 // Follows every link on the way, so that neither a linked folder nor a linked
 // file inside the output folder can send the write elsewhere.
-void Publisher::checkPieceLocation(const QString &folder, const QString &path)
+void Publisher::checkPieceLocation(const QString &folder, const QString &path, SaveFileGroup &files)
 {
-    const QString folderReason = FileTools::makeFolder(folder);
+    const QString folderReason = files.makeFolder(folder);
     if (!folderReason.isEmpty())
         fail(folder, tr("the output folder cannot be created: %1").arg(folderReason));
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
@@ -378,7 +378,7 @@ void Publisher::writePiece(const QString &folder, const Piece &piece, SaveFileGr
 {
     static const QRegularExpression outerBlankLines(QStringLiteral("^\\n*|(?<=\\n)\\n*$"));
     const QString path = folder + QLatin1Char('/') + piece.name;
-    checkPieceLocation(folder, path);
+    checkPieceLocation(folder, path, files);
     QString text = piece.lines.join(QLatin1Char('\n'));
     text.remove(outerBlankLines);
     files.add(path, text.toUtf8());

@@ -120,7 +120,8 @@ private:
                                           const RenderDeadline *deadline);
     static void checkPieceName(const QString &folder, const QString &name);
     static void checkNoFileIsAFolder(const QString &folder, const QSet<QString> &names);
-    static void checkPieceLocation(const QString &folder, const QString &path);
+    static void checkPieceLocation(const QString &folder, const QString &path,
+                                   SaveFileGroup &files);
     static void writePiece(const QString &folder, const Piece &piece, SaveFileGroup &files);
     static void failOnRefusal(const GuardedTemplateLoader &loader);
     [[noreturn]] static void fail(const QString &target, const QString &reason);

@@ -20,6 +20,9 @@ constexpr int maximumLinkDepth = 128;
 // Taken names passed over before the folder counts as unusable.
 constexpr int temporaryNameAttempts = 100;
 constexpr int temporaryNameLetters = 8;
+// Of the target's name in a temporary file's: with the rest, at most 118
+// bytes, within the name limit of every common file system.
+constexpr int temporaryNameTargetLength = 32;
 // Permission, set-id and sticky bits.
 constexpr mode_t wholeMode = 07777;
 // Leftovers are temporary files of this user's left unchanged for 15
@@ -28,7 +31,9 @@ constexpr mode_t wholeMode = 07777;
 // within its 5-minute deadline, the finished files of a group included; the
 // rest is room for a slow disk. A younger file may be one a save is writing.
 constexpr time_t leftoverAgeSeconds = 15 * 60;
-const QLatin1String temporaryPrefix(".vlt");
+// A temporary file's name is hidden and carries a mark no one gives a file of
+// their own: ".data.json.ab12cd34.vlt-partial" for data.json.
+const QLatin1String temporarySuffix(".vlt-partial");
 
 QString followLinks(const QString &path)
 {
@@ -38,14 +43,17 @@ QString followLinks(const QString &path)
     return file.isSymLink() ? path : file.filePath();
 }
 
-// Twelve bytes whatever the target's name is.
-QString temporaryName()
+QString temporaryName(const QString &targetName)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = temporaryPrefix;
+    QString name = targetName.left(temporaryNameTargetLength);
+    if (name.size() < targetName.size() && QChar(name.back()).isHighSurrogate())
+        name.chop(1);
+    name.prepend(QLatin1Char('.'));
+    name += QLatin1Char('.');
     for (int i = 0; i < temporaryNameLetters; ++i)
         name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-    return name;
+    return name + temporarySuffix;
 }
 
 // Who may not give the file away may still keep its group.
@@ -141,16 +149,19 @@ qint64 SaveFile::writeData(const char *data, qint64 length)
 
 bool SaveFile::isTemporaryName(const QString &fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^%1[a-z0-9]{%2}$")
-                                                .arg(QRegularExpression::escape(temporaryPrefix),
-                                                     QString::number(temporaryNameLetters)));
+    // A file name may hold line breaks too.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\..+\\.[a-z0-9]{%1}%2")
+                                                .arg(QString::number(temporaryNameLetters),
+                                                     QRegularExpression::escape(temporarySuffix))),
+        QRegularExpression::DotMatchesEverythingOption);
     return pattern.match(fileName).hasMatch();
 }
 
 void SaveFile::removeLeftovers(const QString &folder)
 {
     const QDir dir(folder);
-    const QStringList candidates = dir.entryList({temporaryPrefix + QLatin1Char('*')},
+    const QStringList candidates = dir.entryList({QStringLiteral("*") + temporarySuffix},
                                                  QDir::Files | QDir::Hidden | QDir::System);
     const time_t now = std::time(nullptr);
     for (const QString &name : candidates) {
@@ -178,9 +189,10 @@ bool SaveFile::createTemporaryFile(bool targetExists)
     // Until the target's mode is taken over at the commit, nobody else reads
     // the bytes of a file that exists already.
     const mode_t mode = targetExists ? 0600 : 0666;
-    const QString folder = QFileInfo(m_targetPath).absolutePath() + QLatin1Char('/');
+    const QFileInfo target(m_targetPath);
+    const QString folder = target.absolutePath() + QLatin1Char('/');
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-        const QString candidate = folder + temporaryName();
+        const QString candidate = folder + temporaryName(target.fileName());
         const int handle = ::open(QFile::encodeName(candidate).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (handle >= 0) {

@@ -6,9 +6,10 @@
 #include <QString>
 
 // The one way the program replaces a file. The bytes go to a temporary file
-// with a short name beside the target (the target's folder, so the rename
-// stays on one file system, and a target whose name is at the length limit
-// still gets one), which commit() renames over the target only when every
+// beside the target (the target's folder, so the rename stays on one file
+// system), named after the target's first 32 characters with a random part
+// and a mark of its own, and short enough for a target whose name is at the
+// length limit; commit() renames it over the target only when every
 // write, the flush and the sync to disk succeeded; otherwise, and without a
 // commit, the target stays as it was, byte for byte. A replaced file keeps
 // its whole mode and, where the system lets the saver, its owner and group.

@@ -1,179 +1,102 @@
 #include "outsidemarkup.h"
 
-#include <QHash>
-#include <QSet>
-#include <QStringList>
 #include <QTextDocument>
-#include <QVector>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <QVariant>
+
+#include <vector>
 
 namespace {
 
-// Elements that never hold content, so never nest.
-const QSet<QString> &voidElements()
-{
-    static const QSet<QString> names {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
-                                      "input", "link", "meta", "param", "source", "track", "wbr"};
-    return names;
-}
+// A paragraph or table cell costs the layout about as much as this many
+// characters, however short its text.
+constexpr qint64 blockWork = 64;
+// A column of a table's row, filled or not, costs as much as this many.
+constexpr qint64 columnWork = 8;
 
-// A start tag of such an element closes an open one of the same kind
-// (the first list) unless an element of the second list lies between
-// them: "<li>a<li>b" holds two items side by side, not one in the other.
-struct ImpliedEnd
+// Qt makes a document's layout only when one is asked for, and nothing asks
+// this document: the markup is parsed, never laid out.
+class UnlaidDocument : public QTextDocument
 {
-    QStringList closes;
-    QStringList within;
+public:
+    // Parses as the shown document would, with its default style sheet and
+    // the resources it would load; without one, loads nothing.
+    explicit UnlaidDocument(const QTextDocument *shown) : m_shown(shown)
+    {
+        if (!shown)
+            return;
+        setDefaultStyleSheet(shown->defaultStyleSheet());
+        setBaseUrl(shown->baseUrl());
+    }
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        return m_shown ? m_shown->resource(type, name) : QVariant();
+    }
+
+private:
+    const QTextDocument *m_shown;
 };
 
-const ImpliedEnd *impliedEnd(const QString &name)
+// Walks the frames with a stack of its own rather than recursion, since the
+// nesting is not yet known, and stops at the first bound passed. The layout
+// passes over a table's content twice each time it lays the table out, so
+// the passes double with every table around.
+// Floating pictures are frames inside paragraphs: only childFrames() tells
+// of them, not the frame's iterator, which gives the paragraphs.
+bool builtWithinBounds(const QTextDocument &document)
 {
-    static const QHash<QString, ImpliedEnd> ends {
-        {"p", {{"p"}, {"div", "td", "th", "li", "dd", "blockquote", "table"}}},
-        {"li", {{"li"}, {"ul", "ol"}}},
-        {"dt", {{"dt", "dd"}, {"dl"}}},
-        {"dd", {{"dt", "dd"}, {"dl"}}},
-        {"tr", {{"tr", "td", "th"}, {"table", "thead", "tbody", "tfoot"}}},
-        {"td", {{"td", "th"}, {"tr", "table"}}},
-        {"th", {{"td", "th"}, {"tr", "table"}}},
-        {"option", {{"option"}, {"select"}}},
+    struct Level
+    {
+        const QTextFrame *frame;
+        int depth;
+        qint64 passes;
     };
-    const auto found = ends.constFind(name);
-    return found == ends.constEnd() ? nullptr : &*found;
-}
-
-bool isNameCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char(':');
-}
-
-// The open elements, innermost last; their number is the depth.
-class OpenElements
-{
-public:
-    int depth() const { return m_names.size(); }
-
-    void open(const QString &name)
-    {
-        if (const ImpliedEnd *end = impliedEnd(name)) {
-            // The outermost one closes what it encloses as well.
-            int closed = -1;
-            for (int i = m_names.size() - 1; i >= 0 && !end->within.contains(m_names.at(i)); --i) {
-                if (end->closes.contains(m_names.at(i)))
-                    closed = i;
-            }
-            if (closed >= 0)
-                m_names.resize(closed);
-        }
-        m_names.append(name);
-    }
-
-    // An end tag without its start tag closes nothing.
-    void close(const QString &name)
-    {
-        const int index = m_names.lastIndexOf(name);
-        if (index >= 0)
-            m_names.resize(index);
-    }
-
-private:
-    QVector<QString> m_names;
-};
-
-// Reads the tags of a text once, from the first character to the last.
-class TagScanner
-{
-public:
-    explicit TagScanner(const QString &text) : m_text(text) { }
-
-    // False as soon as the elements nest deeper than the limit.
-    bool staysWithin(int maximumDepth)
-    {
-        while ((m_at = m_text.indexOf(QLatin1Char('<'), m_at)) >= 0) {
-            ++m_at;
-            if (skipped(QStringLiteral("!--"), QStringLiteral("-->")))
-                continue;
-            const QChar first = at(m_at);
-            if (first == QLatin1Char('!') || first == QLatin1Char('?')) {
-                skipTo(QStringLiteral(">"));
-                continue;
-            }
-            const bool end = first == QLatin1Char('/');
-            if (end)
-                ++m_at;
-            const QString name = readName();
-            if (name.isEmpty())
-                continue;
-            const bool selfClosed = skipTag();
-            if (end)
-                m_elements.close(name);
-            else if (!selfClosed && !voidElements().contains(name))
-                m_elements.open(name);
-            if (m_elements.depth() > maximumDepth)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    QChar at(int index) const { return index < m_text.size() ? m_text.at(index) : QChar(); }
-
-    // Skips from the opening to past the closing when the text goes on
-    // with the opening here.
-    bool skipped(const QString &opening, const QString &closing)
-    {
-        if (!QStringView(m_text).mid(m_at).startsWith(opening))
+    std::vector<Level> levels {{document.rootFrame(), 0, 1}};
+    qint64 work = 0;
+    while (!levels.empty()) {
+        const Level level = levels.back();
+        levels.pop_back();
+        if (level.depth > OutsideMarkup::maximumDepth)
             return false;
-        m_at += opening.size();
-        skipTo(closing);
-        return true;
-    }
-
-    void skipTo(const QString &closing)
-    {
-        const int found = m_text.indexOf(closing, m_at);
-        m_at = found < 0 ? m_text.size() : found + closing.size();
-    }
-
-    QString readName()
-    {
-        const int start = m_at;
-        while (isNameCharacter(at(m_at)))
-            ++m_at;
-        return m_text.mid(start, m_at - start).toLower();
-    }
-
-    // Moves past the tag's ">", over quoted attribute values that may hold
-    // one; true when the tag ends with "/>".
-    bool skipTag()
-    {
-        QChar quote;
-        QChar previous;
-        for (; m_at < m_text.size(); ++m_at) {
-            const QChar c = m_text.at(m_at);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('>')) {
-                ++m_at;
-                return previous == QLatin1Char('/');
-            }
-            previous = c;
+        qint64 passes = level.passes;
+        // The columns are laid out even where spanning cells leave them
+        // empty.
+        if (const auto *table = qobject_cast<const QTextTable *>(level.frame)) {
+            passes *= 2;
+            work += passes * table->rows() * table->columns() * columnWork;
         }
-        return false;
+        for (auto at = level.frame->begin(); !at.atEnd(); ++at) {
+            if (!at.currentFrame())
+                work += passes * (at.currentBlock().length() + blockWork);
+        }
+        if (work > OutsideMarkup::maximumLayoutWork)
+            return false;
+        const QList<QTextFrame *> children = level.frame->childFrames();
+        for (const QTextFrame *child : children)
+            levels.push_back({child, level.depth + 1, passes});
     }
+    return true;
+}
 
-    const QString &m_text;
-    int m_at = 0;
-    OpenElements m_elements;
-};
+bool parsesWithinBounds(const QString &text, const QTextDocument *shown)
+{
+    if (text.size() > OutsideMarkup::maximumLength
+        || text.count(QLatin1Char('<')) > OutsideMarkup::maximumTagOpenings)
+        return false;
+    UnlaidDocument built(shown);
+    built.setHtml(text);
+    return builtWithinBounds(built);
+}
 
 } // namespace
 
 bool OutsideMarkup::isWithinBounds(const QString &text)
 {
-    return text.size() <= maximumLength && TagScanner(text).staysWithin(maximumDepth);
+    return parsesWithinBounds(text, nullptr);
 }
 
 bool OutsideMarkup::show(QTextDocument *document, const QString &text, Qt::TextFormat format,
@@ -182,7 +105,7 @@ bool OutsideMarkup::show(QTextDocument *document, const QString &text, Qt::TextF
     const bool rich
         = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
     // Plain text does not nest; its length alone counts.
-    const bool fits = rich ? isWithinBounds(text) : text.size() <= maximumLength;
+    const bool fits = rich ? parsesWithinBounds(text, document) : text.size() <= maximumLength;
     if (!fits)
         document->setPlainText(notice);
     else if (rich)

@@ -173,6 +173,8 @@ private Q_SLOTS:
     void failedSplitOutputReplacesNoFile_data();
     void failedSplitOutputReplacesNoFile();
     void splitOutputPastTheDeadlineReplacesNoFile();
+    void failedSplitOutputLeavesNoFolderItMade_data();
+    void failedSplitOutputLeavesNoFolderItMade();
     void publishingMoreFilesThanTheBudgetIsRefused_data();
     void publishingMoreFilesThanTheBudgetIsRefused();
     void fileNamedTwiceIsWarnedOf_data();
@@ -306,9 +308,9 @@ void TestPublisher::splitOutputRefusesUnsafeNames_data()
     QTest::newRow("delete") << "a\x7f"
                             << "holds control characters";
     QTest::newRow("c1 control") << QString::fromUtf8("a\xc2\x85") << "holds control characters";
-    QTest::newRow("a temporary file's name") << ".vltab12cd34"
+    QTest::newRow("a temporary file's name") << ".data.json.ab12cd34.vlt-partial"
                                              << "is kept for temporary files";
-    QTest::newRow("a temporary file's name in a sub-folder") << "sub/.vlt00000000"
+    QTest::newRow("a temporary file's name in a sub-folder") << "sub/.a.00000000.vlt-partial"
                                                              << "is kept for temporary files";
 }
 
@@ -541,6 +543,44 @@ void TestPublisher::splitOutputPastTheDeadlineReplacesNoFile()
         Error);
     QCOMPARE(filesBelow(dir.path()), Files({{"a", "old"}}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a"});
+}
+
+// The pieces go into new sub-folders of an output folder that is there, with
+// an empty folder of the user's, or that is still to be made.
+void TestPublisher::failedSplitOutputLeavesNoFolderItMade_data()
+{
+    QTest::addColumn<bool>("outputThere");
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("output folder there, failing") << true << true;
+    QTest::newRow("output folder to be made, failing") << false << true;
+    QTest::newRow("output folder there, written") << true << false;
+    QTest::newRow("output folder to be made, written") << false << false;
+}
+
+void TestPublisher::failedSplitOutputLeavesNoFolderItMade()
+{
+    QFETCH(bool, outputThere);
+    QFETCH(bool, fails);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    if (outputThere)
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/empty")));
+    const QString text = QStringLiteral("--- a/b/c ---\nnew\n--- a/d ---\nnew\n--- e/f ---\n%1\n")
+                             .arg(fails ? QString(2000, QLatin1Char('n')) : QStringLiteral("new"));
+    {
+        const FileSizeLimit limit(1000);
+        try {
+            Publisher::writeSplitOutput(folder, text);
+        } catch (const Error &) {
+        }
+    }
+    const QStringList made {"a", "a/b", "e"};
+    for (const QString &sub : made)
+        QCOMPARE(QFileInfo(folder + QLatin1Char('/') + sub).isDir(), !fails);
+    QCOMPARE(QFileInfo::exists(folder), outputThere || !fails);
+    QCOMPARE(QFileInfo(folder + QStringLiteral("/empty")).isDir(), outputThere);
 }
 
 // Under a budget of 3 files; the pieces of one name count each.

@@ -1,9 +1,10 @@
 #include "error.h"
 #include "filesizelimit.h"
 #include "filetools.h"
+#include "savefile.h"
 #include "savefilegroup.h"
-#include "textsavestream.h"
 #include "testmain.h"
+#include "textsavestream.h"
 #include "tinytmpfs.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
@@ -113,6 +115,10 @@ private Q_SLOTS:
     void saveRemovesOnlyOurOwnStaleLeftovers_data();
     void saveRemovesOnlyOurOwnStaleLeftovers();
     void saveFileGroupSweepsEveryFolderItWritesInto();
+    void temporaryFilesAreTheOnesTheSweepRemoves_data();
+    void temporaryFilesAreTheOnesTheSweepRemoves();
+    void failedSaveFileGroupRemovesOnlyTheFoldersItMade_data();
+    void failedSaveFileGroupRemovesOnlyTheFoldersItMade();
     void textSaveStreamWritesTheWholeEncoding_data();
     void textSaveStreamWritesTheWholeEncoding();
     void textSaveStreamWithoutCommitKeepsTheFile();
@@ -485,19 +491,38 @@ void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers_data()
     QTest::addColumn<int>("minutes");
     QTest::addColumn<bool>("removed");
 
-    QTest::newRow("ours, an hour old") << ".vltab12cd34" << "file" << false << 60 << true;
-    QTest::newRow("ours, 20 minutes old") << ".vlt00000000" << "file" << false << 20 << true;
-    QTest::newRow("ours, a save 10 minutes in") << ".vltab12cd34" << "file" << false << 10 << false;
-    QTest::newRow("ours, just made") << ".vltab12cd34" << "file" << false << 0 << false;
-    QTest::newRow("another user's") << ".vltab12cd34" << "file" << true << 60 << false;
-    QTest::newRow("a letter short") << ".vltab12cd3" << "file" << false << 60 << false;
-    QTest::newRow("a letter long") << ".vltab12cd345" << "file" << false << 60 << false;
-    QTest::newRow("capitals") << ".vltAB12CD34" << "file" << false << 60 << false;
-    QTest::newRow("with an extension") << ".vltab12cd34.png" << "file" << false << 60 << false;
-    QTest::newRow("another prefix") << ".vlsab12cd34" << "file" << false << 60 << false;
-    QTest::newRow("not hidden") << "vltab12cd34x" << "file" << false << 60 << false;
-    QTest::newRow("a link") << ".vltab12cd34" << "link" << false << 60 << false;
-    QTest::newRow("a folder") << ".vltab12cd34" << "folder" << false << 60 << false;
+    const QString ours = QStringLiteral(".data.bin.ab12cd34.vlt-partial");
+    QTest::newRow("ours, an hour old") << ours << "file" << false << 60 << true;
+    QTest::newRow("ours, 20 minutes old") << ".other.txt.00000000.vlt-partial"
+                                          << "file" << false << 20 << true;
+    QTest::newRow("ours, a save 10 minutes in") << ours << "file" << false << 10 << false;
+    QTest::newRow("ours, just made") << ours << "file" << false << 0 << false;
+    QTest::newRow("ours, for a hidden target") << "..config.ab12cd34.vlt-partial"
+                                               << "file" << false << 60 << true;
+    QTest::newRow("ours, for a name with a line break") << ".a\nb.ab12cd34.vlt-partial"
+                                                        << "file" << false << 60 << true;
+    QTest::newRow("another user's") << ours << "file" << true << 60 << false;
+    QTest::newRow("a letter short") << ".data.bin.ab12cd3.vlt-partial"
+                                    << "file" << false << 60 << false;
+    QTest::newRow("a letter long") << ".data.bin.ab12cd345.vlt-partial"
+                                   << "file" << false << 60 << false;
+    QTest::newRow("capitals") << ".data.bin.AB12CD34.vlt-partial"
+                              << "file" << false << 60 << false;
+    QTest::newRow("with an extension") << ".data.bin.ab12cd34.vlt-partial.png"
+                                       << "file" << false << 60 << false;
+    QTest::newRow("ending in a line break") << ".data.bin.ab12cd34.vlt-partial\n"
+                                            << "file" << false << 60 << false;
+    QTest::newRow("another mark") << ".data.bin.ab12cd34.vlt-part"
+                                  << "file" << false << 60 << false;
+    QTest::newRow("without the target's name") << "..ab12cd34.vlt-partial"
+                                               << "file" << false << 60 << false;
+    QTest::newRow("not hidden") << "data.bin.ab12cd34.vlt-partial"
+                                << "file" << false << 60 << false;
+    // A user's file, named as the program's temporary files once were.
+    QTest::newRow("a user's settings, a day old") << ".vltsettings"
+                                                  << "file" << false << 24 * 60 << false;
+    QTest::newRow("a link") << ours << "link" << false << 60 << false;
+    QTest::newRow("a folder") << ours << "folder" << false << 60 << false;
 }
 
 void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers()
@@ -527,7 +552,8 @@ void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers()
 
 void TestFileTools::saveFileGroupSweepsEveryFolderItWritesInto()
 {
-    const QStringList leftovers {path(".vltab12cd34"), path("sub/.vltab12cd34")};
+    const QStringList leftovers {path(".a.ab12cd34.vlt-partial"),
+                                 path("sub/.b.ab12cd34.vlt-partial")};
     QVERIFY(QDir().mkpath(path("sub")));
     for (const QString &leftover : leftovers) {
         putFile(leftover, "left over");
@@ -539,6 +565,87 @@ void TestFileTools::saveFileGroupSweepsEveryFolderItWritesInto()
     group.commit();
     for (const QString &leftover : leftovers)
         QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
+}
+
+// A save that dies leaves its temporary file; aged, the next save's sweep
+// takes it for what it is, whatever the target's name.
+void TestFileTools::temporaryFilesAreTheOnesTheSweepRemoves_data()
+{
+    QTest::addColumn<QString>("name");
+
+    const QChar smiley[] = {QChar(0xd83d), QChar(0xde00)};
+    QTest::newRow("short") << "data.json";
+    QTest::newRow("hidden") << ".config";
+    QTest::newRow("with a line break") << "a\nb";
+    QTest::newRow("255 bytes") << QString(251, QLatin1Char('n')) + ".vwb";
+    QTest::newRow("255 bytes of two-byte characters")
+        << QString(127, QChar(0xe9)) + QLatin1Char('a');
+    // A pair of UTF-16 halves across the cut would not encode.
+    QTest::newRow("255 bytes of four-byte characters")
+        << "a" + QString(smiley, 2).repeated(63) + "bc";
+}
+
+void TestFileTools::temporaryFilesAreTheOnesTheSweepRemoves()
+{
+    QFETCH(QString, name);
+    SaveFile dying(path(name));
+    QVERIFY(dying.open(QIODevice::WriteOnly));
+    QCOMPARE(dying.write("new"), qint64(3));
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(entries.size(), 1);
+    const QString temporary = entries.constFirst();
+    QVERIFY2(SaveFile::isTemporaryName(temporary), qPrintable(temporary));
+    // ".", the start of the target's name, ".", eight letters, the mark.
+    const QString start = temporary.mid(1, temporary.size() - 22);
+    QVERIFY2(name.startsWith(start) && start.size() >= std::min(int(name.size()), 31),
+             qPrintable(temporary));
+    QVERIFY(ageBy(path(temporary), 60));
+
+    FileTools::saveFile(path("other"), "saved");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"other"});
+}
+
+// "kept" is there before the group; it writes into it, into "other", where
+// another process puts a file meanwhile, and into "new/deeper".
+void TestFileTools::failedSaveFileGroupRemovesOnlyTheFoldersItMade_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("a file too large") << "failure";
+    QTest::newRow("no commit") << "none";
+    QTest::newRow("committed") << "commit";
+}
+
+void TestFileTools::failedSaveFileGroupRemovesOnlyTheFoldersItMade()
+{
+    QFETCH(QString, ending);
+    QVERIFY(QDir().mkpath(path("kept")));
+    QString message;
+    {
+        const FileSizeLimit limit(1000);
+        message = errorOf([&] {
+            SaveFileGroup group;
+            group.add(path("kept/a"), "new");
+            group.add(path("other/b"), "new");
+            putFile(path("other/theirs"), "theirs");
+            group.add(path("new/deeper/c"), "new");
+            if (ending == QLatin1String("failure"))
+                group.add(path("new/deeper/d"), QByteArray(2000, 'n'));
+            else if (ending == QLatin1String("commit"))
+                group.commit();
+        });
+    }
+    QCOMPARE(message,
+             ending == QLatin1String("failure")
+                 ? QStringLiteral("Failed to write %1: File too large").arg(path("new/deeper/d"))
+                 : QStringLiteral("no error"));
+    const bool committed = ending == QLatin1String("commit");
+    QVERIFY(QFileInfo(path("kept")).isDir());
+    QCOMPARE(QDir(path("kept")).entryList(QDir::Files | QDir::Hidden),
+             committed ? QStringList {"a"} : QStringList());
+    QCOMPARE(QDir(path("other")).entryList(QDir::Files | QDir::Hidden),
+             committed ? QStringList({"b", "theirs"}) : QStringList {"theirs"});
+    QCOMPARE(QFileInfo::exists(path("new")), committed);
+    QCOMPARE(contentOf(path("new/deeper/c")), committed ? QByteArray("new") : "<missing>");
 }
 
 void TestFileTools::textSaveStreamWritesTheWholeEncoding_data()

@@ -79,6 +79,10 @@ void TestUpdaterDialog::initTestCase()
     const QByteArray deep = QByteArray("<table><tr><td>").repeated(20000) + "deep"
         + QByteArray("</td></tr></table>").repeated(20000);
     m_server.setRoute(QStringLiteral("/nested"), {200, {}, deep, 0, false});
+    // Qt reads a tag with a line break after its bracket as any other.
+    const QByteArray spelled = QByteArray("<\ntable><\ntr><\ntd>").repeated(20000) + "deep"
+        + QByteArray("</td></tr></table>").repeated(20000);
+    m_server.setRoute(QStringLiteral("/nested-spelled"), {200, {}, spelled, 0, false});
     QVERIFY(m_folder.isValid());
     m_picture = m_folder.filePath(QStringLiteral("picture.png"));
     QImage picture(4, pictureHeight, QImage::Format_ARGB32);
@@ -126,6 +130,9 @@ void TestUpdaterDialog::releaseNotes_data()
                               << QString();
     QTest::newRow("tables nested twenty thousand deep")
         << int(LoopbackServer::Https) << QStringLiteral("/nested")
+        << QStringLiteral("Release notes could not be shown.");
+    QTest::newRow("tables spelled otherwise, nested twenty thousand deep")
+        << int(LoopbackServer::Https) << QStringLiteral("/nested-spelled")
         << QStringLiteral("Release notes could not be shown.");
     QTest::newRow("redirect loop")
         << int(LoopbackServer::Https) << QStringLiteral("/loop") << QString();
