@@ -5,6 +5,7 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "gaction.h"
+#include "gimagecache.h"
 #include "plaintext.h"
 #include "projectvisitor.h"
 #include "undoaddelement.h"
@@ -68,6 +69,8 @@ ElementListModel::ElementListModel()
     // For queued connections and spies on redisplayElement.
     qRegisterMetaType<Element *>();
     setHorizontalHeaderLabels({tr("Bodies")});
+    connect(GImageCache::decodes(), &GImageDecodes::decoded, this, &ElementListModel::takeDecode,
+            Qt::QueuedConnection);
 }
 
 ElementListModel::~ElementListModel() = default;
@@ -241,12 +244,20 @@ void ElementListModel::notifyElementChanged(Element *element)
     Q_EMIT redisplayElement(element);
 }
 
-void ElementListModel::imageResized(const QString &path, const QSize &size)
+void ElementListModel::takeDecode(const QString &path, const QString &fileKey,
+                                  const QString &problem, const QSize &size)
 {
-    for (int row = 0; row < rowCount(); ++row)
-        if (Element *body = element(row))
-            body->adoptImageSize(path, size);
-    setModified(true);
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    bool resized = false;
+    for (int row = 0; row < rowCount(); ++row) {
+        Element *body = element(row);
+        // The path first: the key reads the file's time and size.
+        if (body && QFileInfo(body->imagePath()).absoluteFilePath() == absolutePath
+            && GImageCache::fileKey(body->imagePath()) == fileKey)
+            resized = body->takeDecode(body->imagePath(), problem, size) || resized;
+    }
+    if (resized)
+        setModified(true);
 }
 
 void ElementListModel::accept(ProjectVisitor *visitor)
