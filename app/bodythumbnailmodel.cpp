@@ -60,6 +60,8 @@ QPixmap BodyThumbnailModel::thumbnailOf(Element *body) const
     if (!loader)
         return QPixmap();
     const QString path = body->imagePath();
+    if (path.isEmpty())
+        return m_missing;
     const QString key = GImageCache::fileKey(path);
     Thumbnail made;
     if (!loader->request(
@@ -73,7 +75,9 @@ QPixmap BodyThumbnailModel::thumbnailOf(Element *body) const
         // Here rather than once: the loader may have ended and come back.
         connect(loader, &ThumbnailLoader::made, const_cast<BodyThumbnailModel *>(this),
                 &BodyThumbnailModel::thumbnailMade, Qt::UniqueConnection);
-        return loader->placeholder();
+        // A file known not to read is decoded again all the same: it may
+        // read now that it has changed.
+        return body->isImageLoaded() ? loader->placeholder() : m_missing;
     }
     return made.pixmap.isNull() ? m_missing : made.pixmap;
 }

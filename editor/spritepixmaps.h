@@ -37,6 +37,8 @@ public:
     // asker wants every file it asked for until it forgets them or ends.
     QPixmap request(const QString &path, const QObject *asker);
     void forget(const QObject *asker);
+    // Jobs queued or running, so that tests can wait for the workers.
+    int pendingCount() const { return m_jobs.size(); }
 
     // Pictures the workers decoded and converted, so that tests can tell
     // how often pixels are made; and pictures whose pixmap copied its pixels

@@ -154,8 +154,9 @@ void TestBodyThumbnailModel::decodeOfAnotherSizeResizesEveryBodyOnTheFile()
     image(QStringLiteral("replaced.png"), QSize(32, 8), Qt::blue);
     QCOMPARE(shown->image().size(), QSize(32, 8));
 
+    // The decode's outcome arrives queued.
     for (Element *body : {shown, other})
-        QCOMPARE(body->imageSize(), QSize(32, 8));
+        QTRY_COMPARE(body->imageSize(), QSize(32, 8));
     QCOMPARE(elsewhere->imageSize(), QSize(16, 16));
     QVERIFY(shownObserver.changes > 0);
     QVERIFY(otherObserver.changes > 0);

@@ -577,8 +577,10 @@ void TestElement::failedLoadKeepsSizeAndShowsRed()
 }
 
 // Reading a body from a project stores its "size" before loading its
-// image. Whether the pixels are decoded then or on first use, the body ends
-// up the same: loaded or not, with the same "size" and image.
+// image. The header gives the size at once; whether the pixels decode is
+// learnt from the first decode, made elsewhere (here on the test's thread,
+// as a worker would) and handed to the body queued. A header that reads
+// gives its size even when the pixels then fail.
 void TestElement::knownSizeDefersDecodingButNotItsOutcome_data()
 {
     QTest::addColumn<QVariant>("storedSize");
@@ -592,7 +594,7 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome_data()
     QTest::newRow("size known, pixels broken") << known << "header only" << false << known;
     QTest::newRow("size known, file missing") << known << "missing" << false << known;
     QTest::newRow("size differs, pixels decode") << other << "image" << true << known;
-    QTest::newRow("size differs, pixels broken") << other << "header only" << false << other;
+    QTest::newRow("size differs, pixels broken") << other << "header only" << false << known;
     QTest::newRow("no size, pixels decode") << QVariant() << "image" << true << known;
     QTest::newRow("no size, pixels broken") << QVariant() << "header only" << false << known;
     QTest::newRow("size of another type")
@@ -624,8 +626,8 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome()
     element->setValueDirect(QStringLiteral("currentImageName"), path);
     element->loadImage(path);
 
-    QCOMPARE(element->isImageLoaded(), loads);
     QCOMPARE(element->image().isNull(), !loads);
+    QTRY_COMPARE(element->isImageLoaded(), loads);
     QCOMPARE(element->values().value(QStringLiteral("size")), size);
     QCOMPARE(element->data(Qt::ForegroundRole).isValid(), !loads);
     if (loads)

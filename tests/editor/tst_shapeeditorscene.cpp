@@ -48,6 +48,8 @@ struct SpriteSetup
         body = new Element(&document, QStringLiteral("body"), imagePath);
         document.appendRow(body);
         scene = std::make_unique<ShapeEditorScene>(body);
+        if (!picturesArrived())
+            qWarning("the scene's picture did not arrive");
     }
 
     ElementListModel document;
@@ -158,6 +160,7 @@ void TestShapeEditorScene::pictureIsRenewedOnlyWhenTheShownImageChanges()
         setup.body->notifyObservers();
     }
 
+    QVERIFY(picturesArrived());
     QCOMPARE(SpritePixmaps::conversionCount() - conversionsBefore, renewed ? 1 : 0);
     QCOMPARE(setup.scene->imageItem() != image, renewed);
     QCOMPARE(setup.scene->imageItem()->pixmap().size(), shownSize);

@@ -70,6 +70,8 @@ private:
     std::unique_ptr<ElementListModel> m_document;
 };
 
+using EditorTestBench::picturesArrived;
+
 namespace {
 
 const QString settingsGroup = QStringLiteral("tracer");
@@ -81,9 +83,13 @@ QRectF outlineOf(const QRect &rect, int imageHeight)
     return QRectF(rect.x(), imageHeight - rect.y() - rect.height(), rect.width(), rect.height());
 }
 
-QScopedPointer<TracerDialog> openDialog(Element *body)
+// The dialog once its pictures have arrived and it has traced them.
+std::unique_ptr<TracerDialog> openDialog(Element *body)
 {
-    return QScopedPointer<TracerDialog>(new TracerDialog(body, nullptr));
+    auto dialog = std::make_unique<TracerDialog>(body, nullptr);
+    if (!picturesArrived())
+        qWarning("the tracer's pictures did not arrive");
+    return dialog;
 }
 
 QGraphicsScene *sceneOf(TracerDialog *dialog)
@@ -219,6 +225,7 @@ void TestTracerDialog::animationControls()
         slider->setSliderDown(true);
         slider->setSliderPosition(0);
         slider->setSliderDown(false);
+        QVERIFY(picturesArrived());
         QCOMPARE(dialog->polygon().boundingRect(), outlineOf(frames.at(0).opaque.first(), 20));
         QCOMPARE(
             pixmapItemOf(dialog.get())->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
