@@ -1,3 +1,4 @@
+#include "decodeelsewhere.h"
 #include "documenttestsupport.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void declaredSizeLimit();
     void headerOnlyFileAboveTheLimitIsRefused();
     void failedLoadKeepsSizeAndShowsRed();
+    void failedDecodeElsewhereReddensEveryBodyOnTheFile_data();
+    void failedDecodeElsewhereReddensEveryBodyOnTheFile();
     void unusableSpriteNamesItsReason_data();
     void unusableSpriteNamesItsReason();
     void knownSizeDefersDecodingButNotItsOutcome_data();
@@ -574,6 +577,61 @@ void TestElement::failedLoadKeepsSizeAndShowsRed()
     QVERIFY(!element->isImageLoaded());
     QCOMPARE(element->imageSize(), QSize(4, 4));
     QCOMPARE(element->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+}
+
+void TestElement::failedDecodeElsewhereReddensEveryBodyOnTheFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("garbage") << "garbage"
+                             << "Failed to load image";
+    QTest::newRow("truncated") << "truncated"
+                               << "Failed to load image";
+    QTest::newRow("deleted") << "deleted"
+                             << "file not found";
+}
+
+// A file that stops reading after its bodies were made: as soon as any
+// decode of it fails, wherever it was made, every body on it turns red with
+// the reason and tells its observers; a body on another file stays as it is.
+void TestElement::failedDecodeElsewhereReddensEveryBodyOnTheFile()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    newModel(false);
+    const QString path = image(change + QStringLiteral(".png"), QSize(6, 4));
+    const QString other = image(change + QStringLiteral("-other.png"), QSize(6, 4));
+    QList<Element *> onTheFile;
+    for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        onTheFile << new Element(m_model, name, path);
+        m_model->appendRow(onTheFile.last());
+    }
+    auto *elsewhere = new Element(m_model, QStringLiteral("elsewhere"), other);
+    m_model->appendRow(elsewhere);
+    CountingObserver observer;
+    onTheFile.first()->addObserver(&observer);
+
+    QFile file(path);
+    if (change == QLatin1String("deleted")) {
+        QVERIFY(file.remove());
+    } else {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(change == QLatin1String("garbage") ? QByteArray(64, 'x')
+                                                      : pngHeaderOnly(QSize(6, 4)));
+        file.close();
+    }
+    decodeElsewhere(path);
+
+    for (const Element *body : qAsConst(onTheFile)) {
+        QTRY_VERIFY(!body->isImageLoaded());
+        QCOMPARE(body->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QVERIFY2(body->data(Qt::ToolTipRole).toString().contains(reason),
+                 qPrintable(body->data(Qt::ToolTipRole).toString()));
+        QVERIFY(body->imageProblem().contains(reason));
+    }
+    QVERIFY(observer.changes > 0);
+    QVERIFY(elsewhere->isImageLoaded());
+    onTheFile.first()->removeObserver(&observer);
 }
 
 // Reading a body from a project stores its "size" before loading its

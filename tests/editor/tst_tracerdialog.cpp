@@ -3,6 +3,7 @@
 #include "gimagecache.h"
 #include "globalsettings.h"
 #include "pixmapitem.h"
+#include "spritepixmaps.h"
 #include "testmain.h"
 #include "tracerdialog.h"
 #include "zoomwidget.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void zoomControlBesideThePreview();
     void hugeStoredSizeWithoutImageTracesNothing();
     void settingsAreStoredOnCancel();
+    void picturesComeFromTheWorkers_data();
+    void picturesComeFromTheWorkers();
 
 private:
     // Frames are written as f0.png, f1.png, ...; the body shows frame current.
@@ -587,3 +590,31 @@ void TestTracerDialog::settingsAreStoredOnCancel()
 VELTRANE_TEST_WIDGETS_MAIN(TestTracerDialog)
 
 #include "tst_tracerdialog.moc"
+
+void TestTracerDialog::picturesComeFromTheWorkers_data()
+{
+    QTest::addColumn<int>("frameMode");
+    QTest::newRow("single frame") << 0;
+    QTest::newRow("intersection") << 1;
+    QTest::newRow("union") << 2;
+}
+
+// The tracer opens at once and traces when its pictures, the shown one or
+// every frame to combine, have come from the workers: the GUI thread
+// neither decodes a frame nor copies its pixels.
+void TestTracerDialog::picturesComeFromTheWorkers()
+{
+    QFETCH(int, frameMode);
+    storeSetting(QStringLiteral("animationTraceMode"), frameMode);
+    const QRect square(2, 3, 6, 6);
+    Element *body = makeBody({Frame {QSize(12, 12), {square}}, Frame {QSize(12, 12), {square}}});
+    const int decodesHere = GImageCache::decodesOnThisThread();
+    const int copiesHere = SpritePixmaps::guiThreadCopyCount();
+
+    const auto dialog = std::make_unique<TracerDialog>(body, nullptr);
+    QVERIFY(dialog->polygon().isEmpty());
+    QTRY_COMPARE(dialog->polygon().boundingRect(), outlineOf(square, 12));
+    QCOMPARE(pixmapItemOf(dialog.get())->pixmap().size(), QSize(12, 12));
+    QCOMPARE(GImageCache::decodesOnThisThread(), decodesHere);
+    QCOMPARE(SpritePixmaps::guiThreadCopyCount(), copiesHere);
+}
