@@ -247,14 +247,22 @@ void ElementListModel::notifyElementChanged(Element *element)
 void ElementListModel::takeDecode(const QString &path, const QString &fileKey,
                                   const QString &problem, const QSize &size)
 {
-    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    const QFileInfo decoded(path);
+    const QString fileName = decoded.fileName();
+    const QString absolutePath = decoded.absoluteFilePath();
     bool resized = false;
     for (int row = 0; row < rowCount(); ++row) {
         Element *body = element(row);
-        // The path first: the key reads the file's time and size.
-        if (body && QFileInfo(body->imagePath()).absoluteFilePath() == absolutePath
-            && GImageCache::fileKey(body->imagePath()) == fileKey)
-            resized = body->takeDecode(body->imagePath(), problem, size) || resized;
+        if (!body)
+            continue;
+        // The name first, then the path: every decode passes every body, and
+        // the key reads the file's time and size.
+        const QString bodyPath = body->imagePath();
+        if (!bodyPath.endsWith(fileName)
+            || (bodyPath != path && QFileInfo(bodyPath).absoluteFilePath() != absolutePath)
+            || GImageCache::fileKey(bodyPath) != fileKey)
+            continue;
+        resized = body->takeDecode(bodyPath, problem, size) || resized;
     }
     if (resized)
         setModified(true);
