@@ -25,12 +25,9 @@ BodyThumbnailModel::BodyThumbnailModel(QObject *parent) : QIdentityProxyModel(pa
 
 QVariant BodyThumbnailModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::DecorationRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
-        if (Element *body = bodyAt(index)) {
-            const QPixmap thumbnail = thumbnailOf(body);
-            if (role == Qt::DecorationRole)
-                return thumbnail;
-        }
+    if (role == Qt::DecorationRole) {
+        if (Element *body = bodyAt(index))
+            return thumbnailOf(body);
     }
     return QIdentityProxyModel::data(index, role);
 }
@@ -59,12 +56,12 @@ Element *BodyThumbnailModel::bodyAt(const QModelIndex &index) const
 
 QPixmap BodyThumbnailModel::thumbnailOf(Element *body) const
 {
-    if (!body->showsAsLoaded())
-        return m_missing;
     ThumbnailLoader *loader = ThumbnailLoader::instance();
     if (!loader)
         return QPixmap();
     const QString path = body->imagePath();
+    if (path.isEmpty())
+        return m_missing;
     const QString key = GImageCache::fileKey(path);
     Thumbnail made;
     if (!loader->request(
@@ -78,9 +75,10 @@ QPixmap BodyThumbnailModel::thumbnailOf(Element *body) const
         // Here rather than once: the loader may have ended and come back.
         connect(loader, &ThumbnailLoader::made, const_cast<BodyThumbnailModel *>(this),
                 &BodyThumbnailModel::thumbnailMade, Qt::UniqueConnection);
-        return loader->placeholder();
+        // A file known not to read is decoded again all the same: it may
+        // read now that it has changed.
+        return body->isImageLoaded() ? loader->placeholder() : m_missing;
     }
-    body->takeDecode(path, !made.pixmap.isNull(), made.problem, made.imageSize);
     return made.pixmap.isNull() ? m_missing : made.pixmap;
 }
 
@@ -113,7 +111,6 @@ void BodyThumbnailModel::thumbnailMade(const QString &fileKey)
         if (!body || body->imagePath() != waiter.path)
             continue;
         const QModelIndex row = mapFromSource(body->QStandardItem::index());
-        thumbnailOf(body);
-        Q_EMIT dataChanged(row, row, {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole});
+        Q_EMIT dataChanged(row, row, {Qt::DecorationRole});
     }
 }

@@ -11,11 +11,10 @@
 class Element;
 
 // The document's rows with each body's thumbnail as the decoration, made by
-// ThumbnailLoader and keyed by the file of the body's current image. Reading
-// the decoration, the foreground or the tooltip of a row asks for the
-// thumbnail, whose decode is what tells whether the pixels load: when it is
-// made, the body hears the outcome (takeDecode), so a row turns red and a
-// size the decode found is taken, though the document never knows the loader.
+// ThumbnailLoader and keyed by the file of the body's current image as it is
+// now, so a file changed since is decoded again. Reading a row only reads:
+// the decode's outcome reaches the body through its document, queued
+// (GImageDecodes), and turns the row red or back.
 class BodyThumbnailModel : public QIdentityProxyModel
 {
     Q_OBJECT

@@ -1,15 +1,10 @@
 #pragma once
 
 #include <QPixmap>
-#include <QSize>
-#include <QString>
 
 // What ThumbnailLoader made of one image file: a null pixmap when the pixels
-// do not decode, for the reason in problem; imageSize is the size of the
-// image decoded, which the file may have changed since its header was read.
+// do not decode (the decode tells the bodies why, GImageDecodes).
 struct Thumbnail
 {
     QPixmap pixmap;
-    QString problem;
-    QSize imageSize;
 };

@@ -62,20 +62,14 @@ bool ThumbnailLoader::request(const QString &path, const QObject *asker, const W
         m_pool.start([this, key, path, abandoned] {
             if (*abandoned)
                 return;
-            QString problem;
-            QImage image = GImageCache::instance().load(path, &problem, abandoned.get());
+            QImage image = GImageCache::instance().load(path, nullptr, abandoned.get());
             if (*abandoned)
                 return;
             const QImage thumbnail = image.isNull() ? QImage() : scaledCorner(image);
-            const QSize imageSize = image.size();
             image = QImage();
             GImageCache::instance().trim();
             QMetaObject::invokeMethod(
-                this,
-                [this, key, thumbnail, problem, imageSize] {
-                    finish(key, thumbnail, problem, imageSize);
-                },
-                Qt::QueuedConnection);
+                this, [this, key, thumbnail] { finish(key, thumbnail); }, Qt::QueuedConnection);
         });
     }
     // An entry whose asker has gone may be met by a new one at its address.
@@ -85,10 +79,9 @@ bool ThumbnailLoader::request(const QString &path, const QObject *asker, const W
     return false;
 }
 
-void ThumbnailLoader::finish(const QString &key, const QImage &image, const QString &problem,
-                             const QSize &imageSize)
+void ThumbnailLoader::finish(const QString &key, const QImage &image)
 {
-    auto *thumbnail = new Thumbnail {QPixmap::fromImage(image), problem, imageSize};
+    auto *thumbnail = new Thumbnail {QPixmap::fromImage(image)};
     thumbnail->pixmap.setDevicePixelRatio(pixelRatio);
     m_made.insert(key, thumbnail);
     m_waiting.remove(key);

@@ -64,8 +64,7 @@ private:
     explicit ThumbnailLoader(QObject *parent);
     // Abandons the jobs that no asker wants any more.
     void dropUnwanted();
-    void finish(const QString &key, const QImage &image, const QString &problem,
-                const QSize &imageSize);
+    void finish(const QString &key, const QImage &image);
 
     // The askers waiting for one file's thumbnail, and the flag that
     // abandons its job.

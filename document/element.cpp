@@ -70,9 +70,9 @@ QVariant Element::data(int role) const
     case Qt::EditRole:
         return name();
     case Qt::ForegroundRole:
-        return showsAsLoaded() ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
+        return m_imageLoaded ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
     case Qt::ToolTipRole:
-        return showsAsLoaded() ? QVariant() : QVariant(plainToolTip(m_imageProblem));
+        return m_imageLoaded ? QVariant() : QVariant(plainToolTip(m_imageProblem));
     default:
         return QVariant();
     }
@@ -200,7 +200,7 @@ void Element::writeRemovedImageFileName(const QString &path, ValueWriter write)
 
 void Element::loadImage(const QString &path)
 {
-    if (showsAsLoaded() && m_imagePath == path)
+    if (m_imageLoaded && m_imagePath == path)
         return;
     readImage(path);
 }
@@ -208,80 +208,38 @@ void Element::loadImage(const QString &path)
 void Element::readImage(const QString &path)
 {
     m_imagePath = path;
-    m_decodePending = false;
-    // A decoded image would store its size as "size", and a failed decode
-    // keeps "size" as it is: when "size" holds the file's size already, the
-    // outcome of decoding cannot change it, so the pixels can wait.
-    const QSize declared = GImageCache::instance().size(path, &m_imageProblem);
-    if (!declared.isValid()) {
-        m_imageLoaded = false;
-        return;
-    }
-    // A body without a size, such as a new one, takes the declared size, as
-    // a decode would store it.
-    const QVariant storedSize = values().value(sizeKey);
-    if (!storedSize.isValid())
+    GImageCache &cache = GImageCache::instance();
+    const QSize declared = cache.size(path, &m_imageProblem);
+    if (declared.isValid())
+        m_imageProblem = cache.knownProblem(path);
+    m_imageLoaded = declared.isValid() && m_imageProblem.isEmpty();
+    // The header's size is the decode's but for a file that changes in
+    // between, which the decode then tells (takeDecode).
+    if (m_imageLoaded && declared != imageSize())
         setSizeDirect(declared);
-    if (!storedSize.isValid()
-        || (storedSize.userType() == QMetaType::QSize && storedSize.toSize() == declared)) {
-        m_decodePending = true;
-        return;
+}
+
+bool Element::takeDecode(const QString &path, const QString &problem, const QSize &size)
+{
+    if (path != m_imagePath)
+        return false;
+    const bool decoded = problem.isEmpty();
+    const bool stateChanged = decoded != m_imageLoaded || problem != m_imageProblem;
+    m_imageLoaded = decoded;
+    m_imageProblem = problem;
+    const bool resized = decoded && size != imageSize();
+    if (resized)
+        setSizeDirect(size);
+    if (stateChanged || resized) {
+        notifyObservers();
+        emitDataChanged();
     }
-    decodeImage(FoundSize::Store);
-}
-
-QImage Element::decodeImage(FoundSize found)
-{
-    m_decodePending = false;
-    const QImage image = GImageCache::instance().load(m_imagePath, &m_imageProblem);
-    m_imageLoaded = !image.isNull();
-    if (!m_imageLoaded)
-        return image;
-    if (found == FoundSize::Store)
-        setSizeDirect(image.size());
-    else
-        takeImageSize(image.size());
-    return image;
-}
-
-void Element::takeImageSize(const QSize &size)
-{
-    if (size == imageSize())
-        return;
-    adoptImageSize(m_imagePath, size);
-    if (m_model)
-        m_model->imageResized(m_imagePath, size);
-}
-
-void Element::adoptImageSize(const QString &path, const QSize &size)
-{
-    if (path != m_imagePath || size == imageSize())
-        return;
-    setSizeDirect(size);
-    notifyObservers();
-    emitDataChanged();
-}
-
-void Element::decodePendingImage() const
-{
-    if (m_decodePending)
-        const_cast<Element *>(this)->decodeImage();
-}
-
-bool Element::isImageLoaded() const
-{
-    decodePendingImage();
-    return m_imageLoaded;
-}
-
-QString Element::imageProblem() const
-{
-    return isImageLoaded() ? QString() : m_imageProblem;
+    return resized;
 }
 
 QImage Element::image() const
 {
-    return showsAsLoaded() ? const_cast<Element *>(this)->decodeImage() : QImage();
+    return GImageCache::instance().load(m_imagePath);
 }
 
 void Element::loadCurrentImage()
@@ -293,36 +251,17 @@ void Element::loadCurrentImage()
 
 QImage Element::frameImage(int n) const
 {
-    const QString path = imageFileName(n);
-    if (path == m_imagePath)
-        return image();
-    return GImageCache::instance().load(path);
+    return GImageCache::instance().load(imageFileName(n));
 }
 
 QPixmap Element::pixmap() const
 {
-    return QPixmap::fromImage(image());
+    return QPixmap::fromImage(image(), Qt::NoOpaqueDetection);
 }
 
 QPixmap Element::framePixmap(int n) const
 {
-    return QPixmap::fromImage(frameImage(n));
-}
-
-void Element::takeDecode(const QString &path, bool decoded, const QString &problem,
-                         const QSize &size)
-{
-    if (path != m_imagePath)
-        return;
-    if (m_decodePending) {
-        m_decodePending = false;
-        m_imageLoaded = decoded;
-        m_imageProblem = problem;
-        if (!decoded)
-            emitDataChanged();
-    }
-    if (decoded)
-        takeImageSize(size);
+    return QPixmap::fromImage(frameImage(n), Qt::NoOpaqueDetection);
 }
 
 QPointF Element::anchorPointAbs() const

@@ -25,13 +25,13 @@ class ProjectVisitor;
 // bottom edge; the exporter-frame forms flip y when the exporter's axis
 // points down. Images are read only from regular files of at most
 // maximumImageSide pixels on a side; anything else counts as a failed load.
-// The size comes from the file's header; the pixels are decoded when first
-// used, through GImageCache, which shares them with every body that shows
+// The size comes from the file's header; the pixels are decoded off the GUI
+// thread, through GImageCache, which shares them with every body that shows
 // the same file and decides how long they stay: the body keeps none itself.
-// A decode that finds another size than "size" holds changes it for every
-// body of the document on that file, as loading an image does. A decode made
-// elsewhere, off the GUI thread, is told with takeDecode, so a body whose
-// pixels do not decode turns red once one was tried.
+// Every decode's outcome reaches the bodies on the file through their
+// document as a queued call (takeDecode): a body whose pixels do not decode
+// turns red, one whose file reads again turns back, and a size other than
+// "size" holds is taken, as loading an image does.
 // The value store is the last base, so that it ends first and its guards are
 // null before the observers hear of the body's end.
 class Element : public QStandardItem, public Observable, public GenericDataProvider
@@ -77,40 +77,34 @@ public:
     void removeImageFileName(const QString &path);
     void removeImageFileNameDirect(const QString &path);
 
-    // Reads only the file's header when "size" holds the size it declares
-    // already or holds nothing (a new body takes the declared size); the
-    // pixels are then decoded on first use, and a file that fails to decode
-    // counts as a failed load from then on.
+    // Reads only the file's header: a new body takes the size it declares,
+    // as does a body whose file declares another size now. The pixels are
+    // decoded elsewhere (the editor's workers), and what a decode finds
+    // reaches the body through its document (takeDecode). A body whose image
+    // failed reads it again when it is loaded again.
     void loadImage(const QString &path);
     void loadCurrentImage();
-    bool isImageLoaded() const;
-    // Why the current image did not load, for the user; empty once it has.
-    QString imageProblem() const;
+    // False once the current image is known not to load: its header did
+    // not read, or a decode of the file as it is now failed.
+    bool isImageLoaded() const { return m_imageLoaded; }
+    // Why the current image did not load, for the user; empty while it has
+    // not failed.
+    QString imageProblem() const { return m_imageLoaded ? QString() : m_imageProblem; }
     // The current image as the file is now, through GImageCache: decoded on
-    // this thread unless the cache holds it; a size other than "size" holds
-    // is taken by every body on the file (adoptImageSize).
+    // the calling thread unless the cache holds it. For workers and tools;
+    // the editor takes its pictures from the workers of SpritePixmaps.
     QImage image() const;
-    // The current image converted anew on each call; the editor shows the
-    // one pixmap it shares per file instead.
     QPixmap pixmap() const;
-    // Frame n, read through GImageCache as the current image is; the
-    // current image stays.
+    // Frame n, read as image() reads the current image.
     QImage frameImage(int n) const;
     QPixmap framePixmap(int n) const;
-    // The file's size as a decode of it found: when it is not what "size"
-    // holds and path is the body's current image, the body takes it, as when
-    // an image is loaded, and tells its observers and the list.
-    void adoptImageSize(const QString &path, const QSize &size);
     // The file the current image was last read from.
     QString imagePath() const { return m_imagePath; }
-    // False once the current image is known not to load; true while its
-    // pixels wait for their first decode, which this does not start.
-    bool showsAsLoaded() const { return m_imageLoaded || m_decodePending; }
-    // The outcome of a decode of path made elsewhere: whether its pixels
-    // decoded, why not, and the size found. Settles whether the current image
-    // loads, and its size as image() would; ignored when path is no longer
-    // the current image.
-    void takeDecode(const QString &path, bool decoded, const QString &problem, const QSize &size);
+    // The outcome of a decode of path, handed on by the document when it
+    // arrives: whether its pixels decoded (problem empty), why not, and the
+    // size found. Ignored when path is no longer the current image. True
+    // when the body took another size.
+    bool takeDecode(const QString &path, const QString &problem, const QSize &size);
 
     // The frame rules for the current image size and exporter.
     ExporterFrame exporterFrame() const;
@@ -162,30 +156,16 @@ private:
     void writeRemovedImageFileName(const QString &path, ValueWriter write);
 
     bool isYAxisDown() const;
-    // Reads the file whatever was loaded before.
+    // Reads the file's header whatever was loaded before.
     void readImage(const QString &path);
-    // What a decode does with the size it finds: a load stores it as part of
-    // loading; a later use finds the file changed and announces it.
-    enum class FoundSize { Store, Announce };
-    // Decodes, or shares the decode GImageCache holds, and notes the outcome
-    // and the size found.
-    QImage decodeImage(FoundSize found = FoundSize::Announce);
-    // Decoding on first use is part of reading the image, so the const
-    // readers do it too.
-    void decodePendingImage() const;
-    // A decode found the size: the body and every body on the file take it.
-    void takeImageSize(const QSize &size);
 
     QList<Fixture *> m_fixtures;
     ElementListModel *m_model;
     bool m_imageLoaded = false;
-    // The header of m_imagePath was read and whether its pixels decode is
-    // not known yet.
-    bool m_decodePending = false;
     // The path that the image was last read from, so that undoing a change of
     // the current image can bring the image back in line with the name.
     QString m_imagePath;
-    // The loader's reason for the last failed read of m_imagePath.
+    // The reason for the last failed read of m_imagePath.
     QString m_imageProblem;
 };
 

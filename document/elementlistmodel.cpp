@@ -5,6 +5,7 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "gaction.h"
+#include "gimagecache.h"
 #include "plaintext.h"
 #include "projectvisitor.h"
 #include "undoaddelement.h"
@@ -70,6 +71,8 @@ ElementListModel::ElementListModel()
     // For queued connections and spies on redisplayElement.
     qRegisterMetaType<Element *>();
     setHorizontalHeaderLabels({tr("Bodies")});
+    connect(GImageCache::decodes(), &GImageDecodes::decoded, this, &ElementListModel::takeDecode,
+            Qt::QueuedConnection);
 }
 
 ElementListModel::~ElementListModel() = default;
@@ -243,12 +246,28 @@ void ElementListModel::notifyElementChanged(Element *element)
     Q_EMIT redisplayElement(element);
 }
 
-void ElementListModel::imageResized(const QString &path, const QSize &size)
+void ElementListModel::takeDecode(const QString &path, const QString &fileKey,
+                                  const QString &problem, const QSize &size)
 {
-    for (int row = 0; row < rowCount(); ++row)
-        if (Element *body = element(row))
-            body->adoptImageSize(path, size);
-    setModified(true);
+    const QFileInfo decoded(path);
+    const QString fileName = decoded.fileName();
+    const QString absolutePath = decoded.absoluteFilePath();
+    bool resized = false;
+    for (int row = 0; row < rowCount(); ++row) {
+        Element *body = element(row);
+        if (!body)
+            continue;
+        // The name first, then the path: every decode passes every body, and
+        // the key reads the file's time and size.
+        const QString bodyPath = body->imagePath();
+        if (!bodyPath.endsWith(fileName)
+            || (bodyPath != path && QFileInfo(bodyPath).absoluteFilePath() != absolutePath)
+            || GImageCache::fileKey(bodyPath) != fileKey)
+            continue;
+        resized = body->takeDecode(bodyPath, problem, size) || resized;
+    }
+    if (resized)
+        setModified(true);
 }
 
 void ElementListModel::accept(ProjectVisitor *visitor)

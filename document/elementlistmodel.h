@@ -78,9 +78,11 @@ public:
     // Takes the body's row out without deleting the body.
     void takeElement(Element *element);
     void notifyElementChanged(Element *element);
-    // A decode of the file found this size: every body on the file takes it
-    // and the document counts as modified, as when an image is loaded.
-    void imageResized(const QString &path, const QSize &size);
+    // What a decode of the file found (GImageDecodes::decoded), handed to
+    // every body on the file as it is now; a size taken counts as a change,
+    // as when an image is loaded. Arrives queued, so never inside a read.
+    void takeDecode(const QString &path, const QString &fileKey, const QString &problem,
+                    const QSize &size);
 
     void accept(ProjectVisitor *visitor);
 

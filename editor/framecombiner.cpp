@@ -30,7 +30,12 @@ void FrameCombiner::addFrame(const QImage &frame, int alphaThreshold)
 {
     if (m_image.isNull() || frame.isNull())
         return;
-    const QImage pixels = frame.convertToFormat(QImage::Format_ARGB32);
+    // The 32-bit forms the decodes come in hold the straight alpha already.
+    const QImage::Format format = frame.format();
+    const QImage pixels = format == QImage::Format_ARGB32
+            || format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32
+        ? frame
+        : frame.convertToFormat(QImage::Format_ARGB32);
     const QRect common = m_image.rect() & pixels.rect();
     for (int y = common.top(); y <= common.bottom(); ++y) {
         const auto *source = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));

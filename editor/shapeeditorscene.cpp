@@ -27,6 +27,8 @@ QColor gridColor(const GlobalSettings &settings, const QString &key, uint defaul
 ShapeEditorScene::ShapeEditorScene(Element *body) : m_body(body)
 {
     m_body->addObserver(this);
+    if (SpritePixmaps *pixmaps = SpritePixmaps::instance())
+        connect(pixmaps, &SpritePixmaps::arrived, this, &ShapeEditorScene::pictureArrived);
     updateImage();
     setBackgroundBrush(QColor(128, 128, 128));
 }
@@ -54,22 +56,46 @@ QString ShapeEditorScene::shownFileKey() const
 
 void ShapeEditorScene::updateImage()
 {
-    // Taking the pixmap may find the file's size changed, which the body
-    // announces: this picture is the answer already.
     m_shownFileKey = shownFileKey();
-    SpritePixmaps *pixmaps = SpritePixmaps::instance();
-    const QPixmap pixmap = pixmaps ? pixmaps->pixmap(m_body) : QPixmap();
+    // The picture shown so far and the one asked for before are not wanted
+    // any more: the items go first, so that the picture can leave with the
+    // budget when no other scene shows it.
+    delete m_imageItem;
+    m_imageItem = nullptr;
+    delete m_backgroundItem;
+    m_backgroundItem = nullptr;
+    QPixmap pixmap;
+    if (SpritePixmaps *pixmaps = SpritePixmaps::instance()) {
+        pixmaps->forget(this);
+        pixmap = pixmaps->request(m_body->currentImageName(), this);
+    }
+    showPicture(pixmap);
+}
+
+void ShapeEditorScene::pictureArrived(const QString &fileKey)
+{
+    if (!m_body || fileKey != m_shownFileKey)
+        return;
+    // A file that does not read stays without a picture; its body says why.
+    showPicture(SpritePixmaps::instance()->pixmap(m_body->currentImageName()));
+}
+
+void ShapeEditorScene::showPicture(const QPixmap &pixmap)
+{
     delete m_imageItem;
     delete m_backgroundItem;
+    QSize size = pixmap.size();
+    if (pixmap.isNull() && m_body->isImageLoaded())
+        size = m_body->imageSize();
 
     m_imageItem = new QGraphicsPixmapItem(pixmap);
     m_imageItem->setData(0, QStringLiteral("Image: ") + m_body->currentImageName());
     m_imageItem->setZValue(imageZValue);
     m_imageItem->setTransform(QTransform().scale(1, -1));
-    m_imageItem->setPos(0, m_imageItem->boundingRect().height());
+    m_imageItem->setPos(0, size.height());
     addItem(m_imageItem);
 
-    m_backgroundItem = new CheckeredBackgroundRect(pixmap.size(), squareSize);
+    m_backgroundItem = new CheckeredBackgroundRect(size, squareSize);
     const GlobalSettings settings;
     const QColor color2 = gridColor(settings, QStringLiteral("gridColor2"), 0xffc4c4c4);
     const QColor color1 = gridColor(settings, QStringLiteral("gridColor1"), 0xffffffff);
@@ -82,7 +108,8 @@ void ShapeEditorScene::updateImage()
 
 void ShapeEditorScene::updateSceneRect()
 {
-    const QRectF image = m_imageItem ? m_imageItem->boundingRect() : QRectF();
+    // The board covers the image, or its place while the picture is on its way.
+    const QRectF image = m_backgroundItem ? m_backgroundItem->boundingRect() : QRectF();
     const QRectF all = itemsBoundingRect();
     const double marginX = qMax(all.right() - image.right(), image.left() - all.left())
                            + marginRatio * image.width();

@@ -15,8 +15,11 @@ class ShapeHandle;
 // image pixels with y growing upwards, and a scene rectangle kept around the
 // image and every item. It follows the body's notifications, which cover the
 // anchor point and the images but not the fixtures; the picture is renewed
-// only when the file it shows changed (SpritePixmaps). The body may end first (a
-// closing window ends its document before its panes): then element() is null.
+// only when the file it shows changed. The picture comes from SpritePixmaps'
+// workers: until it arrives the scene shows the checkerboard of the body's
+// size with the shapes, so a large sprite never holds up the window. The
+// body may end first (a closing window ends its document before its panes):
+// then element() is null.
 class ShapeEditorScene : public EditorScene, public Observer
 {
     Q_OBJECT
@@ -48,6 +51,10 @@ public Q_SLOTS:
 private:
     // The identity of the file the picture shows (GImageCache::fileKey).
     QString shownFileKey() const;
+    void pictureArrived(const QString &fileKey);
+    // Replaces the items by the picture, or by the body's size while the
+    // picture is on its way.
+    void showPicture(const QPixmap &pixmap);
 
     GuardedProvider<Element> m_body;
     QString m_shownFileKey;

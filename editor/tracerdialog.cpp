@@ -5,6 +5,7 @@
 #include "editorscene.h"
 #include "element.h"
 #include "framecombiner.h"
+#include "gimagecache.h"
 #include "globalsettings.h"
 #include "pixmapitem.h"
 #include "spritepixmaps.h"
@@ -73,13 +74,18 @@ QLabel *label(const char *objectName, const QString &text, QWidget *parent)
 } // namespace
 
 TracerDialog::TracerDialog(Element *body, QWidget *parent)
-    : QDialog(parent), m_body(body), m_pixmap(SpritePixmaps::instance()->pixmap(body))
+    : QDialog(parent), m_body(body), m_shownPath(body->currentImageName())
 {
+    if (SpritePixmaps *pixmaps = SpritePixmaps::instance()) {
+        connect(pixmaps, &SpritePixmaps::arrived, this, &TracerDialog::pictureArrived);
+        m_pixmap = pixmaps->request(m_shownPath, this);
+    }
     setupUi();
     setUpScene();
     fillComboBoxes();
     restoreSettings();
     setUpAnimationControls();
+    m_building = false;
     retrace();
     raise();
 }
@@ -299,10 +305,57 @@ void TracerDialog::on_traceModeComboBox_currentIndexChanged(int)
 
 void TracerDialog::on_animationPhaseSlider_sliderMoved(int position)
 {
-    m_pixmap = m_body->framePixmap(position);
+    showFrame(m_body->imageFileName(position));
+    retrace();
+}
+
+void TracerDialog::showFrame(const QString &path)
+{
+    m_shownPath = path;
+    SpritePixmaps *pixmaps = SpritePixmaps::instance();
+    m_pixmap = pixmaps ? pixmaps->request(path, this) : QPixmap();
     m_pixmapItem->setPixmap(m_pixmap);
     m_pixmapItem->setPos(0, m_pixmap.height());
-    retrace();
+}
+
+void TracerDialog::pictureArrived(const QString &fileKey)
+{
+    SpritePixmaps *pixmaps = SpritePixmaps::instance();
+    bool wanted = false;
+    if (m_pixmap.isNull() && GImageCache::fileKey(m_shownPath) == fileKey) {
+        m_pixmap = pixmaps->pixmap(m_shownPath);
+        m_pixmapItem->setPixmap(m_pixmap);
+        m_pixmapItem->setPos(0, m_pixmap.height());
+        wanted = true;
+    }
+    const bool combining
+        = m_animationTraceMode->currentData().toInt() != FrameCombiner::SingleFrame;
+    if (combining && m_combinePending) {
+        for (const QString &path : m_body->imageFileNames()) {
+            if (!m_frames.contains(path) && GImageCache::fileKey(path) == fileKey) {
+                m_frames.insert(path, pixmaps->pixmap(path).toImage());
+                wanted = true;
+            }
+        }
+    }
+    if (wanted && !m_building)
+        retrace();
+}
+
+bool TracerDialog::framesArrived()
+{
+    SpritePixmaps *pixmaps = SpritePixmaps::instance();
+    bool arrived = true;
+    for (const QString &path : m_body->imageFileNames()) {
+        if (m_frames.contains(path))
+            continue;
+        const QPixmap frame = pixmaps ? pixmaps->request(path, this) : QPixmap();
+        if (frame.isNull() && pixmaps)
+            arrived = false;
+        else
+            m_frames.insert(path, frame.toImage());
+    }
+    return arrived;
 }
 
 void TracerDialog::on_animationTraceMode_currentIndexChanged(int)
@@ -332,28 +385,29 @@ void TracerDialog::traceFrom(const std::optional<QPoint> &pixel)
 
 QImage TracerDialog::combinedFrames(int animationMode, int alphaThreshold) const
 {
-    // The current image is decoded already. A body of that one frame is its
-    // own combination but for the alphas below the threshold, which retrace
-    // leaves out by the threshold it traces the combination with.
-    const QImage current = m_body->image();
-    const int frames = m_body->imageCount();
-    if (frames == 1 && m_body->imageFileName(0) == m_body->currentImageName()
-        && !current.isNull() && current.size() == m_body->imageSize()
-        && FrameCombiner::isAcceptableSize(current.size()))
-        return current;
+    // A body of one frame is its own combination but for the alphas below
+    // the threshold, which retrace leaves out by the threshold it traces the
+    // combination with.
+    const QStringList paths = m_body->imageFileNames();
+    if (paths.size() == 1) {
+        const QImage only = m_frames.value(paths.first());
+        if (!only.isNull() && only.size() == m_body->imageSize()
+            && FrameCombiner::isAcceptableSize(only.size()))
+            return only;
+    }
 
     FrameCombiner combiner(m_body->imageSize(), FrameCombiner::Mode(animationMode));
     if (combiner.image().isNull())
         return QImage();
-    for (int i = 0; i < frames; ++i) {
-        const bool isCurrent = m_body->imageFileName(i) == m_body->currentImageName();
-        combiner.addFrame(isCurrent ? current : m_body->frameImage(i), alphaThreshold);
-    }
+    for (const QString &path : paths)
+        combiner.addFrame(m_frames.value(path), alphaThreshold);
     return combiner.image();
 }
 
 void TracerDialog::retrace()
 {
+    if (m_building)
+        return;
     const double tolerance = m_toleranceSpinBox->value();
     const int alphaThreshold = m_alphaThresholdSpinBox->value();
     const int traceMode = m_traceModeComboBox->currentData().toInt();
@@ -364,9 +418,14 @@ void TracerDialog::retrace()
         m_traceImage = m_pixmap.toImage();
     } else {
         if (m_combinePending) {
-            m_traceImage = combinedFrames(animationMode, alphaThreshold);
-            m_combinedThreshold = alphaThreshold;
-            m_combinePending = false;
+            if (framesArrived()) {
+                m_traceImage = combinedFrames(animationMode, alphaThreshold);
+                m_combinedThreshold = alphaThreshold;
+                m_combinePending = false;
+                m_frames.clear();
+            } else {
+                m_traceImage = QImage();
+            }
         }
         // A pixel counts when its alpha is above the threshold; alphas below
         // the one the combination was built with count as 0 in it.

@@ -6,6 +6,7 @@
 #include "tracer.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -34,9 +35,11 @@ class ZoomWidget;
 // least three points that encloses an area; otherwise the dialog says why.
 // A click on the image starts the outline at that pixel, unless nothing is
 // opaque there; a right click goes back to the automatic start. The
-// settings are stored when the dialog goes, also after Cancel. The shown
-// image is the body's decoded one; other frames are read through
-// Element::framePixmap.
+// settings are stored when the dialog goes, also after Cancel. The pictures
+// come from SpritePixmaps, as the editor's do: the dialog opens at once and
+// traces when the picture (or, to combine them, every frame) has arrived,
+// so neither a decode nor a conversion runs on the GUI thread. The controls
+// set while the dialog is built trace nothing; it traces once, when whole.
 class TracerDialog : public QDialog
 {
     Q_OBJECT
@@ -72,6 +75,12 @@ private:
     void setUpAnimationControls();
     // A pixel, or none for the automatic start: the first opaque pixel.
     void traceFrom(const std::optional<QPoint> &pixel);
+    // Shows the picture of the file, or its place while it is on its way.
+    void showFrame(const QString &path);
+    void pictureArrived(const QString &fileKey);
+    // Asks for the frames the combination lacks; true once every frame has
+    // arrived (or was found not to read).
+    bool framesArrived();
     QImage combinedFrames(int animationMode, int alphaThreshold) const;
     void showResult();
     // Why the result cannot be taken; empty when it can.
@@ -80,7 +89,14 @@ private:
 
     GuardedProvider<Element> m_body;
     Tracer m_tracer;
+    // True until the dialog is whole.
+    bool m_building = true;
+    // The file on display, and its picture once it has arrived.
+    QString m_shownPath;
     QPixmap m_pixmap;
+    // The frames gathered for the combination, by path; a null image for a
+    // frame that does not read.
+    QHash<QString, QImage> m_frames;
     QImage m_traceImage;
     bool m_combinePending = true;
     // The alpha threshold in force when m_traceImage was combined.

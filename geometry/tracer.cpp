@@ -89,7 +89,9 @@ void Tracer::trace(const QImage &image, int alphaThreshold, int mode)
     m_height = image.height();
     m_alphaThreshold = alphaThreshold;
     const QImage::Format format = image.format();
+    // 32-bit RGB keeps 0xff where the alpha would be.
     m_pixels = format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied
+            || format == QImage::Format_RGB32
         ? image
         : image.convertToFormat(QImage::Format_ARGB32);
 

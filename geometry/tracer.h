@@ -61,7 +61,8 @@ private:
     int m_height = 0;
     std::optional<QPoint> m_startPoint;
     QPolygonF m_outline;
-    // m_image as 32-bit ARGB, shared with it when it already is.
+    // m_image in a 32-bit form that holds the alpha, shared with it when it
+    // is one already.
     QImage m_pixels;
 };
 

@@ -7,20 +7,38 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <unistd.h>
+
 namespace {
 
-QAtomicInt decodes;
+QAtomicInt decodeTotal;
 QAtomicInt abandonedDecodes;
 thread_local int decodesHere = 0;
 
+// Reasons kept of files that did not decode; a session meets few.
+constexpr int keptProblems = 4096;
+constexpr qint64 memoryShare = 8;
+
 } // namespace
 
-GImageCache::GImageCache(qint64 keptBytes) : m_images(keptBytes) { }
+GImageCache::GImageCache(qint64 keptBytes) : m_keptBytes(keptBytes), m_images(keptBytes) { }
 
 GImageCache &GImageCache::instance()
 {
     static GImageCache cache;
     return cache;
+}
+
+qint64 GImageCache::machineKeptBytes()
+{
+    const qint64 memory = qint64(sysconf(_SC_PHYS_PAGES)) * qint64(sysconf(_SC_PAGESIZE));
+    return qMax(minimumKeptBytes, memory / memoryShare);
+}
+
+GImageDecodes *GImageCache::decodes()
+{
+    static GImageDecodes announcer;
+    return &announcer;
 }
 
 QString GImageCache::fileKey(const QString &path)
@@ -32,9 +50,17 @@ QString GImageCache::fileKey(const QString &path)
         .arg(info.size());
 }
 
+QImage GImageCache::toPixmapFormat(QImage image)
+{
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32;
+    // In place where Qt can, so a large decode is not held twice.
+    return std::move(image).convertToFormat(format);
+}
+
 int GImageCache::decodeCount()
 {
-    return decodes.loadRelaxed();
+    return decodeTotal.loadRelaxed();
 }
 
 int GImageCache::decodesOnThisThread()
@@ -54,26 +80,56 @@ QImage GImageCache::load(const QString &path, QString *errorMessage,
     QMutexLocker locker(&m_mutex);
     while (m_decoding.contains(key))
         m_decoded.wait(&m_mutex);
-    const QImage held = m_images.find(key);
-    if (!held.isNull()) {
+    const QImage kept = m_images.find(key);
+    if (!kept.isNull()) {
         if (errorMessage)
             errorMessage->clear();
-        return held;
+        return kept;
     }
     m_decoding.insert(key);
     locker.unlock();
-    decodes.fetchAndAddRelaxed(1);
+    decodeTotal.fetchAndAddRelaxed(1);
     ++decodesHere;
-    QImage image = GImageLoader::load(path, errorMessage, abandoned);
-    image.setDevicePixelRatio(1.0);
-    if (abandoned && *abandoned)
+    QString problem;
+    QImage image = GImageLoader::load(path, &problem, abandoned);
+    const bool wasAbandoned = abandoned && *abandoned;
+    if (!image.isNull()) {
+        image = toPixmapFormat(std::move(image));
+        image.setDevicePixelRatio(1.0);
+    }
+    if (wasAbandoned)
         abandonedDecodes.fetchAndAddRelaxed(1);
     locker.relock();
     m_decoding.remove(key);
-    if (!image.isNull())
+    if (!image.isNull()) {
         m_images.insert(key, image);
+        m_problems.remove(key);
+    } else if (!wasAbandoned) {
+        if (m_problems.size() >= keptProblems)
+            m_problems.clear();
+        m_problems.insert(key, problem);
+    }
     m_decoded.wakeAll();
+    locker.unlock();
+    if (errorMessage)
+        *errorMessage = problem;
+    if (!wasAbandoned)
+        Q_EMIT decodes()->decoded(path, key, problem, image.size());
     return image;
+}
+
+QImage GImageCache::held(const QString &path)
+{
+    const QString key = fileKey(path);
+    const QMutexLocker locker(&m_mutex);
+    return m_images.find(key);
+}
+
+QString GImageCache::knownProblem(const QString &path)
+{
+    const QString key = fileKey(path);
+    const QMutexLocker locker(&m_mutex);
+    return m_problems.value(key);
 }
 
 QSize GImageCache::size(const QString &path, QString *errorMessage)

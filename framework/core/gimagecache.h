@@ -2,8 +2,10 @@
 
 #include "bytebudgetcache.h"
 
+#include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QObject>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -11,28 +13,57 @@
 
 #include <atomic>
 
+// Told of every decode the cache makes, on the thread that made it; a
+// receiver on another thread connects queued, so that the outcome reaches
+// it as an event of its own thread, never inside whatever it is doing.
+class GImageDecodes : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    // A decode of the file (path as asked, fileKey as GImageCache::fileKey)
+    // ended: the size found, or, when problem is not empty, why the file does
+    // not read. Abandoned decodes found nothing and are not told.
+    void decoded(const QString &path, const QString &fileKey, const QString &problem,
+                 const QSize &size);
+};
+
 // One decode per image file for the whole program, shared by everyone who
 // holds it: a file (path, modification time and size) decoded while another
-// holder still has its image gives that same image. Beside the images others
-// hold, the cache keeps the ones used last up to a budget of bytes, so that
-// going back and forth between a few sprites decodes nothing while memory
-// follows bytes, not the number of files seen. Safe to use from any thread;
-// a thread asking for a file that another is decoding waits for that decode
-// instead of starting its own.
+// holder still has its image gives that same image. The decode is converted
+// at once, on the decoding thread, to the format a pixmap keeps (32-bit RGB,
+// or premultiplied ARGB when the image has an alpha channel), so that a
+// pixmap made from it shares its pixels instead of copying them. Beside the
+// images others hold, the cache keeps the ones used last up to a budget of
+// bytes, so that going back and forth between sprites decodes nothing while
+// memory follows bytes, not the number of files seen. Safe to use from any
+// thread; a thread asking for a file that another is decoding waits for that
+// decode instead of starting its own.
 class GImageCache
 {
 public:
-    // The pixels kept of files nobody holds: a few large sprites.
-    static constexpr qint64 defaultKeptBytes = qint64(256) * 1024 * 1024;
+    // The least kept of files nobody holds: a few large sprites.
+    static constexpr qint64 minimumKeptBytes = qint64(256) * 1024 * 1024;
 
-    explicit GImageCache(qint64 keptBytes = defaultKeptBytes);
+    explicit GImageCache(qint64 keptBytes = machineKeptBytes());
     static GImageCache &instance();
+    // An eighth of the machine's memory, at least minimumKeptBytes: enough
+    // for a game's set of atlases on an ordinary machine.
+    static qint64 machineKeptBytes();
+    qint64 keptBytes() const { return m_keptBytes; }
 
-    // The image as GImageLoader::load gives it, with a device pixel ratio of
-    // 1 whatever the file's name says; failures are not kept. A decode that
-    // is abandoned (see GImageLoader::load) gives a null image.
+    // The image as GImageLoader::load gives it, in the pixmap's format, with
+    // a device pixel ratio of 1 whatever the file's name says; failures are
+    // not kept, but their reason is (knownProblem). A decode that is
+    // abandoned (see GImageLoader::load) gives a null image.
     QImage load(const QString &path, QString *errorMessage = nullptr,
                 const std::atomic<bool> *abandoned = nullptr);
+    // The image of the file as it is now when the cache holds it; null
+    // otherwise. Never decodes.
+    QImage held(const QString &path);
+    // Why the last decode of the file as it is now failed; empty when it did
+    // not fail or was not tried.
+    QString knownProblem(const QString &path);
     // The size of the file's image when the cache holds it, else the size
     // its header declares (GImageLoader::declaredSize), so that a file
     // changed since its decode is judged by what the body shows.
@@ -44,6 +75,10 @@ public:
     // size does, so a rewrite to the same size within one tick of the file
     // system's clock goes unseen.
     static QString fileKey(const QString &path);
+    // The pixmap's own form of a decode (see the class comment).
+    static QImage toPixmapFormat(QImage image);
+    // Where every decode is announced.
+    static GImageDecodes *decodes();
     // Decodes made through the cache, in all and by the calling thread, and
     // those abandoned while they read, so that tests can tell how often and
     // where images are decoded.
@@ -52,9 +87,11 @@ public:
     static int abandonedCount();
 
 private:
+    const qint64 m_keptBytes;
     QMutex m_mutex;
     QWaitCondition m_decoded;
     // Used with m_mutex locked.
     ByteBudgetCache<QImage> m_images;
     QSet<QString> m_decoding;
+    QHash<QString, QString> m_problems;
 };

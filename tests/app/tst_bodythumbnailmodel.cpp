@@ -27,8 +27,9 @@ qint64 peakResidentBytes()
 
 } // namespace
 
-// The body list's thumbnails: made once per file off the GUI thread, told to
-// the body (red rows, sizes found), abandoned when nobody wants them.
+// The body list's thumbnails: made once per file off the GUI thread, their
+// decodes told to the bodies queued (red rows, sizes found), abandoned when
+// nobody wants them.
 class TestBodyThumbnailModel : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void thumbnailDecodesTheFileAsItIsNow();
     void thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded();
     void bodiesNamingOneFileApartShareItsThumbnail();
+    void readingRowsWritesNothing();
     void thumbnailOfImage();
     void thumbnailOfMissingImage();
     void thumbnailOfThinImage_data();
@@ -154,8 +156,9 @@ void TestBodyThumbnailModel::decodeOfAnotherSizeResizesEveryBodyOnTheFile()
     image(QStringLiteral("replaced.png"), QSize(32, 8), Qt::blue);
     QCOMPARE(shown->image().size(), QSize(32, 8));
 
+    // The decode's outcome arrives queued.
     for (Element *body : {shown, other})
-        QCOMPARE(body->imageSize(), QSize(32, 8));
+        QTRY_COMPARE(body->imageSize(), QSize(32, 8));
     QCOMPARE(elsewhere->imageSize(), QSize(16, 16));
     QVERIFY(shownObserver.changes > 0);
     QVERIFY(otherObserver.changes > 0);
@@ -265,6 +268,35 @@ void TestBodyThumbnailModel::bodiesNamingOneFileApartShareItsThumbnail()
     QVERIFY(!thumbnail.isNull());
     QCOMPARE(madeThumbnail(first).cacheKey(), thumbnail.cacheKey());
     QCOMPARE(GImageCache::decodeCount(), decodesBefore + 1);
+}
+
+// A body added on a file whose thumbnail's decode failed already is red at
+// once; reading its row, as a view's paint does, changes nothing in the
+// document, whatever the loader holds.
+void TestBodyThumbnailModel::readingRowsWritesNothing()
+{
+    newModel();
+    const QString path = m_dir.filePath(QStringLiteral("broken.png"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(pngHeaderOnly(QSize(5, 5)));
+    }
+    Element &first = *add(new Element(m_model, QStringLiteral("first"), path));
+    QVERIFY(!madeThumbnail(first).isNull());
+    QTRY_VERIFY(!first.isImageLoaded());
+
+    Element &later = *add(new Element(m_model, QStringLiteral("later"), path));
+    m_model->setModified(false);
+    QSignalSpy itemsChanged(m_model, &QStandardItemModel::itemChanged);
+    QSignalSpy rowsChanged(&m_thumbnails, &QAbstractItemModel::dataChanged);
+    for (const int role : {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole})
+        rowData(later, role);
+    QCOMPARE(itemsChanged.count(), 0);
+    QCOMPARE(rowsChanged.count(), 0);
+    QVERIFY(!m_model->isModified());
+    QVERIFY(rowData(later, Qt::ForegroundRole).isValid());
+    QVERIFY(rowData(later, Qt::ToolTipRole).toString().contains(QLatin1String("Failed to load")));
 }
 
 void TestBodyThumbnailModel::thumbnailOfImage()

@@ -1,3 +1,4 @@
+#include "decodeelsewhere.h"
 #include "element.h"
 #include "gcombobox.h"
 #include "gdoublespinbox.h"
@@ -5,6 +6,7 @@
 #include "glineedit.h"
 #include "imagedetails.h"
 #include "paneltestsupport.h"
+#include "pngheaderonly.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
 
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void loadingImagesPushesOneStepPerNewPath();
     void removingCurrentImageMakesFirstCurrent();
     void unusableImageShowsItsReason();
+    void decodeElsewhereTellsWhyThePixelsFail();
     void openAnchorEditCountsAsAChange();
     void undoingAnImageRemovalShowsTheImageAgain();
     void bodyDestroyedWhileShownIsForgotten();
@@ -459,6 +462,28 @@ void TestImageDetails::removingCurrentImageMakesFirstCurrent()
 
 // A sprite that is there but cannot be used says why below the size, as
 // text; the path in the reason and in the file box's tool tip holds markup.
+// Showing a body reads no pixels here: whether they decode is learnt from
+// the decode the workers make, and the panel says why as soon as one fails.
+void TestImageDetails::decodeElsewhereTellsWhyThePixelsFail()
+{
+    const int decodesHere = GImageCache::decodesOnThisThread();
+    Element *body = showBody(QSize(7, 5), QPointF());
+    auto *problem = child<QLabel>("imageProblemLabel");
+    QVERIFY(problem->isHidden());
+    QCOMPARE(GImageCache::decodesOnThisThread(), decodesHere);
+
+    {
+        QFile file(body->currentImageName());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(pngHeaderOnly(QSize(7, 5)));
+    }
+    decodeElsewhere(body->currentImageName());
+    QTRY_VERIFY(!problem->isHidden());
+    QVERIFY2(problem->text().contains(QLatin1String("Failed to load image")),
+             qPrintable(problem->text()));
+    QCOMPARE(GImageCache::decodesOnThisThread(), decodesHere);
+}
+
 void TestImageDetails::unusableImageShowsItsReason()
 {
     Element *body = showBody(QSize(4, 4), QPointF());

@@ -886,9 +886,11 @@ void TestMainWindow::spriteReplacedOnDiskShowsOneSizeEverywhere()
 
     Element *shown = window->shapeEditor()->element();
     QVERIFY(shown);
-    QCOMPARE(window->shapeEditor()->scene()->imageItem()->pixmap().size(), QSize(512, 128));
+    // The picture and what its decode found arrive from the workers.
+    QTRY_COMPARE(window->shapeEditor()->scene()->imageItem()->pixmap().size(), QSize(512, 128));
     const ImageDetails *panel = window->sideBar()->imageDetails();
-    QCOMPARE(panel->findChild<QLineEdit *>(QStringLiteral("width"))->text(), QStringLiteral("512"));
+    QTRY_COMPARE(panel->findChild<QLineEdit *>(QStringLiteral("width"))->text(),
+                 QStringLiteral("512"));
     QCOMPARE(panel->findChild<QLineEdit *>(QStringLiteral("height"))->text(), QStringLiteral("128"));
     for (int row : onTheFile) {
         QTRY_VERIFY(thumbnailKey(row) != oldThumbnail && thumbnailKey(row) != placeholder);

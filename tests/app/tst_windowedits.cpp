@@ -656,7 +656,12 @@ QHash<QString, EditKind> editKinds(const QString &folder)
                                                        }};
     kinds[QStringLiteral("traced outline accepted")]
         = {nothing, [](Driver &d, int) {
-               answerNextModal<TracerDialog>([](TracerDialog *dialog) { dialog->accept(); });
+               // The outline is there once the workers have brought the picture.
+               answerNextModal<TracerDialog>([](TracerDialog *dialog) {
+                   if (!QTest::qWaitFor([dialog] { return !dialog->polygon().isEmpty(); }))
+                       qWarning("the tracer traced nothing");
+                   dialog->accept();
+               });
                d.clickButton("tracerButton");
            }};
     return kinds;

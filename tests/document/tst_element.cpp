@@ -1,3 +1,4 @@
+#include "decodeelsewhere.h"
 #include "documenttestsupport.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void declaredSizeLimit();
     void headerOnlyFileAboveTheLimitIsRefused();
     void failedLoadKeepsSizeAndShowsRed();
+    void failedDecodeElsewhereReddensEveryBodyOnTheFile_data();
+    void failedDecodeElsewhereReddensEveryBodyOnTheFile();
     void unusableSpriteNamesItsReason_data();
     void unusableSpriteNamesItsReason();
     void knownSizeDefersDecodingButNotItsOutcome_data();
@@ -714,9 +717,66 @@ void TestElement::failedLoadKeepsSizeAndShowsRed()
     QCOMPARE(element->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
 }
 
+void TestElement::failedDecodeElsewhereReddensEveryBodyOnTheFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("garbage") << "garbage"
+                             << "Failed to load image";
+    QTest::newRow("truncated") << "truncated"
+                               << "Failed to load image";
+    QTest::newRow("deleted") << "deleted"
+                             << "file not found";
+}
+
+// A file that stops reading after its bodies were made: as soon as any
+// decode of it fails, wherever it was made, every body on it turns red with
+// the reason and tells its observers; a body on another file stays as it is.
+void TestElement::failedDecodeElsewhereReddensEveryBodyOnTheFile()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    newModel(false);
+    const QString path = image(change + QStringLiteral(".png"), QSize(6, 4));
+    const QString other = image(change + QStringLiteral("-other.png"), QSize(6, 4));
+    QList<Element *> onTheFile;
+    for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        onTheFile << new Element(m_model, name, path);
+        m_model->appendRow(onTheFile.last());
+    }
+    auto *elsewhere = new Element(m_model, QStringLiteral("elsewhere"), other);
+    m_model->appendRow(elsewhere);
+    CountingObserver observer;
+    onTheFile.first()->addObserver(&observer);
+
+    QFile file(path);
+    if (change == QLatin1String("deleted")) {
+        QVERIFY(file.remove());
+    } else {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(change == QLatin1String("garbage") ? QByteArray(64, 'x')
+                                                      : pngHeaderOnly(QSize(6, 4)));
+        file.close();
+    }
+    decodeElsewhere(path);
+
+    for (const Element *body : qAsConst(onTheFile)) {
+        QTRY_VERIFY(!body->isImageLoaded());
+        QCOMPARE(body->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QVERIFY2(body->data(Qt::ToolTipRole).toString().contains(reason),
+                 qPrintable(body->data(Qt::ToolTipRole).toString()));
+        QVERIFY(body->imageProblem().contains(reason));
+    }
+    QVERIFY(observer.changes > 0);
+    QVERIFY(elsewhere->isImageLoaded());
+    onTheFile.first()->removeObserver(&observer);
+}
+
 // Reading a body from a project stores its "size" before loading its
-// image. Whether the pixels are decoded then or on first use, the body ends
-// up the same: loaded or not, with the same "size" and image.
+// image. The header gives the size at once; whether the pixels decode is
+// learnt from the first decode, made elsewhere (here on the test's thread,
+// as a worker would) and handed to the body queued. A header that reads
+// gives its size even when the pixels then fail.
 void TestElement::knownSizeDefersDecodingButNotItsOutcome_data()
 {
     QTest::addColumn<QVariant>("storedSize");
@@ -730,7 +790,7 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome_data()
     QTest::newRow("size known, pixels broken") << known << "header only" << false << known;
     QTest::newRow("size known, file missing") << known << "missing" << false << known;
     QTest::newRow("size differs, pixels decode") << other << "image" << true << known;
-    QTest::newRow("size differs, pixels broken") << other << "header only" << false << other;
+    QTest::newRow("size differs, pixels broken") << other << "header only" << false << known;
     QTest::newRow("no size, pixels decode") << QVariant() << "image" << true << known;
     QTest::newRow("no size, pixels broken") << QVariant() << "header only" << false << known;
     QTest::newRow("size of another type")
@@ -762,8 +822,8 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome()
     element->setValueDirect(QStringLiteral("currentImageName"), path);
     element->loadImage(path);
 
-    QCOMPARE(element->isImageLoaded(), loads);
     QCOMPARE(element->image().isNull(), !loads);
+    QTRY_COMPARE(element->isImageLoaded(), loads);
     QCOMPARE(element->values().value(QStringLiteral("size")), size);
     QCOMPARE(element->data(Qt::ForegroundRole).isValid(), !loads);
     if (loads)

@@ -11,6 +11,7 @@
 #include "fixturepolygon.h"
 #include "gcircle.h"
 #include "gpolygonf.h"
+#include "spritepixmaps.h"
 
 #include <QApplication>
 #include <QGraphicsView>
@@ -59,6 +60,13 @@ inline QString writeImage(const QString &path, const QSize &size, const QList<QR
     if (!image.save(path))
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// True once the workers have brought every picture asked for and the
+// askers have taken them.
+inline bool picturesArrived()
+{
+    return QTest::qWaitFor([] { return SpritePixmaps::instance()->pendingCount() == 0; });
 }
 
 inline QStringList undoTextsOf(const QUndoStack *stack)

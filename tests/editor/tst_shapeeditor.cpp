@@ -472,6 +472,9 @@ void TestShapeEditor::adds()
     bool answered = false;
     answerNextModal<TracerDialog>([&](TracerDialog *dialog) {
         answered = true;
+        // The outline is there once the workers have brought the picture.
+        if (!QTest::qWaitFor([dialog] { return !dialog->polygon().isEmpty(); }))
+            qWarning("the tracer traced nothing");
         if (acceptTracer)
             dialog->accept();
         else

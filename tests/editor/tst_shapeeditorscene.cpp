@@ -1,6 +1,8 @@
 #include "checkeredbackgroundrect.h"
 #include "editortestbench.h"
+#include "gimagecache.h"
 #include "globalsettings.h"
+#include "pngheaderonly.h"
 #include "shapeeditorscene.h"
 #include "spritepixmaps.h"
 #include "testmain.h"
@@ -28,6 +30,11 @@ private Q_SLOTS:
     void pictureIsRenewedOnlyWhenTheShownImageChanges_data();
     void pictureIsRenewedOnlyWhenTheShownImageChanges();
     void bodiesOnOneFileShareOnePixmap();
+    void pictureComesFromTheWorkers_data();
+    void pictureComesFromTheWorkers();
+    void shownPictureSharesTheKeptDecode();
+    void switchingAwayLeavesThePictureUnwaited();
+    void fileThatReadsAgainIsShownAgain();
     void checkerboardSquares_data();
     void checkerboardSquares();
     void checkerboardColours_data();
@@ -48,6 +55,8 @@ struct SpriteSetup
         body = new Element(&document, QStringLiteral("body"), imagePath);
         document.appendRow(body);
         scene = std::make_unique<ShapeEditorScene>(body);
+        if (!picturesArrived())
+            qWarning("the scene's picture did not arrive");
     }
 
     ElementListModel document;
@@ -158,6 +167,7 @@ void TestShapeEditorScene::pictureIsRenewedOnlyWhenTheShownImageChanges()
         setup.body->notifyObservers();
     }
 
+    QVERIFY(picturesArrived());
     QCOMPARE(SpritePixmaps::conversionCount() - conversionsBefore, renewed ? 1 : 0);
     QCOMPARE(setup.scene->imageItem() != image, renewed);
     QCOMPARE(setup.scene->imageItem()->pixmap().size(), shownSize);
@@ -178,6 +188,113 @@ void TestShapeEditorScene::bodiesOnOneFileShareOnePixmap()
     QCOMPARE(SpritePixmaps::conversionCount(), conversionsBefore);
     QCOMPARE(secondScene.imageItem()->pixmap().cacheKey(),
              setup.scene->imageItem()->pixmap().cacheKey());
+}
+
+void TestShapeEditorScene::pictureComesFromTheWorkers_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("translucent") << int(QImage::Format_ARGB32) << QColor(0, 0, 255, 128);
+    QTest::newRow("opaque") << int(QImage::Format_RGB32) << QColor(Qt::blue);
+}
+
+// A body shows at once with the board of its size; its picture is decoded
+// and converted by a worker, in the pixmap's own format, so the GUI thread
+// neither decodes nor copies pixels, on the first show or the next.
+void TestShapeEditorScene::pictureComesFromTheWorkers()
+{
+    QFETCH(int, format);
+    QFETCH(QColor, color);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    QImage image(60, 40, QImage::Format(format));
+    image.fill(color);
+    const QString path = m_dir.filePath(tag + QStringLiteral("-worker.png"));
+    QVERIFY(image.save(path));
+    const QString other = writeImage(m_dir.filePath(tag + QStringLiteral("-other.png")), QSize(30, 20));
+    ElementListModel document;
+    document.setExporter(m_exporter.get());
+    auto *body = new Element(&document, QStringLiteral("body"), path);
+    body->addImageFileName(other);
+    document.appendRow(body);
+    const int decodesHere = GImageCache::decodesOnThisThread();
+    const int copiesHere = SpritePixmaps::guiThreadCopyCount();
+
+    const ShapeEditorScene scene(body);
+    QVERIFY(scene.imageItem()->pixmap().isNull());
+    QCOMPARE(scene.backgroundItem()->size(), QSize(60, 40));
+    QCOMPARE(scene.sceneRect(), QRectF(-6, -4, 72, 48));
+    QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(60, 40));
+    QCOMPARE(scene.imageItem()->pos(), QPointF(0, 40));
+    QCOMPARE(scene.imageItem()->pixmap().toImage().pixelColor(5, 5), color);
+    body->setCurrentImageName(other);
+    QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(30, 20));
+    body->setCurrentImageName(path);
+    QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(60, 40));
+
+    QCOMPARE(GImageCache::decodesOnThisThread(), decodesHere);
+    QCOMPARE(SpritePixmaps::guiThreadCopyCount(), copiesHere);
+}
+
+// Once shown, a sprite's pixels are held once: the pixmap shares the decode
+// the cache keeps, so no decode stays beside it.
+void TestShapeEditorScene::shownPictureSharesTheKeptDecode()
+{
+    const QString path = writeImage(m_dir.filePath(QStringLiteral("held.png")), QSize(50, 20));
+    SpriteSetup setup(m_exporter.get(), path);
+    const QPixmap shown = setup.scene->imageItem()->pixmap();
+    QCOMPARE(shown.size(), QSize(50, 20));
+    const QImage kept = GImageCache::instance().held(path);
+    QVERIFY(!kept.isNull());
+    QVERIFY(shown.toImage().constBits() == kept.constBits());
+}
+
+// A body left before its picture has arrived leaves nothing to wait for:
+// the job for its picture is dropped, only the shown one stays.
+void TestShapeEditorScene::switchingAwayLeavesThePictureUnwaited()
+{
+    const QString first = writeImage(m_dir.filePath(QStringLiteral("left.png")), QSize(64, 64));
+    const QString second = writeImage(m_dir.filePath(QStringLiteral("shown.png")), QSize(32, 16));
+    ElementListModel document;
+    document.setExporter(m_exporter.get());
+    auto *body = new Element(&document, QStringLiteral("body"), first);
+    body->addImageFileName(second);
+    document.appendRow(body);
+    const ShapeEditorScene scene(body);
+    QCOMPARE(SpritePixmaps::instance()->pendingCount(), 1);
+
+    body->setCurrentImageName(second);
+    QCOMPARE(SpritePixmaps::instance()->pendingCount(), 1);
+    QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(32, 16));
+    QCOMPARE(SpritePixmaps::instance()->pendingCount(), 0);
+}
+
+// A file caught half-written fails its decode and the body turns red; once
+// the file is whole, the next show reads it again.
+void TestShapeEditorScene::fileThatReadsAgainIsShownAgain()
+{
+    const QString path = m_dir.filePath(QStringLiteral("halfwritten.png"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pngHeaderOnly(QSize(24, 12)));
+    }
+    ElementListModel document;
+    document.setExporter(m_exporter.get());
+    auto *body = new Element(&document, QStringLiteral("body"), path);
+    document.appendRow(body);
+    {
+        const ShapeEditorScene scene(body);
+        QTRY_VERIFY(!body->isImageLoaded());
+        QVERIFY(picturesArrived());
+        QVERIFY(scene.imageItem()->pixmap().isNull());
+        QVERIFY(body->data(Qt::ForegroundRole).isValid());
+    }
+
+    writeImage(path, QSize(24, 12));
+    const ShapeEditorScene scene(body);
+    QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(24, 12));
+    QTRY_VERIFY(body->isImageLoaded());
+    QVERIFY(!body->data(Qt::ForegroundRole).isValid());
 }
 
 void TestShapeEditorScene::checkerboardSquares_data()

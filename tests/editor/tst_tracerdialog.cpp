@@ -3,6 +3,7 @@
 #include "gimagecache.h"
 #include "globalsettings.h"
 #include "pixmapitem.h"
+#include "spritepixmaps.h"
 #include "testmain.h"
 #include "tracerdialog.h"
 #include "zoomwidget.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void zoomControlBesideThePreview();
     void hugeStoredSizeWithoutImageTracesNothing();
     void settingsAreStoredOnCancel();
+    void picturesComeFromTheWorkers_data();
+    void picturesComeFromTheWorkers();
 
 private:
     // Frames are written as f0.png, f1.png, ...; the body shows frame current.
@@ -69,6 +72,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ElementListModel> m_document;
 };
+
+using EditorTestBench::picturesArrived;
 
 namespace {
 
@@ -81,9 +86,13 @@ QRectF outlineOf(const QRect &rect, int imageHeight)
     return QRectF(rect.x(), imageHeight - rect.y() - rect.height(), rect.width(), rect.height());
 }
 
-QScopedPointer<TracerDialog> openDialog(Element *body)
+// The dialog once its pictures have arrived and it has traced them.
+std::unique_ptr<TracerDialog> openDialog(Element *body)
 {
-    return QScopedPointer<TracerDialog>(new TracerDialog(body, nullptr));
+    auto dialog = std::make_unique<TracerDialog>(body, nullptr);
+    if (!picturesArrived())
+        qWarning("the tracer's pictures did not arrive");
+    return dialog;
 }
 
 QGraphicsScene *sceneOf(TracerDialog *dialog)
@@ -219,6 +228,7 @@ void TestTracerDialog::animationControls()
         slider->setSliderDown(true);
         slider->setSliderPosition(0);
         slider->setSliderDown(false);
+        QVERIFY(picturesArrived());
         QCOMPARE(dialog->polygon().boundingRect(), outlineOf(frames.at(0).opaque.first(), 20));
         QCOMPARE(
             pixmapItemOf(dialog.get())->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
@@ -580,3 +590,31 @@ void TestTracerDialog::settingsAreStoredOnCancel()
 VELTRANE_TEST_WIDGETS_MAIN(TestTracerDialog)
 
 #include "tst_tracerdialog.moc"
+
+void TestTracerDialog::picturesComeFromTheWorkers_data()
+{
+    QTest::addColumn<int>("frameMode");
+    QTest::newRow("single frame") << 0;
+    QTest::newRow("intersection") << 1;
+    QTest::newRow("union") << 2;
+}
+
+// The tracer opens at once and traces when its pictures, the shown one or
+// every frame to combine, have come from the workers: the GUI thread
+// neither decodes a frame nor copies its pixels.
+void TestTracerDialog::picturesComeFromTheWorkers()
+{
+    QFETCH(int, frameMode);
+    storeSetting(QStringLiteral("animationTraceMode"), frameMode);
+    const QRect square(2, 3, 6, 6);
+    Element *body = makeBody({Frame {QSize(12, 12), {square}}, Frame {QSize(12, 12), {square}}});
+    const int decodesHere = GImageCache::decodesOnThisThread();
+    const int copiesHere = SpritePixmaps::guiThreadCopyCount();
+
+    const auto dialog = std::make_unique<TracerDialog>(body, nullptr);
+    QVERIFY(dialog->polygon().isEmpty());
+    QTRY_COMPARE(dialog->polygon().boundingRect(), outlineOf(square, 12));
+    QCOMPARE(pixmapItemOf(dialog.get())->pixmap().size(), QSize(12, 12));
+    QCOMPARE(GImageCache::decodesOnThisThread(), decodesHere);
+    QCOMPARE(SpritePixmaps::guiThreadCopyCount(), copiesHere);
+}

@@ -1,4 +1,5 @@
 #include "gimagecache.h"
+#include "pngheaderonly.h"
 #include "testmain.h"
 
 #include <QColor>
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 // One decode per file while it is held or within the budget of pixels kept,
@@ -17,6 +19,9 @@ class TestGImageCache : public QObject
 private Q_SLOTS:
     void heldFileIsDecodedOnce_data();
     void heldFileIsDecodedOnce();
+    void decodeComesInThePixmapsFormatAndIsAnnounced_data();
+    void decodeComesInThePixmapsFormatAndIsAnnounced();
+    void budgetFollowsTheMachine();
 
 private:
     QString write(const QSize &size, const QColor &color);
@@ -76,6 +81,56 @@ void TestGImageCache::heldFileIsDecodedOnce()
     QCOMPARE(second.cacheKey() == firstKey, shared);
     QCOMPARE(GImageCache::decodeCount(), decodesBefore + (shared ? 0 : 1));
     QCOMPARE(QColor(second.pixel(0, 0)), rewritten ? QColor(Qt::blue) : QColor(Qt::red));
+}
+
+void TestGImageCache::decodeComesInThePixmapsFormatAndIsAnnounced_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("translucent") << "translucent" << int(QImage::Format_ARGB32_Premultiplied)
+                                 << QString();
+    QTest::newRow("opaque") << "opaque" << int(QImage::Format_RGB32) << QString();
+    QTest::newRow("pixels broken") << "broken" << int(QImage::Format_Invalid)
+                                   << "Failed to load image";
+}
+
+// Whatever thread decodes, the pixels come in the form a pixmap keeps, so
+// that making the pixmap copies nothing, and every outcome is announced with
+// the file's key; a failure's reason is kept for the file as it is.
+void TestGImageCache::decodeComesInThePixmapsFormatAndIsAnnounced()
+{
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QFETCH(QString, problem);
+    const QString path = m_dir.filePath(file + QStringLiteral(".png"));
+    if (file == QLatin1String("broken")) {
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(pngHeaderOnly(QSize(3, 3)));
+    } else {
+        QImage image(3, 3, file == QLatin1String("opaque") ? QImage::Format_RGB32
+                                                           : QImage::Format_ARGB32);
+        image.fill(QColor(0, 0, 255, file == QLatin1String("opaque") ? 255 : 100));
+        QVERIFY(image.save(path));
+    }
+    QSignalSpy announced(GImageCache::decodes(), &GImageDecodes::decoded);
+    GImageCache cache(0);
+
+    const QImage decoded = cache.load(path);
+    QCOMPARE(int(decoded.format()), format);
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().at(1).toString(), GImageCache::fileKey(path));
+    QVERIFY(announced.first().at(2).toString().contains(problem));
+    QCOMPARE(announced.first().at(3).toSize(), decoded.size());
+    QCOMPARE(cache.held(path).isNull(), decoded.isNull());
+    QCOMPARE(cache.knownProblem(path).isEmpty(), problem.isEmpty());
+}
+
+void TestGImageCache::budgetFollowsTheMachine()
+{
+    QVERIFY(GImageCache::machineKeptBytes() >= GImageCache::minimumKeptBytes);
+    QCOMPARE(GImageCache::instance().keptBytes(), GImageCache::machineKeptBytes());
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestGImageCache)
