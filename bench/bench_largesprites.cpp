@@ -450,17 +450,17 @@ void BM_QuitDuringSwitch(benchmark::State &state)
     state.counters["exit_ms"] = exitMs;
 }
 
-// The tracer opened on a shown body on an atlas, as its button opens it:
-// the time until it shows the picture and an outline and the loop is idle,
-// and the GUI thread's longest stall meanwhile.
+// The tracer opened, as its button opens it, on the shown first body of n
+// bodies on distinct atlases, after the others were decoded as their
+// thumbnails are (again before each run): beyond the budget of kept decodes
+// the shown atlas's decode is gone. The time until the tracer shows the
+// picture and an outline and the loop is idle, the GUI thread's CPU time,
+// and its longest stall meanwhile.
 void BM_OpenTracerOnAtlas(benchmark::State &state)
 {
-    const int side = int(state.range(0));
-    ProjectWindow window(writeProject(QStringLiteral("traceratlas%1").arg(side),
-                                      [side](ElementListModel &document) {
-                                          document.addImageFile(atlas(side));
-                                      }));
-    if (!window.isReady() || window.document->rowCount() != 1) {
+    const int count = int(state.range(0));
+    ProjectWindow window(atlasesProject(count, int(state.range(1))));
+    if (!window.isReady() || window.document->rowCount() != count) {
         state.SkipWithError("the project did not open");
         return;
     }
@@ -472,18 +472,25 @@ void BM_OpenTracerOnAtlas(benchmark::State &state)
         return;
     }
     double openMs = 0;
+    double guiMs = 0;
     double stallMs = 0;
     double worstStallMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        for (int row = 1; row < count; ++row)
+            GImageCache::instance().load(bodyAt(window, row)->currentImageName());
+        state.ResumeTiming();
         {
             const StallMeter meter;
             QElapsedTimer clock;
             clock.start();
+            const double before = threadMs();
             TracerDialog dialog(body, window.window->shapeEditor());
             dialog.show();
             const bool traced = waitForTrace(dialog, body->imageSize());
             settle();
             openMs += double(clock.nsecsElapsed()) / 1e6;
+            guiMs += threadMs() - before;
             stallMs += meter.longestMs();
             worstStallMs = std::max(worstStallMs, meter.longestMs());
             if (!traced) {
@@ -493,8 +500,10 @@ void BM_OpenTracerOnAtlas(benchmark::State &state)
         }
         settle();
     }
-    state.counters["open_ms"] = openMs / double(state.iterations());
-    state.counters["stall_ms"] = stallMs / double(state.iterations());
+    const double runs = double(state.iterations());
+    state.counters["open_ms"] = openMs / runs;
+    state.counters["gui_ms"] = guiMs / runs;
+    state.counters["stall_ms"] = stallMs / runs;
     state.counters["worst_stall_ms"] = worstStallMs;
 }
 
@@ -552,7 +561,9 @@ BENCHMARK(BM_QuitDuringSwitch)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_OpenTracerOnAtlas)
-    ->Apply([](benchmark::internal::Benchmark *family) { argsOrSmoke(family, {{4096}}, {256}); })
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{1, 4096}, {6, 4096}}, {2, 256});
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(iterationsOrSmoke(3));

@@ -60,7 +60,7 @@ EventCounter *eventCounter()
     return counter;
 }
 
-// What the atlas's cells hold: 128 pixels a side, the ellipse leaving a
+// What the atlas's cells hold: 128 pixels a side, the disc leaving a
 // margin of a tenth, the noise the low four bits of each colour channel.
 constexpr int atlasCell = 128;
 constexpr double atlasMargin = 0.1;

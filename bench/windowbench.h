@@ -39,11 +39,12 @@ Exporter *shippedExporter();
 QString writeSprite(const QString &path, int side);
 
 // A texture atlas of side x side pixels: a grid of 128-pixel cells, each an
-// opaque ellipse of a noisy colour on transparency, written with zlib level
-// 1. The noise gives the file a real atlas's weight (about 0.8 bytes a
-// pixel), so that its decode costs what a real one does, where flat colours
-// would inflate in a fraction of the time; the low level only keeps writing
-// quick, and changes the decode little. A file that exists is left as it is.
+// opaque disc of a noisy colour on transparency, written with zlib level 1.
+// The noise gives the file a real atlas's weight (about 1.3 bytes a pixel,
+// 21 MB at 4,096²), so that its decode costs what a real one does, where
+// flat colours would inflate in a fraction of the time; the low level only
+// keeps writing quick, and changes the decode little. A file that exists is
+// left as it is.
 QString writeAtlas(const QString &path, int side);
 
 // A project for the shipped exporter, written once per name.
