@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -64,7 +64,7 @@ EventCounter *eventCounter()
 // margin of a tenth, the noise the low four bits of each colour channel.
 constexpr int atlasCell = 128;
 constexpr double atlasMargin = 0.1;
-constexpr quint32 atlasNoiseMask = 0x0f;
+constexpr QRgb atlasNoise = 0x000f0f0f;
 // Qt's PNG writer takes the compression as a quality: 80 gives zlib level 1.
 constexpr int atlasPngQuality = 80;
 
@@ -144,6 +144,7 @@ QString writeAtlas(const QString &path, int side)
         return path;
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
+    // A xorshift generator: cheap, and as good as the noise needs.
     quint32 noise = 2463534242u;
     const double radius = atlasCell * (0.5 - atlasMargin);
     for (int y = 0; y < side; ++y) {
@@ -161,8 +162,7 @@ QString writeAtlas(const QString &path, int side)
                 noise ^= noise << 13;
                 noise ^= noise >> 17;
                 noise ^= noise << 5;
-                line[x] = (base & ~((atlasNoiseMask << 16) | (atlasNoiseMask << 8) | atlasNoiseMask))
-                          | (noise & ((atlasNoiseMask << 16) | (atlasNoiseMask << 8) | atlasNoiseMask));
+                line[x] = (base & ~atlasNoise) | (noise & atlasNoise);
             }
         }
     }
