@@ -2,6 +2,7 @@
 // are then fan-split into pieces of at most eight vertices, on traced outlines
 // of about 50, 200, 1,000 and 5,000 vertices.
 
+#include "benchsmoke.h"
 #include "convexdecomposition.h"
 #include "mergeslivers.h"
 #include "tracer.h"
@@ -230,7 +231,7 @@ void BM_CgalHertelMehlhorn(benchmark::State &state)
 void outlineSizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgNames({"vertices", "sprite"});
-    benchmark->Args({50, 64})->Args({200, 256})->Args({1000, 1024})->Args({5000, 4096});
+    argsOrSmoke(benchmark, {{50, 64}, {200, 256}, {1000, 1024}, {5000, 4096}}, {50, 64});
 }
 
 } // namespace

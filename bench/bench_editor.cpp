@@ -4,6 +4,7 @@
 // bodies and the tracer opened on a large sprite. Every timed run lasts until
 // the event loop is idle, so queued work and painting count.
 
+#include "benchsmoke.h"
 #include "editorgraphicsview.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -468,7 +469,8 @@ void BM_OpenTracer(benchmark::State &state)
 // clock, which holds the painting and the queued work.
 void polygonSizes(benchmark::internal::Benchmark *family)
 {
-    family->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    argsOrSmoke(family, {{500}, {5000}, {20000}}, {500});
+    family->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_ShowPolygonBody)->Apply(polygonSizes)->Iterations(1);
@@ -476,14 +478,19 @@ BENCHMARK(BM_ReleaseVertexDrag)->Apply(polygonSizes)->Iterations(1);
 BENCHMARK(BM_DragStep)->Apply(polygonSizes);
 BENCHMARK(BM_DeleteSelectedVertices)->Apply(polygonSizes)->Iterations(1);
 BENCHMARK(BM_OpenProject)
-    ->Arg(200)
-    ->Arg(2000)
+    ->Apply([](benchmark::internal::Benchmark *family) { argsOrSmoke(family, {{200}, {2000}}, {20}); })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_RubberBandStep)->Apply(polygonSizes);
-BENCHMARK(BM_SwitchBody)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenTracer)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SwitchBody)
+    ->Apply([](benchmark::internal::Benchmark *family) { argsOrSmoke(family, {{500}, {5000}}, {500}); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenTracer)
+    ->Apply([](benchmark::internal::Benchmark *family) { argsOrSmoke(family, {{1024}, {4096}}, {256}); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

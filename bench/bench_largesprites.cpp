@@ -2,14 +2,20 @@
 // body switch and on an anchor change once a sheet is shown, what adding
 // large sprites costs it and how often each file is decoded, how long the
 // process takes to end while a thumbnail decodes, and the peak memory of
-// visiting bodies on distinct large sprites. The GUI thread's busy time is
-// its CPU time; the sprites are written when the benchmark runs.
+// visiting bodies on distinct large sprites. Then atlases, several files
+// beyond the budgets of kept pixels: the GUI thread's longest stall while
+// bodies on distinct atlases are shown in turn, quitting during such a
+// switch, and opening the tracer on an atlas. The GUI thread's busy time is
+// its CPU time, its stalls a timer's largest gap (StallMeter); the sprites
+// are written when the benchmark runs.
 
+#include "benchsmoke.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "gimagecache.h"
 #include "mainwindow.h"
 #include "shapeeditor.h"
+#include "tracerdialog.h"
 #include "windowbench.h"
 
 #include <benchmark/benchmark.h>
@@ -22,8 +28,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -32,6 +42,7 @@ namespace {
 
 const char quitOption[] = "--quit-while-decoding=";
 const char peakOption[] = "--peak-of-visiting=";
+const char quitDuringSwitchOption[] = "--quit-during-switch=";
 
 // The CPU time of the calling thread.
 double threadMs()
@@ -277,41 +288,300 @@ void BM_PeakVisitingDistinctSprites(benchmark::State &state)
     state.counters["peak_MiB"] = peakMiB;
 }
 
+// The atlas of that side, written once; copies past the first are files of
+// their own, decoded each on its own.
+QString atlas(int side, int copy = 0)
+{
+    const QString first
+        = writeAtlas(workFolder().filePath(QStringLiteral("atlas%1.png").arg(side)), side);
+    if (copy == 0 || first.isEmpty())
+        return first;
+    const QString path = workFolder().filePath(QStringLiteral("atlas%1-%2.png").arg(side).arg(copy));
+    if (!QFile::exists(path) && !QFile::copy(first, path))
+        return QString();
+    return path;
+}
+
+// n bodies, each on an atlas of its own, sizes stored.
+QString atlasesProject(int count, int side)
+{
+    return writeProject(QStringLiteral("atlases%1-%2").arg(count).arg(side),
+                        [count, side](ElementListModel &document) {
+                            for (int i = 0; i < count; ++i)
+                                document.addImageFile(atlas(side, i));
+                        });
+}
+
+// One switch: the row made current, until the editor shows its picture
+// and the event loop is idle.
+struct SwitchCost
+{
+    bool shown = false;
+    double wallMs = 0;
+    double guiMs = 0;
+    double stallMs = 0;
+};
+
+SwitchCost switchTo(ProjectWindow &window, int row)
+{
+    const Element *body = bodyAt(window, row);
+    SwitchCost cost;
+    const StallMeter meter;
+    QElapsedTimer clock;
+    clock.start();
+    const double before = threadMs();
+    window.bodyList->setCurrentIndex(window.bodyList->model()->index(row, 0));
+    cost.shown = body && waitForPicture(window, body);
+    settle();
+    cost.guiMs = threadMs() - before;
+    cost.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    cost.stallMs = meter.longestMs();
+    return cost;
+}
+
+// Bodies on distinct atlases shown in turn, every body shown once first: the
+// pictures beyond the budgets of kept pixels are made again. Per switch,
+// until the picture is shown and the loop is idle: the wall time, the GUI
+// thread's CPU time, and its longest stall, as a mean and the worst of all.
+void BM_ShowBodiesOnDistinctAtlases(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ProjectWindow window(atlasesProject(count, int(state.range(1))));
+    if (!window.isReady() || window.document->rowCount() != count) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    settle();
+    waitForThumbnails(window);
+    for (int row = 0; row < count; ++row) {
+        if (!switchTo(window, row).shown) {
+            state.SkipWithError("a picture was not shown");
+            return;
+        }
+    }
+    SwitchCost total;
+    double worstStallMs = 0;
+    for (auto _ : state) {
+        for (int row = 0; row < count; ++row) {
+            const SwitchCost cost = switchTo(window, row);
+            if (!cost.shown) {
+                state.SkipWithError("a picture was not shown");
+                return;
+            }
+            total.wallMs += cost.wallMs;
+            total.guiMs += cost.guiMs;
+            total.stallMs += cost.stallMs;
+            worstStallMs = std::max(worstStallMs, cost.stallMs);
+        }
+    }
+    const double switches = double(state.iterations() * count);
+    state.counters["switch_ms"] = total.wallMs / switches;
+    state.counters["gui_ms_per_switch"] = total.guiMs / switches;
+    state.counters["stall_ms"] = total.stallMs / switches;
+    state.counters["worst_stall_ms"] = worstStallMs;
+}
+
+// Once the switch has begun, the child quits when a decode starts, or after
+// this time at the latest (a picture made from a kept decode decodes
+// nothing).
+constexpr std::chrono::milliseconds switchUnderway(100);
+// The side of the small body shown before the switch.
+constexpr int smallSide = 64;
+
+// The child's side: a project whose shown body is small and whose second
+// body is on the large atlas, every thumbnail made. It switches to the large
+// body; during the switch (see switchUnderway) another thread prints its
+// line and asks the GUI thread to close the window and quit, as Ctrl+Q
+// pressed then would.
+int quitDuringSwitch(const QString &large)
+{
+    const QString project
+        = writeProject(QStringLiteral("quitswitch"), [&large](ElementListModel &document) {
+              document.addImageFile(
+                  writeSprite(workFolder().filePath(QStringLiteral("a.png")), smallSide));
+              document.addImageFile(large);
+          });
+    auto window = std::make_unique<ProjectWindow>(project);
+    if (!window->isReady() || window->document->rowCount() != 2)
+        return 1;
+    settle();
+    waitForThumbnails(*window);
+    const Element *first = bodyAt(*window, 0);
+    if (!first)
+        return 1;
+    const int largeRow = first->imageSize() == QSize(smallSide, smallSide) ? 1 : 0;
+    if (!switchTo(*window, 1 - largeRow).shown)
+        return 1;
+    bool quitting = false;
+    const int decodesBefore = GImageCache::decodeCount();
+    std::thread announcer([&window, &quitting, decodesBefore] {
+        const auto start = std::chrono::steady_clock::now();
+        while (GImageCache::decodeCount() == decodesBefore
+               && std::chrono::steady_clock::now() - start < switchUnderway)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::printf("quitting\n");
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(
+            qApp,
+            [&window, &quitting] {
+                window.reset();
+                quitting = true;
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    });
+    window->bodyList->setCurrentIndex(window->bodyList->model()->index(largeRow, 0));
+    // The switch may have run the loop far enough to quit already.
+    if (!quitting)
+        QCoreApplication::exec();
+    announcer.join();
+    return 0;
+}
+
+void BM_QuitDuringSwitch(benchmark::State &state)
+{
+    const QString large = atlas(int(state.range(0)));
+    double exitMs = 0;
+    for (auto _ : state) {
+        exitMs = msFromLineToExit(QLatin1String(quitDuringSwitchOption) + large);
+        if (exitMs < 0)
+            state.SkipWithError("the child failed");
+    }
+    state.counters["exit_ms"] = exitMs;
+}
+
+// The tracer opened, as its button opens it, on the shown first body of n
+// bodies on distinct atlases, after the others were decoded as their
+// thumbnails are (again before each run): beyond the budget of kept decodes
+// the shown atlas's decode is gone. The time until the tracer shows the
+// picture and an outline and the loop is idle, the GUI thread's CPU time,
+// and its longest stall meanwhile.
+void BM_OpenTracerOnAtlas(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ProjectWindow window(atlasesProject(count, int(state.range(1))));
+    if (!window.isReady() || window.document->rowCount() != count) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    settle();
+    waitForThumbnails(window);
+    Element *body = bodyAt(window, 0);
+    if (!switchTo(window, 0).shown) {
+        state.SkipWithError("the picture was not shown");
+        return;
+    }
+    double openMs = 0;
+    double guiMs = 0;
+    double stallMs = 0;
+    double worstStallMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int row = 1; row < count; ++row)
+            GImageCache::instance().load(bodyAt(window, row)->currentImageName());
+        state.ResumeTiming();
+        {
+            const StallMeter meter;
+            QElapsedTimer clock;
+            clock.start();
+            const double before = threadMs();
+            TracerDialog dialog(body, window.window->shapeEditor());
+            dialog.show();
+            const bool traced = waitForTrace(dialog, body->imageSize());
+            settle();
+            openMs += double(clock.nsecsElapsed()) / 1e6;
+            guiMs += threadMs() - before;
+            stallMs += meter.longestMs();
+            worstStallMs = std::max(worstStallMs, meter.longestMs());
+            if (!traced) {
+                state.SkipWithError("the tracer showed no outline");
+                return;
+            }
+        }
+        settle();
+    }
+    const double runs = double(state.iterations());
+    state.counters["open_ms"] = openMs / runs;
+    state.counters["gui_ms"] = guiMs / runs;
+    state.counters["stall_ms"] = stallMs / runs;
+    state.counters["worst_stall_ms"] = worstStallMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_SwitchBodiesOnOneSheet)
-    ->Args({20, 2048})
-    ->Args({20, 8192})
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{20, 2048}, {20, 8192}}, {3, 256});
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(iterationsOrSmoke(3));
 BENCHMARK(BM_AnchorChangeOnOneSheet)
-    ->Arg(2048)
-    ->Arg(8192)
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{2048}, {8192}}, {256});
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(10);
-BENCHMARK(BM_AddLargeSprites)->Args({10, 4096})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Iterations(iterationsOrSmoke(10));
+BENCHMARK(BM_AddLargeSprites)
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{10, 4096}}, {2, 256});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_QuitWhileThumbnailDecodes)
-    ->Arg(16000)
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{16000}}, {256});
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_PeakVisitingDistinctSprites)
-    ->Args({12, 16000})
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{12, 16000}}, {2, 256});
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+// Six bodies on six 4,096² atlases, two passes; two 16,000² bodies back and
+// forth, twice.
+BENCHMARK(BM_ShowBodiesOnDistinctAtlases)
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{6, 4096}, {2, 16000}}, {2, 256});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(iterationsOrSmoke(2));
+BENCHMARK(BM_QuitDuringSwitch)
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{16000}}, {256});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_OpenTracerOnAtlas)
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{1, 4096}, {6, 4096}}, {2, 256});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(iterationsOrSmoke(3));
 
 int main(int argc, char **argv)
 {
     // Started again by the quitting and peak benchmarks, in a process of
-    // their own, with the parent's large sprite.
+    // their own, with the parent's large sprite or atlas.
     const QString argument = argc == 2 ? QFile::decodeName(argv[1]) : QString();
     if (argument.startsWith(QLatin1String(quitOption))) {
         const QString large = argument.mid(int(qstrlen(quitOption)));
         return runWindowBenchmarks(argc, argv, QStringLiteral("bench_largesprites"),
                                    [&large] { return quitWhileDecoding(large); });
+    }
+    if (argument.startsWith(QLatin1String(quitDuringSwitchOption))) {
+        const QString large = argument.mid(int(qstrlen(quitDuringSwitchOption)));
+        return runWindowBenchmarks(argc, argv, QStringLiteral("bench_largesprites"),
+                                   [&large] { return quitDuringSwitch(large); });
     }
     if (argument.startsWith(QLatin1String(peakOption))) {
         const QString rest = argument.mid(int(qstrlen(peakOption)));

@@ -27,6 +27,7 @@
 // through a template whose includes fan out past the render's budget of
 // template loads: the time until the publish stops with its reason.
 
+#include "benchsmoke.h"
 #include "convexdecomposition.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -461,10 +462,10 @@ void fanOutTemplate(benchmark::State &state)
 // One run per repetition: a publish takes long enough to time on its own.
 void registerProcess(const char *name, const QString &program, OutputCheck check)
 {
-    benchmark::RegisterBenchmark(name, std::bind(process, std::placeholders::_1, program, check))
-        ->Arg(200)
-        ->Arg(2000)
-        ->Iterations(1)
+    auto *family = benchmark::RegisterBenchmark(
+        name, std::bind(process, std::placeholders::_1, program, check));
+    argsOrSmoke(family, {{200}, {2000}}, {20});
+    family->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 }

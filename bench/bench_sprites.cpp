@@ -4,6 +4,7 @@
 // loop is idle, so queued work and painting count. The resident set's growth
 // gives what the bodies hold.
 
+#include "benchsmoke.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "windowbench.h"
@@ -157,16 +158,21 @@ void BM_BodiesOnOneSprite(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_AddSprites)
-    ->Args({500, 16})
-    ->Args({4000, 16})
-    ->Args({400, 256})
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{500, 16}, {4000, 16}, {400, 256}}, {50, 16});
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK(BM_VisitBodies)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_VisitBodies)
+    ->Apply([](benchmark::internal::Benchmark *family) { argsOrSmoke(family, {{2000}}, {20}); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_BodiesOnOneSprite)
-    ->Args({20, 8192})
-    ->Args({20, 16000})
+    ->Apply([](benchmark::internal::Benchmark *family) {
+        argsOrSmoke(family, {{20, 8192}, {20, 16000}}, {3, 256});
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -2,6 +2,7 @@
 // starting from the same 32-bit ARGB sprite and simplifying with the same
 // tolerance.
 
+#include "benchsmoke.h"
 #include "tracer.h"
 
 #include <benchmark/benchmark.h>
@@ -108,8 +109,15 @@ void BM_OpenCv(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_TracerNatural)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TracerStraight)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCv)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+// Two sprite sizes, the smaller alone in a smoke run.
+void spriteSizes(benchmark::internal::Benchmark *family)
+{
+    argsOrSmoke(family, {{1024}, {4096}}, {1024});
+    family->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_TracerNatural)->Apply(spriteSizes);
+BENCHMARK(BM_TracerStraight)->Apply(spriteSizes);
+BENCHMARK(BM_OpenCv)->Apply(spriteSizes);
 
 BENCHMARK_MAIN();
