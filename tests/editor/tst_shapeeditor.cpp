@@ -295,6 +295,28 @@ const FixtureCircle *circleOf(const PanelBench &bench)
     return static_cast<const FixtureCircle *>(bench.body->fixtures().at(1));
 }
 
+// The items a drag takes hold of: the pentagon's outline and first vertex,
+// the circle's inside and rim, and the anchor.
+struct Grips
+{
+    Grip outline;
+    Grip vertex;
+    Grip circle;
+    Grip radius;
+    Grip anchor;
+};
+
+Grips grips()
+{
+    return {[](const PanelBench &b) { return pentagonOf(b)->polygon().first() + QPointF(20, 25); },
+            [](const PanelBench &b) { return pentagonOf(b)->polygon().first(); },
+            [](const PanelBench &b) { return circleOf(b)->center() + QPointF(12, 6); },
+            [](const PanelBench &b) {
+                return circleOf(b)->center() + QPointF(circleOf(b)->radius(), 0);
+            },
+            [](const PanelBench &b) { return b.body->anchorPointAbs(); }};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BodyEdit)
@@ -817,14 +839,7 @@ void TestShapeEditor::anUndoDuringADragEndsIt_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<Grip>("grip");
 
-    const Grip outline
-        = [](const PanelBench &b) { return pentagonOf(b)->polygon().first() + QPointF(20, 25); };
-    const Grip vertex = [](const PanelBench &b) { return pentagonOf(b)->polygon().first(); };
-    const Grip circle = [](const PanelBench &b) { return circleOf(b)->center() + QPointF(12, 6); };
-    const Grip radius = [](const PanelBench &b) {
-        return circleOf(b)->center() + QPointF(circleOf(b)->radius(), 0);
-    };
-    const Grip anchor = [](const PanelBench &b) { return b.body->anchorPointAbs(); };
+    const auto [outline, vertex, circle, radius, anchor] = grips();
     QTest::newRow("outline, its move undone") << BodyEdit::MoveVertices << 0 << outline;
     QTest::newRow("vertex, its polygon's move undone") << BodyEdit::MoveVertices << 2 << vertex;
     QTest::newRow("vertex, a vertex add undone") << BodyEdit::AddVertex << 2 << vertex;
@@ -900,14 +915,7 @@ void TestShapeEditor::aChangeBeforeThePressLeavesTheDragGoing_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<Grip>("grip");
 
-    const Grip outline
-        = [](const PanelBench &b) { return pentagonOf(b)->polygon().first() + QPointF(20, 25); };
-    const Grip vertex = [](const PanelBench &b) { return pentagonOf(b)->polygon().first(); };
-    const Grip circle = [](const PanelBench &b) { return circleOf(b)->center() + QPointF(12, 6); };
-    const Grip radius = [](const PanelBench &b) {
-        return circleOf(b)->center() + QPointF(circleOf(b)->radius(), 0);
-    };
-    const Grip anchor = [](const PanelBench &b) { return b.body->anchorPointAbs(); };
+    const auto [outline, vertex, circle, radius, anchor] = grips();
     QTest::newRow("outline, a circle resized") << BodyEdit::ResizeCircle << 2 << outline;
     QTest::newRow("vertex, others of its polygon moved") << BodyEdit::MoveVertices << 2 << vertex;
     QTest::newRow("circle, a polygon moved") << BodyEdit::MoveVertices << 1 << circle;
