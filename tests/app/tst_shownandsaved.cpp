@@ -439,9 +439,13 @@ ImagesHeld TestShownAndSaved::savedImagesAsShown(const Driver &driver)
         return held;
     if (!childOf<QLabel>(details, "imageProblemLabel")->isHidden())
         return fail("the image box marks an error");
-    const QImage canvas = driver.scene()->imageItem()->pixmap().toImage();
     const QImage file(held.current);
-    if (canvas.size() != held.size || canvas.pixel(0, 0) != file.pixel(0, 0))
+    // The picture comes from the workers.
+    const auto canvasShowsTheFile = [&driver, &held, &file] {
+        const QImage canvas = driver.scene()->imageItem()->pixmap().toImage();
+        return canvas.size() == held.size && canvas.pixel(0, 0) == file.pixel(0, 0);
+    };
+    if (!QTest::qWaitFor(canvasShowsTheFile))
         return fail("the canvas shows another image");
     return held;
 }

@@ -532,6 +532,18 @@ struct EditKind
     bool undoable = true;
 };
 
+// Opens the tracer and accepts its outline, which is there once the workers
+// have brought the picture.
+void acceptTracedOutline(Driver &driver)
+{
+    answerNextModal<TracerDialog>([](TracerDialog *dialog) {
+        if (!QTest::qWaitFor([dialog] { return !dialog->polygon().isEmpty(); }))
+            qWarning("the tracer traced nothing");
+        dialog->accept();
+    });
+    driver.clickButton("tracerButton");
+}
+
 QHash<QString, EditKind> editKinds(const QString &folder)
 {
     QHash<QString, EditKind> kinds;
@@ -656,13 +668,7 @@ QHash<QString, EditKind> editKinds(const QString &folder)
                                                        }};
     kinds[QStringLiteral("traced outline accepted")]
         = {nothing, [](Driver &d, int) {
-               // The outline is there once the workers have brought the picture.
-               answerNextModal<TracerDialog>([](TracerDialog *dialog) {
-                   if (!QTest::qWaitFor([dialog] { return !dialog->polygon().isEmpty(); }))
-                       qWarning("the tracer traced nothing");
-                   dialog->accept();
-               });
-               d.clickButton("tracerButton");
+               acceptTracedOutline(d);
            }};
     return kinds;
 }
@@ -968,8 +974,7 @@ QHash<QString, Command> commands(const QString &folder)
     table[QStringLiteral("Shape tracer")]
         = {nothing,
            [](Driver &d) {
-               answerNextModal<TracerDialog>([](TracerDialog *dialog) { dialog->accept(); });
-               d.clickButton("tracerButton");
+               acceptTracedOutline(d);
            },
            steps(1), nothing};
     // Its button is never shown and it changes no fixture.
