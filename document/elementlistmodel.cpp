@@ -71,8 +71,7 @@ ElementListModel::ElementListModel()
     // For queued connections and spies on redisplayElement.
     qRegisterMetaType<Element *>();
     setHorizontalHeaderLabels({tr("Bodies")});
-    connect(GImageCache::decodes(), &GImageDecodes::decoded, this, &ElementListModel::takeDecode,
-            Qt::QueuedConnection);
+    connect(GImageCache::decodes(), &GImageDecodes::decoded, this, &ElementListModel::takeDecode);
 }
 
 ElementListModel::~ElementListModel() = default;

@@ -3,6 +3,7 @@
 #include "gimageloader.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -33,6 +34,19 @@ qint64 GImageCache::machineKeptBytes()
 {
     const qint64 memory = qint64(sysconf(_SC_PHYS_PAGES)) * qint64(sysconf(_SC_PAGESIZE));
     return qMax(minimumKeptBytes, memory / memoryShare);
+}
+
+GImageDecodes::GImageDecodes()
+{
+    if (const QCoreApplication *application = QCoreApplication::instance())
+        moveToThread(application->thread());
+}
+
+void GImageDecodes::announce(const QString &path, const QString &fileKey,
+                             const QString &problem, const QSize &size)
+{
+    QMetaObject::invokeMethod(
+        this, [=] { Q_EMIT decoded(path, fileKey, problem, size); }, Qt::QueuedConnection);
 }
 
 GImageDecodes *GImageCache::decodes()
@@ -114,7 +128,7 @@ QImage GImageCache::load(const QString &path, QString *errorMessage,
     if (errorMessage)
         *errorMessage = problem;
     if (!wasAbandoned)
-        Q_EMIT decodes()->decoded(path, key, problem, image.size());
+        decodes()->announce(path, key, problem, image.size());
     return image;
 }
 

@@ -13,12 +13,22 @@
 
 #include <atomic>
 
-// Told of every decode the cache makes, on the thread that made it; a
-// receiver on another thread connects queued, so that the outcome reaches
-// it as an event of its own thread, never inside whatever it is doing.
+// Told of every decode the cache makes, always as an event of its own on
+// the application's thread, wherever the decode ran: a receiver there
+// connects directly and still never hears of a decode inside whatever it
+// is doing. Emitting only there also keeps clear of Qt 5's leak of a
+// connection's slot when a signal from another thread meets the
+// receiver's destruction.
 class GImageDecodes : public QObject
 {
     Q_OBJECT
+
+public:
+    GImageDecodes();
+
+    // Emits decoded from the event loop of this object's thread.
+    void announce(const QString &path, const QString &fileKey, const QString &problem,
+                  const QSize &size);
 
 Q_SIGNALS:
     // A decode of the file (path as asked, fileKey as GImageCache::fileKey)

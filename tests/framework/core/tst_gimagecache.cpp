@@ -114,12 +114,15 @@ void TestGImageCache::decodeComesInThePixmapsFormatAndIsAnnounced()
         image.fill(QColor(0, 0, 255, file == QLatin1String("opaque") ? 255 : 100));
         QVERIFY(image.save(path));
     }
+    // Announcements of the decodes before this one.
+    QCoreApplication::sendPostedEvents();
     QSignalSpy announced(GImageCache::decodes(), &GImageDecodes::decoded);
     GImageCache cache(0);
 
     const QImage decoded = cache.load(path);
     QCOMPARE(int(decoded.format()), format);
-    QCOMPARE(announced.count(), 1);
+    QVERIFY(announced.isEmpty());
+    QTRY_COMPARE(announced.count(), 1);
     QCOMPARE(announced.first().at(1).toString(), GImageCache::fileKey(path));
     QVERIFY(announced.first().at(2).toString().contains(problem));
     QCOMPARE(announced.first().at(3).toSize(), decoded.size());
