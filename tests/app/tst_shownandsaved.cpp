@@ -15,6 +15,7 @@
 #include "templatedatabuilder.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "windowtestsupport.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -247,16 +248,7 @@ MainWindow *TestShownAndSaved::openProject(const QString &exporter,
     }
     auto *window = new MainWindow;
     m_windows << window;
-    if (!window->openDocumentFile(path))
-        return nullptr;
-    window->setFileName(path);
-    window->show();
-    QApplication::setActiveWindow(window);
-    if (!QTest::qWaitForWindowActive(window))
-        return nullptr;
-    // The exporter choice settles on a timer of its own.
-    const auto *link = window->findChild<QLabel *>(QStringLiteral("downloadLabel"));
-    if (!QTest::qWaitFor([link] { return !link->text().contains(QStringLiteral("%1")); }))
+    if (!showOpened(window, path))
         return nullptr;
     settle();
     return window;

@@ -35,6 +35,7 @@
 #include "testapplication.h"
 #include "testmain.h"
 #include "tracerdialog.h"
+#include "windowtestsupport.h"
 #include "zoomwidget.h"
 
 #include <QAbstractButton>
@@ -1234,16 +1235,7 @@ MainWindow *TestWindowEdits::openIn(MainWindow *window, const QString &path)
     // What the field with the focus holds goes with the document it edits.
     if (QWidget *field = window->focusWidget())
         field->clearFocus();
-    if (!window->openDocumentFile(path))
-        return nullptr;
-    window->setFileName(path);
-    window->show();
-    QApplication::setActiveWindow(window);
-    if (!QTest::qWaitForWindowActive(window))
-        return nullptr;
-    // The exporter choice settles on a timer of its own.
-    const auto *link = window->findChild<QLabel *>(QStringLiteral("downloadLabel"));
-    if (!QTest::qWaitFor([link] { return !link->text().contains(QStringLiteral("%1")); }))
+    if (!showOpened(window, path))
         return nullptr;
     settle();
     // A row that zoomed leaves the next one at 1:1.
