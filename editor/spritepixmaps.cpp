@@ -50,11 +50,15 @@ int SpritePixmaps::guiThreadCopyCount()
 
 QPixmap SpritePixmaps::pixmap(const QString &path)
 {
-    const QString key = GImageCache::fileKey(path);
+    return pictureUnderKey(GImageCache::fileKey(path));
+}
+
+QPixmap SpritePixmaps::pictureUnderKey(const QString &key)
+{
     const QPixmap shown = m_shown.value(key);
     if (!shown.isNull())
         return shown;
-    const QImage image = GImageCache::instance().held(path);
+    const QImage image = GImageCache::instance().heldUnderKey(key);
     return image.isNull() ? QPixmap() : pixmapOf(key, image);
 }
 
@@ -62,10 +66,11 @@ QPixmap SpritePixmaps::request(const QString &path, const QObject *asker)
 {
     // A picture let go since the last request leaves with the budget.
     dropUnshown();
-    const QPixmap made = pixmap(path);
+    // The key reads the file's time and size: once a request.
+    const QString key = GImageCache::fileKey(path);
+    const QPixmap made = pictureUnderKey(key);
     if (!made.isNull())
         return made;
-    const QString key = GImageCache::fileKey(path);
     auto job = m_jobs.find(key);
     if (job == m_jobs.end()) {
         const auto abandoned = std::make_shared<std::atomic<bool>>(false);

@@ -55,6 +55,8 @@ private:
     explicit SpritePixmaps(QObject *parent);
     void finish(const QString &key, const QImage &image,
                 const std::shared_ptr<std::atomic<bool>> &abandoned);
+    // pixmap() for a file whose key is known.
+    QPixmap pictureUnderKey(const QString &key);
     // Makes the pixmap of a decode and keeps it while anyone shows it.
     QPixmap pixmapOf(const QString &key, const QImage &image);
     void dropUnshown();

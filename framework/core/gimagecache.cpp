@@ -134,9 +134,13 @@ QImage GImageCache::load(const QString &path, QString *errorMessage,
 
 QImage GImageCache::held(const QString &path)
 {
-    const QString key = fileKey(path);
+    return heldUnderKey(fileKey(path));
+}
+
+QImage GImageCache::heldUnderKey(const QString &fileKey)
+{
     const QMutexLocker locker(&m_mutex);
-    return m_images.find(key);
+    return m_images.find(fileKey);
 }
 
 QString GImageCache::knownProblem(const QString &path)

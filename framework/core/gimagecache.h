@@ -71,6 +71,8 @@ public:
     // The image of the file as it is now when the cache holds it; null
     // otherwise. Never decodes.
     QImage held(const QString &path);
+    // The same for a file whose key (fileKey) the caller has already.
+    QImage heldUnderKey(const QString &fileKey);
     // Why the last decode of the file as it is now failed; empty when it did
     // not fail or was not tried.
     QString knownProblem(const QString &path);
