@@ -7,8 +7,6 @@
 
 namespace {
 
-// Two at a time: a thumbnail job holds a whole decoded sprite, up to 1 GiB.
-constexpr int jobsAtOnce = 2;
 // Thumbnails kept per file, 16 KiB each.
 constexpr int keptThumbnails = 2048;
 
@@ -31,7 +29,6 @@ ThumbnailLoader *ThumbnailLoader::instance()
 ThumbnailLoader::ThumbnailLoader(QObject *parent)
     : QObject(parent), m_placeholder(side, side), m_made(keptThumbnails)
 {
-    m_pool.setMaxThreadCount(jobsAtOnce);
     m_placeholder.fill(Qt::transparent);
     m_placeholder.setDevicePixelRatio(pixelRatio);
 }
@@ -42,8 +39,7 @@ ThumbnailLoader::~ThumbnailLoader()
     // none may keep the program waiting for a decode nobody will see.
     for (const Waiting &waiting : qAsConst(m_waiting))
         *waiting.abandoned = true;
-    m_pool.clear();
-    m_pool.waitForDone();
+    m_workers.finish();
 }
 
 bool ThumbnailLoader::request(const QString &path, const QObject *asker, const Wanted &wanted,
@@ -59,7 +55,7 @@ bool ThumbnailLoader::request(const QString &path, const QObject *asker, const W
     if (waiting == m_waiting.end()) {
         const auto abandoned = std::make_shared<std::atomic<bool>>(false);
         waiting = m_waiting.insert(key, {{}, abandoned});
-        m_pool.start([this, key, path, abandoned] {
+        m_workers.start([this, key, path, abandoned] {
             if (*abandoned)
                 return;
             QImage image = GImageCache::instance().load(path, nullptr, abandoned.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decodejobs.h"
 #include "thumbnail.h"
 
 #include <QCache>
@@ -11,20 +12,18 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
 
-// Makes the body list's thumbnails on a thread pool of its own, so that
+// Makes the body list's thumbnails on GImageCache's decode pool, so that
 // painting the list never decodes a sprite on the GUI thread. One job per
 // image file (GImageCache::fileKey) serves every asker while it runs, and
 // decodes through GImageCache, so a body shown at the same time shares its
 // decode; the thumbnails made are kept per file for later askers, and made()
-// announces each. The pool is small because each job holds a whole sprite.
-// Each asker leaves a test of whether it still wants the file, so an asker
+// announces each. Each asker leaves a test of whether it still wants the file, so an asker
 // that goes needs to tell no one: a job nobody wants any more is abandoned,
 // still queued it decodes nothing, running it stops reading, so the
 // loader's end never waits for a whole decode.
@@ -74,7 +73,7 @@ private:
         std::shared_ptr<std::atomic<bool>> abandoned;
     };
 
-    QThreadPool m_pool;
+    DecodeJobs m_workers;
     QPixmap m_placeholder;
     QCache<QString, Thumbnail> m_made;
     QHash<QString, Waiting> m_waiting;

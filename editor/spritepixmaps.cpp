@@ -7,9 +7,6 @@
 
 namespace {
 
-// Two at a time: each job holds a whole sprite, up to 1 GiB.
-constexpr int jobsAtOnce = 2;
-
 QAtomicInt conversions;
 int guiThreadCopies = 0;
 
@@ -23,10 +20,7 @@ SpritePixmaps *SpritePixmaps::instance()
     return pixmaps;
 }
 
-SpritePixmaps::SpritePixmaps(QObject *parent) : QObject(parent)
-{
-    m_pool.setMaxThreadCount(jobsAtOnce);
-}
+SpritePixmaps::SpritePixmaps(QObject *parent) : QObject(parent) { }
 
 SpritePixmaps::~SpritePixmaps()
 {
@@ -34,8 +28,7 @@ SpritePixmaps::~SpritePixmaps()
     // none may keep the program waiting for a decode nobody will see.
     for (const Job &job : qAsConst(m_jobs))
         *job.abandoned = true;
-    m_pool.clear();
-    m_pool.waitForDone();
+    m_workers.finish();
 }
 
 int SpritePixmaps::conversionCount()
@@ -75,7 +68,7 @@ QPixmap SpritePixmaps::request(const QString &path, const QObject *asker)
     if (job == m_jobs.end()) {
         const auto abandoned = std::make_shared<std::atomic<bool>>(false);
         job = m_jobs.insert(key, {abandoned, {}});
-        m_pool.start([this, key, path, abandoned] {
+        m_workers.start([this, key, path, abandoned] {
             if (*abandoned)
                 return;
             const int decodesBefore = GImageCache::decodesOnThisThread();

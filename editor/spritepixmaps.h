@@ -1,12 +1,13 @@
 #pragma once
 
+#include "decodejobs.h"
+
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -15,11 +16,12 @@
 // keys its decodes. The GUI thread never decodes or converts one: a picture
 // not decoded yet is made by a worker, which decodes it through GImageCache
 // into the pixmap's own format, so that the pixmap made from it on the GUI
-// thread shares its pixels. Every body on one file shows the same picture.
-// What nobody shows stays only as GImageCache's budget allows. A job that
-// no asker wants any more is abandoned, and so is every job when the
-// application ends, so neither a switch nor quitting waits for a decode.
-// Owned by the application; GUI thread only.
+// thread shares its pixels; the workers are GImageCache's decode pool.
+// Every body on one file shows the same picture. What nobody shows stays
+// only as GImageCache's budget allows. A job that no asker wants any more is
+// abandoned, and so is every job when the application ends, so neither a
+// switch nor quitting waits for a decode. Owned by the application; GUI
+// thread only.
 class SpritePixmaps : public QObject
 {
     Q_OBJECT
@@ -67,7 +69,7 @@ private:
         QSet<const QObject *> askers;
     };
 
-    QThreadPool m_pool;
+    DecodeJobs m_workers;
     QHash<QString, Job> m_jobs;
     QHash<const QObject *, QSet<QString>> m_asked;
     QHash<QString, QPixmap> m_shown;

@@ -21,7 +21,8 @@ inline qint64 pixelBytes(const QPixmap &pixmap)
 // Pixels keyed by the file they came from (GImageCache::fileKey). The ones
 // somebody else holds stay; of the rest, the ones used last stay while their
 // bytes fit the budget. So memory follows bytes, not the number of files
-// seen. Not thread-safe by itself.
+// seen. Bytes reserved for pixels on their way (decodes in flight) come out
+// of the same budget. Not thread-safe by itself.
 template<class Pixels>
 class ByteBudgetCache
 {
@@ -44,6 +45,20 @@ public:
         trim();
     }
 
+    void setBudget(qint64 budget)
+    {
+        m_budget = budget;
+        trim();
+    }
+
+    // What the budget keeps free for pixels on their way; lets go of kept
+    // pixels to make that room.
+    void setReserved(qint64 bytes)
+    {
+        m_reserved = bytes;
+        trim();
+    }
+
     // Lets go of what nobody else holds beyond the budget.
     void trim()
     {
@@ -53,7 +68,7 @@ public:
                 unheld.push_back(it);
         std::sort(unheld.begin(), unheld.end(),
                   [](const auto &a, const auto &b) { return a->lastUse > b->lastUse; });
-        qint64 kept = 0;
+        qint64 kept = m_reserved;
         std::vector<QString> dropped;
         for (const auto &it : unheld) {
             kept += pixelBytes(it->pixels);
@@ -73,7 +88,8 @@ private:
         quint64 lastUse;
     };
 
-    const qint64 m_budget;
+    qint64 m_budget;
+    qint64 m_reserved = 0;
     quint64 m_uses = 0;
     QHash<QString, Kept> m_kept;
 };

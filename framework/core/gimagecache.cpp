@@ -19,10 +19,25 @@ thread_local int decodesHere = 0;
 // Reasons kept of files that did not decode; a session meets few.
 constexpr int keptProblems = 4096;
 constexpr qint64 memoryShare = 8;
+// How often a decode waiting for room looks whether it was abandoned.
+constexpr int abandonCheckMs = 50;
+// Both of the pixmap's forms (toPixmapFormat) take four bytes a pixel.
+constexpr qint64 bytesPerPixel = 4;
+
+// Set on the decode pool's threads, whose loads wait for room.
+thread_local bool onDecodePool = false;
+
+qint64 decodedBytes(const QSize &size)
+{
+    return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel : 0;
+}
 
 } // namespace
 
-GImageCache::GImageCache(qint64 keptBytes) : m_keptBytes(keptBytes), m_images(keptBytes) { }
+GImageCache::GImageCache(qint64 keptBytes) : m_keptBytes(keptBytes), m_images(keptBytes)
+{
+    m_pool.setMaxThreadCount(decodesAtOnce);
+}
 
 GImageCache &GImageCache::instance()
 {
@@ -34,6 +49,20 @@ qint64 GImageCache::machineKeptBytes()
 {
     const qint64 memory = qint64(sysconf(_SC_PHYS_PAGES)) * qint64(sysconf(_SC_PAGESIZE));
     return qMax(minimumKeptBytes, memory / memoryShare);
+}
+
+qint64 GImageCache::keptBytes() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_keptBytes;
+}
+
+void GImageCache::setKeptBytes(qint64 keptBytes)
+{
+    const QMutexLocker locker(&m_mutex);
+    m_keptBytes = keptBytes;
+    m_images.setBudget(keptBytes);
+    m_decoded.wakeAll();
 }
 
 GImageDecodes::GImageDecodes()
@@ -92,15 +121,21 @@ QImage GImageCache::load(const QString &path, QString *errorMessage,
 {
     const QString key = fileKey(path);
     QMutexLocker locker(&m_mutex);
-    while (m_decoding.contains(key))
-        m_decoded.wait(&m_mutex);
-    const QImage kept = m_images.find(key);
-    if (!kept.isNull()) {
+    QImage kept = m_images.find(key);
+    qint64 bytes = 0;
+    if (kept.isNull()) {
+        locker.unlock();
+        // What the decode will hold, from the header, before it may start.
+        bytes = decodedBytes(GImageLoader::quietDeclaredSize(path));
+        locker.relock();
+        kept = waitForTurn(key, bytes, abandoned);
+    }
+    if (!kept.isNull() || (abandoned && *abandoned)) {
         if (errorMessage)
             errorMessage->clear();
         return kept;
     }
-    m_decoding.insert(key);
+    reserve(key, bytes);
     locker.unlock();
     decodeTotal.fetchAndAddRelaxed(1);
     ++decodesHere;
@@ -114,7 +149,7 @@ QImage GImageCache::load(const QString &path, QString *errorMessage,
     if (wasAbandoned)
         abandonedDecodes.fetchAndAddRelaxed(1);
     locker.relock();
-    m_decoding.remove(key);
+    release(key, bytes);
     if (!image.isNull()) {
         m_images.insert(key, image);
         m_problems.remove(key);
@@ -130,6 +165,68 @@ QImage GImageCache::load(const QString &path, QString *errorMessage,
     if (!wasAbandoned)
         decodes()->announce(path, key, problem, image.size());
     return image;
+}
+
+QImage GImageCache::waitForTurn(const QString &key, qint64 bytes,
+                                const std::atomic<bool> *abandoned)
+{
+    for (;;) {
+        if (!m_decoding.contains(key)) {
+            const QImage kept = m_images.find(key);
+            if (!kept.isNull() || hasRoomFor(bytes))
+                return kept;
+        }
+        if (abandoned && *abandoned)
+            return QImage();
+        // Ended decodes wake it; an abandoned one stops waiting within moments.
+        m_decoded.wait(&m_mutex, abandonCheckMs);
+    }
+}
+
+bool GImageCache::hasRoomFor(qint64 bytes) const
+{
+    return !onDecodePool || m_decodingBytes == 0 || m_decodingBytes + bytes <= m_keptBytes;
+}
+
+void GImageCache::reserve(const QString &key, qint64 bytes)
+{
+    m_decoding.insert(key);
+    m_decodingBytes += bytes;
+    m_images.setReserved(m_decodingBytes);
+    m_peak.decodes = qMax(m_peak.decodes, int(m_decoding.size()));
+    m_peak.bytes = qMax(m_peak.bytes, m_decodingBytes);
+}
+
+void GImageCache::release(const QString &key, qint64 bytes)
+{
+    m_decoding.remove(key);
+    m_decodingBytes -= bytes;
+    m_images.setReserved(m_decodingBytes);
+}
+
+void GImageCache::startOnPool(const std::function<void()> &job)
+{
+    m_pool.start([job] {
+        onDecodePool = true;
+        job();
+    });
+}
+
+bool GImageCache::waitForPool(int msecs)
+{
+    return m_pool.waitForDone(msecs);
+}
+
+GImageCache::Peak GImageCache::peakDecoding()
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_peak;
+}
+
+void GImageCache::resetPeakDecoding()
+{
+    const QMutexLocker locker(&m_mutex);
+    m_peak = {int(m_decoding.size()), m_decodingBytes};
 }
 
 QImage GImageCache::held(const QString &path)

@@ -9,9 +9,11 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 
 // Told of every decode the cache makes, always as an event of its own on
 // the application's thread, wherever the decode ran: a receiver there
@@ -49,18 +51,37 @@ Q_SIGNALS:
 // memory follows bytes, not the number of files seen. Safe to use from any
 // thread; a thread asking for a file that another is decoding waits for that
 // decode instead of starting its own.
+//
+// Decodes in the background run on the cache's one decode pool (see
+// DecodeJobs), at most decodesAtOnce at a time. Every decode in flight holds
+// the bytes its header declares out of the budget from before it starts; a
+// decode on the pool that finds no room waits for the others to end, while
+// one on any other thread (the GUI's, a publish's) never waits and is only
+// counted. One decode always has room, so the largest sprite still decodes.
 class GImageCache
 {
 public:
     // The least kept of files nobody holds: a few large sprites.
     static constexpr qint64 minimumKeptBytes = qint64(256) * 1024 * 1024;
+    // Whole sprites decoding at once on the pool: each holds up to 1 GiB.
+    static constexpr int decodesAtOnce = 2;
+
+    // The most decodes and bytes in flight together since the last
+    // resetPeakDecoding(), so that tests and benchmarks can see the limits.
+    struct Peak
+    {
+        int decodes = 0;
+        qint64 bytes = 0;
+    };
 
     explicit GImageCache(qint64 keptBytes = machineKeptBytes());
     static GImageCache &instance();
     // An eighth of the machine's memory, at least minimumKeptBytes: enough
     // for a game's set of atlases on an ordinary machine.
     static qint64 machineKeptBytes();
-    qint64 keptBytes() const { return m_keptBytes; }
+    qint64 keptBytes() const;
+    // A new budget, for the decodes that start from now on.
+    void setKeptBytes(qint64 keptBytes);
 
     // The image as GImageLoader::load gives it, in the pixmap's format, with
     // a device pixel ratio of 1 whatever the file's name says; failures are
@@ -91,6 +112,14 @@ public:
     static QImage toPixmapFormat(QImage image);
     // Where every decode is announced.
     static GImageDecodes *decodes();
+    // Runs the job on the decode pool, where a load waits for room in the
+    // budget. Holders start their jobs through DecodeJobs, which ends them.
+    void startOnPool(const std::function<void()> &job);
+    // Returns once the pool has no job queued or running, or after msecs
+    // (false then), without running the caller's events.
+    bool waitForPool(int msecs);
+    Peak peakDecoding();
+    void resetPeakDecoding();
     // Decodes made through the cache, in all and by the calling thread, and
     // those abandoned while they read, so that tests can tell how often and
     // where images are decoded.
@@ -99,11 +128,22 @@ public:
     static int abandonedCount();
 
 private:
-    const qint64 m_keptBytes;
-    QMutex m_mutex;
+    // Waits, with m_mutex locked, until the file is not decoding elsewhere
+    // and either kept or with room for its bytes: the kept image, or null
+    // when its decode is to start or it was abandoned while it waited.
+    QImage waitForTurn(const QString &key, qint64 bytes, const std::atomic<bool> *abandoned);
+    bool hasRoomFor(qint64 bytes) const;
+    void reserve(const QString &key, qint64 bytes);
+    void release(const QString &key, qint64 bytes);
+
+    mutable QMutex m_mutex;
     QWaitCondition m_decoded;
     // Used with m_mutex locked.
+    qint64 m_keptBytes;
     ByteBudgetCache<QImage> m_images;
     QSet<QString> m_decoding;
+    qint64 m_decodingBytes = 0;
+    Peak m_peak;
     QHash<QString, QString> m_problems;
+    QThreadPool m_pool;
 };

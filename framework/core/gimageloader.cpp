@@ -66,37 +66,43 @@ QString GImageLoader::unusableFileReason(const QString &path)
     return QString();
 }
 
-QSize GImageLoader::checkedSize(QImageReader &reader, QFile &file, QString *errorMessage)
+QSize GImageLoader::checkedSize(QImageReader &reader, QFile &file, QString *errorMessage,
+                                Refusals refusals)
 {
+    // A look ahead stays quiet: the load that follows tells.
+    const auto refuseHere = [refusals, errorMessage](const QString &message) {
+        if (refusals == Refusals::Logged)
+            refuseLoudly(message, errorMessage);
+        else
+            refuse(message, errorMessage);
+    };
     const QString path = file.fileName();
     const QString unusable = unusableFileReason(path);
     if (!unusable.isEmpty()) {
         if (QFileInfo::exists(path))
-            refuseLoudly(unusable, errorMessage);
+            refuseHere(unusable);
         else
             refuse(unusable, errorMessage);
         return QSize();
     }
     // The reader takes the file's suffix as its first guess of the format.
     if (!file.open(QIODevice::ReadOnly)) {
-        refuseLoudly(tr("Failed to load image %1: %2").arg(path, file.errorString()), errorMessage);
+        refuseHere(tr("Failed to load image %1: %2").arg(path, file.errorString()));
         return QSize();
     }
     reader.setDevice(&file);
     const QSize declared = reader.size();
     if (!declared.isValid()) {
-        refuseLoudly(tr("Failed to load image %1: %2").arg(path, reader.errorString()),
-                     errorMessage);
+        refuseHere(tr("Failed to load image %1: %2").arg(path, reader.errorString()));
         return QSize();
     }
     if (declared.width() > maximumImageSide || declared.height() > maximumImageSide) {
-        refuseLoudly(tr("Image %1 is too large: %2 x %3 pixels, at most %4 pixels on a side "
-                        "can be loaded")
-                         .arg(path)
-                         .arg(declared.width())
-                         .arg(declared.height())
-                         .arg(maximumImageSide),
-                     errorMessage);
+        refuseHere(tr("Image %1 is too large: %2 x %3 pixels, at most %4 pixels on a side "
+                      "can be loaded")
+                       .arg(path)
+                       .arg(declared.width())
+                       .arg(declared.height())
+                       .arg(maximumImageSide));
         return QSize();
     }
     if (errorMessage)
@@ -125,4 +131,11 @@ QSize GImageLoader::declaredSize(const QString &path, QString *errorMessage)
     QFile file(path);
     QImageReader reader;
     return checkedSize(reader, file, errorMessage);
+}
+
+QSize GImageLoader::quietDeclaredSize(const QString &path)
+{
+    QFile file(path);
+    QImageReader reader;
+    return checkedSize(reader, file, nullptr, Refusals::Quiet);
 }

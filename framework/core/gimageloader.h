@@ -33,12 +33,18 @@ public:
     // the pixels: an invalid size when load would refuse the file before
     // decoding. A valid size does not promise that the pixels decode.
     static QSize declaredSize(const QString &path, QString *errorMessage = nullptr);
+    // The same without a line in the log, for a look ahead at what a load
+    // will hold; load judges the file again and tells.
+    static QSize quietDeclaredSize(const QString &path);
 
 private:
+    enum class Refusals { Logged, Quiet };
+
     // Why the file cannot be read at all (none, a missing file, a folder, a
     // device or FIFO, no permission); empty when it opens for reading.
     static QString unusableFileReason(const QString &path);
     // Points the reader at the file and judges its declared size; an invalid
     // size with the reason in errorMessage when the file is refused.
-    static QSize checkedSize(QImageReader &reader, QFile &file, QString *errorMessage);
+    static QSize checkedSize(QImageReader &reader, QFile &file, QString *errorMessage,
+                             Refusals refusals = Refusals::Logged);
 };

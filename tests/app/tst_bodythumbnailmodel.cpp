@@ -4,10 +4,12 @@
 #include "elementlistmodel.h"
 #include "gimagecache.h"
 #include "pngheaderonly.h"
+#include "spritepixmaps.h"
 #include "testmain.h"
 #include "thumbnailloader.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void addedFilesAreDecodedOnceForThumbnailAndShow();
     void decodeOfAnotherSizeResizesEveryBodyOnTheFile();
     void quittingAbandonsTheRunningThumbnailDecode();
+    void canvasAndThumbnailsDecodeOnOnePoolWithinTheBudget_data();
+    void canvasAndThumbnailsDecodeOnOnePoolWithinTheBudget();
     void thumbnailDecodesTheFileAsItIsNow_data();
     void thumbnailDecodesTheFileAsItIsNow();
     void thumbnailsOfBodiesGoneBeforeTheirTurnAreNotDecoded();
@@ -189,6 +193,56 @@ void TestBodyThumbnailModel::quittingAbandonsTheRunningThumbnailDecode()
     QTRY_COMPARE(GImageCache::decodeCount(), decodesBefore + 1);
     delete ThumbnailLoader::instance();
     QCOMPARE(GImageCache::abandonedCount(), abandonedBefore + 1);
+}
+
+void TestBodyThumbnailModel::canvasAndThumbnailsDecodeOnOnePoolWithinTheBudget_data()
+{
+    QTest::addColumn<int>("spritesOfBudget");
+    QTest::addColumn<int>("mostAtOnce");
+    QTest::newRow("two sprites' worth") << 2 << GImageCache::decodesAtOnce;
+    QTest::newRow("one sprite's worth") << 1 << 1;
+}
+
+// Pictures for the canvas and thumbnails asked for together decode on one
+// pool, never more at once than its limit, and the bytes of the decodes in
+// flight stay within the cache's budget.
+void TestBodyThumbnailModel::canvasAndThumbnailsDecodeOnOnePoolWithinTheBudget()
+{
+    QFETCH(int, spritesOfBudget);
+    QFETCH(int, mostAtOnce);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(3);
+    // Large enough that decodes started together overlap.
+    const QSize size(2048, 2048);
+    const qint64 spriteBytes = qint64(size.width()) * size.height() * 4;
+    const qint64 budget = spritesOfBudget * spriteBytes;
+    GImageCache &cache = GImageCache::instance();
+    const qint64 budgetBefore = cache.keptBytes();
+    const auto restoreBudget = qScopeGuard([&] { cache.setKeptBytes(budgetBefore); });
+    cache.setKeptBytes(budget);
+    newModel();
+    const int perSide = 3;
+    QList<Element *> listed;
+    QStringList shown;
+    for (int i = 0; i < perSide; ++i) {
+        const QString name = QStringLiteral("%1listed%2").arg(tag).arg(i);
+        listed << add(new Element(m_model, name, image(name + QStringLiteral(".png"), size)));
+        shown << image(QStringLiteral("%1shown%2.png").arg(tag).arg(i), size);
+    }
+    cache.resetPeakDecoding();
+
+    QObject canvas;
+    for (int i = 0; i < perSide; ++i) {
+        rowData(*listed.at(i), Qt::DecorationRole);
+        SpritePixmaps::instance()->request(shown.at(i), &canvas);
+    }
+    for (const Element *body : qAsConst(listed))
+        QVERIFY(!madeThumbnail(*body).isNull());
+    QTRY_COMPARE(SpritePixmaps::instance()->pendingCount(), 0);
+
+    const GImageCache::Peak peak = cache.peakDecoding();
+    QVERIFY2(peak.decodes >= 1 && peak.decodes <= mostAtOnce,
+             qPrintable(QString::number(peak.decodes)));
+    QVERIFY2(peak.bytes <= budget, qPrintable(QString::number(peak.bytes)));
 }
 
 void TestBodyThumbnailModel::thumbnailDecodesTheFileAsItIsNow_data()
