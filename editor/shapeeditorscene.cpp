@@ -29,6 +29,8 @@ ShapeEditorScene::ShapeEditorScene(Element *body) : m_body(body)
     m_body->addObserver(this);
     if (SpritePixmaps *pixmaps = SpritePixmaps::instance())
         connect(pixmaps, &SpritePixmaps::arrived, this, &ShapeEditorScene::pictureArrived);
+    connect(GImageCache::decodes(), &GImageDecodes::decoded, this,
+            [this](const QString &, const QString &fileKey) { fileDecoded(fileKey); });
     updateImage();
     setBackgroundBrush(QColor(128, 128, 128));
 }
@@ -76,8 +78,20 @@ void ShapeEditorScene::pictureArrived(const QString &fileKey)
 {
     if (!m_body || fileKey != m_shownFileKey)
         return;
+    if (shownFileKey() != m_shownFileKey) {
+        updateImage();
+        return;
+    }
     // A file that does not read stays without a picture; its body says why.
     showPicture(SpritePixmaps::instance()->pixmap(m_body->currentImageName()));
+}
+
+void ShapeEditorScene::fileDecoded(const QString &fileKey)
+{
+    // Whoever decoded the file as it is now (a row's thumbnail, say), the
+    // picture asked for before is of an older file.
+    if (m_body && fileKey != m_shownFileKey && fileKey == shownFileKey())
+        updateImage();
 }
 
 void ShapeEditorScene::showPicture(const QPixmap &pixmap)

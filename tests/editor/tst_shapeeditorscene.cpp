@@ -1,4 +1,5 @@
 #include "checkeredbackgroundrect.h"
+#include "decodeelsewhere.h"
 #include "editortestbench.h"
 #include "gimagecache.h"
 #include "globalsettings.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void shownPictureSharesTheKeptDecode();
     void switchingAwayLeavesThePictureUnwaited();
     void fileThatReadsAgainIsShownAgain();
+    void fileChangedWhileShownIsShownAsItIsNow_data();
+    void fileChangedWhileShownIsShownAsItIsNow();
     void checkerboardSquares_data();
     void checkerboardSquares();
     void checkerboardColours_data();
@@ -295,6 +298,54 @@ void TestShapeEditorScene::fileThatReadsAgainIsShownAgain()
     QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(24, 12));
     QTRY_VERIFY(body->isImageLoaded());
     QVERIFY(!body->data(Qt::ForegroundRole).isValid());
+}
+
+void TestShapeEditorScene::fileChangedWhileShownIsShownAsItIsNow_data()
+{
+    QTest::addColumn<bool>("halfWritten");
+    QTest::newRow("half-written, made whole before its picture arrives") << true;
+    QTest::newRow("whole, rewritten to its size while shown") << false;
+}
+
+// The body keeps its size and state through either change, so it tells the
+// scene nothing; the picture that arrives for the file as it was, or a decode
+// of the file as it is now (a row's thumbnail), makes the scene ask again.
+void TestShapeEditorScene::fileChangedWhileShownIsShownAsItIsNow()
+{
+    QFETCH(bool, halfWritten);
+    const QSize size(24, 12);
+    const QString path = m_dir.filePath(halfWritten ? QStringLiteral("madewhole.png")
+                                                    : QStringLiteral("rewritten.png"));
+    if (halfWritten) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pngHeaderOnly(size));
+    } else {
+        writeImage(path, size);
+    }
+    ElementListModel document;
+    document.setExporter(m_exporter.get());
+    auto *body = new Element(&document, QStringLiteral("body"), path);
+    document.appendRow(body);
+    const ShapeEditorScene scene(body);
+    // Half-written, what the worker found arrives after the file has
+    // changed; whole, its picture is shown first.
+    if (halfWritten)
+        QVERIFY(GImageCache::instance().waitForPool(5000));
+    else
+        QVERIFY(picturesArrived());
+
+    writeImage(path, size, {QRect(0, 0, 4, 4)});
+    QVERIFY(picturesArrived());
+    decodeElsewhere(path);
+    const auto shownCorner = [&] {
+        const QImage shown = scene.imageItem()->pixmap().toImage();
+        return shown.isNull() ? QStringLiteral("none")
+                              : shown.pixelColor(1, 1).name(QColor::HexArgb);
+    };
+    QTRY_COMPARE(shownCorner(), QStringLiteral("#ff000000"));
+    QCOMPARE(scene.imageItem()->pixmap().size(), size);
+    QVERIFY(body->isImageLoaded());
 }
 
 void TestShapeEditorScene::checkerboardSquares_data()
