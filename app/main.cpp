@@ -39,6 +39,7 @@ void printUsage()
 {
     std::fputs("USAGE: Veltrane\n"
                "   --flush-settings      - restore all settinhs to default\n"
+               "   --gui [file.vwb ...]  - open the editor, with these projects\n"
                "   --process <file.vwb>  - process a .vwb file\n"
                "   --tracing             - verbose log output\n"
                "\n",

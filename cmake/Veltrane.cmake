@@ -26,15 +26,14 @@ set(VELTRANE_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp)
 # test, one that builds a QGuiApplication or QApplication, gets the offscreen
 # platform; every other test runs without any display, as the command line
 # must. A failed allocation throws std::bad_alloc, as it does without the
-# sanitizer, so that tests see how the program handles it. A publish finds
-# the program's template tags beside the program; a test finds them on
-# Qt's plug-in path.
+# sanitizer, so that tests see how the program handles it. Tests find the
+# program's template tags as every program of the build tree does, with no
+# help from the environment.
 function(veltrane_test_environment variable gui suppressions)
     set(environment
         "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"
         "UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1"
-        "LSAN_OPTIONS=set:suppressions=${suppressions}"
-        "QT_PLUGIN_PATH=path_list_prepend:${VELTRANE_BINARY_DIR}")
+        "LSAN_OPTIONS=set:suppressions=${suppressions}")
     if(gui)
         list(APPEND environment "QT_QPA_PLATFORM=set:offscreen")
     else()

@@ -1,5 +1,6 @@
 #include "element.h"
 
+#include "documentkeys.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixture.h"
@@ -12,23 +13,13 @@
 #include <QBrush>
 #include <QColor>
 
-namespace {
-
-const QString nameKey = QStringLiteral("name");
-const QString sizeKey = QStringLiteral("size");
-const QString currentImageNameKey = QStringLiteral("currentImageName");
-const QString imageFileNamesKey = QStringLiteral("imageFileNames");
-const QString anchorPointAbsKey = QStringLiteral("anchorPointAbs");
-
-} // namespace
-
 Element::Element(ElementListModel *model) : m_model(model) { }
 
 Element::Element(ElementListModel *model, const QString &name, const QString &imagePath)
     : m_model(model)
 {
     setNameDirect(name);
-    setValueDirect(currentImageNameKey, imagePath);
+    setValueDirect(DocumentKeys::currentImageName(), imagePath);
     addImageFileNameDirect(imagePath);
     loadCurrentImage();
     if (const Exporter *exporter = this->exporter())
@@ -88,37 +79,37 @@ void Element::setData(const QVariant &value, int role)
 
 QString Element::name() const
 {
-    return value(nameKey).toString();
+    return value(DocumentKeys::bodyName()).toString();
 }
 
 void Element::setName(const QString &name)
 {
-    setValue(nameKey, name);
+    setValue(DocumentKeys::bodyName(), name);
 }
 
 void Element::setNameDirect(const QString &name)
 {
-    setValueDirect(nameKey, name);
+    setValueDirect(DocumentKeys::bodyName(), name);
 }
 
 QSize Element::imageSize() const
 {
-    return value(sizeKey).toSize();
+    return value(DocumentKeys::imageSize()).toSize();
 }
 
 void Element::setSize(const QSize &size)
 {
-    setValue(sizeKey, size);
+    setValue(DocumentKeys::imageSize(), size);
 }
 
 void Element::setSizeDirect(const QSize &size)
 {
-    setValueDirect(sizeKey, size);
+    setValueDirect(DocumentKeys::imageSize(), size);
 }
 
 QString Element::currentImageName() const
 {
-    return value(currentImageNameKey).toString();
+    return value(DocumentKeys::currentImageName()).toString();
 }
 
 void Element::setCurrentImageName(const QString &path)
@@ -136,14 +127,14 @@ void Element::writeCurrentImageName(const QString &path, ValueWriter write)
     loadImage(path);
     if (currentImageName() == path)
         return;
-    (this->*write)(currentImageNameKey, path);
+    (this->*write)(DocumentKeys::currentImageName(), path);
     notifyObservers();
     emitDataChanged();
 }
 
 QStringList Element::imageFileNames() const
 {
-    return value(imageFileNamesKey).toStringList();
+    return value(DocumentKeys::imageFileNames()).toStringList();
 }
 
 QString Element::imageFileName(int n) const
@@ -171,7 +162,7 @@ void Element::writeAddedImageFileName(const QString &path, ValueWriter write)
         return;
     names.append(path);
     names.sort(Qt::CaseSensitive);
-    (this->*write)(imageFileNamesKey, names);
+    (this->*write)(DocumentKeys::imageFileNames(), names);
     notifyObservers();
     emitDataChanged();
 }
@@ -191,7 +182,7 @@ void Element::writeRemovedImageFileName(const QString &path, ValueWriter write)
     QStringList names = imageFileNames();
     if (!names.removeAll(path))
         return;
-    (this->*write)(imageFileNamesKey, names);
+    (this->*write)(DocumentKeys::imageFileNames(), names);
     if (currentImageName() == path)
         writeCurrentImageName(names.value(0, QStringLiteral("")), write);
     notifyObservers();
@@ -244,7 +235,7 @@ QImage Element::image() const
 
 void Element::loadCurrentImage()
 {
-    if (value(currentImageNameKey).toString().isNull() && imageCount() > 0)
+    if (value(DocumentKeys::currentImageName()).toString().isNull() && imageCount() > 0)
         setCurrentImageName(imageFileName(0));
     loadImage(currentImageName());
 }
@@ -266,7 +257,7 @@ QPixmap Element::framePixmap(int n) const
 
 QPointF Element::anchorPointAbs() const
 {
-    return value(anchorPointAbsKey).toPointF();
+    return value(DocumentKeys::anchorPointAbs()).toPointF();
 }
 
 ExporterFrame Element::exporterFrame() const
@@ -309,7 +300,7 @@ void Element::setAnchorPointAbs(const QPointF &point)
 
 void Element::restoreAnchorPointAbs(const QPointF &point)
 {
-    setValueDirect(anchorPointAbsKey, point);
+    setValueDirect(DocumentKeys::anchorPointAbs(), point);
     notifyObservers();
 }
 

@@ -1,5 +1,6 @@
 #include "elementlistmodel.h"
 
+#include "documentkeys.h"
 #include "element.h"
 #include "elementcloner.h"
 #include "exporter.h"
@@ -164,12 +165,13 @@ void ElementListModel::clearUndoStack()
 
 QString ElementListModel::exportFileName() const
 {
-    return value(QStringLiteral("exportFileName")).toString();
+    // Never an exporter's default: only the user chooses where a publish writes.
+    return values().value(DocumentKeys::exportFileName()).toString();
 }
 
 void ElementListModel::setExportFileName(const QString &fileName)
 {
-    setValue(QStringLiteral("exportFileName"), fileName);
+    setValue(DocumentKeys::exportFileName(), fileName);
 }
 
 QAction *ElementListModel::createUndoAction()

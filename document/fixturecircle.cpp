@@ -1,12 +1,13 @@
 #include "fixturecircle.h"
 
+#include "documentkeys.h"
 #include "element.h"
 #include "projectvisitor.h"
 #include "undocirclechange.h"
 
 FixtureCircle::FixtureCircle(Element *owner) : Fixture(owner)
 {
-    setValueDirect(QStringLiteral("type"), QStringLiteral("CIRCLE"));
+    setValueDirect(DocumentKeys::fixtureKind(), QStringLiteral("CIRCLE"));
 }
 
 FixtureCircle::~FixtureCircle() = default;

@@ -1,5 +1,6 @@
 #include "fixturepolygon.h"
 
+#include "documentkeys.h"
 #include "element.h"
 #include "exporter.h"
 #include "projectvisitor.h"
@@ -7,7 +8,7 @@
 
 FixturePolygon::FixturePolygon(Element *owner) : Fixture(owner)
 {
-    setValueDirect(QStringLiteral("type"), QStringLiteral("POLYGON"));
+    setValueDirect(DocumentKeys::fixtureKind(), QStringLiteral("POLYGON"));
 }
 
 FixturePolygon::~FixturePolygon() = default;

@@ -1,5 +1,6 @@
 #include "projectfilereader.h"
 
+#include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "error.h"
@@ -185,7 +186,7 @@ void ProjectFileReader::readExporter()
 void ProjectFileReader::readDocumentValues()
 {
     QHash<QString, QVariant> values = readValues();
-    makePathsAbsolute(QStringLiteral("exportFileName"), values);
+    makePathsAbsolute(DocumentKeys::exportFileName(), values);
     m_document->setValues(values);
 }
 
@@ -238,7 +239,7 @@ void ProjectFileReader::readElementV2(Element *element)
     m_stream >> anchorPoint >> discarded;
     checkStream();
 
-    element->setValueDirect(QStringLiteral("name"), name);
+    element->setValueDirect(DocumentKeys::bodyName(), name);
     element->addImageFileNameDirect(imagePath);
     element->restoreAnchorPointAbs(anchorPoint);
 }
@@ -254,9 +255,9 @@ void ProjectFileReader::readElementV3(Element *element)
     m_stream >> anchorPoint >> size;
     checkStream();
 
-    element->setValueDirect(QStringLiteral("name"), name);
+    element->setValueDirect(DocumentKeys::bodyName(), name);
     element->addImageFileNameDirect(imagePath);
-    element->setValueDirect(QStringLiteral("size"), size);
+    element->setValueDirect(DocumentKeys::imageSize(), size);
     element->restoreAnchorPointAbs(anchorPoint);
 }
 
@@ -274,8 +275,8 @@ void ProjectFileReader::readElementV4(Element *element)
 void ProjectFileReader::readElementV5(Element *element)
 {
     QHash<QString, QVariant> values = readValues();
-    makePathsAbsolute(QStringLiteral("imageFileNames"), values);
-    makePathsAbsolute(QStringLiteral("currentImageName"), values);
+    makePathsAbsolute(DocumentKeys::imageFileNames(), values);
+    makePathsAbsolute(DocumentKeys::currentImageName(), values);
     element->setValues(values);
     chooseCurrentImage(element);
 }
@@ -285,7 +286,7 @@ void ProjectFileReader::chooseCurrentImage(Element *element)
     if (element->currentImageName().isNull()) {
         const QStringList imageFileNames = element->imageFileNames();
         if (!imageFileNames.isEmpty())
-            element->setValueDirect(QStringLiteral("currentImageName"), imageFileNames.first());
+            element->setValueDirect(DocumentKeys::currentImageName(), imageFileNames.first());
     }
     element->loadImage(element->currentImageName());
 }

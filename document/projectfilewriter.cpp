@@ -1,5 +1,6 @@
 #include "projectfilewriter.h"
 
+#include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "fixturecircle.h"
@@ -52,7 +53,7 @@ void ProjectFileWriter::visit(ElementListModel *document)
     m_stream << fileTag << fileVersion;
     m_stream << document->exporterName() << document->exporterDisplayName();
     QHash<QString, QVariant> values = document->values();
-    makePathsRelative(QStringLiteral("exportFileName"), values);
+    makePathsRelative(DocumentKeys::exportFileName(), values);
     writeValues(values);
     m_stream << quint32(document->rowCount());
     ProjectVisitorTraverse::visit(document);
@@ -62,8 +63,8 @@ void ProjectFileWriter::visit(Element *element)
 {
     m_stream << bodyTag << bodyVersion;
     QHash<QString, QVariant> values = element->values();
-    makePathsRelative(QStringLiteral("imageFileNames"), values);
-    makePathsRelative(QStringLiteral("currentImageName"), values);
+    makePathsRelative(DocumentKeys::imageFileNames(), values);
+    makePathsRelative(DocumentKeys::currentImageName(), values);
     writeValues(values);
     m_stream << quint32(element->fixtures().size());
     ProjectVisitorTraverse::visit(element);

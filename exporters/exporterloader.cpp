@@ -4,6 +4,7 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "genericparameter.h"
+#include "parameternamecheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,10 +53,15 @@ std::unique_ptr<Exporter> ExporterLoader::load(const QString &folder)
     readAnchorPoint();
     readOrigin();
     readPhysicsEngine();
-    readParameterGroup(QStringLiteral("global"), m_exporter->m_globalParameters);
-    readParameterGroup(QStringLiteral("body"), m_exporter->m_bodyParameters);
-    readParameterGroup(QStringLiteral("fixture"), m_exporter->m_fixtureParameters);
-    readParameterGroup(QStringLiteral("collision"), m_exporter->m_fixtureParameters);
+    ParameterNameCheck names(folder);
+    readParameterGroup(QStringLiteral("global"), ValueScope::Project, names,
+                       m_exporter->m_globalParameters);
+    readParameterGroup(QStringLiteral("body"), ValueScope::Body, names,
+                       m_exporter->m_bodyParameters);
+    readParameterGroup(QStringLiteral("fixture"), ValueScope::Fixture, names,
+                       m_exporter->m_fixtureParameters);
+    readParameterGroup(QStringLiteral("collision"), ValueScope::Fixture, names,
+                       m_exporter->m_fixtureParameters);
     readPolygonOrientation();
     m_exporter->m_supportsCircles = m_reader.readBool(QStringLiteral("supportsCircles"), true);
     checkTemplateFile();
@@ -129,14 +135,17 @@ void ExporterLoader::readPhysicsEngine()
     }
 }
 
-void ExporterLoader::readParameterGroup(const QString &groupName,
+void ExporterLoader::readParameterGroup(const QString &groupName, ValueScope scope,
+                                        ParameterNameCheck &names,
                                         QList<GenericParameter *> &parameters)
 {
     m_reader.enter(groupName);
     QDomElement element = m_reader.firstChild(QStringLiteral("parameter"));
     while (!element.isNull()) {
         m_reader.enter(element);
-        parameters.append(readParameter().release());
+        std::unique_ptr<GenericParameter> parameter = readParameter();
+        names.check(*parameter, groupName, scope);
+        parameters.append(parameter.release());
         element = m_reader.nextSibling(QStringLiteral("parameter"));
         m_reader.leave();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentkeys.h"
 #include "exporterxmlreader.h"
 #include "parametertype.h"
 
@@ -12,6 +13,7 @@
 
 class Exporter;
 class GenericParameter;
+class ParameterNameCheck;
 
 // Turns one exporter folder into an Exporter. The first fault in its
 // exporter.xml raises Error and discards the half-built definition, so the
@@ -33,7 +35,9 @@ private:
     void readAnchorPoint();
     void readOrigin();
     void readPhysicsEngine();
-    void readParameterGroup(const QString &groupName, QList<GenericParameter *> &parameters);
+    // Appends the group's definitions, each checked by names.
+    void readParameterGroup(const QString &groupName, ValueScope scope, ParameterNameCheck &names,
+                            QList<GenericParameter *> &parameters);
     // Reads the current element as one parameter definition.
     std::unique_ptr<GenericParameter> readParameter();
     // "min", "max" or "default" of a numeric type; null for the others.

@@ -5,7 +5,6 @@
 #include "fuzzdocument.h"
 #include "publisher.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -41,7 +40,6 @@ std::unique_ptr<Exporter> loadExporter(const QString &folder)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzDocument::prepare();
-    QCoreApplication::addLibraryPath(QStringLiteral(VELTRANE_BINARY_DIR));
     static QTemporaryDir folder;
     static const std::unique_ptr<Exporter> exporter = loadExporter(folder.path());
     writeBytes(folder.filePath(QStringLiteral("t.txt")),

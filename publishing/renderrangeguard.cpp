@@ -3,6 +3,8 @@
 #include "error.h"
 #include "renderdeadline.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -72,10 +74,25 @@ qint64 RenderRangeGuard::wholeNumber(const QVariant &value) const
         if (std::abs(value.toDouble()) <= double(largestBound))
             return qRound64(value.toDouble());
         break;
+    case QMetaType::QString:
+        return spelledNumber(value.toString());
     default:
         return 0;
     }
     refuse(tr("counts a range from or to a number past %1").arg(double(largestBound), 0, 'g', 2));
+}
+
+qint64 RenderRangeGuard::spelledNumber(const QString &text) const
+{
+    bool whole = false;
+    const qlonglong number = text.toLongLong(&whole);
+    if (whole)
+        return wholeNumber(number);
+    bool isNumber = false;
+    const double fraction = QLocale::c().toDouble(text, &isNumber);
+    if (!isNumber)
+        refuse(tr("counts a range from, to or by the text \"%1\", which is no number").arg(text));
+    return wholeNumber(fraction);
 }
 
 void RenderRangeGuard::refuse(const QString &what) const

@@ -13,8 +13,8 @@ class RenderDeadline;
 // turns of all its ranges, as a body that writes nothing never reaches the
 // checks of the output. Bounds and step count in 64 bits, whether written
 // out, from a variable or from the data: numbers count as themselves
-// (fractions rounded), anything else as 0, as the engine's own tag counts
-// them.
+// (fractions rounded), text as the number it spells and is refused when it
+// spells none, anything else as 0, as the engine's own tag counts it.
 class RenderRangeGuard : public RangeGuard
 {
     Q_DECLARE_TR_FUNCTIONS(RenderRangeGuard)
@@ -28,6 +28,7 @@ public:
 
 private:
     qint64 wholeNumber(const QVariant &value) const;
+    qint64 spelledNumber(const QString &text) const;
     [[noreturn]] void refuse(const QString &what) const;
 
     const QString m_shownName;

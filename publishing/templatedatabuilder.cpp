@@ -77,12 +77,33 @@ bool isFloating(const QVariant &value)
     return value.userType() == QMetaType::Float || value.userType() == QMetaType::Double;
 }
 
+// A wrong value as the message shows it; points and sizes have no text of
+// their own.
+QString shownValue(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QPoint:
+    case QMetaType::QPointF: {
+        const QPointF point = value.toPointF();
+        return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+    }
+    case QMetaType::QSize:
+    case QMetaType::QSizeF: {
+        const QSizeF size = value.userType() == QMetaType::QSize ? QSizeF(value.toSize())
+                                                                  : value.toSizeF();
+        return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    }
+    default:
+        return value.toString();
+    }
+}
+
 // What a template would print for a wrong value, for the message.
 QString describedValue(const QVariant &value)
 {
     if (value.userType() == QMetaType::QString)
         return tr("the text \"%1\"").arg(value.toString());
-    return QStringLiteral("%1 (%2)").arg(value.toString(), QString::fromLatin1(value.typeName()));
+    return QStringLiteral("%1 (%2)").arg(shownValue(value), QString::fromLatin1(value.typeName()));
 }
 
 [[noreturn]] void wrongType(const QVariant &value, const GenericParameter &definition)

@@ -7,6 +7,7 @@
 #include <grantlee/exception.h>
 #include <grantlee/parser.h>
 #include <grantlee/template.h>
+#include <grantlee/util.h>
 
 #include <limits>
 
@@ -19,6 +20,16 @@ QVariant numberValue(qint64 number)
     if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
         return int(number);
     return number;
+}
+
+// A quoted bound reaches the tag as the engine's own kind of text, which the
+// program does not know; it goes on as plain text, which counts as the
+// number it spells.
+QVariant boundAsGiven(const QVariant &bound)
+{
+    if (bound.userType() == qMetaTypeId<Grantlee::SafeString>())
+        return QString(Grantlee::getSafeString(bound).get());
+    return bound;
 }
 
 } // namespace
@@ -67,8 +78,8 @@ void RangeNode::render(Grantlee::OutputStream *stream, Grantlee::Context *contex
         throw Grantlee::Exception(Grantlee::TagSyntaxError,
                                   QStringLiteral("the range tag runs only in a publish"));
     const RangeGuard::Count count = guard->count(
-        m_start.resolve(context), m_stop.resolve(context),
-        m_step.isValid() ? m_step.resolve(context) : QVariant(1));
+        boundAsGiven(m_start.resolve(context)), boundAsGiven(m_stop.resolve(context)),
+        m_step.isValid() ? boundAsGiven(m_step.resolve(context)) : QVariant(1));
     // Unsigned, so that the step past the last turn cannot overflow.
     quint64 number = quint64(count.first);
     for (qint64 turn = 0; turn < count.turns; ++turn, number += quint64(count.step)) {

@@ -27,6 +27,7 @@ namespace {
 
 const QByteArray usageText = "USAGE: Veltrane\n"
                              "   --flush-settings      - restore all settinhs to default\n"
+                             "   --gui [file.vwb ...]  - open the editor, with these projects\n"
                              "   --process <file.vwb>  - process a .vwb file\n"
                              "   --tracing             - verbose log output\n"
                              "\n";

@@ -59,8 +59,7 @@ void TestExporter::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_parameters = load(description(
-            "<global>" + parameter("shared", "global") + parameter("twice", "first")
-            + parameter("twice", "second") + "</global>"
+            "<global>" + parameter("shared", "global") + "</global>"
             "<body>" + parameter("shared", "body") + "</body>"
             "<fixture>" + parameter("shared", "fixture") + "</fixture>"
             "<collision>" + parameter("mask", "collision") + "</collision>"));
@@ -77,7 +76,6 @@ void TestExporter::defaultLookups_data()
     QTest::newRow("fixture") << "fixture" << "shared" << QVariant("fixture");
     QTest::newRow("fixture finds the collision group") << "fixture" << "mask"
                                                        << QVariant("collision");
-    QTest::newRow("first of two with one name") << "global" << "twice" << QVariant("first");
     QTest::newRow("unknown name") << "global" << "missing" << QVariant();
     QTest::newRow("names are case-sensitive") << "body" << "Shared" << QVariant();
     QTest::newRow("scopes are separate") << "body" << "mask" << QVariant();

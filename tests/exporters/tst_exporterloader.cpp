@@ -1,3 +1,4 @@
+#include "documentkeys.h"
 #include "error.h"
 #include "exporter.h"
 #include "exporterfolder.h"
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void parameterTextsAreStored();
     void enumValues();
     void parameterGroups();
+    void parameterNamesAreChecked_data();
+    void parameterNamesAreChecked();
 
 private:
     std::unique_ptr<Exporter> load(const QString &xml);
@@ -595,6 +598,113 @@ void TestExporterLoader::parameterGroups()
     QCOMPARE(names(exporter->globalParameters()), QStringList({"g1", "g2"}));
     QCOMPARE(names(exporter->bodyParameters()), QStringList({"b1"}));
     QCOMPARE(names(exporter->fixtureParameters()), QStringList({"f1", "f2", "c1", "c2"}));
+}
+
+namespace {
+
+QString parameterOf(const QString &name, const QString &type)
+{
+    return QStringLiteral("<parameter><name>%1</name><type>%2</type></parameter>").arg(name, type);
+}
+
+QString section(const QString &group, const QString &parameters)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(group, parameters);
+}
+
+} // namespace
+
+// A parameter's value is kept beside the document's own values of its scope;
+// %D stands for the exporter's folder, and an empty message for a load.
+void TestExporterLoader::parameterNamesAreChecked_data()
+{
+    QTest::addColumn<QString>("parameters");
+    QTest::addColumn<QString>("message");
+
+    const QString own = QStringLiteral(
+        "%D: parameter \"%1\" of the %2 section has a name %3 keeps for its own value");
+    struct Scope
+    {
+        ValueScope scope;
+        QStringList groups;
+        QString owner;
+    };
+    const Scope scopes[] = {{ValueScope::Project, {"global"}, "the project"},
+                            {ValueScope::Body, {"body"}, "every body"},
+                            {ValueScope::Fixture, {"fixture", "collision"}, "every fixture"}};
+    // The type whose value is most like the document's own.
+    const QHash<QString, QString> matching = {
+        {DocumentKeys::exportFileName(), "string"}, {DocumentKeys::bodyName(), "string"},
+        {DocumentKeys::imageFileNames(), "bitfield"}, {DocumentKeys::currentImageName(), "enum"},
+        {DocumentKeys::anchorPointAbs(), "float"}, {DocumentKeys::imageSize(), "uint"},
+        {DocumentKeys::fixtureKind(), "enum"}};
+    for (const Scope &scope : scopes) {
+        for (const QString &key : DocumentKeys::of(scope.scope)) {
+            QVERIFY2(matching.contains(key), qPrintable(key));
+            QStringList types {"float", "string", matching.value(key)};
+            types.removeDuplicates();
+            for (const QString &group : scope.groups) {
+                for (const QString &type : qAsConst(types))
+                    QTest::addRow("%s as %s in %s", qPrintable(key), qPrintable(type),
+                                  qPrintable(group))
+                        << section(group, parameterOf("ok", "bool") + parameterOf(key, type))
+                        << own.arg(key, group, scope.owner);
+            }
+        }
+    }
+    QTest::newRow("bit names kept under the project's own name")
+        << section("collision", parameterOf("exportFileName", "bitfield"))
+        << own.arg("exportFileName", "collision", "the project");
+
+    const QString nameless = QStringLiteral("%D: a parameter of the %1 section has no name");
+    for (const char *group : {"global", "body", "fixture", "collision"})
+        QTest::addRow("empty name in %s", group)
+            << section(group, parameterOf("", "float")) << nameless.arg(group);
+    QTest::newRow("absent name")
+        << section("body", "<parameter><type>int</type></parameter>") << nameless.arg("body");
+
+    const QString twice = QStringLiteral(
+        "%D: parameter \"%1\" of the %2 section is named like another parameter of the %3 section");
+    for (const char *group : {"global", "body", "fixture", "collision"})
+        QTest::addRow("repeated in %s", group)
+            << section(group, parameterOf("x", "float") + parameterOf("x", "string"))
+            << twice.arg("x", group, group);
+    QTest::newRow("repeated across the fixture and collision sections")
+        << section("fixture", parameterOf("mask", "int"))
+               + section("collision", parameterOf("mask", "uint16"))
+        << twice.arg("mask", "collision", "fixture");
+    QTest::newRow("bit names kept under a global parameter's name")
+        << section("global", parameterOf("bits", "string"))
+               + section("body", parameterOf("bits", "bitfield"))
+        << twice.arg("bits", "body", "global");
+
+    QTest::newRow("one name in each scope")
+        << section("global", parameterOf("shared", "float"))
+               + section("body", parameterOf("shared", "float"))
+               + section("fixture", parameterOf("shared", "float"))
+        << QString();
+    QTest::newRow("the shipped body type and own names of other scopes")
+        << section("global", parameterOf("name", "string") + parameterOf("size", "int"))
+               + section("body", parameterOf("type", "string")
+                                     + parameterOf("exportFileName", "string"))
+               + section("collision", parameterOf("anchorPointAbs", "float")
+                                          + parameterOf("filter_bitfield", "bitfield"))
+        << QString();
+}
+
+void TestExporterLoader::parameterNamesAreChecked()
+{
+    QFETCH(QString, parameters);
+    QFETCH(QString, message);
+
+    message.replace(QStringLiteral("%D"), m_folder);
+    try {
+        const auto exporter = load(description(parameters));
+        QVERIFY2(message.isEmpty(), "no error raised");
+        QVERIFY(exporter);
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), message);
+    }
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestExporterLoader)

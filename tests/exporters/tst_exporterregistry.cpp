@@ -33,6 +33,7 @@ private Q_SLOTS:
     void sharedAliasGoesToTheFirstName();
     void brokenFolderStopsTheLoadingOfThatFolder();
     void failureNamesTheFolderUpToTheFirstDot();
+    void exporterWithAParameterNamedLikeTheDocumentsOwnIsNotOffered();
     void hiddenFoldersAndFilesAreSkipped();
     void missingFolderLoadsNothing();
     void laterDefinitionReplacesTheEarlierOne();
@@ -150,6 +151,22 @@ void TestExporterRegistry::failureNamesTheFolderUpToTheFirstDot()
 
     QVERIFY2(capture.text().startsWith("Failed to load exporter 'box2d':\nyAxisDirection: ."),
              qPrintable(capture.text()));
+}
+
+void TestExporterRegistry::exporterWithAParameterNamedLikeTheDocumentsOwnIsNotOffered()
+{
+    ExporterFolder::write(path("e"), "a", named("a"));
+    ExporterFolder::write(path("e"), "b", named("b", "<body><parameter><name>anchorPointAbs</name>"
+                                                      "<type>float</type></parameter></body>"));
+
+    StandardErrorCapture capture;
+    m_registry->loadFolder(path("e"));
+
+    QCOMPARE(capture.text(), "Failed to load exporter 'b':\n" + path("e/b")
+                                     + ": parameter \"anchorPointAbs\" of the body section has a "
+                                       "name every body keeps for its own value\n");
+    QCOMPARE(m_registry->exporters().keys(), QStringList({"a"}));
+    QVERIFY_EXCEPTION_THROWN(m_registry->find("b"), ErrorDoesNotExist);
 }
 
 void TestExporterRegistry::hiddenFoldersAndFilesAreSkipped()

@@ -25,7 +25,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointF>
 #include <QSemaphore>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -858,8 +860,26 @@ void TestPublisher::rangesThatCouldLoopForEverOrTooLongAreRefused_data()
         << QStringLiteral("Failed to write %T: Template not found, ../u.txt") << QByteArray();
     QTest::newRow("positive step")
         << "{% range 0 6 2 as i %}{{ i }}{% endrange %}" << QString() << QByteArray("024");
-    QTest::newRow("quoted step, which counts as 0")
-        << "{% range 5 3 \"1\" as i %}x{% endrange %}" << refused << QByteArray();
+    QTest::newRow("quoted step of 0")
+        << "{% range 5 3 \"0\" as i %}x{% endrange %}" << refused << QByteArray();
+    QTest::newRow("quoted bounds and step count as the numbers they spell")
+        << "{% range \"3\" as i %}{{ i }}{% endrange %}{% range \"1\" \"7\" \"3\" as i %}{{ i }}"
+           "{% endrange %}{% range \"2.6\" %}x{% endrange %}"
+        << QString() << QByteArray("01214xxx");
+    QTest::newRow("a quoted stop from a variable")
+        << "{% with \"2\" as n %}{% range n %}x{% endrange %}{% endwith %}" << QString()
+        << QByteArray("xx");
+    const QString noNumber = QStringLiteral("Exporter error: template t.txt counts a range from, "
+                                            "to or by the text \"%1\", which is no number");
+    QTest::newRow("quoted stop that spells no number")
+        << "{% range \"five\" %}x{% endrange %}" << noNumber.arg("five") << QByteArray();
+    QTest::newRow("empty quoted start")
+        << "{% range \"\" 3 as i %}x{% endrange %}" << noNumber.arg("") << QByteArray();
+    QTest::newRow("quoted bound past 64 bits")
+        << "{% range \"99999999999999999999\" %}x{% endrange %}"
+        << QStringLiteral("Exporter error: template t.txt counts a range from or to a number "
+                          "past 9e+18")
+        << QByteArray();
     QTest::newRow("no step")
         << "{% range 1 3 as i %}{{ i }}{% endrange %}{% range 2 %}x{% endrange %}" << QString()
         << QByteArray("12xx");
@@ -1147,6 +1167,12 @@ void TestPublisher::parameterValuesTakeTheirDeclaredType_data()
                                    << wrong.arg("the text \"0.5\"", "float");
     QTest::newRow("bool as float") << "float" << QVariant(true) << ""
                                    << wrong.arg("true (bool)", "float");
+    QTest::newRow("point as float") << "float" << QVariant(QPointF(3, -0.5)) << ""
+                                    << wrong.arg("(3, -0.5) (QPointF)", "float");
+    QTest::newRow("size as string") << "string" << QVariant(QSize(48, 50)) << ""
+                                    << wrong.arg("48 x 50 (QSize)", "string");
+    QTest::newRow("whole point as enum") << "enum" << QVariant(QPoint(2, 7)) << ""
+                                         << wrong.arg("(2, 7) (QPoint)", "enum");
     QTest::newRow("int") << "int" << QVariant(-5) << "-5" << "";
     QTest::newRow("whole double as int") << "int" << QVariant(3.0) << "3" << "";
     QTest::newRow("fraction as int") << "int" << QVariant(3.5) << ""
