@@ -4,6 +4,7 @@
 #include "receivedbytesrelay.h"
 #include "refusedreply.h"
 #include "replylimits.h"
+#include "resendablereply.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -11,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslError>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -30,18 +32,6 @@ bool isHttps(const QUrl &address)
     return address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-// Lets the network stack send the next hop, once. Qt 5.15 connects
-// redirectAllowed to its follow-up again for every hop it sends, so the
-// signal would send the third hop four times over; the reply's own slot is
-// called instead where it has one.
-void allowRedirect(QNetworkReply *reply)
-{
-    if (reply->metaObject()->indexOfSlot("followRedirect()") >= 0)
-        QMetaObject::invokeMethod(reply, "followRedirect", Qt::QueuedConnection);
-    else
-        Q_EMIT reply->redirectAllowed();
-}
-
 // What one connection may receive in answer to one request: twice the cap
 // and a MiB, room for headers, the framing of chunks and TLS records and
 // what the network stack reads ahead of the reply's own check, which for an
@@ -49,6 +39,15 @@ void allowRedirect(QNetworkReply *reply)
 qint64 receivedBytesLimit(const OnlineLimits &limits)
 {
     return 2 * limits.bodyCap + 1024 * 1024;
+}
+
+// How long an attempt's connection may take to sign in to the relay before
+// the request goes again at a new port: the system retries a connection it
+// dropped from a full listen queue only after seconds, and into the same
+// queue. Longer with each attempt, so that a slow machine still gets in.
+int signInWait(int attempts)
+{
+    return 2000 << qMin(attempts - 1, 2);
 }
 
 } // namespace
@@ -141,16 +140,46 @@ QNetworkReply *OnlineAccess::get(const QNetworkRequest &request)
 {
     if (!isAllowedAddress(request.url()))
         return refusedReply(request, false);
-    const QString tag = QString::number(++m_lastTag);
-    return watch(managerFor(tag)->get(ruledRequest(request)), tag);
+    return send(QNetworkAccessManager::GetOperation, request, QByteArray());
 }
 
 QNetworkReply *OnlineAccess::post(const QNetworkRequest &request, const QByteArray &body)
 {
     if (!isAllowedAddress(request.url()))
         return refusedReply(request, true);
+    return send(QNetworkAccessManager::PostOperation, request, body);
+}
+
+QNetworkReply *OnlineAccess::send(QNetworkAccessManager::Operation operation,
+                                  const QNetworkRequest &request, const QByteArray &body)
+{
+    auto *reply = new ResendableReply(
+        operation, ruledRequest(request), body,
+        [this](ResendableReply *failed) { return resendUnheard(failed); }, this);
+    watch(reply);
+    sendAttempt(reply);
+    return reply;
+}
+
+void OnlineAccess::sendAttempt(ResendableReply *reply)
+{
     const QString tag = QString::number(++m_lastTag);
-    return watch(managerFor(tag)->post(ruledRequest(request), body), tag);
+    m_running.insert(tag, reply);
+    reply->resendThrough(managerFor(tag));
+    QTimer::singleShot(signInWait(reply->attempts()), reply, [this, reply, tag] {
+        if (m_running.value(tag) == reply)
+            resendUnheard(reply);
+    });
+}
+
+bool OnlineAccess::resendUnheard(ResendableReply *reply)
+{
+    const QString tag = m_running.key(reply);
+    if (tag.isEmpty() || !m_relay->withdrawUnused(tag))
+        return false;
+    m_running.remove(tag);
+    sendAttempt(reply);
+    return true;
 }
 
 QNetworkRequest OnlineAccess::ruledRequest(const QNetworkRequest &request) const
@@ -187,37 +216,35 @@ QNetworkReply *OnlineAccess::refusedReply(const QNetworkRequest &request, bool p
     return reply;
 }
 
-QNetworkReply *OnlineAccess::watch(QNetworkReply *reply, const QString &tag)
+void OnlineAccess::watch(ResendableReply *reply)
 {
-    m_running.insert(tag, reply);
     reply->setProperty(currentAddressProperty, reply->request().url());
     new ReplyLimits(reply, m_limits);
     connect(reply, &QNetworkReply::redirected, this,
             [reply](const QUrl &target) { checkRedirect(reply, target); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, tag] {
-        forget(tag);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        forget(reply);
         Q_EMIT finished(reply);
     });
     // A reply deleted while it runs never finishes.
-    connect(reply, &QObject::destroyed, this, [this, tag] { forget(tag); });
-    connect(reply, &QObject::destroyed, reply->manager(), &QObject::deleteLater);
-    return reply;
+    connect(reply, &QObject::destroyed, this, [this, reply] { forget(reply); });
 }
 
-void OnlineAccess::forget(const QString &tag)
+void OnlineAccess::forget(QNetworkReply *reply)
 {
+    const QString tag = m_running.key(reply);
     if (m_running.remove(tag) > 0)
         m_relay->release(tag);
 }
 
-void OnlineAccess::checkRedirect(QNetworkReply *reply, const QUrl &target)
+void OnlineAccess::checkRedirect(ResendableReply *reply, const QUrl &target)
 {
     // The network stack waits for the answer before it sends the next hop.
     const QUrl current = reply->property(currentAddressProperty).toUrl();
     const QUrl next = current.resolved(target);
     if (isAllowedAddress(next) && !(isHttps(current) && !isHttps(next))) {
         reply->setProperty(currentAddressProperty, next);
-        allowRedirect(reply);
+        reply->allowRedirect();
         return;
     }
     ReplyLimits::of(reply)->refuse(

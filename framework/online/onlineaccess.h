@@ -4,11 +4,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
 class ReceivedBytesRelay;
+class ResendableReply;
 class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
@@ -29,7 +30,11 @@ class QUrl;
 // network access manager of its own, which signs in to the relay under the
 // request's tag, and asks its server to close the connection after the
 // answer: a connection carries one request, and the relay names the one
-// reply whose connection went past the limit.
+// reply whose connection went past the limit. The relay's ports are open to
+// every process on this computer, which may fill their listen queues: a
+// request none of whose connections has signed in to the relay within a
+// few seconds, or whose connection was dropped before it did, has gone
+// nowhere and is sent again at a new port, within its limits.
 // A refused request still ends in a failed reply through finished.
 class OnlineAccess : public QObject
 {
@@ -72,17 +77,24 @@ Q_SIGNALS:
 private:
     QNetworkRequest ruledRequest(const QNetworkRequest &request) const;
     QNetworkReply *refusedReply(const QNetworkRequest &request, bool post);
-    // A manager for one request, admitted to the relay under the tag; it
-    // goes once its reply is deleted. The relay comes with the first
-    // request: an access that sends nothing keeps no thread and no port.
+    QNetworkReply *send(QNetworkAccessManager::Operation operation,
+                        const QNetworkRequest &request, const QByteArray &body);
+    // Sends the reply's request under a new tag.
+    void sendAttempt(ResendableReply *reply);
+    // Sends the request again when no connection of its attempt has signed
+    // in to the relay, so that none will: true when it did.
+    bool resendUnheard(ResendableReply *reply);
+    // A manager for one attempt, admitted to the relay under the tag; it
+    // goes with the attempt. The relay comes with the first request: an
+    // access that sends nothing keeps no thread and no port.
     QNetworkAccessManager *managerFor(const QString &tag);
-    QNetworkReply *watch(QNetworkReply *reply, const QString &tag);
-    static void checkRedirect(QNetworkReply *reply, const QUrl &target);
-    void forget(const QString &tag);
+    void watch(ResendableReply *reply);
+    static void checkRedirect(ResendableReply *reply, const QUrl &target);
+    void forget(QNetworkReply *reply);
     void refuseOverLimit(const QString &tag);
 
     ReceivedBytesRelay *m_relay = nullptr;
-    // The replies running, by the tags of their requests.
+    // The replies running, by the tags of their current attempts.
     QHash<QString, QNetworkReply *> m_running;
     quint64 m_lastTag = 0;
     OnlineLimits m_limits;

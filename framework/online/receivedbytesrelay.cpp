@@ -48,6 +48,16 @@ void ReceivedBytesRelay::release(const QString &tag)
     QMetaObject::invokeMethod(m_listener, [this, tag] { m_listener->release(tag); });
 }
 
+bool ReceivedBytesRelay::withdrawUnused(const QString &tag)
+{
+    bool withdrawn = false;
+    // On the relay's thread, so that no connection signs in between.
+    QMetaObject::invokeMethod(
+        m_listener, [this, tag, &withdrawn] { withdrawn = m_listener->withdrawUnused(tag); },
+        Qt::BlockingQueuedConnection);
+    return withdrawn;
+}
+
 void ReceivedBytesRelay::setLimit(qint64 bytes)
 {
     m_limit = bytes;

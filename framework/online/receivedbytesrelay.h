@@ -18,8 +18,9 @@ class RelayListener;
 // refuse that reply, and closed. The relay reads from the server only as
 // fast as the network stack takes the bytes, so it holds little itself.
 // Each connection goes on to the server through the proxy the application
-// would have used for an https address there. The relay is reachable only
-// while a request is admitted; RelayListener bounds what it lets in.
+// would have used for an https address there. Each request reaches the
+// relay at a port of its own, open only while it is admitted;
+// RelayListener bounds what it lets in.
 class ReceivedBytesRelay : public QObject
 {
     Q_OBJECT
@@ -30,10 +31,13 @@ public:
     ~ReceivedBytesRelay() override;
 
     // The relay as the proxy of one request's network access manager, which
-    // signs in under the tag; the relay listens until the tag is released.
-    // No proxy when it could not listen.
+    // signs in under the tag, at a new port that is open until the tag is
+    // released. No proxy when it could not listen.
     QNetworkProxy admit(const QString &tag);
     void release(const QString &tag);
+    // Releases the tag when no connection has signed in under it yet: true
+    // when it did, and nothing of the request has gone on to its server.
+    bool withdrawUnused(const QString &tag);
     // Bytes one connection may receive.
     void setLimit(qint64 bytes);
 

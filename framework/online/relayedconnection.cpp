@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <sys/ioctl.h>
+
 namespace {
 
 // What waits on either side of the relay at most before it reads on.
@@ -56,6 +58,16 @@ RelayedConnection::RelayedConnection(QTcpSocket *client, const QByteArray &passw
     connect(m_upstream, &QTcpSocket::disconnected, this, &RelayedConnection::pump);
     connect(m_upstream, &QTcpSocket::errorOccurred, this, &RelayedConnection::upstreamFailed);
     readClient();
+}
+
+bool RelayedConnection::hasSpoken() const
+{
+    if (m_state != Greeting || !m_pending.isEmpty() || m_client->bytesAvailable() > 0)
+        return true;
+    // What the system holds for the socket, before the relay's thread has
+    // come round to read it.
+    int waiting = 0;
+    return ::ioctl(int(m_client->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 void RelayedConnection::readClient()

@@ -37,6 +37,8 @@ public:
                       const std::atomic<qint64> *limit, QObject *parent);
 
     bool hasSignedIn() const { return m_signedIn; }
+    // True once the client has sent anything, read by the relay or not.
+    bool hasSpoken() const;
     // Closes both sides at once.
     void drop();
 

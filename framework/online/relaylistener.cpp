@@ -6,7 +6,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <utility>
+#include <algorithm>
+
+namespace {
+
+// Connections a port takes in before the relay's other events run again.
+constexpr int acceptedAtOnce = 8;
+
+} // namespace
 
 RelayListener::RelayListener(const QByteArray &password, const std::atomic<qint64> *limit)
     : m_password(password), m_limit(limit)
@@ -15,57 +22,84 @@ RelayListener::RelayListener(const QByteArray &password, const std::atomic<qint6
 
 quint16 RelayListener::admit(const QString &tag)
 {
-    if (!m_server) {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::newConnection, this, &RelayListener::acceptPending);
-        if (!m_server->listen(QHostAddress::LocalHost)) {
-            delete m_server;
-            m_server = nullptr;
-            return 0;
-        }
+    auto *server = new QTcpServer(this);
+    // Past this many the server stops taking connections in until the
+    // queued call below has taken them.
+    server->setMaxPendingConnections(acceptedAtOnce);
+    if (!server->listen(QHostAddress::LocalHost)) {
+        delete server;
+        return 0;
     }
-    m_admitted.insert(tag);
-    return m_server->serverPort();
+    connect(server, &QTcpServer::newConnection, this, [this, server, tag] {
+        QMetaObject::invokeMethod(
+            this, [this, server, tag] { acceptPending(server, tag); }, Qt::QueuedConnection);
+    });
+    m_servers.insert(tag, server);
+    return server->serverPort();
 }
 
 void RelayListener::release(const QString &tag)
 {
-    m_admitted.remove(tag);
-    if (m_admitted.isEmpty())
-        stopListening();
-}
-
-void RelayListener::stopListening()
-{
-    delete m_server;
-    m_server = nullptr;
-    // No request runs: whoever is still signing in is a stranger.
-    for (RelayedConnection *stranger : std::exchange(m_signingIn, {}))
+    delete m_servers.take(tag);
+    m_used.remove(tag);
+    // Nobody signs in here any more: whoever is still signing in is a
+    // stranger.
+    for (RelayedConnection *stranger : m_signingIn.take(tag))
         stranger->drop();
 }
 
-void RelayListener::acceptPending()
+bool RelayListener::withdrawUnused(const QString &tag)
 {
-    while (QTcpSocket *client = m_server->nextPendingConnection()) {
-        if (m_signingIn.size() >= maximumSigningIn)
-            m_signingIn.takeFirst()->drop();
+    if (!m_servers.contains(tag) || m_used.contains(tag))
+        return false;
+    release(tag);
+    return true;
+}
+
+void RelayListener::acceptPending(QTcpServer *server, const QString &tag)
+{
+    // Released since the call was queued.
+    if (m_servers.value(tag) != server)
+        return;
+    while (QTcpSocket *client = server->nextPendingConnection()) {
+        QList<RelayedConnection *> &signingIn = m_signingIn[tag];
+        if (signingIn.size() >= maximumSigningIn)
+            makeRoom(signingIn);
         auto *connection = new RelayedConnection(
             client, m_password,
-            [this](RelayedConnection *signing, const QString &tag) { return signIn(signing, tag); },
+            [this, tag](RelayedConnection *signing, const QString &user) {
+                return user == tag && signIn(signing, tag);
+            },
             m_limit, this);
         connect(connection, &RelayedConnection::limitPassed, this, &RelayListener::limitPassed);
-        connect(connection, &QObject::destroyed, this,
-                [this, connection] { m_signingIn.removeOne(connection); });
+        connect(connection, &QObject::destroyed, this, [this, connection, tag] {
+            const auto signingIn = m_signingIn.find(tag);
+            if (signingIn != m_signingIn.end() && signingIn->removeOne(connection)
+                && signingIn->isEmpty())
+                m_signingIn.erase(signingIn);
+        });
         if (!connection->hasSignedIn())
-            m_signingIn.append(connection);
+            signingIn.append(connection);
     }
+}
+
+void RelayListener::makeRoom(QList<RelayedConnection *> &signingIn)
+{
+    const auto silent = std::find_if(signingIn.begin(), signingIn.end(),
+                                     [](const RelayedConnection *connection) {
+                                         return !connection->hasSpoken();
+                                     });
+    RelayedConnection *dropped = silent != signingIn.end() ? *silent : signingIn.constFirst();
+    signingIn.removeOne(dropped);
+    dropped->drop();
 }
 
 bool RelayListener::signIn(RelayedConnection *connection, const QString &tag)
 {
-    if (!m_admitted.contains(tag) || m_signedIn.value(tag) >= connectionsPerRequest)
+    if (!m_servers.contains(tag) || m_signedIn.value(tag) >= connectionsPerRequest)
         return false;
-    m_signingIn.removeOne(connection);
+    m_signingIn[tag].removeOne(connection);
+    m_used.insert(tag);
     ++m_signedIn[tag];
     connect(connection, &QObject::destroyed, this, [this, tag] {
         if (--m_signedIn[tag] == 0)

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -32,9 +33,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 using ServiceSender = std::function<QObject *(const QUrl &)>;
@@ -147,6 +156,12 @@ QNetworkProxy relayOf(const OnlineAccess &access)
     return access.findChild<QNetworkAccessManager *>()->proxy();
 }
 
+// The relay's port for the request sent last.
+quint16 newestRelayPort(const OnlineAccess &access)
+{
+    return access.findChildren<QNetworkAccessManager *>().constLast()->proxy().port();
+}
+
 // True when the port turns a connection away.
 bool refusesConnections(const QNetworkProxy &relay)
 {
@@ -154,6 +169,15 @@ bool refusesConnections(const QNetworkProxy &relay)
     socket.connectToHost(relay.hostName(), relay.port());
     return !socket.waitForConnected(5000)
         && socket.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
+sockaddr_in loopbackAddress(quint16 port)
+{
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
 }
 
 // Plain sockets connected to one port, as another process would hold them;
@@ -174,10 +198,7 @@ public:
     // when a socket cannot be made or a connection does not settle.
     bool open(quint16 port, int count)
     {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
+        const sockaddr_in address = loopbackAddress(port);
         std::vector<pollfd> connecting;
         for (int opened = 0; opened < count; ++opened) {
             const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -205,6 +226,137 @@ public:
 
 private:
     std::vector<int> m_descriptors;
+};
+
+// The sockets this process has open, by their inodes.
+std::set<std::string> ownSockets()
+{
+    std::set<std::string> inodes;
+    for (const QFileInfo &descriptor :
+         QDir(QStringLiteral("/proc/self/fd"))
+             .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = descriptor.symLinkTarget();
+        const int socket = target.indexOf(QLatin1String("socket:["));
+        if (socket >= 0)
+            inodes.insert(target.mid(socket + 8).chopped(1).toStdString());
+    }
+    return inodes;
+}
+
+// The ports this process listens at on 127.0.0.1, as any process on this
+// computer can read them.
+std::set<quint16> loopbackListeners()
+{
+    const std::set<std::string> own = ownSockets();
+    std::set<quint16> ports;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, user, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> user
+            >> timeout >> inode;
+        if (state == "0A" && local.compare(0, 9, "0100007F:") == 0 && own.count(inode) > 0)
+            ports.insert(quint16(std::stoul(local.substr(9), nullptr, 16)));
+    }
+    return ports;
+}
+
+// Another process on this computer that fires connection after connection,
+// as fast as a few threads can, at every port this process starts listening
+// at on 127.0.0.1, from the moment it shows, until the object goes. It keeps
+// its latest connections open and never signs in.
+class ConnectionFlood
+{
+public:
+    ConnectionFlood() : m_spared(loopbackListeners())
+    {
+        m_threads.emplace_back([this] { watch(); });
+        for (int thread = 0; thread < firingThreads; ++thread)
+            m_threads.emplace_back([this] { fire(); });
+    }
+    ConnectionFlood(const ConnectionFlood &) = delete;
+    ConnectionFlood &operator=(const ConnectionFlood &) = delete;
+    ~ConnectionFlood()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+        for (const int descriptor : m_burst)
+            ::close(descriptor);
+    }
+
+    // Fills the port's listen queue at once, then fires at it without end,
+    // as if the port had been seen the moment it opened.
+    void aimAt(quint16 port)
+    {
+        const sockaddr_in address = loopbackAddress(port);
+        for (int connection = 0; connection < firstBurst; ++connection) {
+            const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (descriptor < 0)
+                break;
+            ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+            m_burst.push_back(descriptor);
+        }
+        const std::lock_guard<std::mutex> lock(m_targetsMutex);
+        m_aimedAt.push_back(port);
+    }
+
+private:
+    // Far more than a listen queue holds.
+    static constexpr int firstBurst = 500;
+    static constexpr int firingThreads = 3;
+    static constexpr size_t keptOpen = 256;
+
+    void watch()
+    {
+        while (!m_stop) {
+            std::vector<quint16> targets;
+            for (const quint16 port : loopbackListeners()) {
+                if (m_spared.count(port) == 0)
+                    targets.push_back(port);
+            }
+            const std::lock_guard<std::mutex> lock(m_targetsMutex);
+            m_targets = targets;
+            m_targets.insert(m_targets.end(), m_aimedAt.begin(), m_aimedAt.end());
+        }
+    }
+
+    void fire()
+    {
+        std::deque<int> open;
+        std::vector<quint16> targets;
+        while (!m_stop) {
+            {
+                const std::lock_guard<std::mutex> lock(m_targetsMutex);
+                targets = m_targets;
+            }
+            for (const quint16 port : targets) {
+                const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (descriptor >= 0) {
+                    const sockaddr_in address = loopbackAddress(port);
+                    ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address),
+                              sizeof(address));
+                    open.push_back(descriptor);
+                }
+                if (open.size() > keptOpen || (descriptor < 0 && !open.empty())) {
+                    ::close(open.front());
+                    open.pop_front();
+                }
+            }
+        }
+        for (const int descriptor : open)
+            ::close(descriptor);
+    }
+
+    const std::set<quint16> m_spared;
+    std::atomic<bool> m_stop {false};
+    std::mutex m_targetsMutex;
+    std::vector<quint16> m_targets;
+    std::vector<quint16> m_aimedAt;
+    std::vector<int> m_burst;
+    std::vector<std::thread> m_threads;
 };
 
 // Where initTestCase serves endlessBody in that framing.
@@ -247,6 +399,8 @@ private Q_SLOTS:
     void relayServesOnlyItsAccess();
     void relayListensOnlyWhileARequestRuns();
     void strangersCannotUseUpTheDescriptors();
+    void floodOfConnectionsDoesNotKeepTheRequestAway_data();
+    void floodOfConnectionsDoesNotKeepTheRequestAway();
     void keyUpdatesDoNotStartTheCountAgain();
     void connectionPastTheLimitRefusesOnlyItsReply();
     void refusalIsLoggedAsWhatHappened_data();
@@ -754,6 +908,36 @@ void TestOnlineAccess::strangersCannotUseUpTheDescriptors()
     }
     const int held = openDescriptors() - descriptorsBefore - strangers;
     QVERIFY2(held <= RelayListener::maximumSigningIn + 32, qPrintable(QString::number(held)));
+}
+
+void TestOnlineAccess::floodOfConnectionsDoesNotKeepTheRequestAway_data()
+{
+    QTest::addColumn<QString>("address");
+
+    // A run may pass by luck; several in a row do not.
+    for (int run = 1; run <= 4; ++run)
+        QTest::addRow("https, run %d", run) << https("/ok");
+    QTest::newRow("http") << http("/ok");
+}
+
+// Another process on this computer fires connections without pause at
+// every port of the relay it sees, and it saw the request's first one before
+// the network stack connected, so that its listen queue is full: the
+// access's own request still reaches the server, within its time.
+void TestOnlineAccess::floodOfConnectionsDoesNotKeepTheRequestAway()
+{
+    QFETCH(QString, address);
+
+    OnlineLimits limits;
+    limits.silenceMilliseconds = 15000;
+    OnlineAccess access(limits, nullptr);
+    ConnectionFlood flood;
+    std::unique_ptr<QNetworkReply> own(access.get(QNetworkRequest(QUrl(address))));
+    // The network stack connects once the event loop runs.
+    flood.aimAt(newestRelayPort(access));
+    QTRY_VERIFY_WITH_TIMEOUT(own->isFinished(), limits.silenceMilliseconds + 5000);
+    QCOMPARE(OnlineAccess::failure(own.get()), QString());
+    QCOMPARE(OnlineAccess::body(own.get()), QByteArray("answer"));
 }
 
 // The server asks the client to update its keys after every 128 KiB, so the
