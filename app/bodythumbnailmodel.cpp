@@ -4,8 +4,11 @@
 #include "element.h"
 #include "gimagecache.h"
 #include "gsvgpixmap.h"
+#include "plaintext.h"
 #include "thumbnailloader.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -25,9 +28,24 @@ BodyThumbnailModel::BodyThumbnailModel(QObject *parent) : QIdentityProxyModel(pa
 
 QVariant BodyThumbnailModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::DecorationRole) {
+    switch (role) {
+    case Qt::DecorationRole:
         if (Element *body = bodyAt(index))
             return thumbnailOf(body);
+        break;
+    // A body whose image does not load is red, and says why when hovered.
+    case Qt::ForegroundRole:
+        if (!problemOf(index).isEmpty())
+            return QBrush(QColor(255, 0, 0));
+        break;
+    case Qt::ToolTipRole: {
+        const QString problem = problemOf(index);
+        if (!problem.isEmpty())
+            return plainToolTip(problem);
+        break;
+    }
+    default:
+        break;
     }
     return QIdentityProxyModel::data(index, role);
 }
@@ -44,6 +62,11 @@ void BodyThumbnailModel::setSourceModel(QAbstractItemModel *model)
             beginResetModel();
             endResetModel();
         });
+}
+
+QString BodyThumbnailModel::problemOf(const QModelIndex &index) const
+{
+    return QIdentityProxyModel::data(index, Element::imageProblemRole).toString();
 }
 
 Element *BodyThumbnailModel::bodyAt(const QModelIndex &index) const

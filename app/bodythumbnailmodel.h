@@ -14,7 +14,8 @@ class Element;
 // ThumbnailLoader and keyed by the file of the body's current image as it is
 // now, so a file changed since is decoded again. Reading a row only reads:
 // the decode's outcome reaches the body through its document, queued
-// (GImageDecodes), and turns the row red or back.
+// (GImageDecodes), and turns the row red or back: the document tells why an
+// image failed, and the row shows it in red with the reason as tool tip.
 class BodyThumbnailModel : public QIdentityProxyModel
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ private:
     };
 
     Element *bodyAt(const QModelIndex &index) const;
+    QString problemOf(const QModelIndex &index) const;
     // The body's thumbnail, the loader's placeholder while it is made, or an
     // icon when the image does not load.
     QPixmap thumbnailOf(Element *body) const;

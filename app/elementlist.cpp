@@ -63,22 +63,25 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
     connect(m_elementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ElementList::currentChanged);
 
-    // Commands of the window, so that a key ends the name edit open in the
-    // list before the command acts.
-    const auto addShortcut
-        = [this](const char *id, const QKeySequence &keys, void (ElementList::*slot)()) {
-              auto *command = new GAction(this);
-              command->setObjectName(QLatin1String(id));
-              command->setShortcut(keys);
-              command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-              addAction(command);
-              connect(command, &QAction::triggered, this, slot);
-          };
-    addShortcut("Sprites.RemoveByKey", QKeySequence::Delete, &ElementList::deleteSprite);
-    addShortcut("Sprites.RemoveByBackspace", QKeySequence(QStringLiteral("Ctrl+Backspace")),
-                &ElementList::deleteSprite);
-    addShortcut("Sprites.CloneByKey", QKeySequence(QStringLiteral("Ctrl+D")),
-                &ElementList::cloneSprite);
+    // Commands, so that a key ends the name edit open in the list before
+    // the command acts.
+    const auto addCommand = [this](const char *id, const QString &text,
+                                   const QList<QKeySequence> &keys, void (ElementList::*slot)()) {
+        auto *command = new GAction(text, this);
+        command->setObjectName(QLatin1String(id));
+        command->setShortcuts(keys);
+        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(command);
+        connect(command, &QAction::triggered, this, slot);
+        return command;
+    };
+    m_removeCommand = addCommand(
+        "Sprites.Remove", tr("Remove sprite"),
+        {QKeySequence(QKeySequence::Delete), QKeySequence(QStringLiteral("Ctrl+Backspace"))},
+        &ElementList::deleteSprite);
+    m_cloneCommand
+        = addCommand("Sprites.Clone", tr("Clone sprite"), {QKeySequence(QStringLiteral("Ctrl+D"))},
+                     &ElementList::cloneSprite);
 }
 
 ElementList::~ElementList()

@@ -8,6 +8,7 @@
 class BodyListView;
 class BodyThumbnailModel;
 class Element;
+class GAction;
 class ElementListModel;
 class NumberAwareSortModel;
 class QDropEvent;
@@ -32,6 +33,11 @@ public:
     ~ElementList() override;
 
     void setModel(ElementListModel *model);
+    // The list's commands Sprites.Remove and Sprites.Clone, which the window
+    // also offers in its tool bar. Their keys act while the focus is in the
+    // list.
+    GAction *removeCommand() const { return m_removeCommand; }
+    GAction *cloneCommand() const { return m_cloneCommand; }
 
 Q_SIGNALS:
     void didSelectElement(Element *element);
@@ -75,6 +81,8 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_filterLineEdit = nullptr;
+    GAction *m_removeCommand = nullptr;
+    GAction *m_cloneCommand = nullptr;
     BodyListView *m_elementList = nullptr;
     GuardedProvider<ElementListModel> m_model;
     BodyThumbnailModel *m_thumbnails = nullptr;

@@ -22,7 +22,7 @@ GenericBitField::GenericBitField(QWidget *parent, int bitCount, GenericParameter
 void GenericBitField::addParameter(GenericParameter *parameter)
 {
     m_rows.append(parameter);
-    addRow();
+    addRow(parameter->name());
     const int row = m_rows.size() - 1;
     connect(hexEdit(row), &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
     setRowLabel(row, parameter->displayName());

@@ -14,6 +14,7 @@
 #include "genericsettingsfield.h"
 #include "gsettings.h"
 #include "gtoolbar.h"
+#include "historycommand.h"
 #include "iconhelpers.h"
 #include "metrics.h"
 #include "missingspriteresolver.h"
@@ -125,15 +126,14 @@ void MainWindow::createActions()
     m_addSpritesAction->setStatusTip(tr("Add a new sprite"));
     connect(m_addSpritesAction, &QAction::triggered, m_elementList, &ElementList::openSprite);
 
-    m_removeSpriteAction = new GAction(svgIcon(iconToolbarRemoveSprite), tr("Remove sprite"), this);
-    m_removeSpriteAction->setObjectName(QStringLiteral("Sprites.Remove"));
+    // The list's commands, with their keys.
+    m_removeSpriteAction = m_elementList->removeCommand();
+    m_removeSpriteAction->setIcon(svgIcon(iconToolbarRemoveSprite));
     m_removeSpriteAction->setStatusTip(tr("Remove selected sprites"));
-    connect(m_removeSpriteAction, &QAction::triggered, m_elementList, &ElementList::deleteSprite);
 
-    m_cloneSpriteAction = new GAction(svgIcon(iconToolbarCloneSprite), tr("Clone sprite"), this);
-    m_cloneSpriteAction->setObjectName(QStringLiteral("Sprites.Clone"));
+    m_cloneSpriteAction = m_elementList->cloneCommand();
+    m_cloneSpriteAction->setIcon(svgIcon(iconToolbarCloneSprite));
     m_cloneSpriteAction->setStatusTip(tr("Duplicate selected sprites"));
-    connect(m_cloneSpriteAction, &QAction::triggered, m_elementList, &ElementList::cloneSprite);
 }
 
 void MainWindow::createMenus()
@@ -203,8 +203,10 @@ void MainWindow::setModel(ElementListModel *model)
     m_sideBar->showSelection(m_selection, SideBar::FollowsDocument);
     m_elementList->setModel(model);
 
-    createEditMenu()->addAction(model->createUndoAction());
-    editMenu->addAction(model->createRedoAction());
+    // Owned by the document, so that they end with its undo stack.
+    QUndoStack *stack = model->undoStack();
+    createEditMenu()->addAction(new HistoryCommand(HistoryCommand::Undo, stack, model));
+    editMenu->addAction(new HistoryCommand(HistoryCommand::Redo, stack, model));
 
     // The list turns to the body once the change is handled, and only to a
     // body still in its document.

@@ -6,6 +6,7 @@
 #include "exportsettings.h"
 #include "fixture.h"
 #include "genericsettingsfield.h"
+#include "gexpandingtitle.h"
 #include "gsidebarbox.h"
 #include "imagedetails.h"
 #include "theme.h"
@@ -111,6 +112,7 @@ SideBar::SideBar(QWidget *parent) : GSideBar(parent, false)
 
     for (const PanelRow &row : panelTable()) {
         GSideBarBox *box = addSideBarBox(tr(row.title), row.titleStyle);
+        box->title()->setToggleId(QStringLiteral("SideBar.ToggleBox.") + QLatin1String(row.title));
         box->setWidget(row.create(box, m_panels));
     }
     addStretch();

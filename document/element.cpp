@@ -5,13 +5,10 @@
 #include "exporter.h"
 #include "fixture.h"
 #include "gimagecache.h"
-#include "plaintext.h"
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
 
-#include <QBrush>
-#include <QColor>
 
 Element::Element(ElementListModel *model) : m_model(model) { }
 
@@ -60,10 +57,8 @@ QVariant Element::data(int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return name();
-    case Qt::ForegroundRole:
-        return m_imageLoaded ? QStandardItem::data(role) : QBrush(QColor(255, 0, 0));
-    case Qt::ToolTipRole:
-        return m_imageLoaded ? QVariant() : QVariant(plainToolTip(m_imageProblem));
+    case imageProblemRole:
+        return imageProblem();
     default:
         return QVariant();
     }

@@ -40,6 +40,9 @@ class Element : public QStandardItem, public Observable, public GenericDataProvi
 
 public:
     static constexpr int elementType = QStandardItem::UserType + 1;
+    // A row's role: why its current image did not load, as plain text;
+    // empty while it has not failed. The view shows it as it sees fit.
+    static constexpr int imageProblemRole = Qt::UserRole + 2;
     // Larger declared sizes are refused before decoding.
     static constexpr int maximumImageSide = GImageLoader::maximumImageSide;
 

@@ -5,15 +5,12 @@
 #include "elementcloner.h"
 #include "exporter.h"
 #include "filetools.h"
-#include "gaction.h"
 #include "gimagecache.h"
-#include "plaintext.h"
 #include "projectvisitor.h"
 #include "undoaddelement.h"
 #include "undodeleteelement.h"
 #include "uniquenameset.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QMimeData>
 
@@ -30,39 +27,6 @@ UniqueNameSet bodyNames(const ElementListModel *model)
             names.insert(element->name());
     }
     return names;
-}
-
-// One way through the history, as the window offers it.
-struct HistoryStep
-{
-    const char *id;
-    QString verb;
-    QKeySequence::StandardKey keys;
-    bool (QUndoStack::*possible)() const;
-    void (QUndoStack::*possibleChanged)(bool);
-    QString (QUndoStack::*text)() const;
-    void (QUndoStack::*textChanged)(const QString &);
-    void (QUndoStack::*take)();
-};
-
-// A command of the window, so that it starts as every command does, by
-// ending the open edit: the edit is then the step an undo takes back.
-// Enabled while the stack can take the step, and named after the command
-// with the command's text shown as typed, "&" included.
-QAction *createHistoryAction(QObject *parent, QUndoStack *stack, const HistoryStep &step)
-{
-    auto *action = new GAction(parent);
-    action->setObjectName(QLatin1String(step.id));
-    action->setShortcuts(step.keys);
-    action->setEnabled((stack->*step.possible)());
-    QObject::connect(stack, step.possibleChanged, action, &QAction::setEnabled);
-    QObject::connect(action, &QAction::triggered, stack, step.take);
-    const auto name = [action, verb = step.verb](const QString &text) {
-        action->setText(text.isEmpty() ? verb : verb + QLatin1Char(' ') + plainActionText(text));
-    };
-    name((stack->*step.text)());
-    QObject::connect(stack, step.textChanged, action, name);
-    return action;
 }
 
 } // namespace
@@ -172,22 +136,6 @@ QString ElementListModel::exportFileName() const
 void ElementListModel::setExportFileName(const QString &fileName)
 {
     setValue(DocumentKeys::exportFileName(), fileName);
-}
-
-QAction *ElementListModel::createUndoAction()
-{
-    return createHistoryAction(this, &m_undoStack,
-                               {"Edit.Undo", tr("Undo"), QKeySequence::Undo, &QUndoStack::canUndo,
-                                &QUndoStack::canUndoChanged, &QUndoStack::undoText,
-                                &QUndoStack::undoTextChanged, &QUndoStack::undo});
-}
-
-QAction *ElementListModel::createRedoAction()
-{
-    return createHistoryAction(this, &m_undoStack,
-                               {"Edit.Redo", tr("Redo"), QKeySequence::Redo, &QUndoStack::canRedo,
-                                &QUndoStack::canRedoChanged, &QUndoStack::redoText,
-                                &QUndoStack::redoTextChanged, &QUndoStack::redo});
 }
 
 QString ElementListModel::uniqueElementName(const QString &name) const

@@ -10,7 +10,6 @@
 class Element;
 class Exporter;
 class ProjectVisitor;
-class QAction;
 
 // The document: one row per body, the exporter, the global parameter values,
 // the modified flag and the one undo stack on which every change of the
@@ -59,9 +58,6 @@ public:
 
     QString exportFileName() const;
     void setExportFileName(const QString &fileName);
-
-    QAction *createUndoAction();
-    QAction *createRedoAction();
 
     // The name, or "base (n)" with n one above the highest number of the
     // bodies that share the base; never the name of a body in the document.

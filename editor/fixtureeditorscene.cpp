@@ -30,7 +30,6 @@ namespace {
 
 constexpr double anchorZValue = 50000;
 constexpr double newCircleRadius = 20;
-constexpr double shiftStep = 10;
 
 // The handles of a shape by index: a polygon's vertices, a circle's radius.
 QList<ShapeHandle *> handlesOf(Shape *shape)
@@ -388,7 +387,11 @@ void FixtureEditorScene::keyPressEvent(QKeyEvent *event)
     default:
         return;
     }
+    nudgeSelection(offset);
+}
 
+void FixtureEditorScene::nudgeSelection(const QPointF &offset)
+{
     QList<ShapeHandle *> moved;
     const QList<QGraphicsItem *> selected = selectedItems();
     for (QGraphicsItem *item : selected) {

@@ -56,6 +56,10 @@ public:
     // Commits the handles moved by keys or typed coordinates, once per shape:
     // "move vertex", or "resize circle" for a radius handle.
     void commitMovedHandles(const QList<ShapeHandle *> &handles);
+    // Moves the selected items by the offset, in steps of the arrow keys:
+    // one pixel, or shiftStep with Shift.
+    void nudgeSelection(const QPointF &offset);
+    static constexpr double shiftStep = 10;
     QPointF visibleCenter() const;
 
 Q_SIGNALS:

@@ -257,27 +257,57 @@ void ShapeEditor::setUpIcons()
     }
 }
 
+// The keys of the buttons' commands. A command's keys act where the widgets
+// it is added to say: the panel holds them, so they act while it is shown
+// (Copy, Paste) or has the focus inside (Delete).
 void ShapeEditor::createShortcuts()
 {
-    const auto addShortcut = [this](const char *id, const QList<QKeySequence> &keys,
-                                    Qt::ShortcutContext context, void (ShapeEditor::*slot)()) {
-        auto *command = new GAction(this);
-        command->setObjectName(QLatin1String(id));
+    const auto addKeys = [this](QToolButton *button, const QList<QKeySequence> &keys,
+                                Qt::ShortcutContext context, void (ShapeEditor::*slot)()) {
+        QAction *command = button->defaultAction();
         command->setShortcuts(keys);
         command->setShortcutContext(context);
         connect(command, &QAction::triggered, this, slot);
         addAction(command);
     };
-    addShortcut("Shape.CopyByKey", {QKeySequence(QKeySequence::Copy)}, Qt::WindowShortcut,
-                &ShapeEditor::on_copyButton_clicked);
-    addShortcut("Shape.PasteByKey", {QKeySequence(QKeySequence::Paste)}, Qt::WindowShortcut,
-                &ShapeEditor::on_pasteButton_clicked);
-    // Only while the focus is inside the panel, and the platform's first
-    // Delete key alone: its others may be another command's keys.
-    addShortcut("Shape.DeleteByKey",
-                {QKeySequence(QKeySequence::Delete),
-                 QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText)},
-                Qt::WidgetWithChildrenShortcut, &ShapeEditor::on_deleteButton_clicked);
+    addKeys(ui->copyButton, {QKeySequence(QKeySequence::Copy)}, Qt::WindowShortcut,
+            &ShapeEditor::copyShape);
+    addKeys(ui->pasteButton, {QKeySequence(QKeySequence::Paste)}, Qt::WindowShortcut,
+            &ShapeEditor::pasteShape);
+    // The platform's first Delete key alone: its others may be another
+    // command's keys.
+    addKeys(ui->deleteButton,
+            {QKeySequence(QKeySequence::Delete),
+             QKeySequence(QStringLiteral("Ctrl+Backspace"), QKeySequence::NativeText)},
+            Qt::WidgetWithChildrenShortcut, &ShapeEditor::deleteSelection);
+
+    // The arrows move the selection while the canvas has the focus, a pixel
+    // at a time, or ten with Shift.
+    struct Nudge
+    {
+        const char *id;
+        Qt::Key key;
+        QPointF offset;
+    };
+    for (const Nudge &nudge : {Nudge {"Shape.NudgeLeft", Qt::Key_Left, QPointF(-1, 0)},
+                               Nudge {"Shape.NudgeRight", Qt::Key_Right, QPointF(1, 0)},
+                               Nudge {"Shape.NudgeUp", Qt::Key_Up, QPointF(0, 1)},
+                               Nudge {"Shape.NudgeDown", Qt::Key_Down, QPointF(0, -1)}}) {
+        for (const bool far : {false, true}) {
+            auto *command = new GAction(this);
+            command->setObjectName(QLatin1String(nudge.id)
+                                   + (far ? QStringLiteral("Far") : QString()));
+            command->setShortcut(far ? QKeySequence(Qt::SHIFT | nudge.key)
+                                     : QKeySequence(nudge.key));
+            command->setShortcutContext(Qt::WidgetShortcut);
+            ui->graphicsView->addAction(command);
+            const QPointF offset = nudge.offset * (far ? FixtureEditorScene::shiftStep : 1);
+            connect(command, &QAction::triggered, this, [this, offset] {
+                if (m_scene)
+                    m_scene->nudgeSelection(offset);
+            });
+        }
+    }
 }
 
 void ShapeEditor::setZoomWidget(ZoomWidget *zoomWidget)
@@ -484,19 +514,19 @@ void ShapeEditor::on_tracerButton_clicked()
         m_scene->addPolygon(dialog.polygon(), false);
 }
 
-void ShapeEditor::on_copyButton_clicked()
+void ShapeEditor::copyShape()
 {
     if (m_scene)
         m_scene->copyCurrentShape();
 }
 
-void ShapeEditor::on_pasteButton_clicked()
+void ShapeEditor::pasteShape()
 {
     if (m_scene)
         m_scene->paste();
 }
 
-void ShapeEditor::on_deleteButton_clicked()
+void ShapeEditor::deleteSelection()
 {
     if (!m_scene)
         return;

@@ -55,9 +55,10 @@ private Q_SLOTS:
     void on_flipVertically_clicked();
     void on_flipHorizontally_clicked();
     void on_tracerButton_clicked();
-    void on_copyButton_clicked();
-    void on_pasteButton_clicked();
-    void on_deleteButton_clicked();
+    void copyShape();
+    void pasteShape();
+    // Deletes the selected vertices, or the current fixture when none is.
+    void deleteSelection();
     void on_addPolygonButton_clicked();
     void on_addCircleButton_clicked();
     void on_addRectangleButton_clicked();

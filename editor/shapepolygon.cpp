@@ -14,6 +14,7 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
+#include <QPointer>
 
 #include <cmath>
 
@@ -155,9 +156,14 @@ void ShapePolygon::handleMoved(ShapeHandle *)
     commitChange(tr("move vertex"));
 }
 
+// The menu's command, so that the click passes the gate as the menu does.
 void ShapePolygon::handleRemoveRequested(ShapeHandle *handle)
 {
-    Q_EMIT scheduleRemoveHandle(handle);
+    const QPointer<ShapePolygon> guard(this);
+    m_clickedHandle = handle;
+    m_deleteVertexAction->trigger();
+    if (guard)
+        m_clickedHandle = nullptr;
 }
 
 Fixture *ShapePolygon::fixture() const
@@ -259,6 +265,11 @@ void ShapePolygon::removeHandle(ShapeHandle *handle)
 
 void ShapePolygon::deleteHandleWithMenu()
 {
+    // The clicked handle goes once its mouse event is handled.
+    if (m_clickedHandle) {
+        Q_EMIT scheduleRemoveHandle(m_clickedHandle);
+        return;
+    }
     removeHandle(m_contextHandle);
     m_contextHandle = nullptr;
 }

@@ -73,5 +73,7 @@ private:
     QAction *m_deleteVertexAction;
     QAction *m_addVertexAction;
     ShapeHandle *m_contextHandle = nullptr;
+    // The handle a Ctrl+click or a double click removes.
+    ShapeHandle *m_clickedHandle = nullptr;
     QPointF m_contextPosition;
 };

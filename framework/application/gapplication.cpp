@@ -507,7 +507,7 @@ void GApplication::updateWindowMenu()
         const QString text
             = window->fileName().isEmpty() ? tr("untitled document") : window->fileName();
         auto *action = new GAction(plainActionText(text), this);
-        action->setObjectName(QStringLiteral("Window.Show"));
+        action->setObjectName(QStringLiteral("Window.Show.%1").arg(m_windowMenuActions.size() + 1));
         if (window == active) {
             action->setCheckable(true);
             action->setChecked(true);

@@ -20,7 +20,7 @@ GRecentFileProvider::GRecentFileProvider()
 {
     for (int i = 0; i < maximumEntries; ++i) {
         auto *action = new GAction(this);
-        action->setObjectName(QStringLiteral("File.OpenRecent"));
+        action->setObjectName(QStringLiteral("File.OpenRecent.%1").arg(i + 1));
         action->setVisible(false);
         connect(action, &QAction::triggered, this, &GRecentFileProvider::openRecentFile);
         m_actions.append(action);

@@ -43,7 +43,7 @@ GRecentFileWidget::GRecentFileWidget(QWidget *parent, const QColor &linkColor) :
         // The provider's actions move on when another window adds a file,
         // so the link keeps an action of its own for the path it shows.
         auto *action = new GAction(link);
-        action->setObjectName(QStringLiteral("File.OpenRecent"));
+        action->setObjectName(QStringLiteral("StartPage.OpenRecent.%1").arg(i + 1));
         action->setData(path);
         connect(action, &QAction::triggered, provider, &GRecentFileProvider::openRecentFile);
         connect(link, &QLabel::linkActivated, action, &QAction::trigger);

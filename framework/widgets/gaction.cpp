@@ -50,6 +50,7 @@ GAction *GAction::createSeparator()
 void GAction::setUp(const char *slot)
 {
     CommandRegistry::add(this);
+    connect(this, &QObject::objectNameChanged, this, [this] { CommandRegistry::named(this); });
     // Connected first, so the open edit ends and the hook hears of a trigger
     // before any other receiver acts.
     connect(this, &QAction::triggered, this, [this] {

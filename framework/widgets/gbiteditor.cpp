@@ -25,7 +25,7 @@ GBitEditor::GBitEditor(QWidget *parent, int initialRows, int bitCount)
     grid->setColumnStretch(0, nameColumnStretch);
     buildNameColumn();
     for (int row = 0; row < initialRows; ++row)
-        buildRow(row);
+        buildRow(row, QString());
     setLabels(QStringList());
 }
 
@@ -36,9 +36,9 @@ void GBitEditor::setBitCount(int bitCount)
     bits = bitCount;
 }
 
-void GBitEditor::addRow()
+void GBitEditor::addRow(const QString &name)
 {
-    buildRow(rows);
+    buildRow(rows, name);
     ++rows;
 }
 
@@ -147,7 +147,7 @@ void GBitEditor::buildNameColumn()
     }
 }
 
-void GBitEditor::buildRow(int row)
+void GBitEditor::buildRow(int row, const QString &name)
 {
     const int column = row + 1;
     auto *header = new QLabel(this);
@@ -182,9 +182,13 @@ void GBitEditor::buildRow(int row)
     connect(hex, &QLineEdit::textEdited, this, [this, row] { lineEditChanged(row); });
     hexEdits.append(hex);
 
-    addButton("Bits.All", tr("All"), bits + 4, row, &GBitEditor::allButtonPressed);
-    addButton("Bits.None", tr("None"), bits + 5, row, &GBitEditor::noneButtonPressed);
-    addButton("Bits.Invert", tr("Inv."), bits + 6, row, &GBitEditor::inverseButtonPressed);
+    const QString ids = QStringLiteral("Bits.") + (name.isEmpty() ? QString::number(row + 1) : name)
+        + QLatin1Char('.');
+    addButton(ids + QLatin1String("All"), tr("All"), bits + 4, row, &GBitEditor::allButtonPressed);
+    addButton(ids + QLatin1String("None"), tr("None"), bits + 5, row,
+              &GBitEditor::noneButtonPressed);
+    addButton(ids + QLatin1String("Invert"), tr("Inv."), bits + 6, row,
+              &GBitEditor::inverseButtonPressed);
 }
 
 void GBitEditor::placeInRow(QWidget *widget, int gridRow, int gridColumn, Qt::Alignment alignment)
@@ -197,12 +201,12 @@ void GBitEditor::placeInRow(QWidget *widget, int gridRow, int gridColumn, Qt::Al
 
 // A command, so that a hex value still typed ends as its own step before
 // the button rewrites the row.
-void GBitEditor::addButton(const char *id, const QString &text, int gridRow, int row,
+void GBitEditor::addButton(const QString &id, const QString &text, int gridRow, int row,
                            void (GBitEditor::*pressed)(int))
 {
     auto *button = new QToolButton(this);
     auto *command = new GAction(text, button);
-    command->setObjectName(QLatin1String(id));
+    command->setObjectName(id);
     button->setDefaultAction(command);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     placeInRow(button, gridRow, row + 1);

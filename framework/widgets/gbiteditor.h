@@ -12,7 +12,9 @@ class QLineEdit;
 // Edits unsigned bit fields of one width side by side: per value row a
 // column of check boxes (bit 0 on top), a hex field and All, None and Inv.
 // buttons, each a command; the bit names in the first column are shared by
-// all rows.
+// all rows. A row's commands are "Bits.<row>.All", ".None" and ".Invert",
+// where <row> is the name the row is added with, or its number from 1, so
+// that each row's buttons are commands of their own.
 //
 // What the editor produces itself (All, Inv., typed text) stays within the
 // bit count, and the hex field takes at most one digit per four bits. Values
@@ -25,7 +27,9 @@ class GBitEditor : public QWidget
 public:
     GBitEditor(QWidget *parent, int initialRows, int bitCount);
 
-    void addRow();
+    // The name tells the row's commands apart; it must be unique in the
+    // window.
+    void addRow(const QString &name = QString());
     void setRowLabel(int row, const QString &text);
     // Missing names read "bit_<index>"; extra names are ignored. A field that
     // shows its name already is left alone, cursor and all.
@@ -64,11 +68,11 @@ public Q_SLOTS:
 
 private:
     void buildNameColumn();
-    void buildRow(int row);
+    void buildRow(int row, const QString &name);
     // Puts the widget at the cell and stacks it above its left neighbour.
     void placeInRow(QWidget *widget, int gridRow, int gridColumn,
                     Qt::Alignment alignment = Qt::Alignment());
-    void addButton(const char *id, const QString &text, int gridRow, int row,
+    void addButton(const QString &id, const QString &text, int gridRow, int row,
                    void (GBitEditor::*pressed)(int));
     int hexDigits() const;
     QString hexText(uint value) const;

@@ -37,7 +37,8 @@ struct ArrowGeometry
 } // namespace
 
 GExpandingTitle::GExpandingTitle(const QString &text, QWidget *parent, int titleStyle)
-    : QWidget(parent), m_button(nullptr), m_layout(new QHBoxLayout(this)), m_titleStyle(titleStyle)
+    : QWidget(parent), m_button(nullptr), m_toggle(nullptr), m_layout(new QHBoxLayout(this)),
+      m_titleStyle(titleStyle)
 {
     setAttribute(Qt::WA_MacSmallSize);
     m_layout->setSpacing(layoutSpacing);
@@ -49,16 +50,21 @@ GExpandingTitle::GExpandingTitle(const QString &text, QWidget *parent, int title
     m_button->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_button->setMargin(m_textMargin);
     // A command like every other, so that the open edit ends first.
-    auto *toggle = new GAction(text, m_button);
-    toggle->setObjectName(QStringLiteral("SideBar.ToggleBox"));
-    m_button->addAction(toggle);
-    connect(m_button, &GTextButton::clicked, toggle, &QAction::trigger);
-    connect(toggle, &QAction::triggered, this, &GExpandingTitle::onButtonClicked);
+    m_toggle = new GAction(text, m_button);
+    m_toggle->setObjectName(QStringLiteral("SideBar.ToggleBox"));
+    m_button->addAction(m_toggle);
+    connect(m_button, &GTextButton::clicked, m_toggle, &QAction::trigger);
+    connect(m_toggle, &QAction::triggered, this, &GExpandingTitle::onButtonClicked);
     m_layout->addWidget(m_button, textStretch);
     m_button->setText(text);
 
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+void GExpandingTitle::setToggleId(const QString &id)
+{
+    m_toggle->setObjectName(id);
 }
 
 void GExpandingTitle::setExpanded(bool expanded)

@@ -10,8 +10,8 @@ class QHBoxLayout;
 // collapsible, toggles the box and draws a disclosure arrow, with optional
 // small action buttons at its right end. Style 1 also draws a line along the
 // top edge; every style draws one along the bottom. Only a click changes the
-// state with a signal, and it starts as a command (SideBar.ToggleBox);
-// setExpanded changes it silently.
+// state with a signal, and it starts as a command (SideBar.ToggleBox, or
+// the id its maker gives); setExpanded changes it silently.
 class GExpandingTitle : public QWidget
 {
     Q_OBJECT
@@ -19,6 +19,8 @@ class GExpandingTitle : public QWidget
 public:
     GExpandingTitle(const QString &text, QWidget *parent, int titleStyle);
 
+    // The click's command id; each box of a window needs one of its own.
+    void setToggleId(const QString &id);
     void setCollapsible(bool collapsible) { m_collapsible = collapsible; }
     bool isCollapsible() const { return m_collapsible; }
     void setExpanded(bool expanded);
@@ -42,6 +44,7 @@ private:
     void paintLines(QPainter &painter) const;
 
     GTextButton *m_button;
+    QAction *m_toggle;
     QHBoxLayout *m_layout;
     int m_textMargin = 10;
     bool m_collapsible = true;

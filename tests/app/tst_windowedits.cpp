@@ -34,6 +34,7 @@
 #include "sidebar.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "textkeys.h"
 #include "tracerdialog.h"
 #include "windowtestsupport.h"
 #include "zoomwidget.h"
@@ -41,6 +42,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
@@ -993,28 +995,46 @@ QHash<QString, Command> commands(const QString &folder)
         = {nothing, zoom(QStringLiteral("Zoom.Out")), steps(0), zoomed};
     table[QStringLiteral("Zoom 1:1")]
         = {nothing, zoom(QStringLiteral("Zoom.Actual")), steps(0), zoomed};
-    // A box of the side bar closed and opened again.
-    table[QStringLiteral("Side bar box")]
-        = {nothing,
-           [](Driver &d) {
-               for (int time = 0; time < 2; ++time)
-                   QVERIFY(d.clickCommand(d.window, QStringLiteral("SideBar.ToggleBox")));
-           },
-           steps(0), nothing};
+    // Each box of the side bar closed and opened again.
+    for (const char *box : {"Exporter", "Global", "Image", "Body", "Fixture"}) {
+        const QString id = QStringLiteral("SideBar.ToggleBox.") + QLatin1String(box);
+        table[QStringLiteral("Side bar box ") + QLatin1String(box)]
+            = {nothing,
+               [id](Driver &d) {
+                   for (int time = 0; time < 2; ++time)
+                       QVERIFY(d.clickCommand(d.window, id));
+               },
+               steps(0), nothing, id};
+    }
     // The fit reaches the control at the next paint.
     table[QStringLiteral("Zoom fit")]
         = {nothing, zoom(QStringLiteral("Zoom.Fit")), steps(0), nothing};
-    // The buttons of the category row; the default category is 1, so each
-    // changes it.
+    // The buttons of the category and the mask row. The default category is
+    // 1 and the default mask all bits, so each changes its row but the
+    // mask's All, which starts from the polygon's mask cleared; the circle's
+    // stays full, and All leaves it.
     const auto bits = [](const QString &id) {
         return [id](Driver &d) { QVERIFY(d.clickCommand(d.categoryBits(), id)); };
     };
+    const QString category = QStringLiteral("Bits.filter_categoryBits.");
+    const QString mask = QStringLiteral("Bits.filter_maskBits.");
     table[QStringLiteral("Category bits All")]
-        = {nothing, bits(QStringLiteral("Bits.All")), steps(1), nothing};
+        = {nothing, bits(category + QStringLiteral("All")), steps(1), nothing};
     table[QStringLiteral("Category bits None")]
-        = {nothing, bits(QStringLiteral("Bits.None")), steps(1), nothing};
+        = {nothing, bits(category + QStringLiteral("None")), steps(1), nothing};
     table[QStringLiteral("Category bits Inv.")]
-        = {nothing, bits(QStringLiteral("Bits.Invert")), steps(1), nothing};
+        = {nothing, bits(category + QStringLiteral("Invert")), steps(1), nothing};
+    table[QStringLiteral("Mask bits All")]
+        = {bits(mask + QStringLiteral("None")), bits(mask + QStringLiteral("All")),
+           [](Driver &d) {
+               GBitEditor *editor = d.categoryBits();
+               return editor->getValueFromBoxes(1) == editor->valueMask() ? 0 : 1;
+           },
+           nothing};
+    table[QStringLiteral("Mask bits None")]
+        = {nothing, bits(mask + QStringLiteral("None")), steps(1), nothing};
+    table[QStringLiteral("Mask bits Inv.")]
+        = {nothing, bits(mask + QStringLiteral("Invert")), steps(1), nothing};
 
     // A drop of files is a command like Add sprites: a step for each body,
     // and the list turns to one of them.
@@ -1060,7 +1080,7 @@ QHash<QString, Command> commands(const QString &folder)
     const QHash<QString, QString> ids {
         {QStringLiteral("Remove sprite"), QStringLiteral("Sprites.Remove")},
         {QStringLiteral("Clone sprite"), QStringLiteral("Sprites.Clone")},
-        {QStringLiteral("Clone sprite by key"), QStringLiteral("Sprites.CloneByKey")},
+        {QStringLiteral("Clone sprite by key"), QStringLiteral("Sprites.Clone")},
         {QStringLiteral("Add sprites"), QStringLiteral("Sprites.Add")},
         {QStringLiteral("Add image"), QStringLiteral("Image.Add")},
         {QStringLiteral("Remove image"), QStringLiteral("Image.Remove")},
@@ -1086,10 +1106,12 @@ QHash<QString, Command> commands(const QString &folder)
         {QStringLiteral("Zoom out"), QStringLiteral("Zoom.Out")},
         {QStringLiteral("Zoom 1:1"), QStringLiteral("Zoom.Actual")},
         {QStringLiteral("Zoom fit"), QStringLiteral("Zoom.Fit")},
-        {QStringLiteral("Category bits All"), QStringLiteral("Bits.All")},
-        {QStringLiteral("Category bits None"), QStringLiteral("Bits.None")},
-        {QStringLiteral("Category bits Inv."), QStringLiteral("Bits.Invert")},
-        {QStringLiteral("Side bar box"), QStringLiteral("SideBar.ToggleBox")},
+        {QStringLiteral("Category bits All"), category + QStringLiteral("All")},
+        {QStringLiteral("Category bits None"), category + QStringLiteral("None")},
+        {QStringLiteral("Category bits Inv."), category + QStringLiteral("Invert")},
+        {QStringLiteral("Mask bits All"), mask + QStringLiteral("All")},
+        {QStringLiteral("Mask bits None"), mask + QStringLiteral("None")},
+        {QStringLiteral("Mask bits Inv."), mask + QStringLiteral("Invert")},
     };
     for (auto id = ids.cbegin(); id != ids.cend(); ++id)
         table[id.key()].id = id.value();
@@ -1099,21 +1121,26 @@ QHash<QString, Command> commands(const QString &folder)
     return table;
 }
 
-// The registered commands no open field can start, and why.
+// The registered commands no open field can start, and why, by the start
+// of their ids ("StartPage.OpenRecent.1", ...).
 QHash<QString, QString> uncrossedCommands()
 {
-    const QString fieldsTakeThem = QStringLiteral("every field takes the keys for its text");
     return {
-        {QStringLiteral("Shape.CopyByKey"), fieldsTakeThem},
-        {QStringLiteral("Shape.PasteByKey"), fieldsTakeThem},
-        // Only with the focus in the shape editor, whose fields are
-        // coordinates, or in the list, whose field is the name editor.
-        {QStringLiteral("Shape.DeleteByKey"), fieldsTakeThem},
-        {QStringLiteral("Sprites.RemoveByKey"), fieldsTakeThem},
-        {QStringLiteral("Sprites.RemoveByBackspace"), fieldsTakeThem},
-        {QStringLiteral("File.OpenRecent"),
+        {QStringLiteral("StartPage.OpenRecent"),
          QStringLiteral("the recent files page is hidden while a body is shown")},
+        {QStringLiteral("Shape.Nudge"),
+         QStringLiteral("the arrows move vertices only while the canvas has the focus")},
     };
+}
+
+bool isUncrossed(const QString &id)
+{
+    const QHash<QString, QString> uncrossed = uncrossedCommands();
+    for (auto family = uncrossed.cbegin(); family != uncrossed.cend(); ++family) {
+        if (id.startsWith(family.key()))
+            return true;
+    }
+    return false;
 }
 
 // The rows of a table over the given names, sorted.
@@ -1162,6 +1189,8 @@ private Q_SLOTS:
     void everyCommandFinishesTheOpenEditFirst_data();
     void everyCommandFinishesTheOpenEditFirst();
     void everyButtonAndKeyIsARegisteredCommand();
+    void aFieldsTextKeysEditOnlyItsText_data();
+    void aFieldsTextKeysEditOnlyItsText();
 
 private:
     MainWindow *openWindow(const QString &path);
@@ -1729,9 +1758,8 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst_data()
     const QHash<QString, Command> table = commands(QString());
     for (const Command &command : table)
         unstarted.removeAll(command.id);
-    const QHash<QString, QString> uncrossed = uncrossedCommands();
-    for (auto id = uncrossed.cbegin(); id != uncrossed.cend(); ++id)
-        unstarted.removeAll(id.key());
+    unstarted.erase(std::remove_if(unstarted.begin(), unstarted.end(), isUncrossed),
+                    unstarted.end());
     unstarted.removeDuplicates();
     for (const QString &id : qAsConst(unstarted))
         QTest::addRow("unstarted command \"%s\"", qPrintable(id)) << QString() << id;
@@ -1820,6 +1848,91 @@ void TestWindowEdits::everyCommandFinishesTheOpenEditFirst()
     QCOMPARE(heldValues(document), original);
 }
 
+// The bodies, their fixtures and their vertices, counted: what a command
+// that deletes one changes.
+QList<int> shapeCounts(const ElementListModel *document)
+{
+    QList<int> counts {document->rowCount()};
+    for (int row = 0; row < document->rowCount(); ++row) {
+        const QList<Fixture *> fixtures = document->element(row)->fixtures();
+        counts << fixtures.size();
+        for (const Fixture *fixture : fixtures) {
+            if (const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture))
+                counts << polygon->polygon().size();
+        }
+    }
+    return counts;
+}
+
+// The text a field shows.
+QString fieldText(const QWidget *field)
+{
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(field))
+        return spin->text();
+    return field->property("text").toString();
+}
+
+void TestWindowEdits::aFieldsTextKeysEditOnlyItsText_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QKeySequence>("key");
+    QStringList kinds = openFields().keys();
+    kinds << QStringLiteral("filter");
+    kinds.sort();
+    const QList<QPair<const char *, QKeySequence>> keys = textEditingKeys();
+    for (const QString &kind : qAsConst(kinds)) {
+        for (const auto &key : keys)
+            QTest::addRow("%s, %s", qPrintable(kind), key.first) << kind << key.second;
+    }
+}
+
+// A field typed into, its cursor inside the text, and a key that edits
+// text pressed, a key that is also a command's (a body's or a vertex's
+// removal, a fixture's paste): the field's text changes, the field keeps
+// the focus, and no body, fixture or vertex goes or comes.
+void TestWindowEdits::aFieldsTextKeysEditOnlyItsText()
+{
+    QFETCH(QString, kind);
+    QFETCH(QKeySequence, key);
+    OpenField open = openFields().value(kind);
+    if (kind == QLatin1String("filter"))
+        open = {[](Driver &) {}, [](Driver &d) { return d.child<QWidget>("filterLineEdit"); },
+                [](QWidget *field) {
+                    field->setFocus();
+                    QTest::keyClicks(field, QStringLiteral("sp"));
+                }};
+    MainWindow *window = openIn(m_rowWindow, m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // A copied fixture, for the paste command to take.
+    driver.selectVertex(0);
+    settle();
+    QTest::keyClick(driver.view(), Qt::Key_C, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QStringLiteral("0"));
+    open.prepare(driver);
+    settle();
+    open.type(open.field(driver));
+    settle();
+    QWidget *field = QApplication::focusWidget();
+    QVERIFY(field);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Left);
+    // Room for the pasted digit in a field that is full, the hex value's.
+    if (key == QKeySequence(QKeySequence::Paste))
+        QTest::keyClick(field, Qt::Key_Backspace);
+    const QString typed = fieldText(field);
+    const QList<int> counts = shapeCounts(window->model());
+
+    QTest::keyClick(field, Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+    settle();
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY2(fieldText(field) != typed, qPrintable(fieldText(field)));
+    QCOMPARE(shapeCounts(window->model()), counts);
+}
+
 // Names a widget or an action for a failure message.
 QString described(const QObject *object)
 {
@@ -1893,6 +2006,10 @@ void TestWindowEdits::everyButtonAndKeyIsARegisteredCommand()
             strays << described(shortcut);
     }
     QVERIFY2(strays.isEmpty(), qPrintable(strays.join(QStringLiteral("; "))));
+    // One command per id: a lookup finds the command a button or key starts.
+    for (const QObject *owner :
+         {static_cast<const QObject *>(window), static_cast<const QObject *>(window->model())})
+        QCOMPARE(CommandRegistry::repeatedIds(owner), QStringList());
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowEdits)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QUndoStack>
 
 #include <cmath>
@@ -86,7 +85,7 @@ private Q_SLOTS:
     void declaredSizeLimit_data();
     void declaredSizeLimit();
     void headerOnlyFileAboveTheLimitIsRefused();
-    void failedLoadKeepsSizeAndShowsRed();
+    void failedLoadKeepsSizeAndTellsWhy();
     void failedDecodeElsewhereReddensEveryBodyOnTheFile_data();
     void failedDecodeElsewhereReddensEveryBodyOnTheFile();
     void unusableSpriteNamesItsReason_data();
@@ -692,29 +691,24 @@ void TestElement::unusableSpriteNamesItsReason()
     QVERIFY2(problem.contains(reason) && problem.contains(path) == !reason.isEmpty(),
              qPrintable(problem));
     QVERIFY2(!problem.contains(QLatin1String("File not found")), qPrintable(problem));
-    const QVariant toolTip = element.data(Qt::ToolTipRole);
-    QCOMPARE(toolTip.isValid(), !reason.isEmpty());
-    if (toolTip.isValid()) {
-        QTextDocument shown;
-        shown.setHtml(toolTip.toString());
-        QCOMPARE(shown.toPlainText(), problem);
-    }
+    QCOMPARE(element.data(Element::imageProblemRole).toString(), problem);
 }
 
-void TestElement::failedLoadKeepsSizeAndShowsRed()
+void TestElement::failedLoadKeepsSizeAndTellsWhy()
 {
     newModel(false);
     const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
     auto *element = new Element(m_model, QStringLiteral("body"), a);
     m_model->appendRow(element);
-    QVERIFY(!element->data(Qt::ForegroundRole).isValid());
+    QVERIFY(element->data(Element::imageProblemRole).toString().isEmpty());
 
     QVERIFY(QFile::remove(a));
     element->addImageFileNameDirect(m_dir.filePath(QStringLiteral("gone.png")));
     element->setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("gone.png")));
     QVERIFY(!element->isImageLoaded());
     QCOMPARE(element->imageSize(), QSize(4, 4));
-    QCOMPARE(element->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    QVERIFY(
+        element->data(Element::imageProblemRole).toString().contains(QLatin1String("gone.png")));
 }
 
 void TestElement::failedDecodeElsewhereReddensEveryBodyOnTheFile_data()
@@ -762,9 +756,8 @@ void TestElement::failedDecodeElsewhereReddensEveryBodyOnTheFile()
 
     for (const Element *body : qAsConst(onTheFile)) {
         QTRY_VERIFY(!body->isImageLoaded());
-        QCOMPARE(body->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
-        QVERIFY2(body->data(Qt::ToolTipRole).toString().contains(reason),
-                 qPrintable(body->data(Qt::ToolTipRole).toString()));
+        QVERIFY2(body->data(Element::imageProblemRole).toString().contains(reason),
+                 qPrintable(body->data(Element::imageProblemRole).toString()));
         QVERIFY(body->imageProblem().contains(reason));
     }
     QVERIFY(observer.changes > 0);
@@ -825,7 +818,7 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome()
     QCOMPARE(element->image().isNull(), !loads);
     QTRY_COMPARE(element->isImageLoaded(), loads);
     QCOMPARE(element->values().value(QStringLiteral("size")), size);
-    QCOMPARE(element->data(Qt::ForegroundRole).isValid(), !loads);
+    QCOMPARE(element->data(Element::imageProblemRole).toString().isEmpty(), loads);
     if (loads)
         QCOMPARE(element->image().size(), QSize(4, 3));
     QCOMPARE(m_model->undoStack()->count(), 0);
@@ -942,6 +935,7 @@ void TestElement::roles()
     QCOMPARE(element->data(Qt::DisplayRole).toString(), QStringLiteral("hero"));
     QCOMPARE(element->data(Qt::EditRole).toString(), QStringLiteral("hero"));
     QVERIFY(!element->data(Qt::ToolTipRole).isValid());
+    QVERIFY(element->data(Element::imageProblemRole).toString().isEmpty());
     QVERIFY(!element->data(Qt::UserRole + 5).isValid());
     QCOMPARE(m_model->data(m_model->index(0, 0)).toString(), QStringLiteral("hero"));
     QCOMPARE(m_model->element(0), element);

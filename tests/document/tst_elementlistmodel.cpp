@@ -6,7 +6,6 @@
 #include "guardedfifo.h"
 #include "testmain.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -16,7 +15,7 @@
 
 using namespace DocumentTestSupport;
 
-// The document: names, drops, cloning and its own flags and actions.
+// The document: names, drops, cloning and its own flags.
 class TestElementListModel : public QObject
 {
     Q_OBJECT
@@ -44,8 +43,6 @@ private Q_SLOTS:
     void cloneRefusesBadIndexes();
     void elementOfOtherItemsIsNull();
     void takeElementIgnoresStrangers();
-    void undoActions();
-    void undoActionsShowCommandTextsAsTyped();
 
 private:
     QMimeData *uriData(const QStringList &paths);
@@ -380,48 +377,6 @@ void TestElementListModel::takeElementIgnoresStrangers()
     m_model->takeElement(nullptr);
     QCOMPARE(m_model->rowCount(), 1);
     QCOMPARE(other.rowCount(), 1);
-}
-
-void TestElementListModel::undoActions()
-{
-    QAction *undo = m_model->createUndoAction();
-    QAction *redo = m_model->createRedoAction();
-    QCOMPARE(undo->parent(), m_model);
-    QCOMPARE(undo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
-    QCOMPARE(redo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
-    QVERIFY(!undo->isEnabled());
-    m_model->setExportFileName(QStringLiteral("out.json"));
-    QVERIFY(undo->isEnabled());
-    QVERIFY(undo->text().endsWith(QStringLiteral("value change (exportFileName)")));
-    undo->trigger();
-    QVERIFY(redo->isEnabled());
-    m_model->clearUndoStack();
-    QVERIFY(!redo->isEnabled());
-}
-
-// A command's text may hold a name with "&": the actions show it as typed
-// after each of two changes, an undo and a redo, and the commands keep it.
-void TestElementListModel::undoActionsShowCommandTextsAsTyped()
-{
-    QAction *undo = m_model->createUndoAction();
-    QAction *redo = m_model->createRedoAction();
-    QUndoStack *stack = m_model->undoStack();
-    const QString first = QStringLiteral("value change (Tom & Jerry)");
-    const QString second = QStringLiteral("value change (R&D && more)");
-    m_model->setValue(QStringLiteral("Tom & Jerry"), 1);
-    QCOMPARE(undo->iconText(), QStringLiteral("Undo ") + first);
-    m_model->setValue(QStringLiteral("R&D && more"), 2);
-    QCOMPARE(undo->iconText(), QStringLiteral("Undo ") + second);
-    QCOMPARE(stack->text(0), first);
-    QCOMPARE(stack->text(1), second);
-
-    stack->undo();
-    QCOMPARE(undo->iconText(), QStringLiteral("Undo ") + first);
-    QCOMPARE(redo->iconText(), QStringLiteral("Redo ") + second);
-    stack->redo();
-    QCOMPARE(redo->text(), QStringLiteral("Redo"));
-    m_model->clearUndoStack();
-    QCOMPARE(undo->text(), QStringLiteral("Undo"));
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestElementListModel)

@@ -290,14 +290,14 @@ void TestShapeEditorScene::fileThatReadsAgainIsShownAgain()
         QTRY_VERIFY(!body->isImageLoaded());
         QVERIFY(picturesArrived());
         QVERIFY(scene.imageItem()->pixmap().isNull());
-        QVERIFY(body->data(Qt::ForegroundRole).isValid());
+        QVERIFY(!body->data(Element::imageProblemRole).toString().isEmpty());
     }
 
     writeImage(path, QSize(24, 12));
     const ShapeEditorScene scene(body);
     QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(24, 12));
     QTRY_VERIFY(body->isImageLoaded());
-    QVERIFY(!body->data(Qt::ForegroundRole).isValid());
+    QVERIFY(body->data(Element::imageProblemRole).toString().isEmpty());
 }
 
 void TestShapeEditorScene::fileChangedWhileShownIsShownAsItIsNow_data()

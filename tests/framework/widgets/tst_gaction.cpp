@@ -1,10 +1,17 @@
 #include "commandregistry.h"
 #include "gaction.h"
 #include "testmain.h"
+#include "textkeys.h"
 
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 class TestGAction : public QObject
 {
@@ -22,6 +29,9 @@ private Q_SLOTS:
     void separatorIsParentless();
     void everyActionIsARegisteredCommand();
     void theGateEndsTheOpenEdit();
+    void aRepeatedIdIsReportedAndFindsNothing();
+    void aFieldsTextKeysAreNoShortcuts_data();
+    void aFieldsTextKeysAreNoShortcuts();
 };
 
 namespace {
@@ -210,6 +220,119 @@ void TestGAction::theGateEndsTheOpenEdit()
     CommandRegistry::start();
     QCOMPARE(finished, 1);
     QVERIFY(field->hasFocus());
+}
+
+// An id names one command under its topmost owner: a second command named
+// with it is reported when named, the owner's list of repeats holds it, and
+// a lookup finds neither. Under another owner, or in a window of its own
+// such as a dialog, the id is free.
+void TestGAction::aRepeatedIdIsReportedAndFindsNothing()
+{
+    QObject window;
+    QObject panel(&window);
+    QObject other;
+    const QString id = QStringLiteral("Bits.All");
+    auto *first = new GAction(&window);
+    first->setObjectName(id);
+    (new GAction(&other))->setObjectName(id);
+    QVERIFY(CommandRegistry::repeatedIds(&window).isEmpty());
+    QCOMPARE(CommandRegistry::command(&window, id), first);
+
+    QTest::ignoreMessage(QtCriticalMsg, "the command id Bits.All is repeated");
+    (new GAction(&panel))->setObjectName(id);
+    QCOMPARE(CommandRegistry::repeatedIds(&window), QStringList {id});
+    QTest::ignoreMessage(QtCriticalMsg, "the command id Bits.All is repeated");
+    QVERIFY(!CommandRegistry::command(&window, id));
+    QVERIFY(CommandRegistry::repeatedIds(&other).isEmpty());
+
+    QWidget shown;
+    auto *dialog = new QWidget(&shown, Qt::Dialog);
+    (new GAction(&shown))->setObjectName(id);
+    (new GAction(dialog))->setObjectName(id);
+    QVERIFY(CommandRegistry::repeatedIds(&shown).isEmpty());
+}
+
+using FieldMaker = std::function<QWidget *(QWidget *parent)>;
+Q_DECLARE_METATYPE(FieldMaker)
+
+// Every key a text field uses for its text, in every kind of text field:
+// the key edits the text, and a command with that key as its shortcut does
+// not start. A read-only field lets the keys that would change its text
+// through.
+void TestGAction::aFieldsTextKeysAreNoShortcuts_data()
+{
+    QTest::addColumn<FieldMaker>("make");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("fieldTakesIt");
+    const QList<QPair<const char *, FieldMaker>> fields {
+        {"line edit",
+         [](QWidget *parent) { return new QLineEdit(QStringLiteral("ab cd"), parent); }},
+        {"spin box",
+         [](QWidget *parent) {
+             auto *spin = new QSpinBox(parent);
+             spin->setValue(42);
+             return spin;
+         }},
+        {"double spin box",
+         [](QWidget *parent) {
+             auto *spin = new QDoubleSpinBox(parent);
+             spin->setValue(42);
+             return spin;
+         }},
+        {"text edit",
+         [](QWidget *parent) { return new QTextEdit(QStringLiteral("ab cd"), parent); }},
+        {"plain text edit",
+         [](QWidget *parent) { return new QPlainTextEdit(QStringLiteral("ab cd"), parent); }},
+        {"read-only line edit",
+         [](QWidget *parent) {
+             auto *field = new QLineEdit(QStringLiteral("ab cd"), parent);
+             field->setReadOnly(true);
+             return field;
+         }},
+    };
+    const QList<QPair<const char *, QKeySequence>> keys = textEditingKeys()
+        + QList<QPair<const char *, QKeySequence>> {
+            {"Cut", QKeySequence(QKeySequence::Cut)},
+            {"Copy", QKeySequence(QKeySequence::Copy)},
+            {"Select all", QKeySequence(QKeySequence::SelectAll)},
+        };
+    for (const auto &field : fields) {
+        for (const auto &key : keys) {
+            const bool readOnly = QByteArray(field.first).startsWith("read-only");
+            const bool reading = key.second == QKeySequence(QKeySequence::Copy)
+                || key.second == QKeySequence(QKeySequence::SelectAll);
+            QTest::addRow("%s, %s", field.first, key.first)
+                << field.second << key.second << (!readOnly || reading);
+        }
+    }
+}
+
+void TestGAction::aFieldsTextKeysAreNoShortcuts()
+{
+    QFETCH(FieldMaker, make);
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, fieldTakesIt);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QWidget *field = make(&window);
+    layout->addWidget(field);
+    auto *command = new GAction(QStringLiteral("Remove"), &window);
+    command->setObjectName(QStringLiteral("Sprites.Remove"));
+    command->setShortcut(key);
+    command->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(command);
+    int started = 0;
+    connect(command, &QAction::triggered, &window, [&started] { ++started; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused, Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+    QCOMPARE(started, fieldTakesIt ? 0 : 1);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGAction)
