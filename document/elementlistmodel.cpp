@@ -117,7 +117,6 @@ void ElementListModel::setModified(bool modified)
     m_modified = modified;
     if (modified)
         return;
-    m_liveEditPending = false;
     m_undoStack.setClean();
 }
 
