@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,6 +60,7 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
     m_elementList->viewport()->setAcceptDrops(true);
     m_elementList->setDropIndicatorShown(true);
     m_elementList->viewport()->installEventFilter(this);
+    m_filterLineEdit->installEventFilter(this);
 
     connect(m_elementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ElementList::currentChanged);
@@ -134,6 +136,8 @@ void ElementList::retranslateUi()
 
 bool ElementList::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_filterLineEdit)
+        return filterFieldEvent(event);
     if (watched != m_elementList->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -168,6 +172,29 @@ bool ElementList::eventFilter(QObject *watched, QEvent *event)
     }
     default:
         return QWidget::eventFilter(watched, event);
+    }
+}
+
+// Files dropped a little too high, on the filter, are no filter: the field
+// refuses them. Dropped text filters the list, which may hide the shown body,
+// so the open edit ends first, as a typed value is its own step.
+bool ElementList::filterFieldEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData()->hasUrls()) {
+            drop->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop)
+            CommandRegistry::start();
+        return false;
+    }
+    default:
+        return false;
     }
 }
 

@@ -20,7 +20,8 @@ class QVBoxLayout;
 // Announces the body to show and adds, clones and removes bodies through
 // the document's undo stack. Files dropped on the list are taken as copies,
 // so that the source never deletes them; a drop is a command and ends the
-// open edit first. Each selection announces its body
+// open edit first; the filter field takes dropped text the same way and
+// refuses files. Each selection announces its body
 // once: a click that makes a row current is announced as the current change,
 // a click on the current row by itself. Only the user moves the keyboard
 // focus: no change of the document takes it to the list.
@@ -77,6 +78,8 @@ private:
     // the current row's body, or to none.
     void forgetBodiesGone();
     bool acceptsAsCopy(const QDropEvent *event) const;
+    // Drops on the filter field; true for those it refuses.
+    bool filterFieldEvent(QEvent *event);
 
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_titleLabel = nullptr;

@@ -58,15 +58,6 @@ bool GenericParameterHelper::isTyped(const QLineEdit *edit)
     return edit->isModified() || edit->isRedoAvailable();
 }
 
-int GenericParameterHelper::typedEdit()
-{
-    // Shared by every field, so no two open edits carry the same number.
-    static int lastTypedEdit = 0;
-    if (m_typedEdit == 0)
-        m_typedEdit = ++lastTypedEdit;
-    return m_typedEdit;
-}
-
 QVariant GenericParameterHelper::withStoredType(const GenericParameter &parameter,
                                                 const QVariant &value)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guardedprovider.h"
+#include "typededit.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -46,9 +47,9 @@ protected:
     // clears both, and is a step of its own.
     static bool isTyped(const QLineEdit *edit);
     // The typed edit that the next typed change belongs to; never 0.
-    int typedEdit();
+    int typedEdit() { return m_typedEdit.number(); }
     // The field's editing ended: the next typed change is an edit of its own.
-    void finishTypedEdit() { m_typedEdit = 0; }
+    void finishTypedEdit() { m_typedEdit.finish(); }
     // The value converted to the type its definition's type stores, so that a
     // stored value keeps the type the exporter gives it; unchanged when the
     // conversion fails.
@@ -58,5 +59,5 @@ private:
     QPointer<QWidget> m_label;
     GenericParameter *m_parameter;
     GuardedProvider<GenericDataProvider> m_provider;
-    int m_typedEdit = 0;
+    TypedEdit m_typedEdit;
 };

@@ -1,5 +1,6 @@
 #include "imagedetails.h"
 
+#include "dropendsedit.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
@@ -19,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -74,6 +77,19 @@ private:
     QUndoStack *m_stack;
 };
 
+// Whole pixels show none; an anchor between two pixels, as an older project
+// holds it, shows the decimals it has.
+int pixelDecimals(double value)
+{
+    constexpr int mostDecimals = 3;
+    double scale = 1;
+    for (int decimals = 0; decimals < mostDecimals; ++decimals, scale *= 10) {
+        if (std::round(value * scale) == value * scale)
+            return decimals;
+    }
+    return mostDecimals;
+}
+
 } // namespace
 
 ImageDetails::ImageDetails(QWidget *parent) : QWidget(parent)
@@ -86,6 +102,8 @@ ImageDetails::ImageDetails(QWidget *parent) : QWidget(parent)
     fillAnchorPresets();
     setEnabled(false);
     installWheelEater(m_anchorPredefined);
+    for (GDoubleSpinBox *edit : {m_anchorAbsX, m_anchorAbsY, m_anchorRelX, m_anchorRelY})
+        new DropEndsEdit(edit->findChild<QLineEdit *>(), [this] { finishAnchorEdit(); });
 }
 
 ImageDetails::~ImageDetails()
@@ -258,7 +276,7 @@ void ImageDetails::setElement(Element *element)
         return;
     }
     // An edit still open belongs to the body it was made on.
-    commitAnchor();
+    m_anchorEdit.finish();
     if (m_element)
         m_element->removeObserver(this);
     m_element = element;
@@ -311,8 +329,8 @@ void ImageDetails::observableChanged(Observable *)
     if (!m_element)
         return;
     // A change made elsewhere ends the edit that the anchor came from.
-    if (!m_liveEdit)
-        dropAnchorEdit();
+    if (!m_typingEdit)
+        m_anchorEdit.finish();
     showElementValues();
 }
 
@@ -320,16 +338,19 @@ void ImageDetails::updateAnchorPoint()
 {
     if (!m_element)
         return;
-    const auto show = [this](GDoubleSpinBox *edit, double value) {
-        if (edit == m_liveEdit)
+    const auto show = [this](GDoubleSpinBox *edit, double value, bool pixel) {
+        // The field being typed in keeps its text until its edit ends.
+        if (edit == m_typingEdit || (m_anchorEdit.isOpen() && edit->hasFocus()))
             return;
         const QSignalBlocker blocker(edit);
+        if (pixel)
+            edit->setDecimals(pixelDecimals(value));
         setDoubleSpinBoxValue(edit, value);
     };
-    show(m_anchorAbsX, m_element->exporterAnchorPointAbs().x());
-    show(m_anchorAbsY, m_element->exporterAnchorPointAbs().y());
-    show(m_anchorRelX, m_element->exporterAnchorPointRel().x());
-    show(m_anchorRelY, m_element->exporterAnchorPointRel().y());
+    show(m_anchorAbsX, m_element->exporterAnchorPointAbs().x(), true);
+    show(m_anchorAbsY, m_element->exporterAnchorPointAbs().y(), true);
+    show(m_anchorRelX, m_element->exporterAnchorPointRel().x(), false);
+    show(m_anchorRelY, m_element->exporterAnchorPointRel().y(), false);
     selectMatchingPreset(m_element->anchorPointRel());
 }
 
@@ -361,7 +382,7 @@ void ImageDetails::exporterChanged(Exporter *exporter)
     Q_EMIT layoutChanged();
 }
 
-void ImageDetails::applyLiveChange(QDoubleSpinBox *edit, int axis, double value, bool relative)
+void ImageDetails::typeAnchor(QDoubleSpinBox *edit, int axis, double value, bool relative)
 {
     if (!m_element)
         return;
@@ -378,97 +399,67 @@ void ImageDetails::applyLiveChange(QDoubleSpinBox *edit, int axis, double value,
         point.setX(value);
     else
         point.setY(value);
-    if (!m_anchorBeforeEdit) {
-        m_anchorBeforeEdit = m_element->anchorPointAbs();
-        // The project may be closed before the edit ends.
-        m_element->model()->setLiveEditPending(true);
-    }
-    m_liveEdit = edit;
+    // A value that lands where the anchor is makes no step.
+    const QPointF target = m_element->exporterFrame().fromExporter(point);
+    if (m_element->landedAnchorPoint(target) == m_element->anchorPointAbs())
+        return;
+    m_typingEdit = edit;
     // Lands on the whole pixel that the Pixel fields then show.
-    m_element->setExporterAnchorPointAbs(point);
-    m_liveEdit = nullptr;
-    m_anchorOfEdit = m_element->anchorPointAbs();
+    m_element->moveExporterAnchorPointAbs(point, m_anchorEdit.number());
+    m_typingEdit = nullptr;
 }
 
 void ImageDetails::on_anchorAbsX_valueChanged(double value)
 {
-    applyLiveChange(m_anchorAbsX, 0, value, false);
+    typeAnchor(m_anchorAbsX, 0, value, false);
 }
 
 void ImageDetails::on_anchorAbsY_valueChanged(double value)
 {
-    applyLiveChange(m_anchorAbsY, 1, value, false);
+    typeAnchor(m_anchorAbsY, 1, value, false);
 }
 
 void ImageDetails::on_anchorRelX_valueChanged(double value)
 {
-    applyLiveChange(m_anchorRelX, 0, value, true);
+    typeAnchor(m_anchorRelX, 0, value, true);
 }
 
 void ImageDetails::on_anchorRelY_valueChanged(double value)
 {
-    applyLiveChange(m_anchorRelY, 1, value, true);
+    typeAnchor(m_anchorRelY, 1, value, true);
 }
 
-// The live changes have put the anchor where the edits say; the command
-// records the move from where it stood before them. A commit without a
-// change adds no step.
-void ImageDetails::commitAnchor()
+void ImageDetails::finishAnchorEdit()
 {
-    const std::optional<QPointF> from = m_anchorBeforeEdit;
-    forgetAnchorEdit();
-    if (!m_element || !from)
-        return;
-    const QPointF to = m_element->anchorPointAbs();
-    if (*from != to)
-        m_element->moveAnchorPointAbs(*from, to);
-    // The edit that was typed in now shows the anchor as it landed.
+    m_anchorEdit.finish();
     updateAnchorPoint();
-}
-
-void ImageDetails::forgetAnchorEdit()
-{
-    if (m_anchorBeforeEdit && m_element && m_element->model())
-        m_element->model()->setLiveEditPending(false);
-    m_anchorBeforeEdit.reset();
-}
-
-// An anchor that the change left where the edit put it goes back to where it
-// stood before the edit: no step records the edit, so the project must not
-// keep it.
-void ImageDetails::dropAnchorEdit()
-{
-    const std::optional<QPointF> before = m_anchorBeforeEdit;
-    forgetAnchorEdit();
-    if (before && m_element && m_element->anchorPointAbs() == m_anchorOfEdit)
-        m_element->restoreAnchorPointAbs(*before);
 }
 
 void ImageDetails::on_anchorAbsX_editingFinished()
 {
-    commitAnchor();
+    finishAnchorEdit();
 }
 
 void ImageDetails::on_anchorAbsY_editingFinished()
 {
-    commitAnchor();
+    finishAnchorEdit();
 }
 
 void ImageDetails::on_anchorRelX_editingFinished()
 {
-    commitAnchor();
+    finishAnchorEdit();
 }
 
 void ImageDetails::on_anchorRelY_editingFinished()
 {
-    commitAnchor();
+    finishAnchorEdit();
 }
 
 void ImageDetails::on_anchorPredefined_activated(int index)
 {
     if (!m_element)
         return;
-    commitAnchor();
+    m_anchorEdit.finish();
     const QPointF current = m_element->anchorPointAbs();
     if (index >= 0 && index < m_anchorPredefined->count() - 1) {
         m_element->moveAnchorPointRel(m_element->anchorPointRel(),

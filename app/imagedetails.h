@@ -2,10 +2,10 @@
 
 #include "guardedprovider.h"
 #include "observer.h"
+#include "typededit.h"
 
 #include <QPointF>
 #include <QWidget>
-#include <optional>
 
 class Element;
 class Exporter;
@@ -21,8 +21,12 @@ class QToolButton;
 // The image files of the selected body, the current image's size and the
 // body's anchor point in pixels, relative to the image, or at a preset.
 // Only the user's input changes the body: the display is refreshed with the
-// edits' signals blocked. The anchor follows an edit live without undo, and
-// the edit's commit is one undo step back to where the anchor stood before.
+// edits' signals blocked. Every value that reaches an anchor field, typed,
+// dropped, stepped or by the wheel, moves the anchor through an undo command
+// at once; the values of one edit merge into one step, and a drop is an
+// edit of its own. The Pixel fields show an
+// anchor between two pixels, as an older project holds it, with its
+// fraction, so that they show what is saved and published.
 class ImageDetails : public QWidget, public Observer
 {
     Q_OBJECT
@@ -69,12 +73,10 @@ private:
     void showImageList();
     QString currentImagePath() const;
     // A coordinate (0 x, 1 y) typed into an edit, in the exporter's frame.
-    void applyLiveChange(QDoubleSpinBox *edit, int axis, double value, bool relative);
-    void commitAnchor();
-    // Ends the open edit without a step; it is no longer pending.
-    void forgetAnchorEdit();
-    // Ends the open edit when a change made elsewhere arrives.
-    void dropAnchorEdit();
+    void typeAnchor(QDoubleSpinBox *edit, int axis, double value, bool relative);
+    // The next change is an edit of its own; the edits show the anchor as
+    // it landed.
+    void finishAnchorEdit();
 
     QLabel *m_fileNameLabel = nullptr;
     GComboBox *m_imageFileNameComboBox = nullptr;
@@ -101,10 +103,7 @@ private:
 
     GuardedProvider<Element> m_element;
     bool m_updating = false;
-    // The stored anchor before the current edit's first live change.
-    std::optional<QPointF> m_anchorBeforeEdit;
-    // Where the open edit's last live change put the stored anchor.
-    QPointF m_anchorOfEdit;
-    // The edit whose live change is being applied; its text is left alone.
-    QDoubleSpinBox *m_liveEdit = nullptr;
+    TypedEdit m_anchorEdit;
+    // The edit whose change is being applied; its text is left alone.
+    QDoubleSpinBox *m_typingEdit = nullptr;
 };

@@ -315,9 +315,9 @@ void Element::setExporterAnchorPointRel(const QPointF &point)
     setAnchorPointAbs(exporterFrame().fromExporterRelative(point));
 }
 
-void Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to)
+void Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit)
 {
-    pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, true));
+    pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, true, typedEdit));
 }
 
 void Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
@@ -325,9 +325,9 @@ void Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
     pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, false));
 }
 
-void Element::moveExporterAnchorPointAbs(const QPointF &point)
+void Element::moveExporterAnchorPointAbs(const QPointF &point, int typedEdit)
 {
-    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point));
+    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point), typedEdit);
 }
 
 void Element::moveExporterAnchorPointRel(const QPointF &point)

@@ -130,10 +130,11 @@ public:
     // Stores the point as it is and notifies the observers: an anchor read
     // from a project, or one that an undo puts back, stays what it was.
     void restoreAnchorPointAbs(const QPointF &point);
-    // The four moves are one undo step "move anchorpoint" each.
-    void moveAnchorPointAbs(const QPointF &from, const QPointF &to);
+    // The four moves are one undo step "move anchorpoint" each; the pixel
+    // moves of one typed edit (nonzero) merge into one step.
+    void moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit = 0);
     void moveAnchorPointRel(const QPointF &from, const QPointF &to);
-    void moveExporterAnchorPointAbs(const QPointF &point);
+    void moveExporterAnchorPointAbs(const QPointF &point, int typedEdit = 0);
     void moveExporterAnchorPointRel(const QPointF &point);
 
     QList<Fixture *> fixtures() const { return m_fixtures; }

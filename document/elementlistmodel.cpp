@@ -82,7 +82,6 @@ void ElementListModel::setModified(bool modified)
     m_modified = modified;
     if (modified)
         return;
-    m_liveEditPending = false;
     m_undoStack.setClean();
 }
 

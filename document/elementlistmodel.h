@@ -47,12 +47,9 @@ public:
 
     // Modified by a change outside the undo history, or while the history
     // stands anywhere but where the document was last read or written.
-    // An edit that is shown live and recorded when it ends counts too.
-    bool isModified() const { return m_modified || m_liveEditPending || !m_undoStack.isClean(); }
-    // False also makes the history's current place the clean one and
-    // forgets a pending live edit.
+    bool isModified() const { return m_modified || !m_undoStack.isClean(); }
+    // False also makes the history's current place the clean one.
     void setModified(bool modified);
-    void setLiveEditPending(bool pending) { m_liveEditPending = pending; }
     void clearUndoStack();
     QUndoStack *undoStack() { return &m_undoStack; }
 
@@ -88,7 +85,6 @@ Q_SIGNALS:
 
 private:
     bool m_modified = false;
-    bool m_liveEditPending = false;
     Exporter *m_exporter = nullptr;
     QUndoStack m_undoStack;
 };

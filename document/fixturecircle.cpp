@@ -12,11 +12,11 @@ FixtureCircle::FixtureCircle(Element *owner) : Fixture(owner)
 
 FixtureCircle::~FixtureCircle() = default;
 
-void FixtureCircle::changeCircle(const QString &text, const GCircle &circle)
+void FixtureCircle::changeCircle(const QString &text, const GCircle &circle, int typedEdit)
 {
     if (circle == m_circle)
         return;
-    pushUndoCommand(new UndoCircleChange(text, this, m_circle, circle));
+    pushUndoCommand(new UndoCircleChange(text, this, m_circle, circle, typedEdit));
     m_circle = circle;
 }
 

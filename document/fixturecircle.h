@@ -18,8 +18,9 @@ public:
     double radius() const { return m_circle.radius; }
     // No undo, no notification.
     void setCircle(const GCircle &circle) { m_circle = circle; }
-    // One undo step with the text, unless the circle is unchanged.
-    void changeCircle(const QString &text, const GCircle &circle);
+    // One undo step with the text, unless the circle is unchanged; the
+    // changes of one typed edit (nonzero) merge into one step.
+    void changeCircle(const QString &text, const GCircle &circle, int typedEdit = 0);
     QPointF exportedCenter() const;
 
     void accept(ProjectVisitor *visitor) override;

@@ -13,11 +13,11 @@ FixturePolygon::FixturePolygon(Element *owner) : Fixture(owner)
 
 FixturePolygon::~FixturePolygon() = default;
 
-void FixturePolygon::changePolygon(const QString &text, const GPolygonF &polygon)
+void FixturePolygon::changePolygon(const QString &text, const GPolygonF &polygon, int typedEdit)
 {
     if (polygon == m_polygon)
         return;
-    pushUndoCommand(new UndoPolygonChange(text, this, m_polygon, polygon));
+    pushUndoCommand(new UndoPolygonChange(text, this, m_polygon, polygon, typedEdit));
     m_polygon = polygon;
 }
 

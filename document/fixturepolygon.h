@@ -16,8 +16,9 @@ public:
     GPolygonF polygon() const { return m_polygon; }
     // No undo, no notification.
     void setPolygon(const GPolygonF &polygon) { m_polygon = polygon; }
-    // One undo step with the text, unless the outline is unchanged.
-    void changePolygon(const QString &text, const GPolygonF &polygon);
+    // One undo step with the text, unless the outline is unchanged; the
+    // changes of one typed edit (nonzero) merge into one step.
+    void changePolygon(const QString &text, const GPolygonF &polygon, int typedEdit = 0);
     // The polygon in the exporter's frame and winding, relative to the origin.
     GPolygonF exportedPolygon(const QPointF &origin, const GPolygonF &polygon) const;
     // The same conversion as a value of its own.

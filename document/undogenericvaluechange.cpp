@@ -3,7 +3,7 @@
 #include "genericdataprovider.h"
 
 namespace {
-// The merge id of typed value changes; no other command of the document merges.
+// The merge id of typed value changes; typed shape and anchor changes have their own.
 constexpr int typedValueChangeId = 1;
 } // namespace
 

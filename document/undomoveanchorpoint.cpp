@@ -2,12 +2,18 @@
 
 #include "element.h"
 
+namespace {
+// The merge id of typed anchor moves.
+constexpr int typedAnchorMoveId = 3;
+} // namespace
+
 UndoMoveAnchorPoint::UndoMoveAnchorPoint(Element *element, const QPointF &before,
-                                         const QPointF &after, bool absolute)
+                                         const QPointF &after, bool absolute, int typedEdit)
     : m_element(element),
       m_before(before),
       m_after(after),
       m_absolute(absolute),
+      m_typedEdit(typedEdit),
       m_sizeBefore(element->imageSize())
 {
     if (!absolute && element->anchorPointRel() == before)
@@ -35,4 +41,19 @@ void UndoMoveAnchorPoint::redo()
     else
         m_element->setAnchorPointRel(m_after);
     m_element->valueChanged();
+}
+
+int UndoMoveAnchorPoint::id() const
+{
+    return m_typedEdit != 0 && m_absolute ? typedAnchorMoveId : -1;
+}
+
+bool UndoMoveAnchorPoint::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const UndoMoveAnchorPoint *>(other);
+    if (next->m_typedEdit != m_typedEdit || next->m_element != m_element)
+        return false;
+    m_after = next->m_after;
+    setObsolete(m_element->anchorPointAbs() == m_before);
+    return true;
 }

@@ -346,7 +346,7 @@ void FixtureEditorScene::flipVertically()
         m_currentShape->flipVertically();
 }
 
-void FixtureEditorScene::commitMovedHandles(const QList<ShapeHandle *> &handles)
+void FixtureEditorScene::commitMovedHandles(const QList<ShapeHandle *> &handles, int typedEdit)
 {
     QList<Shape *> committed;
     for (ShapeHandle *handle : handles) {
@@ -354,7 +354,7 @@ void FixtureEditorScene::commitMovedHandles(const QList<ShapeHandle *> &handles)
         if (!shape || committed.contains(shape))
             continue;
         committed.append(shape);
-        shape->handleMoved(handle);
+        shape->handleMoved(handle, typedEdit);
     }
 }
 

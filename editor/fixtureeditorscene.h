@@ -54,8 +54,9 @@ public:
     void flipHorizontally();
     void flipVertically();
     // Commits the handles moved by keys or typed coordinates, once per shape:
-    // "move vertex", or "resize circle" for a radius handle.
-    void commitMovedHandles(const QList<ShapeHandle *> &handles);
+    // "move vertex", or "resize circle" for a radius handle. The commits of one
+    // typed edit (nonzero) merge into one step.
+    void commitMovedHandles(const QList<ShapeHandle *> &handles, int typedEdit = 0);
     // Moves the selected items by the offset, in steps of the arrow keys:
     // one pixel, or shiftStep with Shift.
     void nudgeSelection(const QPointF &offset);

@@ -25,7 +25,7 @@ void Shape::commitRotation() { }
 
 void Shape::handlePressed(ShapeHandle *) { }
 
-void Shape::handleMoved(ShapeHandle *) { }
+void Shape::handleMoved(ShapeHandle *, int) { }
 
 void Shape::handleActivated(ShapeHandle *handle)
 {
@@ -46,7 +46,7 @@ void Shape::itemPressed(QGraphicsSceneMouseEvent *)
 
 void Shape::itemReleased(QGraphicsSceneMouseEvent *)
 {
-    commitChange(tr("move shape"));
+    commitChange(tr("move shape"), 0);
 }
 
 void Shape::itemMoved(QGraphicsSceneMouseEvent *) { }

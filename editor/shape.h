@@ -26,7 +26,8 @@ public:
     // Shows the fixture's geometry; handles move only where it changed, and
     // a polygon's are made anew only when its vertex count changed.
     virtual void updateFromFixture() = 0;
-    virtual void commitChange(const QString &undoText) = 0;
+    // The changes of one typed edit (nonzero) merge into one undo step.
+    virtual void commitChange(const QString &undoText, int typedEdit) = 0;
     virtual void flipHorizontally() = 0;
     virtual void flipVertically() = 0;
     // For a tool that turns outlines; the editor has none. Only a polygon
@@ -35,8 +36,9 @@ public:
     virtual void commitRotation();
     // A handle is pressed without Ctrl, before the press selects it.
     virtual void handlePressed(ShapeHandle *handle);
-    // The handle was released, or moved by keys or typed coordinates.
-    virtual void handleMoved(ShapeHandle *handle);
+    // The handle was released, or moved by keys or typed coordinates; the
+    // moves of one typed edit (nonzero) are one step.
+    virtual void handleMoved(ShapeHandle *handle, int typedEdit);
     virtual void handleActivated(ShapeHandle *handle);
     virtual void handleDeactivated(ShapeHandle *handle);
     virtual void handleRemoveRequested(ShapeHandle *handle);

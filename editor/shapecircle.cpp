@@ -39,12 +39,12 @@ void ShapeCircle::updateFromFixture()
     m_radiusHandle->setPos(radius, 0);
 }
 
-void ShapeCircle::commitChange(const QString &undoText)
+void ShapeCircle::commitChange(const QString &undoText, int typedEdit)
 {
     // The fixture went with its document: the edit has nothing to change.
     if (!m_fixture)
         return;
-    m_fixture->changeCircle(undoText, GCircle(m_item->pos(), m_radiusHandle->radius()));
+    m_fixture->changeCircle(undoText, GCircle(m_item->pos(), m_radiusHandle->radius()), typedEdit);
     updateSceneRect();
 }
 
@@ -52,9 +52,9 @@ void ShapeCircle::flipHorizontally() { }
 
 void ShapeCircle::flipVertically() { }
 
-void ShapeCircle::handleMoved(ShapeHandle *)
+void ShapeCircle::handleMoved(ShapeHandle *, int typedEdit)
 {
-    commitChange(tr("resize circle"));
+    commitChange(tr("resize circle"), typedEdit);
 }
 
 Fixture *ShapeCircle::fixture() const

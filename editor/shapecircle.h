@@ -18,10 +18,10 @@ public:
     ~ShapeCircle() override;
 
     void updateFromFixture() override;
-    void commitChange(const QString &undoText) override;
+    void commitChange(const QString &undoText, int typedEdit) override;
     void flipHorizontally() override;
     void flipVertically() override;
-    void handleMoved(ShapeHandle *handle) override;
+    void handleMoved(ShapeHandle *handle, int typedEdit) override;
     Fixture *fixture() const override;
     QAbstractGraphicsShapeItem *graphicsItem() const override;
 

@@ -1,6 +1,7 @@
 #include "shapeeditor.h"
 
 #include "brvicons.h"
+#include "dropendsedit.h"
 #include "editorgraphicsview.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -10,7 +11,6 @@
 #include "gpolygonf.h"
 #include "grecentfilewidget.h"
 #include "iconhelpers.h"
-#include "shape.h"
 #include "shapecirclehandle.h"
 #include "shapehandle.h"
 #include "theme.h"
@@ -156,11 +156,18 @@ ShapeEditor::ShapeEditor(QWidget *parent) : QWidget(parent)
     ui->graphicsView->setBackgroundBrush(viewBackground);
 
     createShortcuts();
+    for (QLineEdit *field : {ui->vertexXLineEdit, ui->vertexYLineEdit})
+        new DropEndsEdit(field, [this] { finishCoordinateEdit(); });
     updateButtons();
     showHandleCoordinates(false, false);
 }
 
-ShapeEditor::~ShapeEditor() = default;
+ShapeEditor::~ShapeEditor()
+{
+    // A field that the closing window ends has no edit left to finish.
+    for (QLineEdit *field : {ui->vertexXLineEdit, ui->vertexYLineEdit})
+        disconnect(field, nullptr, this, nullptr);
+}
 
 void ShapeEditor::setupUi()
 {
@@ -324,7 +331,7 @@ void ShapeEditor::setElement(Element *e)
     }
 
     // A typed coordinate ends with the scene of its body.
-    setCoordinateEditPending(false);
+    m_coordinateEdit.finish();
     m_body = e;
     ui->graphicsView->setScene(nullptr);
     // Cleared before the old scene is deleted: its dying handles end the
@@ -387,16 +394,20 @@ void ShapeEditor::shapeHandleDeactivated(ShapeHandle *handle)
 {
     if (m_activeHandle && handle != m_activeHandle)
         return;
+    m_coordinateEdit.finish();
     m_activeHandle = nullptr;
     showHandleCoordinates(false, false);
 }
 
 void ShapeEditor::handlePositionChanged(const QPointF &pos)
 {
-    // A field that reads so already keeps its cursor.
+    // A field that reads so already, "4." while 4.5 is typed say, keeps its
+    // text and cursor.
     const auto show = [](QLineEdit *field, double value) {
         const QString text = QString::number(value, 'g', 6);
-        if (field->text() != text)
+        bool isNumber = false;
+        const double typed = field->text().toDouble(&isNumber);
+        if (field->text() != text && !(isNumber && QString::number(typed, 'g', 6) == text))
             field->setText(text);
     };
     show(ui->vertexXLineEdit, pos.x());
@@ -422,7 +433,7 @@ bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
     if (!m_activeHandle)
         return false;
     bool ok = false;
-    const double value = text.toFloat(&ok);
+    const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return false;
     if (dynamic_cast<ShapeCircleHandle *>(m_activeHandle)) {
@@ -437,51 +448,50 @@ bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
     return true;
 }
 
-void ShapeEditor::commitCoordinate(QLineEdit *field, Qt::Orientation axis)
+void ShapeEditor::typeCoordinate(const QString &text, Qt::Orientation axis)
 {
-    // However the edit ends, it is no longer pending.
-    setCoordinateEditPending(false);
-    if (!m_scene || !m_activeHandle || !m_body)
+    if (!m_scene || !m_body || !m_activeHandle)
         return;
-    if (applyCoordinate(field->text(), axis)) {
-        m_scene->commitMovedHandles({m_activeHandle});
-        return;
+    if (!m_coordinateEdit.isOpen())
+        m_handleBeforeEdit = m_activeHandle->pos();
+    // Text that is no coordinate takes the edit back to where it started,
+    // which merges its step away.
+    if (!applyCoordinate(text, axis)) {
+        if (!m_coordinateEdit.isOpen() || m_activeHandle->pos() == m_handleBeforeEdit)
+            return;
+        m_activeHandle->setPos(m_handleBeforeEdit);
     }
-    // Text that is no coordinate gives way to what the project holds: the
-    // live moves of the edit are taken back.
-    if (Shape *shape = m_activeHandle->ownerShape())
-        shape->updateFromFixture();
+    m_scene->commitMovedHandles({m_activeHandle}, m_coordinateEdit.number());
+}
+
+void ShapeEditor::finishCoordinateEdit()
+{
+    m_coordinateEdit.finish();
+    if (!m_activeHandle)
+        return;
     auto *circleHandle = dynamic_cast<ShapeCircleHandle *>(m_activeHandle);
     handlePositionChanged(circleHandle ? QPointF(circleHandle->radius(), 0)
                                        : m_activeHandle->pos());
 }
 
-void ShapeEditor::setCoordinateEditPending(bool pending)
-{
-    if (m_body && m_body->model())
-        m_body->model()->setLiveEditPending(pending);
-}
-
 void ShapeEditor::on_vertexXLineEdit_textEdited(const QString &text)
 {
-    if (applyCoordinate(text, Qt::Horizontal))
-        setCoordinateEditPending(true);
+    typeCoordinate(text, Qt::Horizontal);
 }
 
 void ShapeEditor::on_vertexYLineEdit_textEdited(const QString &text)
 {
-    if (applyCoordinate(text, Qt::Vertical))
-        setCoordinateEditPending(true);
+    typeCoordinate(text, Qt::Vertical);
 }
 
 void ShapeEditor::on_vertexXLineEdit_editingFinished()
 {
-    commitCoordinate(ui->vertexXLineEdit, Qt::Horizontal);
+    finishCoordinateEdit();
 }
 
 void ShapeEditor::on_vertexYLineEdit_editingFinished()
 {
-    commitCoordinate(ui->vertexYLineEdit, Qt::Vertical);
+    finishCoordinateEdit();
 }
 
 void ShapeEditor::on_rotate_clicked(bool checked)

@@ -3,6 +3,7 @@
 #include "element.h"
 #include "guardedprovider.h"
 #include "handleposlistener.h"
+#include "typededit.h"
 
 #include <QWidget>
 
@@ -17,9 +18,11 @@ class ZoomWidget;
 // The central panel of a document window: the fixture tool bar with the
 // coordinate fields of the active handle above the view of the shown body's
 // editing scene. It owns one scene per shown body and listens to the active
-// vertex or radius handle. A number moves the handle while typed and is
-// committed as one undo step when the field's editing ends; text that is no
-// number then puts the field and the handle back where the project has them.
+// vertex or radius handle. Every number that reaches a field, typed, pasted
+// or dropped, moves the handle through an undo command at once; the numbers
+// of one edit merge into one step, and a drop is an edit of its own. Text
+// that is no number takes the edit back to where it began, and when the
+// edit ends the field shows where the project has the handle.
 // Until a body is shown the lower area lists the recent files. A body may
 // only be shown once an exporter is set. Each tool button and key starts its
 // command through the button's action, which first ends the open edit: the
@@ -77,14 +80,18 @@ private:
     // Moves the active handle to the field's number; false, and no move,
     // for text that is not a number (or no positive radius).
     bool applyCoordinate(const QString &text, Qt::Orientation axis);
-    void commitCoordinate(QLineEdit *field, Qt::Orientation axis);
-    // A typed coordinate shown live counts as a change until it ends.
-    void setCoordinateEditPending(bool pending);
+    // Commits the field's number as a change of the open edit.
+    void typeCoordinate(const QString &text, Qt::Orientation axis);
+    // The next change is an edit of its own; the fields show the handle.
+    void finishCoordinateEdit();
 
     std::unique_ptr<Ui> ui;
     GuardedProvider<Element> m_body;
     Exporter *m_exporter = nullptr;
     ShapeHandle *m_activeHandle = nullptr;
+    TypedEdit m_coordinateEdit;
+    // Where the active handle stood when the open edit began.
+    QPointF m_handleBeforeEdit;
     // Declared last, so that it ends first: its dying handles still report
     // to the form's fields and read the members above.
     std::unique_ptr<FixtureEditorScene> m_scene;

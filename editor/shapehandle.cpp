@@ -154,7 +154,7 @@ void ShapeHandle::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     }
     QGraphicsItem::mouseReleaseEvent(event);
     if (m_shape)
-        m_shape->handleMoved(this);
+        m_shape->handleMoved(this, 0);
 }
 
 void ShapeHandle::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *)

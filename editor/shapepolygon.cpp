@@ -114,13 +114,13 @@ void ShapePolygon::applyItemOffset()
     m_item->setPos(0, 0);
 }
 
-void ShapePolygon::commitChange(const QString &undoText)
+void ShapePolygon::commitChange(const QString &undoText, int typedEdit)
 {
     // The fixture went with its document: the edit has nothing to change.
     if (!m_fixture)
         return;
     applyItemOffset();
-    m_fixture->changePolygon(undoText, m_item->polygon());
+    m_fixture->changePolygon(undoText, m_item->polygon(), typedEdit);
     updateSceneRect();
 }
 
@@ -131,7 +131,7 @@ void ShapePolygon::flipHorizontally()
     remapHandles([centerX](const QPointF &position) {
         return QPointF(2 * centerX - position.x(), position.y());
     });
-    commitChange(tr("flip horizontally"));
+    commitChange(tr("flip horizontally"), 0);
 }
 
 void ShapePolygon::flipVertically()
@@ -141,7 +141,7 @@ void ShapePolygon::flipVertically()
     remapHandles([centerY](const QPointF &position) {
         return QPointF(position.x(), 2 * centerY - position.y());
     });
-    commitChange(tr("flip vertically"));
+    commitChange(tr("flip vertically"), 0);
 }
 
 void ShapePolygon::commitRotation()
@@ -151,9 +151,9 @@ void ShapePolygon::commitRotation()
         m_fixture->changePolygon(tr("rotate"), m_item->polygon());
 }
 
-void ShapePolygon::handleMoved(ShapeHandle *)
+void ShapePolygon::handleMoved(ShapeHandle *, int typedEdit)
 {
-    commitChange(tr("move vertex"));
+    commitChange(tr("move vertex"), typedEdit);
 }
 
 // The menu's command, so that the click passes the gate as the menu does.
@@ -252,7 +252,7 @@ void ShapePolygon::addVertexAt(const QPointF &point)
 void ShapePolygon::insertHandle(const QPointF &point, int index)
 {
     m_handles.insert(index, new ShapeHandle(this, point.x(), point.y()));
-    commitChange(tr("add vertex"));
+    commitChange(tr("add vertex"), 0);
 }
 
 void ShapePolygon::removeHandle(ShapeHandle *handle)
@@ -260,7 +260,7 @@ void ShapePolygon::removeHandle(ShapeHandle *handle)
     if (m_handles.size() <= fewestVertices || m_handles.removeAll(handle) == 0)
         return;
     delete handle;
-    commitChange(tr("delete vertex"));
+    commitChange(tr("delete vertex"), 0);
 }
 
 void ShapePolygon::deleteHandleWithMenu()
@@ -290,7 +290,7 @@ bool ShapePolygon::deleteSelectedHandles()
         return false;
     deleteSelectedChildren();
     m_handles = kept;
-    commitChange(tr("delete vertices"));
+    commitChange(tr("delete vertices"), 0);
     return true;
 }
 

@@ -22,11 +22,11 @@ public:
     ~ShapePolygon() override;
 
     void updateFromFixture() override;
-    void commitChange(const QString &undoText) override;
+    void commitChange(const QString &undoText, int typedEdit) override;
     void flipHorizontally() override;
     void flipVertically() override;
     void commitRotation() override;
-    void handleMoved(ShapeHandle *handle) override;
+    void handleMoved(ShapeHandle *handle, int typedEdit) override;
     void handleRemoveRequested(ShapeHandle *handle) override;
     Fixture *fixture() const override;
     QAbstractGraphicsShapeItem *graphicsItem() const override;

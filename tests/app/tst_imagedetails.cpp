@@ -124,8 +124,9 @@ void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep_data()
     QTest::newRow("a typed half") << 640 << "12.5" << 13.0;
 }
 
-// From an anchor between pixels: the y that the field shows is where the
-// anchor lands with the typed x; the undo puts back what the body held.
+// From an anchor between pixels, which the fields show as it is held: the
+// typed x lands the anchor on whole pixels; the undo puts back what the body
+// held.
 void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
 {
     QFETCH(int, width);
@@ -134,7 +135,7 @@ void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
     const QPointF before(300.25, 100.5);
     Element *body = showBody(QSize(width, 480), before);
     auto *edit = child<GDoubleSpinBox>("anchorAbsX");
-    QCOMPARE(child<GDoubleSpinBox>("anchorAbsY")->value(), 101.0);
+    QCOMPARE(child<GDoubleSpinBox>("anchorAbsY")->value(), 100.5);
     typeAndCommit(edit, typed);
 
     QCOMPARE(body->anchorPointAbs(), QPointF(x, 101));
@@ -515,7 +516,8 @@ void TestImageDetails::unusableImageShowsItsReason()
     QVERIFY(problem->isHidden());
 }
 
-// The window may close while the cursor is still in the field.
+// The window may close while the cursor is still in the field: the typing
+// is a step from its first change, and the end of the edit adds none.
 void TestImageDetails::openAnchorEditCountsAsAChange()
 {
     Element *body = showBody(QSize(64, 48), QPointF(3, 4));
@@ -523,7 +525,7 @@ void TestImageDetails::openAnchorEditCountsAsAChange()
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, QStringLiteral("12"));
     QCOMPARE(body->anchorPointAbs(), QPointF(12, 4));
-    QCOMPARE(m_document->undoStack()->count(), 0);
+    QCOMPARE(m_document->undoStack()->count(), 1);
     QVERIFY(m_document->isModified());
 
     QTest::keyClick(edit, Qt::Key_Return);

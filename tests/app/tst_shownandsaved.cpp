@@ -189,6 +189,8 @@ private Q_SLOTS:
     void everyWayInLandsTheAnchorWhereThePixelFieldsShow_data();
     void everyWayInLandsTheAnchorWhereThePixelFieldsShow();
     void anOlderProjectKeepsItsAnchorUntilOneIsSet();
+    void anOlderAnchorShowsWhatIsSavedAndPublished_data();
+    void anOlderAnchorShowsWhatIsSavedAndPublished();
     void everyImageCommandUndoesAndRedoesToAProjectTheUserHad_data();
     void everyImageCommandUndoesAndRedoesToAProjectTheUserHad();
 
@@ -397,6 +399,47 @@ void TestShownAndSaved::anOlderProjectKeepsItsAnchorUntilOneIsSet()
     QCOMPARE(driver.fieldValue("anchorAbsY"), 32.0);
     window->model()->undoStack()->undo();
     QCOMPARE(window->model()->element(0)->anchorPointAbs(), QPointF(63.5, 31.5));
+}
+
+void TestShownAndSaved::anOlderAnchorShowsWhatIsSavedAndPublished_data()
+{
+    QTest::addColumn<QString>("exporter");
+    QTest::newRow("y up") << upExporter;
+    QTest::newRow("y down") << downExporter;
+}
+
+// The last release stored an odd sprite's centre between two pixels: the
+// Pixel fields show that anchor, with its fraction, as the file keeps it and
+// a publish writes it, and the preset box names the point it is.
+void TestShownAndSaved::anOlderAnchorShowsWhatIsSavedAndPublished()
+{
+    QFETCH(QString, exporter);
+    const QString sprite = DocumentTestSupport::writeImage(
+        m_dir->filePath(QStringLiteral("older.png")), QSize(127, 63));
+    MainWindow *window = openProject(exporter, [&sprite](ElementListModel &document) {
+        document.addImageFile(sprite);
+        document.element(0)->restoreAnchorPointAbs(QPointF(63.5, 31.5));
+    });
+    QVERIFY(window);
+    const Driver driver(window);
+    const QPointF shown(driver.fieldValue("anchorAbsX"), driver.fieldValue("anchorAbsY"));
+    QCOMPARE(shown, QPointF(63.5, 31.5));
+    QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsX")->text(), QStringLiteral("63.5"));
+    QCOMPARE(driver.child<QComboBox>("anchorPredefined")->currentText(), QStringLiteral("Center"));
+    QVERIFY(!window->isModified());
+
+    driver.key(Qt::Key_S);
+    const std::unique_ptr<ElementListModel> saved(ProjectFileReader().open(window->fileName()));
+    QVERIFY(saved);
+    QCOMPARE(saved->element(0)->exporterAnchorPointAbs(), shown);
+    QCOMPARE(publishedPoint(bodyTemplateData(saved->element(0)), "anchorPointAbs"), shown);
+
+    // Set once, it shows whole pixels again.
+    driver.typeInto("anchorAbsX", QStringLiteral("20"));
+    QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsX")->text(), QStringLiteral("20"));
+    QVERIFY(isWhole(QPointF(driver.fieldValue("anchorAbsX"), driver.fieldValue("anchorAbsY"))));
+    QCOMPARE(window->model()->element(0)->exporterAnchorPointAbs(),
+             QPointF(driver.fieldValue("anchorAbsX"), driver.fieldValue("anchorAbsY")));
 }
 
 ImagesHeld TestShownAndSaved::savedImagesAsShown(const Driver &driver)

@@ -46,6 +46,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +214,25 @@ QString writeProject(const QString &folder)
     return ProjectFileWriter().writeFile(project, &document) ? project : QString();
 }
 
+// Files dragged from a file manager, which offers their paths as text too,
+// and dropped on the middle of the target.
+void dropFiles(QWidget *target, const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    QMimeData data;
+    data.setUrls(urls);
+    data.setText(paths.join(QLatin1Char('\n')));
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
 // Drives one document window with synthetic events on its widgets.
 class Driver
 {
@@ -359,22 +379,7 @@ public:
     }
 
     // Image files dropped on the list from a file manager.
-    void dropOnList(const QStringList &paths) const
-    {
-        QList<QUrl> urls;
-        for (const QString &path : paths)
-            urls << QUrl::fromLocalFile(path);
-        QMimeData data;
-        data.setUrls(urls);
-        QWidget *rows = bodyList()->viewport();
-        const QPoint at = rows->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(rows, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(rows, &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(rows, &drop);
-    }
+    void dropOnList(const QStringList &paths) const { dropFiles(bodyList()->viewport(), paths); }
 
     // A drag as the user makes it: the press takes the focus, and the event
     // loop runs after it, as it does before the mouse moves on.
@@ -803,6 +808,102 @@ QStringList bodyNames(ElementListModel *document)
     return names;
 }
 
+// A field of the window that writes one number of the shown body.
+struct NumberField
+{
+    // Selects what the field shows.
+    std::function<void(Driver &)> prepare;
+    const char *name;
+    // The number the body holds, as the field shows it.
+    std::function<double(Element *)> held;
+    // The ways its value changes that it takes.
+    QStringList ways;
+    // Dropped at the start of the field, once and again.
+    QStringList drops = {QStringLiteral("1"), QStringLiteral("-")};
+    // How far the value held may lie from a typed one: a relative anchor
+    // lands on a whole pixel.
+    double tolerance = 0;
+};
+
+FixturePolygon *firstPolygon(Element *body)
+{
+    return dynamic_cast<FixturePolygon *>(body->fixtures().at(0));
+}
+
+FixtureCircle *firstCircle(Element *body)
+{
+    return dynamic_cast<FixtureCircle *>(body->fixtures().at(1));
+}
+
+QHash<QString, NumberField> numberFields()
+{
+    const QStringList lineEditWays {"typing", "paste", "text drop"};
+    // The spin boxes take neither drops nor the wheel.
+    const QStringList spinBoxWays {"typing", "paste", "arrow key"};
+    const auto nothing = [](Driver &) {};
+    QHash<QString, NumberField> fields;
+    fields[QStringLiteral("vertex x")]
+        = {[](Driver &d) { d.selectVertex(0); }, "vertexXLineEdit",
+           [](Element *body) { return firstPolygon(body)->polygon().at(0).x(); }, lineEditWays};
+    fields[QStringLiteral("vertex y")]
+        = {[](Driver &d) { d.selectVertex(0); }, "vertexYLineEdit",
+           [](Element *body) { return firstPolygon(body)->polygon().at(0).y(); }, lineEditWays};
+    fields[QStringLiteral("radius")] = {[](Driver &d) { d.selectRadius(); },
+                                        "vertexXLineEdit",
+                                        [](Element *body) { return firstCircle(body)->radius(); },
+                                        lineEditWays,
+                                        {QStringLiteral("1"), QStringLiteral("1")}};
+    fields[QStringLiteral("anchor pixel")]
+        = {nothing, "anchorAbsX", [](Element *body) { return body->exporterAnchorPointAbs().x(); },
+           spinBoxWays};
+    fields[QStringLiteral("anchor relative")] = {
+        nothing,     "anchorRelY", [](Element *body) { return body->exporterAnchorPointRel().y(); },
+        spinBoxWays, {},           1.0 / 150};
+    return fields;
+}
+
+// The number a field shows.
+double fieldNumber(QWidget *field)
+{
+    if (auto *box = qobject_cast<QDoubleSpinBox *>(field))
+        return box->value();
+    return qobject_cast<QLineEdit *>(field)->text().toDouble();
+}
+
+// Text dragged from another program and dropped at the end of the field,
+// or at its start, which keeps the focus where it was.
+void dropText(QWidget *target, const QString &text, bool atStart = false)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(atStart ? 2 : target->width() - 4, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// The field's value changed the way named, to the text given where the way
+// brings text; a drop brings the dropped text to the field's start.
+void changeField(QWidget *field, const QString &way, const QString &text, const QString &dropped)
+{
+    if (way == QLatin1String("typing")) {
+        Driver::replaceText(field, text);
+    } else if (way == QLatin1String("paste")) {
+        QApplication::clipboard()->setText(text);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == QLatin1String("text drop")) {
+        dropText(field, dropped, true);
+    } else {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Up);
+    }
+}
+
 QHash<QString, Command> commands(const QString &folder)
 {
     const auto nothing = [](Driver &) {};
@@ -1052,6 +1153,18 @@ QHash<QString, Command> commands(const QString &folder)
             QVERIFY(
                 d.window->shapeEditor()->element()->name().startsWith(QStringLiteral("dropped")));
         }};
+    // Text dropped a little too high, on the filter, filters the list to the
+    // tree, which the canvas then shows; the filter is cleared afterwards.
+    table[QStringLiteral("Drop text on the filter")]
+        = {nothing, [](Driver &d) { dropText(d.child<QLineEdit>("filterLineEdit"), treeBody); },
+           steps(0),
+           [](Driver &d) {
+               auto *filter = d.child<QLineEdit>("filterLineEdit");
+               QCOMPARE(filter->text(), treeBody);
+               QCOMPARE(d.window->shapeEditor()->element()->name(), treeBody);
+               filter->clear();
+               settle();
+           }};
     // The press that ends the edit starts a drag on the canvas, and the
     // pressed item follows the mouse to the release: the release records
     // the move.
@@ -1177,8 +1290,8 @@ private Q_SLOTS:
     void closeWithAFieldOpenSavesWhatItShows();
     void oneUndoReturnsATypedFieldToItsValue_data();
     void oneUndoReturnsATypedFieldToItsValue();
-    void anEditEndedElsewhereIsNoLongerPending_data();
-    void anEditEndedElsewhereIsNoLongerPending();
+    void anEditEndedElsewhereKeepsItsStep_data();
+    void anEditEndedElsewhereKeepsItsStep();
     void destroyingTheWindowDropsAnOpenCoordinate();
     void aDraggedAnchorEndsOnWholePixels();
     void undoOfAVertexCountChangeSelectsNoNeighbour_data();
@@ -1191,6 +1304,9 @@ private Q_SLOTS:
     void everyButtonAndKeyIsARegisteredCommand();
     void aFieldsTextKeysEditOnlyItsText_data();
     void aFieldsTextKeysEditOnlyItsText();
+    void everyValueThatReachesAFieldIsOneStep_data();
+    void everyValueThatReachesAFieldIsOneStep();
+    void theFilterRefusesDroppedFiles();
 
 private:
     MainWindow *openWindow(const QString &path);
@@ -1483,7 +1599,7 @@ void TestWindowEdits::oneUndoReturnsATypedFieldToItsValue()
     QCOMPARE(shownValue(open.field(driver)), typed);
 }
 
-void TestWindowEdits::anEditEndedElsewhereIsNoLongerPending_data()
+void TestWindowEdits::anEditEndedElsewhereKeepsItsStep_data()
 {
     QTest::addColumn<int>("way");
     QTest::newRow("anchor field, by an undo of the anchor") << 0;
@@ -1491,37 +1607,47 @@ void TestWindowEdits::anEditEndedElsewhereIsNoLongerPending_data()
     QTest::newRow("coordinate field, by the body's going") << 2;
 }
 
-// An open field shows its edit live; when something else ends the edit, the
-// project is back where it was saved and reads unmodified.
-void TestWindowEdits::anEditEndedElsewhereIsNoLongerPending()
+// An open field's value is a step from its first change: when something
+// else ends the edit, the value stays as that step, and undoing every step
+// gives back the project as it was saved, unmodified.
+void TestWindowEdits::anEditEndedElsewhereKeepsItsStep()
 {
     QFETCH(int, way);
     MainWindow *window = openWindow(m_project);
     QVERIFY(window);
     Driver driver(window);
     ElementListModel *document = window->model();
+    QUndoStack *stack = document->undoStack();
     const QStringList originalProject = projectLines(document);
+    const int steps = stack->index();
     if (way == 0) {
         Driver::typeInto(driver.child<QWidget>("anchorAbsX"), QStringLiteral("14"));
         Driver::replaceText(driver.child<QWidget>("anchorAbsY"), QStringLiteral("12"));
         settle();
-        QVERIFY(window->isModified());
-        document->undoStack()->undo();
+        QCOMPARE(stack->index(), steps + 2);
+        stack->undo();
+        settle();
+        QCOMPARE(document->element(0)->exporterAnchorPointAbs(), QPointF(14, anchor.y()));
+        QCOMPARE(driver.child<QDoubleSpinBox>("anchorAbsY")->value(), anchor.y());
     } else if (way == 1) {
         driver.addImage(m_dir->filePath(QStringLiteral("added.png")), QSize(30, 20));
         Driver::replaceText(driver.child<QWidget>("anchorAbsY"), QStringLiteral("12"));
         settle();
-        // The current image, then the list.
-        document->undoStack()->undo();
-        document->undoStack()->undo();
+        QCOMPARE(stack->index(), steps + 2);
+        // The typed anchor, and the image as it came with the anchor it had.
+        stack->undo();
     } else {
         driver.selectVertex(0);
         settle();
         Driver::replaceText(driver.child<QWidget>("vertexXLineEdit"), QStringLiteral("15"));
         settle();
-        QVERIFY(window->isModified());
         window->elementChanged(nullptr);
+        settle();
+        QCOMPARE(stack->index(), steps + 1);
+        QCOMPARE(firstPolygon(document->element(0))->polygon().at(0).x(), 15.0);
     }
+    QVERIFY(window->isModified());
+    stack->undo();
     settle();
     QCOMPARE(projectLines(document), originalProject);
     QVERIFY(!window->isModified());
@@ -2010,6 +2136,145 @@ void TestWindowEdits::everyButtonAndKeyIsARegisteredCommand()
     for (const QObject *owner :
          {static_cast<const QObject *>(window), static_cast<const QObject *>(window->model())})
         QCOMPARE(CommandRegistry::repeatedIds(owner), QStringList());
+}
+
+void TestWindowEdits::everyValueThatReachesAFieldIsOneStep_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("end");
+    const QHash<QString, NumberField> fields = numberFields();
+    QStringList names = fields.keys();
+    names.sort();
+    for (const QString &name : qAsConst(names)) {
+        for (const QString &way : fields.value(name).ways) {
+            for (const char *end :
+                 {"Return", "focus out", "command", "list click", "canvas click", "file drop"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(name, way, end)))
+                    << name << way << QString::fromLatin1(end);
+            }
+        }
+    }
+}
+
+// Typed, pasted, dropped without the focus or stepped by the arrow keys,
+// twice: each change is one undo step from the moment it shows, however the
+// edit ends; the body holds what the field shows, the project reads
+// modified, and the saved file and the published output hold it too.
+void TestWindowEdits::everyValueThatReachesAFieldIsOneStep()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, way);
+    QFETCH(QString, end);
+    const NumberField kind = numberFields().value(field);
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    ElementListModel *document = window->model();
+    Element *body = document->element(0);
+    QUndoStack *stack = document->undoStack();
+    const QStringList originalProject = projectLines(document);
+    const int steps = stack->index();
+    const QStringList texts {QStringLiteral("33"), QStringLiteral("35")};
+    const QStringList relativeTexts {QStringLiteral("0.25"), QStringLiteral("0.5")};
+
+    for (int time = 0; time < 2; ++time) {
+        if (driver.scene()->element() != body) {
+            driver.clickListRow(spriteBody);
+            settle();
+        }
+        kind.prepare(driver);
+        settle();
+        QWidget *edited = driver.child<QWidget>(kind.name);
+        const double before = kind.held(body);
+        changeField(edited, way,
+                    field == QLatin1String("anchor relative") ? relativeTexts.at(time)
+                                                              : texts.at(time),
+                    kind.drops.value(time));
+        settle();
+        // The change is a step, and the body holds it, before any end of the edit.
+        const double shown = fieldNumber(edited);
+        QVERIFY2(kind.held(body) != before, qPrintable(QString::number(shown)));
+        QVERIFY2(std::abs(kind.held(body) - shown) <= kind.tolerance,
+                 qPrintable(QStringLiteral("%1 %2").arg(kind.held(body)).arg(shown)));
+        QCOMPARE(stack->index(), steps + time + 1);
+        QVERIFY(window->isModified());
+
+        const bool fileDrop = end == QLatin1String("file drop");
+        if (end == QLatin1String("Return")) {
+            QTest::keyClick(edited, Qt::Key_Return);
+        } else if (end == QLatin1String("focus out")) {
+            driver.view()->setFocus();
+        } else if (end == QLatin1String("command")) {
+            driver.clickToolBarButton(QStringLiteral("Save project"));
+        } else if (end == QLatin1String("list click")) {
+            driver.clickListRow(treeBody);
+        } else if (end == QLatin1String("canvas click")) {
+            QTest::mouseClick(driver.view()->viewport(), Qt::LeftButton, {},
+                              driver.toView(QPointF(190, 140)));
+        } else {
+            driver.dropOnList({m_dir->filePath(QStringLiteral("second.png"))});
+        }
+        settle();
+        QCOMPARE(stack->index(), steps + time + 1 + (fileDrop ? 1 : 0));
+        // Where the field still shows the body, it shows what the body holds.
+        if (driver.scene()->element() == body && edited->isVisible())
+            QVERIFY(std::abs(fieldNumber(edited) - kind.held(body)) < 0.0005);
+        if (fileDrop) {
+            stack->undo();
+            settle();
+        }
+    }
+
+    const QStringList editedProject = projectLines(document);
+    driver.clickToolBarButton(QStringLiteral("Save project"));
+    settle();
+    QVERIFY(!window->isModified());
+    MainWindow *reopened = openWindow(m_project);
+    QVERIFY(reopened);
+    QCOMPARE(projectLines(reopened->model()), editedProject);
+    stack->undo();
+    stack->undo();
+    settle();
+    QCOMPARE(projectLines(document), originalProject);
+    stack->redo();
+    stack->redo();
+    settle();
+
+    // The window publishes what the saved file publishes.
+    const QString published = m_dir->filePath(QStringLiteral("published.json"));
+    const QString fromFile = m_dir->filePath(QStringLiteral("fromfile.json"));
+    document->setExportFileName(published);
+    reopened->model()->setExportFileName(fromFile);
+    QCOMPARE(Publisher::publish(published, document).size(),
+             Publisher::publish(fromFile, reopened->model()).size());
+    QCOMPARE(OutputFiles::readAll(published), OutputFiles::readAll(fromFile));
+}
+
+// Sprite files dropped a little too high, on the filter field, are refused:
+// the filter keeps its text and the list its rows, and the typed vertex
+// stays a step of its own.
+void TestWindowEdits::theFilterRefusesDroppedFiles()
+{
+    MainWindow *window = openWindowWithTypedVertex();
+    QVERIFY(window);
+    Driver driver(window);
+    auto *filter = driver.child<QLineEdit>("filterLineEdit");
+    const QString sprite = DocumentTestSupport::writeImage(
+        m_dir->filePath(QStringLiteral("dropped.png")), QSize(30, 20));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(sprite)});
+    data.setText(sprite);
+    QDragEnterEvent enter(filter->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(filter, &enter);
+    QVERIFY(!enter.isAccepted());
+    dropFiles(filter, {sprite});
+    settle();
+    QVERIFY(filter->text().isEmpty());
+    QCOMPARE(driver.bodyList()->model()->rowCount(), 2);
+    QCOMPARE(window->model()->undoStack()->index(), 1);
+    QCOMPARE(firstPolygon(window->model()->element(0))->polygon().at(0).x(), 15.0);
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowEdits)

@@ -677,7 +677,7 @@ void TestShapeEditor::typedCoordinates_data()
     QTest::newRow("x minus") << false << false << "-" << start << 0.0 << none << "120";
     QTest::newRow("x empty") << false << false << "" << start << 0.0 << none << "120";
     QTest::newRow("y nan") << false << true << "nan" << start << 0.0 << none << "45";
-    // A number on the way moved the vertex live; the end takes it back.
+    // A number on the way was a step; the text after it takes it back.
     QTest::newRow("x 15a") << false << false << "15a" << start << 0.0 << none << "120";
     QTest::newRow("x 7-") << false << false << "7-" << start << 0.0 << none << "120";
     QTest::newRow("x 5 erased") << false << false << "5\b" << start << 0.0 << none << "120";
