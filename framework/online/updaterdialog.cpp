@@ -19,6 +19,7 @@
 #include <QSpacerItem>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 
@@ -35,7 +36,9 @@ bool isSuccess(const QNetworkReply *reply)
 
 UpdaterDialog::UpdaterDialog(UpdateFeed *feed)
     : QDialog(nullptr), m_downloadUrl(feed->downloadUrl()), m_version(feed->latestVersion()),
-      m_downloadSignature(feed->downloadSignature())
+      m_downloadSignature(feed->downloadSignature()),
+      m_releaseNotesLink(
+          QUrl(feed->releaseNotesLink(), QUrl::TolerantMode).toString(QUrl::FullyEncoded))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setupUi();
@@ -56,6 +59,7 @@ UpdaterDialog::UpdaterDialog(UpdateFeed *feed)
     connect(m_installUpdateButton, &QPushButton::clicked, this,
             &UpdaterDialog::onInstallUpdateButtonClicked);
     connect(m_textBrowser, &QTextBrowser::anchorClicked, this, &UpdaterDialog::openLink);
+    connect(&m_notesReading, &QFutureWatcherBase::finished, this, &UpdaterDialog::showReleaseNotes);
     m_detailLabel->setText(
         tr("%1 %2 is now available - you have %3. Would you like to download it now?")
             .arg(applicationName, m_version, QCoreApplication::applicationVersion()));
@@ -137,9 +141,25 @@ void UpdaterDialog::requestReleaseNotes(const QString &releaseNotesLink)
 void UpdaterDialog::replyFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (isSuccess(reply))
-        OutsideMarkup::show(m_textBrowser->document(), QString::fromUtf8(OnlineAccess::body(reply)),
-                            Qt::AutoText, tr("Release notes could not be shown."));
+    if (!isSuccess(reply))
+        return;
+    const QString notes = QString::fromUtf8(OnlineAccess::body(reply));
+    m_notesBlank = notes.trimmed().isEmpty();
+    // The parse takes time that grows with the notes, up to a few hundred
+    // milliseconds at the limit; the GUI thread only writes what it gives.
+    m_notesReading.setFuture(QtConcurrent::run(
+        [notes] { return OutsideMarkup::read(notes, Qt::AutoText, OutsideMarkup::notesLimits); }));
+}
+
+void UpdaterDialog::showReleaseNotes()
+{
+    WrittenText notes = m_notesReading.result();
+    QString notice = tr("The release notes were shortened here. Read them whole at");
+    if (notes.blocks.isEmpty() && !m_notesBlank) {
+        notice = tr("The release notes hold no text that can be shown here. Read them at");
+        notes.shortened = true;
+    }
+    OutsideMarkup::write(m_textBrowser->document(), notes, notice, m_releaseNotesLink);
 }
 
 void UpdaterDialog::openLink(const QUrl &link)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "writtentext.h"
+
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QString>
 
 class OnlineAccess;
@@ -16,6 +19,9 @@ class UpdateFeed;
 // does not change an open dialog. Release notes come from the web, so the
 // browser opens no link itself: only http and https links go to the
 // desktop's handler, and a failed or non-success reply shows no notes.
+// The notes are read on a worker thread and written anew (OutsideMarkup):
+// long ones are shortened with a link to the whole notes, and notes with
+// nothing to show say so with the same link.
 class UpdaterDialog : public QDialog
 {
     Q_OBJECT
@@ -36,6 +42,7 @@ private:
     void setupUi();
     void requestReleaseNotes(const QString &releaseNotesLink);
     void openLink(const QUrl &link);
+    void showReleaseNotes();
 
     QLabel *m_iconLabel = nullptr;
     QLabel *m_headerLabel = nullptr;
@@ -48,4 +55,9 @@ private:
     QString m_downloadUrl;
     QString m_version;
     QString m_downloadSignature;
+    // Where the whole notes are, for the user to read when they are not shown
+    // whole.
+    QString m_releaseNotesLink;
+    QFutureWatcher<WrittenText> m_notesReading;
+    bool m_notesBlank = true;
 };

@@ -49,12 +49,8 @@ GHelpBox::GHelpBox(const GHelpItem &item, IProjectIgnoreList *projectIgnoreList,
 
 void GHelpBox::addTextLabel()
 {
-    const QString linkPrefix = QStringLiteral("<a style='color: %1' ").arg(linkColor());
-    QString text = item.text();
-    text.replace(QLatin1String("<a "), linkPrefix);
-
     // The text comes from a feed: it keeps its links but reads no local file.
-    auto *label = new RichTextLabel(text, this);
+    auto *label = new RichTextLabel(item.text(), this);
     label->setObjectName(QStringLiteral("helpText"));
     QSizePolicy policy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);

@@ -30,7 +30,9 @@ RichTextLabel::RichTextLabel(const QString &text, QWidget *parent)
     m_browser->viewport()->setAutoFillBackground(false);
     m_browser->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                        | Qt::LinksAccessibleByKeyboard);
-    OutsideMarkup::show(document, text, Qt::RichText, tr("This text could not be shown."));
+    OutsideMarkup::write(document,
+                         OutsideMarkup::read(text, Qt::RichText, OutsideMarkup::labelLimits),
+                         tr("This text was shortened."), QString());
     setFocusProxy(m_browser);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &RichTextLabel::announceLink);
 

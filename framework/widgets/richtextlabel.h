@@ -9,8 +9,8 @@ class QUrl;
 // A word-wrapped label for rich text from outside the program: it shows
 // formatting, its text can be selected and its links followed by mouse and
 // keyboard, like a label's, but it loads no resource except the program's
-// own, which a QLabel cannot be told; markup past OutsideMarkup's bounds
-// is replaced by a notice. The text sits in a browser that fills
+// own, which a QLabel cannot be told; the markup is written anew by
+// OutsideMarkup within a label's limits. The text sits in a browser that fills
 // the contents rectangle, as tall as its text and never scrolling, on its
 // parent's background; the themes give text and window text one colour.
 class RichTextLabel : public QWidget

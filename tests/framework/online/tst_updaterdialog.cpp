@@ -1,4 +1,5 @@
 #include "gsettings.h"
+#include "hostilemarkup.h"
 #include "loopbackserver.h"
 #include "testmain.h"
 #include "updatefeed.h"
@@ -33,6 +34,10 @@ private Q_SLOTS:
     void cleanupTestCase();
     void releaseNotes_data();
     void releaseNotes();
+    void hostileNotesShowInTheDialog_data();
+    void hostileNotesShowInTheDialog();
+    void notesNotShownWholeOfferTheWholeNotes_data();
+    void notesNotShownWholeOfferTheWholeNotes();
     void onlyWebLinksLeave_data();
     void onlyWebLinksLeave();
     void notesLoadOnlyTheProgramsResources_data();
@@ -47,6 +52,8 @@ private Q_SLOTS:
 private:
     // A feed whose release has the notes at the address.
     void offerRelease(const QString &releaseNotesLink);
+    // Shows the dialog until its browser shows the text.
+    void showNotes(UpdaterDialog *dialog, const QString &shown);
 
     LoopbackServer m_server;
     UpdateFeed m_feed {[](bool) { return QUrl(); }};
@@ -75,12 +82,12 @@ void TestUpdaterDialog::initTestCase()
     m_server.setRoute(QStringLiteral("/missing"), {404, {}, "<h1>Not Found</h1>", 0, false});
     m_server.setRoute(QStringLiteral("/broken"), {500, {}, "<h1>Server Error</h1>", 0, false});
     m_server.setRoute(QStringLiteral("/loop"), LoopbackResponse::redirect("/loop"));
-    // Under the body cap; Qt's layout would run out of stack on it.
+    // Under the body cap; written anew, the tables are gone.
     const QByteArray deep = QByteArray("<table><tr><td>").repeated(20000) + "deep"
         + QByteArray("</td></tr></table>").repeated(20000);
     m_server.setRoute(QStringLiteral("/nested"), {200, {}, deep, 0, false});
-    // Qt reads a tag with a line break after its bracket as any other.
-    const QByteArray spelled = QByteArray("<\ntable><\ntr><\ntd>").repeated(20000) + "deep"
+    // Tags in capitals and with attributes are tags as any other.
+    const QByteArray spelled = QByteArray("<TABLE border=1><TR><TD>").repeated(20000) + "deep"
         + QByteArray("</td></tr></table>").repeated(20000);
     m_server.setRoute(QStringLiteral("/nested-spelled"), {200, {}, spelled, 0, false});
     QVERIFY(m_folder.isValid());
@@ -129,11 +136,10 @@ void TestUpdaterDialog::releaseNotes_data()
     QTest::newRow("500 page") << int(LoopbackServer::Https) << QStringLiteral("/broken")
                               << QString();
     QTest::newRow("tables nested twenty thousand deep")
-        << int(LoopbackServer::Https) << QStringLiteral("/nested")
-        << QStringLiteral("Release notes could not be shown.");
+        << int(LoopbackServer::Https) << QStringLiteral("/nested") << QStringLiteral("deep");
     QTest::newRow("tables spelled otherwise, nested twenty thousand deep")
         << int(LoopbackServer::Https) << QStringLiteral("/nested-spelled")
-        << QStringLiteral("Release notes could not be shown.");
+        << QStringLiteral("deep");
     QTest::newRow("redirect loop")
         << int(LoopbackServer::Https) << QStringLiteral("/loop") << QString();
     QTest::newRow("untrusted certificate")
@@ -154,13 +160,91 @@ void TestUpdaterDialog::releaseNotes()
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 20000);
 
     const auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
-    QCOMPARE(browser->toPlainText(), shown);
+    QTRY_COMPARE(browser->toPlainText(), shown);
     if (path == QLatin1String("/html") && !shown.isEmpty())
         QVERIFY(browser->toHtml().contains(QLatin1String("font-weight:")));
     if (listener != LoopbackServer::UntrustedHttps) {
         QVERIFY(!m_server.requests().isEmpty());
         QCOMPARE(m_server.requests().constFirst().method, QByteArray("POST"));
     }
+}
+
+void TestUpdaterDialog::showNotes(UpdaterDialog *dialog, const QString &shown)
+{
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const auto *browser = dialog->findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().remove(QChar(0x200B)).contains(shown), 20000);
+    // Laid out whole and painted.
+    QVERIFY(browser->document()->size().height() > 0);
+    QVERIFY(!dialog->grab().isNull());
+}
+
+// Markup that froze the editor or was refused: it shows its text, and the
+// dialog lays out and paints.
+void TestUpdaterDialog::hostileNotesShowInTheDialog_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+
+    const QVector<MarkupCase> cases = hostileMarkup();
+    for (int index = 0; index < cases.size(); ++index) {
+        const QString path = QStringLiteral("/hostile-%1").arg(index);
+        m_server.setRoute(path, {200, {}, cases.at(index).markup.toUtf8(), 0, false});
+        QTest::newRow(cases.at(index).name) << path << cases.at(index).shown;
+    }
+}
+
+void TestUpdaterDialog::hostileNotesShowInTheDialog()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+
+    offerRelease(m_server.url(LoopbackServer::Https, path).toString());
+    UpdaterDialog dialog(&m_feed);
+    showNotes(&dialog, shown);
+}
+
+// Notes past the limits end with a line saying so; notes with nothing to
+// show say why. Both offer the notes' own address.
+void TestUpdaterDialog::notesNotShownWholeOfferTheWholeNotes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("a word of a million letters")
+        << "/word" << QByteArray(1000000, 'w')
+        << "The release notes were shortened here. Read them whole at";
+    QTest::newRow("only a script and a picture without text")
+        << "/nothing" << QByteArray("<script>alert(1)</script><img src='a.png'>")
+        << "The release notes hold no text that can be shown here. Read them at";
+}
+
+void TestUpdaterDialog::notesNotShownWholeOfferTheWholeNotes()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, notice);
+
+    m_server.setRoute(path, {200, {}, body, 0, false});
+    const QString address = m_server.url(LoopbackServer::Https, path).toString();
+    offerRelease(address);
+    UpdaterDialog dialog(&m_feed);
+    showNotes(&dialog, notice);
+    auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    QVERIFY(browser->toPlainText().endsWith(notice + QLatin1Char(' ') + address));
+
+    QTextCursor onAddress(browser->document());
+    onAddress.movePosition(QTextCursor::End);
+    onAddress.movePosition(QTextCursor::Left);
+    browser->ensureCursorVisible();
+    browser->setTextCursor(onAddress);
+    browser->ensureCursorVisible();
+    const QPoint onLink = browser->cursorRect(onAddress).center();
+    QCOMPARE(browser->anchorAt(onLink), address);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+    QCOMPARE(m_recorder.urls, QList<QUrl> {QUrl(address)});
 }
 
 void TestUpdaterDialog::onlyWebLinksLeave_data()

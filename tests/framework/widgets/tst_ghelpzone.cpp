@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -141,8 +142,18 @@ void TestGHelpZone::linkColourFollowsTheMode()
                       QStringLiteral("See <a href='https://a.example'>this</a> and "
                                      "<a href='https://b.example'>that</a>.")),
                  nullptr, nullptr);
-    const QString text = textLabel(&box)->text();
-    QCOMPARE(text.count(QStringLiteral("<a style='color: %1' href=").arg(colour)), 2);
+    int links = 0;
+    for (QTextBlock block = textLabel(&box)->document()->begin(); block.isValid();
+         block = block.next()) {
+        for (auto at = block.begin(); !at.atEnd(); ++at) {
+            const QTextCharFormat format = at.fragment().charFormat();
+            if (format.isAnchor()) {
+                QCOMPARE(format.foreground().color().name(), colour);
+                ++links;
+            }
+        }
+    }
+    QCOMPARE(links, 2);
 }
 
 void TestGHelpZone::onlySafeLinksOpen_data()
@@ -246,7 +257,8 @@ void TestGHelpZone::outsideResourcesStayUnloadedAndLinksOpen()
     QCOMPARE(m_urls.opened(), QStringList {link});
 }
 
-// A feed's text nested deep enough to overflow Qt's layout is replaced.
+// A feed's text nested deep enough to overflow Qt's layout is written
+// without its tables, and past a label's limits says it was shortened.
 void TestGHelpZone::deeplyNestedTextIsNotLaidOut()
 {
     const QString deep = QStringLiteral("<table><tr><td>").repeated(20000) + QStringLiteral("deep");
@@ -255,7 +267,7 @@ void TestGHelpZone::deeplyNestedTextIsNotLaidOut()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(textLabel(&box)->document()->toPlainText(),
-             QStringLiteral("This text could not be shown."));
+             QStringLiteral("This text was shortened."));
 }
 
 // As a label's: Tab walks the links, Return follows the one reached and the

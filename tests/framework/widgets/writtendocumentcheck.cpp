@@ -1,0 +1,86 @@
+#include "writtendocumentcheck.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// Room for the notice and the link after shortened text.
+constexpr int noticeRoom = 100;
+
+QString unexpectedProperty(const QTextFormat &format, std::initializer_list<int> allowed)
+{
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto at = properties.cbegin(); at != properties.cend(); ++at) {
+        if (std::find(allowed.begin(), allowed.end(), at.key()) == allowed.end())
+            return QStringLiteral("format property 0x%1").arg(at.key(), 0, 16);
+    }
+    return QString();
+}
+
+QString fragmentFault(const QTextFragment &fragment)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    if (format.isImageFormat())
+        return QStringLiteral("a picture");
+    const QString property = unexpectedProperty(
+        format,
+        {QTextFormat::FontWeight, QTextFormat::FontItalic, QTextFormat::FontFixedPitch,
+         QTextFormat::FontFamily, QTextFormat::FontSizeAdjustment, QTextFormat::IsAnchor,
+         QTextFormat::AnchorHref, QTextFormat::TextUnderlineStyle, QTextFormat::ForegroundBrush});
+    if (!property.isEmpty())
+        return property;
+    const QString scheme = QUrl(format.anchorHref()).scheme();
+    if (format.isAnchor() && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QStringLiteral("a link to ") + format.anchorHref();
+    return QString();
+}
+
+QString blockFault(const QTextBlock &block)
+{
+    if (block.textList())
+        return QStringLiteral("a list object");
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.indent() > MarkupReader::maximumListDepth)
+        return QStringLiteral("an indent of %1").arg(format.indent());
+    const QString property
+        = unexpectedProperty(format,
+                             {QTextFormat::BlockIndent, QTextFormat::HeadingLevel,
+                              QTextFormat::BlockTopMargin, QTextFormat::BlockBottomMargin});
+    if (!property.isEmpty())
+        return property;
+    int unbroken = 0;
+    for (const QChar c : block.text()) {
+        unbroken = c.isSpace() || c == QChar(0x200B) ? 0 : unbroken + 1;
+        if (unbroken > MarkupReader::longestUnbrokenRun + 1)
+            return QStringLiteral("a word without a break: ") + block.text().left(80);
+    }
+    for (auto at = block.begin(); !at.atEnd(); ++at) {
+        const QString fault = fragmentFault(at.fragment());
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString writtenDocumentFault(const QTextDocument &document, const MarkupReader::Limits &limits)
+{
+    // Each block ends in a separator of its own.
+    const int maximumCharacters = limits.characters + limits.blocks + noticeRoom;
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return QStringLiteral("a frame");
+    if (document.characterCount() > maximumCharacters)
+        return QStringLiteral("%1 characters").arg(document.characterCount());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString fault = blockFault(block);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return QString();
+}
