@@ -9,7 +9,6 @@
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
 
-
 Element::Element(ElementListModel *model) : m_model(model) { }
 
 Element::Element(ElementListModel *model, const QString &name, const QString &imagePath)
