@@ -199,6 +199,9 @@ private:
     // bodies the set-up adds.
     MainWindow *openProject(const QString &exporter,
                             const std::function<void(ElementListModel &)> &setUp = {});
+    // A window on a project of the last release: a 127x63 sprite with the
+    // anchor it stored at the centre, between two pixels.
+    MainWindow *openOlderProject(const QString &exporter);
     // Saves by key and reads the saved project back.
     std::unique_ptr<ElementListModel> saveAndReadBack(const Driver &driver);
     // The images of the saved body: its current image among its images, and
@@ -376,14 +379,19 @@ void TestShownAndSaved::everyWayInLandsTheAnchorWhereThePixelFieldsShow()
 
 // A project that holds an anchor between two pixels is read and saved as it
 // is; the first anchor the user sets lands on a whole pixel.
-void TestShownAndSaved::anOlderProjectKeepsItsAnchorUntilOneIsSet()
+MainWindow *TestShownAndSaved::openOlderProject(const QString &exporter)
 {
     const QString sprite = DocumentTestSupport::writeImage(
         m_dir->filePath(QStringLiteral("older.png")), QSize(127, 63));
-    MainWindow *window = openProject(upExporter, [&sprite](ElementListModel &document) {
+    return openProject(exporter, [&sprite](ElementListModel &document) {
         document.addImageFile(sprite);
         document.element(0)->restoreAnchorPointAbs(QPointF(63.5, 31.5));
     });
+}
+
+void TestShownAndSaved::anOlderProjectKeepsItsAnchorUntilOneIsSet()
+{
+    MainWindow *window = openOlderProject(upExporter);
     QVERIFY(window);
     const Driver driver(window);
     driver.key(Qt::Key_S);
@@ -414,12 +422,7 @@ void TestShownAndSaved::anOlderAnchorShowsWhatIsSavedAndPublished_data()
 void TestShownAndSaved::anOlderAnchorShowsWhatIsSavedAndPublished()
 {
     QFETCH(QString, exporter);
-    const QString sprite = DocumentTestSupport::writeImage(
-        m_dir->filePath(QStringLiteral("older.png")), QSize(127, 63));
-    MainWindow *window = openProject(exporter, [&sprite](ElementListModel &document) {
-        document.addImageFile(sprite);
-        document.element(0)->restoreAnchorPointAbs(QPointF(63.5, 31.5));
-    });
+    MainWindow *window = openOlderProject(exporter);
     QVERIFY(window);
     const Driver driver(window);
     const QPointF shown(driver.fieldValue("anchorAbsX"), driver.fieldValue("anchorAbsY"));

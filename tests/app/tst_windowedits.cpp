@@ -214,6 +214,17 @@ QString writeProject(const QString &folder)
     return ProjectFileWriter().writeFile(project, &document) ? project : QString();
 }
 
+// The data dragged from another program onto the target and dropped there.
+void dropData(QWidget *target, const QPoint &at, const QMimeData &data)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
 // Files dragged from a file manager, which offers their paths as text too,
 // and dropped on the middle of the target.
 void dropFiles(QWidget *target, const QStringList &paths)
@@ -224,13 +235,7 @@ void dropFiles(QWidget *target, const QStringList &paths)
     QMimeData data;
     data.setUrls(urls);
     data.setText(paths.join(QLatin1Char('\n')));
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    dropData(target, target->rect().center(), data);
 }
 
 // Drives one document window with synthetic events on its widgets.
@@ -876,13 +881,7 @@ void dropText(QWidget *target, const QString &text, bool atStart = false)
 {
     QMimeData data;
     data.setText(text);
-    const QPoint at(atStart ? 2 : target->width() - 4, target->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    dropData(target, QPoint(atStart ? 2 : target->width() - 4, target->height() / 2), data);
 }
 
 // The field's value changed the way named, to the text given where the way
