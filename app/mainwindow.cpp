@@ -22,7 +22,9 @@
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
+#include "publishprogress.h"
 #include "publishtarget.h"
+#include "renderworker.h"
 #include "shapeeditor.h"
 #include "sidebar.h"
 #include "theme.h"
@@ -319,10 +321,18 @@ void MainWindow::publish()
     };
     const QString failed = QStringLiteral("Publish failed");
     QList<Warning> warnings;
+    bool cancelled = false;
     try {
-        warnings = Publisher::publish(target, m_model.get());
+        warnings = Publisher::publish(target, m_model.get(), DecompositionThreads::GlobalPool,
+                                      [this, &cancelled](RenderWorker &worker) {
+                                          PublishProgress::wait(this, worker);
+                                          cancelled = worker.isCancelled();
+                                      });
     } catch (const Error &error) {
-        showBox(QMessageBox::Critical, failed, error.toString());
+        if (cancelled)
+            statusBar()->showMessage(QStringLiteral("Publish cancelled"), 3000);
+        else
+            showBox(QMessageBox::Critical, failed, error.toString());
         return;
     } catch (const std::bad_alloc &) {
         // A render or its text can outgrow the memory; the document stays.

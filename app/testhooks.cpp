@@ -5,8 +5,12 @@
 //   VELTRANE_COLOR_SCHEME=light|dark   the theme's override of the desktop's scheme
 //   VELTRANE_COLOR_SCHEME_FILE=<file>  a file holding light or dark, read again while
 //                                      the program runs: writing it switches live
+//   VELTRANE_RENDER_TIME_MS=<ms>       a render worker's deadline, in place of 5 minutes
+//   VELTRANE_RENDER_MEMORY_MB=<MiB>    a render worker's memory, in place of the one
+//                                      that follows the data
 
 #include "colorschemesource.h"
+#include "publisher.h"
 #include "widgetgeometryreport.h"
 
 #include <QApplication>
@@ -39,8 +43,23 @@ void followColorSchemeFile(const QString &path)
     timer->start();
 }
 
+// Read at once, so that the command line, which runs no event loop, has them.
+void applyRenderBudget()
+{
+    Publisher::RenderBudget budget;
+    bool given = false;
+    const qint64 time = qEnvironmentVariableIntValue("VELTRANE_RENDER_TIME_MS", &given);
+    if (given)
+        budget.time = std::chrono::milliseconds(time);
+    const qint64 memory = qEnvironmentVariableIntValue("VELTRANE_RENDER_MEMORY_MB", &given);
+    if (given)
+        budget.memoryBytes = quint64(memory) * 1024 * 1024;
+    Publisher::setRenderBudget(budget);
+}
+
 void startTestHooks()
 {
+    applyRenderBudget();
     // Posted, so that it runs once the application object is whole; the
     // command line builds no widgets and runs no event loop.
     QMetaObject::invokeMethod(

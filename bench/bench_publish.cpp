@@ -38,6 +38,9 @@
 #include "fixturepolygon.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
+#include "renderlimits.h"
+#include "renderrequest.h"
+#include "renderworker.h"
 #include "tracer.h"
 #include "tracererror.h"
 
@@ -52,6 +55,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QBuffer>
 
 #include <algorithm>
 #include <cmath>
@@ -459,6 +463,80 @@ void fanOutTemplate(benchmark::State &state)
     }
 }
 
+// The render worker's start and end around a template that writes nothing
+// over no data: what every publish pays for rendering in a process of its
+// own, the data's handing over aside.
+void workerStart(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QFile empty(dir.filePath(QStringLiteral("t.txt")));
+    if (!empty.open(QIODevice::WriteOnly))
+        qFatal("cannot write the template");
+    empty.close();
+    RenderRequest request;
+    request.target = dir.filePath(QStringLiteral("out.txt"));
+    request.templateFolder = dir.path();
+    request.templateFileName = QStringLiteral("t.txt");
+    request.characters = 1000;
+    request.templateLoads = 1000;
+    request.rangeTurns = 1000;
+    const QByteArray encoded = request.encoded();
+    for (auto _ : state) {
+        RenderWorker worker(encoded,
+                            RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
+                            QStringLiteral("t.txt"));
+        worker.start();
+        worker.waitForFinished();
+        try {
+            benchmark::DoNotOptimize(worker.result());
+        } catch (const Error &error) {
+            state.SkipWithError(qPrintable(error.toString()));
+            break;
+        }
+    }
+}
+
+// Template data shaped as a publish makes it: bodies of two polygon
+// fixtures, each with a hull and pieces of eight points.
+QVariantMap templateData(int bodies)
+{
+    const auto point = [](double x, double y) {
+        return QVariantMap {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
+    };
+    QVariantList points;
+    for (int i = 0; i < 8; ++i)
+        points.append(point(i * 1.5, i * 2.25));
+    QVariantMap fixture {{QStringLiteral("type"), QStringLiteral("POLYGON")},
+                         {QStringLiteral("density"), 1.5f},
+                         {QStringLiteral("hull"), points},
+                         {QStringLiteral("polygons"), QVariantList {points, points}}};
+    QVariantList list;
+    for (int i = 0; i < bodies; ++i)
+        list.append(QVariantMap {{QStringLiteral("name"), QStringLiteral("body%1").arg(i)},
+                                 {QStringLiteral("anchorPointAbs"), point(20, 10)},
+                                 {QStringLiteral("fixtures"), QVariantList {fixture, fixture}}});
+    return {{QStringLiteral("bodies"), list}};
+}
+
+// The template data's handing over to the worker: encoded by the program,
+// decoded by the worker.
+void dataHandOver(benchmark::State &state)
+{
+    RenderRequest request;
+    request.data = templateData(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray encoded = request.encoded();
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::ReadOnly);
+        RenderRequest decoded;
+        if (!RenderRequest::decode(&buffer, &decoded)) {
+            state.SkipWithError("the request does not decode");
+            break;
+        }
+        state.counters["bytes"] = double(encoded.size());
+    }
+}
+
 // One run per repetition: a publish takes long enough to time on its own.
 void registerProcess(const char *name, const QString &program, OutputCheck check)
 {
@@ -485,6 +563,13 @@ int main(int argc, char **argv)
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RenderWorkerStart", workerStart)
+        ->Iterations(iterationsOrSmoke(20))
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    auto *handOver = benchmark::RegisterBenchmark("BM_DataHandOver", dataHandOver);
+    handOver->Unit(benchmark::kMillisecond);
+    argsOrSmoke(handOver, {{200}, {2000}}, {20});
     registerProcess("BM_Process", QStringLiteral(VELTRANE_PROGRAM), OutputCheck::SameBytes);
     const QString baseline = QFile::decodeName(qgetenv("VELTRANE_BENCH_BASELINE"));
     if (!baseline.isEmpty())

@@ -7,13 +7,18 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
 // Publishes a document through arbitrary bytes as its exporter's template,
 // t.txt, which may include or extend itself and other templates of its
-// folder. The publish may fail with an Error; it must end.
+// folder. The publish may fail with an Error; it must end. Each input
+// renders in a render worker, as the program renders it: that costs a
+// process start an input, but a template that crashes, loops or takes
+// gigabytes is what is looked for, and only the worker's limits end it.
+// The limits are made small so that such an input ends within seconds.
 namespace {
 
 using FuzzDocument::fail;
@@ -42,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzDocument::prepare();
     static QTemporaryDir folder;
     static const std::unique_ptr<Exporter> exporter = loadExporter(folder.path());
+    Publisher::RenderBudget budget;
+    budget.time = std::chrono::seconds(2);
+    budget.memoryBytes = 256 * 1024 * 1024;
+    Publisher::setRenderBudget(budget);
     writeBytes(folder.filePath(QStringLiteral("t.txt")),
                QByteArray(reinterpret_cast<const char *>(data), int(size)));
 

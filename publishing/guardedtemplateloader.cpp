@@ -2,7 +2,6 @@
 
 #include "error.h"
 #include "filetools.h"
-#include "renderdeadline.h"
 #include "stringhelpers.h"
 
 #include <grantlee/engine.h>
@@ -64,8 +63,6 @@ void GuardedTemplateLoader::countLoad() const
                         .arg(m_firstName)
                         .arg(m_loadLimit),
                     QString(), -1);
-    if (m_deadline)
-        m_deadline->check();
 }
 
 QString GuardedTemplateLoader::fileOf(const QString &name) const

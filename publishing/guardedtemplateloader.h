@@ -11,8 +11,6 @@
 
 #include <limits>
 
-class RenderDeadline;
-
 // Loads the templates of one render from the exporter's folder and refuses a
 // template that is still in use further up: one that includes or extends
 // itself, directly or through others, and any nesting deeper than maxDepth.
@@ -21,8 +19,7 @@ class RenderDeadline;
 // refused template renders as nothing; refusal() says why. Error is thrown
 // instead for a FIFO, device or folder, before it is opened. Past the limit
 // of loads every load throws Error too, which ends the render: includes in a
-// loop or fanning out below the nesting limit could go on for hours. So does
-// every load but the first after the deadline. Each name is looked up, read and checked once in
+// loop or fanning out below the nesting limit could go on for hours. Each name is looked up, read and checked once in
 // the loader's life, which is one render's: every load of it parses that
 // text.
 class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
@@ -39,7 +36,6 @@ public:
     QString refusal() const { return m_refusal; }
     // The loads allowed after the first, which is the template rendered.
     void setLoadLimit(int loads) { m_loadLimit = loads; }
-    void setDeadline(const RenderDeadline *deadline) { m_deadline = deadline; }
 
 private:
     struct Loaded
@@ -61,7 +57,7 @@ private:
         QString text;
     };
 
-    // Throws Error past the limit of loads or the deadline.
+    // Throws Error past the limit of loads.
     void countLoad() const;
     // The canonical path of the file the name stands for; empty where it
     // names none.
@@ -82,5 +78,4 @@ private:
     mutable QString m_firstName;
     mutable int m_loads = 0;
     int m_loadLimit = std::numeric_limits<int>::max();
-    const RenderDeadline *m_deadline = nullptr;
 };

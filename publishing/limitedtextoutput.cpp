@@ -1,11 +1,9 @@
 #include "limitedtextoutput.h"
 
 #include "error.h"
-#include "renderdeadline.h"
 
-LimitedTextOutput::LimitedTextOutput(QIODevice *sink, qint64 limit, QString spentMessage,
-                                     const RenderDeadline *deadline)
-    : m_sink(sink), m_limit(limit), m_spentMessage(std::move(spentMessage)), m_deadline(deadline)
+LimitedTextOutput::LimitedTextOutput(QIODevice *sink, qint64 limit, QString spentMessage)
+    : m_sink(sink), m_limit(limit), m_spentMessage(std::move(spentMessage))
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     m_stream.setDevice(this);
@@ -29,12 +27,10 @@ qint64 LimitedTextOutput::writeData(const char *data, qint64 length)
     if (m_spent)
         return length;
     const qint64 characters = length / 2;
-    // Spent unless the write passes both checks.
-    m_spent = true;
-    if (characters > m_limit - m_written)
+    if (characters > m_limit - m_written) {
+        m_spent = true;
         throw Error(m_spentMessage, QString(), -1);
-    m_deadline->check();
-    m_spent = false;
+    }
     m_written += characters;
     return m_sink->write(data, length);
 }

@@ -4,21 +4,18 @@
 #include <QString>
 #include <QTextStream>
 
-class RenderDeadline;
-
 // Sits between the template engine and a publish's output: the engine writes
 // into stream(), and the text goes on, counted on the way, to a sink that
 // takes it as UTF-16 code units (little-endian), as they are: nothing is
 // encoded or copied a second time. The first write past the limit of
-// characters, or after the deadline, throws Error, which ends the render
+// characters throws Error, which ends the render
 // wherever the engine is; the engine knows no other way to stop. Later
 // writes are dropped rather than thrown, as the engine's stream hands its
 // rest over while it is being destroyed.
 class LimitedTextOutput : public QIODevice
 {
 public:
-    LimitedTextOutput(QIODevice *sink, qint64 limit, QString spentMessage,
-                      const RenderDeadline *deadline);
+    LimitedTextOutput(QIODevice *sink, qint64 limit, QString spentMessage);
     ~LimitedTextOutput() override;
     LimitedTextOutput(const LimitedTextOutput &) = delete;
     LimitedTextOutput &operator=(const LimitedTextOutput &) = delete;
@@ -36,7 +33,6 @@ private:
     QIODevice *m_sink;
     const qint64 m_limit;
     const QString m_spentMessage;
-    const RenderDeadline *m_deadline;
     qint64 m_written = 0;
     bool m_spent = false;
     QTextStream m_stream;

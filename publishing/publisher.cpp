@@ -1,18 +1,14 @@
 #include "publisher.h"
 
-#include "deadlineoutputstream.h"
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporter.h"
 #include "filetools.h"
-#include "guardedtemplateloader.h"
-#include "limitedtextoutput.h"
 #include "outlineareacheck.h"
-#include "owntemplatetags.h"
 #include "renderdeadline.h"
-#include "renderrangeguard.h"
-#include "renderstack.h"
-#include "renderthread.h"
+#include "renderlimits.h"
+#include "renderrequest.h"
+#include "renderworker.h"
 #include "repeatedfilecheck.h"
 #include "savefile.h"
 #include "savefilegroup.h"
@@ -20,12 +16,6 @@
 #include "templatedatabuilder.h"
 #include "textsavestream.h"
 
-#include <grantlee/context.h>
-#include <grantlee/engine.h>
-#include <grantlee/outputstream.h>
-#include <grantlee/template.h>
-
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,25 +70,28 @@ private:
 } // namespace
 
 QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
-                                  DecompositionThreads threads)
+                                  DecompositionThreads threads, const RenderWait &wait)
 {
     checkPublishable(target, document);
-    return publish(target, document, polygonTemplateData(document, threads));
+    return publish(target, document, polygonTemplateData(document, threads), wait);
 }
 
 QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
-                                  std::unique_ptr<PolygonDataBatch> polygons)
+                                  std::unique_ptr<PolygonDataBatch> polygons,
+                                  const RenderWait &wait)
 {
     checkPublishable(target, document);
-    const QList<Warning> fileWarnings = write(target, document, std::move(polygons));
+    const QList<Warning> fileWarnings = write(target, document, std::move(polygons), wait);
     return OutlineAreaCheck::warnings(document) + fileWarnings;
 }
 
 QList<Warning> Publisher::write(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons)
+                                std::unique_ptr<PolygonDataBatch> polygons,
+                                const RenderWait &wait)
 {
     const QString shownName = printableName(document->exporter()->templateFileName());
-    // Rendering and writing the files share it.
+    // The writing of a multi-file exporter's files has the render's time
+    // again.
     const RenderDeadline deadline(
         s_renderBudget.time,
         tr("Exporter error: template %1 renders for longer than %2 s")
@@ -107,7 +100,7 @@ QList<Warning> Publisher::write(const QString &target, const ElementListModel *d
     if (document->exporter()->multiFileMode()) {
         checkFolderTakesFiles(target, target);
         const QList<Piece> pieces
-            = piecesOf(target, renderedText(target, document, std::move(polygons), deadline));
+            = piecesOf(target, renderedText(target, document, std::move(polygons), wait));
         if (pieces.size() > s_renderBudget.files)
             throw Error(tr("Exporter error: template %1 writes more than %2 files")
                             .arg(shownName, QString::number(s_renderBudget.files)),
@@ -115,20 +108,19 @@ QList<Warning> Publisher::write(const QString &target, const ElementListModel *d
         return RepeatedFileCheck::warnings(document, writePieces(target, pieces, &deadline));
     }
     checkFolderTakesFiles(target, QFileInfo(target).absolutePath());
-    // The text goes to the file while it is rendered. Where the folder is
-    // still missing, it is rendered first and the folder made afterwards, so
-    // that a failing template still touches nothing.
+    // Where the folder is still missing, it is rendered first and the folder
+    // made afterwards, so that a failing template still touches nothing.
     if (QFileInfo(target).absoluteDir().exists()) {
         TextSaveStream output(target);
         // A file that cannot be opened fails here, before anything is rendered.
         if (!output.isOpen())
             output.commit();
-        renderTemplate(target, document, std::move(polygons), output.device(), deadline);
+        output.device()->write(renderTemplate(target, document, std::move(polygons), wait));
         output.commit();
         return {};
     }
     FileTools::saveFile(target,
-                        renderedText(target, document, std::move(polygons), deadline).toUtf8());
+                        renderedText(target, document, std::move(polygons), wait).toUtf8());
     return {};
 }
 
@@ -157,91 +149,41 @@ void Publisher::checkPublishable(const QString &target, const ElementListModel *
 
 QString Publisher::renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons,
-                                const RenderDeadline &deadline)
+                                const RenderWait &wait)
 {
-    QBuffer utf16;
-    utf16.open(QIODevice::WriteOnly);
-    renderTemplate(target, document, std::move(polygons), &utf16, deadline);
+    const QByteArray utf16 = renderTemplate(target, document, std::move(polygons), wait);
     QString text(int(utf16.size() / 2), Qt::Uninitialized);
-    qFromLittleEndian<ushort>(utf16.data().constData(), text.size(), text.data());
+    qFromLittleEndian<ushort>(utf16.constData(), text.size(), text.data());
     return text;
 }
 
-// The template data is made first: the render's stack follows its longest
-// list. The engine and its context, whose loop records chain as deep as
-// that list, are made and ended on the render's thread; the data is
-// released on the pool afterwards.
-void Publisher::renderTemplate(const QString &target, const ElementListModel *document,
-                               std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
-                               const RenderDeadline &deadline)
+// The template data is made here and handed to the worker encoded; the
+// data itself is released on the pool while the worker renders.
+QByteArray Publisher::renderTemplate(const QString &target, const ElementListModel *document,
+                                     std::unique_ptr<PolygonDataBatch> polygons,
+                                     const RenderWait &wait)
 {
-    QVariantMap data = documentTemplateData(document, *polygons);
-    const qint64 longest
-        = checkListLengths(printableName(document->exporter()->templateFileName()), data);
-    RenderThread::run(RenderStack::bytesFor(longest), [&] {
-        renderTemplateHere(target, document->exporter(), data, output, deadline);
-    });
+    const Exporter *exporter = document->exporter();
+    RenderRequest request;
+    request.target = target;
+    request.templateFolder = exporter->folder();
+    request.templateFileName = exporter->templateFileName();
+    request.characters = s_renderBudget.characters;
+    request.templateLoads = s_renderBudget.templateLoads;
+    request.rangeTurns = s_renderBudget.rangeTurns;
+    request.data = documentTemplateData(document, *polygons);
+    const QByteArray encoded = request.encoded();
     QThreadPool::globalInstance()->start(
-        new TemplateDataRelease(std::move(polygons), std::move(data)));
-}
-
-void Publisher::renderTemplateHere(const QString &target, const Exporter *exporter,
-                                   const QVariantMap &data, QIODevice *output,
-                                   const RenderDeadline &deadline)
-{
-    const QString shownName = printableName(exporter->templateFileName());
-    Grantlee::Engine engine;
-    auto loader = QSharedPointer<GuardedTemplateLoader>::create();
-    loader->setTemplateDirs({exporter->folder()});
-    loader->setLoadLimit(s_renderBudget.templateLoads);
-    loader->setDeadline(&deadline);
-    engine.addTemplateLoader(loader);
-    const QString applicationDir = QCoreApplication::applicationDirPath();
-    engine.addPluginPath(exporter->folder());
-    engine.addPluginPath(applicationDir + QLatin1String("/../PlugIns"));
-    engine.addPluginPath(applicationDir + QLatin1String("/import/grantlee-build/install/lib"));
-    engine.addDefaultLibrary(QStringLiteral("grantlee_scriptabletags"));
-    RenderRangeGuard ranges(shownName, s_renderBudget.rangeTurns, &deadline);
-    const QString tagsReason = OwnTemplateTags::install(engine, &ranges);
-    if (!tagsReason.isEmpty())
-        fail(target, tagsReason);
-    engine.loadDefaultLibraries();
-    engine.setSmartTrimEnabled(true);
-
-    const Grantlee::Template exporterTemplate = engine.loadByName(exporter->templateFileName());
-    failOnRefusal(*loader);
-    if (!exporterTemplate)
-        fail(target, tr("the template %1 cannot be loaded").arg(exporter->templateFileName()));
-    if (exporterTemplate->error())
-        fail(target, exporterTemplate->errorString());
-
-    Grantlee::Context context;
-    context.insert(QStringLiteral("global"), data);
-    context.insert(QStringLiteral("bodies"), data.value(QStringLiteral("bodies")));
-    LimitedTextOutput limited(output, s_renderBudget.characters,
-                              tr("Exporter error: template %1 writes more than %2 characters")
-                                  .arg(shownName)
-                                  .arg(s_renderBudget.characters),
-                              &deadline);
-    DeadlineOutputStream stream(limited.stream(), &deadline);
-    exporterTemplate->render(&stream, &context);
-    failOnRefusal(*loader);
-    if (exporterTemplate->error())
-        fail(target, exporterTemplate->errorString());
-    limited.flush();
-}
-
-qint64 Publisher::checkListLengths(const QString &shownName, const QVariantMap &data)
-{
-    const qint64 longest = RenderStack::longestList(data);
-    if (longest > s_renderBudget.listEntries)
-        throw Error(tr("Exporter error: template %1 gets a list or text of %2 entries, more "
-                       "than %3")
-                        .arg(shownName)
-                        .arg(longest)
-                        .arg(s_renderBudget.listEntries),
-                    QString(), -1);
-    return longest;
+        new TemplateDataRelease(std::move(polygons), std::move(request.data)));
+    RenderWorker worker(encoded,
+                        RenderLimits::forRequest(encoded.size(), s_renderBudget.time,
+                                                 s_renderBudget.memoryBytes),
+                        printableName(exporter->templateFileName()));
+    worker.start();
+    if (wait)
+        wait(worker);
+    worker.waitForFinished();
+    return worker.result();
 }
 
 Publisher::RenderBudget Publisher::s_renderBudget;
@@ -382,12 +324,6 @@ void Publisher::writePiece(const QString &folder, const Piece &piece, SaveFileGr
     QString text = piece.lines.join(QLatin1Char('\n'));
     text.remove(outerBlankLines);
     files.add(path, text.toUtf8());
-}
-
-void Publisher::failOnRefusal(const GuardedTemplateLoader &loader)
-{
-    if (!loader.refusal().isEmpty())
-        throw Error(loader.refusal(), QString(), -1);
 }
 
 void Publisher::fail(const QString &target, const QString &reason)

@@ -12,14 +12,14 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class ElementListModel;
 class Exporter;
-class GuardedTemplateLoader;
 class PolygonDataBatch;
-class QIODevice;
 class RenderDeadline;
+class RenderWorker;
 class SaveFileGroup;
 
 // Renders a document through its exporter's Grantlee template and writes the
@@ -35,7 +35,8 @@ class Publisher
 
 public:
     // What one render may do before it is stopped: far above what any honest
-    // exporter needs, and still within memory and seconds.
+    // exporter needs. The worker's memory, stack and processor time are
+    // RenderLimits, which the system enforces.
     struct RenderBudget
     {
         // Characters written; a multi-file exporter's text is held whole
@@ -45,17 +46,14 @@ public:
         // the text read on its first load; a fan-out of includes may write
         // nothing at all.
         int templateLoads = 100000;
-        // The whole render, from loading the template on, and the writing of
-        // a multi-file exporter's files; checked whenever text is written or
-        // held back, a template loaded, or a file written.
+        // The render worker's life, at whose end it is killed; and again the
+        // writing of a multi-file exporter's files, checked before each file.
         std::chrono::milliseconds time = std::chrono::minutes(5);
+        // The worker's memory; 0 lets it follow the data.
+        quint64 memoryBytes = 0;
         // Pieces a multi-file exporter's text may be split into, counted
         // before the first is written.
         int files = maximumFiles;
-        // Entries of the longest list, map or text in the template data,
-        // checked before rendering: the render's stack is sized for the
-        // data's longest, and this bounds it.
-        qint64 listEntries = 1000000;
         // Turns of one range tag, however its bounds are given, checked
         // before its first turn.
         qint64 rangeTurns = 10000000;
@@ -64,20 +62,27 @@ public:
     // this many stay well within the time.
     static constexpr int maximumFiles = 20000;
 
+    // Waits for a render worker that has been started; the publish goes on
+    // once it has finished, and fails when it was cancelled.
+    using RenderWait = std::function<void(RenderWorker &)>;
+
     // Throws Error when the document has no exporter or the target is empty,
     // the template fails to load or render, includes itself, nests too deep
-    // or goes beyond the render budget, the template data holds a longer
-    // list than the budget allows, or a file cannot be written. Once
+    // or goes beyond the render budget or the worker's limits, or a file
+    // cannot be written. The render worker is waited for by wait, or without
+    // running events where there is none. Once
     // written, returns what the output may lack: a warning for each fixture
     // that encloses no area, and for each file of a split output that more
     // than one piece wrote.
     static QList<Warning> publish(const QString &target, const ElementListModel *document,
-                                  DecompositionThreads threads = DecompositionThreads::GlobalPool);
+                                  DecompositionThreads threads = DecompositionThreads::GlobalPool,
+                                  const RenderWait &wait = RenderWait());
     // The same with the convex pieces and hulls of the bodies that joined the
     // batch (polygonTemplateData()) as they are now; the other bodies' are
     // computed as their data is built.
     static QList<Warning> publish(const QString &target, const ElementListModel *document,
-                                  std::unique_ptr<PolygonDataBatch> polygons);
+                                  std::unique_ptr<PolygonDataBatch> polygons,
+                                  const RenderWait &wait = RenderWait());
     // Lines before the first marker are dropped; a text of white space only
     // writes nothing; of pieces of one name the last is written. Throws Error
     // when other text holds no marker, a name is unsafe, the deadline passes
@@ -98,20 +103,16 @@ private:
 
     static void checkPublishable(const QString &target, const ElementListModel *document);
     static QList<Warning> write(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons);
+                                std::unique_ptr<PolygonDataBatch> polygons,
+                                const RenderWait &wait);
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
     static QString renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons,
-                                const RenderDeadline &deadline);
-    // The output takes the text as UTF-16 code units, little-endian.
-    static void renderTemplate(const QString &target, const ElementListModel *document,
-                               std::unique_ptr<PolygonDataBatch> polygons, QIODevice *output,
-                               const RenderDeadline &deadline);
-    static void renderTemplateHere(const QString &target, const Exporter *exporter,
-                                   const QVariantMap &data, QIODevice *output,
-                                   const RenderDeadline &deadline);
-    // Returns the entries of the longest list, map or text.
-    static qint64 checkListLengths(const QString &shownName, const QVariantMap &data);
+                                const RenderWait &wait);
+    // The text as UTF-16 code units, little-endian, rendered by a worker.
+    static QByteArray renderTemplate(const QString &target, const ElementListModel *document,
+                                     std::unique_ptr<PolygonDataBatch> polygons,
+                                     const RenderWait &wait);
     // The pieces of a split output; none for white space only.
     static QList<Piece> piecesOf(const QString &folder, const QString &text);
     static QList<Piece> splitIntoPieces(const QString &text);
@@ -123,7 +124,6 @@ private:
     static void checkPieceLocation(const QString &folder, const QString &path,
                                    SaveFileGroup &files);
     static void writePiece(const QString &folder, const Piece &piece, SaveFileGroup &files);
-    static void failOnRefusal(const GuardedTemplateLoader &loader);
     [[noreturn]] static void fail(const QString &target, const QString &reason);
 
     static RenderBudget s_renderBudget;

@@ -3,7 +3,7 @@
 #include <QVariant>
 
 // What the program's range tag asks of the render it runs in: whether a
-// range may run and how often, and a word at every turn. The tag lives in a
+// range may run and how often. The tag lives in a
 // plug-in of the template engine, which links nothing of the program, so the
 // render hands it this through a property of its engine; calls through it
 // run the program's own code, which ends the render by throwing.
@@ -24,6 +24,4 @@ public:
     // The turns from start by step while below stop, each bound as the
     // template gave it; throws where the range may not run at all.
     virtual Count count(const QVariant &start, const QVariant &stop, const QVariant &step) = 0;
-    // Called before each turn; throws once the render is out of time.
-    virtual void turn() = 0;
 };

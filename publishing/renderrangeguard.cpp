@@ -1,7 +1,6 @@
 #include "renderrangeguard.h"
 
 #include "error.h"
-#include "renderdeadline.h"
 
 #include <QLocale>
 
@@ -10,18 +9,14 @@
 
 namespace {
 
-// A deadline check costs a clock reading; a turn of an empty body costs
-// about as much.
-const quint64 turnsPerDeadlineCheck = 1024;
 
 // A round bound of 64 bits, within which a double rounds into 64 bits too.
 const qint64 largestBound = 9000000000000000000;
 
 } // namespace
 
-RenderRangeGuard::RenderRangeGuard(QString shownName, qint64 maxTurns,
-                                   const RenderDeadline *deadline)
-    : m_shownName(std::move(shownName)), m_maxTurns(maxTurns), m_deadline(deadline)
+RenderRangeGuard::RenderRangeGuard(QString shownName, qint64 maxTurns)
+    : m_shownName(std::move(shownName)), m_maxTurns(maxTurns)
 {
 }
 
@@ -40,12 +35,6 @@ RangeGuard::Count RenderRangeGuard::count(const QVariant &start, const QVariant 
     if (turns > quint64(m_maxTurns))
         refuse(tr("runs a range more than %1 times").arg(m_maxTurns));
     return {first, by, qint64(turns)};
-}
-
-void RenderRangeGuard::turn()
-{
-    if (++m_turns % turnsPerDeadlineCheck == 0)
-        m_deadline->check();
 }
 
 qint64 RenderRangeGuard::wholeNumber(const QVariant &value) const

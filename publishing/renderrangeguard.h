@@ -5,13 +5,9 @@
 #include <QCoreApplication>
 #include <QString>
 
-class RenderDeadline;
-
 // The limits of the range tag in one render: a step of 0 or less would never
 // end, so it is refused, and so is a range of more turns than allowed,
-// before its first turn; the render's deadline is checked every so many
-// turns of all its ranges, as a body that writes nothing never reaches the
-// checks of the output. Bounds and step count in 64 bits, whether written
+// before its first turn. Bounds and step count in 64 bits, whether written
 // out, from a variable or from the data: numbers count as themselves
 // (fractions rounded), text as the number it spells and is refused when it
 // spells none, anything else as 0, as the engine's own tag counts it.
@@ -21,10 +17,9 @@ class RenderRangeGuard : public RangeGuard
 
 public:
     // Errors name the template by shownName.
-    RenderRangeGuard(QString shownName, qint64 maxTurns, const RenderDeadline *deadline);
+    RenderRangeGuard(QString shownName, qint64 maxTurns);
 
     Count count(const QVariant &start, const QVariant &stop, const QVariant &step) override;
-    void turn() override;
 
 private:
     qint64 wholeNumber(const QVariant &value) const;
@@ -33,6 +28,4 @@ private:
 
     const QString m_shownName;
     const qint64 m_maxTurns;
-    const RenderDeadline *m_deadline;
-    quint64 m_turns = 0;
 };

@@ -83,7 +83,6 @@ void RangeNode::render(Grantlee::OutputStream *stream, Grantlee::Context *contex
     // Unsigned, so that the step past the last turn cannot overflow.
     quint64 number = quint64(count.first);
     for (qint64 turn = 0; turn < count.turns; ++turn, number += quint64(count.step)) {
-        guard->turn();
         if (m_name.isEmpty()) {
             m_body.render(stream, context);
             continue;

@@ -48,6 +48,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
@@ -61,6 +62,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -138,7 +140,9 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal->property("answeredByTest").toBool())
+        // A publish's progress asks nothing; it ends by itself.
+        if (!modal || modal->property("answeredByTest").toBool()
+            || qobject_cast<QProgressDialog *>(modal))
             return;
         modal->setProperty("answeredByTest", true);
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -1212,10 +1216,16 @@ void TestMainWindow::failingTemplateKeepsTheDocument_data()
     QTest::newRow("past the render budget")
         << "{% range 1001 as i %}x{% endrange %}"
         << "Exporter error: template t.txt writes more than 1000 characters";
-    // Two billion characters are more than a text can hold: the allocation
-    // fails with std::bad_alloc (under the sanitizer, through the allocator
-    // option the tests run with).
-    QTest::newRow("out of memory") << "{{ \"x\"|ljust:2000000000 }}" << "Out of memory";
+    // Rendered in a process of its own, under a memory bound of 256 MiB and
+    // a deadline of 3 seconds for the loop, a minute for the others; these
+    // took the editor down with them.
+    const QString worker = QStringLiteral("Can't publish: the exporter's template t.txt ");
+    QTest::newRow("out of memory") << "{{ \"x\"|ljust:2000000000 }}"
+                                   << worker + QStringLiteral("used more than 256 MiB");
+    QTest::newRow("nested loops over a made list")
+        << "{% with \"x\"|center:30000|make_list as L %}{% for a in L %}{% for b in L %}"
+           "{% endfor %}{% endfor %}{% endwith %}"
+        << worker + QStringLiteral("ran longer than 3 seconds");
 }
 
 void TestMainWindow::failingTemplateKeepsTheDocument()
@@ -1237,7 +1247,10 @@ void TestMainWindow::failingTemplateKeepsTheDocument()
     document->setExporter(looping.get());
     document->setModified(true);
 
-    Publisher::setRenderBudget({1000, 1000});
+    Publisher::RenderBudget budget {1000, 1000};
+    budget.time = std::chrono::seconds(message.contains(QLatin1String("longer")) ? 3 : 60);
+    budget.memoryBytes = 256 * 1024 * 1024;
+    Publisher::setRenderBudget(budget);
     ModalRecorder modals;
     window->publish();
     Publisher::setRenderBudget(Publisher::RenderBudget());
@@ -1246,6 +1259,12 @@ void TestMainWindow::failingTemplateKeepsTheDocument()
     QCOMPARE(document->rowCount(), 2);
     QVERIFY(document->isModified());
     QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QDir(path(QString()))
+                 .entryList({QStringLiteral("*.vlt-partial")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    const QString saved = path(QStringLiteral("saved.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(saved, document));
+    QVERIFY(QFileInfo(saved).size() > 0);
     // The window must not publish through an exporter the test frees.
     document->setExporter(ExporterRegistry::instance()->find(singleFileExporter));
 }

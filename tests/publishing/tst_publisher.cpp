@@ -12,7 +12,6 @@
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "renderdeadline.h"
-#include "renderthread.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
 
@@ -214,10 +213,6 @@ private Q_SLOTS:
     void templatesAreReadOnceARender();
     void longListsPublishFromACallerWithLittleStack_data();
     void longListsPublishFromACallerWithLittleStack();
-    void listsPastTheBudgetAreRefusedBeforeRendering_data();
-    void listsPastTheBudgetAreRefusedBeforeRendering();
-    void theStackFollowsTheData();
-    void aStackNoThreadCanHaveIsRefused();
     void cleanup();
 
 private:
@@ -804,9 +799,9 @@ void TestPublisher::runawayTemplatesAreStopped()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
 }
 
-// With no time at all, the render stops where it first hands back control:
-// a write that fills the stream's buffer, text held back, a template loaded
-// or a range's turns.
+// With no time at all, the render worker is killed, whatever the template
+// does: writes text, loads a template, holds text back, or loops writing
+// nothing.
 void TestPublisher::templatesPastTheirTimeAreStopped_data()
 {
     QTest::addColumn<QString>("templateText");
@@ -831,7 +826,7 @@ void TestPublisher::templatesPastTheirTimeAreStopped()
     writeText(exporter->folder() + QStringLiteral("/u.txt"), "u");
     const QString target = dir.path() + QStringLiteral("/a.json");
     QCOMPARE(publishOverOld(target, exporter.get()),
-             QStringLiteral("Exporter error: template t.txt renders for longer than 0 s"));
+             QStringLiteral("Can't publish: the exporter's template t.txt ran longer than 0 ms"));
     QCOMPARE(readAll(target), QByteArray("old"));
 }
 
@@ -1645,80 +1640,6 @@ void TestPublisher::longListsPublishFromACallerWithLittleStack()
     const QString target = dir.filePath(QStringLiteral("out"));
     QCOMPARE(publishFromThread(256 * 1024, target, &document), QString());
     QCOMPARE(publishedBodies(target, exporter->multiFileMode()), bodies);
-}
-
-void TestPublisher::listsPastTheBudgetAreRefusedBeforeRendering_data()
-{
-    QTest::addColumn<int>("bodies");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("message");
-
-    const QString refused = QStringLiteral(
-        "Exporter error: template t.txt gets a list or text of %1 entries, more than 20");
-    QTest::newRow("bodies at the budget") << 20 << "b" << QString();
-    QTest::newRow("bodies past the budget") << 21 << "b" << refused.arg(21);
-    QTest::newRow("a name at the budget") << 1 << QString(20, 'n') << QString();
-    QTest::newRow("a name past the budget") << 1 << QString(21, 'n') << refused.arg(21);
-}
-
-// A text counts, as a filter makes a list of its characters.
-void TestPublisher::listsPastTheBudgetAreRefusedBeforeRendering()
-{
-    QFETCH(int, bodies);
-    QFETCH(QString, name);
-    QFETCH(QString, message);
-
-    Publisher::RenderBudget budget;
-    budget.listEntries = 20;
-    Publisher::setRenderBudget(budget);
-    QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter
-        = loadExporter(dir.path(), QStringLiteral("{{ bodies|length }}"));
-    ElementListModel document;
-    document.setExporter(exporter.get());
-    for (int i = 0; i < bodies; ++i) {
-        auto *body = new Element(&document);
-        body->setNameDirect(name);
-        document.appendRow(body);
-    }
-    const QString target = dir.filePath(QStringLiteral("a.json"));
-    QCOMPARE(publishOverOld(target, &document), message);
-    QCOMPARE(readAll(target), message.isEmpty() ? QByteArray::number(bodies) : QByteArray("old"));
-}
-
-// The render's stack is sized for the data's longest list, not for the
-// longest the budget allows: a budget whose stack no thread could have
-// still publishes a small document.
-void TestPublisher::theStackFollowsTheData()
-{
-    Publisher::RenderBudget budget;
-    budget.listEntries = qint64(1) << 40;
-    Publisher::setRenderBudget(budget);
-    QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter
-        = loadExporter(dir.path(), QStringLiteral("{{ bodies|length }}"));
-    ElementListModel document;
-    document.setExporter(exporter.get());
-    for (int i = 0; i < 3; ++i)
-        document.appendRow(new Element(&document));
-    const QString target = dir.filePath(QStringLiteral("a.json"));
-    QCOMPARE(publishOverOld(target, &document), QString());
-    QCOMPARE(readAll(target), QByteArray("3"));
-}
-
-// A stack no thread can have fails with the reason, before anything runs.
-void TestPublisher::aStackNoThreadCanHaveIsRefused()
-{
-    bool ran = false;
-    QString raised;
-    try {
-        RenderThread::run(quint64(1) << 40, [&] { ran = true; });
-    } catch (const Error &error) {
-        raised = error.toString();
-    }
-    QCOMPARE(raised,
-             QStringLiteral("Can't publish: no thread with a stack of 1048576 MiB can be started"));
-    QVERIFY(!ran);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoreApplication>
+
+class QWidget;
+class RenderWorker;
+
+// Waits for a publish's render worker while the window's events run: a
+// progress box, modal to the window, shows after a moment with Cancel,
+// which ends the worker. The window repaints meanwhile. An application
+// that quits meanwhile ends the worker too.
+class PublishProgress
+{
+    Q_DECLARE_TR_FUNCTIONS(PublishProgress)
+
+public:
+    static void wait(QWidget *window, RenderWorker &worker);
+};

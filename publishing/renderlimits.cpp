@@ -1,0 +1,58 @@
+#include "renderlimits.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+const quint64 mebibyte = 1024 * 1024;
+const quint64 gibibyte = 1024 * mebibyte;
+// The worker's program, libraries and engine, with room for the text of a
+// small project's output.
+const quint64 baseMemory = 512 * mebibyte;
+// The data as the engine holds it, the text it writes and the copies of
+// that text, for each byte of the data as it is handed over.
+const quint64 memoryPerRequestByte = 64;
+const quint64 stack = 256 * mebibyte;
+
+quint64 physicalMemory()
+{
+    return quint64(sysconf(_SC_PHYS_PAGES)) * quint64(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+RenderLimits RenderLimits::forRequest(qint64 requestBytes, std::chrono::milliseconds wallTime,
+                                      quint64 memoryBytes)
+{
+    RenderLimits limits;
+    limits.memoryBytes = memoryBytes != 0
+        ? memoryBytes
+        : std::min(physicalMemory(),
+                   baseMemory + memoryPerRequestByte * quint64(std::max<qint64>(requestBytes, 0)));
+    limits.stackBytes = stack;
+    limits.wallTime = wallTime;
+    return limits;
+}
+
+QString RenderLimits::memoryText() const
+{
+    if (memoryBytes >= gibibyte && memoryBytes % gibibyte < mebibyte)
+        return tr("%1 GiB").arg(memoryBytes / gibibyte);
+    return tr("%1 MiB").arg(memoryBytes / mebibyte);
+}
+
+QString RenderLimits::wallTimeText() const
+{
+    const qint64 ms = wallTime.count();
+    if (ms > 0 && ms % 60000 == 0)
+        return ms == 60000 ? tr("1 minute") : tr("%1 minutes").arg(ms / 60000);
+    if (ms > 0 && ms % 1000 == 0)
+        return ms == 1000 ? tr("1 second") : tr("%1 seconds").arg(ms / 1000);
+    return tr("%1 ms").arg(ms);
+}
+
+qint64 RenderLimits::processorSeconds() const
+{
+    return wallTime.count() / 1000 + 1;
+}

@@ -1,0 +1,166 @@
+#include "renderworker.h"
+
+#include "error.h"
+#include "renderrequest.h"
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTRANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTRANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+const char workerName[] = "veltrane-render";
+
+void setLimit(int resource, rlim_t soft, rlim_t hard)
+{
+    const rlimit limit {soft, hard};
+    setrlimit(resource, &limit);
+}
+
+} // namespace
+
+RenderWorker::RenderWorker(QByteArray request, const RenderLimits &limits, QString shownName,
+                           QObject *parent)
+    : QObject(parent), m_request(std::move(request)), m_limits(limits),
+      m_shownName(std::move(shownName)), m_process(limits)
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::CoarseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        m_process.kill();
+    });
+    connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &RenderWorker::end);
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end();
+    });
+#ifdef VELTRANE_ADDRESS_SANITIZER
+    // The sanitizer's shadow takes terabytes of address space, so the memory
+    // is bounded by the worker's resident size, which the sanitizer watches.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":hard_rss_limit_mb=%1")
+                                 .arg(m_limits.memoryBytes / (1024 * 1024)));
+    m_process.setProcessEnvironment(environment);
+#endif
+}
+
+RenderWorker::~RenderWorker()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+}
+
+QString RenderWorker::program()
+{
+    const QString beside
+        = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(workerName);
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(VELTRANE_RENDER_WORKER);
+}
+
+void RenderWorker::start()
+{
+    m_process.setProgram(program());
+    m_process.start(QIODevice::ReadWrite);
+    m_deadline.start(m_limits.wallTime);
+    m_process.write(m_request);
+    m_process.closeWriteChannel();
+}
+
+void RenderWorker::cancel()
+{
+    m_cancelled = true;
+    m_process.kill();
+}
+
+void RenderWorker::waitForFinished()
+{
+    if (m_finished)
+        return;
+    const qint64 left = m_deadline.remainingTime();
+    if (!m_process.waitForFinished(int(std::max<qint64>(left, 1)))
+        && m_process.state() != QProcess::NotRunning) {
+        m_timedOut = true;
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+    end();
+}
+
+void RenderWorker::end()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_deadline.stop();
+    m_errors = m_process.readAllStandardError();
+    Q_EMIT finished();
+}
+
+QByteArray RenderWorker::result()
+{
+    if (m_cancelled)
+        throw Error(tr("Publish cancelled"), QString(), -1);
+    if (m_process.error() == QProcess::FailedToStart)
+        throw Error(tr("Can't publish: the render worker %1 cannot be started: %2")
+                        .arg(m_process.program(), m_process.errorString()),
+                    QString(), -1);
+    if (m_timedOut
+        || (m_process.exitStatus() == QProcess::CrashExit && m_process.exitCode() == SIGXCPU))
+        fail(tr("ran longer than %1").arg(m_limits.wallTimeText()));
+    if (usedTooMuchMemory())
+        fail(tr("used more than %1").arg(m_limits.memoryText()));
+    if (m_process.exitStatus() == QProcess::NormalExit) {
+        if (m_process.exitCode() == RenderRequest::Rendered)
+            return m_process.readAllStandardOutput();
+        if (m_process.exitCode() == RenderRequest::Failed)
+            throw Error(QString::fromUtf8(m_process.readAllStandardOutput()), QString(), -1);
+    }
+    if (!m_errors.isEmpty())
+        qWarning("%s", m_errors.constData());
+    fail(tr("stopped unexpectedly"));
+}
+
+bool RenderWorker::usedTooMuchMemory() const
+{
+    if (m_process.exitStatus() != QProcess::NormalExit)
+        return false;
+    return m_process.exitCode() == RenderRequest::OutOfMemory
+        || m_errors.contains("rss limit exhausted");
+}
+
+void RenderWorker::fail(const QString &reason) const
+{
+    throw Error(tr("Can't publish: the exporter's template %1 %2").arg(m_shownName, reason),
+                QString(), -1);
+}
+
+// Between fork and exec: only calls that are safe there.
+void RenderWorker::LimitedProcess::setupChildProcess()
+{
+    // A worker whose parent died has nobody to answer.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setLimit(RLIMIT_STACK, m_limits.stackBytes, m_limits.stackBytes);
+    const rlim_t seconds = rlim_t(m_limits.processorSeconds());
+    setLimit(RLIMIT_CPU, seconds, seconds + 1);
+#ifndef VELTRANE_ADDRESS_SANITIZER
+    setLimit(RLIMIT_AS, m_limits.memoryBytes, m_limits.memoryBytes);
+#endif
+}

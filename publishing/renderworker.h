@@ -1,0 +1,71 @@
+#pragma once
+
+#include "renderlimits.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+// The parent's side of a render in a process of its own: starts the render
+// worker (veltrane-render, beside the program) under the system's limits,
+// hands it an encoded RenderRequest, kills it at the wall deadline, and
+// turns how it ended into the rendered text or the reason, in the user's
+// words. Whatever the template does, only the worker ends.
+class RenderWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The template is named in the reasons as shownName.
+    RenderWorker(QByteArray request, const RenderLimits &limits, QString shownName,
+                 QObject *parent = nullptr);
+    // Kills a worker still running.
+    ~RenderWorker() override;
+
+    // The worker program: beside the running program, else in the build tree.
+    static QString program();
+
+    void start();
+    // Ends the worker; the publish fails as cancelled.
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+    bool isFinished() const { return m_finished; }
+    // Blocks, without running events, until the worker has ended.
+    void waitForFinished();
+    // Once finished: the text as UTF-16 code units, little-endian. Throws
+    // Error with the reason when the render failed.
+    QByteArray result();
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    class LimitedProcess : public QProcess
+    {
+    public:
+        explicit LimitedProcess(const RenderLimits &limits) : m_limits(limits) { }
+
+    protected:
+        void setupChildProcess() override;
+
+    private:
+        const RenderLimits m_limits;
+    };
+
+    void end();
+    [[noreturn]] void fail(const QString &reason) const;
+    bool usedTooMuchMemory() const;
+
+    const QByteArray m_request;
+    const RenderLimits m_limits;
+    const QString m_shownName;
+    LimitedProcess m_process;
+    QTimer m_deadline;
+    QByteArray m_errors;
+    bool m_timedOut = false;
+    bool m_cancelled = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,72 @@
+#include "templaterender.h"
+
+#include "error.h"
+#include "guardedtemplateloader.h"
+#include "limitedtextoutput.h"
+#include "owntemplatetags.h"
+#include "renderrangeguard.h"
+#include "renderrequest.h"
+#include "stringhelpers.h"
+
+#include <grantlee/context.h>
+#include <grantlee/engine.h>
+#include <grantlee/outputstream.h>
+#include <grantlee/template.h>
+
+namespace {
+
+[[noreturn]] void fail(const RenderRequest &request, const QString &reason)
+{
+    throw Error(TemplateRender::tr("Failed to write %1: %2").arg(request.target, reason),
+                QString(), -1);
+}
+
+void failOnRefusal(const GuardedTemplateLoader &loader)
+{
+    if (!loader.refusal().isEmpty())
+        throw Error(loader.refusal(), QString(), -1);
+}
+
+} // namespace
+
+void TemplateRender::render(const RenderRequest &request, QIODevice *output)
+{
+    const QString shownName = replaceControlCharacters(request.templateFileName, QLatin1Char('?'));
+    Grantlee::Engine engine;
+    auto loader = QSharedPointer<GuardedTemplateLoader>::create();
+    loader->setTemplateDirs({request.templateFolder});
+    loader->setLoadLimit(request.templateLoads);
+    engine.addTemplateLoader(loader);
+    const QString applicationDir = QCoreApplication::applicationDirPath();
+    engine.addPluginPath(request.templateFolder);
+    engine.addPluginPath(applicationDir + QLatin1String("/../PlugIns"));
+    engine.addPluginPath(applicationDir + QLatin1String("/import/grantlee-build/install/lib"));
+    engine.addDefaultLibrary(QStringLiteral("grantlee_scriptabletags"));
+    RenderRangeGuard ranges(shownName, request.rangeTurns);
+    const QString tagsReason = OwnTemplateTags::install(engine, &ranges);
+    if (!tagsReason.isEmpty())
+        fail(request, tagsReason);
+    engine.loadDefaultLibraries();
+    engine.setSmartTrimEnabled(true);
+
+    const Grantlee::Template exporterTemplate = engine.loadByName(request.templateFileName);
+    failOnRefusal(*loader);
+    if (!exporterTemplate)
+        fail(request, tr("the template %1 cannot be loaded").arg(request.templateFileName));
+    if (exporterTemplate->error())
+        fail(request, exporterTemplate->errorString());
+
+    Grantlee::Context context;
+    context.insert(QStringLiteral("global"), request.data);
+    context.insert(QStringLiteral("bodies"), request.data.value(QStringLiteral("bodies")));
+    LimitedTextOutput limited(output, request.characters,
+                              tr("Exporter error: template %1 writes more than %2 characters")
+                                  .arg(shownName)
+                                  .arg(request.characters));
+    Grantlee::OutputStream stream(limited.stream());
+    exporterTemplate->render(&stream, &context);
+    failOnRefusal(*loader);
+    if (exporterTemplate->error())
+        fail(request, exporterTemplate->errorString());
+    limited.flush();
+}
