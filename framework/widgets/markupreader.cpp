@@ -143,8 +143,11 @@ public:
             endBlock();
             break;
         case Effect::Cell:
-            if (m_block)
+            if (m_block) {
+                m_space = false;
+                m_unbroken = 0;
                 append(QStringLiteral(" | "));
+            }
             break;
         case Effect::Bold:
             ++m_bold;
@@ -260,8 +263,12 @@ private:
             endBlock();
             --m_preformatted;
             break;
-        case Effect::Block:
         case Effect::ListItem:
+            // An item without text leaves no marker to the next block.
+            m_marker.clear();
+            endBlock();
+            break;
+        case Effect::Block:
         case Effect::Row:
             endBlock();
             break;

@@ -72,5 +72,7 @@ QVector<MarkupCase> hostileMarkup()
         {"bold nested twenty thousand deep", nested("<b>", "</b>", 20000), "deep"},
         {"a changelog of five thousand items", changelog(5000), "handle 5000 on dense"},
         {"a listing with raw brackets", listing(5000), "if (a < b && c<5000) swap(a, b);"},
+        {"paragraphs past both written limits",
+         QStringLiteral("<p>Fixed a handle on dense outlines.</p>").repeated(12000), "Fixed"},
     };
 }

@@ -98,6 +98,14 @@ void TestOutsideMarkup::allowedMarkupIsKept_data()
         << "<table><tr><th>Key</th><td>Action</td></tr><tr><td>Del</td><td>Remove</td></tr>"
            "</table>"
         << int(Qt::RichText) << "Key | Action\nDel | Remove" << QStringList();
+    QTest::newRow("a table laid out over lines")
+        << "<table>\n <tr>\n  <td>Del</td>\n  <td>Remove</td>\n </tr>\n</table>"
+        << int(Qt::RichText) << "Del | Remove" << QStringList();
+    QTest::newRow("an item without text leaves no marker")
+        << "<ul><li></li></ul><p>after</p>" << int(Qt::RichText) << "after" << QStringList();
+    QTest::newRow("letters outside ASCII and entities")
+        << "<p>Caf\u00e9 &ndash; na&iuml;ve \U0001F600</p>" << int(Qt::RichText)
+        << "Caf\u00e9 \u2013 na\u00efve \U0001F600" << QStringList();
     QTest::newRow("a picture becomes its alternative text")
         << "<p>See <img src='/dev/zero' alt='the new tool bar'> above</p>" << int(Qt::RichText)
         << "See the new tool bar above" << QStringList();
