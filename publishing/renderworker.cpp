@@ -20,6 +20,9 @@
 namespace {
 
 const char workerName[] = "veltrane-render";
+#ifdef VELTRANE_ADDRESS_SANITIZER
+const quint64 sanitizerOverhead = 3;
+#endif
 
 void setLimit(int resource, rlim_t soft, rlim_t hard)
 {
@@ -48,12 +51,15 @@ RenderWorker::RenderWorker(QByteArray request, const RenderLimits &limits, QStri
     });
 #ifdef VELTRANE_ADDRESS_SANITIZER
     // The sanitizer's shadow takes terabytes of address space, so the memory
-    // is bounded by the worker's resident size, which the sanitizer watches.
+    // is bounded by the worker's resident size, which the sanitizer watches,
+    // with room for its own overhead (shadow and red zones, up to about three
+    // times the heap). An allocation it cannot make fails as it would under
+    // the address-space limit, instead of ending the worker.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS"))
-                           + QStringLiteral(":hard_rss_limit_mb=%1")
-                                 .arg(m_limits.memoryBytes / (1024 * 1024)));
+                           + QStringLiteral(":allocator_may_return_null=1:hard_rss_limit_mb=%1")
+                                 .arg(sanitizerOverhead * m_limits.memoryBytes / (1024 * 1024)));
     m_process.setProcessEnvironment(environment);
 #endif
 }

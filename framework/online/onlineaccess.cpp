@@ -166,10 +166,15 @@ void OnlineAccess::sendAttempt(ResendableReply *reply)
     const QString tag = QString::number(++m_lastTag);
     m_running.insert(tag, reply);
     reply->resendThrough(managerFor(tag));
-    QTimer::singleShot(signInWait(reply->attempts()), reply, [this, reply, tag] {
+    // Owned by the reply and connected in the access's context, so that it
+    // ends with whichever of the two goes first.
+    auto *signInTimer = new QTimer(reply);
+    signInTimer->setSingleShot(true);
+    connect(signInTimer, &QTimer::timeout, this, [this, reply, tag] {
         if (m_running.value(tag) == reply)
             resendUnheard(reply);
     });
+    signInTimer->start(signInWait(reply->attempts()));
 }
 
 bool OnlineAccess::resendUnheard(ResendableReply *reply)

@@ -113,7 +113,7 @@ void TestHostileTemplates::endWithTheirReason_data()
                       "{% endwith %}{% endwith %}{% endwith %}{% endwith %}")
         << 60 << 256 << tooLarge;
     QTest::newRow("stringformat")
-        << QByteArray("{{ \"x\"|center:20000000|stringformat:\"%1%1%1%1%1%1%1%1%1%1\"|length }}")
+        << QByteArray("{{ \"x\"|center:50000000|stringformat:\"%1%1%1%1%1%1%1%1%1%1\"|length }}")
         << 60 << 256 << tooLarge;
     QTest::newRow("ljust") << QByteArray("{{ \"x\"|ljust:1000000000|length }}") << 60 << 256
                            << tooLarge;
