@@ -17,10 +17,8 @@ const QString engineTags = QStringLiteral("grantlee_defaulttags");
 QString OwnTemplateTags::install(Grantlee::Engine &engine, RangeGuard *guard)
 {
     // Searched first, so that the program's tags are its own: beside the
-    // program, where an installation and the build tree's program keep them,
-    // then in the build tree, for the tests and benchmarks built elsewhere
-    // in it. Each path added goes before the ones added earlier.
-    engine.addPluginPath(QStringLiteral(VELTRANE_BUILD_TREE_PLUGIN_DIR));
+    // render worker, where an installation and the build tree keep them,
+    // whichever program started the publish.
     engine.addPluginPath(QCoreApplication::applicationDirPath());
     try {
         Grantlee::TagLibraryInterface *tags = engine.loadLibrary(engineTags);
