@@ -7,8 +7,9 @@ class RenderWorker;
 
 // Waits for a publish's render worker while the window's events run: a
 // progress box, modal to the window, shows after a moment with Cancel,
-// which ends the worker. The window repaints meanwhile. An application
-// that quits meanwhile ends the worker too.
+// which ends the worker. The window repaints meanwhile. A window closed
+// meanwhile, or an application that quits, ends the worker too; the window
+// is deleted only once the publish has returned.
 class PublishProgress
 {
     Q_DECLARE_TR_FUNCTIONS(PublishProgress)

@@ -24,6 +24,7 @@
 #include "imagedetails.h"
 #include "mainwindow.h"
 #include "metrics.h"
+#include "modalrecorder.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
 #include "shapeeditor.h"
@@ -36,7 +37,6 @@
 #include "tinytmpfs.h"
 #include "zoomwidget.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QDateTime>
@@ -47,8 +47,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QProgressDialog>
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
@@ -56,7 +54,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -117,55 +114,6 @@ int documentCount()
 
 const QString singleFileExporter = QStringLiteral("box2d-json");
 const QString multiFileExporter = QStringLiteral("generic-json-multi");
-
-// Answers every modal widget from the event loop and records it: a message
-// box as "title: text" with its informative text in details and its text
-// format in formats, any other dialog by its title. The next queued button
-// text is clicked; without one the dialog is rejected.
-class ModalRecorder : public QObject
-{
-public:
-    explicit ModalRecorder(QStringList buttons = {}) : m_buttons(std::move(buttons))
-    {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, &ModalRecorder::poll);
-        m_timer.start();
-    }
-
-    QStringList seen;
-    QStringList details;
-    QList<Qt::TextFormat> formats;
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        // A publish's progress asks nothing; it ends by itself.
-        if (!modal || modal->property("answeredByTest").toBool()
-            || qobject_cast<QProgressDialog *>(modal))
-            return;
-        modal->setProperty("answeredByTest", true);
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            seen << box->windowTitle() + QStringLiteral(": ") + box->text();
-            details << box->informativeText();
-            formats << box->textFormat();
-        } else {
-            seen << modal->windowTitle();
-        }
-        const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
-        for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {
-            if (!wanted.isEmpty() && button->text() == wanted) {
-                button->click();
-                return;
-            }
-        }
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-    }
-
-    QStringList m_buttons;
-    QTimer m_timer;
-};
 
 // A menu's or tool bar's items as texts; "-" for a separator.
 QStringList itemTexts(const QList<QAction *> &actions)

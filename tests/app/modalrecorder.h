@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QStringList>
+#include <QTimer>
+
+// Answers every modal widget from the event loop and records it: a message
+// box as "title: text" with its informative text in details and its text
+// format in formats, any other dialog by its title. The next queued button
+// text is clicked; without one the dialog is rejected.
+class ModalRecorder : public QObject
+{
+public:
+    explicit ModalRecorder(QStringList buttons = {}) : m_buttons(std::move(buttons))
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &ModalRecorder::poll);
+        m_timer.start();
+    }
+
+    QStringList seen;
+    QStringList details;
+    QList<Qt::TextFormat> formats;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        // A publish's progress asks nothing; it ends by itself.
+        if (!modal || modal->property("answeredByTest").toBool()
+            || qobject_cast<QProgressDialog *>(modal))
+            return;
+        modal->setProperty("answeredByTest", true);
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+            details << box->informativeText();
+            formats << box->textFormat();
+        } else {
+            seen << modal->windowTitle();
+        }
+        const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
+        for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {
+            if (!wanted.isEmpty() && button->text() == wanted) {
+                button->click();
+                return;
+            }
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    }
+
+    QStringList m_buttons;
+    QTimer m_timer;
+};

@@ -1,0 +1,360 @@
+#include "documenttestsupport.h"
+#include "element.h"
+#include "elementlistmodel.h"
+#include "exporterfolder.h"
+#include "exporterregistry.h"
+#include "gapplication.h"
+#include "hostiletemplaterows.h"
+#include "mainwindow.h"
+#include "modalrecorder.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
+#include "publisher.h"
+#include "shapeeditor.h"
+#include "testapplication.h"
+#include "testmain.h"
+#include "windowtestsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// Publishing from the document window while the render worker runs: the
+// window repaints behind the progress box, Cancel, closing the window and
+// quitting end the worker, and a template that fails in any way leaves the
+// user's typed edit in the document, to be saved, and the old output whole.
+namespace {
+
+const QString oldOutput = QStringLiteral("old output");
+
+// The render workers this process started that still have a process entry,
+// zombies included.
+QSet<qint64> renderWorkers()
+{
+    QSet<qint64> workers;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state parent ...": the name may hold spaces and brackets.
+        const QByteArray line = stat.readAll();
+        const int nameStart = line.indexOf('(') + 1;
+        const int nameEnd = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+        if (line.mid(nameStart, nameEnd - nameStart) == "veltrane-render"
+            && fields.value(1) == self)
+            workers.insert(entry.toLongLong());
+    }
+    return workers;
+}
+
+// Watches a publish from the window's event loop. Once the progress box
+// shows, it asks the window to repaint; once the window has painted behind
+// the box, it takes the test's step. Records the render workers it saw.
+class PublishWatch : public QObject
+{
+public:
+    using Step = std::function<void(QProgressDialog *)>;
+
+    PublishWatch(QWidget *window, Step step) : m_window(window), m_step(std::move(step))
+    {
+        qApp->installEventFilter(this);
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, &PublishWatch::poll);
+        m_timer.start();
+    }
+    ~PublishWatch() override { qApp->removeEventFilter(this); }
+
+    bool boxShown = false;
+    bool paintedBehindTheBox = false;
+    QSet<qint64> workers;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_window && object->isWidgetType()
+            && static_cast<QWidget *>(object)->window() == m_window)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    void poll()
+    {
+        workers += renderWorkers();
+        auto *progress = m_window
+            ? m_window->findChild<QProgressDialog *>(QStringLiteral("publishProgress"))
+            : nullptr;
+        if (!progress || !progress->isVisible() || paintedBehindTheBox)
+            return;
+        if (!boxShown) {
+            boxShown = true;
+            m_paintsAtShow = m_paints;
+            m_window->update();
+            return;
+        }
+        if (m_paints == m_paintsAtShow)
+            return;
+        paintedBehindTheBox = true;
+        if (m_step)
+            m_step(progress);
+    }
+
+    QPointer<QWidget> m_window;
+    Step m_step;
+    QTimer m_timer;
+    int m_paints = 0;
+    int m_paintsAtShow = 0;
+};
+
+QStringList partialFilesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.vlt-partial")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Replaces the text and presses Return: one typed edit.
+void typeInto(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestWindowPublish : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failedPublishKeepsTheTypedEdit_data();
+    void failedPublishKeepsTheTypedEdit();
+    // Its last row quits the application.
+    void stoppedPublishEndsTheWorker_data();
+    void stoppedPublishEndsTheWorker();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void writeTemplate(const QByteArray &text);
+    // The project of two bodies over the hostile exporter, shown in a window,
+    // with the anchor typed into the Pixel field; null on failure.
+    MainWindow *openWithTypedAnchor();
+    QPointF savedAnchor() const;
+
+    QTemporaryDir m_exporters;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QPointer<MainWindow>> m_windows;
+    // Keeps the application's window list from running empty, which would
+    // end the application.
+    QPointer<MainWindow> m_keeper;
+    QString m_body;
+};
+
+void TestWindowPublish::initTestCase()
+{
+    QVERIFY(m_exporters.isValid());
+    ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
+    ExporterFolder::write(
+        m_exporters.path(), QStringLiteral("hostile"),
+        ExporterFolder::description(QStringLiteral("<name>hostile</name><template>t.json</template>"
+                                                   "<fileExtension>json</fileExtension>")));
+    ExporterRegistry::instance()->loadFolder(m_exporters.path());
+    QVERIFY(ExporterRegistry::instance()->exporters().contains(QStringLiteral("hostile")));
+    m_keeper = new MainWindow;
+}
+
+void TestWindowPublish::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QFile output(path(QStringLiteral("out.json")));
+    QVERIFY(output.open(QIODevice::WriteOnly));
+    output.write(oldOutput.toUtf8());
+}
+
+void TestWindowPublish::cleanup()
+{
+    Publisher::setRenderBudget(Publisher::RenderBudget());
+    for (const QPointer<MainWindow> &window : qAsConst(m_windows))
+        delete window.data();
+    m_windows.clear();
+    m_dir.reset();
+}
+
+void TestWindowPublish::writeTemplate(const QByteArray &text)
+{
+    QFile file(m_exporters.filePath(QStringLiteral("hostile/t.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+MainWindow *TestWindowPublish::openWithTypedAnchor()
+{
+    ElementListModel document;
+    document.setExporter(ExporterRegistry::instance()->find(QStringLiteral("hostile")));
+    for (const char *name : {"a.png", "b.png"})
+        document.addImageFile(
+            DocumentTestSupport::writeImage(path(QLatin1String(name)), QSize(40, 30)));
+    document.setExportFileName(path(QStringLiteral("out.json")));
+    const QString project = path(QStringLiteral("shapes.vwb"));
+    auto *window = new MainWindow;
+    m_windows << window;
+    if (!ProjectFileWriter().writeFile(project, &document) || !showOpened(window, project))
+        return nullptr;
+    Element *body = window->shapeEditor()->element();
+    if (!body)
+        return nullptr;
+    m_body = body->name();
+    typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsX")), QStringLiteral("12"));
+    if (body->exporterAnchorPointAbs().x() != 12 || !window->isModified())
+        return nullptr;
+    return window;
+}
+
+// The anchor of the typed body as the project file holds it.
+QPointF TestWindowPublish::savedAnchor() const
+{
+    const std::unique_ptr<ElementListModel> saved(
+        ProjectFileReader().open(path(QStringLiteral("shapes.vwb"))));
+    for (int row = 0; saved && row < saved->rowCount(); ++row) {
+        if (saved->element(row)->name() == m_body)
+            return saved->element(row)->exporterAnchorPointAbs();
+    }
+    return QPointF(-1, -1);
+}
+
+void TestWindowPublish::failedPublishKeepsTheTypedEdit_data()
+{
+    addHostileTemplateRows();
+}
+
+// The failure box names the reason; the window then takes the next typed
+// edit, and saving keeps both.
+void TestWindowPublish::failedPublishKeepsTheTypedEdit()
+{
+    QFETCH(QByteArray, templateText);
+    QFETCH(int, seconds);
+    QFETCH(int, memoryMiB);
+    QFETCH(QString, reason);
+    writeTemplate(templateText);
+    MainWindow *window = openWithTypedAnchor();
+    QVERIFY(window);
+    const int undoSteps = window->model()->undoStack()->count();
+    Publisher::RenderBudget budget;
+    budget.time = std::chrono::seconds(seconds);
+    budget.memoryBytes = quint64(memoryMiB) * 1024 * 1024;
+    Publisher::setRenderBudget(budget);
+
+    ModalRecorder modals;
+    PublishWatch watch(window, {});
+    window->publish();
+    QCOMPARE(modals.seen.size(), 1);
+    QVERIFY2(modals.seen.first().startsWith(QStringLiteral("Publish failed: ")),
+             qPrintable(modals.seen.first()));
+    QVERIFY2(modals.seen.first().contains(QRegularExpression(reason)),
+             qPrintable(modals.seen.first()));
+    QVERIFY(watch.paintedBehindTheBox || !watch.boxShown);
+    QCOMPARE(renderWorkers(), QSet<qint64>());
+    QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
+    QCOMPARE(partialFilesBelow(path(QString())), QStringList());
+
+    QVERIFY(window->isModified());
+    QCOMPARE(window->model()->undoStack()->count(), undoSteps);
+    typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsY")), QStringLiteral("7"));
+    QCOMPARE(window->model()->undoStack()->count(), undoSteps + 1);
+    window->findChild<QAction *>(QStringLiteral("File.Save"))->trigger();
+    QVERIFY(!window->isModified());
+    QCOMPARE(savedAnchor(), QPointF(12, 7));
+}
+
+void TestWindowPublish::stoppedPublishEndsTheWorker_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("the window closed, its edit saved") << "close";
+    QTest::newRow("the application quit, the edit saved") << "quit";
+}
+
+// A template that would run for hours, stopped once the window has painted
+// behind the progress box. The deadline is far enough to tell a stopped
+// publish from one that ran out of time, whose failure box would show.
+void TestWindowPublish::stoppedPublishEndsTheWorker()
+{
+    QFETCH(QString, way);
+    writeTemplate("{% with \"x\"|center:100000|make_list as L %}{% for a in L %}"
+                  "{% for b in L %}{% endfor %}{% endfor %}{% endwith %}");
+    QPointer<MainWindow> window = openWithTypedAnchor();
+    QVERIFY(window);
+    Publisher::RenderBudget budget;
+    budget.time = std::chrono::seconds(30);
+    Publisher::setRenderBudget(budget);
+
+    ModalRecorder modals({QStringLiteral("Save")});
+    PublishWatch watch(window, [&](QProgressDialog *progress) {
+        if (way == QLatin1String("cancel"))
+            progress->findChild<QPushButton *>()->click();
+        else if (way == QLatin1String("close"))
+            window->close();
+        else
+            qobject_cast<GApplication *>(qApp)->closeAllWindowsAndQuit();
+    });
+    if (way == QLatin1String("quit")) {
+        // As in the program: the publish runs in the application's loop,
+        // which ends once the last window has gone.
+        QTimer::singleShot(0, window, &MainWindow::publish);
+        QCoreApplication::exec();
+    } else {
+        window->publish();
+    }
+    QVERIFY(watch.boxShown);
+    QVERIFY(watch.paintedBehindTheBox);
+    QCOMPARE(watch.workers.size(), 1);
+    QCOMPARE(renderWorkers(), QSet<qint64>());
+    QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
+    QCOMPARE(partialFilesBelow(path(QString())), QStringList());
+    if (way == QLatin1String("cancel")) {
+        QCOMPARE(modals.seen, QStringList());
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Publish cancelled"));
+        QVERIFY(window->isModified());
+        QCOMPARE(window->shapeEditor()->element()->exporterAnchorPointAbs().x(), 12.0);
+        window->findChild<QAction *>(QStringLiteral("File.Save"))->trigger();
+    } else {
+        QCOMPARE(modals.seen.size(), 1);
+        QVERIFY2(modals.seen.first().endsWith(QStringLiteral("The document has been modified.")),
+                 qPrintable(modals.seen.first()));
+        QTRY_VERIFY(window.isNull());
+    }
+    QCOMPARE(savedAnchor().x(), 12.0);
+}
+
+VELTRANE_TEST_APPLICATION_MAIN(TestWindowPublish)
+#include "tst_windowpublish.moc"
