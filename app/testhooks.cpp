@@ -8,6 +8,8 @@
 //   VELTRANE_RENDER_TIME_MS=<ms>       a render worker's deadline, in place of 5 minutes
 //   VELTRANE_RENDER_MEMORY_MB=<MiB>    a render worker's memory, in place of the one
 //                                      that follows the data
+//   VELTRANE_PEAK_MEMORY_FILE=<file>   written as the program ends: its own peak resident
+//                                      memory and the largest of its render workers', in KiB
 
 #include "colorschemesource.h"
 #include "publisher.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -57,9 +61,25 @@ void applyRenderBudget()
     Publisher::setRenderBudget(budget);
 }
 
+// The render workers are the program's only children, all waited for by
+// the time the application ends.
+void writePeakMemory()
+{
+    rusage self {};
+    rusage children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    QFile file(qEnvironmentVariable("VELTRANE_PEAK_MEMORY_FILE"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::number(qint64(self.ru_maxrss)) + ' '
+                   + QByteArray::number(qint64(children.ru_maxrss)) + '\n');
+}
+
 void startTestHooks()
 {
     applyRenderBudget();
+    if (qEnvironmentVariableIsSet("VELTRANE_PEAK_MEMORY_FILE"))
+        qAddPostRoutine(writePeakMemory);
     // Posted, so that it runs once the application object is whole; the
     // command line builds no widgets and runs no event loop.
     QMetaObject::invokeMethod(

@@ -5,6 +5,7 @@
 #include "fuzzdocument.h"
 #include "publisher.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -12,9 +13,9 @@
 #include <cstdio>
 #include <memory>
 
-// Publishes a document through arbitrary bytes as its exporter's template,
-// t.txt, which may include or extend itself and other templates of its
-// folder. The publish may fail with an Error; it must end. Each input
+// Publishes a document of two bodies through arbitrary bytes as its
+// exporter's template, t.txt, which may include or extend itself and other
+// templates of its folder. The publish may fail with an Error; it must end. Each input
 // renders in a render worker, as the program renders it: that costs a
 // process start an input, but a template that crashes, loops or takes
 // gigabytes is what is looked for, and only the worker's limits end it.
@@ -40,6 +41,17 @@ std::unique_ptr<Exporter> loadExporter(const QString &folder)
     }
 }
 
+// The sprite the bodies show, written once.
+QString writeSprite(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/sprite.png");
+    QImage sprite(8, 8, QImage::Format_ARGB32);
+    sprite.fill(Qt::red);
+    if (!sprite.save(path))
+        fail("cannot write the sprite");
+    return path;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -54,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeBytes(folder.filePath(QStringLiteral("t.txt")),
                QByteArray(reinterpret_cast<const char *>(data), int(size)));
 
+    static const QString sprite = writeSprite(folder.path());
     ElementListModel document;
     document.setExporter(exporter.get());
+    document.addImageFiles({sprite, sprite});
     try {
         Publisher::publish(folder.filePath(QStringLiteral("out.txt")), &document);
     } catch (const Error &) {

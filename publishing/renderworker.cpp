@@ -54,12 +54,16 @@ RenderWorker::RenderWorker(QByteArray request, const RenderLimits &limits, QStri
     // is bounded by the worker's resident size, which the sanitizer watches,
     // with room for its own overhead (shadow and red zones, up to about three
     // times the heap). An allocation it cannot make fails as it would under
-    // the address-space limit, instead of ending the worker.
+    // the address-space limit, instead of ending the worker; so does one
+    // larger than the bound, at once, before it is filled.
+    const quint64 memoryMiB = m_limits.memoryBytes / (1024 * 1024);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS"))
-                           + QStringLiteral(":allocator_may_return_null=1:hard_rss_limit_mb=%1")
-                                 .arg(sanitizerOverhead * m_limits.memoryBytes / (1024 * 1024)));
+                           + QStringLiteral(":allocator_may_return_null=1:hard_rss_limit_mb=%1"
+                                            ":max_allocation_size_mb=%2")
+                                 .arg(sanitizerOverhead * memoryMiB)
+                                 .arg(memoryMiB));
     m_process.setProcessEnvironment(environment);
 #endif
 }

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -33,6 +36,17 @@ QStringList filesBelow(const QString &folder)
     return files;
 }
 
+// What the program wrote as it ended: its own peak resident memory and its
+// render workers' largest, in KiB; 0 when it wrote nothing.
+qint64 peakMemoryKiB(const QString &report)
+{
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
+    return fields.size() == 2 ? fields.at(0).toLongLong() + fields.at(1).toLongLong() : 0;
+}
+
 } // namespace
 
 class TestHostileTemplates : public QObject
@@ -43,6 +57,8 @@ private Q_SLOTS:
     void initTestCase();
     void endWithTheirReason_data();
     void endWithTheirReason();
+    void billionCharactersStayBelowAGibibyte();
+    void hundredThousandBodiesPublish();
 
 private:
     QTemporaryDir m_dir;
@@ -113,6 +129,81 @@ void TestHostileTemplates::endWithTheirReason()
     QCOMPARE(OutputFiles::readAll(out + QStringLiteral("/hostile.json")),
              QByteArray("old output"));
     QCOMPARE(filesBelow(out), QStringList {QStringLiteral("hostile.json")});
+}
+
+// On the example project, under the memory bound that follows the data
+// (512 MiB for data this small), a template of a few dozen bytes asking for
+// a billion characters is stopped before the program and its worker together
+// hold 1 GiB. The sanitized build bounds the worker's resident memory three
+// times as high, for the sanitizer's own; a single allocation past the bound
+// fails there at once, as it does under the address-space limit.
+void TestHostileTemplates::billionCharactersStayBelowAGibibyte()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir example(QStringLiteral(VELTRANE_EXAMPLES_DIR "/shapes"));
+    for (const QString &name : example.entryList(QDir::Files))
+        QVERIFY(QFile::copy(example.filePath(name), dir.filePath(name)));
+    // In place of the shipped exporter the project names.
+    const QString exporter = dir.filePath(QStringLiteral("exporters/box2d-json"));
+    QVERIFY(QDir().mkpath(exporter));
+    writeFile(exporter + QStringLiteral("/exporter.xml"),
+              "<exporter><name>box2d-json</name><template>t.json</template>"
+              "<fileExtension>json</fileExtension><yAxisDirection>up</yAxisDirection>"
+              "<origin><type>anchorpoint</type></origin><physicsEngine>generic</physicsEngine>"
+              "</exporter>");
+    writeFile(exporter + QStringLiteral("/t.json"), "{{ \"x\"|ljust:1000000000|length }}");
+    QSettings settings(QStringLiteral("veltrane.org"), QStringLiteral("Veltrane"));
+    const QVariant customExporters = settings.value(QStringLiteral("customExporterPath"));
+    settings.setValue(QStringLiteral("customExporterPath"),
+                      dir.filePath(QStringLiteral("exporters")));
+    settings.sync();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString report = dir.filePath(QStringLiteral("peak"));
+    environment.insert(QStringLiteral("VELTRANE_PEAK_MEMORY_FILE"), report);
+    const ProgramRun run = ProgramRun::run(
+        {QStringLiteral("--process"), dir.filePath(QStringLiteral("shapes.vwb"))}, environment,
+        300000);
+    settings.setValue(QStringLiteral("customExporterPath"), customExporters);
+    QCOMPARE(run.exitCode, 10);
+    QVERIFY2(run.err.startsWith("ERROR: Can't publish: the exporter's template t.json used more "
+                                "than 512 MiB"),
+             run.err.left(2000));
+    const qint64 peak = peakMemoryKiB(report);
+    QVERIFY(peak > 0);
+    QVERIFY2(peak < 1024 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(peak)));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("shapes.json"))));
+}
+
+// 100,000 bodies of a polygon each through a shipped exporter, under the
+// memory bound that follows the data and the whole deadline.
+void TestHostileTemplates::hundredThousandBodiesPublish()
+{
+    const int count = 100000;
+    ProjectFileBytes::Project project;
+    project.exporter = QStringLiteral("box2d-json");
+    project.values.insert(QStringLiteral("exportFileName"), QStringLiteral("many.json"));
+    ProjectFileBytes::Fixture fixture;
+    fixture.polygon = QPolygonF({{2, 2}, {38, 2}, {38, 28}, {2, 28}});
+    for (int i = 0; i < count; ++i) {
+        ProjectFileBytes::Body body;
+        body.name = QStringLiteral("body%1").arg(i);
+        body.image = QStringLiteral("sprite.png");
+        body.anchor = QPointF(20, 15);
+        body.size = QSize(40, 30);
+        body.fixtures.append(fixture);
+        project.bodies.append(body);
+    }
+    const QString path = m_dir.filePath(QStringLiteral("many.vwb"));
+    QVERIFY(ProjectFileBytes::write(path, project, 5));
+
+    const ProgramRun run = ProgramRun::run({QStringLiteral("--process"), path},
+                                           QProcessEnvironment::systemEnvironment(), 600000);
+    QVERIFY2(run.exitCode == 0, run.err.left(2000));
+    const QJsonDocument published
+        = QJsonDocument::fromJson(OutputFiles::readAll(m_dir.filePath(QStringLiteral("many.json"))));
+    QCOMPARE(published.object().value(QStringLiteral("bodies")).toArray().size(), count);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestHostileTemplates)
