@@ -36,6 +36,29 @@ QStringList filesBelow(const QString &folder)
     return files;
 }
 
+// An exporter of that name whose template is t.json, in a folder of its
+// own in the folder; returns its folder.
+QString writeExporter(const QString &exporters, const QString &name)
+{
+    const QString folder = exporters + QLatin1Char('/') + name;
+    if (!QDir().mkpath(folder))
+        qFatal("cannot make %s", qPrintable(folder));
+    writeFile(folder + QStringLiteral("/exporter.xml"),
+              "<exporter><name>" + name.toUtf8()
+                  + "</name><template>t.json</template><fileExtension>json</fileExtension>"
+                    "<yAxisDirection>up</yAxisDirection><origin><type>anchorpoint</type></origin>"
+                    "<physicsEngine>generic</physicsEngine></exporter>");
+    return folder;
+}
+
+// The program loads the exporters of that folder besides the shipped ones.
+void useCustomExporters(const QString &exporters)
+{
+    QSettings settings(QStringLiteral("veltrane.org"), QStringLiteral("Veltrane"));
+    settings.setValue(QStringLiteral("customExporterPath"), exporters);
+    settings.sync();
+}
+
 // What the program wrote as it ended: its own peak resident memory and its
 // render workers' largest, in KiB; 0 when it wrote nothing.
 qint64 peakMemoryKiB(const QString &report)
@@ -71,16 +94,8 @@ void TestHostileTemplates::initTestCase()
     QImage image(40, 30, QImage::Format_ARGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(m_dir.filePath(QStringLiteral("sprite.png"))));
-    const QString exporter = m_dir.filePath(QStringLiteral("exporters/hostile"));
-    QVERIFY(QDir().mkpath(exporter));
-    writeFile(exporter + QStringLiteral("/exporter.xml"),
-              "<exporter><name>hostile</name><template>t.json</template>"
-              "<fileExtension>json</fileExtension><yAxisDirection>up</yAxisDirection>"
-              "<origin><type>anchorpoint</type></origin><physicsEngine>generic</physicsEngine>"
-              "</exporter>");
-    QSettings settings(QStringLiteral("veltrane.org"), QStringLiteral("Veltrane"));
-    settings.setValue(QStringLiteral("customExporterPath"),
-                      m_dir.filePath(QStringLiteral("exporters")));
+    writeExporter(m_dir.filePath(QStringLiteral("exporters")), QStringLiteral("hostile"));
+    useCustomExporters(m_dir.filePath(QStringLiteral("exporters")));
 
     ProjectFileBytes::Project project;
     project.exporter = QStringLiteral("hostile");
@@ -145,27 +160,18 @@ void TestHostileTemplates::billionCharactersStayBelowAGibibyte()
     for (const QString &name : example.entryList(QDir::Files))
         QVERIFY(QFile::copy(example.filePath(name), dir.filePath(name)));
     // In place of the shipped exporter the project names.
-    const QString exporter = dir.filePath(QStringLiteral("exporters/box2d-json"));
-    QVERIFY(QDir().mkpath(exporter));
-    writeFile(exporter + QStringLiteral("/exporter.xml"),
-              "<exporter><name>box2d-json</name><template>t.json</template>"
-              "<fileExtension>json</fileExtension><yAxisDirection>up</yAxisDirection>"
-              "<origin><type>anchorpoint</type></origin><physicsEngine>generic</physicsEngine>"
-              "</exporter>");
-    writeFile(exporter + QStringLiteral("/t.json"), "{{ \"x\"|ljust:1000000000|length }}");
-    QSettings settings(QStringLiteral("veltrane.org"), QStringLiteral("Veltrane"));
-    const QVariant customExporters = settings.value(QStringLiteral("customExporterPath"));
-    settings.setValue(QStringLiteral("customExporterPath"),
-                      dir.filePath(QStringLiteral("exporters")));
-    settings.sync();
+    const QString exporters = dir.filePath(QStringLiteral("exporters"));
+    writeFile(writeExporter(exporters, QStringLiteral("box2d-json")) + QStringLiteral("/t.json"),
+              "{{ \"x\"|ljust:1000000000|length }}");
+    useCustomExporters(exporters);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString report = dir.filePath(QStringLiteral("peak"));
     environment.insert(QStringLiteral("VELTRANE_PEAK_MEMORY_FILE"), report);
-    const ProgramRun run = ProgramRun::run(
-        {QStringLiteral("--process"), dir.filePath(QStringLiteral("shapes.vwb"))}, environment,
-        300000);
-    settings.setValue(QStringLiteral("customExporterPath"), customExporters);
+    const ProgramRun run
+        = ProgramRun::run({QStringLiteral("--process"), dir.filePath(QStringLiteral("shapes.vwb"))},
+                          environment, 300000);
+    useCustomExporters(m_dir.filePath(QStringLiteral("exporters")));
     QCOMPARE(run.exitCode, 10);
     QVERIFY2(run.err.startsWith("ERROR: Can't publish: the exporter's template t.json used more "
                                 "than 512 MiB"),
@@ -201,8 +207,8 @@ void TestHostileTemplates::hundredThousandBodiesPublish()
     const ProgramRun run = ProgramRun::run({QStringLiteral("--process"), path},
                                            QProcessEnvironment::systemEnvironment(), 600000);
     QVERIFY2(run.exitCode == 0, run.err.left(2000));
-    const QJsonDocument published
-        = QJsonDocument::fromJson(OutputFiles::readAll(m_dir.filePath(QStringLiteral("many.json"))));
+    const QJsonDocument published = QJsonDocument::fromJson(
+        OutputFiles::readAll(m_dir.filePath(QStringLiteral("many.json"))));
     QCOMPARE(published.object().value(QStringLiteral("bodies")).toArray().size(), count);
 }
 
