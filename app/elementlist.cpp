@@ -9,6 +9,7 @@
 #include "gfiledialog.h"
 #include "globalsettings.h"
 #include "numberawaresortmodel.h"
+#include "shownbody.h"
 #include "theme.h"
 
 #include <QDropEvent>
@@ -88,6 +89,8 @@ ElementList::ElementList(QWidget *parent) : QWidget(parent)
 
 ElementList::~ElementList()
 {
+    if (m_shown)
+        m_shown->setFallback({});
     delete m_proxy;
 }
 
@@ -141,9 +144,6 @@ bool ElementList::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_elementList->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_currentAtPress = m_elementList->currentIndex();
-        return QWidget::eventFilter(watched, event);
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
@@ -226,76 +226,55 @@ Element *ElementList::elementAt(const QModelIndex &proxyIndex) const
 
 void ElementList::setModel(ElementListModel *model)
 {
-    if (m_model)
-        disconnect(m_model, &QAbstractItemModel::rowsRemoved, this, &ElementList::forgetBodiesGone);
     m_model = model;
     m_thumbnails->setSourceModel(model);
-    // After the proxy's own handling, so that the current row is settled.
-    if (model)
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &ElementList::forgetBodiesGone);
     m_filterLineEdit->clear();
-    const QModelIndex first = m_proxy->index(0, 0);
-    // A first row that becomes current is announced as the current change.
-    if (!first.isValid() || first == m_elementList->currentIndex())
-        announce(elementAt(first));
-    m_elementList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
+    m_elementList->selectionModel()->setCurrentIndex(m_proxy->index(0, 0),
+                                                     QItemSelectionModel::Select);
 }
 
-void ElementList::announce(Element *element)
+void ElementList::setShownBody(ShownBody *shown)
 {
-    m_pendingRedisplay = nullptr;
-    m_announced = element;
-    Q_EMIT didSelectElement(element);
+    m_shown = shown;
+    connect(shown, &ShownBody::changed, this, &ElementList::follow);
+    shown->setFallback([this] { return currentBody(); });
 }
 
-void ElementList::forgetBodiesGone()
+Element *ElementList::currentBody() const
 {
-    const Element *announced = m_announced;
-    if (announced && announced->QStandardItem::model() != m_model)
-        announce(elementAt(m_elementList->currentIndex()));
+    return elementAt(m_elementList->currentIndex());
+}
+
+QModelIndex ElementList::rowOf(Element *body) const
+{
+    if (!body || !m_model || body->QStandardItem::model() != m_model)
+        return QModelIndex();
+    return m_proxy->mapFromSource(m_thumbnails->mapFromSource(m_model->indexFromItem(body)));
+}
+
+void ElementList::follow(Element *body)
+{
+    const QModelIndex index = rowOf(body);
+    // The owner's body made current asks the owner nothing new; no row,
+    // under the filter, asks nothing at all.
+    if (!index.isValid() || index != m_elementList->currentIndex())
+        m_elementList->setCurrentIndex(index);
 }
 
 void ElementList::currentChanged(const QModelIndex &current, const QModelIndex &)
 {
-    announce(elementAt(current));
-}
-
-void ElementList::on_elementList_clicked(const QModelIndex &index)
-{
-    // The press made another row current, which announced it already.
-    if (index != m_currentAtPress)
-        return;
-    announce(elementAt(index));
-}
-
-void ElementList::redisplayElement(Element *element)
-{
-    m_pendingRedisplay = element;
-    if (m_redisplayQueued)
-        return;
-    m_redisplayQueued = true;
-    QMetaObject::invokeMethod(this, &ElementList::showPendingRedisplay, Qt::QueuedConnection);
-}
-
-void ElementList::showPendingRedisplay()
-{
-    m_redisplayQueued = false;
-    Element *element = m_pendingRedisplay;
-    m_pendingRedisplay = nullptr;
-    if (!element || !m_model || element->QStandardItem::model() != m_model)
-        return;
-    const QModelIndex index
-        = m_proxy->mapFromSource(m_thumbnails->mapFromSource(m_model->indexFromItem(element)));
-    // A row that becomes current is announced as the current change.
-    const bool announcedAsCurrent = index.isValid() && index != m_elementList->currentIndex();
-    m_elementList->setCurrentIndex(index);
-    if (!announcedAsCurrent)
-        announce(element);
+    Element *body = elementAt(current);
+    if (m_shown && body)
+        m_shown->show(body);
 }
 
 void ElementList::on_filterLineEdit_textChanged(const QString &text)
 {
     m_proxy->setFilterFixedString(text);
+    // A filter that hides the shown body turns the window to the current
+    // row, where the filter moved it, or to none.
+    if (m_shown && !rowOf(m_shown->body()).isValid())
+        m_shown->show(currentBody());
 }
 
 void ElementList::openSprite()

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "brvicons.h"
+#include "commandregistry.h"
 #include "element.h"
 #include "elementlist.h"
 #include "elementlistmodel.h"
@@ -26,6 +27,7 @@
 #include "publishtarget.h"
 #include "renderworker.h"
 #include "shapeeditor.h"
+#include "shownbody.h"
 #include "sidebar.h"
 #include "theme.h"
 #include "themestylesheets.h"
@@ -50,7 +52,8 @@ GApplication *frameworkApplication()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : GMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : GMainWindow(parent), m_shown(std::make_unique<ShownBody>())
 {
     createPanes();
     connectPanes();
@@ -61,6 +64,8 @@ MainWindow::MainWindow(QWidget *parent) : GMainWindow(parent)
     createMenus();
     createToolBar();
     setModel(new ElementListModel);
+    // After the first document, which must end no edit of another window.
+    m_shown->setFinishOpenEdit(&CommandRegistry::start);
     restoreWindowSettings(QString());
 }
 
@@ -92,7 +97,9 @@ void MainWindow::createPanes()
 
 void MainWindow::connectPanes()
 {
-    connect(m_elementList, &ElementList::didSelectElement, this, &MainWindow::elementChanged);
+    m_elementList->setShownBody(m_shown.get());
+    connect(m_shown.get(), &ShownBody::changed, this, &MainWindow::elementChanged);
+    connect(m_shown.get(), &ShownBody::valuesChanged, this, &MainWindow::elementChanged);
     connect(m_shapeEditor, &ShapeEditor::sceneChanged, this, &MainWindow::sceneChanged);
     ExportSettings *exportSettings = m_sideBar->exportSettings();
     connect(exportSettings, &ExportSettings::exporterChanged, m_shapeEditor,
@@ -203,17 +210,15 @@ void MainWindow::setModel(ElementListModel *model)
 
     m_selection.document = model;
     m_sideBar->showSelection(m_selection, SideBar::FollowsDocument);
+    // The list's rows first, so that they are settled when a removal
+    // reaches the owner.
     m_elementList->setModel(model);
+    m_shown->setDocument(model, m_elementList->currentBody());
 
     // Owned by the document, so that they end with its undo stack.
     QUndoStack *stack = model->undoStack();
     createEditMenu()->addAction(new HistoryCommand(HistoryCommand::Undo, stack, model));
     editMenu->addAction(new HistoryCommand(HistoryCommand::Redo, stack, model));
-
-    // The list turns to the body once the change is handled, and only to a
-    // body still in its document.
-    connect(model, &ElementListModel::redisplayElement, m_elementList,
-            &ElementList::redisplayElement);
     // An undo or redo of a global value, the bit names among them, shows in
     // every box.
     for (GenericSettingsField *field :

@@ -15,6 +15,7 @@ class GAction;
 class GToolBar;
 class QSplitter;
 class ShapeEditor;
+class ShownBody;
 class ZoomWidget;
 
 // The document window: one document, shown as the body list, the shape
@@ -46,6 +47,8 @@ public:
     bool writeDocumentFile(const QString &path) override;
     bool isModified() const override;
 
+    // Which body the window shows; never null.
+    ShownBody *shownBody() const { return m_shown.get(); }
     ElementList *elementList() const { return m_elementList; }
     ShapeEditor *shapeEditor() const { return m_shapeEditor; }
     SideBar *sideBar() const { return m_sideBar; }
@@ -75,6 +78,8 @@ private:
     void createToolBar();
 
     std::unique_ptr<ElementListModel> m_model;
+    // Ends before the document and the panes that follow it.
+    std::unique_ptr<ShownBody> m_shown;
     SideBarSelection m_selection;
 
     GAction *m_publishAction = nullptr;

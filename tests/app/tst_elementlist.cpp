@@ -5,6 +5,7 @@
 #include "gimagecache.h"
 #include "globalsettings.h"
 #include "paneltestsupport.h"
+#include "shownbody.h"
 #include "testmain.h"
 #include "theme.h"
 #include "thumbnailloader.h"
@@ -65,12 +66,15 @@ private:
     void showActive();
     QLineEdit *openRename(int row);
     void addBodies(const QStringList &names);
+    // The document in the list and in the owner, as the window hands it on.
+    void showDocument();
 
     PanelFixture m_fixture;
     Exporter *m_exporter = nullptr;
     ElementListModel *m_document = nullptr;
     std::unique_ptr<QWidget> m_window;
     ElementList *m_list = nullptr;
+    ShownBody *m_shown = nullptr;
 };
 
 void TestElementList::initTestCase()
@@ -87,6 +91,8 @@ void TestElementList::init()
     m_document = m_fixture.newDocument(m_exporter);
     m_window = std::make_unique<QWidget>();
     m_list = new ElementList(m_window.get());
+    m_shown = new ShownBody(m_window.get());
+    m_list->setShownBody(m_shown);
     auto *other = new QLineEdit(m_window.get());
     other->setObjectName(QStringLiteral("elsewhere"));
     other->move(0, 310);
@@ -152,6 +158,12 @@ QLineEdit *TestElementList::openRename(int row)
     return editor && editor->parentWidget() == view->viewport() ? editor : nullptr;
 }
 
+void TestElementList::showDocument()
+{
+    m_list->setModel(m_document);
+    m_shown->setDocument(m_document, m_list->currentBody());
+}
+
 void TestElementList::addBodies(const QStringList &names)
 {
     for (const QString &name : names)
@@ -173,7 +185,7 @@ void TestElementList::listsNamesInNumberAwareOrder()
     QFETCH(QStringList, names);
     QFETCH(QStringList, expected);
     addBodies(names);
-    m_list->setModel(m_document);
+    showDocument();
     QCOMPARE(shownNames(), expected);
 }
 
@@ -193,7 +205,7 @@ void TestElementList::filtersByPlainSubstring()
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
     addBodies({"enemy10", "player_run_01", "star*", "enemy2"});
-    m_list->setModel(m_document);
+    showDocument();
     auto *edit = m_list->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"));
     edit->setText(QStringLiteral("zzz"));
     QVERIFY(shownNames().isEmpty());
@@ -203,10 +215,10 @@ void TestElementList::filtersByPlainSubstring()
 
 void TestElementList::emptyDocumentAnnouncesNoBody()
 {
-    QSignalSpy selected(m_list, &ElementList::didSelectElement);
-    m_list->setModel(m_document);
-    QCOMPARE(selected.count(), 1);
-    QCOMPARE(selected.at(0).at(0).value<Element *>(), static_cast<Element *>(nullptr));
+    QSignalSpy selected(m_shown, &ShownBody::changed);
+    showDocument();
+    QCOMPARE(selected.count(), 0);
+    QCOMPARE(m_shown->body(), static_cast<Element *>(nullptr));
     QVERIFY(shownNames().isEmpty());
 }
 
@@ -215,10 +227,10 @@ void TestElementList::settingModelSelectsFirstBody()
     addBodies({"b2", "a1"});
     auto *edit = m_list->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"));
     edit->setText(QStringLiteral("b"));
-    QSignalSpy selected(m_list, &ElementList::didSelectElement);
-    m_list->setModel(m_document);
+    QSignalSpy selected(m_shown, &ShownBody::changed);
+    showDocument();
     QVERIFY(edit->text().isEmpty());
-    QVERIFY(!selected.isEmpty());
+    QCOMPARE(selected.count(), 1);
     QCOMPARE(selected.last().at(0).value<Element *>()->name(), QStringLiteral("a1"));
     QCOMPARE(m_document->undoStack()->count(), 0);
     QVERIFY(!m_document->isModified());
@@ -233,7 +245,7 @@ void TestElementList::paintingDecodesOnlyPaintedRowsElsewhere()
         m_fixture.addBody(QStringLiteral("b%1.png").arg(i), QSize(4, 4));
     const int decodesBefore = GImageCache::decodeCount();
     const int hereBefore = GImageCache::decodesOnThisThread();
-    m_list->setModel(m_document);
+    showDocument();
     m_window->resize(256, 400);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -254,7 +266,7 @@ void TestElementList::rowsOfOneSpriteShareOneThumbnail()
     const int bodies = 20;
     m_document->addImageFiles(QVector<QString>(bodies, sheet).toList());
     const int decodesBefore = GImageCache::decodeCount();
-    m_list->setModel(m_document);
+    showDocument();
     m_window->resize(256, 400);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -273,8 +285,9 @@ void TestElementList::rowsOfOneSpriteShareOneThumbnail()
 void TestElementList::eachSelectionAnnouncedOnce()
 {
     addBodies({"a", "b", "c"});
-    QSignalSpy selected(m_list, &ElementList::didSelectElement);
-    m_list->setModel(m_document);
+    QSignalSpy selected(m_shown, &ShownBody::changed);
+    QSignalSpy shownAgain(m_shown, &ShownBody::valuesChanged);
+    showDocument();
     QCOMPARE(selected.count(), 1);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -292,28 +305,30 @@ void TestElementList::eachSelectionAnnouncedOnce()
     QCOMPARE(selected.count(), 2);
     QCOMPARE(lastName(), QStringLiteral("c"));
     clickRow(2);
-    QCOMPARE(selected.count(), 3);
-    QCOMPARE(lastName(), QStringLiteral("c"));
+    QCOMPARE(selected.count(), 2);
     QTest::keyClick(view, Qt::Key_Up);
-    QCOMPARE(selected.count(), 4);
+    QCOMPARE(selected.count(), 3);
     QCOMPARE(lastName(), QStringLiteral("b"));
     clickRow(1);
-    QCOMPARE(selected.count(), 5);
-    QCOMPARE(lastName(), QStringLiteral("b"));
+    QCOMPARE(selected.count(), 3);
 
-    // A body shown again after a change of another row becomes current
-    // once, when the change is handled; a second change shows it again.
-    m_list->redisplayElement(m_document->element(0));
-    QTRY_COMPARE(selected.count(), 6);
+    // A body asked for by a change of another row is shown once, when the
+    // change is handled, and its row becomes current; asked for again, it
+    // is shown anew.
+    m_shown->showLater(m_document->element(0));
+    QCOMPARE(selected.count(), 3);
+    QTRY_COMPARE(selected.count(), 4);
     QCOMPARE(lastName(), QStringLiteral("a"));
-    m_list->redisplayElement(m_document->element(0));
-    QTRY_COMPARE(selected.count(), 7);
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("a"));
+    m_shown->showLater(m_document->element(0));
+    QTRY_COMPARE(shownAgain.count(), 1);
+    QCOMPARE(selected.count(), 4);
 }
 
 void TestElementList::cloneShortcutActsOnlyWithFocusInList()
 {
     addBodies({"hero"});
-    m_list->setModel(m_document);
+    showDocument();
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -341,7 +356,7 @@ void TestElementList::cloneShortcutActsOnlyWithFocusInList()
 void TestElementList::deleteRemovesSelectedBodyAsOneStep()
 {
     addBodies({"a", "b"});
-    m_list->setModel(m_document);
+    showDocument();
     m_list->deleteSprite();
     QCOMPARE(shownNames(), QStringList {"b"});
     QCOMPARE(m_document->undoStack()->count(), 1);
@@ -353,14 +368,14 @@ void TestElementList::deleteRemovesSelectedBodyAsOneStep()
 void TestElementList::renamingResortsAtOnce()
 {
     addBodies({"a", "b"});
-    m_list->setModel(m_document);
+    showDocument();
     m_document->element(0)->setName(QStringLiteral("c"));
     QCOMPARE(shownNames(), (QStringList {"b", "c"}));
 }
 
 void TestElementList::addingImagesIsOneStepEach()
 {
-    m_list->setModel(m_document);
+    showDocument();
     GlobalSettings().setValue(QStringLiteral("main/lastImportFileName"),
                               QStringLiteral("/start.png"));
     const QStringList chosen {m_fixture.image(QStringLiteral("x1.png"), QSize(2, 2)),
@@ -442,7 +457,7 @@ void TestElementList::droppedFilesAreTakenAsCopies()
     QFETCH(int, offered);
     QFETCH(int, modifiers);
     QFETCH(bool, taken);
-    m_list->setModel(m_document);
+    showDocument();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QWidget *viewport = listView()->viewport();
@@ -475,7 +490,7 @@ void TestElementList::droppedFilesAreTakenAsCopies()
 void TestElementList::documentDestroyedWhileShownIsForgotten()
 {
     addBodies({QStringLiteral("a"), QStringLiteral("b")});
-    m_list->setModel(m_document);
+    showDocument();
     m_fixture.dropDocument();
     m_document = nullptr;
     QCOMPARE(shownNames(), QStringList());
@@ -502,7 +517,7 @@ void TestElementList::renameOpenWhileItsRowGoes()
 {
     QFETCH(bool, thenFilter);
     addBodies({"ball", "crate", "hill"});
-    m_list->setModel(m_document);
+    showDocument();
     showActive();
     QLineEdit *editor = openRename(1);
     QVERIFY(editor);
@@ -530,7 +545,7 @@ void TestElementList::renameOpenWhileItsRowGoes()
 void TestElementList::aNameBeingTypedOutlastsTheThumbnail()
 {
     addBodies({"ab", "ac"});
-    m_list->setModel(m_document);
+    showDocument();
     showActive();
     QLineEdit *editor = openRename(0);
     QVERIFY(editor);
@@ -564,7 +579,7 @@ void TestElementList::aTypedNameIsSortedAndFiltered()
     QFETCH(QString, typed);
     QFETCH(QStringList, expected);
     addBodies({"ball", "crate", "cone"});
-    m_list->setModel(m_document);
+    showDocument();
     m_list->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))->setText(filter);
     showActive();
     QLineEdit *editor = openRename(row);
@@ -591,10 +606,7 @@ void TestElementList::modelChangesLeaveTheFocus()
 {
     QFETCH(QString, change);
     addBodies({"a", "b", "c"});
-    m_list->setModel(m_document);
-    // As the window connects them: an undone removal turns the list to the body.
-    connect(m_document, &ElementListModel::redisplayElement, m_list,
-            &ElementList::redisplayElement);
+    showDocument();
     showActive();
     auto *elsewhere = m_window->findChild<QLineEdit *>(QStringLiteral("elsewhere"));
     elsewhere->setFocus();
@@ -606,13 +618,13 @@ void TestElementList::modelChangesLeaveTheFocus()
         elsewhere->setFocus();
         QTRY_VERIFY(elsewhere->hasFocus());
     }
-    QSignalSpy selected(m_list, &ElementList::didSelectElement);
+    QSignalSpy selected(m_shown, &ShownBody::changed);
     if (change == QLatin1String("remove"))
         m_document->deleteElement(current);
     else if (change == QLatin1String("undo"))
         m_document->undoStack()->undo();
     else
-        m_list->redisplayElement(m_document->element(2));
+        m_shown->showLater(m_document->element(2));
     // Queued turns of the list run out.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

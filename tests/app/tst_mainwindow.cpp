@@ -30,6 +30,7 @@
 #include "shapeeditor.h"
 #include "shapehandle.h"
 #include "shapepolygon.h"
+#include "shownbody.h"
 #include "sidebar.h"
 #include "testapplication.h"
 #include "testmain.h"
@@ -652,7 +653,7 @@ void TestMainWindow::redisplayOfABodyGoneShowsNothing()
     ElementListModel *document = window->model();
     settle();
     QCOMPARE(shownBody(window), QStringLiteral("body0"));
-    QSignalSpy announced(window->elementList(), &ElementList::didSelectElement);
+    QSignalSpy announced(window->shownBody(), &ShownBody::changed);
     Element *gone = nullptr;
     if (way == QLatin1String("destroy")) {
         const QString image = path(QStringLiteral("added.png"));
@@ -778,7 +779,7 @@ void TestMainWindow::aBatchShowsOnlyTheBodyThatEndsUpCurrent()
     settle();
     QCOMPARE(shownBody(window), QStringLiteral("body0"));
 
-    QSignalSpy spy(window->elementList(), &ElementList::didSelectElement);
+    QSignalSpy spy(window->shownBody(), &ShownBody::changed);
     const int decodesBefore = GImageCache::decodesOnThisThread();
     if (batch == QLatin1String("undo")) {
         document->undoStack()->setIndex(0);

@@ -214,17 +214,6 @@ QString writeProject(const QString &folder)
     return ProjectFileWriter().writeFile(project, &document) ? project : QString();
 }
 
-// The data dragged from another program onto the target and dropped there.
-void dropData(QWidget *target, const QPoint &at, const QMimeData &data)
-{
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
 // Files dragged from a file manager, which offers their paths as text too,
 // and dropped on the middle of the target.
 void dropFiles(QWidget *target, const QStringList &paths)

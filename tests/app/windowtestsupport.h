@@ -3,7 +3,9 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QString>
 #include <QTest>
 
@@ -21,4 +23,15 @@ inline bool showOpened(MainWindow *window, const QString &path)
         return false;
     const auto *link = window->findChild<QLabel *>(QStringLiteral("downloadLabel"));
     return QTest::qWaitFor([link] { return !link->text().contains(QStringLiteral("%1")); });
+}
+
+// The data dragged from another program onto the target and dropped there.
+inline void dropData(QWidget *target, const QPoint &at, const QMimeData &data)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
