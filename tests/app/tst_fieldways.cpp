@@ -341,6 +341,8 @@ private:
     // The window of the slot, made when it has none, on the row's project.
     // Rows reuse two windows, as a window costs much under the sanitizers.
     MainWindow *openWindow(QPointer<MainWindow> &slot);
+    // The row's window, with what the field shows selected.
+    MainWindow *openPrepared(const FieldKind &field);
     // Shows the first body again where something else is shown.
     static void showTheFirstBody(Driver &driver);
     // Ends the open edit of the field the way named; the extra undo steps it made.
@@ -392,6 +394,17 @@ MainWindow *TestFieldWays::openWindow(QPointer<MainWindow> &slot)
         return nullptr;
     settle();
     return slot;
+}
+
+MainWindow *TestFieldWays::openPrepared(const FieldKind &field)
+{
+    MainWindow *window = openWindow(m_rowWindow);
+    if (!window)
+        return nullptr;
+    Driver driver(window);
+    field.prepare(driver);
+    settle();
+    return window;
 }
 
 void TestFieldWays::showTheFirstBody(Driver &driver)
@@ -613,11 +626,9 @@ void TestFieldWays::aWayAFieldDoesNotTakeChangesNothing()
     QFETCH(QString, kind);
     QFETCH(QString, way);
     const FieldKind field = fieldKinds().value(kind);
-    MainWindow *window = openWindow(m_rowWindow);
+    MainWindow *window = openPrepared(field);
     QVERIFY(window);
     Driver driver(window);
-    field.prepare(driver);
-    settle();
     QWidget *edited = field.field(driver);
     QVERIFY(edited);
     const QString shown = shownValue(edited);
@@ -662,14 +673,12 @@ void TestFieldWays::theFilterKeepsTheOpenEditAndChangesNoValue()
     QFETCH(QString, kind);
     QFETCH(QString, way);
     const FieldKind field = fieldKinds().value(kind);
-    MainWindow *window = openWindow(m_rowWindow);
+    MainWindow *window = openPrepared(field);
     QVERIFY(window);
     Driver driver(window);
     ElementListModel *document = window->model();
     QUndoStack *stack = document->undoStack();
     const QStringList original = projectLines(document);
-    field.prepare(driver);
-    settle();
     QWidget *edited = field.field(driver);
     QVERIFY(edited);
     changeField(edited, field, field.ways.first(), 0);
