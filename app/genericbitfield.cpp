@@ -1,5 +1,6 @@
 #include "genericbitfield.h"
 
+#include "dropendsedit.h"
 #include "elementlistmodel.h"
 #include "genericdataprovider.h"
 #include "genericparameter.h"
@@ -15,8 +16,10 @@ GenericBitField::GenericBitField(QWidget *parent, int bitCount, GenericParameter
     setEnabled(false);
     connect(this, &GBitEditor::valueChanged, this, &GenericBitField::updateValue);
     connect(this, &GBitEditor::labelsChanged, this, &GenericBitField::updateLabels);
-    for (int bit = 0; bit < bitCount; ++bit)
+    for (int bit = 0; bit < bitCount; ++bit) {
         connect(bitNameEdit(bit), &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
+        new DropEndsEdit(bitNameEdit(bit), [this] { finishTypedEdit(); });
+    }
 }
 
 void GenericBitField::addParameter(GenericParameter *parameter)

@@ -1,5 +1,7 @@
 #include "genericlineedit.h"
 
+#include "dropendsedit.h"
+
 #include <QSignalBlocker>
 
 GenericLineEdit::GenericLineEdit(QWidget *parent, QWidget *label, GenericParameter *parameter)
@@ -8,6 +10,7 @@ GenericLineEdit::GenericLineEdit(QWidget *parent, QWidget *label, GenericParamet
     setEnabled(false);
     connect(this, &GLineEdit::stringValueChanged, this, &GenericLineEdit::updateValue);
     connect(this, &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
+    new DropEndsEdit(this, [this] { finishTypedEdit(); });
 }
 
 void GenericLineEdit::setDataProvider(GenericDataProvider *provider)

@@ -1,6 +1,5 @@
 #include "imagedetails.h"
 
-#include "dropendsedit.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
@@ -20,7 +19,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -102,8 +100,6 @@ ImageDetails::ImageDetails(QWidget *parent) : QWidget(parent)
     fillAnchorPresets();
     setEnabled(false);
     installWheelEater(m_anchorPredefined);
-    for (GDoubleSpinBox *edit : {m_anchorAbsX, m_anchorAbsY, m_anchorRelX, m_anchorRelY})
-        new DropEndsEdit(edit->findChild<QLineEdit *>(), [this] { finishAnchorEdit(); });
 }
 
 ImageDetails::~ImageDetails()

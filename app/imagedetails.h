@@ -22,9 +22,9 @@ class QToolButton;
 // body's anchor point in pixels, relative to the image, or at a preset.
 // Only the user's input changes the body: the display is refreshed with the
 // edits' signals blocked. Every value that reaches an anchor field, typed,
-// dropped, stepped or by the wheel, moves the anchor through an undo command
-// at once; the values of one edit merge into one step, and a drop is an
-// edit of its own. The Pixel fields show an
+// pasted or stepped, moves the anchor through an undo command at once; the
+// values of one edit merge into one step. The fields take neither a drop
+// nor the wheel. The Pixel fields show an
 // anchor between two pixels, as an older project holds it, with its
 // fraction, so that they show what is saved and published.
 class ImageDetails : public QWidget, public Observer

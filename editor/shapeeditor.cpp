@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -340,6 +341,9 @@ void ShapeEditor::setElement(Element *e)
 
     if (e) {
         m_scene = std::make_unique<FixtureEditorScene>(m_exporter, e);
+        // A child of the panel, which it leaves before it ends, so that the
+        // window's commands include the scene's.
+        m_scene->setParent(this);
         Q_EMIT sceneChanged(m_scene.get());
         connect(m_scene.get(), &FixtureEditorScene::shapeHandleActivated, this,
                 &ShapeEditor::shapeHandleActivated);
@@ -403,7 +407,9 @@ void ShapeEditor::handlePositionChanged(const QPointF &pos)
 {
     // A field that reads so already, "4." while 4.5 is typed say, keeps its
     // text and cursor.
-    const auto show = [](QLineEdit *field, double value) {
+    const auto show = [this](QLineEdit *field, double value) {
+        if (field == m_typingField)
+            return;
         const QString text = QString::number(value, 'g', 6);
         bool isNumber = false;
         const double typed = field->text().toDouble(&isNumber);
@@ -454,6 +460,8 @@ void ShapeEditor::typeCoordinate(const QString &text, Qt::Orientation axis)
         return;
     if (!m_coordinateEdit.isOpen())
         m_handleBeforeEdit = m_activeHandle->pos();
+    const QScopedValueRollback<QLineEdit *> typing(
+        m_typingField, axis == Qt::Horizontal ? ui->vertexXLineEdit : ui->vertexYLineEdit);
     // Text that is no coordinate takes the edit back to where it started,
     // which merges its step away.
     if (!applyCoordinate(text, axis)) {

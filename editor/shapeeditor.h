@@ -92,6 +92,9 @@ private:
     TypedEdit m_coordinateEdit;
     // Where the active handle stood when the open edit began.
     QPointF m_handleBeforeEdit;
+    // The field whose typing is being applied: it keeps its text, even
+    // when the text is no coordinate and the handle goes back.
+    QLineEdit *m_typingField = nullptr;
     // Declared last, so that it ends first: its dying handles still report
     // to the form's fields and read the members above.
     std::unique_ptr<FixtureEditorScene> m_scene;

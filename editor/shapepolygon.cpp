@@ -7,6 +7,7 @@
 #include "ggraphicspolygonitem.h"
 #include "gpolygonf.h"
 #include "shapehandle.h"
+#include "vertexcommands.h"
 
 #include <QAction>
 #include <QGraphicsRectItem>
@@ -40,12 +41,7 @@ ShapePolygon::ShapePolygon(FixtureEditorScene *scene, FixturePolygon *fixture)
     connect(this, &ShapePolygon::scheduleRemoveHandle, this, &ShapePolygon::removeHandle,
             Qt::QueuedConnection);
 
-    m_deleteVertexAction = new GAction(tr("&Delete vertex"), this);
-    m_deleteVertexAction->setObjectName(QStringLiteral("Shape.DeleteVertex"));
-    connect(m_deleteVertexAction, &QAction::triggered, this, &ShapePolygon::deleteHandleWithMenu);
-    m_addVertexAction = new GAction(tr("&Add vertex"), this);
-    m_addVertexAction->setObjectName(QStringLiteral("Shape.AddVertex"));
-    connect(m_addVertexAction, &QAction::triggered, this, &ShapePolygon::addPoint);
+    m_commands = VertexCommands::of(scene);
 
     updateFromFixture();
 }
@@ -161,7 +157,8 @@ void ShapePolygon::handleRemoveRequested(ShapeHandle *handle)
 {
     const QPointer<ShapePolygon> guard(this);
     m_clickedHandle = handle;
-    m_deleteVertexAction->trigger();
+    m_commands->setTarget(this);
+    m_commands->deleteVertex()->trigger();
     if (guard)
         m_clickedHandle = nullptr;
 }
@@ -191,7 +188,8 @@ void ShapePolygon::handleContextMenu(ShapeHandle *handle, QGraphicsSceneContextM
 {
     m_contextHandle = handle;
     QMenu menu;
-    menu.addAction(m_deleteVertexAction);
+    menu.addAction(m_commands->deleteVertex());
+    m_commands->setTarget(this);
     ContextMenuRunner::exec(&menu, event->screenPos());
     m_contextHandle = nullptr;
     event->accept();
@@ -201,7 +199,8 @@ void ShapePolygon::sceneContextMenu(QGraphicsSceneContextMenuEvent *event)
 {
     m_contextPosition = event->scenePos();
     QMenu menu;
-    menu.addAction(m_addVertexAction);
+    menu.addAction(m_commands->addVertex());
+    m_commands->setTarget(this);
     ContextMenuRunner::exec(&menu, event->screenPos());
 }
 

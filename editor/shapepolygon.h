@@ -6,9 +6,10 @@
 
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 
 class GGraphicsPolygonItem;
-class QAction;
+class VertexCommands;
 
 // The shape of a polygon fixture: one handle per vertex, in the fixture's
 // order. Its graphics item rests at (0,0) but during a drag of the whole
@@ -70,8 +71,8 @@ private:
     GGraphicsPolygonItem *m_item;
     GuardedProvider<FixturePolygon> m_fixture;
     QList<ShapeHandle *> m_handles;
-    QAction *m_deleteVertexAction;
-    QAction *m_addVertexAction;
+    // The vertex menu commands of the scene.
+    QPointer<VertexCommands> m_commands;
     ShapeHandle *m_contextHandle = nullptr;
     // The handle a Ctrl+click or a double click removes.
     ShapeHandle *m_clickedHandle = nullptr;

@@ -172,6 +172,8 @@ void GBitEditor::buildRow(int row, const QString &name)
     auto *hex = new QLineEdit(this);
     const QString digits = QStringLiteral("[0-9a-fA-F]{0,%1}").arg(hexDigits());
     hex->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), hex));
+    // Its digits always fill it: dropped text has no room, so it refuses it.
+    hex->setAcceptDrops(false);
     const QFontMetrics metrics = hex->fontMetrics();
     hex->setMinimumWidth(bits * metrics.horizontalAdvance(QStringLiteral("ffff")) / 16
                          + hexEditFrame);

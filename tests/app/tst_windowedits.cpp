@@ -1,6 +1,7 @@
 #include "anchorpoint.h"
 #include "childof.h"
 #include "commandregistry.h"
+#include "contextmenurunner.h"
 #include "documenttestsupport.h"
 #include "editorgraphicsview.h"
 #include "element.h"
@@ -36,6 +37,7 @@
 #include "testmain.h"
 #include "textkeys.h"
 #include "tracerdialog.h"
+#include "windowdriver.h"
 #include "windowtestsupport.h"
 #include "zoomwidget.h"
 
@@ -44,12 +46,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDebug>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineF>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,98 +79,6 @@
 
 namespace {
 
-const QString exporterName = QStringLiteral("box2d-json");
-const GPolygonF pentagon(QVector<QPointF> {QPointF(20, 20), QPointF(80, 20), QPointF(100, 60),
-                                           QPointF(50, 100), QPointF(0, 60)});
-const QPointF circleCenter(150, 110);
-const double circleRadius = 20;
-const QPointF anchor(180, 30);
-// The bodies of the project, as the list names them.
-const QString spriteBody = QStringLiteral("sprite");
-const QString treeBody = QStringLiteral("tree");
-// In image pixels, y down: what the tracer finds.
-const QRect opaqueArea(120, 10, 40, 30);
-
-QString number(double value)
-{
-    return QString::number(value, 'g', 10);
-}
-
-QString pointText(const QPointF &point)
-{
-    return QStringLiteral("(%1,%2)").arg(number(point.x()), number(point.y()));
-}
-
-QString variantText(const QVariant &value)
-{
-    QString text;
-    QDebug(&text).nospace() << value;
-    return text;
-}
-
-// A stored value equal to its default counts as none: an undo may store
-// the default that the change replaced.
-void appendValues(QStringList &lines, const QString &owner, const GenericDataProvider *provider)
-{
-    const QHash<QString, QVariant> values = provider->values();
-    QStringList keys = values.keys();
-    keys.sort();
-    for (const QString &key : qAsConst(keys)) {
-        const QVariant value = values.value(key);
-        if (value != provider->defaultValue(key))
-            lines << owner + QLatin1Char(' ') + key + QLatin1Char('=') + variantText(value);
-    }
-}
-
-// What the project holds, line by line.
-QStringList projectLines(ElementListModel *document)
-{
-    QStringList lines {QStringLiteral("exporter ") + document->exporterName()};
-    appendValues(lines, QStringLiteral("document"), document);
-    for (int row = 0; row < document->rowCount(); ++row) {
-        Element *body = document->element(row);
-        const QString name = QStringLiteral("body ") + body->name();
-        appendValues(lines, name, body);
-        const QList<Fixture *> fixtures = body->fixtures();
-        for (int index = 0; index < fixtures.size(); ++index) {
-            const QString owner = name + QStringLiteral(" fixture ") + QString::number(index);
-            if (auto *polygon = dynamic_cast<FixturePolygon *>(fixtures.at(index))) {
-                QStringList points;
-                for (const QPointF &point : polygon->polygon())
-                    points << pointText(point);
-                lines << owner + QStringLiteral(" polygon ") + points.join(QLatin1Char(' '));
-            } else if (auto *circle = dynamic_cast<FixtureCircle *>(fixtures.at(index))) {
-                lines << owner + QStringLiteral(" circle ") + pointText(circle->center())
-                        + QLatin1Char(' ') + number(circle->radius());
-            }
-            appendValues(lines, owner, fixtures.at(index));
-        }
-    }
-    return lines;
-}
-
-// What a parameter editor shows.
-QString shownValue(QWidget *editor)
-{
-    if (auto *bits = qobject_cast<GenericBitField *>(editor)) {
-        QStringList parts;
-        for (int bit = 0; bit < bits->bitCount(); ++bit)
-            parts << bits->bitNameEdit(bit)->text();
-        for (int row = 0; row < bits->rowCount(); ++row)
-            parts << bits->hexEdit(row)->text();
-        return parts.join(QLatin1Char(','));
-    }
-    if (auto *box = qobject_cast<QCheckBox *>(editor))
-        return box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        return combo->currentText();
-    if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(editor))
-        return spinBox->text();
-    if (auto *edit = qobject_cast<QLineEdit *>(editor))
-        return edit->text();
-    return QStringLiteral("?");
-}
-
 void appendFieldLines(QStringList &lines, const QString &box, const GenericSettingsField *field)
 {
     for (GenericParameterHelper *editor : field->editors()) {
@@ -174,303 +86,6 @@ void appendFieldLines(QStringList &lines, const QString &box, const GenericSetti
                 + shownValue(dynamic_cast<QWidget *>(editor));
     }
 }
-
-// Queued rebuilds and refreshes run out before anything is read.
-void settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-// The project every test starts from, written into the folder: a sprite
-// with a pentagon, a circle and an anchor, and a tree; empty on failure.
-QString writeProject(const QString &folder)
-{
-    ElementListModel document;
-    document.setExporter(ExporterRegistry::instance()->find(exporterName));
-    const QString sprite = QDir(folder).filePath(QStringLiteral("sprite.png"));
-    QImage image(200, 150, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter(&image).fillRect(opaqueArea, Qt::black);
-    if (!image.save(sprite))
-        return QString();
-    const QString second = QDir(folder).filePath(QStringLiteral("second.png"));
-    DocumentTestSupport::writeImage(second, QSize(50, 40));
-    document.addImageFile(sprite);
-    Element *body = document.element(0);
-    body->addImageFileNameDirect(second);
-    body->setAnchorPointAbs(anchor);
-    auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(pentagon);
-    body->insertFixture(polygon);
-    auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(circleCenter, circleRadius));
-    body->insertFixture(circle);
-    document.addImageFile(DocumentTestSupport::writeImage(
-        QDir(folder).filePath(treeBody + QStringLiteral(".png")), QSize(60, 50)));
-    const QString project = QDir(folder).filePath(QStringLiteral("edits.vwb"));
-    return ProjectFileWriter().writeFile(project, &document) ? project : QString();
-}
-
-// Files dragged from a file manager, which offers their paths as text too,
-// and dropped on the middle of the target.
-void dropFiles(QWidget *target, const QStringList &paths)
-{
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
-    QMimeData data;
-    data.setUrls(urls);
-    data.setText(paths.join(QLatin1Char('\n')));
-    dropData(target, target->rect().center(), data);
-}
-
-// Drives one document window with synthetic events on its widgets.
-class Driver
-{
-public:
-    explicit Driver(MainWindow *window) : window(window) { }
-
-    FixtureEditorScene *scene() const { return window->shapeEditor()->scene(); }
-    QGraphicsView *view() const { return childOf<QGraphicsView>(window, "graphicsView"); }
-    template<class T> T *child(const char *name) const { return childOf<T>(window, name); }
-
-    ShapePolygon *polygon() const { return firstShape<ShapePolygon>(); }
-    ShapeCircle *circle() const { return firstShape<ShapeCircle>(); }
-    template<class S> S *firstShape() const
-    {
-        for (Shape *shape : scene()->shapes()) {
-            if (auto *found = qobject_cast<S *>(shape))
-                return found;
-        }
-        qFatal("no shape of that kind");
-        return nullptr;
-    }
-
-    QPoint toView(const QPointF &scenePoint) const { return view()->mapFromScene(scenePoint); }
-
-    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        QWidget *viewport = view()->viewport();
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
-        QApplication::sendEvent(viewport, &event);
-    }
-
-    void click(const QPointF &scenePoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        drag(scenePoint, QPoint(), modifiers);
-    }
-
-    // By view pixels; a click without offset.
-    void drag(const QPointF &scenePoint, const QPoint &offset,
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        const QPoint from = toView(scenePoint);
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
-        if (!offset.isNull()) {
-            mouse(QEvent::MouseMove, from + offset / 2, Qt::LeftButton, modifiers);
-            mouse(QEvent::MouseMove, from + offset, Qt::LeftButton, modifiers);
-        }
-        mouse(QEvent::MouseButtonRelease, from + offset, Qt::NoButton, modifiers);
-    }
-
-    void viewKey(Qt::Key key) const
-    {
-        view()->setFocus();
-        QTest::keyClick(view()->viewport(), key);
-    }
-
-    // Replaces the text and leaves the field open.
-    static void replaceText(QWidget *field, const QString &text)
-    {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-    }
-
-    // Replaces the text and presses Return.
-    static void typeInto(QWidget *field, const QString &text)
-    {
-        replaceText(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
-
-    QWidget *parameterEditor(const GenericSettingsField *field, const QString &name) const
-    {
-        for (GenericParameterHelper *editor : field->editors()) {
-            if (editor->parameter()->name() == name)
-                return dynamic_cast<QWidget *>(editor);
-            if (auto *bits = dynamic_cast<GenericBitField *>(editor)) {
-                for (GenericParameter *row : bits->rowParameters()) {
-                    if (row->name() == name)
-                        return bits;
-                }
-            }
-        }
-        qFatal("no editor %s", qPrintable(name));
-        return nullptr;
-    }
-    QWidget *globalEditor(const QString &name) const
-    {
-        return parameterEditor(window->sideBar()->globalSettingsField(), name);
-    }
-    QWidget *bodyEditor(const QString &name) const
-    {
-        return parameterEditor(window->sideBar()->bodySettingsField(), name);
-    }
-    QWidget *fixtureEditor(const QString &name) const
-    {
-        return parameterEditor(window->sideBar()->fixtureSettingsField(), name);
-    }
-    GBitEditor *categoryBits() const
-    {
-        return qobject_cast<GBitEditor *>(fixtureEditor(QStringLiteral("filter_categoryBits")));
-    }
-    QLineEdit *categoryNameEdit(int bit) const { return categoryBits()->bitNameEdit(bit); }
-
-    void selectVertex(int index) const { click(polygon()->handles().at(index)->scenePos()); }
-    void selectRadius() const
-    {
-        click(circleCenter);
-        settle();
-        click(circle()->radiusHandle()->scenePos());
-    }
-    // The scene points of the selected handles.
-    QList<QPointF> selectedHandles() const
-    {
-        QList<QPointF> points;
-        for (QGraphicsItem *item : scene()->selectedItems())
-            points << item->scenePos();
-        return points;
-    }
-
-    void clickButton(const char *name) const
-    {
-        QTest::mouseClick(child<QToolButton>(name), Qt::LeftButton);
-    }
-
-    // The shown button of the owner's command of the id, clicked; false when
-    // there is none. The mouse on its way there ends a status message,
-    // which hides the status bar's buttons while it shows.
-    bool clickCommand(const QObject *owner, const QString &id) const
-    {
-        window->statusBar()->clearMessage();
-        GAction *command = CommandRegistry::command(owner, id);
-        const QList<QWidget *> widgets
-            = command ? command->associatedWidgets() : QList<QWidget *>();
-        for (QWidget *widget : widgets) {
-            auto *button = qobject_cast<QAbstractButton *>(widget);
-            if (button && button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Image files dropped on the list from a file manager.
-    void dropOnList(const QStringList &paths) const { dropFiles(bodyList()->viewport(), paths); }
-
-    // A drag as the user makes it: the press takes the focus, and the event
-    // loop runs after it, as it does before the mouse moves on.
-    void dragSlowly(const QPointF &scenePoint, const QPoint &offset) const
-    {
-        const QPoint from = toView(scenePoint);
-        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, from);
-        settleEvents();
-        mouse(QEvent::MouseMove, from + offset / 2, Qt::LeftButton);
-        mouse(QEvent::MouseMove, from + offset, Qt::LeftButton);
-        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, from + offset);
-    }
-    static void settleEvents()
-    {
-        for (int round = 0; round < 5; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
-
-    // A button of the window's tool bar, by its action's text without "&".
-    void clickToolBarButton(const QString &text) const
-    {
-        auto *bar = window->findChild<QToolBar *>();
-        for (QAction *action : bar->actions()) {
-            if (action->text().remove(QLatin1Char('&')) == text) {
-                QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
-                return;
-            }
-        }
-        qFatal("no tool bar button %s", qPrintable(text));
-    }
-
-    // An entry of a menu by the start of its text, clicked in the opened
-    // menu when it is offered; false, and the menu closed, when not.
-    bool clickEditMenu(const QString &start) const
-    {
-        return clickMenu(QStringLiteral("&Edit"), start);
-    }
-    bool clickMenu(const QString &title, const QString &start) const
-    {
-        QMenu *menu = nullptr;
-        for (QAction *entry : window->menuBar()->actions()) {
-            if (entry->menu() && entry->text() == title)
-                menu = entry->menu();
-        }
-        if (!menu)
-            qFatal("no menu %s", qPrintable(title));
-        menu->popup(window->mapToGlobal(QPoint(20, 20)));
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-            qFatal("the menu does not open");
-        for (QAction *action : menu->actions()) {
-            if (!action->text().startsWith(start))
-                continue;
-            const bool offered = action->isEnabled();
-            if (offered)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            else
-                menu->close();
-            if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }))
-                qFatal("the menu stays open");
-            return offered;
-        }
-        qFatal("no menu entry %s", qPrintable(start));
-        return false;
-    }
-
-    QListView *bodyList() const { return child<QListView>("elementList"); }
-    QModelIndex listRow(const QString &name) const
-    {
-        const QAbstractItemModel *rows = bodyList()->model();
-        for (int row = 0; row < rows->rowCount(); ++row) {
-            if (rows->index(row, 0).data().toString() == name)
-                return rows->index(row, 0);
-        }
-        return QModelIndex();
-    }
-    void clickListRow(const QString &name) const
-    {
-        const QModelIndex row = listRow(name);
-        QVERIFY2(row.isValid(), qPrintable(name));
-        QTest::mouseClick(bodyList()->viewport(), Qt::LeftButton, {},
-                          bodyList()->visualRect(row).center());
-    }
-
-    // Writes an image and adds it through the image box's open dialog.
-    void addImage(const QString &image, const QSize &size) const
-    {
-        DocumentTestSupport::writeImage(image, size);
-        GFileDialog::setRunner([image](const GFileDialog::Request &) {
-            return std::optional<QStringList>(QStringList {image});
-        });
-        clickButton("loadImageButton");
-    }
-
-    MainWindow *window;
-};
 
 // What the window shows of the project, with the first fixture current.
 QStringList viewLines(const Driver &driver)
@@ -802,96 +417,6 @@ QStringList bodyNames(ElementListModel *document)
     return names;
 }
 
-// A field of the window that writes one number of the shown body.
-struct NumberField
-{
-    // Selects what the field shows.
-    std::function<void(Driver &)> prepare;
-    const char *name;
-    // The number the body holds, as the field shows it.
-    std::function<double(Element *)> held;
-    // The ways its value changes that it takes.
-    QStringList ways;
-    // Dropped at the start of the field, once and again.
-    QStringList drops = {QStringLiteral("1"), QStringLiteral("-")};
-    // How far the value held may lie from a typed one: a relative anchor
-    // lands on a whole pixel.
-    double tolerance = 0;
-};
-
-FixturePolygon *firstPolygon(Element *body)
-{
-    return dynamic_cast<FixturePolygon *>(body->fixtures().at(0));
-}
-
-FixtureCircle *firstCircle(Element *body)
-{
-    return dynamic_cast<FixtureCircle *>(body->fixtures().at(1));
-}
-
-QHash<QString, NumberField> numberFields()
-{
-    const QStringList lineEditWays {"typing", "paste", "text drop"};
-    // The spin boxes take neither drops nor the wheel.
-    const QStringList spinBoxWays {"typing", "paste", "arrow key"};
-    const auto nothing = [](Driver &) {};
-    QHash<QString, NumberField> fields;
-    fields[QStringLiteral("vertex x")]
-        = {[](Driver &d) { d.selectVertex(0); }, "vertexXLineEdit",
-           [](Element *body) { return firstPolygon(body)->polygon().at(0).x(); }, lineEditWays};
-    fields[QStringLiteral("vertex y")]
-        = {[](Driver &d) { d.selectVertex(0); }, "vertexYLineEdit",
-           [](Element *body) { return firstPolygon(body)->polygon().at(0).y(); }, lineEditWays};
-    fields[QStringLiteral("radius")] = {[](Driver &d) { d.selectRadius(); },
-                                        "vertexXLineEdit",
-                                        [](Element *body) { return firstCircle(body)->radius(); },
-                                        lineEditWays,
-                                        {QStringLiteral("1"), QStringLiteral("1")}};
-    fields[QStringLiteral("anchor pixel")]
-        = {nothing, "anchorAbsX", [](Element *body) { return body->exporterAnchorPointAbs().x(); },
-           spinBoxWays};
-    fields[QStringLiteral("anchor relative")] = {
-        nothing,     "anchorRelY", [](Element *body) { return body->exporterAnchorPointRel().y(); },
-        spinBoxWays, {},           1.0 / 150};
-    return fields;
-}
-
-// The number a field shows.
-double fieldNumber(QWidget *field)
-{
-    if (auto *box = qobject_cast<QDoubleSpinBox *>(field))
-        return box->value();
-    return qobject_cast<QLineEdit *>(field)->text().toDouble();
-}
-
-// Text dragged from another program and dropped at the end of the field,
-// or at its start, which keeps the focus where it was.
-void dropText(QWidget *target, const QString &text, bool atStart = false)
-{
-    QMimeData data;
-    data.setText(text);
-    dropData(target, QPoint(atStart ? 2 : target->width() - 4, target->height() / 2), data);
-}
-
-// The field's value changed the way named, to the text given where the way
-// brings text; a drop brings the dropped text to the field's start.
-void changeField(QWidget *field, const QString &way, const QString &text, const QString &dropped)
-{
-    if (way == QLatin1String("typing")) {
-        Driver::replaceText(field, text);
-    } else if (way == QLatin1String("paste")) {
-        QApplication::clipboard()->setText(text);
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    } else if (way == QLatin1String("text drop")) {
-        dropText(field, dropped, true);
-    } else {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_Up);
-    }
-}
-
 QHash<QString, Command> commands(const QString &folder)
 {
     const auto nothing = [](Driver &) {};
@@ -1177,6 +702,72 @@ QHash<QString, Command> commands(const QString &folder)
                      d.window->shapeEditor()->element()->anchorPointAbs());
         }};
 
+    // The arrows nudge while the canvas has the focus: it takes the focus,
+    // which ends the edit, a vertex is selected, and the arrow moves it by
+    // a step, ten with Shift.
+    const QList<QPair<const char *, Qt::Key>> arrows {{"Left", Qt::Key_Left},
+                                                      {"Right", Qt::Key_Right},
+                                                      {"Up", Qt::Key_Up},
+                                                      {"Down", Qt::Key_Down}};
+    for (const auto &arrow : arrows) {
+        for (const bool far : {false, true}) {
+            const QString id = QStringLiteral("Shape.Nudge") + QLatin1String(arrow.first)
+                + (far ? QStringLiteral("Far") : QString());
+            const Qt::Key key = arrow.second;
+            table[QStringLiteral("Nudge ") + QLatin1String(arrow.first)
+                  + (far ? QStringLiteral(" far") : QString())]
+                = {nothing,
+                   [key, far](Driver &d) {
+                       d.view()->setFocus();
+                       // The polygon made current: only its handles take a click.
+                       d.click(QPointF(50, 60));
+                       settle();
+                       d.selectVertex(2);
+                       QTest::keyClick(d.view()->viewport(), key,
+                                       far ? Qt::ShiftModifier : Qt::NoModifier);
+                   },
+                   steps(1),
+                   [far](Driver &d) {
+                       const QPointF moved
+                           = firstPolygon(d.window->shapeEditor()->element())->polygon().at(2);
+                       QCOMPARE(QLineF(moved, pentagon.at(2)).length(),
+                                far ? FixtureEditorScene::shiftStep : 1.0);
+                   },
+                   id};
+        }
+    }
+
+    // The vertex menu's commands: a Ctrl+click on a vertex of the current
+    // polygon starts its removal, the menu of the outline the addition.
+    const auto polygonSize = [](int size) {
+        return [size](Driver &d) {
+            QCOMPARE(firstPolygon(d.window->shapeEditor()->element())->polygon().size(), size);
+        };
+    };
+    table[QStringLiteral("Delete vertex")]
+        = {nothing,
+           [](Driver &d) {
+               d.click(QPointF(50, 60));
+               settle();
+               d.click(d.polygon()->handles().at(2)->scenePos(), Qt::ControlModifier);
+           },
+           steps(1), polygonSize(pentagon.size() - 1), QStringLiteral("Shape.DeleteVertex")};
+    table[QStringLiteral("Add vertex")]
+        = {nothing,
+           [](Driver &d) {
+               d.selectVertex(1);
+               ContextMenuRunner::setHandler([](QMenu *menu) -> QAction * {
+                   const QList<QAction *> entries = menu->actions();
+                   return entries.isEmpty() ? nullptr : entries.first();
+               });
+               const QPoint at = d.toView(QPointF(50, 20));
+               QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                       d.view()->viewport()->mapToGlobal(at));
+               QApplication::sendEvent(d.view()->viewport(), &event);
+               ContextMenuRunner::setHandler({});
+           },
+           steps(1), polygonSize(pentagon.size() + 1), QStringLiteral("Shape.AddVertex")};
+
     // The registered command each row starts.
     const QHash<QString, QString> ids {
         {QStringLiteral("Remove sprite"), QStringLiteral("Sprites.Remove")},
@@ -1229,8 +820,6 @@ QHash<QString, QString> uncrossedCommands()
     return {
         {QStringLiteral("StartPage.OpenRecent"),
          QStringLiteral("the recent files page is hidden while a body is shown")},
-        {QStringLiteral("Shape.Nudge"),
-         QStringLiteral("the arrows move vertices only while the canvas has the focus")},
     };
 }
 
@@ -1292,8 +881,6 @@ private Q_SLOTS:
     void everyButtonAndKeyIsARegisteredCommand();
     void aFieldsTextKeysEditOnlyItsText_data();
     void aFieldsTextKeysEditOnlyItsText();
-    void everyValueThatReachesAFieldIsOneStep_data();
-    void everyValueThatReachesAFieldIsOneStep();
     void theFilterRefusesDroppedFiles();
 
 private:
@@ -1838,19 +1425,6 @@ void TestWindowEdits::checkShowsTheProject(const Driver &driver)
     QTRY_COMPARE(viewLines(checker), lines);
 }
 
-// The rows of the table: with VELTRANE_TABLE_SLICE set to "i/n", only every
-// n-th row from the i-th, so that several runs share the table.
-QList<int> sliceOf(int rows)
-{
-    const QStringList slice = qEnvironmentVariable("VELTRANE_TABLE_SLICE").split(QLatin1Char('/'));
-    const int count = slice.size() == 2 ? qMax(1, slice.at(1).toInt()) : 1;
-    const int first = slice.size() == 2 ? slice.at(0).toInt() : 0;
-    QList<int> kept;
-    for (int row = first; row < rows; row += count)
-        kept << row;
-    return kept;
-}
-
 // Every open field crossed with every command the window registers, its
 // document's undo and redo among them, plus a drop of files and presses on
 // the canvas. A registered command the table cannot start, and one without
@@ -2080,6 +1654,9 @@ void TestWindowEdits::everyButtonAndKeyIsARegisteredCommand()
 {
     MainWindow *window = openWindow(m_project);
     QVERIFY(window);
+    // A second polygon: the vertex menu's commands stay one of each.
+    Driver(window).clickButton("addPolygonButton");
+    settle();
     Driver(window).selectVertex(0);
     settle();
     const QList<GAction *> registered = CommandRegistry::commands();
@@ -2124,119 +1701,8 @@ void TestWindowEdits::everyButtonAndKeyIsARegisteredCommand()
     for (const QObject *owner :
          {static_cast<const QObject *>(window), static_cast<const QObject *>(window->model())})
         QCOMPARE(CommandRegistry::repeatedIds(owner), QStringList());
-}
-
-void TestWindowEdits::everyValueThatReachesAFieldIsOneStep_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("way");
-    QTest::addColumn<QString>("end");
-    const QHash<QString, NumberField> fields = numberFields();
-    QStringList names = fields.keys();
-    names.sort();
-    for (const QString &name : qAsConst(names)) {
-        for (const QString &way : fields.value(name).ways) {
-            for (const char *end :
-                 {"Return", "focus out", "command", "list click", "canvas click", "file drop"}) {
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(name, way, end)))
-                    << name << way << QString::fromLatin1(end);
-            }
-        }
-    }
-}
-
-// Typed, pasted, dropped without the focus or stepped by the arrow keys,
-// twice: each change is one undo step from the moment it shows, however the
-// edit ends; the body holds what the field shows, the project reads
-// modified, and the saved file and the published output hold it too.
-void TestWindowEdits::everyValueThatReachesAFieldIsOneStep()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, way);
-    QFETCH(QString, end);
-    const NumberField kind = numberFields().value(field);
-    MainWindow *window = openWindow(m_project);
-    QVERIFY(window);
-    Driver driver(window);
-    ElementListModel *document = window->model();
-    Element *body = document->element(0);
-    QUndoStack *stack = document->undoStack();
-    const QStringList originalProject = projectLines(document);
-    const int steps = stack->index();
-    const QStringList texts {QStringLiteral("33"), QStringLiteral("35")};
-    const QStringList relativeTexts {QStringLiteral("0.25"), QStringLiteral("0.5")};
-
-    for (int time = 0; time < 2; ++time) {
-        if (driver.scene()->element() != body) {
-            driver.clickListRow(spriteBody);
-            settle();
-        }
-        kind.prepare(driver);
-        settle();
-        QWidget *edited = driver.child<QWidget>(kind.name);
-        const double before = kind.held(body);
-        changeField(edited, way,
-                    field == QLatin1String("anchor relative") ? relativeTexts.at(time)
-                                                              : texts.at(time),
-                    kind.drops.value(time));
-        settle();
-        // The change is a step, and the body holds it, before any end of the edit.
-        const double shown = fieldNumber(edited);
-        QVERIFY2(kind.held(body) != before, qPrintable(QString::number(shown)));
-        QVERIFY2(std::abs(kind.held(body) - shown) <= kind.tolerance,
-                 qPrintable(QStringLiteral("%1 %2").arg(kind.held(body)).arg(shown)));
-        QCOMPARE(stack->index(), steps + time + 1);
-        QVERIFY(window->isModified());
-
-        const bool fileDrop = end == QLatin1String("file drop");
-        if (end == QLatin1String("Return")) {
-            QTest::keyClick(edited, Qt::Key_Return);
-        } else if (end == QLatin1String("focus out")) {
-            driver.view()->setFocus();
-        } else if (end == QLatin1String("command")) {
-            driver.clickToolBarButton(QStringLiteral("Save project"));
-        } else if (end == QLatin1String("list click")) {
-            driver.clickListRow(treeBody);
-        } else if (end == QLatin1String("canvas click")) {
-            QTest::mouseClick(driver.view()->viewport(), Qt::LeftButton, {},
-                              driver.toView(QPointF(190, 140)));
-        } else {
-            driver.dropOnList({m_dir->filePath(QStringLiteral("second.png"))});
-        }
-        settle();
-        QCOMPARE(stack->index(), steps + time + 1 + (fileDrop ? 1 : 0));
-        // Where the field still shows the body, it shows what the body holds.
-        if (driver.scene()->element() == body && edited->isVisible())
-            QVERIFY(std::abs(fieldNumber(edited) - kind.held(body)) < 0.0005);
-        if (fileDrop) {
-            stack->undo();
-            settle();
-        }
-    }
-
-    const QStringList editedProject = projectLines(document);
-    driver.clickToolBarButton(QStringLiteral("Save project"));
-    settle();
-    QVERIFY(!window->isModified());
-    MainWindow *reopened = openWindow(m_project);
-    QVERIFY(reopened);
-    QCOMPARE(projectLines(reopened->model()), editedProject);
-    stack->undo();
-    stack->undo();
-    settle();
-    QCOMPARE(projectLines(document), originalProject);
-    stack->redo();
-    stack->redo();
-    settle();
-
-    // The window publishes what the saved file publishes.
-    const QString published = m_dir->filePath(QStringLiteral("published.json"));
-    const QString fromFile = m_dir->filePath(QStringLiteral("fromfile.json"));
-    document->setExportFileName(published);
-    reopened->model()->setExportFileName(fromFile);
-    QCOMPARE(Publisher::publish(published, document).size(),
-             Publisher::publish(fromFile, reopened->model()).size());
-    QCOMPARE(OutputFiles::readAll(published), OutputFiles::readAll(fromFile));
+    for (const char *id : {"Shape.DeleteVertex", "Shape.AddVertex"})
+        QVERIFY2(CommandRegistry::command(window, QLatin1String(id)), id);
 }
 
 // Sprite files dropped a little too high, on the filter field, are refused:

@@ -18,6 +18,8 @@ inline bool showOpened(MainWindow *window, const QString &path)
         return false;
     window->setFileName(path);
     window->show();
+    // A screen without a window manager activates only on the window's request.
+    window->activateWindow();
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window))
         return false;
