@@ -123,29 +123,17 @@ public:
             putTag(value.toBool() ? True : False);
             return;
         case QMetaType::Int:
-            putTag(Int);
-            put(qint32(value.toInt()));
-            return;
+            return putBits<qint32>(Int, value);
         case QMetaType::UInt:
-            putTag(UInt);
-            put(quint32(value.toUInt()));
-            return;
+            return putBits<quint32>(UInt, value);
         case QMetaType::LongLong:
-            putTag(LongLong);
-            put(qint64(value.toLongLong()));
-            return;
+            return putBits<qint64>(LongLong, value);
         case QMetaType::ULongLong:
-            putTag(ULongLong);
-            put(quint64(value.toULongLong()));
-            return;
+            return putBits<quint64>(ULongLong, value);
         case QMetaType::Double:
-            putTag(Double);
-            putBits<quint64>(*static_cast<const double *>(value.constData()));
-            return;
+            return putBits<quint64>(Double, value);
         case QMetaType::Float:
-            putTag(Float);
-            putBits<quint32>(*static_cast<const float *>(value.constData()));
-            return;
+            return putBits<quint32>(Float, value);
         case QMetaType::QString:
             putText(*static_cast<const QString *>(value.constData()));
             return;
@@ -170,12 +158,13 @@ private:
         m_bytes->append(reinterpret_cast<const char *>(&little), sizeof(little));
     }
 
-    template <typename Bits, typename Floating>
-    void putBits(Floating number)
+    // The bits of a number the value holds, of the size of Bits.
+    template <typename Bits>
+    void putBits(Tag tag, const QVariant &value)
     {
-        static_assert(sizeof(Bits) == sizeof(Floating), "the bits of the number");
         Bits bits = 0;
-        std::memcpy(&bits, &number, sizeof(bits));
+        std::memcpy(&bits, value.constData(), sizeof(bits));
+        putTag(tag);
         put(bits);
     }
 
