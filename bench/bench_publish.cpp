@@ -41,6 +41,7 @@
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
+#include "templatedatabuilder.h"
 #include "tracer.h"
 #include "tracererror.h"
 
@@ -55,7 +56,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QBuffer>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +64,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -278,6 +279,14 @@ public:
         return found == m_references.end() ? QByteArray() : found->second;
     }
 
+    // The template data a publish of the project hands its render worker;
+    // empty until the project is written.
+    QVariantMap templateData(int bodies) const
+    {
+        const auto found = m_templateData.find(bodies);
+        return found == m_templateData.end() ? QVariantMap() : found->second;
+    }
+
     double meanVertices() const { return m_meanVertices; }
 
 private:
@@ -329,6 +338,7 @@ private:
             return QString();
         const QString reference = filePath(QStringLiteral("reference-%1.json").arg(bodies));
         Publisher::publish(reference, &document, DecompositionThreads::CallingThread);
+        m_templateData[bodies] = documentTemplateData(&document);
         m_references[bodies] = fileContents(reference);
         return m_references[bodies].isEmpty() ? QString() : path;
     }
@@ -338,6 +348,7 @@ private:
     std::vector<Design> m_designs;
     std::map<int, QString> m_projects;
     std::map<int, QByteArray> m_references;
+    std::map<int, QVariantMap> m_templateData;
     double m_meanVertices = 0;
 };
 
@@ -496,44 +507,58 @@ void workerStart(benchmark::State &state)
     }
 }
 
-// Template data shaped as a publish makes it: bodies of two polygon
-// fixtures, each with a hull and pieces of eight points.
-QVariantMap templateData(int bodies)
+// The request read back from a pipe that a thread of its own writes the bytes
+// into, as the worker reads its standard input while the program writes.
+bool handedOver(const QByteArray &encoded, RenderRequest *request)
 {
-    const auto point = [](double x, double y) {
-        return QVariantMap {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
-    };
-    QVariantList points;
-    for (int i = 0; i < 8; ++i)
-        points.append(point(i * 1.5, i * 2.25));
-    QVariantMap fixture {{QStringLiteral("type"), QStringLiteral("POLYGON")},
-                         {QStringLiteral("density"), 1.5f},
-                         {QStringLiteral("hull"), points},
-                         {QStringLiteral("polygons"), QVariantList {points, points}}};
-    QVariantList list;
-    for (int i = 0; i < bodies; ++i)
-        list.append(QVariantMap {{QStringLiteral("name"), QStringLiteral("body%1").arg(i)},
-                                 {QStringLiteral("anchorPointAbs"), point(20, 10)},
-                                 {QStringLiteral("fixtures"), QVariantList {fixture, fixture}}});
-    return {{QStringLiteral("bodies"), list}};
+    int ends[2];
+    if (pipe(ends) != 0)
+        return false;
+    std::thread writer([&encoded, end = ends[1]] {
+        for (qint64 written = 0; written < encoded.size();) {
+            const ssize_t now = ::write(end, encoded.constData() + written,
+                                        size_t(encoded.size() - written));
+            if (now <= 0)
+                break;
+            written += now;
+        }
+        ::close(end);
+    });
+    QFile input;
+    // A request that decodes is read to its last byte, so the writer is done.
+    const bool decoded = input.open(ends[0], QIODevice::ReadOnly) && RenderRequest::decode(&input, request);
+    writer.join();
+    input.close();
+    ::close(ends[0]);
+    return decoded;
 }
 
-// The template data's handing over to the worker: encoded by the program,
-// decoded by the worker.
+// The template data of a generated project handed to the worker: encoded
+// as the program does, written into a pipe by a second thread and decoded
+// from it as the worker does, the data's release in the worker aside. The
+// bytes counter is what goes through the pipe.
 void dataHandOver(benchmark::State &state)
 {
+    const int bodies = int(state.range(0));
+    Workspace &workspace = Workspace::instance();
+    if (workspace.project(bodies).isEmpty()) {
+        state.SkipWithError("the project cannot be written");
+        return;
+    }
     RenderRequest request;
-    request.data = templateData(int(state.range(0)));
+    request.data = workspace.templateData(bodies);
     for (auto _ : state) {
-        QByteArray encoded = request.encoded();
-        QBuffer buffer(&encoded);
-        buffer.open(QIODevice::ReadOnly);
+        const QByteArray encoded = request.encoded();
         RenderRequest decoded;
-        if (!RenderRequest::decode(&buffer, &decoded)) {
+        if (!handedOver(encoded, &decoded) || decoded.data.size() != request.data.size()) {
             state.SkipWithError("the request does not decode");
             break;
         }
         state.counters["bytes"] = double(encoded.size());
+        // The worker ends without releasing the data.
+        state.PauseTiming();
+        decoded.data.clear();
+        state.ResumeTiming();
     }
 }
 

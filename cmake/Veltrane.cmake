@@ -19,6 +19,20 @@ if(VELTRANE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# jemalloc, where it is installed and no sanitizer brings its own allocator:
+# a publish builds hundreds of thousands of small template values on several
+# threads and frees them on others, and the render worker rebuilds them and
+# renders through as many small strings; with the C library's allocator a
+# large part of it went to growing the heaps page by page. Linked even
+# though nothing calls it by name, so that it replaces malloc.
+find_library(VELTRANE_JEMALLOC_LIBRARY jemalloc)
+function(veltrane_link_jemalloc target)
+    if(VELTRANE_JEMALLOC_LIBRARY AND NOT VELTRANE_SANITIZE)
+        target_link_libraries(${target} PRIVATE
+            -Wl,--push-state,--no-as-needed ${VELTRANE_JEMALLOC_LIBRARY} -Wl,--pop-state)
+    endif()
+endfunction()
+
 set(VELTRANE_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp)
 
 # veltrane_test_environment(<variable> <gui> <suppressions>)

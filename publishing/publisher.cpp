@@ -14,7 +14,6 @@
 #include "savefilegroup.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
-#include "textsavestream.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +21,6 @@
 #include <QRegularExpression>
 #include <QRunnable>
 #include <QThreadPool>
-#include <QtEndian>
 
 #include <cerrno>
 #include <memory>
@@ -111,16 +109,15 @@ QList<Warning> Publisher::write(const QString &target, const ElementListModel *d
     // Where the folder is still missing, it is rendered first and the folder
     // made afterwards, so that a failing template still touches nothing.
     if (QFileInfo(target).absoluteDir().exists()) {
-        TextSaveStream output(target);
+        SaveFile output(target);
         // A file that cannot be opened fails here, before anything is rendered.
-        if (!output.isOpen())
-            output.commit();
-        output.device()->write(renderTemplate(target, document, std::move(polygons), wait));
-        output.commit();
+        if (!output.open(QIODevice::WriteOnly))
+            FileTools::commitSaveFile(output, target);
+        output.write(renderTemplate(target, document, std::move(polygons), wait));
+        FileTools::commitSaveFile(output, target);
         return {};
     }
-    FileTools::saveFile(target,
-                        renderedText(target, document, std::move(polygons), wait).toUtf8());
+    FileTools::saveFile(target, renderTemplate(target, document, std::move(polygons), wait));
     return {};
 }
 
@@ -151,10 +148,7 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
                                 std::unique_ptr<PolygonDataBatch> polygons,
                                 const RenderWait &wait)
 {
-    const QByteArray utf16 = renderTemplate(target, document, std::move(polygons), wait);
-    QString text(int(utf16.size() / 2), Qt::Uninitialized);
-    qFromLittleEndian<ushort>(utf16.constData(), text.size(), text.data());
-    return text;
+    return QString::fromUtf8(renderTemplate(target, document, std::move(polygons), wait));
 }
 
 // The template data is made here and handed to the worker encoded; the

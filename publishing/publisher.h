@@ -109,7 +109,7 @@ private:
     static QString renderedText(const QString &target, const ElementListModel *document,
                                 std::unique_ptr<PolygonDataBatch> polygons,
                                 const RenderWait &wait);
-    // The text as UTF-16 code units, little-endian, rendered by a worker.
+    // The text as UTF-8, rendered by a worker.
     static QByteArray renderTemplate(const QString &target, const ElementListModel *document,
                                      std::unique_ptr<PolygonDataBatch> polygons,
                                      const RenderWait &wait);

@@ -1,13 +1,32 @@
 #include "renderrequest.h"
 
+#include "varianttreecodec.h"
+
 #include <QDataStream>
 #include <QIODevice>
+
+#include <limits>
 
 namespace {
 
 // "VLRQ" and the version of the format.
 const quint32 tag = 0x564c5251;
-const quint32 version = 1;
+const quint32 version = 2;
+// The tag, the version and the count of the bytes after them.
+const int prefixBytes = 16;
+
+// Reads exactly size bytes, waiting for them; false at an early end.
+bool readFully(QIODevice *device, char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 read = device->read(data, size);
+        if (read <= 0)
+            return false;
+        data += read;
+        size -= read;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -16,21 +35,41 @@ QByteArray RenderRequest::encoded() const
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_5_15);
-    stream << tag << version << target << templateFolder << templateFileName << characters << templateLoads
-           << rangeTurns << data;
+    stream << tag << version << quint64(0) << target << templateFolder << templateFileName
+           << characters << templateLoads << rangeTurns;
+    VariantTreeCodec::encode(data, &bytes);
+    // The reader takes the rest in one piece of the size written here.
+    stream.device()->seek(prefixBytes - int(sizeof(quint64)));
+    stream << quint64(bytes.size() - prefixBytes);
     return bytes;
 }
 
 bool RenderRequest::decode(QIODevice *device, RenderRequest *request)
 {
-    QDataStream stream(device);
-    stream.setVersion(QDataStream::Qt_5_15);
+    QByteArray prefix(prefixBytes, Qt::Uninitialized);
+    if (!readFully(device, prefix.data(), prefixBytes))
+        return false;
+    QDataStream prefixStream(prefix);
     quint32 readTag = 0;
     quint32 readVersion = 0;
-    stream >> readTag >> readVersion;
-    if (readTag != tag || readVersion != version)
+    quint64 size = 0;
+    prefixStream >> readTag >> readVersion >> size;
+    if (readTag != tag || readVersion != version || size > quint64(std::numeric_limits<int>::max()))
         return false;
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    if (!readFully(device, bytes.data(), bytes.size()))
+        return false;
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_5_15);
     stream >> request->target >> request->templateFolder >> request->templateFileName >> request->characters
-        >> request->templateLoads >> request->rangeTurns >> request->data;
-    return stream.status() == QDataStream::Ok;
+        >> request->templateLoads >> request->rangeTurns;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    const qint64 header = stream.device()->pos();
+    QVariant data;
+    if (!VariantTreeCodec::decode(bytes.constData() + header, bytes.size() - header, &data)
+        || data.userType() != QMetaType::QVariantMap)
+        return false;
+    request->data = data.toMap();
+    return true;
 }

@@ -7,10 +7,12 @@
 class QIODevice;
 
 // What a render worker is handed on its standard input: a QDataStream
-// (Qt 5.15 encoding) of a tag, the fields below in order, and nothing else.
+// (Qt 5.15 encoding) of a tag, the version, the count of the bytes that
+// follow, and the fields below in order but the data; then the data as
+// VariantTreeCodec writes it, and nothing else.
 // The worker answers on its standard output and with its exit code
-// (RenderRequest::Outcome): the rendered text as UTF-16 code units,
-// little-endian, or the reason of its failure as UTF-8.
+// (RenderRequest::Outcome): the rendered text or the reason of its failure,
+// both as UTF-8.
 struct RenderRequest
 {
     enum Outcome {
@@ -33,6 +35,7 @@ struct RenderRequest
     QVariantMap data;
 
     QByteArray encoded() const;
-    // False when the bytes are no whole request.
+    // Reads the request's bytes from the device, waiting for them; false
+    // when they are no whole request.
     static bool decode(QIODevice *device, RenderRequest *request);
 };

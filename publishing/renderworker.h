@@ -35,7 +35,7 @@ public:
     bool isFinished() const { return m_finished; }
     // Blocks, without running events, until the worker has ended.
     void waitForFinished();
-    // Once finished: the text as UTF-16 code units, little-endian. Throws
+    // Once finished: the text as UTF-8. Throws
     // Error with the reason when the render failed.
     QByteArray result();
 

@@ -9,12 +9,18 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSysInfo>
+#include <QtEndian>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 
 namespace {
+
+// The most an unprivileged process may ask for by default.
+const int pipeBytes = 1024 * 1024;
 
 // The process ends here, without freeing the data and the engine one piece
 // at a time: the system takes it all back at once.
@@ -33,12 +39,28 @@ namespace {
     ::_exit(outcome);
 }
 
+// The rendered UTF-16 code units, little-endian, as UTF-8: half the bytes
+// of a mostly ASCII text to hand over, and what the file takes.
+QByteArray utf8(const QByteArray &utf16)
+{
+    const int size = int(utf16.size() / 2);
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        return QString::fromRawData(reinterpret_cast<const QChar *>(utf16.constData()), size).toUtf8();
+    QString text(size, Qt::Uninitialized);
+    qFromLittleEndian<ushort>(utf16.constData(), size, text.data());
+    return text.toUtf8();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     try {
         QCoreApplication application(argc, argv);
+        // Larger pipes take the request and the text in fewer turns of
+        // both processes; where the system refuses, they stay as they are.
+        fcntl(STDIN_FILENO, F_SETPIPE_SZ, pipeBytes);
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipeBytes);
         QFile input;
         RenderRequest request;
         if (!input.open(stdin, QIODevice::ReadOnly) || !RenderRequest::decode(&input, &request))
@@ -46,7 +68,7 @@ int main(int argc, char *argv[])
         QBuffer text;
         text.open(QIODevice::WriteOnly);
         TemplateRender::render(request, &text);
-        answer(RenderRequest::Rendered, text.data());
+        answer(RenderRequest::Rendered, utf8(text.data()));
     } catch (const Error &error) {
         answer(RenderRequest::Failed, error.toString().toUtf8());
     } catch (const std::bad_alloc &) {

@@ -1,0 +1,455 @@
+#include "varianttreecodec.h"
+
+#include <QDataStream>
+#include <QHash>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// What follows each tag byte; numbers are little-endian.
+enum Tag : quint8 {
+    Invalid,
+    False,
+    True,
+    Int,       // qint32
+    UInt,      // quint32
+    LongLong,  // qint64
+    ULongLong, // quint64
+    Double,    // the 64 bits
+    Float,     // the 32 bits
+    NullText,
+    NewText,   // a count of UTF-16 code units and the units; it joins the texts
+    Text,      // the index of an earlier text
+    Map,       // a count, then each key as a text and its value, in key order
+    List,      // a count, then the values
+    Repeated,  // the index of an earlier map or list, counted as each ended
+    Other,     // a count of bytes and the QVariant in QDataStream's Qt 5.15 form
+};
+
+// The shared data a map or a list points to, which tells copies of one
+// value apart from equal values built one by one. Both containers hold
+// nothing but that pointer.
+template <typename Container>
+const void *sharedData(const Container &container)
+{
+    static_assert(sizeof(Container) == sizeof(void *), "a container is one pointer");
+    const void *data = nullptr;
+    std::memcpy(&data, static_cast<const void *>(&container), sizeof(data));
+    return data;
+}
+
+// The index of each container written so far, by its shared data: open
+// addressing in one array, as the lookups, one for every map and list of
+// the tree, are most of the writing.
+class ContainerIndex
+{
+public:
+    ContainerIndex() : m_slots(initialSlots) { }
+
+    // The index of the data, or -1 when it is not there.
+    qint64 find(const void *data) const
+    {
+        for (size_t slot = first(data);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            if (m_slots[slot].data == data)
+                return m_slots[slot].index;
+            if (!m_slots[slot].data)
+                return -1;
+        }
+    }
+
+    // The data must not be there yet.
+    void insert(const void *data, quint32 index)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        place(data, index);
+        ++m_count;
+    }
+
+private:
+    struct Slot
+    {
+        const void *data = nullptr;
+        quint32 index = 0;
+    };
+
+    static constexpr size_t initialSlots = 1024;
+
+    size_t first(const void *data) const
+    {
+        // Fibonacci hashing: the address's bits spread over the table.
+        const quint64 mixed = quint64(reinterpret_cast<quintptr>(data)) * 0x9e3779b97f4a7c15ULL;
+        return size_t(mixed >> 32) & (m_slots.size() - 1);
+    }
+
+    void place(const void *data, quint32 index)
+    {
+        size_t slot = first(data);
+        while (m_slots[slot].data)
+            slot = (slot + 1) & (m_slots.size() - 1);
+        m_slots[slot] = Slot {data, index};
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.data)
+                place(slot.data, slot.index);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+class Writer
+{
+public:
+    explicit Writer(QByteArray *bytes) : m_bytes(bytes) { }
+
+    void write(const QVariant &value)
+    {
+        switch (value.userType()) {
+        case QMetaType::UnknownType:
+            putTag(Invalid);
+            return;
+        case QMetaType::Bool:
+            putTag(value.toBool() ? True : False);
+            return;
+        case QMetaType::Int:
+            return putBits<qint32>(Int, value);
+        case QMetaType::UInt:
+            return putBits<quint32>(UInt, value);
+        case QMetaType::LongLong:
+            return putBits<qint64>(LongLong, value);
+        case QMetaType::ULongLong:
+            return putBits<quint64>(ULongLong, value);
+        case QMetaType::Double:
+            return putBits<quint64>(Double, value);
+        case QMetaType::Float:
+            return putBits<quint32>(Float, value);
+        case QMetaType::QString:
+            putText(*static_cast<const QString *>(value.constData()));
+            return;
+        case QMetaType::QVariantMap:
+            putMap(*static_cast<const QVariantMap *>(value.constData()));
+            return;
+        case QMetaType::QVariantList:
+            putList(*static_cast<const QVariantList *>(value.constData()));
+            return;
+        default:
+            putOther(value);
+        }
+    }
+
+private:
+    void putTag(Tag tag) { m_bytes->append(char(tag)); }
+
+    template <typename Number>
+    void put(Number number)
+    {
+        const Number little = qToLittleEndian(number);
+        m_bytes->append(reinterpret_cast<const char *>(&little), sizeof(little));
+    }
+
+    // The bits of a number the value holds, of the size of Bits.
+    template <typename Bits>
+    void putBits(Tag tag, const QVariant &value)
+    {
+        Bits bits = 0;
+        std::memcpy(&bits, value.constData(), sizeof(bits));
+        putTag(tag);
+        put(bits);
+    }
+
+    void putCount(int count) { put(quint32(count)); }
+
+    void putText(const QString &text)
+    {
+        if (text.isNull()) {
+            putTag(NullText);
+            return;
+        }
+        const auto known = m_texts.constFind(text);
+        if (known != m_texts.constEnd()) {
+            putTag(Text);
+            put(*known);
+            return;
+        }
+        m_texts.insert(text, quint32(m_texts.size()));
+        putTag(NewText);
+        putCount(text.size());
+        for (const QChar c : text)
+            put(c.unicode());
+    }
+
+    // True when the container was written before; written as its reference.
+    bool putRepeated(const void *data)
+    {
+        const qint64 known = m_containers.find(data);
+        if (known < 0)
+            return false;
+        putTag(Repeated);
+        put(quint32(known));
+        return true;
+    }
+
+    // Every container counts, so that the reader numbers them alike.
+    void remember(const void *data)
+    {
+        if (data)
+            m_containers.insert(data, m_remembered);
+        ++m_remembered;
+    }
+
+    // A container no other holds cannot come again: its holder is met once,
+    // as a repeated holder is written as a reference. Only shared ones are
+    // looked up and remembered.
+    void putMap(const QVariantMap &map)
+    {
+        const void *data = map.isDetached() ? nullptr : sharedData(map);
+        if (data && putRepeated(data))
+            return;
+        putTag(Map);
+        putCount(map.size());
+        for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry) {
+            putText(entry.key());
+            write(entry.value());
+        }
+        remember(data);
+    }
+
+    void putList(const QVariantList &list)
+    {
+        const void *data = list.isDetached() ? nullptr : sharedData(list);
+        if (data && putRepeated(data))
+            return;
+        putTag(List);
+        putCount(list.size());
+        for (const QVariant &value : list)
+            write(value);
+        remember(data);
+    }
+
+    void putOther(const QVariant &value)
+    {
+        QByteArray encoded;
+        QDataStream stream(&encoded, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << value;
+        putTag(Other);
+        putCount(encoded.size());
+        m_bytes->append(encoded);
+    }
+
+    QByteArray *m_bytes;
+    QHash<QString, quint32> m_texts;
+    ContainerIndex m_containers;
+    quint32 m_remembered = 0;
+};
+
+class Reader
+{
+public:
+    Reader(const char *data, qint64 size) : m_at(data), m_end(data + size) { }
+
+    bool atEnd() const { return m_at == m_end; }
+    bool ok() const { return m_ok; }
+
+    QVariant read()
+    {
+        switch (take<quint8>()) {
+        case Invalid:
+            return QVariant();
+        case False:
+            return false;
+        case True:
+            return true;
+        case Int:
+            return take<qint32>();
+        case UInt:
+            return take<quint32>();
+        case LongLong:
+            return take<qint64>();
+        case ULongLong:
+            return take<quint64>();
+        case Double:
+            return takeFloating<double, quint64>();
+        case Float:
+            return takeFloating<float, quint32>();
+        case NullText:
+            return QString();
+        case NewText:
+            return newText();
+        case Text:
+            return knownText();
+        case Map:
+            return map();
+        case List:
+            return list();
+        case Repeated:
+            return repeated();
+        case Other:
+            return other();
+        default:
+            return failed();
+        }
+    }
+
+private:
+    QVariant failed()
+    {
+        m_ok = false;
+        m_at = m_end;
+        return QVariant();
+    }
+
+    template <typename Number>
+    Number take()
+    {
+        if (m_end - m_at < qint64(sizeof(Number))) {
+            failed();
+            return Number();
+        }
+        const Number number = qFromLittleEndian<Number>(m_at);
+        m_at += sizeof(Number);
+        return number;
+    }
+
+    template <typename Floating, typename Bits>
+    Floating takeFloating()
+    {
+        const Bits bits = take<Bits>();
+        Floating number = 0;
+        std::memcpy(&number, &bits, sizeof(number));
+        return number;
+    }
+
+    // A count of items of at least that many bytes each, or -1 when the
+    // bytes left cannot hold them.
+    qint64 takeCount(qint64 itemBytes)
+    {
+        const quint32 count = take<quint32>();
+        if (!m_ok || qint64(count) * itemBytes > m_end - m_at) {
+            failed();
+            return -1;
+        }
+        return count;
+    }
+
+    QString textAfterTag()
+    {
+        switch (take<quint8>()) {
+        case NullText:
+            return QString();
+        case NewText:
+            return newText();
+        case Text:
+            return knownText();
+        default:
+            failed();
+            return QString();
+        }
+    }
+
+    QString newText()
+    {
+        const qint64 size = takeCount(sizeof(ushort));
+        if (size < 0)
+            return QString();
+        QString text(int(size), Qt::Uninitialized);
+        qFromLittleEndian<ushort>(m_at, size, text.data());
+        m_at += size * qint64(sizeof(ushort));
+        m_texts.push_back(text);
+        return text;
+    }
+
+    QString knownText()
+    {
+        const quint32 index = take<quint32>();
+        if (!m_ok || index >= m_texts.size()) {
+            failed();
+            return QString();
+        }
+        return m_texts[index];
+    }
+
+    QVariant map()
+    {
+        // A key and a value take two bytes at least.
+        const qint64 count = takeCount(2);
+        QVariantMap map;
+        for (qint64 i = 0; i < count && m_ok; ++i) {
+            const QString key = textAfterTag();
+            const QVariant value = read();
+            // The keys come in order, so each goes to the end.
+            map.insert(map.constEnd(), key, value);
+        }
+        return remember(map);
+    }
+
+    QVariant list()
+    {
+        const qint64 count = takeCount(1);
+        QVariantList list;
+        list.reserve(int(std::max<qint64>(count, 0)));
+        for (qint64 i = 0; i < count && m_ok; ++i)
+            list.append(read());
+        return remember(list);
+    }
+
+    QVariant remember(QVariant container)
+    {
+        m_containers.push_back(container);
+        return container;
+    }
+
+    QVariant repeated()
+    {
+        const quint32 index = take<quint32>();
+        if (!m_ok || index >= m_containers.size())
+            return failed();
+        return m_containers[index];
+    }
+
+    QVariant other()
+    {
+        const qint64 size = takeCount(1);
+        if (size < 0)
+            return QVariant();
+        QDataStream stream(QByteArray::fromRawData(m_at, int(size)));
+        stream.setVersion(QDataStream::Qt_5_15);
+        QVariant value;
+        stream >> value;
+        m_at += size;
+        if (stream.status() != QDataStream::Ok || !stream.atEnd())
+            return failed();
+        return value;
+    }
+
+    const char *m_at;
+    const char *const m_end;
+    bool m_ok = true;
+    std::vector<QString> m_texts;
+    std::vector<QVariant> m_containers;
+};
+
+} // namespace
+
+void VariantTreeCodec::encode(const QVariant &tree, QByteArray *bytes)
+{
+    Writer(bytes).write(tree);
+}
+
+bool VariantTreeCodec::decode(const char *data, qint64 size, QVariant *tree)
+{
+    Reader reader(data, size);
+    *tree = reader.read();
+    return reader.ok() && reader.atEnd();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+
+// The template data as the program hands it to the render worker: a tree of
+// maps, lists and plain values, written compactly and keeping what the tree
+// shares. A publish builds each point's map once and puts it in the hull and
+// in every piece with that corner, and nearly every text is one of a few
+// keys; written out copy by copy (as QDataStream does), the tree grew
+// several times over and the worker allocated every copy anew. Here a map,
+// list or text met a second time is written as a reference to the first and
+// read back shared, so the worker's tree has the program's shape. Types
+// other than maps, lists, texts and numbers go through QDataStream.
+class VariantTreeCodec
+{
+public:
+    // Appends the tree to bytes.
+    static void encode(const QVariant &tree, QByteArray *bytes);
+    // The tree the size bytes at data hold, all of them; false when they are
+    // no whole tree or hold more.
+    static bool decode(const char *data, qint64 size, QVariant *tree);
+};

@@ -1,0 +1,199 @@
+#include "renderrequest.h"
+#include "testmain.h"
+#include "varianttreecodec.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QStringList>
+#include <QTest>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Equal values of equal types all the way down: QVariant's own comparison
+// takes 1 and 1.0 for one value, a template does not.
+bool sameTree(const QVariant &a, const QVariant &b)
+{
+    if (a.userType() != b.userType() || a.isNull() != b.isNull())
+        return false;
+    if (a.userType() == QMetaType::QVariantMap) {
+        const QVariantMap first = a.toMap();
+        const QVariantMap second = b.toMap();
+        if (first.keys() != second.keys())
+            return false;
+        for (auto entry = first.constBegin(); entry != first.constEnd(); ++entry) {
+            if (!sameTree(entry.value(), second.value(entry.key())))
+                return false;
+        }
+        return true;
+    }
+    if (a.userType() == QMetaType::QVariantList) {
+        const QVariantList first = a.toList();
+        const QVariantList second = b.toList();
+        if (first.size() != second.size())
+            return false;
+        for (int i = 0; i < first.size(); ++i) {
+            if (!sameTree(first.at(i), second.at(i)))
+                return false;
+        }
+        return true;
+    }
+    if (a.userType() == QMetaType::Double) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    }
+    return a == b;
+}
+
+QVariant decoded(const QByteArray &bytes)
+{
+    QVariant tree;
+    return VariantTreeCodec::decode(bytes.constData(), bytes.size(), &tree) ? tree
+                                                                            : QVariant(-1);
+}
+
+QByteArray encoded(const QVariant &tree)
+{
+    QByteArray bytes;
+    VariantTreeCodec::encode(tree, &bytes);
+    return bytes;
+}
+
+QVariantMap point(double x, double y)
+{
+    return {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
+}
+
+} // namespace
+
+class TestRenderRequest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void treeComesBackAsItWas_data();
+    void treeComesBackAsItWas();
+    void repeatedContainersAreWrittenOnceAndReadShared();
+    void requestComesBackWhole();
+    void cutOrLongerBytesAreNoRequest();
+    void referencesPastWhatWasReadAreRefused();
+};
+
+void TestRenderRequest::treeComesBackAsItWas_data()
+{
+    QTest::addColumn<QVariant>("tree");
+    QTest::newRow("nothing") << QVariant();
+    QTest::newRow("true") << QVariant(true);
+    QTest::newRow("false") << QVariant(false);
+    QTest::newRow("int") << QVariant(std::numeric_limits<int>::min());
+    QTest::newRow("unsigned") << QVariant(std::numeric_limits<uint>::max());
+    QTest::newRow("long long") << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("unsigned long long") << QVariant(std::numeric_limits<qulonglong>::max());
+    QTest::newRow("double") << QVariant(0.30000000000000004);
+    QTest::newRow("negative zero") << QVariant(-0.0);
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("float") << QVariant(0.3f);
+    QTest::newRow("null text") << QVariant(QString());
+    QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+    QTest::newRow("text beyond the basic plane")
+        << QVariant(QStringLiteral("b\u00e4r \U0001F43B") + QChar(0xd800));
+    QTest::newRow("empty map") << QVariant(QVariantMap());
+    QTest::newRow("empty list") << QVariant(QVariantList());
+    QTest::newRow("other types") << QVariant(QVariantList {
+        QStringList {QStringLiteral("a"), QStringLiteral("b")},
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59), Qt::UTC), QVariantHash {{QStringLiteral("k"), 1}}});
+    const QVariantMap corner = point(1.5, -2);
+    QTest::newRow("nested, keys and texts repeated")
+        << QVariant(QVariantMap {
+               {QStringLiteral("name"), QStringLiteral("x")},
+               {QStringLiteral("bodies"),
+                QVariantList {QVariantMap {{QStringLiteral("name"), QStringLiteral("y")},
+                                           {QStringLiteral("hull"),
+                                            QVariantList {corner, point(3, 4), corner}}},
+                              QVariantMap {{QStringLiteral("x"), QStringLiteral("name")}}}}});
+}
+
+void TestRenderRequest::treeComesBackAsItWas()
+{
+    QFETCH(QVariant, tree);
+    const QVariant back = decoded(encoded(tree));
+    QVERIFY2(sameTree(back, tree), qPrintable(back.toString()));
+}
+
+void TestRenderRequest::repeatedContainersAreWrittenOnceAndReadShared()
+{
+    const QVariantMap corner = point(1, 2);
+    const QVariantList piece {corner, point(3, 4)};
+    const QByteArray shared = encoded(QVariantList {piece, piece, corner});
+    const QByteArray separate = encoded(QVariantList {
+        QVariantList {point(1, 2), point(3, 4)}, QVariantList {point(1, 2), point(3, 4)},
+        point(1, 2)});
+    QVERIFY(shared.size() < separate.size() / 2);
+
+    const QVariantList back = decoded(shared).toList();
+    QCOMPARE(back.size(), 3);
+    QVERIFY(back.at(0).toList().isSharedWith(back.at(1).toList()));
+    QVERIFY(back.at(0).toList().at(0).toMap().isSharedWith(back.at(2).toMap()));
+    QVERIFY(sameTree(decoded(separate), decoded(shared)));
+}
+
+void TestRenderRequest::requestComesBackWhole()
+{
+    RenderRequest request;
+    request.target = QStringLiteral("/out/bodies.json");
+    request.templateFolder = QStringLiteral("/exporters/mine");
+    request.templateFileName = QStringLiteral("t.json");
+    request.characters = 268435456;
+    request.templateLoads = 100000;
+    request.rangeTurns = 10000000;
+    request.data = QVariantMap {{QStringLiteral("bodies"), QVariantList {point(5, 6)}}};
+    QByteArray bytes = request.encoded();
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    RenderRequest back;
+    QVERIFY(RenderRequest::decode(&device, &back));
+    QCOMPARE(back.target, request.target);
+    QCOMPARE(back.templateFolder, request.templateFolder);
+    QCOMPARE(back.templateFileName, request.templateFileName);
+    QCOMPARE(back.characters, request.characters);
+    QCOMPARE(back.templateLoads, request.templateLoads);
+    QCOMPARE(back.rangeTurns, request.rangeTurns);
+    QVERIFY(sameTree(back.data, request.data));
+}
+
+// The worker must answer "no whole request" to whatever reaches it, never
+// read past what it was given.
+void TestRenderRequest::cutOrLongerBytesAreNoRequest()
+{
+    RenderRequest request;
+    request.templateFileName = QStringLiteral("t.txt");
+    request.data = QVariantMap {{QStringLiteral("bodies"),
+                                 QVariantList {point(1, 2), QStringLiteral("\u00e4"), 3.5f}}};
+    const QByteArray whole = request.encoded();
+    for (int size = 0; size < whole.size(); ++size) {
+        QByteArray cut = whole.left(size);
+        QBuffer device(&cut);
+        device.open(QIODevice::ReadOnly);
+        RenderRequest back;
+        QVERIFY2(!RenderRequest::decode(&device, &back), qPrintable(QString::number(size)));
+    }
+    const int header = whole.size() - encoded(request.data).size();
+    QVERIFY(decoded(whole.mid(header)).isValid());
+    QCOMPARE(decoded(whole.mid(header) + '\0'), QVariant(-1));
+}
+
+void TestRenderRequest::referencesPastWhatWasReadAreRefused()
+{
+    // A list of one value: a text or a container said to be read before.
+    for (const char tag : {char(11), char(14)}) {
+        const QByteArray bytes = QByteArray::fromHex("0d01000000") + tag
+            + QByteArray::fromHex("00000000");
+        QCOMPARE(decoded(bytes), QVariant(-1));
+    }
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestRenderRequest)
+#include "tst_renderrequest.moc"
