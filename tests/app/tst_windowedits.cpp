@@ -819,7 +819,8 @@ QHash<QString, QString> uncrossedCommands()
 {
     return {
         {QStringLiteral("StartPage.OpenRecent"),
-         QStringLiteral("the recent files page is hidden while a body is shown")},
+         QStringLiteral("the recent files page is hidden while a body is shown; "
+                        "tst_windowshownbody types into a global field before one")},
     };
 }
 

@@ -14,6 +14,7 @@
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
 #include "gfiledialog.h"
+#include "grecentfileprovider.h"
 #include "mainwindow.h"
 #include "projectfilewriter.h"
 #include "shapecircle.h"
@@ -398,6 +399,7 @@ private Q_SLOTS:
 
     void everyWayKeepsTheTypedValueAndAnnouncesOnce_data();
     void everyWayKeepsTheTypedValueAndAnnouncesOnce();
+    void aRecentProjectOnTheStartPageEndsTheOpenEditFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -535,6 +537,56 @@ void TestWindowShownBody::everyWayKeepsTheTypedValueAndAnnouncesOnce()
             delete other;
         } else {
             QVERIFY(opened.isEmpty());
+        }
+    }
+    delete window;
+}
+
+// The start page shows while no body is shown; its recent projects are
+// commands too, so a value typed into a global field before one is clicked
+// is its own step of the window's project, twice in a row.
+void TestWindowShownBody::aRecentProjectOnTheStartPageEndsTheOpenEditFirst()
+{
+    const QString project = writeProject(m_dir->path(), QStringLiteral("recent.vwb"));
+    QVERIFY(!project.isEmpty());
+    GRecentFileProvider::instance()->addFile(project);
+    auto *window = new MainWindow;
+    window->model()->setExporter(ExporterRegistry::instance()->find(exporterName));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    settle();
+    auto *recent = window->findChild<QAction *>(QStringLiteral("StartPage.OpenRecent.1"));
+    QVERIFY(recent);
+    QVERIFY(childOf<QWidget>(window, "recentFilesPage")->isVisible());
+
+    for (int round = 0; round < 2; ++round) {
+        const QList<GMainWindow *> windowsBefore = documentWindows();
+        QWidget *ratio = nullptr;
+        for (GenericParameterHelper *editor :
+             window->sideBar()->globalSettingsField()->editors()) {
+            if (editor->parameter()->name() == QLatin1String("ptm_ratio"))
+                ratio = dynamic_cast<QWidget *>(editor);
+        }
+        QVERIFY(ratio);
+        const QString typed = round == 0 ? QStringLiteral("40") : QStringLiteral("45");
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const int steps = window->model()->undoStack()->index();
+        ratio->setFocus();
+        QTest::keyClick(ratio, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ratio, Qt::Key_Backspace);
+        QTest::keyClicks(ratio, typed);
+
+        recent->trigger();
+        settle();
+
+        // One step each round: the second typing is no part of the first.
+        QCOMPARE(window->model()->undoStack()->index(), steps + 1);
+        QCOMPARE(window->model()->value(QStringLiteral("ptm_ratio")).toDouble(), typed.toDouble());
+        QVERIFY(window->isModified());
+        for (GMainWindow *other : documentWindows()) {
+            if (other != window && !windowsBefore.contains(other))
+                delete other;
         }
     }
     delete window;
