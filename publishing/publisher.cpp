@@ -166,13 +166,12 @@ QByteArray Publisher::renderTemplate(const QString &target, const ElementListMod
     request.templateLoads = s_renderBudget.templateLoads;
     request.rangeTurns = s_renderBudget.rangeTurns;
     request.data = documentTemplateData(document, *polygons);
-    const QByteArray encoded = request.encoded();
+    QByteArray encoded = request.encoded();
     QThreadPool::globalInstance()->start(
         new TemplateDataRelease(std::move(polygons), std::move(request.data)));
-    RenderWorker worker(encoded,
-                        RenderLimits::forRequest(encoded.size(), s_renderBudget.time,
-                                                 s_renderBudget.memoryBytes),
-                        printableName(exporter->templateFileName()));
+    const RenderLimits limits = RenderLimits::forRequest(encoded.size(), s_renderBudget.time,
+                                                         s_renderBudget.memoryBytes);
+    RenderWorker worker(std::move(encoded), limits, printableName(exporter->templateFileName()));
     worker.start();
     if (wait)
         wait(worker);

@@ -91,6 +91,7 @@ void RenderWorker::start()
     m_process.start(QIODevice::ReadWrite);
     m_deadline.start(m_limits.wallTime);
     m_process.write(m_request);
+    m_request.clear();
     m_process.closeWriteChannel();
 }
 

@@ -59,7 +59,8 @@ private:
     [[noreturn]] void fail(const QString &reason) const;
     bool usedTooMuchMemory() const;
 
-    const QByteArray m_request;
+    // Until start() has handed it to the process, which keeps its own copy.
+    QByteArray m_request;
     const RenderLimits m_limits;
     const QString m_shownName;
     LimitedProcess m_process;
