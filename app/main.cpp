@@ -112,6 +112,7 @@ void checkCommandLineTarget(const ElementListModel &document)
 int processProjectFile(const QString &path)
 {
     printLine(stdout, QStringLiteral("Processing ") + path);
+    Publisher::startWorkerAhead();
     try {
         ExporterRegistry::instance()->loadAll();
         // The convex pieces of each body are computed on the pool while the

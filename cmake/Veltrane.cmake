@@ -26,10 +26,12 @@ endif()
 # large part of it went to growing the heaps page by page. Linked even
 # though nothing calls it by name, so that it replaces malloc.
 find_library(VELTRANE_JEMALLOC_LIBRARY jemalloc)
+set(VELTRANE_JEMALLOC_SETTINGS ${CMAKE_CURRENT_LIST_DIR}/jemallocsettings.cpp)
 function(veltrane_link_jemalloc target)
     if(VELTRANE_JEMALLOC_LIBRARY AND NOT VELTRANE_SANITIZE)
         target_link_libraries(${target} PRIVATE
             -Wl,--push-state,--no-as-needed ${VELTRANE_JEMALLOC_LIBRARY} -Wl,--pop-state)
+        target_sources(${target} PRIVATE ${VELTRANE_JEMALLOC_SETTINGS})
     endif()
 endfunction()
 

@@ -113,7 +113,7 @@ QList<Warning> Publisher::write(const QString &target, const ElementListModel *d
         // A file that cannot be opened fails here, before anything is rendered.
         if (!output.open(QIODevice::WriteOnly))
             FileTools::commitSaveFile(output, target);
-        output.write(renderTemplate(target, document, std::move(polygons), wait));
+        renderTemplate(target, document, std::move(polygons), wait, &output);
         FileTools::commitSaveFile(output, target);
         return {};
     }
@@ -155,7 +155,7 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
 // data itself is released on the pool while the worker renders.
 QByteArray Publisher::renderTemplate(const QString &target, const ElementListModel *document,
                                      std::unique_ptr<PolygonDataBatch> polygons,
-                                     const RenderWait &wait)
+                                     const RenderWait &wait, SaveFile *file)
 {
     const Exporter *exporter = document->exporter();
     RenderRequest request;
@@ -165,6 +165,7 @@ QByteArray Publisher::renderTemplate(const QString &target, const ElementListMod
     request.characters = s_renderBudget.characters;
     request.templateLoads = s_renderBudget.templateLoads;
     request.rangeTurns = s_renderBudget.rangeTurns;
+    request.textToFile = file != nullptr;
     request.data = documentTemplateData(document, *polygons);
     QByteArray encoded = request.encoded();
     QThreadPool::globalInstance()->start(
@@ -172,6 +173,8 @@ QByteArray Publisher::renderTemplate(const QString &target, const ElementListMod
     const RenderLimits limits = RenderLimits::forRequest(encoded.size(), s_renderBudget.time,
                                                          s_renderBudget.memoryBytes);
     RenderWorker worker(std::move(encoded), limits, printableName(exporter->templateFileName()));
+    if (file)
+        worker.setTextFile(file->handle());
     worker.start();
     if (wait)
         wait(worker);
@@ -184,6 +187,12 @@ Publisher::RenderBudget Publisher::s_renderBudget;
 void Publisher::setRenderBudget(const RenderBudget &budget)
 {
     s_renderBudget = budget;
+}
+
+void Publisher::startWorkerAhead()
+{
+    RenderWorker::startAhead(
+        RenderLimits::forRequest(0, s_renderBudget.time, s_renderBudget.memoryBytes));
 }
 
 void Publisher::writeSplitOutput(const QString &folder, const QString &text,

@@ -20,6 +20,7 @@ class Exporter;
 class PolygonDataBatch;
 class RenderDeadline;
 class RenderWorker;
+class SaveFile;
 class SaveFileGroup;
 
 // Renders a document through its exporter's Grantlee template and writes the
@@ -93,6 +94,9 @@ public:
     // The budget of every render from now on; tests make it small. Not to be
     // changed while a publish runs.
     static void setRenderBudget(const RenderBudget &budget);
+    // Starts the next publish's render worker now, while the project is
+    // still read (see RenderWorker::startAhead).
+    static void startWorkerAhead();
 
 private:
     struct Piece
@@ -107,12 +111,12 @@ private:
                                 const RenderWait &wait);
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
     static QString renderedText(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons,
-                                const RenderWait &wait);
-    // The text as UTF-8, rendered by a worker.
+                                std::unique_ptr<PolygonDataBatch> polygons, const RenderWait &wait);
+    // The text as UTF-8, rendered by a worker; with a file, the worker
+    // writes it there instead, and nothing comes back.
     static QByteArray renderTemplate(const QString &target, const ElementListModel *document,
                                      std::unique_ptr<PolygonDataBatch> polygons,
-                                     const RenderWait &wait);
+                                     const RenderWait &wait, SaveFile *file = nullptr);
     // The pieces of a split output; none for white space only.
     static QList<Piece> piecesOf(const QString &folder, const QString &text);
     static QList<Piece> splitIntoPieces(const QString &text);

@@ -1,6 +1,12 @@
 #include "renderlimits.h"
 
+#include "addresssanitizer.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
 #include <algorithm>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -55,4 +61,45 @@ QString RenderLimits::wallTimeText() const
 qint64 RenderLimits::processorSeconds() const
 {
     return wallTime.count() / 1000 + 1;
+}
+
+QByteArray RenderLimits::memoryPrelude() const
+{
+    const quint64 little = qToLittleEndian(memoryBytes);
+    return QByteArray(reinterpret_cast<const char *>(&little), sizeof(little));
+}
+
+bool RenderLimits::takeMemoryPrelude(QIODevice *input)
+{
+    quint64 little = 0;
+    char *at = reinterpret_cast<char *>(&little);
+    for (qint64 left = sizeof(little); left > 0;) {
+        const qint64 read = input->read(at, left);
+        if (read <= 0)
+            return false;
+        at += read;
+        left -= read;
+    }
+#ifndef VELTRANE_ADDRESS_SANITIZER
+    // A lower limit the worker was started under stays.
+    rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    const rlim_t bytes = std::min(rlim_t(qFromLittleEndian(little)), limit.rlim_max);
+    limit = {bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+#endif
+    return true;
+}
+
+bool RenderLimits::startWorkersAlike(const RenderLimits &other) const
+{
+    if (stackBytes != other.stackBytes || processorSeconds() != other.processorSeconds())
+        return false;
+#ifdef VELTRANE_ADDRESS_SANITIZER
+    return memoryBytes / mebibyte == other.memoryBytes / mebibyte;
+#else
+    return true;
+#endif
 }

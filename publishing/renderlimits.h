@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
@@ -11,6 +12,13 @@
 // passes the machine's physical memory. The processor time ends a worker
 // that outlives its parent's deadline; the stack bounds the engine's
 // recursion, which frees the records of a loop one level per turn.
+//
+// The stack and processor time are set as the worker starts; the memory
+// bound reaches it first thing on its standard input (the prelude), ahead of
+// the request, so that a worker can start before the data is made, and the
+// worker sets it on itself for good before it reads anything else.
+class QIODevice;
+
 struct RenderLimits
 {
     Q_DECLARE_TR_FUNCTIONS(RenderLimits)
@@ -32,4 +40,14 @@ public:
     QString wallTimeText() const;
     // Whole seconds, at least one past the wall time.
     qint64 processorSeconds() const;
+
+    QByteArray memoryPrelude() const;
+    // In the worker: reads the prelude and bounds its own address space by
+    // it, soft and hard limit, so that nothing it runs later can lift it;
+    // false when no whole prelude came. Sanitized builds have the bound in
+    // the worker's environment from its start (see RenderWorker).
+    static bool takeMemoryPrelude(QIODevice *input);
+    // Two workers whose sanitizer options hold different bounds differ;
+    // elsewhere one worker serves every bound.
+    bool startWorkersAlike(const RenderLimits &other) const;
 };

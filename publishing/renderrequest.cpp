@@ -11,7 +11,7 @@ namespace {
 
 // "VLRQ" and the version of the format.
 const quint32 tag = 0x564c5251;
-const quint32 version = 2;
+const quint32 version = 3;
 // The tag, the version and the count of the bytes after them.
 const int prefixBytes = 16;
 
@@ -36,7 +36,7 @@ QByteArray RenderRequest::encoded() const
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_5_15);
     stream << tag << version << quint64(0) << target << templateFolder << templateFileName
-           << characters << templateLoads << rangeTurns;
+           << characters << templateLoads << rangeTurns << textToFile;
     VariantTreeCodec::encode(data, &bytes);
     // The reader takes the rest in one piece of the size written here.
     stream.device()->seek(prefixBytes - int(sizeof(quint64)));
@@ -61,8 +61,9 @@ bool RenderRequest::decode(QIODevice *device, RenderRequest *request)
         return false;
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_5_15);
-    stream >> request->target >> request->templateFolder >> request->templateFileName >> request->characters
-        >> request->templateLoads >> request->rangeTurns;
+    stream >> request->target >> request->templateFolder >> request->templateFileName
+        >> request->characters >> request->templateLoads >> request->rangeTurns
+        >> request->textToFile;
     if (stream.status() != QDataStream::Ok)
         return false;
     const qint64 header = stream.device()->pos();

@@ -10,9 +10,11 @@ class QIODevice;
 // (Qt 5.15 encoding) of a tag, the version, the count of the bytes that
 // follow, and the fields below in order but the data; then the data as
 // VariantTreeCodec writes it, and nothing else.
-// The worker answers on its standard output and with its exit code
-// (RenderRequest::Outcome): the rendered text or the reason of its failure,
-// both as UTF-8.
+// The worker answers with its exit code (RenderRequest::Outcome) and, as
+// UTF-8, the reason of a failure on its standard output; the rendered text
+// goes there too, or, when textToFile is set, into the file the program
+// hands it (the temporary file of the program's save, which the worker
+// neither opens nor names).
 struct RenderRequest
 {
     enum Outcome {
@@ -31,6 +33,7 @@ struct RenderRequest
     qint64 characters = 0;
     qint32 templateLoads = 0;
     qint64 rangeTurns = 0;
+    bool textToFile = false;
     // The global and bodies variables of the template.
     QVariantMap data;
 

@@ -1,21 +1,19 @@
 #include "renderworker.h"
 
+#include "addresssanitizer.h"
+#include "descriptorpassing.h"
 #include "error.h"
 #include "renderrequest.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELTRANE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELTRANE_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,48 +30,109 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
 
 } // namespace
 
+// One worker process under its limits, with a local socket over which it is
+// handed the file for its text.
+class RenderWorker::LimitedProcess : public QProcess
+{
+public:
+    LimitedProcess(const RenderLimits &limits, QObject *parent) : QProcess(parent), m_limits(limits)
+    {
+    }
+
+    ~LimitedProcess() override
+    {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished(-1);
+        }
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+
+    const RenderLimits &limits() const { return m_limits; }
+
+    void launch()
+    {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
+            m_socket = ends[0];
+            m_workerSocket = ends[1];
+        }
+#ifdef VELTRANE_ADDRESS_SANITIZER
+        // The sanitizer's shadow takes terabytes of address space, so the
+        // memory is bounded by the worker's resident size, which the
+        // sanitizer watches, with room for its own overhead (shadow and red
+        // zones, up to about three times the heap). An allocation it cannot
+        // make fails as it would under the address-space limit, instead of
+        // ending the worker; so does one larger than the bound, at once,
+        // before it is filled.
+        const quint64 memoryMiB = m_limits.memoryBytes / (1024 * 1024);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               + QStringLiteral(":allocator_may_return_null=1:hard_rss_limit_mb=%1"
+                                                ":max_allocation_size_mb=%2")
+                                     .arg(sanitizerOverhead * memoryMiB)
+                                     .arg(memoryMiB));
+        setProcessEnvironment(environment);
+#endif
+        setProgram(RenderWorker::program());
+        setArguments({QStringLiteral("--text-file-socket"), QString::number(m_workerSocket)});
+        start(QIODevice::ReadWrite);
+        if (m_workerSocket >= 0) {
+            ::close(m_workerSocket);
+            m_workerSocket = -1;
+        }
+    }
+
+    bool sendTextFile(int descriptor)
+    {
+        return m_socket >= 0 && DescriptorPassing::send(m_socket, descriptor);
+    }
+
+protected:
+    // Between fork and exec: only calls that are safe there.
+    void setupChildProcess() override
+    {
+        // A worker whose parent died has nobody to answer.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setLimit(RLIMIT_STACK, m_limits.stackBytes, m_limits.stackBytes);
+        const rlim_t seconds = rlim_t(m_limits.processorSeconds());
+        setLimit(RLIMIT_CPU, seconds, seconds + 1);
+        // The program's descriptors close at exec; the worker's socket stays.
+        if (m_workerSocket >= 0)
+            fcntl(m_workerSocket, F_SETFD, 0);
+    }
+
+private:
+    const RenderLimits m_limits;
+    int m_socket = -1;
+    int m_workerSocket = -1;
+};
+
+namespace {
+
+// The worker started ahead, a child of the application.
+QPointer<QProcess> workerAhead;
+
+} // namespace
+
 RenderWorker::RenderWorker(QByteArray request, const RenderLimits &limits, QString shownName,
                            QObject *parent)
     : QObject(parent), m_request(std::move(request)), m_limits(limits),
-      m_shownName(std::move(shownName)), m_process(limits)
+      m_shownName(std::move(shownName))
 {
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::CoarseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         m_timedOut = true;
-        m_process.kill();
+        m_process->kill();
     });
-    connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            &RenderWorker::end);
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            end();
-    });
-#ifdef VELTRANE_ADDRESS_SANITIZER
-    // The sanitizer's shadow takes terabytes of address space, so the memory
-    // is bounded by the worker's resident size, which the sanitizer watches,
-    // with room for its own overhead (shadow and red zones, up to about three
-    // times the heap). An allocation it cannot make fails as it would under
-    // the address-space limit, instead of ending the worker; so does one
-    // larger than the bound, at once, before it is filled.
-    const quint64 memoryMiB = m_limits.memoryBytes / (1024 * 1024);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS"))
-                           + QStringLiteral(":allocator_may_return_null=1:hard_rss_limit_mb=%1"
-                                            ":max_allocation_size_mb=%2")
-                                 .arg(sanitizerOverhead * memoryMiB)
-                                 .arg(memoryMiB));
-    m_process.setProcessEnvironment(environment);
-#endif
 }
 
 RenderWorker::~RenderWorker()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(-1);
-    }
+    delete m_process;
 }
 
 QString RenderWorker::program()
@@ -85,32 +144,63 @@ QString RenderWorker::program()
     return QStringLiteral(VELTRANE_RENDER_WORKER);
 }
 
+void RenderWorker::startAhead(const RenderLimits &limits)
+{
+    if (!QCoreApplication::instance())
+        return;
+    delete workerAhead.data();
+    auto *process = new LimitedProcess(limits, QCoreApplication::instance());
+    process->launch();
+    workerAhead = process;
+}
+
 void RenderWorker::start()
 {
-    m_process.setProgram(program());
-    m_process.start(QIODevice::ReadWrite);
+    auto *ahead = static_cast<LimitedProcess *>(workerAhead.data());
+    workerAhead.clear();
+    const bool adopted = ahead && ahead->state() != QProcess::NotRunning
+        && ahead->limits().startWorkersAlike(m_limits);
+    if (adopted) {
+        m_process = ahead;
+        m_process->setParent(this);
+    } else {
+        delete ahead;
+        m_process = new LimitedProcess(m_limits, this);
+    }
+    connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &RenderWorker::end);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end();
+    });
+    if (!adopted)
+        m_process->launch();
     m_deadline.start(m_limits.wallTime);
-    m_process.write(m_request);
+    if (m_textFile >= 0)
+        m_process->sendTextFile(m_textFile);
+    m_process->write(m_limits.memoryPrelude());
+    m_process->write(m_request);
     m_request.clear();
-    m_process.closeWriteChannel();
+    m_process->closeWriteChannel();
 }
 
 void RenderWorker::cancel()
 {
     m_cancelled = true;
-    m_process.kill();
+    if (m_process)
+        m_process->kill();
 }
 
 void RenderWorker::waitForFinished()
 {
-    if (m_finished)
+    if (m_finished || !m_process)
         return;
     const qint64 left = m_deadline.remainingTime();
-    if (!m_process.waitForFinished(int(std::max<qint64>(left, 1)))
-        && m_process.state() != QProcess::NotRunning) {
+    if (!m_process->waitForFinished(int(std::max<qint64>(left, 1)))
+        && m_process->state() != QProcess::NotRunning) {
         m_timedOut = true;
-        m_process.kill();
-        m_process.waitForFinished(-1);
+        m_process->kill();
+        m_process->waitForFinished(-1);
     }
     end();
 }
@@ -121,7 +211,7 @@ void RenderWorker::end()
         return;
     m_finished = true;
     m_deadline.stop();
-    m_errors = m_process.readAllStandardError();
+    m_errors = m_process->readAllStandardError();
     Q_EMIT finished();
 }
 
@@ -129,20 +219,20 @@ QByteArray RenderWorker::result()
 {
     if (m_cancelled)
         throw Error(tr("Publish cancelled"), QString(), -1);
-    if (m_process.error() == QProcess::FailedToStart)
+    if (m_process->error() == QProcess::FailedToStart)
         throw Error(tr("Can't publish: the render worker %1 cannot be started: %2")
-                        .arg(m_process.program(), m_process.errorString()),
+                        .arg(m_process->program(), m_process->errorString()),
                     QString(), -1);
     if (m_timedOut
-        || (m_process.exitStatus() == QProcess::CrashExit && m_process.exitCode() == SIGXCPU))
+        || (m_process->exitStatus() == QProcess::CrashExit && m_process->exitCode() == SIGXCPU))
         fail(tr("ran longer than %1").arg(m_limits.wallTimeText()));
     if (usedTooMuchMemory())
         fail(tr("used more than %1").arg(m_limits.memoryText()));
-    if (m_process.exitStatus() == QProcess::NormalExit) {
-        if (m_process.exitCode() == RenderRequest::Rendered)
-            return m_process.readAllStandardOutput();
-        if (m_process.exitCode() == RenderRequest::Failed)
-            throw Error(QString::fromUtf8(m_process.readAllStandardOutput()), QString(), -1);
+    if (m_process->exitStatus() == QProcess::NormalExit) {
+        if (m_process->exitCode() == RenderRequest::Rendered)
+            return m_process->readAllStandardOutput();
+        if (m_process->exitCode() == RenderRequest::Failed)
+            throw Error(QString::fromUtf8(m_process->readAllStandardOutput()), QString(), -1);
     }
     if (!m_errors.isEmpty())
         qWarning("%s", m_errors.constData());
@@ -151,9 +241,9 @@ QByteArray RenderWorker::result()
 
 bool RenderWorker::usedTooMuchMemory() const
 {
-    if (m_process.exitStatus() != QProcess::NormalExit)
+    if (m_process->exitStatus() != QProcess::NormalExit)
         return false;
-    return m_process.exitCode() == RenderRequest::OutOfMemory
+    return m_process->exitCode() == RenderRequest::OutOfMemory
         || m_errors.contains("rss limit exhausted");
 }
 
@@ -161,17 +251,4 @@ void RenderWorker::fail(const QString &reason) const
 {
     throw Error(tr("Can't publish: the exporter's template %1 %2").arg(m_shownName, reason),
                 QString(), -1);
-}
-
-// Between fork and exec: only calls that are safe there.
-void RenderWorker::LimitedProcess::setupChildProcess()
-{
-    // A worker whose parent died has nobody to answer.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    setLimit(RLIMIT_STACK, m_limits.stackBytes, m_limits.stackBytes);
-    const rlim_t seconds = rlim_t(m_limits.processorSeconds());
-    setLimit(RLIMIT_CPU, seconds, seconds + 1);
-#ifndef VELTRANE_ADDRESS_SANITIZER
-    setLimit(RLIMIT_AS, m_limits.memoryBytes, m_limits.memoryBytes);
-#endif
 }

@@ -11,9 +11,10 @@
 
 // The parent's side of a render in a process of its own: starts the render
 // worker (veltrane-render, beside the program) under the system's limits,
-// hands it an encoded RenderRequest, kills it at the wall deadline, and
-// turns how it ended into the rendered text or the reason, in the user's
-// words. Whatever the template does, only the worker ends.
+// hands it its memory bound and an encoded RenderRequest, kills it at the
+// wall deadline, and turns how it ended into the rendered text or the
+// reason, in the user's words. Whatever the template does, only the worker
+// ends.
 class RenderWorker : public QObject
 {
     Q_OBJECT
@@ -27,7 +28,16 @@ public:
 
     // The worker program: beside the running program, else in the build tree.
     static QString program();
+    // Starts a worker now, for the next render to take, so that its start
+    // and the engine's loading pass while the program still reads and
+    // prepares; it waits for its request without spending processor time.
+    // A render whose limits start workers otherwise starts its own. One
+    // waits at a time, ended with the application.
+    static void startAhead(const RenderLimits &limits);
 
+    // The text goes into this open file (the temporary file of a save)
+    // instead of coming back; result() is then empty. Set before start().
+    void setTextFile(int descriptor) { m_textFile = descriptor; }
     void start();
     // Ends the worker; the publish fails as cancelled.
     void cancel();
@@ -35,7 +45,7 @@ public:
     bool isFinished() const { return m_finished; }
     // Blocks, without running events, until the worker has ended.
     void waitForFinished();
-    // Once finished: the text as UTF-8. Throws
+    // Once finished: the text as UTF-8, unless it went to the text file. Throws
     // Error with the reason when the render failed.
     QByteArray result();
 
@@ -43,17 +53,7 @@ Q_SIGNALS:
     void finished();
 
 private:
-    class LimitedProcess : public QProcess
-    {
-    public:
-        explicit LimitedProcess(const RenderLimits &limits) : m_limits(limits) { }
-
-    protected:
-        void setupChildProcess() override;
-
-    private:
-        const RenderLimits m_limits;
-    };
+    class LimitedProcess;
 
     void end();
     [[noreturn]] void fail(const QString &reason) const;
@@ -63,7 +63,8 @@ private:
     QByteArray m_request;
     const RenderLimits m_limits;
     const QString m_shownName;
-    LimitedProcess m_process;
+    LimitedProcess *m_process = nullptr;
+    int m_textFile = -1;
     QTimer m_deadline;
     QByteArray m_errors;
     bool m_timedOut = false;

@@ -1,17 +1,24 @@
-// The render worker: reads a RenderRequest on its standard input, renders it
-// and answers on its standard output and with its exit code. Started by
-// RenderWorker under the system's limits; it never writes a file.
+// The render worker: reads its memory bound and a RenderRequest on its
+// standard input, renders it and answers on its standard output and with its
+// exit code. Started by RenderWorker under the system's limits, with a local
+// socket (--text-file-socket N) over which it is handed the file for its
+// text; it opens no file for writing.
 
+#include "descriptorpassing.h"
 #include "error.h"
+#include "renderlimits.h"
 #include "renderrequest.h"
 #include "templaterender.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
@@ -22,21 +29,53 @@ namespace {
 // The most an unprivileged process may ask for by default.
 const int pipeBytes = 1024 * 1024;
 
+// All the bytes, or the system's reason why not.
+QString writeAll(int descriptor, const QByteArray &bytes)
+{
+    for (qint64 written = 0; written < bytes.size();) {
+        const ssize_t now
+            = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now <= 0)
+            return qt_error_string(now < 0 ? errno : ENOSPC);
+        written += now;
+    }
+    return QString();
+}
+
 // The process ends here, without freeing the data and the engine one piece
 // at a time: the system takes it all back at once.
 [[noreturn]] void answer(RenderRequest::Outcome outcome, const QByteArray &bytes)
 {
-    QFile output;
-    if (output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        for (qint64 written = 0; written < bytes.size();) {
-            const qint64 now = output.write(bytes.constData() + written, bytes.size() - written);
-            if (now <= 0)
-                break;
-            written += now;
-        }
-    }
+    writeAll(STDOUT_FILENO, bytes);
     std::fflush(nullptr);
     ::_exit(outcome);
+}
+
+// The socket the program hands the text's file over, as the arguments name it.
+int textFileSocket(const QStringList &arguments)
+{
+    const int named = arguments.indexOf(QStringLiteral("--text-file-socket"));
+    bool number = false;
+    const int socket = named > 0 ? arguments.value(named + 1).toInt(&number) : -1;
+    return number ? socket : -1;
+}
+
+// The text into the program's temporary file; a write that fails ends the
+// render with the system's reason, in the words of the program's own saves.
+[[noreturn]] void answerInFile(const RenderRequest &request, const QByteArray &text)
+{
+    const int file = DescriptorPassing::receive(textFileSocket(QCoreApplication::arguments()));
+    if (file < 0)
+        answer(RenderRequest::Failed, "Can't publish: the render worker got no file to write");
+    const QString reason = writeAll(file, text);
+    if (!reason.isEmpty())
+        answer(RenderRequest::Failed,
+               QCoreApplication::translate("FileTools", "Failed to write %1: %2")
+                   .arg(request.target, reason)
+                   .toUtf8());
+    answer(RenderRequest::Rendered, QByteArray());
 }
 
 // The rendered UTF-16 code units, little-endian, as UTF-8: half the bytes
@@ -55,6 +94,10 @@ QByteArray utf8(const QByteArray &utf16)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit fails the write with its reason instead of ending
+    // the worker.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     try {
         QCoreApplication application(argc, argv);
         // Larger pipes take the request and the text in fewer turns of
@@ -63,11 +106,14 @@ int main(int argc, char *argv[])
         fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipeBytes);
         QFile input;
         RenderRequest request;
-        if (!input.open(stdin, QIODevice::ReadOnly) || !RenderRequest::decode(&input, &request))
+        if (!input.open(stdin, QIODevice::ReadOnly) || !RenderLimits::takeMemoryPrelude(&input)
+            || !RenderRequest::decode(&input, &request))
             answer(RenderRequest::Failed, "Can't publish: the render worker got no whole request");
         QBuffer text;
         text.open(QIODevice::WriteOnly);
         TemplateRender::render(request, &text);
+        if (request.textToFile)
+            answerInFile(request, utf8(text.data()));
         answer(RenderRequest::Rendered, utf8(text.data()));
     } catch (const Error &error) {
         answer(RenderRequest::Failed, error.toString().toUtf8());

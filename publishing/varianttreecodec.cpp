@@ -2,10 +2,14 @@
 
 #include <QDataStream>
 #include <QHash>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -28,7 +32,28 @@ enum Tag : quint8 {
     List,      // a count, then the values
     Repeated,  // the index of an earlier map or list, counted as each ended
     Other,     // a count of bytes and the QVariant in QDataStream's Qt 5.15 form
+    SplitList, // a count of items and of parts, then each part: its count of
+               // items and of bytes, and the items, written as a tree of
+               // their own (texts and containers numbered from zero)
 };
+
+// A list of the root map (the bodies) with at least this many items is
+// written and read in parts, on several threads at once: most of a
+// publish's data is there, and each body's data is its own.
+const int minimumSplitItems = 16;
+const int partsPerThread = 4;
+// The parts are small trees; the reader's threads need little stack.
+const uint partStackBytes = 4 * 1024 * 1024;
+
+// Runs each job on a pool of its own, which is done when they are.
+void runTogether(const std::vector<std::function<void()>> &jobs)
+{
+    QThreadPool pool;
+    pool.setStackSize(partStackBytes);
+    for (const auto &job : jobs)
+        pool.start(QRunnable::create(job));
+    pool.waitForDone();
+}
 
 // The shared data a map or a list points to, which tells copies of one
 // value apart from equal values built one by one. Both containers hold
@@ -111,7 +136,10 @@ private:
 class Writer
 {
 public:
-    explicit Writer(QByteArray *bytes) : m_bytes(bytes) { }
+    // Only the writer of a whole tree splits the root map's long lists.
+    enum Splitting { SplitRootLists, WholeLists };
+
+    Writer(QByteArray *bytes, Splitting splitting) : m_bytes(bytes), m_splitting(splitting) { }
 
     void write(const QVariant &value)
     {
@@ -141,7 +169,12 @@ public:
             putMap(*static_cast<const QVariantMap *>(value.constData()));
             return;
         case QMetaType::QVariantList:
-            putList(*static_cast<const QVariantList *>(value.constData()));
+            if (m_splitting == SplitRootLists && m_depth == 1
+                && static_cast<const QVariantList *>(value.constData())->size()
+                    >= minimumSplitItems)
+                putSplitList(*static_cast<const QVariantList *>(value.constData()));
+            else
+                putList(*static_cast<const QVariantList *>(value.constData()));
             return;
         default:
             putOther(value);
@@ -218,10 +251,12 @@ private:
             return;
         putTag(Map);
         putCount(map.size());
+        ++m_depth;
         for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry) {
             putText(entry.key());
             write(entry.value());
         }
+        --m_depth;
         remember(data);
     }
 
@@ -232,9 +267,42 @@ private:
             return;
         putTag(List);
         putCount(list.size());
+        ++m_depth;
         for (const QVariant &value : list)
             write(value);
+        --m_depth;
         remember(data);
+    }
+
+    // Neither written as a reference nor ever referred to: the parts share
+    // nothing, so that each is written, and read, apart.
+    void putSplitList(const QVariantList &list)
+    {
+        const int parts = std::min(list.size(), partsPerThread * QThread::idealThreadCount());
+        std::vector<QByteArray> partBytes(static_cast<size_t>(parts));
+        std::vector<std::function<void()>> jobs;
+        for (int part = 0; part < parts; ++part) {
+            jobs.emplace_back([&list, &partBytes, part, parts] {
+                Writer writer(&partBytes[size_t(part)], WholeLists);
+                for (int i = firstItem(list.size(), part, parts);
+                     i < firstItem(list.size(), part + 1, parts); ++i)
+                    writer.write(list.at(i));
+            });
+        }
+        runTogether(jobs);
+        putTag(SplitList);
+        putCount(list.size());
+        putCount(parts);
+        for (int part = 0; part < parts; ++part) {
+            putCount(firstItem(list.size(), part + 1, parts) - firstItem(list.size(), part, parts));
+            putCount(partBytes[size_t(part)].size());
+            m_bytes->append(partBytes[size_t(part)]);
+        }
+    }
+
+    static int firstItem(int items, int part, int parts)
+    {
+        return int(qint64(items) * part / parts);
     }
 
     void putOther(const QVariant &value)
@@ -249,6 +317,8 @@ private:
     }
 
     QByteArray *m_bytes;
+    const Splitting m_splitting;
+    int m_depth = 0;
     QHash<QString, quint32> m_texts;
     ContainerIndex m_containers;
     quint32 m_remembered = 0;
@@ -297,6 +367,8 @@ public:
             return repeated();
         case Other:
             return other();
+        case SplitList:
+            return splitList();
         default:
             return failed();
         }
@@ -404,6 +476,56 @@ private:
         return remember(list);
     }
 
+    // The parts are checked to lie within the bytes and to hold the count
+    // of items before any is read.
+    QVariant splitList()
+    {
+        struct Part
+        {
+            const char *data;
+            qint64 size;
+            quint32 items;
+        };
+        // A part's counts take eight bytes.
+        const qint64 count = takeCount(0);
+        const qint64 parts = takeCount(8);
+        std::vector<Part> spans;
+        qint64 items = 0;
+        for (qint64 part = 0; part < parts && m_ok; ++part) {
+            const quint32 partItems = take<quint32>();
+            const qint64 size = takeCount(1);
+            if (!m_ok)
+                break;
+            spans.push_back(Part {m_at, size, partItems});
+            m_at += size;
+            items += partItems;
+        }
+        if (!m_ok || items != count)
+            return failed();
+        std::vector<QVariantList> lists(spans.size());
+        std::vector<char> whole(spans.size(), 0);
+        std::vector<std::function<void()>> jobs;
+        for (size_t part = 0; part < spans.size(); ++part) {
+            jobs.emplace_back([&spans, &lists, &whole, part] {
+                Reader reader(spans[part].data, spans[part].size);
+                QVariantList &list = lists[part];
+                list.reserve(int(spans[part].items));
+                for (quint32 i = 0; i < spans[part].items && reader.ok(); ++i)
+                    list.append(reader.read());
+                whole[part] = reader.ok() && reader.atEnd();
+            });
+        }
+        runTogether(jobs);
+        QVariantList list;
+        list.reserve(int(count));
+        for (size_t part = 0; part < spans.size(); ++part) {
+            if (!whole[part])
+                return failed();
+            list.append(lists[part]);
+        }
+        return list;
+    }
+
     QVariant remember(QVariant container)
     {
         m_containers.push_back(container);
@@ -444,7 +566,7 @@ private:
 
 void VariantTreeCodec::encode(const QVariant &tree, QByteArray *bytes)
 {
-    Writer(bytes).write(tree);
+    Writer(bytes, Writer::SplitRootLists).write(tree);
 }
 
 bool VariantTreeCodec::decode(const char *data, qint64 size, QVariant *tree)

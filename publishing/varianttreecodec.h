@@ -10,8 +10,10 @@
 // keys; written out copy by copy (as QDataStream does), the tree grew
 // several times over and the worker allocated every copy anew. Here a map,
 // list or text met a second time is written as a reference to the first and
-// read back shared, so the worker's tree has the program's shape. Types
-// other than maps, lists, texts and numbers go through QDataStream.
+// read back shared, so the worker's tree has the program's shape. A long
+// list of the root map (the bodies) is written and read in parts on several
+// threads; a part shares nothing with the others. Types other than maps,
+// lists, texts and numbers go through QDataStream.
 class VariantTreeCodec
 {
 public:

@@ -33,6 +33,9 @@ public:
     // Only write-only modes are accepted.
     bool open(OpenMode mode) override;
     bool isSequential() const override { return true; }
+    // The temporary file's descriptor while open, for a writer of its own
+    // (another process); -1 otherwise.
+    int handle() const { return isOpen() ? m_file.handle() : -1; }
     // Everything a commit does but the rename: the bytes are then on disk
     // under the temporary name, the file holds no handle, and commit() only
     // renames. False on a failure, which removes the temporary file.

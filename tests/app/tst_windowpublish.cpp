@@ -10,6 +10,7 @@
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
+#include "renderworkers.h"
 #include "shapeeditor.h"
 #include "testapplication.h"
 #include "testmain.h"
@@ -36,29 +37,6 @@
 namespace {
 
 const QString oldOutput = QStringLiteral("old output");
-
-// The render workers this process started that still have a process entry,
-// zombies included.
-QSet<qint64> renderWorkers()
-{
-    QSet<qint64> workers;
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state parent ...": the name may hold spaces and brackets.
-        const QByteArray line = stat.readAll();
-        const int nameStart = line.indexOf('(') + 1;
-        const int nameEnd = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-        if (line.mid(nameStart, nameEnd - nameStart) == "veltrane-render"
-            && fields.value(1) == self)
-            workers.insert(entry.toLongLong());
-    }
-    return workers;
-}
 
 // Watches a publish from the window's event loop. Once the progress box
 // shows, it asks the window to repaint; once the window has painted behind

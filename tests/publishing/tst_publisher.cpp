@@ -12,6 +12,9 @@
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "renderdeadline.h"
+#include "renderlimits.h"
+#include "renderworker.h"
+#include "renderworkers.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
 
@@ -184,6 +187,8 @@ private Q_SLOTS:
     void templateErrorsNameTheTarget_data();
     void templateErrorsNameTheTarget();
     void publishingIntoAMissingFolder();
+    void aWorkerStartedAheadRendersTheNextPublish_data();
+    void aWorkerStartedAheadRendersTheNextPublish();
     void runawayTemplatesAreStopped_data();
     void runawayTemplatesAreStopped();
     void templatesPastTheirTimeAreStopped_data();
@@ -1103,6 +1108,46 @@ void TestPublisher::publishingIntoAMissingFolder()
     QVERIFY_EXCEPTION_THROWN(Publisher::publish(dir.path() + QStringLiteral("/other/a.json"), &document),
                              Error);
     QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/other")));
+}
+
+void TestPublisher::aWorkerStartedAheadRendersTheNextPublish_data()
+{
+    QTest::addColumn<bool>("limitsAlike");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("limits alike, one file") << true << "a.json";
+    QTest::newRow("limits alike, a folder still to be made") << true << "new/a.json";
+    QTest::newRow("another wall time") << false << "a.json";
+}
+
+// The worker waiting ahead renders the publish when it was started with
+// the publish's limits; otherwise it is ended and the publish starts its
+// own. Twice, each publish taking the worker started for it.
+void TestPublisher::aWorkerStartedAheadRendersTheNextPublish()
+{
+    QFETCH(bool, limitsAlike);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(), QStringLiteral("{% for body in bodies %}{{ body.name }} {% endfor %}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    addHero(document, {});
+    const QString target = dir.filePath(file);
+    for (int round = 0; round < 2; ++round) {
+        const std::chrono::minutes aheadTime(limitsAlike ? 5 : 4);
+        RenderWorker::startAhead(RenderLimits::forRequest(0, aheadTime));
+        const QSet<qint64> ahead = renderWorkers();
+        QCOMPARE(ahead.size(), 1);
+        QSet<qint64> rendering;
+        Publisher::publish(target, &document, DecompositionThreads::CallingThread,
+                           [&rendering](RenderWorker &) { rendering = renderWorkers(); });
+        QCOMPARE(rendering.size(), 1);
+        QCOMPARE(rendering == ahead, limitsAlike);
+        QCOMPARE(readAll(target), QByteArray("hero "));
+        QCOMPARE(renderWorkers(), QSet<qint64>());
+        QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files),
+                 QStringList {QStringLiteral("a.json")});
+    }
 }
 
 void TestPublisher::floatValuesPublishTheirShortestText_data()

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTest>
+#include <QtEndian>
 
 #include <cstring>
 #include <limits>
@@ -67,6 +68,23 @@ QVariantMap point(double x, double y)
     return {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
 }
 
+// Enough bodies for the list to be written in parts; each body's hull
+// holds one corner twice.
+QVariantMap manyBodies(int count)
+{
+    QVariantList bodies;
+    for (int i = 0; i < count; ++i) {
+        const QVariantMap corner = point(i, -i);
+        bodies << QVariantMap {
+            {QStringLiteral("name"), QStringLiteral("body%1").arg(i)},
+            {QStringLiteral("hull"), QVariantList {corner, point(i, 0.5), corner}}};
+    }
+    QVariantList numbers;
+    for (int i = 0; i < 20; ++i)
+        numbers << i;
+    return {{QStringLiteral("bodies"), bodies}, {QStringLiteral("numbers"), numbers}};
+}
+
 } // namespace
 
 class TestRenderRequest : public QObject
@@ -77,6 +95,9 @@ private Q_SLOTS:
     void treeComesBackAsItWas_data();
     void treeComesBackAsItWas();
     void repeatedContainersAreWrittenOnceAndReadShared();
+    void eachBodyKeepsWhatItSharesWhenTheListGoesInParts();
+    void partsMustHoldWhatTheirListCounts_data();
+    void partsMustHoldWhatTheirListCounts();
     void requestComesBackWhole();
     void cutOrLongerBytesAreNoRequest();
     void referencesPastWhatWasReadAreRefused();
@@ -106,14 +127,14 @@ void TestRenderRequest::treeComesBackAsItWas_data()
         QStringList {QStringLiteral("a"), QStringLiteral("b")},
         QDateTime(QDate(2024, 2, 29), QTime(23, 59), Qt::UTC), QVariantHash {{QStringLiteral("k"), 1}}});
     const QVariantMap corner = point(1.5, -2);
-    QTest::newRow("nested, keys and texts repeated")
-        << QVariant(QVariantMap {
-               {QStringLiteral("name"), QStringLiteral("x")},
-               {QStringLiteral("bodies"),
-                QVariantList {QVariantMap {{QStringLiteral("name"), QStringLiteral("y")},
-                                           {QStringLiteral("hull"),
-                                            QVariantList {corner, point(3, 4), corner}}},
-                              QVariantMap {{QStringLiteral("x"), QStringLiteral("name")}}}}});
+    QTest::newRow("nested, keys and texts repeated") << QVariant(QVariantMap {
+        {QStringLiteral("name"), QStringLiteral("x")},
+        {QStringLiteral("bodies"),
+         QVariantList {
+             QVariantMap {{QStringLiteral("name"), QStringLiteral("y")},
+                          {QStringLiteral("hull"), QVariantList {corner, point(3, 4), corner}}},
+             QVariantMap {{QStringLiteral("x"), QStringLiteral("name")}}}}});
+    QTest::newRow("lists long enough to go in parts") << QVariant(manyBodies(301));
 }
 
 void TestRenderRequest::treeComesBackAsItWas()
@@ -140,6 +161,60 @@ void TestRenderRequest::repeatedContainersAreWrittenOnceAndReadShared()
     QVERIFY(sameTree(decoded(separate), decoded(shared)));
 }
 
+void TestRenderRequest::eachBodyKeepsWhatItSharesWhenTheListGoesInParts()
+{
+    const QVariantList bodies
+        = decoded(encoded(manyBodies(300))).toMap().value(QStringLiteral("bodies")).toList();
+    QCOMPARE(bodies.size(), 300);
+    for (const QVariant &body : bodies) {
+        const QVariantList hull = body.toMap().value(QStringLiteral("hull")).toList();
+        QVERIFY(hull.at(0).toMap().isSharedWith(hull.at(2).toMap()));
+    }
+}
+
+// A map of one key, "b", whose value is a list written in parts: the count
+// of the list's items, the count of parts, each part's count of items and
+// of bytes, and the part.
+void TestRenderRequest::partsMustHoldWhatTheirListCounts_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("whole");
+    const QByteArray trueValue = QByteArray::fromHex("02");
+    const auto count = [](quint32 n) {
+        const quint32 little = qToLittleEndian(n);
+        return QByteArray(reinterpret_cast<const char *>(&little), sizeof(little));
+    };
+    QTest::newRow("one part of two items")
+        << count(2) + count(1) + count(2) + count(2) + trueValue + trueValue << true;
+    QTest::newRow("two parts of one item")
+        << count(2) + count(2) + count(1) + count(1) + trueValue + count(1) + count(1) + trueValue
+        << true;
+    QTest::newRow("parts with fewer items than the list")
+        << count(3) + count(1) + count(2) + count(2) + trueValue + trueValue << false;
+    QTest::newRow("parts with more items than the list")
+        << count(1) + count(1) + count(2) + count(2) + trueValue + trueValue << false;
+    QTest::newRow("a part with bytes left over")
+        << count(1) + count(1) + count(1) + count(2) + trueValue + trueValue << false;
+    QTest::newRow("a part with too few bytes")
+        << count(2) + count(1) + count(2) + count(1) + trueValue + trueValue << false;
+    QTest::newRow("a part past the end")
+        << count(1) + count(1) + count(1) + count(9) + trueValue << false;
+    QTest::newRow("more parts than bytes") << count(1) + count(1000) << false;
+}
+
+void TestRenderRequest::partsMustHoldWhatTheirListCounts()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, whole);
+    const QByteArray mapOfB = QByteArray::fromHex("0c010000000a010000006200");
+    const QByteArray splitListTag = QByteArray::fromHex("10");
+    const QVariant back = decoded(mapOfB + splitListTag + list);
+    QCOMPARE(back != QVariant(-1), whole);
+    if (whole) {
+        QCOMPARE(back.toMap().value(QStringLiteral("b")).toList(), (QVariantList {true, true}));
+    }
+}
+
 void TestRenderRequest::requestComesBackWhole()
 {
     RenderRequest request;
@@ -149,6 +224,7 @@ void TestRenderRequest::requestComesBackWhole()
     request.characters = 268435456;
     request.templateLoads = 100000;
     request.rangeTurns = 10000000;
+    request.textToFile = true;
     request.data = QVariantMap {{QStringLiteral("bodies"), QVariantList {point(5, 6)}}};
     QByteArray bytes = request.encoded();
     QBuffer device(&bytes);
@@ -161,6 +237,7 @@ void TestRenderRequest::requestComesBackWhole()
     QCOMPARE(back.characters, request.characters);
     QCOMPARE(back.templateLoads, request.templateLoads);
     QCOMPARE(back.rangeTurns, request.rangeTurns);
+    QCOMPARE(back.textToFile, request.textToFile);
     QVERIFY(sameTree(back.data, request.data));
 }
 
@@ -170,8 +247,9 @@ void TestRenderRequest::cutOrLongerBytesAreNoRequest()
 {
     RenderRequest request;
     request.templateFileName = QStringLiteral("t.txt");
-    request.data = QVariantMap {{QStringLiteral("bodies"),
-                                 QVariantList {point(1, 2), QStringLiteral("\u00e4"), 3.5f}}};
+    request.data = QVariantMap {
+        {QStringLiteral("bodies"), QVariantList {point(1, 2), QStringLiteral("\u00e4"), 3.5f}}};
+    request.data.insert(QStringLiteral("many"), manyBodies(16).value(QStringLiteral("bodies")));
     const QByteArray whole = request.encoded();
     for (int size = 0; size < whole.size(); ++size) {
         QByteArray cut = whole.left(size);
