@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -290,6 +291,11 @@ private:
             });
         }
         runTogether(jobs);
+        qint64 bytes = 0;
+        for (const QByteArray &part : partBytes)
+            bytes += 2 * qint64(sizeof(quint32)) + part.size();
+        m_bytes->reserve(
+            int(std::min<qint64>(m_bytes->size() + bytes, std::numeric_limits<int>::max())));
         putTag(SplitList);
         putCount(list.size());
         putCount(parts);
