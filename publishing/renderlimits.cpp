@@ -1,8 +1,8 @@
 #include "renderlimits.h"
 
 #include "addresssanitizer.h"
+#include "readfully.h"
 
-#include <QIODevice>
 #include <QtEndian>
 
 #include <algorithm>
@@ -72,14 +72,8 @@ QByteArray RenderLimits::memoryPrelude() const
 bool RenderLimits::takeMemoryPrelude(QIODevice *input)
 {
     quint64 little = 0;
-    char *at = reinterpret_cast<char *>(&little);
-    for (qint64 left = sizeof(little); left > 0;) {
-        const qint64 read = input->read(at, left);
-        if (read <= 0)
-            return false;
-        at += read;
-        left -= read;
-    }
+    if (!readFully(input, reinterpret_cast<char *>(&little), sizeof(little)))
+        return false;
 #ifndef VELTRANE_ADDRESS_SANITIZER
     // A lower limit the worker was started under stays.
     rlimit limit {};

@@ -1,5 +1,6 @@
 #include "renderrequest.h"
 
+#include "readfully.h"
 #include "varianttreecodec.h"
 
 #include <QDataStream>
@@ -14,19 +15,6 @@ const quint32 tag = 0x564c5251;
 const quint32 version = 3;
 // The tag, the version and the count of the bytes after them.
 const int prefixBytes = 16;
-
-// Reads exactly size bytes, waiting for them; false at an early end.
-bool readFully(QIODevice *device, char *data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 read = device->read(data, size);
-        if (read <= 0)
-            return false;
-        data += read;
-        size -= read;
-    }
-    return true;
-}
 
 } // namespace
 

@@ -169,14 +169,14 @@ public:
         case QMetaType::QVariantMap:
             putMap(*static_cast<const QVariantMap *>(value.constData()));
             return;
-        case QMetaType::QVariantList:
-            if (m_splitting == SplitRootLists && m_depth == 1
-                && static_cast<const QVariantList *>(value.constData())->size()
-                    >= minimumSplitItems)
-                putSplitList(*static_cast<const QVariantList *>(value.constData()));
+        case QMetaType::QVariantList: {
+            const auto &list = *static_cast<const QVariantList *>(value.constData());
+            if (m_splitting == SplitRootLists && m_depth == 1 && list.size() >= minimumSplitItems)
+                putSplitList(list);
             else
-                putList(*static_cast<const QVariantList *>(value.constData()));
+                putList(list);
             return;
+        }
         default:
             putOther(value);
         }
