@@ -1,3 +1,4 @@
+#include "addresssanitizer.h"
 #include "applicationidentity.h"
 #include "dependencyregistry.h"
 #include "elementlistmodel.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -198,6 +200,18 @@ int runCommandLineGuarded(int &argc, char *argv[])
     return exitFailure;
 }
 
+#ifndef VELTRANE_ADDRESS_SANITIZER
+// The command line ends without tearing its idle threads and static data
+// down one by one, once its application object is gone and all it printed
+// is flushed: the system takes them back at once. The sanitized build ends
+// normally, for its leak check.
+[[noreturn]] void endCommandLine(int code)
+{
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -207,5 +221,11 @@ int main(int argc, char *argv[])
         GUrlProvider::registryKey());
     const bool gui = selectsGui(argc, argv);
     applyTracing(argc, argv);
-    return gui ? runGui(argc, argv) : runCommandLineGuarded(argc, argv);
+    if (gui)
+        return runGui(argc, argv);
+    const int result = runCommandLineGuarded(argc, argv);
+#ifndef VELTRANE_ADDRESS_SANITIZER
+    endCommandLine(result);
+#endif
+    return result;
 }

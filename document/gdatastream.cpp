@@ -300,11 +300,32 @@ GDataStream &operator>>(GDataStream &stream, QStringList &list)
     return stream;
 }
 
+// The points in one block, as Qt writes them: a project's outlines are most
+// of its bytes, which a read number by number through the stream spends
+// longer on than on anything else in the file.
 GDataStream &operator>>(GDataStream &stream, QPolygonF &polygon)
 {
     polygon.clear();
     const quint32 count = quint32(stream.peekInt32());
-    if (stream.canHold(count, 2 * 8, 4))
+    if (!stream.canHold(count, 2 * 8, 4))
+        return stream;
+    if (stream.version() >= QDataStream::Qt_4_6
+        && stream.floatingPointPrecision() == QDataStream::SinglePrecision) {
         plain(stream) >> polygon;
+        return stream;
+    }
+    static_assert(sizeof(QPointF) == 2 * sizeof(double), "a point is two doubles");
+    const int bytes = int(count) * int(sizeof(QPointF));
+    polygon.resize(int(count));
+    char *points = reinterpret_cast<char *>(polygon.data());
+    if (stream.skipRawData(4) != 4 || stream.readRawData(points, bytes) != bytes) {
+        polygon.clear();
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return stream;
+    }
+    if (stream.byteOrder() == QDataStream::BigEndian)
+        qFromBigEndian<quint64>(points, 2 * qsizetype(count), points);
+    else
+        qFromLittleEndian<quint64>(points, 2 * qsizetype(count), points);
     return stream;
 }

@@ -3,6 +3,7 @@
 #include "element.h"
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
+#include "idlerelease.h"
 
 #include <QMutex>
 #include <QThreadPool>
@@ -176,13 +177,13 @@ void PolygonDataBatch::releaseInSlices(std::vector<Result> results)
     // pool of one would never run them.
     const auto shared = std::make_shared<std::vector<Result>>(std::move(results));
     const size_t size = shared->size();
-    const size_t slices = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const size_t slices = size_t(std::max(1, IdleRelease::threads()));
     for (size_t slice = 0; slice < slices; ++slice) {
         const size_t begin = size * slice / slices;
         const size_t end = size * (slice + 1) / slices;
         if (begin == end)
             continue;
-        QThreadPool::globalInstance()->start([shared, begin, end] {
+        IdleRelease::start([shared, begin, end] {
             for (size_t index = begin; index < end; ++index)
                 (*shared)[index] = Result();
         });

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "exporter.h"
 #include "filetools.h"
+#include "idlerelease.h"
 #include "outlineareacheck.h"
 #include "renderdeadline.h"
 #include "renderlimits.h"
@@ -19,8 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QRunnable>
-#include <QThreadPool>
 
 #include <cerrno>
 #include <memory>
@@ -43,27 +42,6 @@ QString printableName(const QString &name)
     return replaceControlCharacters(name, QLatin1Char('?'));
 }
 
-// Frees the template data of a publish on the pool: for a large document
-// that takes a while, which the calling thread spends finishing the file.
-// Nothing else holds the data any more.
-class TemplateDataRelease : public QRunnable
-{
-public:
-    TemplateDataRelease(std::unique_ptr<PolygonDataBatch> polygons, QVariantMap data)
-        : m_polygons(std::move(polygons)), m_data(std::move(data))
-    {
-    }
-
-    void run() override
-    {
-        m_data.clear();
-        m_polygons.reset();
-    }
-
-private:
-    std::unique_ptr<PolygonDataBatch> m_polygons;
-    QVariantMap m_data;
-};
 
 } // namespace
 
@@ -168,8 +146,13 @@ QByteArray Publisher::renderTemplate(const QString &target, const ElementListMod
     request.textToFile = file != nullptr;
     request.data = documentTemplateData(document, *polygons);
     QByteArray encoded = request.encoded();
-    QThreadPool::globalInstance()->start(
-        new TemplateDataRelease(std::move(polygons), std::move(request.data)));
+    // Nothing else holds the data any more; freeing it takes a while for a
+    // large document, which this thread spends on the render.
+    IdleRelease::start([batch = std::shared_ptr<PolygonDataBatch>(std::move(polygons)),
+                        data = std::move(request.data)]() mutable {
+        data.clear();
+        batch.reset();
+    });
     const RenderLimits limits = RenderLimits::forRequest(encoded.size(), s_renderBudget.time,
                                                          s_renderBudget.memoryBytes);
     RenderWorker worker(std::move(encoded), limits, printableName(exporter->templateFileName()));

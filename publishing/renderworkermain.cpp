@@ -104,6 +104,7 @@ int main(int argc, char *argv[])
         // both processes; where the system refuses, they stay as they are.
         fcntl(STDIN_FILENO, F_SETPIPE_SZ, pipeBytes);
         fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipeBytes);
+        TemplateRender::loadLibraries();
         QFile input;
         RenderRequest request;
         if (!input.open(stdin, QIODevice::ReadOnly) || !RenderLimits::takeMemoryPrelude(&input)

@@ -7,9 +7,11 @@
 #include "renderrangeguard.h"
 #include "renderrequest.h"
 #include "stringhelpers.h"
+#include "templatetags/templatetaglibrary.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
+#include <grantlee/exception.h>
 #include <grantlee/outputstream.h>
 #include <grantlee/template.h>
 
@@ -69,4 +71,18 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     if (exporterTemplate->error())
         fail(request, exporterTemplate->errorString());
     limited.flush();
+}
+
+void TemplateRender::loadLibraries()
+{
+    Grantlee::Engine engine;
+    engine.addPluginPath(QCoreApplication::applicationDirPath());
+    const QStringList libraries = engine.defaultLibraries() << TemplateTagLibrary::name();
+    for (const QString &library : libraries) {
+        try {
+            engine.loadLibrary(library);
+        } catch (const Grantlee::Exception &) {
+            continue;
+        }
+    }
 }

@@ -17,4 +17,10 @@ class TemplateRender
 
 public:
     static void render(const RenderRequest &request, QIODevice *output);
+    // Loads the engine's libraries and the program's tags, which stay loaded
+    // for the process, before a request is there: a worker started ahead
+    // spends its wait on it. Looks where the program and the engine keep
+    // them, never in a template's folder; a library that cannot be loaded
+    // fails the render later, with the engine's reason.
+    static void loadLibraries();
 };
