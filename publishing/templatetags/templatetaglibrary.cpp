@@ -1,5 +1,6 @@
 #include "templatetaglibrary.h"
 
+#include "fortag.h"
 #include "loadtag.h"
 #include "rangetag.h"
 
@@ -13,8 +14,10 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
         factories = engineTags->nodeFactories(libraryName);
     // Replaced here rather than over the engine's in the parser, which would
     // lose the engine's factories without freeing them.
-    for (const QString &own : {QStringLiteral("range"), QStringLiteral("load")})
+    for (const QString &own :
+         {QStringLiteral("for"), QStringLiteral("range"), QStringLiteral("load")})
         delete factories.take(own);
+    factories.insert(QStringLiteral("for"), new ForTag);
     factories.insert(QStringLiteral("range"), new RangeTag);
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
     return factories;

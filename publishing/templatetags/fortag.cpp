@@ -1,0 +1,188 @@
+#include "fortag.h"
+
+#include "engineenumvalue.h"
+
+#include <grantlee/context.h>
+#include <grantlee/parser.h>
+
+#include <QSequentialIterable>
+
+namespace {
+
+const QString forloopKey = QStringLiteral("forloop");
+const QString parentloopKey = QStringLiteral("parentloop");
+const QString counter0Key = QStringLiteral("counter0");
+const QString counterKey = QStringLiteral("counter");
+const QString revcounterKey = QStringLiteral("revcounter");
+const QString revcounter0Key = QStringLiteral("revcounter0");
+const QString firstKey = QStringLiteral("first");
+const QString lastKey = QStringLiteral("last");
+
+Grantlee::Exception invalidArgument()
+{
+    return Grantlee::Exception(Grantlee::TagSyntaxError,
+                               QStringLiteral("'for' tag received invalid argument"));
+}
+
+// The turn's numbers into the loop record, as the engine sets them. The
+// loop's scope lets go of the record before it changes, so that a record
+// nobody else holds changes in place; one still held elsewhere (by an
+// enclosing scope on the first turn, under another name, as a parentloop)
+// is copied as it changes.
+void advanceLoopRecord(Grantlee::Context *context, int listSize, int turn)
+{
+    QVariantHash record = context->lookup(forloopKey).value<QVariantHash>();
+    context->insert(forloopKey, QVariant());
+    record[counter0Key] = turn;
+    record[counterKey] = turn + 1;
+    record[revcounterKey] = listSize - turn;
+    record[revcounter0Key] = listSize - turn - 1;
+    record[firstKey] = turn == 0;
+    record[lastKey] = turn == listSize - 1;
+    context->insert(forloopKey, record);
+}
+
+} // namespace
+
+Grantlee::Node *ForTag::getNode(const QString &tagContent, Grantlee::Parser *parser) const
+{
+    QStringList words = smartSplit(tagContent);
+    if (words.size() < 4)
+        throw Grantlee::Exception(
+            Grantlee::TagSyntaxError,
+            QStringLiteral("'for' statements should have at least four words: %1").arg(tagContent));
+    words.removeFirst();
+    const bool reversed = words.last() == QLatin1String("reversed");
+    if (reversed)
+        words.removeLast();
+    if (words.at(words.size() - 2) != QLatin1String("in"))
+        throw Grantlee::Exception(
+            Grantlee::TagSyntaxError,
+            QStringLiteral("'for' statements should use the form 'for x in y': %1")
+                .arg(tagContent));
+    QStringList names;
+    for (const QString &word : words.mid(0, words.size() - 2))
+        names << word.split(QLatin1Char(','), Qt::SkipEmptyParts);
+
+    auto *node = new ForLoopNode(names, Grantlee::FilterExpression(words.last(), parser), reversed,
+                                 parser);
+    node->setBody(parser->parse(node, {QStringLiteral("empty"), QStringLiteral("endfor")}));
+    if (parser->takeNextToken().content == QLatin1String("empty")) {
+        node->setEmptyBody(parser->parse(node, QStringLiteral("endfor")));
+        parser->removeNextToken();
+    }
+    return node;
+}
+
+ItemAttribute::ItemAttribute(const QString &name, Grantlee::Parser *parser)
+{
+    // The engine builds the expression without a parser, so a filter in it
+    // would find none and end the process; here it ends the render instead.
+    try {
+        m_expression = Grantlee::FilterExpression(QStringLiteral("var.") + name, parser);
+        if (!m_expression.filters().isEmpty())
+            m_failure = invalidArgument();
+    } catch (const Grantlee::Exception &failure) {
+        m_failure
+            = failure.errorCode() == Grantlee::UnknownFilterError ? invalidArgument() : failure;
+    }
+}
+
+QVariant ItemAttribute::resolve(Grantlee::Context *context) const
+{
+    if (m_failure)
+        throw *m_failure;
+    return m_expression.resolve(context);
+}
+
+namespace {
+
+std::vector<ItemAttribute> itemAttributes(const QStringList &names, Grantlee::Parser *parser)
+{
+    std::vector<ItemAttribute> attributes;
+    if (names.size() > 1) {
+        attributes.reserve(size_t(names.size()));
+        for (const QString &name : names)
+            attributes.emplace_back(name, parser);
+    }
+    return attributes;
+}
+
+} // namespace
+
+ForLoopNode::ForLoopNode(const QStringList &names, const Grantlee::FilterExpression &list,
+                         bool reversed, Grantlee::Parser *parser)
+    : Node(parser), m_names(names), m_attributes(itemAttributes(names, parser)), m_list(list),
+      m_reversed(reversed)
+{
+}
+
+void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *context) const
+{
+    // A loop within a loop starts from a copy of the enclosing loop's
+    // record, which gets the enclosing record as its parentloop; as the
+    // engine does, the copy goes into the enclosing scope and stays there.
+    const QVariant enclosing = context->lookup(forloopKey);
+    if (enclosing.isValid()) {
+        QVariantHash record = enclosing.value<QVariantHash>();
+        record.insert(parentloopKey, enclosing.value<QVariantHash>());
+        context->insert(forloopKey, record);
+    }
+
+    context->push();
+    QVariant list = m_list.resolve(context);
+    if (EngineEnumValue::isOne(list)) {
+        if (EngineEnumValue::number(list) != -1)
+            return renderEmpty(stream, context);
+        list = EngineEnumValue::keysByPlace(list);
+    }
+    if (!list.canConvert<QVariantList>())
+        return renderEmpty(stream, context);
+    const auto items = list.value<QSequentialIterable>();
+    const int listSize = items.size();
+    if (listSize < 1)
+        return renderEmpty(stream, context);
+
+    int turn = 0;
+    for (auto it = m_reversed ? items.end() - 1 : items.begin();
+         m_reversed ? it != items.begin() - 1 : it != items.end(); m_reversed ? --it : ++it) {
+        const QVariant item = *it;
+        advanceLoopRecord(context, listSize, turn);
+        bindNames(context, item);
+        m_body.render(stream, context);
+        ++turn;
+    }
+    context->pop();
+}
+
+void ForLoopNode::renderEmpty(Grantlee::OutputStream *stream, Grantlee::Context *context) const
+{
+    context->pop();
+    m_emptyBody.render(stream, context);
+}
+
+void ForLoopNode::bindNames(Grantlee::Context *context, const QVariant &item) const
+{
+    // The engine takes a tag without names and reads a name that is not
+    // there on the first turn, ending the process.
+    if (m_names.isEmpty())
+        throw invalidArgument();
+    if (m_names.size() == 1) {
+        context->insert(m_names.first(), item);
+        return;
+    }
+    if (item.userType() == qMetaTypeId<QVariantList>()) {
+        // Names past the item's values are bound to nothing.
+        const QVariantList values = item.value<QVariantList>();
+        for (int i = 0; i < m_names.size(); ++i)
+            context->insert(m_names.at(i), values.value(i));
+        return;
+    }
+    for (int i = 0; i < m_names.size(); ++i) {
+        context->push();
+        context->insert(QStringLiteral("var"), item);
+        const QVariant value = m_attributes.at(size_t(i)).resolve(context);
+        context->pop();
+        context->insert(m_names.at(i), value);
+    }
+}

@@ -1,0 +1,346 @@
+#include "owntemplatetags.h"
+#include "renderrangeguard.h"
+#include "testmain.h"
+
+#include <grantlee/context.h>
+#include <grantlee/engine.h>
+#include <grantlee/node.h>
+#include <grantlee/template.h>
+
+#include <QTest>
+
+// The program's for tag renders what the engine's own renders, the loop
+// record (forloop) and its quirks included, with the tag libraries a
+// publish uses; the engine's own comes from an engine left as it is.
+namespace {
+
+struct Rendered
+{
+    QString output;
+    QString error;
+};
+
+QVariantMap point(double x, double y)
+{
+    return {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
+}
+
+QVariantMap body(const QString &name, const QVariantList &fixtures)
+{
+    return {{QStringLiteral("name"), name}, {QStringLiteral("fixtures"), fixtures}};
+}
+
+QVariantMap fixture(double density, const QVariantList &polygons)
+{
+    return {{QStringLiteral("density"), density}, {QStringLiteral("polygons"), polygons}};
+}
+
+// Data shaped as a publish's: bodies of fixtures of polygons of points, and
+// one of each other kind a loop may be handed.
+QVariantHash loopData()
+{
+    const QVariantList hullPolygons {QVariantList {point(0.5, 1.25), point(2, 3.75)},
+                                     QVariantList {point(-1, 0.1)}};
+    const QVariantList bodies {
+        body(QStringLiteral("hull"), {fixture(1.5, hullPolygons), fixture(0, QVariantList())}),
+        body(QStringLiteral("wheel"),
+             {fixture(2.25, {QVariantList {point(1e-3, 1e6), point(1.0 / 3, 2.5e-7)}})}),
+        body(QStringLiteral("flag"), QVariantList()),
+    };
+    return {
+        {QStringLiteral("bodies"), bodies},
+        {QStringLiteral("points"), QVariantList {point(0.5, 1.25), point(-2, 3), point(0.1, 0)}},
+        {QStringLiteral("matrix"),
+         QVariantList {QVariantList {1, 2}, QVariantList {3, 4, 5}, QVariantList(),
+                       QVariantList {6}}},
+        {QStringLiteral("pairs"),
+         QVariantList {QVariantList {1, QStringLiteral("one")},
+                       QVariantList {2, QStringLiteral("two"), true}, QVariantList {3}}},
+        {QStringLiteral("repeats"), QVariantList {1, 1, 2, 2, 2, 3, 1}},
+        {QStringLiteral("mixed"),
+         QVariantList {QVariantList {1, 2}, QVariantList {3}, point(4, 5)}},
+        {QStringLiteral("names"), QStringList {QStringLiteral("x"), QStringLiteral("y")}},
+        {QStringLiteral("empty"), QVariantList()},
+        {QStringLiteral("text"), QStringLiteral("abc")},
+        {QStringLiteral("map"),
+         QVariantMap {
+             {QStringLiteral("b"), 2}, {QStringLiteral("a"), 1}, {QStringLiteral("c"), 3}}},
+        {QStringLiteral("hash"), QVariantHash {{QStringLiteral("k"), 1}}},
+        {QStringLiteral("number"), 42},
+        {QStringLiteral("nothing"), QVariant()},
+    };
+}
+
+Rendered render(Grantlee::Engine &engine, const QString &text)
+{
+    const Grantlee::Template parsed = engine.newTemplate(text, QStringLiteral("t"));
+    if (parsed->error())
+        return {QString(), parsed->errorString()};
+    Grantlee::Context context(loopData());
+    const QString output = parsed->render(&context);
+    return {output, parsed->error() ? parsed->errorString() : QString()};
+}
+
+// The class names of the template's nodes that the tag makes.
+QStringList forNodeClasses(Grantlee::Engine &engine)
+{
+    const Grantlee::Template parsed
+        = engine.newTemplate(QStringLiteral("{% for x in points %}{% endfor %}"), QString());
+    QStringList classes;
+    for (const Grantlee::Node *node : parsed->nodeList())
+        classes << QString::fromLatin1(node->metaObject()->className());
+    return classes;
+}
+
+} // namespace
+
+class TestForTag : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void theProgramsLoopIsNotTheEngines();
+    void rendersAsTheEnginesLoop_data();
+    void rendersAsTheEnginesLoop();
+    void namesTheEngineCannotReadFailTheRender_data();
+    void namesTheEngineCannotReadFailTheRender();
+
+private:
+    Grantlee::Engine m_engineTags;
+    Grantlee::Engine m_ownTags;
+    RenderRangeGuard m_ranges {QStringLiteral("t"), 1000};
+};
+
+void TestForTag::initTestCase()
+{
+    // The plug-in lies in the build's program folder, not beside the test.
+    m_ownTags.addPluginPath(QStringLiteral(VELTRANE_BINARY_DIR));
+    QCOMPARE(OwnTemplateTags::install(m_ownTags, &m_ranges), QString());
+    for (Grantlee::Engine *engine : {&m_engineTags, &m_ownTags}) {
+        engine->loadDefaultLibraries();
+        engine->setSmartTrimEnabled(true);
+    }
+}
+
+// Otherwise the comparisons below would compare the engine with itself.
+void TestForTag::theProgramsLoopIsNotTheEngines()
+{
+    const QString enginesNode = QStringLiteral("ForNode");
+    QVERIFY(forNodeClasses(m_engineTags).contains(enginesNode));
+    QVERIFY(!forNodeClasses(m_ownTags).contains(enginesNode));
+    QCOMPARE(forNodeClasses(m_ownTags).size(), forNodeClasses(m_engineTags).size());
+}
+
+void TestForTag::rendersAsTheEnginesLoop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fails");
+
+    const QString record
+        = QStringLiteral("{{ forloop.counter0 }}{{ forloop.counter }}{{ forloop.revcounter }}"
+                         "{{ forloop.revcounter0 }}{{ forloop.first }}{{ forloop.last }}");
+    QTest::newRow("loop over maps")
+        << "{% for b in bodies %}{{ b.name }}:" + record + ";{% endfor %}" << false;
+    QTest::newRow("points with fractions")
+        << "{% for p in points %}({{ p.x }},{{ p.y }}){% if not forloop.last %},{% endif %}"
+           "{% endfor %}"
+        << false;
+    QTest::newRow("list of strings")
+        << "{% for n in names %}{{ n }}{{ forloop.revcounter }}{% endfor %}" << false;
+    QTest::newRow("tags on lines of their own")
+        << "{% for p in points %}\n  {{ p.x }}\n{% endfor %}\nend\n"
+        << false;
+    QTest::newRow("filtered list")
+        << "{% for b in bodies|slice:\":2\" %}{{ b.name }}{{ forloop.last }}{% endfor %}"
+           "{% for c in text|make_list %}{{ c }}{{ forloop.counter }}{% endfor %}"
+        << false;
+
+    QTest::newRow("three deep")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{% for poly in f.polygons %}["
+           "{{ forloop.counter }}/{{ forloop.parentloop.counter }}/"
+           "{{ forloop.parentloop.parentloop.counter }} {{ forloop.parentloop.parentloop.last }} "
+           "{{ forloop.parentloop.revcounter0 }} {{ forloop.parentloop.first }}]"
+           "{% endfor %}{% endfor %}{% endfor %}"
+        << false;
+    QTest::newRow("four deep")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{% for poly in f.polygons %}"
+           "{% for pt in poly %}{{ pt.x }}:{{ forloop.counter0 }}"
+           "{{ forloop.parentloop.parentloop.parentloop.counter }}"
+           "{{ forloop.parentloop.parentloop.parentloop.revcounter0 }}"
+           "{{ forloop.parentloop.parentloop.first }}{{ forloop.parentloop.last }}"
+           "{{ forloop.revcounter }};{% endfor %}{% endfor %}{% endfor %}{% endfor %}"
+        << false;
+    QTest::newRow("parentloop chains grow over the outer turns")
+        << "{% for row in matrix %}{% for n in row %}{{ n }}<{{ forloop.parentloop.counter }}"
+           "{{ forloop.parentloop.parentloop.counter }}"
+           "{{ forloop.parentloop.parentloop.parentloop.counter }}"
+           "{{ forloop.parentloop.parentloop.parentloop.parentloop.counter }}>{% endfor %}"
+           "{{ forloop.parentloop.counter }}{{ forloop.parentloop.parentloop.last }}|{% endfor %}"
+        << false;
+    QTest::newRow("outer record after its inner loops")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{% for poly in f.polygons %}"
+           "{% endfor %}{{ forloop.counter }}{{ forloop.parentloop.counter }}{% endfor %}"
+           "{{ forloop.counter }}{{ forloop.parentloop.counter }}"
+           "{{ forloop.parentloop.parentloop.counter }};{% endfor %}"
+        << false;
+    QTest::newRow("loop over the same list inside")
+        << "{% for p in points %}{% for q in points %}{{ q.x }}{{ forloop.counter }}"
+           "{{ forloop.parentloop.counter }}{{ forloop.parentloop.last }},{% endfor %}"
+           "{{ p.x }}{{ forloop.counter }};{% endfor %}"
+        << false;
+
+    QTest::newRow("reversed") << "{% for p in points reversed %}{{ p.x }}" + record
+            + ";{% endfor %}" << false;
+    QTest::newRow("reversed inside reversed")
+        << "{% for row in matrix reversed %}{% for n in row reversed %}{{ n }}"
+           "{{ forloop.parentloop.counter }}{{ forloop.first }}{% endfor %};{% endfor %}"
+        << false;
+    QTest::newRow("reversed string list")
+        << "{% for c in text|make_list reversed %}{{ c }}{% endfor %}" << false;
+
+    QTest::newRow("unpacking lists")
+        << "{% for a, b in pairs %}{{ a }}={{ b }}{{ forloop.counter }};{% endfor %}" << false;
+    QTest::newRow("unpacking into more names than values")
+        << "{% for a, b, c, d in pairs %}[{{ a }}{{ b }}{{ c }}{{ d }}]{% endfor %}" << false;
+    QTest::newRow("unpacking names with blanks around their commas")
+        << "{% for a , b in pairs %}{{ b }}{{ a }}{% endfor %}" << false;
+    QTest::newRow("unpacking a map's items")
+        << "{% for k, v in map.items %}{{ k }}={{ v }}{{ forloop.last }},{% endfor %}" << false;
+    QTest::newRow("unpacking attributes of maps")
+        << "{% for name, fixtures in bodies %}{{ name }}:{{ fixtures|length }};{% endfor %}"
+           "{% for x, y in points reversed %}{{ x }},{{ y }};{% endfor %}"
+        << false;
+    QTest::newRow("unpacking attributes of numbers")
+        << "{% for a, b in repeats %}[{{ a }}{{ b }}]{% endfor %}" << false;
+    QTest::newRow("unpacking a name that reads as a number")
+        << "{% for x, a-1 in points %}{{ x }}{{ a }}{% endfor %}" << false;
+    QTest::newRow("unpacking a name that cannot be read")
+        << "{% for x, a:b in points %}{{ x }}{% endfor %}" << true;
+    QTest::newRow("unpacking a name that cannot be read from lists")
+        << "{% for x, a:b in pairs %}{{ x }}{% endfor %}" << false;
+
+    for (const char *value : {"empty", "text", "map", "hash", "number", "nothing", "missing",
+                              "bodies.0.fixtures.1.polygons", "names.5"}) {
+        QTest::addRow("empty branch for %s", value)
+            << QStringLiteral("a{% for x in %1 %}[{{ x }}{{ forloop.counter }}]{% empty %}none "
+                              "{{ forloop.counter }}{% endfor %}b")
+                   .arg(QLatin1String(value))
+            << false;
+    }
+    QTest::newRow("nothing and no empty branch")
+        << "a{% for x in nothing %}x{% endfor %}{% for x in empty %}x{% endfor %}b" << false;
+    QTest::newRow("empty branch inside a loop")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{{ f.density }}{% empty %}"
+           "none{{ forloop.counter }}{% endfor %}{{ forloop.counter }};{% endfor %}"
+        << false;
+    QTest::newRow("no names over nothing")
+        << "{% for , in empty %}x{% empty %}none{% endfor %}"
+           "{% for in empty reversed %}x{% empty %}none{% endfor %}"
+        << false;
+
+    QTest::newRow("record kept with with across inner turns")
+        << "{% for b in bodies %}{% with forloop as f %}{% for p in points %}{{ f.counter }}"
+           "{{ forloop.counter }}{{ forloop.parentloop.counter }},{% endfor %}{{ f.counter }}"
+           "{{ f.parentloop.counter }}{{ forloop.parentloop.counter }}{% endwith %}"
+           "{{ forloop.counter }}{{ forloop.parentloop.counter }};{% endfor %}"
+        << false;
+    QTest::newRow("inner record kept with with")
+        << "{% for p in points %}{% with forloop as f %}{% for q in points %}{% endfor %}"
+           "{{ f.counter }}{{ f.last }}{{ forloop.counter }}{{ forloop.parentloop.counter }}"
+           "{% endwith %}{{ forloop.counter }};{% endfor %}"
+        << false;
+    QTest::newRow("parent record kept with with")
+        << "{% for row in matrix %}{% for n in row %}{% with forloop.parentloop as up %}"
+           "{% for m in row %}{{ up.counter }}{{ forloop.parentloop.parentloop.counter }}"
+           "{% endfor %}{% endwith %}{% endfor %};{% endfor %}"
+        << false;
+    QTest::newRow("items of the record")
+        << "{% for n in names %}{% for k, v in forloop.items %}{{ k }}={{ v }},{% endfor %};"
+           "{% endfor %}"
+        << false;
+    QTest::newRow("loop name forloop")
+        << "{% for forloop in bodies %}{{ forloop.name }}{{ forloop.counter }};{% endfor %}"
+        << false;
+
+    QTest::newRow("ifchanged") << "{% for n in repeats %}{% ifchanged %}{{ n }}{% endifchanged %}"
+                                  "{{ forloop.counter }}{% endfor %}"
+                               << false;
+    QTest::newRow("ifchanged of a value with an else")
+        << "{% for n in repeats %}{% ifchanged n %}{{ n }}{% else %}={% endifchanged %}"
+           "{{ forloop.revcounter }}{% endfor %}"
+        << false;
+    QTest::newRow("ifchanged of the outer turn")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{% for poly in f.polygons %}"
+           "{% ifchanged forloop.parentloop.parentloop.counter %}<{{ b.name }}>"
+           "{% endifchanged %}{{ forloop.counter }}{{ forloop.parentloop.counter }}"
+           "{% endfor %}{% endfor %}{% endfor %}"
+        << false;
+    QTest::newRow("cycle")
+        << "{% for p in points %}{% cycle 'odd' 'even' %}{% for row in matrix %}"
+           "{% cycle 'a' 'b' 'c' as letter %}{{ letter }}{{ forloop.parentloop.counter }}"
+           "{% endfor %};{% endfor %}"
+        << false;
+    QTest::newRow("range inside")
+        << "{% for p in points %}{% range 2 as i %}{{ i }}{{ forloop.counter }}{% endrange %}"
+           "{% endfor %}"
+        << false;
+
+    QTest::newRow("whole enumeration")
+        << "{% for c in Qt.GlobalColor %}{{ c }}:{{ c.key }}{{ forloop.last }},{% endfor %}"
+        << false;
+    QTest::newRow("whole enumeration reversed")
+        << "{% for c in Qt.GlobalColor reversed %}{{ c }}{% endfor %}" << false;
+    QTest::newRow("one value of an enumeration")
+        << "{% for c in Qt.red %}{{ c }}{% empty %}none{% endfor %}" << false;
+
+    QTest::newRow("three words") << "{% for x in %}{% endfor %}" << true;
+    QTest::newRow("without in") << "{% for x on points %}{% endfor %}" << true;
+    QTest::newRow("reversed without in") << "{% for x points reversed %}{% endfor %}" << true;
+    QTest::newRow("a word after reversed")
+        << "{% for x in points reversed again %}{% endfor %}" << true;
+    QTest::newRow("without endfor") << "{% for x in points %}x" << true;
+    QTest::newRow("empty without endfor") << "{% for x in points %}x{% empty %}y" << true;
+    QTest::newRow("empty twice") << "{% for x in points %}x{% empty %}y{% empty %}z{% endfor %}"
+                                 << true;
+    QTest::newRow("endfor with words") << "{% for x in points %}x{% endfor x %}y" << false;
+    QTest::newRow("unreadable list") << "{% for x in poi!nts %}x{% endfor %}" << true;
+    QTest::newRow("unknown filter") << "{% for x in points|nofilter %}x{% endfor %}" << true;
+    QTest::newRow("endfor alone") << "{% endfor %}" << true;
+    QTest::newRow("error after some turns")
+        << "{% for x, a:b in mixed %}{{ x }}{{ forloop.counter }}{% endfor %}" << true;
+}
+
+void TestForTag::rendersAsTheEnginesLoop()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fails);
+    const Rendered engines = render(m_engineTags, text);
+    const Rendered own = render(m_ownTags, text);
+    QCOMPARE(own.error, engines.error);
+    QCOMPARE(own.output, engines.output);
+    QCOMPARE(!own.error.isEmpty(), fails);
+    if (!fails)
+        QVERIFY(!own.output.isEmpty());
+}
+
+void TestForTag::namesTheEngineCannotReadFailTheRender_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no names") << "{% for , in points %}x{% endfor %}";
+    QTest::newRow("no names, reversed") << "{% for in points reversed %}x{% endfor %}";
+    QTest::newRow("a filter in a name") << "{% for a|upper, b in points %}x{% endfor %}";
+    QTest::newRow("an unknown filter in a name")
+        << "{% for a, b|nofilter in points %}x{% endfor %}";
+}
+
+// Where the engine's own loop reads what is not there (and ends the
+// process), the program's fails the render.
+void TestForTag::namesTheEngineCannotReadFailTheRender()
+{
+    QFETCH(QString, text);
+    QCOMPARE(render(m_ownTags, text).error, QStringLiteral("'for' tag received invalid argument"));
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestForTag)
+#include "tst_fortag.moc"
