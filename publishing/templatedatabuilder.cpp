@@ -6,6 +6,7 @@
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "pointlist.h"
 #include "stringhelpers.h"
 #include "tracererror.h"
 
@@ -16,7 +17,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -215,62 +215,40 @@ QVariant publishedValue(const QVariant &value, const GenericParameter &definitio
 
 // The message is translated only for a point that fails, as the check runs
 // for every point, on pool threads too.
-QVariantMap finitePointMap(const QPointF &point, const char *what)
+void checkFinite(const QPointF &point, const char *what)
 {
     if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
         finiteNumber(point.x(), tr(what));
         finiteNumber(point.y(), tr(what));
     }
+}
+
+QVariantMap finitePointMap(const QPointF &point, const char *what)
+{
+    checkFinite(point, what);
     return pointToVariantMap(point);
 }
 
-// The maps of a fixture's points. Every outline corner is a corner of a few
-// pieces and of the hull, so each point's map is built once and shared.
-// Points are told apart by their bits, as they print.
-class PointMaps
+// The template's list of point maps, which only the render worker makes;
+// every corner is checked here, so that a damaged one fails the publish
+// with its body and fixture named.
+QVariant pointList(const GPolygonF &polygon)
 {
-public:
-    explicit PointMaps(int points) { m_maps.reserve(points); }
-
-    QVariant value(const QPointF &point)
-    {
-        const double coordinates[2] = {point.x(), point.y()};
-        QPair<quint64, quint64> key;
-        std::memcpy(&key.first, &coordinates[0], sizeof(key.first));
-        std::memcpy(&key.second, &coordinates[1], sizeof(key.second));
-        auto found = m_maps.find(key);
-        if (found == m_maps.end())
-            found = m_maps.insert(
-                key,
-                finitePointMap(
-                    point, QT_TRANSLATE_NOOP("TemplateDataBuilder", "a corner of the outline")));
-        return found.value();
-    }
-
-private:
-    QHash<QPair<quint64, quint64>, QVariant> m_maps;
-};
-
-QVariantList pointList(const GPolygonF &polygon, PointMaps &maps)
-{
-    QVariantList list;
-    list.reserve(polygon.size());
     for (const QPointF &point : polygon)
-        list.append(maps.value(point));
-    return list;
+        checkFinite(point, QT_TRANSLATE_NOOP("TemplateDataBuilder", "a corner of the outline"));
+    return QVariant::fromValue(PointList(polygon));
 }
 
 // The pieces and the hull of an outline; reads nothing but its arguments.
 QVariantMap polygonData(const GPolygonF &outline, const PolygonExport &conversion)
 {
-    PointMaps maps(outline.size());
     const QList<GPolygonF> convexPieces = splitIntoConvexPolygons(outline);
     QVariantList pieces;
     pieces.reserve(convexPieces.size());
     for (const GPolygonF &piece : convexPieces)
-        pieces.append(QVariant(pointList(conversion.exported(piece), maps)));
+        pieces.append(pointList(conversion.exported(piece)));
     return QVariantMap {{QStringLiteral("polygons"), pieces},
-                        {QStringLiteral("hull"), pointList(conversion.exported(outline), maps)}};
+                        {QStringLiteral("hull"), pointList(conversion.exported(outline))}};
 }
 
 void insertPolygonData(QVariantMap &map, const FixturePolygon *fixture,

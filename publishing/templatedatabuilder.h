@@ -19,7 +19,9 @@ class QSize;
 // The tree of plain values that an exporter's template walks: the document's
 // global values with its bodies, each body with its fixtures, every point in
 // the exporter's frame (y direction, origin, winding). Only reads the
-// document, which must have an exporter.
+// document, which must have an exporter. The points of a polygon fixture's
+// pieces and hull are PointLists, which the render worker reads as the
+// lists of maps {x, y} the template sees.
 
 // Global values, the body and fixture bit-field names, and "bodies".
 // Every level throws Error naming the place (the global values, the body,

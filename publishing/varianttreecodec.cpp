@@ -1,5 +1,7 @@
 #include "varianttreecodec.h"
 
+#include "pointlist.h"
+
 #include <QDataStream>
 #include <QHash>
 #include <QRunnable>
@@ -36,6 +38,7 @@ enum Tag : quint8 {
     SplitList, // a count of items and of parts, then each part: its count of
                // items and of bytes, and the items, written as a tree of
                // their own (texts and containers numbered from zero)
+    Points,    // a count, then each point's x and y as the 64 bits of a double
 };
 
 // A list of the root map (the bodies) with at least this many items is
@@ -178,7 +181,10 @@ public:
             return;
         }
         default:
-            putOther(value);
+            if (value.userType() == qMetaTypeId<PointList>())
+                putPoints(static_cast<const PointList *>(value.constData())->points());
+            else
+                putOther(value);
         }
     }
 
@@ -311,6 +317,18 @@ private:
         return int(qint64(items) * part / parts);
     }
 
+    // The coordinates in one block, as the points lie in memory on a
+    // little-endian machine. The list is no container the reader numbers.
+    void putPoints(const QVector<QPointF> &points)
+    {
+        static_assert(sizeof(QPointF) == 2 * sizeof(quint64), "a point is two doubles");
+        putTag(Points);
+        putCount(points.size());
+        const int at = m_bytes->size();
+        m_bytes->resize(at + points.size() * int(sizeof(QPointF)));
+        qToLittleEndian<quint64>(points.constData(), 2 * points.size(), m_bytes->data() + at);
+    }
+
     void putOther(const QVariant &value)
     {
         QByteArray encoded;
@@ -328,6 +346,81 @@ private:
     QHash<QString, quint32> m_texts;
     ContainerIndex m_containers;
     quint32 m_remembered = 0;
+};
+
+// The map {x, y} of each point read so far, by the bits of its
+// coordinates, as they print: every corner of an outline is in its hull and
+// in a few of its pieces, and the worker makes the corner's map once. Open
+// addressing in one array, like ContainerIndex; a slot without a map is free.
+class PointMaps
+{
+public:
+    const QVariant &map(quint64 x, quint64 y)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        size_t slot = first(x, y);
+        for (; m_slots[slot].map.isValid(); slot = (slot + 1) & (m_slots.size() - 1)) {
+            if (m_slots[slot].x == x && m_slots[slot].y == y)
+                return m_slots[slot].map;
+        }
+        m_slots[slot] = Slot {x, y, pointMap(x, y)};
+        ++m_count;
+        return m_slots[slot].map;
+    }
+
+private:
+    struct Slot
+    {
+        quint64 x = 0;
+        quint64 y = 0;
+        QVariant map;
+    };
+
+    static constexpr size_t initialSlots = 256;
+
+    static double number(quint64 bits)
+    {
+        double number = 0;
+        std::memcpy(&number, &bits, sizeof(number));
+        return number;
+    }
+
+    static QVariant pointMap(quint64 x, quint64 y)
+    {
+        return QVariantMap {{QStringLiteral("x"), number(x)}, {QStringLiteral("y"), number(y)}};
+    }
+
+    size_t first(quint64 x, quint64 y) const
+    {
+        // A coordinate's differences are mostly in its high bits: the turn
+        // sets y's apart from x's, and the finaliser of MurmurHash3 carries
+        // every bit into the low ones the table uses.
+        quint64 mixed = x ^ (y << 32 | y >> 32);
+        mixed ^= mixed >> 33;
+        mixed *= 0xff51afd7ed558ccdULL;
+        mixed ^= mixed >> 33;
+        mixed *= 0xc4ceb9fe1a85ec53ULL;
+        mixed ^= mixed >> 33;
+        return size_t(mixed) & (m_slots.size() - 1);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max(initialSlots, 2 * m_slots.size()));
+        old.swap(m_slots);
+        for (Slot &slot : old) {
+            if (!slot.map.isValid())
+                continue;
+            size_t free = first(slot.x, slot.y);
+            while (m_slots[free].map.isValid())
+                free = (free + 1) & (m_slots.size() - 1);
+            m_slots[free] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
 };
 
 class Reader
@@ -375,6 +468,8 @@ public:
             return other();
         case SplitList:
             return splitList();
+        case Points:
+            return points();
         default:
             return failed();
         }
@@ -532,6 +627,21 @@ private:
         return list;
     }
 
+    // Equal points share their map, within this reader.
+    QVariant points()
+    {
+        const qint64 count = takeCount(2 * sizeof(quint64));
+        QVariantList list;
+        list.reserve(int(std::max<qint64>(count, 0)));
+        for (qint64 i = 0; i < count; ++i) {
+            const quint64 x = qFromLittleEndian<quint64>(m_at);
+            const quint64 y = qFromLittleEndian<quint64>(m_at + sizeof(x));
+            m_at += 2 * sizeof(x);
+            list.append(m_pointMaps.map(x, y));
+        }
+        return list;
+    }
+
     QVariant remember(QVariant container)
     {
         m_containers.push_back(container);
@@ -566,6 +676,7 @@ private:
     bool m_ok = true;
     std::vector<QString> m_texts;
     std::vector<QVariant> m_containers;
+    PointMaps m_pointMaps;
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "pointlist.h"
 #include "renderrequest.h"
 #include "testmain.h"
 #include "varianttreecodec.h"
@@ -85,6 +86,44 @@ QVariantMap manyBodies(int count)
     return {{QStringLiteral("bodies"), bodies}, {QStringLiteral("numbers"), numbers}};
 }
 
+using Points = QVector<QPointF>;
+
+QVariant pointList(const Points &points)
+{
+    return QVariant::fromValue(PointList(points));
+}
+
+// The list of maps a template sees for the points.
+QVariantList pointMaps(const Points &points)
+{
+    QVariantList maps;
+    for (const QPointF &corner : points)
+        maps << point(corner.x(), corner.y());
+    return maps;
+}
+
+// Enough bodies for the list to be written in parts; each body's corner is
+// twice in its hull and once in its piece.
+QVariantMap manyBodiesOfPoints(int count)
+{
+    QVariantList bodies;
+    for (int i = 0; i < count; ++i) {
+        const QPointF corner(i, -i);
+        bodies << QVariantMap {
+            {QStringLiteral("hull"), pointList({corner, QPointF(i, 0.5), corner})},
+            {QStringLiteral("polygons"), QVariantList {pointList({QPointF(0.5, i), corner})}}};
+    }
+    return {{QStringLiteral("bodies"), bodies}};
+}
+
+// The bytes of a count or of a coordinate, little-endian.
+template <typename Number>
+QByteArray littleEndian(Number number)
+{
+    const Number little = qToLittleEndian(number);
+    return QByteArray(reinterpret_cast<const char *>(&little), sizeof(little));
+}
+
 } // namespace
 
 class TestRenderRequest : public QObject
@@ -98,6 +137,11 @@ private Q_SLOTS:
     void eachBodyKeepsWhatItSharesWhenTheListGoesInParts();
     void partsMustHoldWhatTheirListCounts_data();
     void partsMustHoldWhatTheirListCounts();
+    void pointListsComeBackAsPointMaps_data();
+    void pointListsComeBackAsPointMaps();
+    void equalPointsOfABodyShareOneMap();
+    void pointCountsMustMatchTheirBytes_data();
+    void pointCountsMustMatchTheirBytes();
     void requestComesBackWhole();
     void cutOrLongerBytesAreNoRequest();
     void referencesPastWhatWasReadAreRefused();
@@ -215,6 +259,89 @@ void TestRenderRequest::partsMustHoldWhatTheirListCounts()
     }
 }
 
+void TestRenderRequest::pointListsComeBackAsPointMaps_data()
+{
+    QTest::addColumn<Points>("points");
+    const double largest = std::numeric_limits<double>::max();
+    const double tiniest = std::numeric_limits<double>::denorm_min();
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("empty") << Points();
+    QTest::newRow("one point") << Points {QPointF(1.5, -2)};
+    QTest::newRow("repeated points")
+        << Points {QPointF(1, 2), QPointF(3, 4), QPointF(1, 2), QPointF(1, 2)};
+    QTest::newRow("zero and negative zero")
+        << Points {QPointF(0.0, 0.0), QPointF(-0.0, 0.0), QPointF(0.0, -0.0), QPointF(-0.0, -0.0)};
+    QTest::newRow("large and tiny magnitudes")
+        << Points {QPointF(largest, -largest), QPointF(tiniest, -tiniest),
+                   QPointF(std::numeric_limits<double>::min(), 1e300), QPointF(0.1, 1e-300)};
+    QTest::newRow("not finite")
+        << Points {QPointF(infinity, -infinity),
+                   QPointF(std::numeric_limits<double>::quiet_NaN(), 0)};
+    Points many;
+    for (int i = 0; i < 5000; ++i)
+        many << QPointF((i % 700) * 0.25, i % 7 - 3.5);
+    QTest::newRow("many points, each several times") << many;
+}
+
+// A template sees the maps it would see had the tree held them.
+void TestRenderRequest::pointListsComeBackAsPointMaps()
+{
+    QFETCH(Points, points);
+    const QVariantMap tree {{QStringLiteral("hull"), pointList(points)},
+                            {QStringLiteral("polygons"), QVariantList {pointList(points), 1.5}}};
+    const QVariantMap expected {
+        {QStringLiteral("hull"), pointMaps(points)},
+        {QStringLiteral("polygons"), QVariantList {pointMaps(points), 1.5}}};
+    const QVariant back = decoded(encoded(tree));
+    QVERIFY(sameTree(back, expected));
+}
+
+void TestRenderRequest::equalPointsOfABodyShareOneMap()
+{
+    const QVariantList bodies = decoded(encoded(manyBodiesOfPoints(300)))
+                                    .toMap()
+                                    .value(QStringLiteral("bodies"))
+                                    .toList();
+    QCOMPARE(bodies.size(), 300);
+    for (const QVariant &body : bodies) {
+        const QVariantList hull = body.toMap().value(QStringLiteral("hull")).toList();
+        const QVariantList piece
+            = body.toMap().value(QStringLiteral("polygons")).toList().at(0).toList();
+        QVERIFY(hull.at(0).toMap().isSharedWith(hull.at(2).toMap()));
+        QVERIFY(hull.at(0).toMap().isSharedWith(piece.at(1).toMap()));
+        QVERIFY(!hull.at(0).toMap().isSharedWith(hull.at(1).toMap()));
+    }
+}
+
+// A list of points: its tag, the count of points and their coordinates.
+void TestRenderRequest::pointCountsMustMatchTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("whole");
+    const QByteArray corner = littleEndian(1.5) + littleEndian(-2.0);
+    QTest::newRow("no points") << littleEndian<quint32>(0) << true;
+    QTest::newRow("two points") << littleEndian<quint32>(2) + corner + corner << true;
+    QTest::newRow("a coordinate cut") << littleEndian<quint32>(1) + corner.left(15) << false;
+    QTest::newRow("a point missing") << littleEndian<quint32>(2) + corner << false;
+    QTest::newRow("bytes left over") << littleEndian<quint32>(1) + corner + '\0' << false;
+    QTest::newRow("the largest count")
+        << littleEndian(std::numeric_limits<quint32>::max()) + corner << false;
+    QTest::newRow("the count cut") << littleEndian<quint32>(1).left(3) << false;
+}
+
+void TestRenderRequest::pointCountsMustMatchTheirBytes()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, whole);
+    const QByteArray pointsTag = QByteArray::fromHex("11");
+    const QVariant back = decoded(pointsTag + list);
+    QCOMPARE(back != QVariant(-1), whole);
+    if (whole) {
+        const Points points(int(qFromLittleEndian<quint32>(list.constData())), QPointF(1.5, -2));
+        QVERIFY(sameTree(back, pointMaps(points)));
+    }
+}
+
 void TestRenderRequest::requestComesBackWhole()
 {
     RenderRequest request;
@@ -250,6 +377,8 @@ void TestRenderRequest::cutOrLongerBytesAreNoRequest()
     request.data = QVariantMap {
         {QStringLiteral("bodies"), QVariantList {point(1, 2), QStringLiteral("\u00e4"), 3.5f}}};
     request.data.insert(QStringLiteral("many"), manyBodies(16).value(QStringLiteral("bodies")));
+    request.data.insert(QStringLiteral("points"),
+                        manyBodiesOfPoints(16).value(QStringLiteral("bodies")));
     const QByteArray whole = request.encoded();
     for (int size = 0; size < whole.size(); ++size) {
         QByteArray cut = whole.left(size);
