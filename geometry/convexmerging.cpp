@@ -3,8 +3,11 @@
 #include "decomppolygon.h"
 #include "decomptriangle.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -13,6 +16,16 @@ bool hasEqualCorners(const DecompTriangle &t)
 {
     const auto same = [&t](int a, int b) { return t.x[a] == t.x[b] && t.y[a] == t.y[b]; };
     return same(0, 1) || same(1, 2) || same(0, 2);
+}
+
+// Orders as the float comparison does, both zeros being one value; for
+// coordinates that are not NaN.
+quint32 orderedBits(float value)
+{
+    const float canonical = value == 0 ? 0.0f : value;
+    quint32 bits;
+    std::memcpy(&bits, &canonical, sizeof(bits));
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
 // The triangles at each corner: corners that are one point (exact
@@ -25,24 +38,24 @@ public:
     {
         struct Corner
         {
-            float x, y;
+            quint64 key;
             int index;
         };
         std::vector<Corner> corners;
         corners.reserve(size_t(n) * 3);
         for (int t = 0; t < n; ++t) {
             for (int c = 0; c < 3; ++c) {
-                if (!std::isnan(triangles[t].x[c]) && !std::isnan(triangles[t].y[c]))
-                    corners.push_back({triangles[t].x[c], triangles[t].y[c], t * 3 + c});
+                const float x = triangles[t].x[c], y = triangles[t].y[c];
+                if (!std::isnan(x) && !std::isnan(y))
+                    corners.push_back({quint64(orderedBits(x)) << 32 | orderedBits(y), t * 3 + c});
             }
         }
-        std::sort(corners.begin(), corners.end(), [](const Corner &l, const Corner &r) {
-            return l.x < r.x || (l.x == r.x && l.y < r.y);
-        });
+        std::sort(corners.begin(), corners.end(),
+                  [](const Corner &l, const Corner &r) { return l.key < r.key; });
         m_members.reserve(corners.size());
         for (size_t i = 0; i < corners.size(); ++i) {
             const Corner &corner = corners[i];
-            if (i == 0 || corner.x != corners[i - 1].x || corner.y != corners[i - 1].y)
+            if (i == 0 || corner.key != corners[i - 1].key)
                 m_groupStart.push_back(int(m_members.size()));
             m_groupOf[size_t(corner.index)] = int(m_groupStart.size()) - 1;
             m_members.push_back(corner.index / 3);
@@ -50,10 +63,14 @@ public:
         m_groupStart.push_back(int(m_members.size()));
     }
 
+    int count() const { return int(m_groupStart.size()) - 1; }
+    // -1 for a corner with a NaN coordinate.
+    int groupOf(int t, int c) const { return m_groupOf[size_t(t) * 3 + size_t(c)]; }
+
     // Calls visit with each triangle that has corner c of triangle t, t among them.
     template<typename Visit> void forEachSharing(int t, int c, Visit visit) const
     {
-        const int group = m_groupOf[size_t(t) * 3 + size_t(c)];
+        const int group = groupOf(t, c);
         if (group < 0)
             return;
         for (int m = m_groupStart[size_t(group)]; m < m_groupStart[size_t(group) + 1]; ++m)
@@ -66,39 +83,107 @@ private:
     std::vector<int> m_members;
 };
 
+// The piece being grown, on the stack, with how many of its vertices stand
+// on each corner group: a triangle that shares fewer than two of them cannot
+// join, and is turned away without a look at the ring.
+class GrowingPiece
+{
+public:
+    explicit GrowingPiece(const CornerGroups &groups)
+        : m_groups(groups), m_verticesOn(size_t(groups.count()), 0)
+    {
+    }
+
+    void start(const DecompTriangle &t, int index)
+    {
+        for (int v = 0; v < m_noted; ++v) {
+            if (m_groupOfVertex[v] >= 0)
+                m_verticesOn[size_t(m_groupOfVertex[v])] = 0;
+        }
+        m_noted = 0;
+        for (int c = 0; c < 3; ++c) {
+            x[c] = t.x[c];
+            y[c] = t.y[c];
+            noteVertex(m_groups.groupOf(index, c));
+        }
+        count = 3;
+    }
+
+    // Adds the triangle when it shares an edge's worth of corners and the
+    // grown piece stays convex and small enough.
+    bool tryAdd(const DecompTriangle &t, int index)
+    {
+        int shared = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int group = m_groups.groupOf(index, c);
+            if (group >= 0)
+                shared += m_verticesOn[size_t(group)];
+        }
+        if (shared < 2)
+            return false;
+        const RingInsertion insertion = findRingInsertion(x, y, count, t);
+        if (!insertion.isValid())
+            return false;
+        float grownX[maxPieceVertices + 1], grownY[maxPieceVertices + 1];
+        const int grown = insertIntoRing(x, y, count, t, insertion, grownX, grownY);
+        if (grown > maxPieceVertices || !isConvexRing(grownX, grownY, grown))
+            return false;
+        std::copy(grownX, grownX + grown, x);
+        std::copy(grownY, grownY + grown, y);
+        count = grown;
+        noteVertex(m_groups.groupOf(index, insertion.corner));
+        return true;
+    }
+
+    float x[maxPieceVertices + 1];
+    float y[maxPieceVertices + 1];
+    int count = 0;
+
+private:
+    void noteVertex(int group)
+    {
+        m_groupOfVertex[m_noted++] = group;
+        if (group >= 0)
+            ++m_verticesOn[size_t(group)];
+    }
+
+    const CornerGroups &m_groups;
+    std::vector<int> m_verticesOn;
+    // The groups of the piece's vertices, in the order they joined.
+    int m_groupOfVertex[maxPieceVertices + 1];
+    int m_noted = 0;
+};
+
 } // namespace
 
-int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon *polys,
-                           int maxPolys)
+ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n)
 {
+    ConvexPieces pieces;
     if (n <= 0)
-        return 0;
+        return pieces;
 
-    std::vector<bool> used(n);
+    std::vector<char> used(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        used[i] = hasEqualCorners(triangles[i]);
+        used[size_t(i)] = hasEqualCorners(triangles[i]);
     const CornerGroups groups(triangles, n);
+    GrowingPiece piece(groups);
     // The round of merging each triangle was last a candidate in.
     std::vector<int> candidateOf(size_t(n), -1);
     // The triangles tried on the current piece, in index order.
     std::vector<int> candidates;
+    pieces.x.reserve(size_t(n) * 3);
+    pieces.y.reserve(size_t(n) * 3);
+    pieces.start.reserve(size_t(n) + 1);
 
-    int pieces = 0;
     int start = 0;
     for (int round = 0;; ++round) {
-        while (start < n && used[start])
+        while (start < n && used[size_t(start)])
             ++start;
         if (start == n)
             return pieces;
 
-        // The growing piece, and the room to try a triangle on it, on the
-        // stack: a piece never has more than maxPieceVertices vertices.
-        float pieceX[maxPieceVertices + 1], pieceY[maxPieceVertices + 1];
-        float grownX[maxPieceVertices + 1], grownY[maxPieceVertices + 1];
-        std::copy(triangles[start].x, triangles[start].x + 3, pieceX);
-        std::copy(triangles[start].y, triangles[start].y + 3, pieceY);
-        int pieceCount = 3;
-        used[start] = true;
+        piece.start(triangles[start], start);
+        used[size_t(start)] = true;
         // Only a triangle with a corner on the piece can join it, so only
         // those are tried, at their turn in two sweeps over all triangles:
         // a triangle that does not fit at first may fit once the piece has
@@ -112,10 +197,15 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
                     if (candidateOf[size_t(other)] == round)
                         return;
                     candidateOf[size_t(other)] = round;
-                    const auto at = std::lower_bound(candidates.begin(), candidates.end(), other);
-                    if (size_t(at - candidates.begin()) < next)
+                    // The list is short: shifting in place beats a search and
+                    // a move of the tail.
+                    size_t at = candidates.size();
+                    candidates.push_back(other);
+                    for (; at > 0 && candidates[at - 1] > other; --at)
+                        candidates[at] = candidates[at - 1];
+                    candidates[at] = other;
+                    if (at < next)
                         ++next;
-                    candidates.insert(at, other);
                 });
             }
         };
@@ -124,27 +214,35 @@ int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon
             for (next = 0; next < candidates.size();) {
                 const int index = candidates[next++];
                 // A full piece takes no more corners.
-                if (used[index] || pieceCount >= maxPieceVertices)
+                if (used[size_t(index)] || piece.count >= maxPieceVertices)
                     continue;
-                const int grown = addTriangleToRing(pieceX, pieceY, pieceCount, triangles[index],
-                                                    grownX, grownY);
-                if (grown > 0 && grown <= maxPieceVertices && isConvexRing(grownX, grownY, grown)) {
-                    std::copy(grownX, grownX + grown, pieceX);
-                    std::copy(grownY, grownY + grown, pieceY);
-                    pieceCount = grown;
-                    used[index] = true;
+                if (piece.tryAdd(triangles[index], index)) {
+                    used[size_t(index)] = true;
                     addCandidates(index);
                 }
             }
         }
 
-        if (pieces < maxPolys) {
-            DecompPolygon piece(pieceX, pieceY, pieceCount);
-            piece.mergeParallelEdges(parallelEdgeTolerance);
-            if (piece.count > 2)
-                polys[pieces++].set(piece);
-        } else {
+        const int kept = mergeParallelEdgesOfRing(piece.x, piece.y, piece.count,
+                                                  parallelEdgeTolerance);
+        pieces.x.insert(pieces.x.end(), piece.x, piece.x + kept);
+        pieces.y.insert(pieces.y.end(), piece.y, piece.y + kept);
+        pieces.start.push_back(int(pieces.x.size()));
+    }
+}
+
+int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon *polys,
+                           int maxPolys)
+{
+    const ConvexPieces merged = mergeIntoConvexPieces(triangles, n);
+    int pieces = 0;
+    for (int k = 0; k < merged.count(); ++k) {
+        if (pieces >= maxPolys) {
             ++pieces;
+        } else if (merged.size(k) > 2) {
+            const size_t first = size_t(merged.start[size_t(k)]);
+            polys[pieces++].set(merged.x.data() + first, merged.y.data() + first, merged.size(k));
         }
     }
+    return pieces;
 }

@@ -24,26 +24,27 @@ DecompPolygon::~DecompPolygon()
 
 void DecompPolygon::set(const DecompPolygon &other)
 {
-    if (count != other.count) {
-        auto newX = std::make_unique<float[]>(other.count);
-        auto newY = std::make_unique<float[]>(other.count);
+    set(other.x, other.y, other.count);
+}
+
+void DecompPolygon::set(const float *xs, const float *ys, int n)
+{
+    if (count != n) {
+        auto newX = std::make_unique<float[]>(n);
+        auto newY = std::make_unique<float[]>(n);
         delete[] x;
         delete[] y;
         x = newX.release();
         y = newY.release();
-        count = other.count;
+        count = n;
     }
-    std::copy(other.x, other.x + other.count, x);
-    std::copy(other.y, other.y + other.count, y);
+    std::copy(xs, xs + n, x);
+    std::copy(ys, ys + n, y);
     areaIsSet = false;
 }
 
-int addTriangleToRing(const float *x, const float *y, int count, const DecompTriangle &t,
-                      float *outX, float *outY)
+RingInsertion findRingInsertion(const float *x, const float *y, int count, const DecompTriangle &t)
 {
-    if (count <= 0)
-        return 0;
-
     int firstShared = -1, firstCorner = -1;
     int secondShared = -1, secondCorner = -1;
     for (int i = 0; i < count; ++i) {
@@ -61,25 +62,43 @@ int addTriangleToRing(const float *x, const float *y, int count, const DecompTri
         }
     }
 
-    int insertAfter = firstShared;
+    RingInsertion insertion;
+    insertion.after = firstShared;
     if (firstShared == 0 && secondShared == count - 1)
-        insertAfter = count - 1;
+        insertion.after = count - 1;
     else if (secondShared == -1)
-        return 0;
+        return RingInsertion();
 
-    int tip = 1;
+    insertion.corner = 1;
     if (firstCorner == 1 || secondCorner == 1)
-        tip = 2;
+        insertion.corner = 2;
     if (firstCorner != 0 && secondCorner != 0)
-        tip = 0;
+        insertion.corner = 0;
+    return insertion;
+}
 
-    std::copy(x, x + insertAfter + 1, outX);
-    std::copy(y, y + insertAfter + 1, outY);
-    outX[insertAfter + 1] = t.x[tip];
-    outY[insertAfter + 1] = t.y[tip];
-    std::copy(x + insertAfter + 1, x + count, outX + insertAfter + 2);
-    std::copy(y + insertAfter + 1, y + count, outY + insertAfter + 2);
+int insertIntoRing(const float *x, const float *y, int count, const DecompTriangle &t,
+                   RingInsertion insertion, float *outX, float *outY)
+{
+    const int after = insertion.after;
+    std::copy(x, x + after + 1, outX);
+    std::copy(y, y + after + 1, outY);
+    outX[after + 1] = t.x[insertion.corner];
+    outY[after + 1] = t.y[insertion.corner];
+    std::copy(x + after + 1, x + count, outX + after + 2);
+    std::copy(y + after + 1, y + count, outY + after + 2);
     return count + 1;
+}
+
+int addTriangleToRing(const float *x, const float *y, int count, const DecompTriangle &t,
+                      float *outX, float *outY)
+{
+    if (count <= 0)
+        return 0;
+    const RingInsertion insertion = findRingInsertion(x, y, count, t);
+    if (!insertion.isValid())
+        return 0;
+    return insertIntoRing(x, y, count, t, insertion, outX, outY);
 }
 
 bool isConvexRing(const float *x, const float *y, int count)
@@ -114,15 +133,24 @@ bool DecompPolygon::isConvex() const
 
 void DecompPolygon::mergeParallelEdges(float tolerance)
 {
-    if (count <= 3)
-        return;
+    count = mergeParallelEdgesOfRing(x, y, count, tolerance);
+}
 
-    const auto previous = [this](int i) { return i == 0 ? count - 1 : i - 1; };
-    const auto length = [this](int from, int to) {
+int mergeParallelEdgesOfRing(float *x, float *y, int count, float tolerance)
+{
+    if (count <= 3)
+        return count;
+
+    const auto previous = [count](int i) { return i == 0 ? count - 1 : i - 1; };
+    const auto length = [x, y](int from, int to) {
         const float dx = x[to] - x[from], dy = y[to] - y[from];
         return std::sqrt(dx * dx + dy * dy);
     };
-    std::vector<bool> removed(count, false);
+    // A piece's ring fits the stack; only a long ring (a hull) allocates.
+    constexpr int stackRing = 16;
+    char stackRemoved[stackRing] = {};
+    std::vector<char> heapRemoved(count > stackRing ? size_t(count) : 0, 0);
+    char *removed = count > stackRing ? heapRemoved.data() : stackRemoved;
     int remaining = count;
     for (int i = 0; i < count; ++i) {
         const int upper = i == count - 1 ? 0 : i + 1;
@@ -143,26 +171,20 @@ void DecompPolygon::mergeParallelEdges(float tolerance)
             straight = std::fabs(cross) < tolerance && dot > 0;
         }
         if (straight && remaining > 3) {
-            removed[i] = true;
+            removed[i] = 1;
             --remaining;
         }
     }
     if (remaining == count)
-        return;
+        return count;
 
-    auto *keptX = new float[remaining];
-    auto *keptY = new float[remaining];
     int k = 0;
     for (int i = 0; i < count; ++i) {
         if (removed[i])
             continue;
-        keptX[k] = x[i];
-        keptY[k] = y[i];
+        x[k] = x[i];
+        y[k] = y[i];
         ++k;
     }
-    delete[] x;
-    delete[] y;
-    x = keptX;
-    y = keptY;
-    count = remaining;
+    return remaining;
 }

@@ -26,6 +26,8 @@ public:
     DecompPolygon &operator=(const DecompPolygon &) = delete;
 
     void set(const DecompPolygon &other);
+    // Copies of the n coordinates, as the constructor takes them.
+    void set(const float *xs, const float *ys, int n);
 
     // A new polygon (the caller deletes it) with the corner of t that it does
     // not share inserted after the first shared vertex, or null when fewer
@@ -68,6 +70,21 @@ public:
     bool areaIsSet = false;
 };
 
+// Where DecompPolygon::addTriangle puts corner `corner` of the triangle: after
+// ring vertex `after`. Neither is set when fewer than two ring vertices are
+// corners of the triangle.
+struct RingInsertion
+{
+    int after = -1;
+    int corner = -1;
+
+    bool isValid() const { return corner >= 0; }
+};
+RingInsertion findRingInsertion(const float *x, const float *y, int count, const DecompTriangle &t);
+// The ring of count vertices with the insertion made, written to outX and
+// outY (room for count + 1); returns count + 1.
+int insertIntoRing(const float *x, const float *y, int count, const DecompTriangle &t,
+                   RingInsertion insertion, float *outX, float *outY);
 // DecompPolygon::addTriangle on a ring of count vertices, written to outX and
 // outY (room for count + 1); returns the new count, or 0 where addTriangle
 // gives null.
@@ -75,3 +92,6 @@ int addTriangleToRing(const float *x, const float *y, int count, const DecompTri
                       float *outX, float *outY);
 // DecompPolygon::isConvex on a ring of count vertices.
 bool isConvexRing(const float *x, const float *y, int count);
+// DecompPolygon::mergeParallelEdges on a ring of count vertices, in place;
+// returns the number of vertices kept at the front of the arrays.
+int mergeParallelEdgesOfRing(float *x, float *y, int count, float tolerance);

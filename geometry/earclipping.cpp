@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <queue>
@@ -24,6 +25,8 @@ bool samePoint(float x0, float y0, float x1, float y1)
 DecompPolygon withoutDuplicates(const float *x, const float *y, int n)
 {
     std::vector<float> keptX, keptY;
+    keptX.reserve(size_t(n));
+    keptY.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         if (!keptX.empty() && samePoint(keptX.back(), keptY.back(), x[i], y[i]))
             continue;
@@ -240,14 +243,21 @@ private:
     // An unblocked ear as it was queued; stale once the vertex changed.
     struct Candidate
     {
-        float quality;
-        int vertex;
-        unsigned version;
-        // The queue's top is the best ear, of equal ones the lowest index.
-        bool operator<(const Candidate &other) const
+        // A quality is a sine's magnitude, never negative or NaN, so its bits
+        // order as its value; below them the inverted vertex puts the lower
+        // index first. The queue's top is the best ear, of equal ones the
+        // lowest index.
+        Candidate(float quality, int vertex, unsigned queuedVersion) : version(queuedVersion)
         {
-            return quality < other.quality || (quality == other.quality && vertex > other.vertex);
+            quint32 bits;
+            std::memcpy(&bits, &quality, sizeof(bits));
+            rank = quint64(bits) << 32 | ~quint32(vertex);
         }
+        int vertex() const { return int(~quint32(rank)); }
+        bool operator<(const Candidate &other) const { return rank < other.rank; }
+
+        quint64 rank;
+        unsigned version;
     };
 
     void examine(int i)
@@ -273,7 +283,7 @@ private:
         m_blocker[i] = unknown;
         ++m_version[i];
         if (!std::isnan(m_quality[i]))
-            m_queue.push({m_quality[i], i, m_version[i]});
+            m_queue.emplace(m_quality[i], i, m_version[i]);
     }
 
     // Any remaining vertex other than the ear's own corners inside the ear.
@@ -300,17 +310,18 @@ private:
     {
         while (!m_queue.empty()) {
             const Candidate top = m_queue.top();
-            if (!m_alive[top.vertex] || top.version != m_version[top.vertex]) {
+            const int vertex = top.vertex();
+            if (!m_alive[vertex] || top.version != m_version[vertex]) {
                 m_queue.pop();
                 continue;
             }
-            if (m_blocker[top.vertex] == unknown)
-                m_blocker[top.vertex] = findBlocker(top.vertex);
-            const int blocker = m_blocker[top.vertex];
+            if (m_blocker[vertex] == unknown)
+                m_blocker[vertex] = findBlocker(vertex);
+            const int blocker = m_blocker[vertex];
             if (blocker == unblocked)
-                return top.vertex;
+                return vertex;
             m_queue.pop();
-            m_blocked.push_back({top.vertex, m_firstBlocked[blocker]});
+            m_blocked.push_back({vertex, m_firstBlocked[blocker]});
             m_firstBlocked[blocker] = int(m_blocked.size()) - 1;
         }
         return -1;
@@ -384,8 +395,7 @@ int triangulateWith(const float *x, const float *y, int n, DecompTriangle *resul
     triangles.reserve(n - 2);
     if (!triangulateInto<Tests>(x, y, n, triangles))
         return -1;
-    for (size_t i = 0; i < triangles.size(); ++i)
-        results[i].set(triangles[i]);
+    std::copy(triangles.begin(), triangles.end(), results);
     return int(triangles.size());
 }
 
