@@ -159,18 +159,24 @@ QList<TriangleF> refinedByHashedMesh(const std::vector<DecompTriangle> &triangle
 }
 
 // triangulate() in single precision, each triangle made counter-clockwise
-// by DecompTriangle's six-value constructor.
-std::vector<DecompTriangle> refinedDecompTriangles(const GPolygonF &polygon)
+// by DecompTriangle's six-value constructor, merged into convex pieces.
+ConvexPieces refinedPieces(const GPolygonF &polygon)
 {
     const std::vector<DecompTriangle> clipped = clippedTriangles(polygon);
     if (clipped.empty())
         return {};
     IndexedTriangleMesh indexed(clipped.data(), int(clipped.size()));
-    if (indexed.isExact()) {
-        indexed.flipToDelaunay();
-        return indexed.decompTriangles();
+    if (!indexed.isExact()) {
+        const std::vector<DecompTriangle> refined = toDecompTriangles(refinedByHashedMesh(clipped));
+        return mergeIntoConvexPieces(refined.data(), int(refined.size()));
     }
-    return toDecompTriangles(refinedByHashedMesh(clipped));
+    indexed.flipToDelaunay();
+    // Distinct finite points of an exact mesh differ as floats too, so its
+    // indices group the corners as the merging compares them.
+    CornerPoints points;
+    const std::vector<DecompTriangle> refined = indexed.decompTriangles(points.pointOf);
+    points.count = indexed.pointCount();
+    return mergeIntoConvexPieces(refined.data(), int(refined.size()), points);
 }
 
 } // namespace
@@ -190,12 +196,7 @@ QList<TriangleF> triangulate(const GPolygonF &polygon)
 
 QList<GPolygonF> splitIntoConvexPolygons(const GPolygonF &polygon)
 {
-    const std::vector<DecompTriangle> triangles = refinedDecompTriangles(polygon);
-    if (triangles.empty())
-        return {};
-
-    const ConvexPieces pieces = mergeIntoConvexPieces(triangles.data(), int(triangles.size()));
-
+    const ConvexPieces pieces = refinedPieces(polygon);
     QList<GPolygonF> result;
     result.reserve(pieces.count());
     for (int k = 0; k < pieces.count(); ++k) {

@@ -63,6 +63,21 @@ public:
         m_groupStart.push_back(int(m_members.size()));
     }
 
+    // The groups are the given points; the members of each are counted out
+    // rather than sorted.
+    explicit CornerGroups(const CornerPoints &points)
+        : m_groupOf(points.pointOf), m_groupStart(size_t(points.count) + 1, 0),
+          m_members(points.pointOf.size())
+    {
+        for (int point : m_groupOf)
+            ++m_groupStart[size_t(point) + 1];
+        for (size_t g = 1; g < m_groupStart.size(); ++g)
+            m_groupStart[g] += m_groupStart[g - 1];
+        std::vector<int> filled(m_groupStart.begin(), m_groupStart.end() - 1);
+        for (size_t corner = 0; corner < m_groupOf.size(); ++corner)
+            m_members[size_t(filled[size_t(m_groupOf[corner])]++)] = int(corner / 3);
+    }
+
     int count() const { return int(m_groupStart.size()) - 1; }
     // -1 for a corner with a NaN coordinate.
     int groupOf(int t, int c) const { return m_groupOf[size_t(t) * 3 + size_t(c)]; }
@@ -83,9 +98,11 @@ private:
     std::vector<int> m_members;
 };
 
-// The piece being grown, on the stack, with how many of its vertices stand
-// on each corner group: a triangle that shares fewer than two of them cannot
-// join, and is turned away without a look at the ring.
+// The piece being grown, on the stack, with the corner group of each vertex,
+// how many of its vertices stand on each group, and the turn at each vertex.
+// A triangle that shares fewer than two vertices cannot join and is turned
+// away at once; growing changes the turns at the new vertex and its two
+// neighbours only, so only those are computed for the convexity test.
 class GrowingPiece
 {
 public:
@@ -96,81 +113,116 @@ public:
 
     void start(const DecompTriangle &t, int index)
     {
-        for (int v = 0; v < m_noted; ++v) {
-            if (m_groupOfVertex[v] >= 0)
-                m_verticesOn[size_t(m_groupOfVertex[v])] = 0;
+        for (int v = 0; v < m_count; ++v) {
+            if (m_group[v] >= 0)
+                m_verticesOn[size_t(m_group[v])] = 0;
         }
-        m_noted = 0;
+        m_count = 3;
         for (int c = 0; c < 3; ++c) {
-            x[c] = t.x[c];
-            y[c] = t.y[c];
-            noteVertex(m_groups.groupOf(index, c));
+            m_x[c] = t.x[c];
+            m_y[c] = t.y[c];
+            m_group[c] = m_groups.groupOf(index, c);
+            if (m_group[c] >= 0)
+                ++m_verticesOn[size_t(m_group[c])];
         }
-        count = 3;
+        m_leftTurns = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int lower = c == 0 ? 2 : c - 1;
+            const int upper = c == 2 ? 0 : c + 1;
+            m_leftTurn[c] = turnsLeftOrStraight(m_x[lower], m_y[lower], m_x[c], m_y[c],
+                                                m_x[upper], m_y[upper]);
+            m_leftTurns += m_leftTurn[c];
+        }
     }
 
-    // Adds the triangle when it shares an edge's worth of corners and the
-    // grown piece stays convex and small enough.
+    // Adds the triangle as DecompPolygon::addTriangle would when the grown
+    // piece has at most maxPieceVertices vertices and is convex by
+    // isConvexRing.
     bool tryAdd(const DecompTriangle &t, int index)
     {
+        if (m_count >= maxPieceVertices)
+            return false;
+        const int corners[3] = {m_groups.groupOf(index, 0), m_groups.groupOf(index, 1),
+                                m_groups.groupOf(index, 2)};
         int shared = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int group = m_groups.groupOf(index, c);
+        for (int group : corners) {
             if (group >= 0)
                 shared += m_verticesOn[size_t(group)];
         }
         if (shared < 2)
             return false;
-        const RingInsertion insertion = findRingInsertion(x, y, count, t);
+        // One group is one point, and a NaN corner is in none.
+        const RingInsertion insertion = findRingInsertion(
+            m_count, [&](int i, int c) { return m_group[i] >= 0 && m_group[i] == corners[c]; });
         if (!insertion.isValid())
             return false;
-        float grownX[maxPieceVertices + 1], grownY[maxPieceVertices + 1];
-        const int grown = insertIntoRing(x, y, count, t, insertion, grownX, grownY);
-        if (grown > maxPieceVertices || !isConvexRing(grownX, grownY, grown))
+
+        const int a = insertion.after;
+        const int b = a == m_count - 1 ? 0 : a + 1;
+        const int beforeA = a == 0 ? m_count - 1 : a - 1;
+        const int afterB = b == m_count - 1 ? 0 : b + 1;
+        const float tipX = t.x[insertion.corner], tipY = t.y[insertion.corner];
+        const bool atA = turnsLeftOrStraight(m_x[beforeA], m_y[beforeA], m_x[a], m_y[a], tipX, tipY);
+        const bool atTip = turnsLeftOrStraight(m_x[a], m_y[a], tipX, tipY, m_x[b], m_y[b]);
+        const bool atB = turnsLeftOrStraight(tipX, tipY, m_x[b], m_y[b], m_x[afterB], m_y[afterB]);
+        const int othersLeft = m_leftTurns - m_leftTurn[a] - m_leftTurn[b];
+        if (atA != atTip || atB != atTip || othersLeft != (atTip ? m_count - 2 : 0))
             return false;
-        std::copy(grownX, grownX + grown, x);
-        std::copy(grownY, grownY + grown, y);
-        count = grown;
-        noteVertex(m_groups.groupOf(index, insertion.corner));
+
+        for (int k = m_count; k > a + 1; --k) {
+            m_x[k] = m_x[k - 1];
+            m_y[k] = m_y[k - 1];
+            m_group[k] = m_group[k - 1];
+        }
+        m_x[a + 1] = tipX;
+        m_y[a + 1] = tipY;
+        m_group[a + 1] = corners[insertion.corner];
+        if (m_group[a + 1] >= 0)
+            ++m_verticesOn[size_t(m_group[a + 1])];
+        ++m_count;
+        // Every turn is now atTip's.
+        std::fill(m_leftTurn, m_leftTurn + m_count, atTip);
+        m_leftTurns = atTip ? m_count : 0;
         return true;
     }
 
-    float x[maxPieceVertices + 1];
-    float y[maxPieceVertices + 1];
-    int count = 0;
-
-private:
-    void noteVertex(int group)
+    // Appends the piece with its nearly straight vertices merged away.
+    void appendTo(ConvexPieces &pieces) const
     {
-        m_groupOfVertex[m_noted++] = group;
-        if (group >= 0)
-            ++m_verticesOn[size_t(group)];
+        float x[maxPieceVertices], y[maxPieceVertices];
+        std::copy(m_x, m_x + m_count, x);
+        std::copy(m_y, m_y + m_count, y);
+        const int kept = mergeParallelEdgesOfRing(x, y, m_count, parallelEdgeTolerance);
+        pieces.x.insert(pieces.x.end(), x, x + kept);
+        pieces.y.insert(pieces.y.end(), y, y + kept);
+        pieces.start.push_back(int(pieces.x.size()));
     }
 
+private:
     const CornerGroups &m_groups;
     std::vector<int> m_verticesOn;
-    // The groups of the piece's vertices, in the order they joined.
-    int m_groupOfVertex[maxPieceVertices + 1];
-    int m_noted = 0;
+    float m_x[maxPieceVertices];
+    float m_y[maxPieceVertices];
+    int m_group[maxPieceVertices];
+    bool m_leftTurn[maxPieceVertices];
+    int m_count = 0;
+    int m_leftTurns = 0;
 };
 
-} // namespace
-
-ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n)
+// The greedy merging over the given groups.
+ConvexPieces mergeInGroups(const DecompTriangle *triangles, int n, const CornerGroups &groups)
 {
     ConvexPieces pieces;
-    if (n <= 0)
-        return pieces;
-
     std::vector<char> used(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         used[size_t(i)] = hasEqualCorners(triangles[i]);
-    const CornerGroups groups(triangles, n);
     GrowingPiece piece(groups);
     // The round of merging each triangle was last a candidate in.
     std::vector<int> candidateOf(size_t(n), -1);
-    // The triangles tried on the current piece, in index order.
-    std::vector<int> candidates;
+    // The triangles tried on the current piece, in index order; no triangle
+    // is a candidate twice in a round.
+    std::vector<int> candidates(static_cast<size_t>(n));
+    size_t candidateCount = 0;
     pieces.x.reserve(size_t(n) * 3);
     pieces.y.reserve(size_t(n) * 3);
     pieces.start.reserve(size_t(n) + 1);
@@ -188,7 +240,7 @@ ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n)
         // those are tried, at their turn in two sweeps over all triangles:
         // a triangle that does not fit at first may fit once the piece has
         // grown towards it.
-        candidates.clear();
+        candidateCount = 0;
         // The position in candidates of the next triangle to try.
         size_t next = 0;
         const auto addCandidates = [&](int t) {
@@ -199,8 +251,7 @@ ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n)
                     candidateOf[size_t(other)] = round;
                     // The list is short: shifting in place beats a search and
                     // a move of the tail.
-                    size_t at = candidates.size();
-                    candidates.push_back(other);
+                    size_t at = candidateCount++;
                     for (; at > 0 && candidates[at - 1] > other; --at)
                         candidates[at] = candidates[at - 1];
                     candidates[at] = other;
@@ -211,24 +262,33 @@ ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n)
         };
         addCandidates(start);
         for (int sweep = 0; sweep < 2; ++sweep) {
-            for (next = 0; next < candidates.size();) {
+            for (next = 0; next < candidateCount;) {
                 const int index = candidates[next++];
-                // A full piece takes no more corners.
-                if (used[size_t(index)] || piece.count >= maxPieceVertices)
-                    continue;
-                if (piece.tryAdd(triangles[index], index)) {
+                if (!used[size_t(index)] && piece.tryAdd(triangles[index], index)) {
                     used[size_t(index)] = true;
                     addCandidates(index);
                 }
             }
         }
-
-        const int kept = mergeParallelEdgesOfRing(piece.x, piece.y, piece.count,
-                                                  parallelEdgeTolerance);
-        pieces.x.insert(pieces.x.end(), piece.x, piece.x + kept);
-        pieces.y.insert(pieces.y.end(), piece.y, piece.y + kept);
-        pieces.start.push_back(int(pieces.x.size()));
+        piece.appendTo(pieces);
     }
+}
+
+} // namespace
+
+ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n)
+{
+    if (n <= 0)
+        return ConvexPieces();
+    return mergeInGroups(triangles, n, CornerGroups(triangles, n));
+}
+
+ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n,
+                                   const CornerPoints &points)
+{
+    if (n <= 0)
+        return ConvexPieces();
+    return mergeInGroups(triangles, n, CornerGroups(points));
 }
 
 int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon *polys,

@@ -26,8 +26,20 @@ struct ConvexPieces
     int size(int piece) const { return start[std::size_t(piece) + 1] - start[std::size_t(piece)]; }
 };
 
+// A number for the point of each corner, three a triangle, below count:
+// corners have one number exactly when they compare equal, and no corner has
+// a NaN coordinate.
+struct CornerPoints
+{
+    std::vector<int> pointOf;
+    int count = 0;
+};
+
 // The rounds of mergeTrianglesToConvex, every piece kept whatever its size.
 ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n);
+// The same with the corners' points known, which spares sorting the corners.
+ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n,
+                                   const CornerPoints &points);
 
 // Greedily merges counter-clockwise triangles into convex counter-clockwise
 // pieces of at most maxPieceVertices vertices, written to polys with set(),

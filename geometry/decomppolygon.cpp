@@ -43,43 +43,16 @@ void DecompPolygon::set(const float *xs, const float *ys, int n)
     areaIsSet = false;
 }
 
-RingInsertion findRingInsertion(const float *x, const float *y, int count, const DecompTriangle &t)
+int addTriangleToRing(const float *x, const float *y, int count, const DecompTriangle &t,
+                      float *outX, float *outY)
 {
-    int firstShared = -1, firstCorner = -1;
-    int secondShared = -1, secondCorner = -1;
-    for (int i = 0; i < count; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            if (x[i] == t.x[c] && y[i] == t.y[c]) {
-                if (firstShared == -1) {
-                    firstShared = i;
-                    firstCorner = c;
-                } else {
-                    secondShared = i;
-                    secondCorner = c;
-                }
-                break;
-            }
-        }
-    }
+    if (count <= 0)
+        return 0;
+    const RingInsertion insertion = findRingInsertion(
+        count, [&](int i, int c) { return x[i] == t.x[c] && y[i] == t.y[c]; });
+    if (!insertion.isValid())
+        return 0;
 
-    RingInsertion insertion;
-    insertion.after = firstShared;
-    if (firstShared == 0 && secondShared == count - 1)
-        insertion.after = count - 1;
-    else if (secondShared == -1)
-        return RingInsertion();
-
-    insertion.corner = 1;
-    if (firstCorner == 1 || secondCorner == 1)
-        insertion.corner = 2;
-    if (firstCorner != 0 && secondCorner != 0)
-        insertion.corner = 0;
-    return insertion;
-}
-
-int insertIntoRing(const float *x, const float *y, int count, const DecompTriangle &t,
-                   RingInsertion insertion, float *outX, float *outY)
-{
     const int after = insertion.after;
     std::copy(x, x + after + 1, outX);
     std::copy(y, y + after + 1, outY);
@@ -90,26 +63,14 @@ int insertIntoRing(const float *x, const float *y, int count, const DecompTriang
     return count + 1;
 }
 
-int addTriangleToRing(const float *x, const float *y, int count, const DecompTriangle &t,
-                      float *outX, float *outY)
-{
-    if (count <= 0)
-        return 0;
-    const RingInsertion insertion = findRingInsertion(x, y, count, t);
-    if (!insertion.isValid())
-        return 0;
-    return insertIntoRing(x, y, count, t, insertion, outX, outY);
-}
-
 bool isConvexRing(const float *x, const float *y, int count)
 {
     bool previousPositive = false;
     for (int i = 0; i < count; ++i) {
         const int lower = i == 0 ? count - 1 : i - 1;
         const int upper = i == count - 1 ? 0 : i + 1;
-        const float turn
-            = (x[i] - x[lower]) * (y[upper] - y[i]) - (y[i] - y[lower]) * (x[upper] - x[i]);
-        const bool positive = turn >= 0;
+        const bool positive
+            = turnsLeftOrStraight(x[lower], y[lower], x[i], y[i], x[upper], y[upper]);
         if (i > 0 && positive != previousPositive)
             return false;
         previousPositive = positive;

@@ -269,16 +269,25 @@ QList<TriangleF> IndexedTriangleMesh::triangles() const
     return result;
 }
 
-std::vector<DecompTriangle> IndexedTriangleMesh::decompTriangles() const
+std::vector<DecompTriangle>
+IndexedTriangleMesh::decompTriangles(std::vector<int> &cornerPoints) const
 {
     std::vector<DecompTriangle> result;
     result.reserve(m_triangles.size());
+    cornerPoints.clear();
+    cornerPoints.reserve(m_triangles.size() * 3);
     for (const Corners &t : m_triangles) {
         const QPointF &p0 = m_points[size_t(t.point[0])];
         const QPointF &p1 = m_points[size_t(t.point[1])];
         const QPointF &p2 = m_points[size_t(t.point[2])];
-        result.emplace_back(float(p0.x()), float(p0.y()), float(p1.x()), float(p1.y()),
-                            float(p2.x()), float(p2.y()));
+        const float x0 = float(p0.x()), y0 = float(p0.y());
+        const float x1 = float(p1.x()), y1 = float(p1.y());
+        const float x2 = float(p2.x()), y2 = float(p2.y());
+        result.emplace_back(x0, y0, x1, y1, x2, y2);
+        const bool kept = DecompTriangle::keepsOrder(x0, y0, x1, y1, x2, y2);
+        cornerPoints.push_back(t.point[0]);
+        cornerPoints.push_back(kept ? t.point[1] : t.point[2]);
+        cornerPoints.push_back(kept ? t.point[2] : t.point[1]);
     }
     return result;
 }

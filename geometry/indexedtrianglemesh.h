@@ -30,8 +30,10 @@ public:
     // The triangles in their original order, flipped ones in place.
     QList<TriangleF> triangles() const;
     // triangles() narrowed to single precision, each made counter-clockwise
-    // by DecompTriangle's six-value constructor.
-    std::vector<DecompTriangle> decompTriangles() const;
+    // by DecompTriangle's six-value constructor, and the index of the point
+    // of each of their corners, three a triangle, in cornerPoints.
+    std::vector<DecompTriangle> decompTriangles(std::vector<int> &cornerPoints) const;
+    int pointCount() const { return int(m_points.size()); }
 
 private:
     // The triangles on the two sides of an edge, as BasicEdgeAdjacency keeps
