@@ -20,25 +20,22 @@ bool samePoint(float x0, float y0, float x1, float y1)
     return std::fabs(x0 - x1) < pinchTolerance && std::fabs(y0 - y1) < pinchTolerance;
 }
 
-// The ring without consecutive vertices that are one point. A vertex dragged
-// onto its neighbour would otherwise give a triangle with two equal corners.
-DecompPolygon withoutDuplicates(const float *x, const float *y, int n)
+// Drops, in place, the consecutive vertices of the ring that are one point,
+// and returns how many are kept. A vertex dragged onto its neighbour would
+// otherwise give a triangle with two equal corners.
+int removeDuplicates(float *x, float *y, int n)
 {
-    std::vector<float> keptX, keptY;
-    keptX.reserve(size_t(n));
-    keptY.reserve(size_t(n));
+    int count = 0;
     for (int i = 0; i < n; ++i) {
-        if (!keptX.empty() && samePoint(keptX.back(), keptY.back(), x[i], y[i]))
+        if (count > 0 && samePoint(x[count - 1], y[count - 1], x[i], y[i]))
             continue;
-        keptX.push_back(x[i]);
-        keptY.push_back(y[i]);
+        x[count] = x[i];
+        y[count] = y[i];
+        ++count;
     }
-    while (keptX.size() > 1
-           && samePoint(keptX.back(), keptY.back(), keptX.front(), keptY.front())) {
-        keptX.pop_back();
-        keptY.pop_back();
-    }
-    return DecompPolygon(keptX.data(), keptY.data(), int(keptX.size()));
+    while (count > 1 && samePoint(x[count - 1], y[count - 1], x[0], y[0]))
+        --count;
+    return count;
 }
 
 float turnAt(float xl, float yl, float xi, float yi, float xu, float yu)
@@ -77,20 +74,26 @@ float earQuality(float xl, float yl, float xi, float yi, float xu, float yu)
 // the tolerance further right need comparing with each; NaN matches nothing.
 std::optional<std::pair<int, int>> firstPinchPoint(const float *x, const float *y, int n)
 {
-    std::vector<int> order;
+    struct Vertex
+    {
+        float x;
+        int index;
+    };
+    std::vector<Vertex> order;
     order.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         if (!std::isnan(x[i]) && !std::isnan(y[i]))
-            order.push_back(i);
+            order.push_back({x[i], i});
     }
-    std::sort(order.begin(), order.end(), [x](int l, int r) { return x[l] < x[r]; });
+    std::sort(order.begin(), order.end(),
+              [](const Vertex &l, const Vertex &r) { return l.x < r.x; });
     std::optional<std::pair<int, int>> first;
     for (size_t a = 0; a < order.size(); ++a) {
         for (size_t b = a + 1; b < order.size(); ++b) {
-            const int k = order[a], l = order[b];
             // The difference grows with b, so no vertex further on is closer.
-            if (x[l] - x[k] >= pinchTolerance)
+            if (order[b].x - order[a].x >= pinchTolerance)
                 break;
+            const int k = order[a].index, l = order[b].index;
             const std::pair<int, int> pair(std::min(k, l), std::max(k, l));
             if (pair.second != pair.first + 1 && samePoint(x[k], y[k], x[l], y[l])
                 && (!first || pair < *first))
@@ -374,7 +377,8 @@ private:
 template<typename Tests>
 bool triangulateInto(const float *x, const float *y, int n, std::vector<DecompTriangle> &out)
 {
-    const DecompPolygon polygon = withoutDuplicates(x, y, n);
+    DecompPolygon polygon(x, y, n);
+    polygon.count = removeDuplicates(polygon.x, polygon.y, n);
     if (polygon.count <= 2)
         return true;
 

@@ -168,35 +168,74 @@ bool IndexedTriangleMesh::indexPoints(const std::vector<QPointF> &corners)
 }
 
 // As TriangleMesh::build: an interior edge keeps its later triangle first,
-// and the work list holds the interior edges in order.
+// and the work list holds the interior edges in order. The triangle sides
+// are counted out by their lower point and sorted by the higher one within
+// it, which keeps them in triangle order, so each edge's sides lie together
+// and the records come in edge order.
 void IndexedTriangleMesh::build()
 {
+    struct Side
+    {
+        int high;
+        int triangle;
+    };
+    const size_t sideCount = m_triangles.size() * 3;
+    std::vector<int> start(m_points.size() + 1, 0);
+    for (const Corners &corners : m_triangles) {
+        for (int i = 0; i < 3; ++i)
+            ++start[size_t(std::min(corners.point[i], corners.point[(i + 1) % 3])) + 1];
+    }
+    for (size_t p = 1; p < start.size(); ++p)
+        start[p] += start[p - 1];
+    std::vector<Side> sides(sideCount);
+    {
+        std::vector<int> filled(start.begin(), start.end() - 1);
+        for (int t = 0; t < int(m_triangles.size()); ++t) {
+            const Corners &corners = m_triangles[size_t(t)];
+            for (int i = 0; i < 3; ++i) {
+                const int p = corners.point[i], q = corners.point[(i + 1) % 3];
+                sides[size_t(filled[size_t(std::min(p, q))]++)] = {std::max(p, q), t};
+            }
+        }
+    }
+
     m_firstEdge.assign(m_points.size(), -1);
     // About two edges a triangle, and room for as many flips as triangles,
     // each of which adds its new diagonal.
-    m_edges.reserve(m_triangles.size() * 3 + 1);
-    for (int t = 0; t < int(m_triangles.size()); ++t) {
-        const Corners &corners = m_triangles[size_t(t)];
-        for (int i = 0; i < 3; ++i) {
-            EdgeRecord &record = edge(corners.point[i], corners.point[(i + 1) % 3]);
-            record.second = record.first;
-            record.first = t;
-            ++record.sides;
+    m_edges.reserve(sideCount + 1);
+    for (int low = 0; low < int(m_points.size()); ++low) {
+        Side *const first = sides.data() + start[size_t(low)];
+        Side *const end = sides.data() + start[size_t(low) + 1];
+        // A point has a handful of sides; insertion keeps triangle order.
+        for (Side *side = first + 1; side < end; ++side) {
+            const Side moving = *side;
+            Side *at = side;
+            for (; at > first && (at - 1)->high > moving.high; --at)
+                *at = *(at - 1);
+            *at = moving;
+        }
+        for (Side *side = first; side < end;) {
+            EdgeRecord record;
+            record.low = low;
+            record.high = side->high;
+            for (; side < end && side->high == record.high; ++side) {
+                record.second = record.first;
+                record.first = side->triangle;
+                ++record.sides;
+            }
+            if (record.sides > 2)
+                throw TracerError(QStringLiteral("Broken triangulation"));
+            record.next = m_firstEdge[size_t(low)];
+            m_firstEdge[size_t(low)] = int(m_edges.size());
+            m_edges.push_back(record);
         }
     }
-    std::vector<std::pair<std::pair<int, int>, int>> interior;
+    m_pending.reserve(m_edges.size());
     for (int e = 0; e < int(m_edges.size()); ++e) {
-        const EdgeRecord &record = m_edges[size_t(e)];
-        if (record.sides > 2)
-            throw TracerError(QStringLiteral("Broken triangulation"));
-        if (record.sides == 2)
-            interior.push_back({{record.low, record.high}, e});
-    }
-    std::sort(interior.begin(), interior.end());
-    m_pending.reserve(interior.size() * 2);
-    for (const auto &entry : interior) {
-        m_edges[size_t(entry.second)].queued = true;
-        m_pending.push_back(entry.second);
+        if (m_edges[size_t(e)].sides == 2) {
+            m_edges[size_t(e)].queued = true;
+            m_pending.push_back(e);
+        }
     }
 }
 

@@ -78,7 +78,6 @@ private:
     // Indices follow the points' order (x, then y), so the smaller index of
     // an edge is the first point of the same BasicEdge.
     int edgeIndex(int p, int q);
-    EdgeRecord &edge(int p, int q) { return m_edges[size_t(edgeIndex(p, q))]; }
     int thirdPoint(const Corners &t, int a, int b) const;
     void queueEdge(int e);
 
