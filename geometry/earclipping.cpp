@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <queue>
 #include <vector>
 
 namespace {
@@ -191,6 +190,87 @@ struct ExactTests
     }
 };
 
+// The ears waiting to be cut, one entry a vertex, changed in place; the top
+// is the best ear, of equal ones the lowest index. A rank holds the quality,
+// a sine's magnitude and so never negative or NaN, whose bits order as its
+// value, above the inverted vertex.
+class EarQueue
+{
+public:
+    explicit EarQueue(int n) : m_position(size_t(n), -1) { m_heap.reserve(size_t(n)); }
+
+    bool isEmpty() const { return m_heap.empty(); }
+    int top() const { return vertexOf(m_heap.front()); }
+
+    void set(int vertex, float quality)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &quality, sizeof(bits));
+        const quint64 rank = quint64(bits) << 32 | ~quint32(vertex);
+        const int at = m_position[size_t(vertex)];
+        if (at < 0) {
+            m_heap.push_back(rank);
+            place(int(m_heap.size()) - 1);
+            return;
+        }
+        m_heap[size_t(at)] = rank;
+        place(at);
+    }
+
+    void erase(int vertex)
+    {
+        const int at = m_position[size_t(vertex)];
+        if (at < 0)
+            return;
+        m_position[size_t(vertex)] = -1;
+        const quint64 last = m_heap.back();
+        m_heap.pop_back();
+        if (at == int(m_heap.size()))
+            return;
+        m_heap[size_t(at)] = last;
+        place(at);
+    }
+
+private:
+    static int vertexOf(quint64 rank) { return int(~quint32(rank)); }
+
+    // Moves the entry at `at` up or down to where the heap order holds.
+    void place(int at)
+    {
+        const quint64 rank = m_heap[size_t(at)];
+        while (at > 0) {
+            const int parent = (at - 1) / 2;
+            if (m_heap[size_t(parent)] >= rank)
+                break;
+            move(parent, at);
+            at = parent;
+        }
+        const int size = int(m_heap.size());
+        for (;;) {
+            int child = 2 * at + 1;
+            if (child >= size)
+                break;
+            if (child + 1 < size && m_heap[size_t(child + 1)] > m_heap[size_t(child)])
+                ++child;
+            if (m_heap[size_t(child)] <= rank)
+                break;
+            move(child, at);
+            at = child;
+        }
+        m_heap[size_t(at)] = rank;
+        m_position[size_t(vertexOf(rank))] = at;
+    }
+
+    void move(int from, int to)
+    {
+        m_heap[size_t(to)] = m_heap[size_t(from)];
+        m_position[size_t(vertexOf(m_heap[size_t(to)]))] = to;
+    }
+
+    std::vector<quint64> m_heap;
+    std::vector<int> m_position;
+};
+
 // Ear clipping of a polygon without pinch points. The ears wait in a queue by
 // quality; whether one is blocked is looked for in a grid of the remaining
 // vertices only when it comes first, and a blocked ear keeps the vertex found
@@ -203,8 +283,8 @@ template<typename Tests> class EarClipper
 public:
     EarClipper(const float *x, const float *y, int n)
         : m_x(x), m_y(y), m_n(n), m_grid(x, y, n), m_prev(n), m_next(n), m_alive(n, 1), m_reflex(n),
-          m_blocker(n, unblocked), m_firstBlocked(n, -1), m_quality(n), m_version(n, 0),
-          m_triangles(n)
+          m_blocker(n, unblocked), m_firstBlocked(n, -1), m_quality(n), m_triangles(n),
+          m_queue(n)
     {
         for (int i = 0; i < n; ++i) {
             m_prev[i] = i == 0 ? n - 1 : i - 1;
@@ -243,26 +323,6 @@ public:
     }
 
 private:
-    // An unblocked ear as it was queued; stale once the vertex changed.
-    struct Candidate
-    {
-        // A quality is a sine's magnitude, never negative or NaN, so its bits
-        // order as its value; below them the inverted vertex puts the lower
-        // index first. The queue's top is the best ear, of equal ones the
-        // lowest index.
-        Candidate(float quality, int vertex, unsigned queuedVersion) : version(queuedVersion)
-        {
-            quint32 bits;
-            std::memcpy(&bits, &quality, sizeof(bits));
-            rank = quint64(bits) << 32 | ~quint32(vertex);
-        }
-        int vertex() const { return int(~quint32(rank)); }
-        bool operator<(const Candidate &other) const { return rank < other.rank; }
-
-        quint64 rank;
-        unsigned version;
-    };
-
     void examine(int i)
     {
         const int lower = m_prev[i];
@@ -271,7 +331,7 @@ private:
             = Tests::isReflex(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
         if (m_reflex[i]) {
             m_blocker[i] = unblocked;
-            ++m_version[i];
+            m_queue.erase(i);
             return;
         }
         m_triangles[i] = Tests::ear(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
@@ -284,9 +344,10 @@ private:
     void queue(int i)
     {
         m_blocker[i] = unknown;
-        ++m_version[i];
-        if (!std::isnan(m_quality[i]))
-            m_queue.emplace(m_quality[i], i, m_version[i]);
+        if (std::isnan(m_quality[i]))
+            m_queue.erase(i);
+        else
+            m_queue.set(i, m_quality[i]);
     }
 
     // Any remaining vertex other than the ear's own corners inside the ear.
@@ -311,19 +372,14 @@ private:
     // blocker goes or its neighbours change, which queue it again.
     int bestEar()
     {
-        while (!m_queue.empty()) {
-            const Candidate top = m_queue.top();
-            const int vertex = top.vertex();
-            if (!m_alive[vertex] || top.version != m_version[vertex]) {
-                m_queue.pop();
-                continue;
-            }
+        while (!m_queue.isEmpty()) {
+            const int vertex = m_queue.top();
             if (m_blocker[vertex] == unknown)
                 m_blocker[vertex] = findBlocker(vertex);
             const int blocker = m_blocker[vertex];
             if (blocker == unblocked)
                 return vertex;
-            m_queue.pop();
+            m_queue.erase(vertex);
             m_blocked.push_back({vertex, m_firstBlocked[blocker]});
             m_firstBlocked[blocker] = int(m_blocked.size()) - 1;
         }
@@ -335,6 +391,7 @@ private:
         const int under = m_prev[ear];
         const int over = m_next[ear];
         m_alive[ear] = false;
+        m_queue.erase(ear);
         m_grid.remove(ear);
         m_next[under] = over;
         m_prev[over] = under;
@@ -369,9 +426,8 @@ private:
     std::vector<int> m_firstBlocked;
     std::vector<BlockedEar> m_blocked;
     std::vector<float> m_quality;
-    std::vector<unsigned> m_version;
     std::vector<DecompTriangle> m_triangles;
-    std::priority_queue<Candidate> m_queue;
+    EarQueue m_queue;
 };
 
 template<typename Tests>
