@@ -96,7 +96,8 @@ bool isSoundPiece(const GPolygonF &piece)
     const int n = piece.size();
     double twiceArea = 0;
     for (int i = 0; i < n; ++i) {
-        const QPointF &a = piece[(i + n - 1) % n], &b = piece[i], &c = piece[(i + 1) % n];
+        const QPointF &a = piece[i == 0 ? n - 1 : i - 1], &b = piece[i];
+        const QPointF &c = piece[i == n - 1 ? 0 : i + 1];
         const QPointF in = b - a, out = c - b;
         const double turn = in.x() * out.y() - in.y() * out.x();
         const double along = in.x() * out.x() + in.y() * out.y();

@@ -313,8 +313,8 @@ IndexedTriangleMesh::decompTriangles(std::vector<int> &cornerPoints) const
 {
     std::vector<DecompTriangle> result;
     result.reserve(m_triangles.size());
-    cornerPoints.clear();
-    cornerPoints.reserve(m_triangles.size() * 3);
+    cornerPoints.resize(m_triangles.size() * 3);
+    int *points = cornerPoints.data();
     for (const Corners &t : m_triangles) {
         const QPointF &p0 = m_points[size_t(t.point[0])];
         const QPointF &p1 = m_points[size_t(t.point[1])];
@@ -324,9 +324,9 @@ IndexedTriangleMesh::decompTriangles(std::vector<int> &cornerPoints) const
         const float x2 = float(p2.x()), y2 = float(p2.y());
         result.emplace_back(x0, y0, x1, y1, x2, y2);
         const bool kept = DecompTriangle::keepsOrder(x0, y0, x1, y1, x2, y2);
-        cornerPoints.push_back(t.point[0]);
-        cornerPoints.push_back(kept ? t.point[1] : t.point[2]);
-        cornerPoints.push_back(kept ? t.point[2] : t.point[1]);
+        *points++ = t.point[0];
+        *points++ = kept ? t.point[1] : t.point[2];
+        *points++ = kept ? t.point[2] : t.point[1];
     }
     return result;
 }
