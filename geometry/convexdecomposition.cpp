@@ -110,10 +110,6 @@ bool isSoundPiece(const GPolygonF &piece)
     return twiceArea > 0;
 }
 
-} // namespace
-
-namespace {
-
 // The ear-clipping triangles of the outline that turn counter-clockwise, in
 // stored order; empty when there are none. Throws as triangulate() does.
 std::vector<DecompTriangle> clippedTriangles(const GPolygonF &polygon)
@@ -172,8 +168,9 @@ ConvexPieces refinedPieces(const GPolygonF &polygon)
         return mergeIntoConvexPieces(refined.data(), int(refined.size()));
     }
     indexed.flipToDelaunay();
-    // Distinct finite points of an exact mesh differ as floats too, so its
-    // indices group the corners as the merging compares them.
+    // The mesh's points are the outline's floats, and those of an exact mesh
+    // differ as floats too, so its indices group the corners as the merging
+    // compares them.
     CornerPoints points;
     const std::vector<DecompTriangle> refined = indexed.decompTriangles(points.pointOf);
     points.count = indexed.pointCount();

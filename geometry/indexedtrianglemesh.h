@@ -31,7 +31,9 @@ public:
     QList<TriangleF> triangles() const;
     // triangles() narrowed to single precision, each made counter-clockwise
     // by DecompTriangle's six-value constructor, and the index of the point
-    // of each of their corners, three a triangle, in cornerPoints.
+    // of each of their corners, three a triangle, in cornerPoints. Built from
+    // single-precision triangles and exact, corners share an index exactly
+    // when they are equal.
     std::vector<DecompTriangle> decompTriangles(std::vector<int> &cornerPoints) const;
     int pointCount() const { return int(m_points.size()); }
 
