@@ -119,9 +119,11 @@ int mergeParallelEdgesOfRing(float *x, float *y, int count, float tolerance)
         // from the point before the run: dropping every copy would cut off
         // the corner they stand for.
         int lower = previous(i);
-        for (int steps = 1; steps < count - 1 && length(lower, i) == 0; ++steps)
+        float length0 = length(lower, i);
+        for (int steps = 1; steps < count - 1 && length0 == 0; ++steps) {
             lower = previous(lower);
-        const float length0 = length(lower, i);
+            length0 = length(lower, i);
+        }
         const float length1 = length(i, upper);
         bool straight = true;
         if (length0 > 0 && length1 > 0) {

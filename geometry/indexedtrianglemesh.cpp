@@ -52,6 +52,7 @@ public:
             ++bits;
         // Half full at most, so probes stay short.
         std::vector<int> table(size_t(1) << bits, -1);
+        m_firstCorner.reserve(corners.size());
         const size_t mask = table.size() - 1;
         for (size_t i = 0; i < corners.size(); ++i) {
             const QPointF &corner = corners[i];
@@ -152,8 +153,10 @@ bool IndexedTriangleMesh::indexPoints(const std::vector<QPointF> &corners)
         m_points.push_back(corners[identical.firstCorner(keys[k].point)]);
     }
     m_triangles.resize(corners.size() / 3);
-    for (size_t i = 0; i < corners.size(); ++i)
-        m_triangles[i / 3].point[i % 3] = indexOf[size_t(identical.pointOf(i))];
+    for (size_t t = 0; t < m_triangles.size(); ++t) {
+        for (size_t c = 0; c < 3; ++c)
+            m_triangles[t].point[c] = indexOf[size_t(identical.pointOf(t * 3 + c))];
+    }
     for (size_t i = 0; i < m_points.size(); ++i) {
         for (size_t j = i + 1; j < m_points.size(); ++j) {
             const double reach
