@@ -30,16 +30,9 @@ DecompPolygon toDecompPolygon(const GPolygonF &polygon)
     return DecompPolygon(x.data(), y.data(), int(x.size()));
 }
 
-QList<TriangleF> toTriangleFList(const DecompTriangle *triangles, int n)
+TriangleF toTriangleF(const DecompTriangle &t)
 {
-    QList<TriangleF> result;
-    result.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const DecompTriangle &t = triangles[i];
-        result.append(
-            TriangleF(QPointF(t.x[0], t.y[0]), QPointF(t.x[1], t.y[1]), QPointF(t.x[2], t.y[2])));
-    }
-    return result;
+    return TriangleF(QPointF(t.x[0], t.y[0]), QPointF(t.x[1], t.y[1]), QPointF(t.x[2], t.y[2]));
 }
 
 std::vector<DecompTriangle> toDecompTriangles(const QList<TriangleF> &triangles)
@@ -53,12 +46,14 @@ std::vector<DecompTriangle> toDecompTriangles(const QList<TriangleF> &triangles)
     return result;
 }
 
-GPolygonF decompPolygonToGPolygonF(const DecompPolygon &piece)
+GPolygonF toGPolygonF(const ConvexPieces &pieces, int piece)
 {
     GPolygonF result;
-    result.reserve(piece.count);
-    for (int i = 0; i < piece.count; ++i)
-        result.append(QPointF(piece.x[i], piece.y[i]));
+    const int first = pieces.start[size_t(piece)];
+    const int end = pieces.start[size_t(piece) + 1];
+    result.reserve(end - first);
+    for (int i = first; i < end; ++i)
+        result.append(QPointF(pieces.x[size_t(i)], pieces.y[size_t(i)]));
     return result;
 }
 
@@ -72,7 +67,7 @@ bool turnsCounterClockwise(const TriangleF &t)
 // closer than the pinch tolerance can change and to rounding. The loops of an
 // outline that crosses itself wind both ways, so its area falls short of the
 // area of their triangles.
-bool coversOutline(const QList<TriangleF> &triangles, const DecompPolygon &outline)
+bool coversOutline(const std::vector<DecompTriangle> &triangles, const DecompPolygon &outline)
 {
     double twiceArea = 0;
     double magnitude = 0;
@@ -85,8 +80,8 @@ bool coversOutline(const QList<TriangleF> &triangles, const DecompPolygon &outli
         perimeter += std::hypot(xi - xj, yi - yj);
     }
     double twiceCovered = 0;
-    for (const TriangleF &t : triangles)
-        twiceCovered += 2 * t.area();
+    for (const DecompTriangle &t : triangles)
+        twiceCovered += 2 * toTriangleF(t).area();
     const double tolerance = 2 * double(pinchTolerance) * perimeter
         + double(std::numeric_limits<float>::epsilon()) * magnitude;
     return std::abs(twiceCovered - std::abs(twiceArea)) <= tolerance;
@@ -101,7 +96,8 @@ bool isSoundPiece(const GPolygonF &piece)
     const int n = piece.size();
     double twiceArea = 0;
     for (int i = 0; i < n; ++i) {
-        const QPointF &a = piece[(i + n - 1) % n], &b = piece[i], &c = piece[(i + 1) % n];
+        const QPointF &a = piece[i == 0 ? n - 1 : i - 1], &b = piece[i];
+        const QPointF &c = piece[i == n - 1 ? 0 : i + 1];
         const QPointF in = b - a, out = c - b;
         const double turn = in.x() * out.y() - in.y() * out.x();
         const double along = in.x() * out.x() + in.y() * out.y();
@@ -114,9 +110,9 @@ bool isSoundPiece(const GPolygonF &piece)
     return twiceArea > 0;
 }
 
-} // namespace
-
-QList<TriangleF> triangulate(const GPolygonF &polygon)
+// The ear-clipping triangles of the outline that turn counter-clockwise, in
+// stored order; empty when there are none. Throws as triangulate() does.
+std::vector<DecompTriangle> clippedTriangles(const GPolygonF &polygon)
 {
     if (polygon.size() < 3)
         return {};
@@ -127,48 +123,84 @@ QList<TriangleF> triangulate(const GPolygonF &polygon)
     }
 
     const DecompPolygon outline = toDecompPolygon(polygon);
-    std::vector<DecompTriangle> triangles(outline.count - 2);
+    std::vector<DecompTriangle> triangles(size_t(std::max(outline.count - 2, 0)));
     const int count
         = triangulateSimplePolygon(outline.x, outline.y, outline.count, triangles.data());
     if (count < 0)
         throw TracerError(QStringLiteral("Incomplete triangulation"));
+    triangles.resize(size_t(count));
     if (count == 0)
         return {};
 
-    QList<TriangleF> kept = toTriangleFList(triangles.data(), count);
-    kept.erase(std::remove_if(kept.begin(), kept.end(),
-                              [](const TriangleF &t) { return !turnsCounterClockwise(t); }),
-               kept.end());
-    if (!coversOutline(kept, outline))
+    triangles.erase(std::remove_if(triangles.begin(), triangles.end(),
+                                   [](const DecompTriangle &t) {
+                                       return !turnsCounterClockwise(toTriangleF(t));
+                                   }),
+                    triangles.end());
+    if (!coversOutline(triangles, outline))
         throw TracerError(QStringLiteral("Incomplete triangulation"));
-    if (kept.isEmpty())
-        return {};
+    return triangles;
+}
 
-    IndexedTriangleMesh indexed(kept);
-    if (indexed.isExact()) {
-        indexed.flipToDelaunay();
-        return indexed.triangles();
-    }
-    TriangleMesh mesh = buildTriangleMesh(kept);
+// The Delaunay refinement of the hashed mesh, for the rare corners that an
+// index would tell apart where it does not.
+QList<TriangleF> refinedByHashedMesh(const std::vector<DecompTriangle> &triangles)
+{
+    QList<TriangleF> list;
+    list.reserve(int(triangles.size()));
+    for (const DecompTriangle &t : triangles)
+        list.append(toTriangleF(t));
+    TriangleMesh mesh = buildTriangleMesh(list);
     delaunayFlip(mesh);
     return meshTriangles(mesh);
 }
 
+// triangulate() in single precision, each triangle made counter-clockwise
+// by DecompTriangle's six-value constructor, merged into convex pieces.
+ConvexPieces refinedPieces(const GPolygonF &polygon)
+{
+    const std::vector<DecompTriangle> clipped = clippedTriangles(polygon);
+    if (clipped.empty())
+        return {};
+    IndexedTriangleMesh indexed(clipped.data(), int(clipped.size()));
+    if (!indexed.isExact()) {
+        const std::vector<DecompTriangle> refined = toDecompTriangles(refinedByHashedMesh(clipped));
+        return mergeIntoConvexPieces(refined.data(), int(refined.size()));
+    }
+    indexed.flipToDelaunay();
+    // The mesh's points are the outline's floats, and those of an exact mesh
+    // differ as floats too, so its indices group the corners as the merging
+    // compares them.
+    CornerPoints points;
+    const std::vector<DecompTriangle> refined = indexed.decompTriangles(points.pointOf);
+    points.count = indexed.pointCount();
+    return mergeIntoConvexPieces(refined.data(), int(refined.size()), points);
+}
+
+} // namespace
+
+QList<TriangleF> triangulate(const GPolygonF &polygon)
+{
+    const std::vector<DecompTriangle> clipped = clippedTriangles(polygon);
+    if (clipped.empty())
+        return {};
+    IndexedTriangleMesh indexed(clipped.data(), int(clipped.size()));
+    if (indexed.isExact()) {
+        indexed.flipToDelaunay();
+        return indexed.triangles();
+    }
+    return refinedByHashedMesh(clipped);
+}
+
 QList<GPolygonF> splitIntoConvexPolygons(const GPolygonF &polygon)
 {
-    const QList<TriangleF> triangles = triangulate(polygon);
-    if (triangles.isEmpty())
-        return {};
-
-    const std::vector<DecompTriangle> decompTriangles = toDecompTriangles(triangles);
-    const int n = int(decompTriangles.size());
-    std::vector<DecompPolygon> pieces(n);
-    const int count = mergeTrianglesToConvex(decompTriangles.data(), n, pieces.data(), n);
-
+    const ConvexPieces pieces = refinedPieces(polygon);
     QList<GPolygonF> result;
-    result.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        result.append(decompPolygonToGPolygonF(pieces[i]));
+    result.reserve(pieces.count());
+    for (int k = 0; k < pieces.count(); ++k) {
+        if (pieces.size(k) <= 2)
+            continue;
+        result.append(toGPolygonF(pieces, k));
         if (!isSoundPiece(result.last()))
             throw TracerError(QStringLiteral("Incomplete triangulation"));
     }

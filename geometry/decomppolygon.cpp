@@ -24,17 +24,22 @@ DecompPolygon::~DecompPolygon()
 
 void DecompPolygon::set(const DecompPolygon &other)
 {
-    if (count != other.count) {
-        auto newX = std::make_unique<float[]>(other.count);
-        auto newY = std::make_unique<float[]>(other.count);
+    set(other.x, other.y, other.count);
+}
+
+void DecompPolygon::set(const float *xs, const float *ys, int n)
+{
+    if (count != n) {
+        auto newX = std::make_unique<float[]>(n);
+        auto newY = std::make_unique<float[]>(n);
         delete[] x;
         delete[] y;
         x = newX.release();
         y = newY.release();
-        count = other.count;
+        count = n;
     }
-    std::copy(other.x, other.x + other.count, x);
-    std::copy(other.y, other.y + other.count, y);
+    std::copy(xs, xs + n, x);
+    std::copy(ys, ys + n, y);
     areaIsSet = false;
 }
 
@@ -43,42 +48,18 @@ int addTriangleToRing(const float *x, const float *y, int count, const DecompTri
 {
     if (count <= 0)
         return 0;
-
-    int firstShared = -1, firstCorner = -1;
-    int secondShared = -1, secondCorner = -1;
-    for (int i = 0; i < count; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            if (x[i] == t.x[c] && y[i] == t.y[c]) {
-                if (firstShared == -1) {
-                    firstShared = i;
-                    firstCorner = c;
-                } else {
-                    secondShared = i;
-                    secondCorner = c;
-                }
-                break;
-            }
-        }
-    }
-
-    int insertAfter = firstShared;
-    if (firstShared == 0 && secondShared == count - 1)
-        insertAfter = count - 1;
-    else if (secondShared == -1)
+    const RingInsertion insertion = findRingInsertion(
+        count, [&](int i, int c) { return x[i] == t.x[c] && y[i] == t.y[c]; });
+    if (!insertion.isValid())
         return 0;
 
-    int tip = 1;
-    if (firstCorner == 1 || secondCorner == 1)
-        tip = 2;
-    if (firstCorner != 0 && secondCorner != 0)
-        tip = 0;
-
-    std::copy(x, x + insertAfter + 1, outX);
-    std::copy(y, y + insertAfter + 1, outY);
-    outX[insertAfter + 1] = t.x[tip];
-    outY[insertAfter + 1] = t.y[tip];
-    std::copy(x + insertAfter + 1, x + count, outX + insertAfter + 2);
-    std::copy(y + insertAfter + 1, y + count, outY + insertAfter + 2);
+    const int after = insertion.after;
+    std::copy(x, x + after + 1, outX);
+    std::copy(y, y + after + 1, outY);
+    outX[after + 1] = t.x[insertion.corner];
+    outY[after + 1] = t.y[insertion.corner];
+    std::copy(x + after + 1, x + count, outX + after + 2);
+    std::copy(y + after + 1, y + count, outY + after + 2);
     return count + 1;
 }
 
@@ -88,9 +69,8 @@ bool isConvexRing(const float *x, const float *y, int count)
     for (int i = 0; i < count; ++i) {
         const int lower = i == 0 ? count - 1 : i - 1;
         const int upper = i == count - 1 ? 0 : i + 1;
-        const float turn
-            = (x[i] - x[lower]) * (y[upper] - y[i]) - (y[i] - y[lower]) * (x[upper] - x[i]);
-        const bool positive = turn >= 0;
+        const bool positive
+            = turnsLeftOrStraight(x[lower], y[lower], x[i], y[i], x[upper], y[upper]);
         if (i > 0 && positive != previousPositive)
             return false;
         previousPositive = positive;
@@ -114,15 +94,24 @@ bool DecompPolygon::isConvex() const
 
 void DecompPolygon::mergeParallelEdges(float tolerance)
 {
-    if (count <= 3)
-        return;
+    count = mergeParallelEdgesOfRing(x, y, count, tolerance);
+}
 
-    const auto previous = [this](int i) { return i == 0 ? count - 1 : i - 1; };
-    const auto length = [this](int from, int to) {
+int mergeParallelEdgesOfRing(float *x, float *y, int count, float tolerance)
+{
+    if (count <= 3)
+        return count;
+
+    const auto previous = [count](int i) { return i == 0 ? count - 1 : i - 1; };
+    const auto length = [x, y](int from, int to) {
         const float dx = x[to] - x[from], dy = y[to] - y[from];
         return std::sqrt(dx * dx + dy * dy);
     };
-    std::vector<bool> removed(count, false);
+    // A piece's ring fits the stack; only a long ring (a hull) allocates.
+    constexpr int stackRing = 16;
+    char stackRemoved[stackRing] = {};
+    std::vector<char> heapRemoved(count > stackRing ? size_t(count) : 0, 0);
+    char *removed = count > stackRing ? heapRemoved.data() : stackRemoved;
     int remaining = count;
     for (int i = 0; i < count; ++i) {
         const int upper = i == count - 1 ? 0 : i + 1;
@@ -130,9 +119,11 @@ void DecompPolygon::mergeParallelEdges(float tolerance)
         // from the point before the run: dropping every copy would cut off
         // the corner they stand for.
         int lower = previous(i);
-        for (int steps = 1; steps < count - 1 && length(lower, i) == 0; ++steps)
+        float length0 = length(lower, i);
+        for (int steps = 1; steps < count - 1 && length0 == 0; ++steps) {
             lower = previous(lower);
-        const float length0 = length(lower, i);
+            length0 = length(lower, i);
+        }
         const float length1 = length(i, upper);
         bool straight = true;
         if (length0 > 0 && length1 > 0) {
@@ -143,26 +134,20 @@ void DecompPolygon::mergeParallelEdges(float tolerance)
             straight = std::fabs(cross) < tolerance && dot > 0;
         }
         if (straight && remaining > 3) {
-            removed[i] = true;
+            removed[i] = 1;
             --remaining;
         }
     }
     if (remaining == count)
-        return;
+        return count;
 
-    auto *keptX = new float[remaining];
-    auto *keptY = new float[remaining];
     int k = 0;
     for (int i = 0; i < count; ++i) {
         if (removed[i])
             continue;
-        keptX[k] = x[i];
-        keptY[k] = y[i];
+        x[k] = x[i];
+        y[k] = y[i];
         ++k;
     }
-    delete[] x;
-    delete[] y;
-    x = keptX;
-    y = keptY;
-    count = remaining;
+    return remaining;
 }

@@ -1,23 +1,5 @@
 #include "decomptriangle.h"
 
-DecompTriangle::DecompTriangle(float x1, float y1, float x2, float y2, float x3, float y3)
-{
-    const float turn = (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1);
-    x[0] = x1;
-    y[0] = y1;
-    if (turn > 0) {
-        x[1] = x2;
-        y[1] = y2;
-        x[2] = x3;
-        y[2] = y3;
-    } else {
-        x[1] = x3;
-        y[1] = y3;
-        x[2] = x2;
-        y[2] = y2;
-    }
-}
-
 void DecompTriangle::set(const DecompTriangle &other)
 {
     for (int i = 0; i < 3; ++i) {

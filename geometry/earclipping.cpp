@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
-#include <queue>
 #include <vector>
 
 namespace {
@@ -19,23 +19,22 @@ bool samePoint(float x0, float y0, float x1, float y1)
     return std::fabs(x0 - x1) < pinchTolerance && std::fabs(y0 - y1) < pinchTolerance;
 }
 
-// The ring without consecutive vertices that are one point. A vertex dragged
-// onto its neighbour would otherwise give a triangle with two equal corners.
-DecompPolygon withoutDuplicates(const float *x, const float *y, int n)
+// Drops, in place, the consecutive vertices of the ring that are one point,
+// and returns how many are kept. A vertex dragged onto its neighbour would
+// otherwise give a triangle with two equal corners.
+int removeDuplicates(float *x, float *y, int n)
 {
-    std::vector<float> keptX, keptY;
+    int count = 0;
     for (int i = 0; i < n; ++i) {
-        if (!keptX.empty() && samePoint(keptX.back(), keptY.back(), x[i], y[i]))
+        if (count > 0 && samePoint(x[count - 1], y[count - 1], x[i], y[i]))
             continue;
-        keptX.push_back(x[i]);
-        keptY.push_back(y[i]);
+        x[count] = x[i];
+        y[count] = y[i];
+        ++count;
     }
-    while (keptX.size() > 1
-           && samePoint(keptX.back(), keptY.back(), keptX.front(), keptY.front())) {
-        keptX.pop_back();
-        keptY.pop_back();
-    }
-    return DecompPolygon(keptX.data(), keptY.data(), int(keptX.size()));
+    while (count > 1 && samePoint(x[count - 1], y[count - 1], x[0], y[0]))
+        --count;
+    return count;
 }
 
 float turnAt(float xl, float yl, float xi, float yi, float xu, float yu)
@@ -74,20 +73,26 @@ float earQuality(float xl, float yl, float xi, float yi, float xu, float yu)
 // the tolerance further right need comparing with each; NaN matches nothing.
 std::optional<std::pair<int, int>> firstPinchPoint(const float *x, const float *y, int n)
 {
-    std::vector<int> order;
+    struct Vertex
+    {
+        float x;
+        int index;
+    };
+    std::vector<Vertex> order;
     order.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         if (!std::isnan(x[i]) && !std::isnan(y[i]))
-            order.push_back(i);
+            order.push_back({x[i], i});
     }
-    std::sort(order.begin(), order.end(), [x](int l, int r) { return x[l] < x[r]; });
+    std::sort(order.begin(), order.end(),
+              [](const Vertex &l, const Vertex &r) { return l.x < r.x; });
     std::optional<std::pair<int, int>> first;
     for (size_t a = 0; a < order.size(); ++a) {
         for (size_t b = a + 1; b < order.size(); ++b) {
-            const int k = order[a], l = order[b];
             // The difference grows with b, so no vertex further on is closer.
-            if (x[l] - x[k] >= pinchTolerance)
+            if (order[b].x - order[a].x >= pinchTolerance)
                 break;
+            const int k = order[a].index, l = order[b].index;
             const std::pair<int, int> pair(std::min(k, l), std::max(k, l));
             if (pair.second != pair.first + 1 && samePoint(x[k], y[k], x[l], y[l])
                 && (!first || pair < *first))
@@ -185,6 +190,87 @@ struct ExactTests
     }
 };
 
+// The ears waiting to be cut, one entry a vertex, changed in place; the top
+// is the best ear, of equal ones the lowest index. A rank holds the quality,
+// a sine's magnitude and so never negative or NaN, whose bits order as its
+// value, above the inverted vertex.
+class EarQueue
+{
+public:
+    explicit EarQueue(int n) : m_position(size_t(n), -1) { m_heap.reserve(size_t(n)); }
+
+    bool isEmpty() const { return m_heap.empty(); }
+    int top() const { return vertexOf(m_heap.front()); }
+
+    void set(int vertex, float quality)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &quality, sizeof(bits));
+        const quint64 rank = quint64(bits) << 32 | ~quint32(vertex);
+        const int at = m_position[size_t(vertex)];
+        if (at < 0) {
+            m_heap.push_back(rank);
+            place(int(m_heap.size()) - 1);
+            return;
+        }
+        m_heap[size_t(at)] = rank;
+        place(at);
+    }
+
+    void erase(int vertex)
+    {
+        const int at = m_position[size_t(vertex)];
+        if (at < 0)
+            return;
+        m_position[size_t(vertex)] = -1;
+        const quint64 last = m_heap.back();
+        m_heap.pop_back();
+        if (at == int(m_heap.size()))
+            return;
+        m_heap[size_t(at)] = last;
+        place(at);
+    }
+
+private:
+    static int vertexOf(quint64 rank) { return int(~quint32(rank)); }
+
+    // Moves the entry at `at` up or down to where the heap order holds.
+    void place(int at)
+    {
+        const quint64 rank = m_heap[size_t(at)];
+        while (at > 0) {
+            const int parent = (at - 1) / 2;
+            if (m_heap[size_t(parent)] >= rank)
+                break;
+            move(parent, at);
+            at = parent;
+        }
+        const int size = int(m_heap.size());
+        for (;;) {
+            int child = 2 * at + 1;
+            if (child >= size)
+                break;
+            if (child + 1 < size && m_heap[size_t(child + 1)] > m_heap[size_t(child)])
+                ++child;
+            if (m_heap[size_t(child)] <= rank)
+                break;
+            move(child, at);
+            at = child;
+        }
+        m_heap[size_t(at)] = rank;
+        m_position[size_t(vertexOf(rank))] = at;
+    }
+
+    void move(int from, int to)
+    {
+        m_heap[size_t(to)] = m_heap[size_t(from)];
+        m_position[size_t(vertexOf(m_heap[size_t(to)]))] = to;
+    }
+
+    std::vector<quint64> m_heap;
+    std::vector<int> m_position;
+};
+
 // Ear clipping of a polygon without pinch points. The ears wait in a queue by
 // quality; whether one is blocked is looked for in a grid of the remaining
 // vertices only when it comes first, and a blocked ear keeps the vertex found
@@ -197,8 +283,8 @@ template<typename Tests> class EarClipper
 public:
     EarClipper(const float *x, const float *y, int n)
         : m_x(x), m_y(y), m_n(n), m_grid(x, y, n), m_prev(n), m_next(n), m_alive(n, 1), m_reflex(n),
-          m_blocker(n, unblocked), m_firstBlocked(n, -1), m_quality(n), m_version(n, 0),
-          m_triangles(n)
+          m_blocker(n, unblocked), m_firstBlocked(n, -1), m_quality(n), m_triangles(n),
+          m_queue(n)
     {
         for (int i = 0; i < n; ++i) {
             m_prev[i] = i == 0 ? n - 1 : i - 1;
@@ -237,19 +323,6 @@ public:
     }
 
 private:
-    // An unblocked ear as it was queued; stale once the vertex changed.
-    struct Candidate
-    {
-        float quality;
-        int vertex;
-        unsigned version;
-        // The queue's top is the best ear, of equal ones the lowest index.
-        bool operator<(const Candidate &other) const
-        {
-            return quality < other.quality || (quality == other.quality && vertex > other.vertex);
-        }
-    };
-
     void examine(int i)
     {
         const int lower = m_prev[i];
@@ -258,7 +331,7 @@ private:
             = Tests::isReflex(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
         if (m_reflex[i]) {
             m_blocker[i] = unblocked;
-            ++m_version[i];
+            m_queue.erase(i);
             return;
         }
         m_triangles[i] = Tests::ear(m_x[lower], m_y[lower], m_x[i], m_y[i], m_x[upper], m_y[upper]);
@@ -271,9 +344,10 @@ private:
     void queue(int i)
     {
         m_blocker[i] = unknown;
-        ++m_version[i];
-        if (!std::isnan(m_quality[i]))
-            m_queue.push({m_quality[i], i, m_version[i]});
+        if (std::isnan(m_quality[i]))
+            m_queue.erase(i);
+        else
+            m_queue.set(i, m_quality[i]);
     }
 
     // Any remaining vertex other than the ear's own corners inside the ear.
@@ -298,19 +372,15 @@ private:
     // blocker goes or its neighbours change, which queue it again.
     int bestEar()
     {
-        while (!m_queue.empty()) {
-            const Candidate top = m_queue.top();
-            if (!m_alive[top.vertex] || top.version != m_version[top.vertex]) {
-                m_queue.pop();
-                continue;
-            }
-            if (m_blocker[top.vertex] == unknown)
-                m_blocker[top.vertex] = findBlocker(top.vertex);
-            const int blocker = m_blocker[top.vertex];
+        while (!m_queue.isEmpty()) {
+            const int vertex = m_queue.top();
+            if (m_blocker[vertex] == unknown)
+                m_blocker[vertex] = findBlocker(vertex);
+            const int blocker = m_blocker[vertex];
             if (blocker == unblocked)
-                return top.vertex;
-            m_queue.pop();
-            m_blocked.push_back({top.vertex, m_firstBlocked[blocker]});
+                return vertex;
+            m_queue.erase(vertex);
+            m_blocked.push_back({vertex, m_firstBlocked[blocker]});
             m_firstBlocked[blocker] = int(m_blocked.size()) - 1;
         }
         return -1;
@@ -321,6 +391,7 @@ private:
         const int under = m_prev[ear];
         const int over = m_next[ear];
         m_alive[ear] = false;
+        m_queue.erase(ear);
         m_grid.remove(ear);
         m_next[under] = over;
         m_prev[over] = under;
@@ -355,15 +426,15 @@ private:
     std::vector<int> m_firstBlocked;
     std::vector<BlockedEar> m_blocked;
     std::vector<float> m_quality;
-    std::vector<unsigned> m_version;
     std::vector<DecompTriangle> m_triangles;
-    std::priority_queue<Candidate> m_queue;
+    EarQueue m_queue;
 };
 
 template<typename Tests>
 bool triangulateInto(const float *x, const float *y, int n, std::vector<DecompTriangle> &out)
 {
-    const DecompPolygon polygon = withoutDuplicates(x, y, n);
+    DecompPolygon polygon(x, y, n);
+    polygon.count = removeDuplicates(polygon.x, polygon.y, n);
     if (polygon.count <= 2)
         return true;
 
@@ -384,8 +455,7 @@ int triangulateWith(const float *x, const float *y, int n, DecompTriangle *resul
     triangles.reserve(n - 2);
     if (!triangulateInto<Tests>(x, y, n, triangles))
         return -1;
-    for (size_t i = 0; i < triangles.size(); ++i)
-        results[i].set(triangles[i]);
+    std::copy(triangles.begin(), triangles.end(), results);
     return int(triangles.size());
 }
 

@@ -4,7 +4,8 @@
 #include <cmath>
 
 VertexGrid::VertexGrid(const float *x, const float *y, int n)
-    : m_x(x), m_y(y), m_remaining(n), m_inGrid(size_t(n), 1), m_position(size_t(n), -1)
+    : m_x(x), m_y(y), m_remaining(n), m_inGrid(size_t(n), 1), m_position(size_t(n), -1),
+      m_cell(size_t(n), 0)
 {
     build();
 }
@@ -15,7 +16,7 @@ void VertexGrid::remove(int vertex)
         return;
     m_inGrid[size_t(vertex)] = 0;
     --m_remaining;
-    const int cell = cellOf(vertex);
+    const int cell = m_cell[size_t(vertex)];
     const int last = m_cellStart[size_t(cell)] + --m_cellSize[size_t(cell)];
     const int moved = m_members[size_t(last)];
     m_members[size_t(m_position[size_t(vertex)])] = moved;
@@ -63,8 +64,10 @@ void VertexGrid::build()
     m_cellStart.assign(cells + 1, 0);
     m_cellSize.assign(cells, 0);
     for (int i = 0; i < n; ++i) {
-        if (m_inGrid[size_t(i)])
-            ++m_cellSize[size_t(cellOf(i))];
+        if (m_inGrid[size_t(i)]) {
+            m_cell[size_t(i)] = cellOf(i);
+            ++m_cellSize[size_t(m_cell[size_t(i)])];
+        }
     }
     for (size_t c = 0; c < cells; ++c)
         m_cellStart[c + 1] = m_cellStart[c] + m_cellSize[c];
@@ -73,7 +76,7 @@ void VertexGrid::build()
     for (int i = 0; i < n; ++i) {
         if (!m_inGrid[size_t(i)])
             continue;
-        const int cell = cellOf(i);
+        const int cell = m_cell[size_t(i)];
         const int at = m_cellStart[size_t(cell)] + m_cellSize[size_t(cell)]++;
         m_members[size_t(at)] = i;
         m_position[size_t(i)] = at;

@@ -63,4 +63,6 @@ private:
     std::vector<int> m_members;
     // Where each vertex stands in m_members.
     std::vector<int> m_position;
+    // The cell of each vertex in the grid as last built.
+    std::vector<int> m_cell;
 };

@@ -4,6 +4,7 @@
 #include "decomptriangle.h"
 #include "earclipping.h"
 #include "exactpredicates.h"
+#include "indexedtrianglemesh.h"
 #include "mergeslivers.h"
 #include "randompolygons.h"
 #include "testmain.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void mergingCountsPiecesBeyondMaxPolys();
     void sameMergingAsThePlainSweep_data();
     void sameMergingAsThePlainSweep();
+    void meshPointsGroupCornersAsTheSortDoes_data();
+    void meshPointsGroupCornersAsTheSortDoes();
     void addTriangleNeedsTwoSharedCorners();
     void convexityTest_data();
     void convexityTest();
@@ -239,6 +242,102 @@ void TestConvexDecomposition::sameMergingAsThePlainSweep()
             QVERIFY2(isIdentical(fast[size_t(i)], plain[size_t(i)]),
                      qPrintable(QStringLiteral("round %1, piece %2").arg(round).arg(i)));
     }
+}
+
+enum class MeshOutline { IntegerGrid, HalfPixelRuns, Fractional, Pinched };
+Q_DECLARE_METATYPE(MeshOutline)
+
+void TestConvexDecomposition::meshPointsGroupCornersAsTheSortDoes_data()
+{
+    QTest::addColumn<MeshOutline>("kind");
+    QTest::newRow("integer grid") << MeshOutline::IntegerGrid;
+    QTest::newRow("half-pixel grid with runs") << MeshOutline::HalfPixelRuns;
+    QTest::newRow("fractional") << MeshOutline::Fractional;
+    // The shared corner comes twice in the outline and once in the mesh.
+    QTest::newRow("two loops through one corner") << MeshOutline::Pinched;
+}
+
+// The ring turned to start at its vertex of least (or greatest) x, moved
+// there to the origin.
+static GPolygonF startingAtOrigin(const GPolygonF &ring, bool least)
+{
+    int start = 0;
+    for (int i = 1; i < ring.size(); ++i) {
+        if (least ? ring[i].x() < ring[start].x() : ring[i].x() > ring[start].x())
+            start = i;
+    }
+    GPolygonF moved;
+    for (int i = 0; i < ring.size(); ++i)
+        moved.append(ring[(start + i) % ring.size()] - ring[start]);
+    return moved;
+}
+
+static GPolygonF meshOutline(MeshOutline kind, RandomPolygons &random, int round)
+{
+    const int vertices = 3 + round % 60;
+    switch (kind) {
+    case MeshOutline::IntegerGrid:
+        return random.next(vertices, 1.0, false, false);
+    case MeshOutline::HalfPixelRuns:
+        return random.next(vertices, 0.5, false, true);
+    case MeshOutline::Fractional:
+        return random.nextFractional(vertices, 40, 0.3);
+    case MeshOutline::Pinched:
+        return startingAtOrigin(random.nextFractional(vertices, 40, 0.3), true)
+            + startingAtOrigin(random.nextFractional(vertices, 40, 0.3), false);
+    }
+    return {};
+}
+
+// The counter-clockwise clipping triangles of a counter-clockwise outline,
+// as the decomposition hands them to the mesh.
+static std::vector<DecompTriangle> clippedTriangles(const GPolygonF &outline)
+{
+    std::vector<float> x, y;
+    for (const QPointF &p : outline.reversed()) {
+        x.push_back(float(p.x()));
+        y.push_back(float(p.y()));
+    }
+    std::vector<DecompTriangle> triangles(x.size());
+    const int count = triangulateSimplePolygon(x.data(), y.data(), int(x.size()), triangles.data());
+    triangles.resize(size_t(std::max(count, 0)));
+    triangles.erase(std::remove_if(triangles.begin(), triangles.end(),
+                                   [](const DecompTriangle &t) {
+                                       return orientationSign(QPointF(t.x[0], t.y[0]),
+                                                              QPointF(t.x[1], t.y[1]),
+                                                              QPointF(t.x[2], t.y[2]))
+                                           <= 0;
+                                   }),
+                    triangles.end());
+    return triangles;
+}
+
+// The exact mesh numbers the corners by point, and the merging groups them
+// by those numbers instead of sorting them: the pieces must be the same.
+void TestConvexDecomposition::meshPointsGroupCornersAsTheSortDoes()
+{
+    QFETCH(MeshOutline, kind);
+    RandomPolygons random(quint32(kind) + 31);
+    int merged = 0;
+    for (int round = 0; round < 120; ++round) {
+        const std::vector<DecompTriangle> clipped
+            = clippedTriangles(meshOutline(kind, random, round));
+        if (clipped.empty())
+            continue;
+        IndexedTriangleMesh mesh(clipped.data(), int(clipped.size()));
+        QVERIFY(mesh.isExact());
+        mesh.flipToDelaunay();
+        CornerPoints points;
+        const std::vector<DecompTriangle> refined = mesh.decompTriangles(points.pointOf);
+        points.count = mesh.pointCount();
+        const int n = int(refined.size());
+        const ConvexPieces grouped = mergeIntoConvexPieces(refined.data(), n, points);
+        const ConvexPieces sorted = mergeIntoConvexPieces(refined.data(), n);
+        QVERIFY2(grouped.start == sorted.start && grouped.x == sorted.x && grouped.y == sorted.y,
+                 qPrintable(QStringLiteral("round %1").arg(round)));
+        ++merged;
+    }
+    QVERIFY(merged > 100);
 }
 
 void TestConvexDecomposition::addTriangleNeedsTwoSharedCorners()

@@ -24,6 +24,8 @@ class TestIndexedTriangleMesh : public QObject
 private Q_SLOTS:
     void sameTrianglesAsTheHashedMesh_data();
     void sameTrianglesAsTheHashedMesh();
+    void singlePrecisionTrianglesGiveTheSameMesh_data();
+    void singlePrecisionTrianglesGiveTheSameMesh();
     void emptyListIsExact();
     void cornersThatIndexingWouldChangeAreNotExact_data();
     void cornersThatIndexingWouldChangeAreNotExact();
@@ -105,6 +107,60 @@ void TestIndexedTriangleMesh::sameTrianglesAsTheHashedMesh()
         indexed.flipToDelaunay();
         QVERIFY2(isIdentical(indexed.triangles(), meshTriangles(hashed)),
                  qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
+void TestIndexedTriangleMesh::singlePrecisionTrianglesGiveTheSameMesh_data()
+{
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<bool>("collinearRuns");
+    QTest::newRow("integer grid") << 1.0 << false;
+    QTest::newRow("half-pixel grid with runs") << 0.5 << true;
+    QTest::newRow("fine grid") << 0.001 << false;
+}
+
+// The float triangles of the clipping index as their widened corners do; the
+// narrowed triangles number their corners by point, so that corners share a
+// number exactly when they are equal.
+void TestIndexedTriangleMesh::singlePrecisionTrianglesGiveTheSameMesh()
+{
+    QFETCH(double, grid);
+    QFETCH(bool, collinearRuns);
+    RandomPolygons random(quint32(grid * 1000) + collinearRuns + 5);
+    for (int round = 0; round < 100; ++round) {
+        const Triangles triangles
+            = earTriangles(random.next(3 + round % 80, grid, false, collinearRuns));
+        std::vector<DecompTriangle> narrowed;
+        for (const TriangleF &t : triangles) {
+            DecompTriangle corners;
+            for (int c = 0; c < 3; ++c) {
+                corners.x[c] = float(t.point(c).x());
+                corners.y[c] = float(t.point(c).y());
+            }
+            narrowed.push_back(corners);
+        }
+        IndexedTriangleMesh fromDoubles(triangles);
+        IndexedTriangleMesh fromFloats(narrowed.data(), int(narrowed.size()));
+        QVERIFY(fromFloats.isExact());
+        fromDoubles.flipToDelaunay();
+        fromFloats.flipToDelaunay();
+        const QString context = QStringLiteral("round %1").arg(round);
+        QVERIFY2(isIdentical(fromFloats.triangles(), fromDoubles.triangles()), qPrintable(context));
+
+        std::vector<int> points;
+        const std::vector<DecompTriangle> refined = fromFloats.decompTriangles(points);
+        QCOMPARE(points.size(), refined.size() * 3);
+        bool numberedByPoint = true;
+        for (size_t k = 0; k < points.size(); ++k) {
+            numberedByPoint = numberedByPoint && points[k] >= 0
+                && points[k] < fromFloats.pointCount();
+            for (size_t l = k + 1; l < points.size(); ++l) {
+                const DecompTriangle &a = refined[k / 3], &b = refined[l / 3];
+                const bool equal = a.x[k % 3] == b.x[l % 3] && a.y[k % 3] == b.y[l % 3];
+                numberedByPoint = numberedByPoint && equal == (points[k] == points[l]);
+            }
+        }
+        QVERIFY2(numberedByPoint, qPrintable(context));
     }
 }
 
