@@ -123,7 +123,7 @@ std::vector<DecompTriangle> clippedTriangles(const GPolygonF &polygon)
     }
 
     const DecompPolygon outline = toDecompPolygon(polygon);
-    std::vector<DecompTriangle> triangles(size_t(std::max(outline.count - 2, 0)));
+    std::vector<DecompTriangle> triangles(size_t(outline.count - 2));
     const int count
         = triangulateSimplePolygon(outline.x, outline.y, outline.count, triangles.data());
     if (count < 0)
@@ -174,7 +174,7 @@ ConvexPieces refinedPieces(const GPolygonF &polygon)
     CornerPoints points;
     const std::vector<DecompTriangle> refined = indexed.decompTriangles(points.pointOf);
     points.count = indexed.pointCount();
-    return mergeIntoConvexPieces(refined.data(), int(refined.size()), points);
+    return mergeIntoConvexPieces(refined.data(), int(refined.size()), std::move(points));
 }
 
 } // namespace

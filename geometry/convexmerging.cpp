@@ -2,12 +2,12 @@
 
 #include "decomppolygon.h"
 #include "decomptriangle.h"
+#include "floatbits.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -16,16 +16,6 @@ bool hasEqualCorners(const DecompTriangle &t)
 {
     const auto same = [&t](int a, int b) { return t.x[a] == t.x[b] && t.y[a] == t.y[b]; };
     return same(0, 1) || same(1, 2) || same(0, 2);
-}
-
-// Orders as the float comparison does, both zeros being one value; for
-// coordinates that are not NaN.
-quint32 orderedBits(float value)
-{
-    const float canonical = value == 0 ? 0.0f : value;
-    quint32 bits;
-    std::memcpy(&bits, &canonical, sizeof(bits));
-    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
 // The triangles at each corner: corners that are one point (exact
@@ -47,7 +37,9 @@ public:
             for (int c = 0; c < 3; ++c) {
                 const float x = triangles[t].x[c], y = triangles[t].y[c];
                 if (!std::isnan(x) && !std::isnan(y))
-                    corners.push_back({quint64(orderedBits(x)) << 32 | orderedBits(y), t * 3 + c});
+                    corners.push_back(
+                        {quint64(orderedBits<quint32>(x)) << 32 | orderedBits<quint32>(y),
+                         t * 3 + c});
             }
         }
         std::sort(corners.begin(), corners.end(),
@@ -65,9 +57,9 @@ public:
 
     // The groups are the given points; the members of each are counted out
     // rather than sorted.
-    explicit CornerGroups(const CornerPoints &points)
-        : m_groupOf(points.pointOf), m_groupStart(size_t(points.count) + 1, 0),
-          m_members(points.pointOf.size())
+    explicit CornerGroups(CornerPoints &&points)
+        : m_groupOf(std::move(points.pointOf)), m_groupStart(size_t(points.count) + 1, 0),
+          m_members(m_groupOf.size())
     {
         for (int point : m_groupOf)
             ++m_groupStart[size_t(point) + 1];
@@ -283,12 +275,11 @@ ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n)
     return mergeInGroups(triangles, n, CornerGroups(triangles, n));
 }
 
-ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n,
-                                   const CornerPoints &points)
+ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n, CornerPoints points)
 {
     if (n <= 0)
         return ConvexPieces();
-    return mergeInGroups(triangles, n, CornerGroups(points));
+    return mergeInGroups(triangles, n, CornerGroups(std::move(points)));
 }
 
 int mergeTrianglesToConvex(const DecompTriangle *triangles, int n, DecompPolygon *polys,

@@ -38,8 +38,7 @@ struct CornerPoints
 // The rounds of mergeTrianglesToConvex, every piece kept whatever its size.
 ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n);
 // The same with the corners' points known, which spares sorting the corners.
-ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n,
-                                   const CornerPoints &points);
+ConvexPieces mergeIntoConvexPieces(const DecompTriangle *triangles, int n, CornerPoints points);
 
 // Greedily merges counter-clockwise triangles into convex counter-clockwise
 // pieces of at most maxPieceVertices vertices, written to polys with set(),

@@ -3,11 +3,11 @@
 #include "decomppolygon.h"
 #include "decomptriangle.h"
 #include "exactpredicates.h"
+#include "floatbits.h"
 #include "vertexgrid.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -204,9 +204,7 @@ public:
 
     void set(int vertex, float quality)
     {
-        quint32 bits;
-        std::memcpy(&bits, &quality, sizeof(bits));
-        const quint64 rank = quint64(bits) << 32 | ~quint32(vertex);
+        const quint64 rank = quint64(bitsOf<quint32>(quality)) << 32 | ~quint32(vertex);
         const int at = m_position[size_t(vertex)];
         if (at < 0) {
             m_heap.push_back(rank);

@@ -2,35 +2,19 @@
 
 #include "decomptriangle.h"
 #include "exactpredicates.h"
+#include "floatbits.h"
 #include "tracererror.h"
 #include "trianglemesh.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
-constexpr quint64 signBit = quint64(1) << 63;
-
-quint64 bitsOf(double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
 bool isIdentical(const QPointF &p, const QPointF &q)
 {
-    return bitsOf(p.x()) == bitsOf(q.x()) && bitsOf(p.y()) == bitsOf(q.y());
-}
-
-// Orders as the double comparison does, both zeros being one value; for
-// finite coordinates.
-quint64 orderedBits(double value)
-{
-    const quint64 bits = bitsOf(value == 0 ? 0.0 : value);
-    return (bits & signBit) ? ~bits : bits | signBit;
+    return bitsOf<quint64>(p.x()) == bitsOf<quint64>(q.x())
+        && bitsOf<quint64>(p.y()) == bitsOf<quint64>(q.y());
 }
 
 bool isStrictlyConvexQuad(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d)
@@ -56,7 +40,8 @@ public:
         const size_t mask = table.size() - 1;
         for (size_t i = 0; i < corners.size(); ++i) {
             const QPointF &corner = corners[i];
-            const quint64 mixed = (bitsOf(corner.x()) * 0x9E3779B97F4A7C15ull) ^ bitsOf(corner.y());
+            const quint64 mixed = (bitsOf<quint64>(corner.x()) * 0x9E3779B97F4A7C15ull)
+                ^ bitsOf<quint64>(corner.y());
             size_t slot = size_t((mixed * 0xC2B2AE3D27D4EB4Full) >> (64 - bits));
             while (table[slot] >= 0 && !isIdentical(corners[m_firstCorner[size_t(table[slot])]], corner))
                 slot = (slot + 1) & mask;
@@ -138,7 +123,7 @@ bool IndexedTriangleMesh::indexPoints(const std::vector<QPointF> &corners)
     keys.reserve(size_t(identical.count()));
     for (int point = 0; point < identical.count(); ++point) {
         const QPointF &p = corners[identical.firstCorner(point)];
-        keys.push_back({orderedBits(p.x()), orderedBits(p.y()), point});
+        keys.push_back({orderedBits<quint64>(p.x()), orderedBits<quint64>(p.y()), point});
     }
     std::sort(keys.begin(), keys.end(),
               [](const Key &l, const Key &r) { return l.x < r.x || (l.x == r.x && l.y < r.y); });

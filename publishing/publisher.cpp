@@ -42,7 +42,6 @@ QString printableName(const QString &name)
     return replaceControlCharacters(name, QLatin1Char('?'));
 }
 
-
 } // namespace
 
 QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
@@ -129,8 +128,7 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
     return QString::fromUtf8(renderTemplate(target, document, std::move(polygons), wait));
 }
 
-// The template data is made here and handed to the worker encoded; the
-// data itself is released on the pool while the worker renders.
+// The template data is made here and handed to the worker encoded.
 QByteArray Publisher::renderTemplate(const QString &target, const ElementListModel *document,
                                      std::unique_ptr<PolygonDataBatch> polygons,
                                      const RenderWait &wait, SaveFile *file)
@@ -146,8 +144,8 @@ QByteArray Publisher::renderTemplate(const QString &target, const ElementListMod
     request.textToFile = file != nullptr;
     request.data = documentTemplateData(document, *polygons);
     QByteArray encoded = request.encoded();
-    // Nothing else holds the data any more; freeing it takes a while for a
-    // large document, which this thread spends on the render.
+    // Nothing else holds the data any more; it is freed while the worker
+    // renders, which this thread waits for.
     IdleRelease::start([batch = std::shared_ptr<PolygonDataBatch>(std::move(polygons)),
                         data = std::move(request.data)]() mutable {
         data.clear();

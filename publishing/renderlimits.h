@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+class QIODevice;
+
 // The limits the system enforces on a render worker, all named here. The
 // memory bound grows with the data handed over, so that a large project
 // renders where a small one's runaway template is stopped early, and never
@@ -17,8 +19,6 @@
 // bound reaches it first thing on its standard input (the prelude), ahead of
 // the request, so that a worker can start before the data is made, and the
 // worker sets it on itself for good before it reads anything else.
-class QIODevice;
-
 struct RenderLimits
 {
     Q_DECLARE_TR_FUNCTIONS(RenderLimits)
