@@ -1,6 +1,7 @@
 #include "fortag.h"
 
 #include "engineenumvalue.h"
+#include "valuetag.h"
 
 #include <grantlee/context.h>
 #include <grantlee/parser.h>
@@ -66,6 +67,7 @@ Grantlee::Node *ForTag::getNode(const QString &tagContent, Grantlee::Parser *par
 
     auto *node = new ForLoopNode(names, Grantlee::FilterExpression(words.last(), parser), reversed,
                                  parser);
+    ValueTag::takeOverValues(parser);
     node->setBody(parser->parse(node, {QStringLiteral("empty"), QStringLiteral("endfor")}));
     if (parser->takeNextToken().content == QLatin1String("empty")) {
         node->setEmptyBody(parser->parse(node, QStringLiteral("endfor")));

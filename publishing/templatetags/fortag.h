@@ -1,5 +1,7 @@
 #pragma once
 
+#include "valueexpression.h"
+
 #include <grantlee/exception.h>
 #include <grantlee/filterexpression.h>
 #include <grantlee/node.h>
@@ -51,7 +53,7 @@ private:
 
     const QStringList m_names;
     const std::vector<ItemAttribute> m_attributes;
-    const Grantlee::FilterExpression m_list;
+    const ValueExpression m_list;
     const bool m_reversed;
     Grantlee::NodeList m_body;
     Grantlee::NodeList m_emptyBody;

@@ -1,6 +1,7 @@
 #include "rangetag.h"
 
 #include "rangeguard.h"
+#include "valuetag.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -58,6 +59,7 @@ Grantlee::Node *RangeTag::getNode(const QString &tagContent, Grantlee::Parser *p
         ? Grantlee::FilterExpression(arguments.at(2), parser)
         : Grantlee::FilterExpression();
     auto *node = new RangeNode(name, start, stop, step, parser);
+    ValueTag::takeOverValues(parser);
     node->setBody(parser->parse(node, QStringLiteral("endrange")));
     parser->removeNextToken();
     return node;

@@ -3,6 +3,7 @@
 #include "fortag.h"
 #include "loadtag.h"
 #include "rangetag.h"
+#include "valuetag.h"
 
 QHash<QString, Grantlee::AbstractNodeFactory *>
 TemplateTagLibrary::nodeFactories(const QString &libraryName)
@@ -20,5 +21,6 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     factories.insert(QStringLiteral("for"), new ForTag);
     factories.insert(QStringLiteral("range"), new RangeTag);
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
+    factories.insert(ValueTag::name(), new ValueTag);
     return factories;
 }

@@ -1,0 +1,61 @@
+#include "valueexpression.h"
+
+#include <grantlee/context.h>
+#include <grantlee/metatype.h>
+
+namespace {
+
+QStringList plainPath(const Grantlee::FilterExpression &expression)
+{
+    if (!expression.isValid() || !expression.filters().isEmpty())
+        return {};
+    const Grantlee::Variable variable = expression.variable();
+    const QStringList path = variable.lookups();
+    // Names under Qt are the engine's enumerations.
+    if (variable.isLocalized() || path.isEmpty() || path.first() == QLatin1String("Qt"))
+        return {};
+    return path;
+}
+
+template <typename Map>
+const QVariant *entryOf(const QVariant &value, const QString &name)
+{
+    const auto &map = *static_cast<const Map *>(value.constData());
+    const auto found = map.constFind(name);
+    return found == map.constEnd() ? nullptr : &found.value();
+}
+
+// A map's entry as the engine finds it; anything else, and a name the map
+// lacks or holds nothing under (its size, keys, items and so on), is left
+// to the engine.
+QVariant property(const QVariant &value, const QString &name)
+{
+    const QVariant *entry = nullptr;
+    if (value.userType() == QMetaType::QVariantMap)
+        entry = entryOf<QVariantMap>(value, name);
+    else if (value.userType() == QMetaType::QVariantHash)
+        entry = entryOf<QVariantHash>(value, name);
+    if (entry && entry->isValid())
+        return *entry;
+    return Grantlee::MetaType::lookup(value, name);
+}
+
+} // namespace
+
+ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression)
+    : m_expression(expression), m_path(plainPath(expression))
+{
+}
+
+QVariant ValueExpression::resolve(Grantlee::Context *context) const
+{
+    if (m_path.isEmpty())
+        return m_expression.resolve(context);
+    QVariant value = context->lookup(m_path.first());
+    for (int i = 1; i < m_path.size(); ++i) {
+        value = property(value, m_path.at(i));
+        if (!value.isValid())
+            return {};
+    }
+    return value;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <grantlee/filterexpression.h>
+
+#include <QStringList>
+
+namespace Grantlee {
+class Context;
+}
+
+// An expression of a template, resolved to what the engine resolves it to.
+// A plain path of names (no filters, literal or translation) is read here:
+// the engine's own resolving also converts the value to text for a stream
+// it throws away, and reads each map through the type system's generic
+// containers.
+class ValueExpression
+{
+public:
+    ValueExpression() = default;
+    explicit ValueExpression(const Grantlee::FilterExpression &expression);
+
+    QVariant resolve(Grantlee::Context *context) const;
+    bool isValid() const { return m_expression.isValid(); }
+
+private:
+    Grantlee::FilterExpression m_expression;
+    // The names of a plain path, empty for any other expression.
+    QStringList m_path;
+};
