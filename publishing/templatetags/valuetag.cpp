@@ -1,6 +1,11 @@
 #include "valuetag.h"
 
+#include "numbertext.h"
+
+#include <grantlee/context.h>
+#include <grantlee/outputstream.h>
 #include <grantlee/parser.h>
+#include <grantlee/safestring.h>
 
 #include <vector>
 
@@ -58,6 +63,15 @@ ValueNode::ValueNode(const Grantlee::FilterExpression &expression, QObject *pare
 void ValueNode::render(Grantlee::OutputStream *stream, Grantlee::Context *context) const
 {
     const QVariant value = m_expression.resolve(context);
-    if (value.isValid())
-        streamValueInContext(stream, value, context);
+    if (value.userType() != QMetaType::Double) {
+        if (value.isValid())
+            streamValueInContext(stream, value, context);
+        return;
+    }
+    // As the engine streams any value it converts to text: escaped when
+    // the template escapes.
+    Grantlee::SafeString text(shortestNumberText(value.toDouble()));
+    if (context->autoEscape())
+        text.setNeedsEscape(true);
+    (*stream) << text;
 }

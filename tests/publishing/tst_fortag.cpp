@@ -1,11 +1,5 @@
-#include "owntemplatetags.h"
-#include "renderrangeguard.h"
+#include "templateengines.h"
 #include "testmain.h"
-
-#include <grantlee/context.h>
-#include <grantlee/engine.h>
-#include <grantlee/node.h>
-#include <grantlee/template.h>
 
 #include <QTest>
 
@@ -13,12 +7,6 @@
 // record (forloop) and its quirks included, with the tag libraries a
 // publish uses; the engine's own comes from an engine left as it is.
 namespace {
-
-struct Rendered
-{
-    QString output;
-    QString error;
-};
 
 QVariantMap point(double x, double y)
 {
@@ -71,25 +59,14 @@ QVariantHash loopData()
     };
 }
 
-Rendered render(Grantlee::Engine &engine, const QString &text)
+TemplateEngines::Rendered render(Grantlee::Engine &engine, const QString &text)
 {
-    const Grantlee::Template parsed = engine.newTemplate(text, QStringLiteral("t"));
-    if (parsed->error())
-        return {QString(), parsed->errorString()};
-    Grantlee::Context context(loopData());
-    const QString output = parsed->render(&context);
-    return {output, parsed->error() ? parsed->errorString() : QString()};
+    return TemplateEngines::render(engine, text, loopData());
 }
 
-// The class names of the template's nodes that the tag makes.
 QStringList forNodeClasses(Grantlee::Engine &engine)
 {
-    const Grantlee::Template parsed
-        = engine.newTemplate(QStringLiteral("{% for x in points %}{% endfor %}"), QString());
-    QStringList classes;
-    for (const Grantlee::Node *node : parsed->nodeList())
-        classes << QString::fromLatin1(node->metaObject()->className());
-    return classes;
+    return TemplateEngines::nodeClasses(engine, QStringLiteral("{% for x in points %}{% endfor %}"));
 }
 
 } // namespace
@@ -107,20 +84,14 @@ private Q_SLOTS:
     void namesTheEngineCannotReadFailTheRender();
 
 private:
-    Grantlee::Engine m_engineTags;
-    Grantlee::Engine m_ownTags;
-    RenderRangeGuard m_ranges {QStringLiteral("t"), 1000};
+    TemplateEngines m_engines;
+    Grantlee::Engine &m_engineTags = m_engines.engines();
+    Grantlee::Engine &m_ownTags = m_engines.own();
 };
 
 void TestForTag::initTestCase()
 {
-    // The plug-in lies in the build's program folder, not beside the test.
-    m_ownTags.addPluginPath(QStringLiteral(VELTRANE_BINARY_DIR));
-    QCOMPARE(OwnTemplateTags::install(m_ownTags, &m_ranges), QString());
-    for (Grantlee::Engine *engine : {&m_engineTags, &m_ownTags}) {
-        engine->loadDefaultLibraries();
-        engine->setSmartTrimEnabled(true);
-    }
+    QCOMPARE(m_engines.setUp(), QString());
 }
 
 // Otherwise the comparisons below would compare the engine with itself.
@@ -315,8 +286,8 @@ void TestForTag::rendersAsTheEnginesLoop()
 {
     QFETCH(QString, text);
     QFETCH(bool, fails);
-    const Rendered engines = render(m_engineTags, text);
-    const Rendered own = render(m_ownTags, text);
+    const auto engines = render(m_engineTags, text);
+    const auto own = render(m_ownTags, text);
     QCOMPARE(own.error, engines.error);
     QCOMPARE(own.output, engines.output);
     QCOMPARE(!own.error.isEmpty(), fails);
