@@ -5,6 +5,7 @@
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
+#include <grantlee/exception.h>
 #include <grantlee/node.h>
 #include <grantlee/outputstream.h>
 #include <grantlee/template.h>
@@ -39,6 +40,7 @@ public:
     {
         QString output;
         QString error;
+        int errorCode = Grantlee::NoError;
     };
 
     // Why the program's tags did not load, empty when they did.
@@ -62,14 +64,14 @@ public:
     {
         const Grantlee::Template parsed = engine.newTemplate(text, QStringLiteral("t"));
         if (parsed->error())
-            return {QString(), parsed->errorString()};
+            return {QString(), parsed->errorString(), parsed->error()};
         Grantlee::Context context(data);
         QString output;
         QTextStream textStream(&output);
         EscapeMarkingStream stream(&textStream);
         parsed->render(&stream, &context);
         textStream.flush();
-        return {output, parsed->error() ? parsed->errorString() : QString()};
+        return {output, parsed->error() ? parsed->errorString() : QString(), parsed->error()};
     }
 
     // The class names of all nodes the engine makes of the text.
