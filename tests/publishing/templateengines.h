@@ -11,6 +11,7 @@
 #include <grantlee/template.h>
 
 #include <QStringList>
+#include <QTest>
 #include <QTextStream>
 #include <QVariantHash>
 
@@ -55,7 +56,6 @@ public:
         return failure;
     }
 
-    Grantlee::Engine &engines() { return m_engines; }
     Grantlee::Engine &own() { return m_own; }
 
     // Rendered into a stream that marks what it escapes, so that the output
@@ -74,7 +74,35 @@ public:
         return {output, parsed->error() ? parsed->errorString() : QString(), parsed->error()};
     }
 
-    // The class names of all nodes the engine makes of the text.
+    // Fails the calling test where the program's tags render the text apart
+    // from the engine's, or fail where the row says otherwise; a render that
+    // succeeds must write something, lest the comparison be empty.
+    void expectSameRender(const QString &text, bool fails, const QVariantHash &data)
+    {
+        const Rendered engines = render(m_engines, text, data);
+        const Rendered own = render(m_own, text, data);
+        QCOMPARE(own.error, engines.error);
+        QCOMPARE(own.errorCode, engines.errorCode);
+        QCOMPARE(own.output, engines.output);
+        QCOMPARE(!own.error.isEmpty(), fails);
+        if (!fails)
+            QVERIFY(!own.output.isEmpty());
+    }
+
+    // Fails the calling test unless the program's tags make as many nodes of
+    // the text as the engine's, none of them of the engine's class; otherwise
+    // the comparisons would compare the engine with itself. Only the engine's
+    // nodes name their classes to Qt's meta-objects.
+    void expectOwnNodes(const QString &text, const QString &enginesClass)
+    {
+        const QStringList engines = nodeClasses(m_engines, text);
+        const QStringList own = nodeClasses(m_own, text);
+        QVERIFY(engines.contains(enginesClass));
+        QVERIFY(!own.contains(enginesClass));
+        QCOMPARE(own.size(), engines.size());
+    }
+
+private:
     static QStringList nodeClasses(Grantlee::Engine &engine, const QString &text)
     {
         const Grantlee::Template parsed = engine.newTemplate(text, QString());
@@ -84,7 +112,6 @@ public:
         return classes;
     }
 
-private:
     Grantlee::Engine m_engines;
     Grantlee::Engine m_own;
     RenderRangeGuard m_ranges {QStringLiteral("t"), 1000};

@@ -59,16 +59,6 @@ QVariantHash loopData()
     };
 }
 
-TemplateEngines::Rendered render(Grantlee::Engine &engine, const QString &text)
-{
-    return TemplateEngines::render(engine, text, loopData());
-}
-
-QStringList forNodeClasses(Grantlee::Engine &engine)
-{
-    return TemplateEngines::nodeClasses(engine, QStringLiteral("{% for x in points %}{% endfor %}"));
-}
-
 } // namespace
 
 class TestForTag : public QObject
@@ -85,8 +75,6 @@ private Q_SLOTS:
 
 private:
     TemplateEngines m_engines;
-    Grantlee::Engine &m_engineTags = m_engines.engines();
-    Grantlee::Engine &m_ownTags = m_engines.own();
 };
 
 void TestForTag::initTestCase()
@@ -94,13 +82,10 @@ void TestForTag::initTestCase()
     QCOMPARE(m_engines.setUp(), QString());
 }
 
-// Otherwise the comparisons below would compare the engine with itself.
 void TestForTag::theProgramsLoopIsNotTheEngines()
 {
-    const QString enginesNode = QStringLiteral("ForNode");
-    QVERIFY(forNodeClasses(m_engineTags).contains(enginesNode));
-    QVERIFY(!forNodeClasses(m_ownTags).contains(enginesNode));
-    QCOMPARE(forNodeClasses(m_ownTags).size(), forNodeClasses(m_engineTags).size());
+    m_engines.expectOwnNodes(QStringLiteral("{% for x in points %}{% endfor %}"),
+                             QStringLiteral("ForNode"));
 }
 
 void TestForTag::rendersAsTheEnginesLoop_data()
@@ -286,13 +271,7 @@ void TestForTag::rendersAsTheEnginesLoop()
 {
     QFETCH(QString, text);
     QFETCH(bool, fails);
-    const auto engines = render(m_engineTags, text);
-    const auto own = render(m_ownTags, text);
-    QCOMPARE(own.error, engines.error);
-    QCOMPARE(own.output, engines.output);
-    QCOMPARE(!own.error.isEmpty(), fails);
-    if (!fails)
-        QVERIFY(!own.output.isEmpty());
+    m_engines.expectSameRender(text, fails, loopData());
 }
 
 void TestForTag::namesTheEngineCannotReadFailTheRender_data()
@@ -310,7 +289,8 @@ void TestForTag::namesTheEngineCannotReadFailTheRender_data()
 void TestForTag::namesTheEngineCannotReadFailTheRender()
 {
     QFETCH(QString, text);
-    QCOMPARE(render(m_ownTags, text).error, QStringLiteral("'for' tag received invalid argument"));
+    QCOMPARE(TemplateEngines::render(m_engines.own(), text, loopData()).error,
+             QStringLiteral("'for' tag received invalid argument"));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestForTag)

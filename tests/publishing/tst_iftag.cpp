@@ -87,17 +87,6 @@ QVariantHash conditionData()
     return data;
 }
 
-TemplateEngines::Rendered render(Grantlee::Engine &engine, const QString &text)
-{
-    return TemplateEngines::render(engine, text, conditionData());
-}
-
-QStringList ifNodeClasses(Grantlee::Engine &engine)
-{
-    return TemplateEngines::nodeClasses(
-        engine, QStringLiteral("{% if yes %}a{% else %}b{% endif %}"));
-}
-
 // T where the condition holds, F where it does not.
 QString truth(const QString &condition)
 {
@@ -118,8 +107,6 @@ private Q_SLOTS:
 
 private:
     TemplateEngines m_engines;
-    Grantlee::Engine &m_engineTags = m_engines.engines();
-    Grantlee::Engine &m_ownTags = m_engines.own();
 };
 
 void TestIfTag::initTestCase()
@@ -127,14 +114,10 @@ void TestIfTag::initTestCase()
     QCOMPARE(m_engines.setUp(), QString());
 }
 
-// Otherwise the comparisons below would compare the engine with itself.
-// Only the engine's node names its class to Qt's meta-objects.
 void TestIfTag::theProgramsIfIsNotTheEngines()
 {
-    const QString enginesNode = QStringLiteral("IfNode");
-    QVERIFY(ifNodeClasses(m_engineTags).contains(enginesNode));
-    QVERIFY(!ifNodeClasses(m_ownTags).contains(enginesNode));
-    QCOMPARE(ifNodeClasses(m_ownTags).size(), ifNodeClasses(m_engineTags).size());
+    m_engines.expectOwnNodes(QStringLiteral("{% if yes %}a{% else %}b{% endif %}"),
+                             QStringLiteral("IfNode"));
 }
 
 void TestIfTag::rendersAsTheEnginesIf_data()
@@ -344,14 +327,7 @@ void TestIfTag::rendersAsTheEnginesIf()
 {
     QFETCH(QString, text);
     QFETCH(bool, fails);
-    const auto engines = render(m_engineTags, text);
-    const auto own = render(m_ownTags, text);
-    QCOMPARE(own.error, engines.error);
-    QCOMPARE(own.errorCode, engines.errorCode);
-    QCOMPARE(own.output, engines.output);
-    QCOMPARE(!own.error.isEmpty(), fails);
-    if (!fails)
-        QVERIFY(!own.output.isEmpty());
+    m_engines.expectSameRender(text, fails, conditionData());
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestIfTag)

@@ -40,11 +40,6 @@ QVariantHash valueData()
     };
 }
 
-TemplateEngines::Rendered render(Grantlee::Engine &engine, const QString &text)
-{
-    return TemplateEngines::render(engine, text, valueData());
-}
-
 const QString inALoop = QStringLiteral("{% for v in %1 %}[%2]{% endfor %}");
 
 } // namespace
@@ -68,16 +63,10 @@ void TestValueTag::initTestCase()
     QCOMPARE(m_engines.setUp(), QString());
 }
 
-// Otherwise the comparisons below would compare the engine with itself.
 void TestValueTag::valuesInLoopsAreTheProgramsNodes()
 {
-    const QString text = QStringLiteral("{{ number }}{% for v in numbers %}{{ v }}{% endfor %}"
-                                        "{{ number }}");
-    const QStringList engines = TemplateEngines::nodeClasses(m_engines.engines(), text);
-    const QStringList own = TemplateEngines::nodeClasses(m_engines.own(), text);
-    QCOMPARE(engines.count(QStringLiteral("Grantlee::VariableNode")), 3);
-    QCOMPARE(own.count(QStringLiteral("Grantlee::VariableNode")), 1);
-    QCOMPARE(own.size(), engines.size());
+    m_engines.expectOwnNodes(QStringLiteral("{% for v in numbers %}{{ v }}{{ v }}{% endfor %}"),
+                             QStringLiteral("Grantlee::VariableNode"));
 }
 
 void TestValueTag::printsAsTheEngine_data()
@@ -117,7 +106,7 @@ void TestValueTag::printsAsTheEngine_data()
            "{{ containers.40 }}{% endfor %}"
         << false;
     QTest::newRow("names that are not there")
-        << "{% for v in containers %}{{ missing }}{{ missing.x }}{{ v.missing }}{% endfor %}"
+        << "{% for v in containers %}[{{ missing }}{{ missing.x }}{{ v.missing }}]{% endfor %}"
         << false;
     QTest::newRow("literals")
         << "{% for v in others %}{{ \"a<b\" }}{{ 1.5 }}{{ 7 }}{{ 'q' }}{{ _(\"text\") }}"
@@ -152,18 +141,14 @@ void TestValueTag::printsAsTheEngine_data()
                                            << true;
     QTest::newRow("empty value") << "{% for v in numbers %}{{ }}{% endfor %}" << true;
     QTest::newRow("a value that is a tag's name")
-        << "{% for v in numbers %}{{ endfor }}{% endfor %}" << false;
+        << "{% for v in one %}[{{ endfor }}]{% endfor %}" << false;
 }
 
 void TestValueTag::printsAsTheEngine()
 {
     QFETCH(QString, text);
     QFETCH(bool, fails);
-    const auto engines = render(m_engines.engines(), text);
-    const auto own = render(m_engines.own(), text);
-    QCOMPARE(own.error, engines.error);
-    QCOMPARE(own.output, engines.output);
-    QCOMPARE(!own.error.isEmpty(), fails);
+    m_engines.expectSameRender(text, fails, valueData());
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestValueTag)
