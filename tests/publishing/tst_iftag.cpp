@@ -292,35 +292,37 @@ void TestIfTag::rendersAsTheEnginesIf_data()
         << "{% if list %}{% for n in names %}{{ n }}{% endfor %}{% endif %}" << false;
     QTest::newRow("endif with words") << "{% if yes %}a{% endif yes %}b" << false;
 
-    QTest::newRow("no condition") << "{% if %}a{% endif %}" << true;
-    QTest::newRow("two operands") << "{% if yes no %}a{% endif %}" << true;
-    QTest::newRow("an operator alone") << "{% if and %}a{% endif %}" << true;
-    QTest::newRow("not alone") << "{% if not %}a{% endif %}" << true;
-    QTest::newRow("nothing right of ==") << "{% if yes == %}a{% endif %}" << true;
-    QTest::newRow("nothing left of or") << "{% if or yes %}a{% endif %}" << true;
-    QTest::newRow("two comparisons in a row") << "{% if one == == one %}a{% endif %}" << true;
-    QTest::newRow("not as an infix") << "{% if yes not no %}a{% endif %}" << true;
-    QTest::newRow("not in alone") << "{% if not in list %}a{% endif %}" << true;
-    QTest::newRow("not in at the end") << "{% if text not in %}a{% endif %}" << true;
-    QTest::newRow("in at the end") << "{% if text in %}a{% endif %}" << true;
-    QTest::newRow("unknown operator") << "{% if one <> two %}a{% endif %}" << true;
-    QTest::newRow("operator without blanks") << "{% if one==two %}a{% endif %}" << true;
-    QTest::newRow("unknown filter") << "{% if text|nofilter %}a{% endif %}" << true;
-    QTest::newRow("unknown filter after a grammar error")
-        << "{% if yes no and text|nofilter %}a{% endif %}" << true;
-    QTest::newRow("name with an underscore") << "{% if _text %}a{% endif %}" << true;
-    QTest::newRow("name ending in a dot") << "{% if text. %}a{% endif %}" << true;
-    QTest::newRow("without endif") << "{% if yes %}a" << true;
-    QTest::newRow("else without endif") << "{% if yes %}a{% else %}b" << true;
-    QTest::newRow("else twice") << "{% if yes %}a{% else %}b{% else %}c{% endif %}" << true;
-    QTest::newRow("elif after else") << "{% if no %}a{% else %}b{% elif yes %}c{% endif %}" << true;
-    QTest::newRow("elif without a condition") << "{% if no %}a{% elif %}b{% endif %}" << true;
-    QTest::newRow("elif with a bad condition")
-        << "{% if no %}a{% elif yes yes %}b{% endif %}" << true;
-    QTest::newRow("else with words") << "{% if no %}a{% else no %}b{% endif %}" << true;
-    QTest::newRow("endif alone") << "{% endif %}" << true;
-    QTest::newRow("another tag's end inside") << "{% if yes %}a{% endfor %}{% endif %}" << true;
-    QTest::newRow("error in a branch") << "{% if yes %}{{ text|nofilter }}{% endif %}" << true;
+    const std::vector<std::pair<const char *, const char *>> failures {
+        {"no condition", "{% if %}a{% endif %}"},
+        {"two operands", "{% if yes no %}a{% endif %}"},
+        {"an operator alone", "{% if and %}a{% endif %}"},
+        {"not alone", "{% if not %}a{% endif %}"},
+        {"nothing right of ==", "{% if yes == %}a{% endif %}"},
+        {"nothing left of or", "{% if or yes %}a{% endif %}"},
+        {"two comparisons in a row", "{% if one == == one %}a{% endif %}"},
+        {"not as an infix", "{% if yes not no %}a{% endif %}"},
+        {"not in alone", "{% if not in list %}a{% endif %}"},
+        {"not in at the end", "{% if text not in %}a{% endif %}"},
+        {"in at the end", "{% if text in %}a{% endif %}"},
+        {"unknown operator", "{% if one <> two %}a{% endif %}"},
+        {"operator without blanks", "{% if one==two %}a{% endif %}"},
+        {"unknown filter", "{% if text|nofilter %}a{% endif %}"},
+        {"unknown filter after a grammar error", "{% if yes no and text|nofilter %}a{% endif %}"},
+        {"name with an underscore", "{% if _text %}a{% endif %}"},
+        {"name ending in a dot", "{% if text. %}a{% endif %}"},
+        {"without endif", "{% if yes %}a"},
+        {"else without endif", "{% if yes %}a{% else %}b"},
+        {"else twice", "{% if yes %}a{% else %}b{% else %}c{% endif %}"},
+        {"elif after else", "{% if no %}a{% else %}b{% elif yes %}c{% endif %}"},
+        {"elif without a condition", "{% if no %}a{% elif %}b{% endif %}"},
+        {"elif with a bad condition", "{% if no %}a{% elif yes yes %}b{% endif %}"},
+        {"else with words", "{% if no %}a{% else no %}b{% endif %}"},
+        {"endif alone", "{% endif %}"},
+        {"another tag's end inside", "{% if yes %}a{% endfor %}{% endif %}"},
+        {"error in a branch", "{% if yes %}{{ text|nofilter }}{% endif %}"},
+    };
+    for (const auto &[name, text] : failures)
+        QTest::newRow(name) << QString::fromLatin1(text) << true;
 }
 
 void TestIfTag::rendersAsTheEnginesIf()
