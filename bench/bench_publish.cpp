@@ -58,6 +58,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -289,6 +290,23 @@ public:
 
     double meanVertices() const { return m_meanVertices; }
 
+    // The project of that many bodies as a document, with the Box2D exporter.
+    void fillDocument(ElementListModel &document, int bodies) const
+    {
+        document.setExporter(m_registry.find(QStringLiteral("box2d-json")));
+        document.setValueDirect(QStringLiteral("exportFileName"), output(bodies));
+        for (int i = 0; i < bodies; ++i) {
+            const Design &design = m_designs.at(size_t(i % designCount));
+            auto *body = new Element(&document, QStringLiteral("body-%1").arg(i), design.imagePath);
+            document.appendRow(body);
+            for (const GPolygonF &outline : design.outlines) {
+                auto *fixture = new FixturePolygon(body);
+                fixture->setPolygon(outline);
+                body->insertFixture(fixture);
+            }
+        }
+    }
+
 private:
     Workspace()
     {
@@ -321,18 +339,7 @@ private:
     QString writeProject(int bodies)
     {
         ElementListModel document;
-        document.setExporter(m_registry.find(QStringLiteral("box2d-json")));
-        document.setValueDirect(QStringLiteral("exportFileName"), output(bodies));
-        for (int i = 0; i < bodies; ++i) {
-            const Design &design = m_designs.at(size_t(i % designCount));
-            auto *body = new Element(&document, QStringLiteral("body-%1").arg(i), design.imagePath);
-            document.appendRow(body);
-            for (const GPolygonF &outline : design.outlines) {
-                auto *fixture = new FixturePolygon(body);
-                fixture->setPolygon(outline);
-                body->insertFixture(fixture);
-            }
-        }
+        fillDocument(document, bodies);
         const QString path = filePath(QStringLiteral("project-%1.vwb").arg(bodies));
         if (!ProjectFileWriter().writeFile(path, &document))
             return QString();
@@ -562,6 +569,51 @@ void dataHandOver(benchmark::State &state)
     }
 }
 
+// What a window's Publish holds its thread for: from the call until the
+// publish runs the caller's events (the copy of the document, the outlines
+// handed to the pool, the thread that makes the data started). The publish
+// is cancelled there.
+void publishUntilEventsRun(benchmark::State &state)
+{
+    const int bodies = int(state.range(0));
+    ElementListModel document;
+    Workspace::instance().fillDocument(document, bodies);
+    for (auto _ : state) {
+        std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+        std::chrono::duration<double> held {0};
+        try {
+            Publisher::publish(document.exportFileName(), &document,
+                               DecompositionThreads::GlobalPool,
+                               [&begin, &held](RenderWorker &worker) {
+                                   held = std::chrono::steady_clock::now() - begin;
+                                   worker.cancel();
+                               });
+            state.SkipWithError("the publish went through");
+            break;
+        } catch (const Error &) {
+        }
+        state.SetIterationTime(held.count());
+    }
+}
+
+// What the caller held its thread for before the data was made on a thread
+// of its own: the convex pieces on the pool, the data and its encoding.
+void dataMadeOnTheCaller(benchmark::State &state)
+{
+    const int bodies = int(state.range(0));
+    ElementListModel document;
+    Workspace::instance().fillDocument(document, bodies);
+    for (auto _ : state) {
+        RenderRequest request;
+        request.data = documentTemplateData(
+            &document, *polygonTemplateData(&document, DecompositionThreads::GlobalPool));
+        benchmark::DoNotOptimize(request.encoded());
+        state.PauseTiming();
+        request.data.clear();
+        state.ResumeTiming();
+    }
+}
+
 // One run per repetition: a publish takes long enough to time on its own.
 void registerProcess(const char *name, const QString &program, OutputCheck check)
 {
@@ -595,6 +647,13 @@ int main(int argc, char **argv)
     auto *handOver = benchmark::RegisterBenchmark("BM_DataHandOver", dataHandOver);
     handOver->Unit(benchmark::kMillisecond);
     argsOrSmoke(handOver, {{200}, {2000}}, {20});
+    auto *untilEvents
+        = benchmark::RegisterBenchmark("BM_PublishUntilEventsRun", publishUntilEventsRun);
+    untilEvents->UseManualTime()->Unit(benchmark::kMillisecond);
+    argsOrSmoke(untilEvents, {{200}, {2000}}, {20});
+    auto *onCaller = benchmark::RegisterBenchmark("BM_DataMadeOnTheCaller", dataMadeOnTheCaller);
+    onCaller->Unit(benchmark::kMillisecond)->UseRealTime();
+    argsOrSmoke(onCaller, {{200}, {2000}}, {20});
     registerProcess("BM_Process", QStringLiteral(VELTRANE_PROGRAM), OutputCheck::SameBytes);
     const QString baseline = QFile::decodeName(qgetenv("VELTRANE_BENCH_BASELINE"));
     if (!baseline.isEmpty())

@@ -190,13 +190,11 @@ void PolygonDataBatch::releaseInSlices(std::vector<Result> results)
     }
 }
 
-QVariantMap PolygonDataBatch::data(const FixturePolygon *fixture) const
+QVariantMap PolygonDataBatch::data(const FixturePolygon *key, const Job &job) const
 {
-    const auto found = m_indexes.constFind(fixture);
-    if (found == m_indexes.constEnd()) {
-        const Job job = jobOf(fixture);
+    const auto found = m_indexes.constFind(key);
+    if (found == m_indexes.constEnd())
         return m_builder(job.outline, job.conversion);
-    }
     const Result &result = m_work->result(found.value());
     if (result.error)
         std::rethrow_exception(result.error);

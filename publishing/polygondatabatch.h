@@ -33,6 +33,13 @@ class PolygonDataBatch
 {
 public:
     using Builder = QVariantMap (*)(const GPolygonF &outline, const PolygonExport &conversion);
+    // What one fixture's data is built from: a copy of its outline and of
+    // its conversion.
+    struct Job
+    {
+        GPolygonF outline;
+        PolygonExport conversion;
+    };
 
     // An empty batch: each fixture's data is built when asked for, unless
     // its body joined the batch.
@@ -51,15 +58,13 @@ public:
     // results stand for the body as it is now: it must not change before its
     // data is asked for.
     void addBody(const Element *body);
-    // What the builder gives for the fixture's outline; throws what it threw.
-    QVariantMap data(const FixturePolygon *fixture) const;
+    static Job jobOf(const FixturePolygon *fixture);
+    // What the builder gives for the outline of the fixture that joined the
+    // batch as key, else for the job, which the calling thread then runs;
+    // throws what it threw. The key is only compared, never read.
+    QVariantMap data(const FixturePolygon *key, const Job &job) const;
 
 private:
-    struct Job
-    {
-        GPolygonF outline;
-        PolygonExport conversion;
-    };
     struct Result
     {
         QVariantMap data;
@@ -67,7 +72,6 @@ private:
     };
     class Work;
 
-    static Job jobOf(const FixturePolygon *fixture);
     static void releaseInSlices(std::vector<Result> results);
 
     Builder m_builder;

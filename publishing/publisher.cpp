@@ -15,6 +15,7 @@
 #include "savefilegroup.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
+#include "templatesource.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,7 +129,6 @@ QString Publisher::renderedText(const QString &target, const ElementListModel *d
     return QString::fromUtf8(renderTemplate(target, document, std::move(polygons), wait));
 }
 
-// The template data is made here and handed to the worker encoded.
 QByteArray Publisher::renderTemplate(const QString &target, const ElementListModel *document,
                                      std::unique_ptr<PolygonDataBatch> polygons,
                                      const RenderWait &wait, SaveFile *file)
@@ -142,18 +142,8 @@ QByteArray Publisher::renderTemplate(const QString &target, const ElementListMod
     request.templateLoads = s_renderBudget.templateLoads;
     request.rangeTurns = s_renderBudget.rangeTurns;
     request.textToFile = file != nullptr;
-    request.data = documentTemplateData(document, *polygons);
-    QByteArray encoded = request.encoded();
-    // Nothing else holds the data any more; it is freed while the worker
-    // renders, which this thread waits for.
-    IdleRelease::start([batch = std::shared_ptr<PolygonDataBatch>(std::move(polygons)),
-                        data = std::move(request.data)]() mutable {
-        data.clear();
-        batch.reset();
-    });
-    const RenderLimits limits = RenderLimits::forRequest(encoded.size(), s_renderBudget.time,
-                                                         s_renderBudget.memoryBytes);
-    RenderWorker worker(std::move(encoded), limits, printableName(exporter->templateFileName()));
+    RenderWorker worker(requestMaker(std::move(request), document, std::move(polygons)),
+                        printableName(exporter->templateFileName()));
     if (file)
         worker.setTextFile(file->handle());
     worker.start();
@@ -161,6 +151,32 @@ QByteArray Publisher::renderTemplate(const QString &target, const ElementListMod
         wait(worker);
     worker.waitForFinished();
     return worker.result();
+}
+
+// Only the copy of the document is taken here; the data is built and encoded
+// on the preparation's thread while this one runs its events, and freed
+// where nobody waits for it.
+RequestPreparation::Maker Publisher::requestMaker(RenderRequest request,
+                                                  const ElementListModel *document,
+                                                  std::unique_ptr<PolygonDataBatch> polygons)
+{
+    auto source = std::make_shared<const TemplateSource>(document);
+    std::shared_ptr<PolygonDataBatch> batch = std::move(polygons);
+    const RenderBudget budget = s_renderBudget;
+    return [request = std::move(request), source = std::move(source), batch = std::move(batch),
+            budget](const std::atomic_bool &stop) mutable {
+        request.data = documentTemplateData(*source, *batch, &stop);
+        QByteArray encoded = stop ? QByteArray() : request.encoded();
+        IdleRelease::start([batch = std::move(batch), source = std::move(source),
+                            data = std::move(request.data)]() mutable {
+            data.clear();
+            batch.reset();
+            source.reset();
+        });
+        const RenderLimits limits
+            = RenderLimits::forRequest(encoded.size(), budget.time, budget.memoryBytes);
+        return RequestPreparation::Request {std::move(encoded), limits};
+    };
 }
 
 Publisher::RenderBudget Publisher::s_renderBudget;

@@ -2,6 +2,8 @@
 
 #include "decompositionthreads.h"
 #include "error.h"
+#include "renderrequest.h"
+#include "requestpreparation.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -117,6 +119,11 @@ private:
     static QByteArray renderTemplate(const QString &target, const ElementListModel *document,
                                      std::unique_ptr<PolygonDataBatch> polygons,
                                      const RenderWait &wait, SaveFile *file = nullptr);
+    // Builds the template data from a copy of the document taken now, and
+    // encodes it with the request.
+    static RequestPreparation::Maker requestMaker(RenderRequest request,
+                                                  const ElementListModel *document,
+                                                  std::unique_ptr<PolygonDataBatch> polygons);
     // The pieces of a split output; none for white space only.
     static QList<Piece> piecesOf(const QString &folder, const QString &text);
     static QList<Piece> splitIntoPieces(const QString &text);

@@ -130,6 +130,13 @@ RenderWorker::RenderWorker(QByteArray request, const RenderLimits &limits, QStri
     });
 }
 
+RenderWorker::RenderWorker(RequestPreparation::Maker maker, QString shownName, QObject *parent)
+    : RenderWorker(QByteArray(), RenderLimits(), std::move(shownName), parent)
+{
+    m_preparation = new RequestPreparation(std::move(maker), this);
+    connect(m_preparation, &RequestPreparation::ready, this, &RenderWorker::launch);
+}
+
 RenderWorker::~RenderWorker()
 {
     delete m_process;
@@ -156,6 +163,29 @@ void RenderWorker::startAhead(const RenderLimits &limits)
 
 void RenderWorker::start()
 {
+    if (m_cancelled)
+        return;
+    if (m_preparation)
+        m_preparation->start();
+    else
+        launch();
+}
+
+void RenderWorker::launch()
+{
+    if (m_finished)
+        return;
+    if (m_preparation) {
+        try {
+            RequestPreparation::Request request = m_preparation->take();
+            m_request = std::move(request.encoded);
+            m_limits = request.limits;
+        } catch (...) {
+            m_preparationError = std::current_exception();
+            finishWithoutWorker();
+            return;
+        }
+    }
     auto *ahead = static_cast<LimitedProcess *>(workerAhead.data());
     workerAhead.clear();
     const bool adopted = ahead && ahead->state() != QProcess::NotRunning
@@ -187,12 +217,19 @@ void RenderWorker::start()
 void RenderWorker::cancel()
 {
     m_cancelled = true;
-    if (m_process)
+    if (m_process) {
         m_process->kill();
+        return;
+    }
+    if (m_preparation)
+        m_preparation->stop();
+    finishWithoutWorker();
 }
 
 void RenderWorker::waitForFinished()
 {
+    if (!m_finished && !m_process && m_preparation)
+        m_preparation->waitUntilReady();
     if (m_finished || !m_process)
         return;
     const qint64 left = m_deadline.remainingTime();
@@ -203,6 +240,14 @@ void RenderWorker::waitForFinished()
         m_process->waitForFinished(-1);
     }
     end();
+}
+
+void RenderWorker::finishWithoutWorker()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    Q_EMIT finished();
 }
 
 void RenderWorker::end()
@@ -219,6 +264,8 @@ QByteArray RenderWorker::result()
 {
     if (m_cancelled)
         throw Error(tr("Publish cancelled"), QString(), -1);
+    if (m_preparationError)
+        std::rethrow_exception(m_preparationError);
     if (m_process->error() == QProcess::FailedToStart)
         throw Error(tr("Can't publish: the render worker %1 cannot be started: %2")
                         .arg(m_process->program(), m_process->errorString()),

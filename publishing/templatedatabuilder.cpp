@@ -2,12 +2,10 @@
 
 #include "convexdecomposition.h"
 #include "element.h"
-#include "elementlistmodel.h"
-#include "exporter.h"
-#include "fixturecircle.h"
-#include "fixturepolygon.h"
+#include "genericparameter.h"
 #include "pointlist.h"
 #include "stringhelpers.h"
+#include "templatesource.h"
 #include "tracererror.h"
 
 #include <QCoreApplication>
@@ -213,6 +211,19 @@ QVariant publishedValue(const QVariant &value, const GenericParameter &definitio
     return value;
 }
 
+QVariantMap parameterValues(const QHash<QString, QVariant> &stored,
+                            const QList<GenericParameter *> &definitions)
+{
+    QVariantMap map;
+    for (const GenericParameter *definition : definitions) {
+        const auto found = stored.constFind(definition->name());
+        const QVariant value
+            = found != stored.constEnd() ? found.value() : definition->defaultValue();
+        map.insert(definition->name(), publishedValue(value, *definition));
+    }
+    return map;
+}
+
 // The message is translated only for a point that fails, as the check runs
 // for every point, on pool threads too.
 void checkFinite(const QPointF &point, const char *what)
@@ -251,74 +262,80 @@ QVariantMap polygonData(const GPolygonF &outline, const PolygonExport &conversio
                         {QStringLiteral("hull"), pointList(conversion.exported(outline))}};
 }
 
-void insertPolygonData(QVariantMap &map, const FixturePolygon *fixture,
+// A line break would cut the marker line, and the publisher refuses every
+// control character.
+QString fileNameOf(const QString &name)
+{
+    return replaceControlCharacters(name, QLatin1Char('_'));
+}
+
+void insertPolygonData(QVariantMap &map, const TemplateSource::FixtureSource &fixture,
                        const PolygonDataBatch &batch)
 {
-    const QVariantMap data = batch.data(fixture);
+    const QVariantMap data = batch.data(fixture.polygonKey, *fixture.polygon);
     map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
     for (auto it = data.constBegin(); it != data.constEnd(); ++it)
         map.insert(it.key(), it.value());
 }
 
-void insertCircleData(QVariantMap &map, const FixtureCircle *fixture)
+void insertCircleData(QVariantMap &map, const TemplateSource::FixtureSource &fixture)
 {
     map.insert(QStringLiteral("type"), QStringLiteral("CIRCLE"));
     map.insert(QStringLiteral("center"),
-               finitePointMap(fixture->exportedCenter(),
+               finitePointMap(fixture.center,
                               QT_TRANSLATE_NOOP("TemplateDataBuilder", "the circle's centre")));
-    map.insert(QStringLiteral("radius"), finiteNumber(fixture->radius(), tr("the circle's radius")));
+    map.insert(QStringLiteral("radius"), finiteNumber(fixture.radius, tr("the circle's radius")));
 }
 
-QVariantMap fixtureData(const Fixture *fixture, const PolygonDataBatch &batch)
+QVariantMap fixtureData(const TemplateSource::FixtureSource &fixture, const PolygonDataBatch &batch)
 {
-    QVariantMap map = templateParameterValues(fixture, fixture->exporter()->fixtureParameters());
-    const auto *circle = dynamic_cast<const FixtureCircle *>(fixture);
-    const auto *polygon = dynamic_cast<const FixturePolygon *>(fixture);
-    map.insert(QStringLiteral("isCircle"), circle != nullptr);
-    if (circle)
-        insertCircleData(map, circle);
-    map.insert(QStringLiteral("isPolygon"), polygon != nullptr);
-    if (polygon)
-        insertPolygonData(map, polygon, batch);
+    QVariantMap map = parameterValues(fixture.values, fixture.definitions);
+    map.insert(QStringLiteral("isCircle"), fixture.isCircle);
+    if (fixture.isCircle)
+        insertCircleData(map, fixture);
+    const bool isPolygon = fixture.polygon.has_value();
+    map.insert(QStringLiteral("isPolygon"), isPolygon);
+    if (isPolygon)
+        insertPolygonData(map, fixture, batch);
     return map;
 }
 
-QVariantMap bodyData(const Element *body, const PolygonDataBatch &batch)
+QVariantMap bodyData(const TemplateSource::BodySource &body, const PolygonDataBatch &batch)
 {
     QVariantMap map;
     try {
-        map = templateParameterValues(body, body->exporter()->bodyParameters());
+        map = parameterValues(body.values, body.definitions);
         map.insert(QStringLiteral("anchorPointRel"),
-                   finitePointMap(body->exporterAnchorPointRel(),
+                   finitePointMap(body.anchorPointRel,
                                   QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
         map.insert(QStringLiteral("anchorPointAbs"),
-                   finitePointMap(body->exporterAnchorPointAbs(),
+                   finitePointMap(body.anchorPointAbs,
                                   QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
     } catch (const ValueError &error) {
-        throw Error(tr("Body \"%1\": %2").arg(body->name(), error.message()), QString(), -1);
+        throw Error(tr("Body \"%1\": %2").arg(body.name, error.message()), QString(), -1);
     }
     QVariantList fixtures;
-    const QList<Fixture *> list = body->fixtures();
-    for (int i = 0; i < list.size(); ++i) {
+    fixtures.reserve(int(body.fixtures.size()));
+    for (size_t i = 0; i < body.fixtures.size(); ++i) {
         try {
-            fixtures.append(fixtureData(list.at(i), batch));
+            fixtures.append(fixtureData(body.fixtures[i], batch));
         } catch (const TracerError &error) {
             throw Error(tr("Body \"%1\", fixture %2: the polygon cannot be split into convex "
                            "pieces (%3)")
-                            .arg(body->name())
+                            .arg(body.name)
                             .arg(i + 1)
                             .arg(error.message()),
                         QString(), -1);
         } catch (const ValueError &error) {
             throw Error(
-                tr("Body \"%1\", fixture %2: %3").arg(body->name()).arg(i + 1).arg(error.message()),
+                tr("Body \"%1\", fixture %2: %3").arg(body.name).arg(i + 1).arg(error.message()),
                 QString(), -1);
         }
     }
-    map.insert(QStringLiteral("name"), body->name());
-    map.insert(QStringLiteral("fileName"), bodyFileName(body));
+    map.insert(QStringLiteral("name"), body.name);
+    map.insert(QStringLiteral("fileName"), fileNameOf(body.name));
     // A body whose image never loaded has no size; it publishes as 0 x 0.
-    map.insert(QStringLiteral("size"), sizeToVariantMap(body->imageSize().expandedTo(QSize(0, 0))));
+    map.insert(QStringLiteral("size"), sizeToVariantMap(body.imageSize.expandedTo(QSize(0, 0))));
     map.insert(QStringLiteral("fixtures"), fixtures);
     return map;
 }
@@ -328,15 +345,7 @@ QVariantMap bodyData(const Element *body, const PolygonDataBatch &batch)
 QVariantMap templateParameterValues(const GenericDataProvider *store,
                                     const QList<GenericParameter *> &definitions)
 {
-    const QHash<QString, QVariant> stored = store->values();
-    QVariantMap map;
-    for (const GenericParameter *definition : definitions) {
-        const auto found = stored.constFind(definition->name());
-        const QVariant value
-            = found != stored.constEnd() ? found.value() : definition->defaultValue();
-        map.insert(definition->name(), publishedValue(value, *definition));
-    }
-    return map;
+    return parameterValues(store->values(), definitions);
 }
 
 QVariantMap documentTemplateData(const ElementListModel *document)
@@ -358,18 +367,24 @@ std::unique_ptr<PolygonDataBatch> polygonTemplateData()
 
 QVariantMap documentTemplateData(const ElementListModel *document, const PolygonDataBatch &batch)
 {
-    const Exporter *exporter = document->exporter();
+    return documentTemplateData(TemplateSource(document), batch);
+}
+
+QVariantMap documentTemplateData(const TemplateSource &document, const PolygonDataBatch &batch,
+                                 const std::atomic_bool *stop)
+{
     QVariantMap map;
     try {
-        map = templateParameterValues(
-            document, exporter->globalParameters() + exporter->bitfieldParameters());
+        map = parameterValues(document.values(), document.definitions());
     } catch (const ValueError &error) {
         throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
     }
     QVariantList bodies;
-    for (int row = 0; row < document->rowCount(); ++row) {
-        if (const Element *body = document->element(row))
-            bodies.append(bodyData(body, batch));
+    bodies.reserve(int(document.bodies().size()));
+    for (const TemplateSource::BodySource &body : document.bodies()) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return {};
+        bodies.append(bodyData(body, batch));
     }
     map.insert(QStringLiteral("bodies"), bodies);
     return map;
@@ -377,17 +392,17 @@ QVariantMap documentTemplateData(const ElementListModel *document, const Polygon
 
 QVariantMap fixtureTemplateData(const Fixture *fixture)
 {
-    return fixtureData(fixture, PolygonDataBatch(polygonData));
+    return fixtureData(TemplateSource::fixtureSource(fixture), PolygonDataBatch(polygonData));
 }
 
 QVariantMap bodyTemplateData(const Element *body)
 {
-    return bodyData(body, PolygonDataBatch(polygonData));
+    return bodyData(TemplateSource::bodySource(body), PolygonDataBatch(polygonData));
 }
 
 QString bodyFileName(const Element *body)
 {
-    return replaceControlCharacters(body->name(), QLatin1Char('_'));
+    return fileNameOf(body->name());
 }
 
 QVariantMap pointToVariantMap(const QPointF &point)

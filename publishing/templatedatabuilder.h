@@ -6,6 +6,7 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 
 class Element;
@@ -15,6 +16,7 @@ class GenericDataProvider;
 class GenericParameter;
 class QPointF;
 class QSize;
+class TemplateSource;
 
 // The tree of plain values that an exporter's template walks: the document's
 // global values with its bodies, each body with its fixtures, every point in
@@ -32,6 +34,10 @@ QVariantMap documentTemplateData(const ElementListModel *document);
 // polygonTemplateData started for this document.
 QVariantMap documentTemplateData(const ElementListModel *document,
                                  const PolygonDataBatch &polygons);
+// The same from a copy of the document, on any thread; returns nothing
+// once stop is set, which is looked at between bodies.
+QVariantMap documentTemplateData(const TemplateSource &document, const PolygonDataBatch &polygons,
+                                 const std::atomic_bool *stop = nullptr);
 // The pieces and hulls of the document's polygon fixtures; on the pool they
 // are computed from here on, while the caller goes on with other work.
 std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,

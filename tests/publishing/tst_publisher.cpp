@@ -218,6 +218,10 @@ private Q_SLOTS:
     void templatesAreReadOnceARender();
     void longListsPublishFromACallerWithLittleStack_data();
     void longListsPublishFromACallerWithLittleStack();
+    void publishTakesTheDocumentAsItWasAskedFor_data();
+    void publishTakesTheDocumentAsItWasAskedFor();
+    void cancellingWhileTheDataIsMadeWritesNothing_data();
+    void cancellingWhileTheDataIsMadeWritesNothing();
     void cleanup();
 
 private:
@@ -1140,7 +1144,13 @@ void TestPublisher::aWorkerStartedAheadRendersTheNextPublish()
         QCOMPARE(ahead.size(), 1);
         QSet<qint64> rendering;
         Publisher::publish(target, &document, DecompositionThreads::CallingThread,
-                           [&rendering](RenderWorker &) { rendering = renderWorkers(); });
+                           [&rendering](RenderWorker &worker) {
+                               // Looked at as soon as it starts, long before
+                               // it ends.
+                               while (!worker.isStarted() && !worker.isFinished())
+                                   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                               rendering = renderWorkers();
+                           });
         QCOMPARE(rendering.size(), 1);
         QCOMPARE(rendering == ahead, limitsAlike);
         QCOMPARE(readAll(target), QByteArray("hero "));
@@ -1685,6 +1695,121 @@ void TestPublisher::longListsPublishFromACallerWithLittleStack()
     const QString target = dir.filePath(QStringLiteral("out"));
     QCOMPARE(publishFromThread(256 * 1024, target, &document), QString());
     QCOMPARE(publishedBodies(target, exporter->multiFileMode()), bodies);
+}
+
+namespace {
+
+// Changes a document of one body "hero" with a square and a circle fixture
+// as a user's edit would while its publish prepares.
+using DocumentEdit = std::function<void(ElementListModel &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(DocumentEdit)
+
+void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
+{
+    QTest::addColumn<DocumentEdit>("edit");
+    QTest::addColumn<DecompositionThreads>("threads");
+    const QList<QPair<const char *, DocumentEdit>> edits {
+        {"renamed", [](ElementListModel &d) { d.element(0)->setNameDirect("villain"); }},
+        {"anchor moved",
+         [](ElementListModel &d) { d.element(0)->restoreAnchorPointAbs(QPointF(1, 1)); }},
+        {"outline replaced",
+         [](ElementListModel &d) {
+             static_cast<FixturePolygon *>(d.element(0)->fixtures().at(0))
+                 ->setPolygon(GPolygonF(QVector<QPointF> {{0, 0}, {10, 0}, {0, 10}}));
+         }},
+        {"circle replaced",
+         [](ElementListModel &d) {
+             static_cast<FixtureCircle *>(d.element(0)->fixtures().at(1))
+                 ->setCircle(GCircle(QPointF(1, 1), 9));
+         }},
+        {"global value changed",
+         [](ElementListModel &d) { d.setValueDirect(QStringLiteral("value"), 7.0); }},
+        {"body deleted", [](ElementListModel &d) { d.removeRow(0); }},
+    };
+    for (const auto &edit : edits) {
+        QTest::addRow("%s, pool", edit.first) << edit.second << DecompositionThreads::GlobalPool;
+        QTest::addRow("%s, calling thread", edit.first)
+            << edit.second << DecompositionThreads::CallingThread;
+    }
+}
+
+// The data is made from the document as it was when the publish was asked
+// for, while the caller's events run: an edit meanwhile reaches the next
+// publish only.
+void TestPublisher::publishTakesTheDocumentAsItWasAskedFor()
+{
+    QFETCH(DocumentEdit, edit);
+    QFETCH(DecompositionThreads, threads);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(),
+        QStringLiteral(
+            "{{ global.value }}:{% for b in bodies %}{{ b.name }} {{ b.anchorPointAbs.x }}"
+            "{% for f in b.fixtures %} {{ f.type }} {{ f.hull|length }}{{ f.radius }}"
+            "{% endfor %}{% endfor %}"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    document.setValueDirect(QStringLiteral("value"), 2.0);
+    Element *body = addHero(document, {squareOutline});
+    body->restoreAnchorPointAbs(QPointF(50, 50));
+    auto *circle = new FixtureCircle(body);
+    circle->setCircle(GCircle(QPointF(5, 5), 3));
+    body->insertFixture(circle);
+    const QString target = dir.filePath(QStringLiteral("a.txt"));
+    Publisher::publish(target, &document, threads);
+    const QByteArray before = readAll(target);
+    QCOMPARE(before, QByteArray("2:hero 50 POLYGON 4 CIRCLE 3"));
+
+    bool editedBeforeTheWorkerStarted = false;
+    Publisher::publish(target, &document, threads, [&](RenderWorker &worker) {
+        editedBeforeTheWorkerStarted = !worker.isStarted();
+        edit(document);
+        QTRY_VERIFY(worker.isFinished());
+    });
+    QVERIFY(editedBeforeTheWorkerStarted);
+    QCOMPARE(readAll(target), before);
+
+    Publisher::publish(target, &document, threads);
+    QVERIFY(readAll(target) != before);
+}
+
+void TestPublisher::cancellingWhileTheDataIsMadeWritesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("one file") << "a.txt";
+    QTest::newRow("a folder still to be made") << "new/a.txt";
+}
+
+void TestPublisher::cancellingWhileTheDataIsMadeWritesNothing()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), piecesPerFixture);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    addToothedBodies(document, 200);
+    const QString target = dir.filePath(file);
+    QDir().mkpath(QFileInfo(target).path());
+    writeText(target, "old");
+    for (int round = 0; round < 2; ++round) {
+        try {
+            Publisher::publish(target, &document, DecompositionThreads::GlobalPool,
+                               [](RenderWorker &worker) {
+                                   QVERIFY(!worker.isStarted());
+                                   worker.cancel();
+                               });
+            QFAIL("no error raised");
+        } catch (const Error &error) {
+            QCOMPARE(error.toString(), QStringLiteral("Publish cancelled"));
+        }
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files),
+                 QStringList {QStringLiteral("a.txt")});
+        QCOMPARE(renderWorkers(), QSet<qint64>());
+    }
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)
