@@ -75,13 +75,18 @@ QList<Warning> Publisher::write(const QString &target, const ElementListModel *d
             .arg(std::chrono::duration<double>(s_renderBudget.time).count()));
     if (document->exporter()->multiFileMode()) {
         checkFolderTakesFiles(target, target);
-        const QList<Piece> pieces
-            = piecesOf(target, renderedText(target, document, std::move(polygons), wait));
-        if (pieces.size() > s_renderBudget.files)
-            throw Error(tr("Exporter error: template %1 writes more than %2 files")
-                            .arg(shownName, QString::number(s_renderBudget.files)),
-                        QString(), -1);
-        return RepeatedFileCheck::warnings(document, writePieces(target, pieces, &deadline));
+        QMap<QString, int> timesNamed;
+        const int maximumFiles = s_renderBudget.files;
+        render(target, document, std::move(polygons), wait, nullptr,
+               [&](const QByteArray &text, const std::atomic_bool &stop) {
+                   const QList<Piece> pieces = piecesOf(target, QString::fromUtf8(text));
+                   if (pieces.size() > maximumFiles)
+                       throw Error(tr("Exporter error: template %1 writes more than %2 files")
+                                       .arg(shownName, QString::number(maximumFiles)),
+                                   QString(), -1);
+                   timesNamed = writePieces(target, pieces, &deadline, &stop);
+               });
+        return RepeatedFileCheck::warnings(document, timesNamed);
     }
     checkFolderTakesFiles(target, QFileInfo(target).absolutePath());
     // Where the folder is still missing, it is rendered first and the folder
@@ -91,11 +96,16 @@ QList<Warning> Publisher::write(const QString &target, const ElementListModel *d
         // A file that cannot be opened fails here, before anything is rendered.
         if (!output.open(QIODevice::WriteOnly))
             FileTools::commitSaveFile(output, target);
-        renderTemplate(target, document, std::move(polygons), wait, &output);
-        FileTools::commitSaveFile(output, target);
+        render(target, document, std::move(polygons), wait, &output,
+               [&output, &target](const QByteArray &, const std::atomic_bool &) {
+                   FileTools::commitSaveFile(output, target);
+               });
         return {};
     }
-    FileTools::saveFile(target, renderTemplate(target, document, std::move(polygons), wait));
+    render(target, document, std::move(polygons), wait, nullptr,
+           [&target](const QByteArray &text, const std::atomic_bool &) {
+               FileTools::saveFile(target, text);
+           });
     return {};
 }
 
@@ -122,16 +132,9 @@ void Publisher::checkPublishable(const QString &target, const ElementListModel *
         throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
 }
 
-QString Publisher::renderedText(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons,
-                                const RenderWait &wait)
-{
-    return QString::fromUtf8(renderTemplate(target, document, std::move(polygons), wait));
-}
-
-QByteArray Publisher::renderTemplate(const QString &target, const ElementListModel *document,
-                                     std::unique_ptr<PolygonDataBatch> polygons,
-                                     const RenderWait &wait, SaveFile *file)
+void Publisher::render(const QString &target, const ElementListModel *document,
+                       std::unique_ptr<PolygonDataBatch> polygons, const RenderWait &wait,
+                       SaveFile *file, RenderWorker::TextHandler write)
 {
     const Exporter *exporter = document->exporter();
     RenderRequest request;
@@ -146,19 +149,20 @@ QByteArray Publisher::renderTemplate(const QString &target, const ElementListMod
                         printableName(exporter->templateFileName()));
     if (file)
         worker.setTextFile(file->handle());
+    worker.setTextHandler(std::move(write));
     worker.start();
     if (wait)
         wait(worker);
     worker.waitForFinished();
-    return worker.result();
+    worker.result();
 }
 
 // Only the copy of the document is taken here; the data is built and encoded
 // on the preparation's thread while this one runs its events, and freed
 // where nobody waits for it.
-RequestPreparation::Maker Publisher::requestMaker(RenderRequest request,
-                                                  const ElementListModel *document,
-                                                  std::unique_ptr<PolygonDataBatch> polygons)
+RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
+                                                   const ElementListModel *document,
+                                                   std::unique_ptr<PolygonDataBatch> polygons)
 {
     auto source = std::make_shared<const TemplateSource>(document);
     std::shared_ptr<PolygonDataBatch> batch = std::move(polygons);
@@ -175,7 +179,7 @@ RequestPreparation::Maker Publisher::requestMaker(RenderRequest request,
         });
         const RenderLimits limits
             = RenderLimits::forRequest(encoded.size(), budget.time, budget.memoryBytes);
-        return RequestPreparation::Request {std::move(encoded), limits};
+        return RenderWorker::PreparedRequest {std::move(encoded), limits};
     };
 }
 
@@ -193,9 +197,9 @@ void Publisher::startWorkerAhead()
 }
 
 void Publisher::writeSplitOutput(const QString &folder, const QString &text,
-                                 const RenderDeadline *deadline)
+                                 const RenderDeadline *deadline, const std::atomic_bool *stop)
 {
-    writePieces(folder, piecesOf(folder, text), deadline);
+    writePieces(folder, piecesOf(folder, text), deadline, stop);
 }
 
 QList<Publisher::Piece> Publisher::piecesOf(const QString &folder, const QString &text)
@@ -213,8 +217,15 @@ QList<Publisher::Piece> Publisher::piecesOf(const QString &folder, const QString
 // Every file goes to its temporary file before the first is renamed, so a
 // failure on the way, or the deadline, leaves the old files whole.
 QMap<QString, int> Publisher::writePieces(const QString &folder, const QList<Piece> &pieces,
-                                          const RenderDeadline *deadline)
+                                          const RenderDeadline *deadline,
+                                          const std::atomic_bool *stop)
 {
+    const auto checkTime = [deadline, stop] {
+        if (stop && *stop)
+            throw Error(tr("Publish cancelled"), QString(), -1);
+        if (deadline)
+            deadline->check();
+    };
     QHash<QString, int> lastPieceOfFile;
     QMap<QString, int> timesNamed;
     for (int i = 0; i < pieces.size(); ++i) {
@@ -229,12 +240,10 @@ QMap<QString, int> Publisher::writePieces(const QString &folder, const QList<Pie
     for (int i = 0; i < pieces.size(); ++i) {
         if (lastPieceOfFile.value(QDir::cleanPath(pieces.at(i).name)) != i)
             continue;
-        if (deadline)
-            deadline->check();
+        checkTime();
         writePiece(folder, pieces.at(i), files);
     }
-    if (deadline)
-        deadline->check();
+    checkTime();
     files.commit();
     return timesNamed;
 }

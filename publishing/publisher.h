@@ -3,7 +3,7 @@
 #include "decompositionthreads.h"
 #include "error.h"
 #include "renderrequest.h"
-#include "requestpreparation.h"
+#include "renderworker.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,7 +22,6 @@ class ElementListModel;
 class Exporter;
 class PolygonDataBatch;
 class RenderDeadline;
-class RenderWorker;
 class SaveFile;
 class SaveFileGroup;
 
@@ -65,8 +65,9 @@ public:
     // this many stay well within the time.
     static constexpr int maximumFiles = 20000;
 
-    // Waits for a render worker that has been started; the publish goes on
-    // once it has finished, and fails when it was cancelled.
+    // Waits, running events, for a render worker that has been started: the
+    // making of its data, the render and the writing of the files. The
+    // publish goes on once it has finished, and fails when it was cancelled.
     using RenderWait = std::function<void(RenderWorker &)>;
 
     // Throws Error when the document has no exporter or the target is empty,
@@ -89,10 +90,11 @@ public:
     // Lines before the first marker are dropped; a text of white space only
     // writes nothing; of pieces of one name the last is written. Throws Error
     // when other text holds no marker, a name is unsafe, the deadline passes
-    // before the files are renamed, or a file cannot be written; every file
-    // then stays as it was.
+    // before the files are renamed or stop is set first, or a file cannot be
+    // written; every file then stays as it was.
     static void writeSplitOutput(const QString &folder, const QString &text,
-                                 const RenderDeadline *deadline = nullptr);
+                                 const RenderDeadline *deadline = nullptr,
+                                 const std::atomic_bool *stop = nullptr);
     // The budget of every render from now on; tests make it small. Not to be
     // changed while a publish runs.
     static void setRenderBudget(const RenderBudget &budget);
@@ -112,24 +114,24 @@ private:
                                 std::unique_ptr<PolygonDataBatch> polygons,
                                 const RenderWait &wait);
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
-    static QString renderedText(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons, const RenderWait &wait);
-    // The text as UTF-8, rendered by a worker; with a file, the worker
-    // writes it there instead, and nothing comes back.
-    static QByteArray renderTemplate(const QString &target, const ElementListModel *document,
-                                     std::unique_ptr<PolygonDataBatch> polygons,
-                                     const RenderWait &wait, SaveFile *file = nullptr);
+    // Renders through a worker and hands the text to write, on a thread of
+    // its own; with a file, the worker writes the text there and write gets
+    // nothing. Throws what the render or write threw.
+    static void render(const QString &target, const ElementListModel *document,
+                       std::unique_ptr<PolygonDataBatch> polygons, const RenderWait &wait,
+                       SaveFile *file, RenderWorker::TextHandler write);
     // Builds the template data from a copy of the document taken now, and
     // encodes it with the request.
-    static RequestPreparation::Maker requestMaker(RenderRequest request,
-                                                  const ElementListModel *document,
-                                                  std::unique_ptr<PolygonDataBatch> polygons);
+    static RenderWorker::RequestMaker requestMaker(RenderRequest request,
+                                                   const ElementListModel *document,
+                                                   std::unique_ptr<PolygonDataBatch> polygons);
     // The pieces of a split output; none for white space only.
     static QList<Piece> piecesOf(const QString &folder, const QString &text);
     static QList<Piece> splitIntoPieces(const QString &text);
     // Returns how many pieces name each file.
     static QMap<QString, int> writePieces(const QString &folder, const QList<Piece> &pieces,
-                                          const RenderDeadline *deadline);
+                                          const RenderDeadline *deadline,
+                                          const std::atomic_bool *stop);
     static void checkPieceName(const QString &folder, const QString &name);
     static void checkNoFileIsAFolder(const QString &folder, const QSet<QString> &names);
     static void checkPieceLocation(const QString &folder, const QString &path,

@@ -130,15 +130,20 @@ RenderWorker::RenderWorker(QByteArray request, const RenderLimits &limits, QStri
     });
 }
 
-RenderWorker::RenderWorker(RequestPreparation::Maker maker, QString shownName, QObject *parent)
+RenderWorker::RenderWorker(RequestMaker maker, QString shownName, QObject *parent)
     : RenderWorker(QByteArray(), RenderLimits(), std::move(shownName), parent)
 {
-    m_preparation = new RequestPreparation(std::move(maker), this);
-    connect(m_preparation, &RequestPreparation::ready, this, &RenderWorker::launch);
+    m_preparation = new ThreadTask([this, maker = std::move(maker)](
+                                       const std::atomic_bool &stop) { m_prepared = maker(stop); },
+                                   this);
+    connect(m_preparation, &ThreadTask::done, this, &RenderWorker::launch);
 }
 
+// The steps' threads end before the members they write go.
 RenderWorker::~RenderWorker()
 {
+    delete m_preparation;
+    delete m_handling;
     delete m_process;
 }
 
@@ -161,6 +166,11 @@ void RenderWorker::startAhead(const RenderLimits &limits)
     workerAhead = process;
 }
 
+void RenderWorker::setTextHandler(TextHandler handler)
+{
+    m_textHandler = std::move(handler);
+}
+
 void RenderWorker::start()
 {
     if (m_cancelled)
@@ -176,15 +186,12 @@ void RenderWorker::launch()
     if (m_finished)
         return;
     if (m_preparation) {
-        try {
-            RequestPreparation::Request request = m_preparation->take();
-            m_request = std::move(request.encoded);
-            m_limits = request.limits;
-        } catch (...) {
-            m_preparationError = std::current_exception();
-            finishWithoutWorker();
+        if (m_preparation->hasFailed()) {
+            complete();
             return;
         }
+        m_request = std::move(m_prepared.encoded);
+        m_limits = m_prepared.limits;
     }
     auto *ahead = static_cast<LimitedProcess *>(workerAhead.data());
     workerAhead.clear();
@@ -217,55 +224,86 @@ void RenderWorker::launch()
 void RenderWorker::cancel()
 {
     m_cancelled = true;
+    if (m_handling) {
+        // The handler's end decides: its files are either all written or
+        // none.
+        m_handling->stop();
+        return;
+    }
     if (m_process) {
         m_process->kill();
         return;
     }
     if (m_preparation)
         m_preparation->stop();
-    finishWithoutWorker();
+    complete();
 }
 
 void RenderWorker::waitForFinished()
 {
     if (!m_finished && !m_process && m_preparation)
-        m_preparation->waitUntilReady();
-    if (m_finished || !m_process)
-        return;
-    const qint64 left = m_deadline.remainingTime();
-    if (!m_process->waitForFinished(int(std::max<qint64>(left, 1)))
-        && m_process->state() != QProcess::NotRunning) {
-        m_timedOut = true;
-        m_process->kill();
-        m_process->waitForFinished(-1);
+        m_preparation->waitUntilDone();
+    if (!m_finished && m_process && !m_ended) {
+        const qint64 left = m_deadline.remainingTime();
+        if (!m_process->waitForFinished(int(std::max<qint64>(left, 1)))
+            && m_process->state() != QProcess::NotRunning) {
+            m_timedOut = true;
+            m_process->kill();
+            m_process->waitForFinished(-1);
+        }
+        end();
     }
-    end();
-}
-
-void RenderWorker::finishWithoutWorker()
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    Q_EMIT finished();
+    if (!m_finished && m_handling)
+        m_handling->waitUntilDone();
 }
 
 void RenderWorker::end()
 {
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_deadline.stop();
+    m_errors = m_process->readAllStandardError();
+    if (m_textHandler && renderedWell())
+        handleText();
+    else
+        complete();
+}
+
+void RenderWorker::handleText()
+{
+    m_handling = new ThreadTask(
+        [handler = std::move(m_textHandler), text = m_process->readAllStandardOutput()](
+            const std::atomic_bool &stop) { handler(text, stop); },
+        this);
+    connect(m_handling, &ThreadTask::done, this, &RenderWorker::complete);
+    m_handling->start();
+}
+
+bool RenderWorker::renderedWell() const
+{
+    return !m_cancelled && !m_timedOut && m_process->exitStatus() == QProcess::NormalExit
+        && m_process->exitCode() == RenderRequest::Rendered && !usedTooMuchMemory();
+}
+
+void RenderWorker::complete()
+{
     if (m_finished)
         return;
     m_finished = true;
-    m_deadline.stop();
-    m_errors = m_process->readAllStandardError();
     Q_EMIT finished();
 }
 
 QByteArray RenderWorker::result()
 {
+    if (m_handling) {
+        m_handling->rethrowError();
+        return QByteArray();
+    }
     if (m_cancelled)
         throw Error(tr("Publish cancelled"), QString(), -1);
-    if (m_preparationError)
-        std::rethrow_exception(m_preparationError);
+    if (m_preparation)
+        m_preparation->rethrowError();
     if (m_process->error() == QProcess::FailedToStart)
         throw Error(tr("Can't publish: the render worker %1 cannot be started: %2")
                         .arg(m_process->program(), m_process->errorString()),

@@ -13,6 +13,7 @@
 #include "publisher.h"
 #include "renderdeadline.h"
 #include "renderlimits.h"
+#include "renderrequest.h"
 #include "renderworker.h"
 #include "renderworkers.h"
 #include "templatedatabuilder.h"
@@ -34,6 +35,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -176,7 +178,8 @@ private Q_SLOTS:
     void filesAreReplacedNotOverwritten();
     void failedSplitOutputReplacesNoFile_data();
     void failedSplitOutputReplacesNoFile();
-    void splitOutputPastTheDeadlineReplacesNoFile();
+    void splitOutputStoppedReplacesNoFile_data();
+    void splitOutputStoppedReplacesNoFile();
     void failedSplitOutputLeavesNoFolderItMade_data();
     void failedSplitOutputLeavesNoFolderItMade();
     void publishingMoreFilesThanTheBudgetIsRefused_data();
@@ -218,6 +221,8 @@ private Q_SLOTS:
     void templatesAreReadOnceARender();
     void longListsPublishFromACallerWithLittleStack_data();
     void longListsPublishFromACallerWithLittleStack();
+    void renderedTextIsHandledOnAThreadOfItsOwn_data();
+    void renderedTextIsHandledOnAThreadOfItsOwn();
     void publishTakesTheDocumentAsItWasAskedFor_data();
     void publishTakesTheDocumentAsItWasAskedFor();
     void cancellingWhileTheDataIsMadeWritesNothing_data();
@@ -538,15 +543,32 @@ void TestPublisher::failedSplitOutputReplacesNoFile()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 6);
 }
 
-void TestPublisher::splitOutputPastTheDeadlineReplacesNoFile()
+void TestPublisher::splitOutputStoppedReplacesNoFile_data()
 {
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("past the deadline") << 0 << false << "time is up";
+    QTest::newRow("cancelled") << 60000 << true << "Publish cancelled";
+}
+
+void TestPublisher::splitOutputStoppedReplacesNoFile()
+{
+    QFETCH(int, deadlineMs);
+    QFETCH(bool, stopped);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     writeText(dir.filePath(QStringLiteral("a")), "old");
-    const RenderDeadline spent(std::chrono::milliseconds(0), QStringLiteral("time is up"));
-    QVERIFY_EXCEPTION_THROWN(
+    const RenderDeadline deadline(std::chrono::milliseconds(deadlineMs),
+                                  QStringLiteral("time is up"));
+    const std::atomic_bool stop {stopped};
+    try {
         Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n--- b ---\nb\n"),
-                                    &spent),
-        Error);
+                                    &deadline, &stop);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), reason);
+    }
     QCOMPARE(filesBelow(dir.path()), Files({{"a", "old"}}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a"});
 }
@@ -1809,6 +1831,66 @@ void TestPublisher::cancellingWhileTheDataIsMadeWritesNothing()
         QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files),
                  QStringList {QStringLiteral("a.txt")});
         QCOMPARE(renderWorkers(), QSet<qint64>());
+    }
+}
+
+void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("handled") << false;
+    QTest::newRow("cancelled while handled") << true;
+}
+
+// The text goes to its handler (the writing of the files) on a thread of its
+// own, while the caller runs its events; a cancel meanwhile reaches the
+// handler, whose end decides the result.
+void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
+{
+    QFETCH(bool, cancelled);
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("t.txt")), "text");
+    RenderRequest request;
+    request.target = dir.filePath(QStringLiteral("out.txt"));
+    request.templateFolder = dir.path();
+    request.templateFileName = QStringLiteral("t.txt");
+    request.characters = 1000;
+    request.templateLoads = 1000;
+    request.rangeTurns = 1000;
+    const QByteArray encoded = request.encoded();
+    RenderWorker worker(encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
+                        QStringLiteral("t.txt"));
+    QSemaphore handling;
+    QSemaphore goOn;
+    QThread *handlerThread = nullptr;
+    QByteArray handled;
+    bool sawStop = false;
+    worker.setTextHandler([&](const QByteArray &text, const std::atomic_bool &stop) {
+        handlerThread = QThread::currentThread();
+        handled = text;
+        handling.release();
+        // On the caller's thread this would wait in vain.
+        if (!goOn.tryAcquire(1, 10000))
+            return;
+        sawStop = stop;
+        if (stop)
+            throw Error(QStringLiteral("stopped"), QString(), -1);
+    });
+    worker.start();
+    QTRY_COMPARE(handling.available(), 1);
+    QVERIFY(!worker.isFinished());
+    if (cancelled)
+        worker.cancel();
+    goOn.release();
+    QTRY_VERIFY(worker.isFinished());
+    QVERIFY(handlerThread != QThread::currentThread());
+    QCOMPARE(handled, QByteArray("text"));
+    QCOMPARE(sawStop, cancelled);
+    try {
+        QCOMPARE(worker.result(), QByteArray());
+        QVERIFY(!cancelled);
+    } catch (const Error &error) {
+        QVERIFY(cancelled);
+        QCOMPARE(error.toString(), QStringLiteral("stopped"));
     }
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+
+class QThread;
+
+// Runs one step of a publish on a thread of its own, so that the thread
+// that asked goes on running its events: building and encoding the template
+// data, and writing the files, grow with the project. The work reads only
+// what it holds (copies of the document, the rendered text) and is let go
+// on its own thread, which so also frees what it holds.
+class ThreadTask : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Looks at stop now and then and may give up once it is set.
+    using Work = std::function<void(const std::atomic_bool &stop)>;
+
+    explicit ThreadTask(Work work, QObject *parent = nullptr);
+    // Asks the work to stop and waits for its thread.
+    ~ThreadTask() override;
+
+    void start();
+    void stop() { m_stop = true; }
+    bool isStarted() const { return m_thread != nullptr; }
+    bool isDone() const { return m_done; }
+    // Once done: the work threw.
+    bool hasFailed() const { return bool(m_error); }
+    // Blocks, without running events, until the work is done; returns at
+    // once before start().
+    void waitUntilDone();
+    // Once done: throws what the work threw.
+    void rethrowError() const;
+
+Q_SIGNALS:
+    // On the thread the task lives in.
+    void done();
+
+private:
+    void finish();
+
+    Work m_work;
+    QThread *m_thread = nullptr;
+    std::atomic_bool m_stop {false};
+    std::exception_ptr m_error;
+    bool m_done = false;
+};
