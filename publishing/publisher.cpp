@@ -76,13 +76,13 @@ QList<Warning> Publisher::write(const QString &target, const ElementListModel *d
     if (document->exporter()->multiFileMode()) {
         checkFolderTakesFiles(target, target);
         QMap<QString, int> timesNamed;
-        const int maximumFiles = s_renderBudget.files;
+        const int fileBudget = s_renderBudget.files;
         render(target, document, std::move(polygons), wait, nullptr,
                [&](const QByteArray &text, const std::atomic_bool &stop) {
                    const QList<Piece> pieces = piecesOf(target, QString::fromUtf8(text));
-                   if (pieces.size() > maximumFiles)
+                   if (pieces.size() > fileBudget)
                        throw Error(tr("Exporter error: template %1 writes more than %2 files")
-                                       .arg(shownName, QString::number(maximumFiles)),
+                                       .arg(shownName, QString::number(fileBudget)),
                                    QString(), -1);
                    timesNamed = writePieces(target, pieces, &deadline, &stop);
                });

@@ -27,8 +27,6 @@ public:
 
     void start();
     void stop() { m_stop = true; }
-    bool isStarted() const { return m_thread != nullptr; }
-    bool isDone() const { return m_done; }
     // Once done: the work threw.
     bool hasFailed() const { return bool(m_error); }
     // Blocks, without running events, until the work is done; returns at
