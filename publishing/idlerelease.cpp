@@ -1,35 +1,43 @@
 #include "idlerelease.h"
 
-#include <QThreadPool>
+#include "taskthreads.h"
+
+#include <QThread>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-Q_GLOBAL_STATIC(QThreadPool, releasePool)
-
-// Each pool thread lowers its own priority once; the pool's threads do
+// Each thread lowers its own priority once, as it starts; the threads do
 // nothing else, so it never has to be raised again (which the system
 // refuses an unprivileged process).
 void lowerThreadPriority()
 {
-    thread_local bool lowered = false;
-    if (!lowered)
-        lowered = setpriority(PRIO_PROCESS, id_t(gettid()), IdleRelease::niceness) == 0;
+    setpriority(PRIO_PROCESS, id_t(gettid()), IdleRelease::niceness);
+}
+
+TaskThreads &releaseThreads()
+{
+    static TaskThreads threads(QThread::idealThreadCount(), 0, &lowerThreadPriority);
+    return threads;
 }
 
 } // namespace
 
-void IdleRelease::start(std::function<void()> release)
+void IdleRelease::start(std::function<void()> release) noexcept
 {
-    releasePool()->start([release = std::move(release)] {
-        lowerThreadPriority();
+    bool started = false;
+    try {
+        // The threads are made on the first call, which may fail.
+        started = releaseThreads().tryStart(release);
+    } catch (...) {
+    }
+    if (!started)
         release();
-    });
 }
 
 int IdleRelease::threads()
 {
-    return releasePool()->maxThreadCount();
+    return releaseThreads().maximumThreads();
 }

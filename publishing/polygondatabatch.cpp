@@ -4,9 +4,10 @@
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
 #include "idlerelease.h"
+#include "taskthreads.h"
 
 #include <QMutex>
-#include <QThreadPool>
+#include <QThread>
 #include <QWaitCondition>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ class PolygonDataBatch::Work : public std::enable_shared_from_this<Work>
 public:
     explicit Work(Builder builder)
         : m_builder(builder),
-          m_maximumRunners(std::max(1, QThreadPool::globalInstance()->maxThreadCount() - 1))
+          m_maximumRunners(std::max(1, PolygonDataBatch::pool().maximumThreads() - 1))
     {
     }
 
@@ -39,10 +40,9 @@ public:
                 startRunner = true;
             }
         }
-        if (startRunner) {
-            QThreadPool::globalInstance()->start([work = shared_from_this()] {
-                while (work->runNext(Taker::Runner)) { }
-            });
+        if (startRunner && !startRunnerThread()) {
+            QMutexLocker lock(&m_mutex);
+            --m_runners;
         }
         return index;
     }
@@ -58,19 +58,27 @@ public:
         return slot.result;
     }
 
-    // Drops the jobs nobody has taken, waits for the ones being run and
-    // hands over the results.
-    std::vector<Result> stop()
+    // Drops the jobs nobody has taken and waits for the ones being run;
+    // allocates nothing.
+    void stop()
     {
         QMutexLocker lock(&m_mutex);
         m_stopped = true;
         while (m_running > 0)
             m_jobDone.wait(&m_mutex);
-        std::vector<Result> results;
-        results.reserve(m_slots.size());
-        for (Slot &slot : m_slots)
-            results.push_back(std::move(slot.result));
-        return results;
+    }
+
+    // Once stopped.
+    size_t size() const { return m_slots.size(); }
+
+    // Once stopped: frees the jobs and results from begin to end, which no
+    // other thread touches.
+    void release(size_t begin, size_t end) noexcept
+    {
+        for (size_t index = begin; index < end; ++index) {
+            const Job job = std::move(m_slots[index].job);
+            const Result result = std::move(m_slots[index].result);
+        }
     }
 
 private:
@@ -81,6 +89,19 @@ private:
         bool done;
     };
     enum class Taker { Runner, Asker };
+
+    // False when no thread took the runner: the askers run the jobs then.
+    bool startRunnerThread() noexcept
+    {
+        try {
+            TaskThreads::Task runner = [work = shared_from_this()] {
+                while (work->runNext(Taker::Runner)) { }
+            };
+            return PolygonDataBatch::pool().tryStart(runner);
+        } catch (...) {
+            return false;
+        }
+    }
 
     bool isDone(int index)
     {
@@ -115,12 +136,13 @@ private:
 
     Result run(const Job &job) const
     {
-        // A deep copy, made here rather than on the thread that queued the
-        // job, so that the work shares nothing with the document's outline.
-        GPolygonF outline = job.outline;
-        outline.detach();
         Result result;
         try {
+            // A deep copy, made here rather than on the thread that queued
+            // the job, so that the work shares nothing with the document's
+            // outline.
+            GPolygonF outline = job.outline;
+            outline.detach();
             result.data = m_builder(outline, job.conversion);
         } catch (...) {
             result.error = std::current_exception();
@@ -156,8 +178,10 @@ PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *docu
 
 PolygonDataBatch::~PolygonDataBatch()
 {
-    if (m_work)
-        releaseInSlices(m_work->stop());
+    if (!m_work)
+        return;
+    m_work->stop();
+    releaseInSlices(std::move(m_work));
 }
 
 void PolygonDataBatch::addBody(const Element *body)
@@ -171,23 +195,33 @@ void PolygonDataBatch::addBody(const Element *body)
     }
 }
 
-void PolygonDataBatch::releaseInSlices(std::vector<Result> results)
+// The slices are not waited for: the batch may go on a pool thread, and a
+// pool of one would never run them.
+void PolygonDataBatch::releaseInSlices(std::shared_ptr<Work> work) noexcept
 {
-    // The tasks are not waited for: the batch may go on a pool thread, and a
-    // pool of one would never run them.
-    const auto shared = std::make_shared<std::vector<Result>>(std::move(results));
-    const size_t size = shared->size();
-    const size_t slices = size_t(std::max(1, IdleRelease::threads()));
+    const size_t size = work->size();
+    size_t slices = 1;
+    try {
+        slices = size_t(std::max(1, IdleRelease::threads()));
+    } catch (...) {
+    }
     for (size_t slice = 0; slice < slices; ++slice) {
         const size_t begin = size * slice / slices;
         const size_t end = size * (slice + 1) / slices;
         if (begin == end)
             continue;
-        IdleRelease::start([shared, begin, end] {
-            for (size_t index = begin; index < end; ++index)
-                (*shared)[index] = Result();
-        });
+        try {
+            IdleRelease::start([work, begin, end] { work->release(begin, end); });
+        } catch (...) {
+            work->release(begin, end);
+        }
     }
+}
+
+TaskThreads &PolygonDataBatch::pool()
+{
+    static TaskThreads threads(QThread::idealThreadCount());
+    return threads;
 }
 
 QVariantMap PolygonDataBatch::data(const FixturePolygon *key, const Job &job) const

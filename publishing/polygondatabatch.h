@@ -9,11 +9,11 @@
 
 #include <exception>
 #include <memory>
-#include <vector>
 
 class Element;
 class ElementListModel;
 class FixturePolygon;
+class TaskThreads;
 
 // The part of a polygon fixture's template data that rests on its outline
 // alone (the convex pieces and the hull in the exporter's frame), built for
@@ -28,7 +28,8 @@ class FixturePolygon;
 // does other work, such as reading the rest of the document. Asking for a
 // fixture's data waits for that fixture's task only, and the asking thread
 // runs the tasks nobody has taken meanwhile instead of sleeping: the batch
-// finishes even when the pool's threads are all busy elsewhere.
+// finishes even when the pool's threads are all busy elsewhere, or the
+// system starts none.
 class PolygonDataBatch
 {
 public:
@@ -48,16 +49,21 @@ public:
     PolygonDataBatch(Builder builder, const ElementListModel *document,
                      DecompositionThreads threads);
     // Drops the tasks nobody has taken and waits for the running ones, then
-    // leaves the results to several pool threads to free: for a large
+    // leaves the results to several idle threads to free: for a large
     // document one thread takes a while, which the end of a publish waits for.
+    // Allocates nothing that may fail, so that it may run while a failure
+    // unwinds: without memory for that, the calling thread frees them.
     ~PolygonDataBatch();
     PolygonDataBatch(const PolygonDataBatch &) = delete;
     PolygonDataBatch &operator=(const PolygonDataBatch &) = delete;
 
-    // Starts the tasks of the body's polygon fixtures on Qt's global pool. The
+    // Starts the tasks of the body's polygon fixtures on the pool. The
     // results stand for the body as it is now: it must not change before its
     // data is asked for.
     void addBody(const Element *body);
+    // The threads the tasks of every batch run on, as many as the machine
+    // runs at once.
+    static TaskThreads &pool();
     static Job jobOf(const FixturePolygon *fixture);
     // What the builder gives for the outline of the fixture that joined the
     // batch as key, else for the job, which the calling thread then runs;
@@ -72,7 +78,7 @@ private:
     };
     class Work;
 
-    static void releaseInSlices(std::vector<Result> results);
+    static void releaseInSlices(std::shared_ptr<Work> work) noexcept;
 
     Builder m_builder;
     // Where each fixture's job and result stand.

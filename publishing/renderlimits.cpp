@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,16 +27,28 @@ quint64 physicalMemory()
     return quint64(sysconf(_SC_PHYS_PAGES)) * quint64(sysconf(_SC_PAGESIZE));
 }
 
+// The address space this process may take, which its workers inherit: a
+// bound the user set (ulimit -v) that may be lower than the one that
+// follows the data.
+quint64 inheritedAddressSpace()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<quint64>::max();
+    return quint64(limit.rlim_cur);
+}
+
 } // namespace
 
 RenderLimits RenderLimits::forRequest(qint64 requestBytes, std::chrono::milliseconds wallTime,
                                       quint64 memoryBytes)
 {
     RenderLimits limits;
-    limits.memoryBytes = memoryBytes != 0
+    const quint64 bound = memoryBytes != 0
         ? memoryBytes
         : std::min(physicalMemory(),
                    baseMemory + memoryPerRequestByte * quint64(std::max<qint64>(requestBytes, 0)));
+    limits.memoryBytes = std::min(bound, inheritedAddressSpace());
     limits.stackBytes = stack;
     limits.wallTime = wallTime;
     return limits;
@@ -75,11 +88,12 @@ bool RenderLimits::takeMemoryPrelude(QIODevice *input)
     if (!readFully(input, reinterpret_cast<char *>(&little), sizeof(little)))
         return false;
 #ifndef VELTRANE_ADDRESS_SANITIZER
-    // A lower limit the worker was started under stays.
+    // A lower limit the worker was started under stays, the one in force
+    // (the soft one) as well as the one it may not pass.
     rlimit limit {};
     if (getrlimit(RLIMIT_AS, &limit) != 0)
         return false;
-    const rlim_t bytes = std::min(rlim_t(qFromLittleEndian(little)), limit.rlim_max);
+    const rlim_t bytes = std::min(rlim_t(qFromLittleEndian(little)), limit.rlim_cur);
     limit = {bytes, bytes};
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         return false;

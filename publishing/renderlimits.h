@@ -31,7 +31,9 @@ public:
     std::chrono::milliseconds wallTime {0};
 
     // For a request of that many bytes within that time; a memory bound
-    // other than 0 replaces the one that follows the data.
+    // other than 0 replaces the one that follows the data. Either is cut to
+    // the address space this process was started under, which the worker
+    // inherits, so that the bound named is the one the worker ran under.
     static RenderLimits forRequest(qint64 requestBytes, std::chrono::milliseconds wallTime,
                                    quint64 memoryBytes = 0);
     // The memory in whole MiB or GiB, rounded down: "1 GiB", "640 MiB".

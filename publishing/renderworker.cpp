@@ -136,7 +136,7 @@ RenderWorker::RenderWorker(RequestMaker maker, QString shownName, QObject *paren
     m_preparation = new ThreadTask([this, maker = std::move(maker)](
                                        const std::atomic_bool &stop) { m_prepared = maker(stop); },
                                    this);
-    connect(m_preparation, &ThreadTask::done, this, &RenderWorker::launch);
+    connect(m_preparation, &ThreadTask::done, this, [this] { runFromEvents(&RenderWorker::launch); });
 }
 
 // The steps' threads end before the members they write go.
@@ -205,10 +205,10 @@ void RenderWorker::launch()
         m_process = new LimitedProcess(m_limits, this);
     }
     connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            &RenderWorker::end);
+            [this] { runFromEvents(&RenderWorker::end); });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            end();
+            runFromEvents(&RenderWorker::end);
     });
     if (!adopted)
         m_process->launch();
@@ -286,6 +286,16 @@ bool RenderWorker::renderedWell() const
         && m_process->exitCode() == RenderRequest::Rendered && !usedTooMuchMemory();
 }
 
+void RenderWorker::runFromEvents(void (RenderWorker::*step)()) noexcept
+{
+    try {
+        (this->*step)();
+    } catch (...) {
+        m_stepFailure = std::current_exception();
+        complete();
+    }
+}
+
 void RenderWorker::complete()
 {
     if (m_finished)
@@ -296,6 +306,8 @@ void RenderWorker::complete()
 
 QByteArray RenderWorker::result()
 {
+    if (m_stepFailure)
+        std::rethrow_exception(m_stepFailure);
     if (m_handling) {
         m_handling->rethrowError();
         return QByteArray();

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 
 // The parent's side of a render in a process of its own: starts the render
@@ -88,6 +89,9 @@ private:
     void launch();
     void end();
     void handleText();
+    // A step the event loop runs ends the render with what it threw (the
+    // memory running out, say), which result() then throws.
+    void runFromEvents(void (RenderWorker::*step)()) noexcept;
     void complete();
     bool renderedWell() const;
     [[noreturn]] void fail(const QString &reason) const;
@@ -106,6 +110,7 @@ private:
     int m_textFile = -1;
     QTimer m_deadline;
     QByteArray m_errors;
+    std::exception_ptr m_stepFailure;
     bool m_timedOut = false;
     bool m_cancelled = false;
     bool m_ended = false;

@@ -1,38 +1,84 @@
 #include "threadtask.h"
 
-#include <QThread>
+#include "error.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+#include <pthread.h>
+#include <system_error>
+
+namespace {
+
+// How long the end of a work waits before it asks again to be announced,
+// when the memory for that was out.
+const std::chrono::milliseconds announceRetry(10);
+
+} // namespace
 
 ThreadTask::ThreadTask(Work work, QObject *parent) : QObject(parent), m_work(std::move(work)) { }
 
 ThreadTask::~ThreadTask()
 {
-    if (!m_thread)
-        return;
     m_stop = true;
-    m_thread->wait();
-    delete m_thread;
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
-void ThreadTask::start()
+void ThreadTask::start() noexcept
 {
-    m_thread = QThread::create([this] {
+    m_started = true;
+    try {
         try {
-            m_work(m_stop);
-        } catch (...) {
-            m_error = std::current_exception();
+            m_thread = std::thread([this] { run(); });
+            pthread_setname_np(m_thread.native_handle(), "publish step");
+            return;
+        } catch (const std::system_error &error) {
+            throw Error(tr("Can't publish: the system starts no thread for it: %1")
+                            .arg(QString::fromLocal8Bit(error.code().message().c_str())),
+                        QString(), -1);
         }
-        m_work = nullptr;
-    });
-    m_thread->setObjectName(QStringLiteral("publish step"));
-    connect(m_thread, &QThread::finished, this, &ThreadTask::finish);
-    m_thread->start();
+    } catch (...) {
+        m_error = std::current_exception();
+    }
+    m_work = nullptr;
+    try {
+        QMetaObject::invokeMethod(this, &ThreadTask::finish, Qt::QueuedConnection);
+    } catch (...) {
+        finish();
+    }
+}
+
+void ThreadTask::run() noexcept
+{
+    try {
+        m_work(m_stop);
+    } catch (...) {
+        m_error = std::current_exception();
+    }
+    m_work = nullptr;
+    announceDone();
+}
+
+// The memory the work held is free by now, so that a retry finds some.
+void ThreadTask::announceDone() noexcept
+{
+    for (;;) {
+        try {
+            QMetaObject::invokeMethod(this, &ThreadTask::finish, Qt::QueuedConnection);
+            return;
+        } catch (...) {
+            std::this_thread::sleep_for(announceRetry);
+        }
+    }
 }
 
 void ThreadTask::waitUntilDone()
 {
-    if (!m_thread)
+    if (!m_started)
         return;
-    m_thread->wait();
+    if (m_thread.joinable())
+        m_thread.join();
     finish();
 }
 

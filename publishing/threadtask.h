@@ -5,14 +5,16 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-
-class QThread;
+#include <thread>
 
 // Runs one step of a publish on a thread of its own, so that the thread
 // that asked goes on running its events: building and encoding the template
 // data, and writing the files, grow with the project. The work reads only
 // what it holds (copies of the document, the rendered text) and is let go
 // on its own thread, which so also frees what it holds.
+//
+// Whatever the work throws, and a thread the system refuses, ends the task
+// as failed: the failure reaches the publish, which ends with its reason.
 class ThreadTask : public QObject
 {
     Q_OBJECT
@@ -25,14 +27,17 @@ public:
     // Asks the work to stop and waits for its thread.
     ~ThreadTask() override;
 
-    void start();
+    // Never throws: a thread that cannot be started, or the memory for it,
+    // fails the task, which then ends as soon as events run.
+    void start() noexcept;
     void stop() { m_stop = true; }
-    // Once done: the work threw.
+    // Once done: the work threw, or its thread did not start.
     bool hasFailed() const { return bool(m_error); }
     // Blocks, without running events, until the work is done; returns at
     // once before start().
     void waitUntilDone();
-    // Once done: throws what the work threw.
+    // Once done: throws what the work threw, or Error with the reason its
+    // thread did not start.
     void rethrowError() const;
 
 Q_SIGNALS:
@@ -40,11 +45,16 @@ Q_SIGNALS:
     void done();
 
 private:
+    void run() noexcept;
+    // Queued to the task's thread; asked again until there is the memory
+    // for it.
+    void announceDone() noexcept;
     void finish();
 
     Work m_work;
-    QThread *m_thread = nullptr;
+    std::thread m_thread;
     std::atomic_bool m_stop {false};
     std::exception_ptr m_error;
+    bool m_started = false;
     bool m_done = false;
 };

@@ -1,12 +1,11 @@
 #include "varianttreecodec.h"
 
 #include "pointlist.h"
+#include "taskthreads.h"
 
 #include <QDataStream>
 #include <QHash>
-#include <QRunnable>
 #include <QThread>
-#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
@@ -49,14 +48,11 @@ const int partsPerThread = 4;
 // The parts are small trees; the reader's threads need little stack.
 const uint partStackBytes = 4 * 1024 * 1024;
 
-// Runs each job on a pool of its own, which is done when they are.
+// Runs each job on threads of their own, which are done when they are;
+// throws what a job threw.
 void runTogether(const std::vector<std::function<void()>> &jobs)
 {
-    QThreadPool pool;
-    pool.setStackSize(partStackBytes);
-    for (const auto &job : jobs)
-        pool.start(QRunnable::create(job));
-    pool.waitForDone();
+    TaskThreads::runTogether(jobs, partStackBytes);
 }
 
 // The shared data a map or a list points to, which tells copies of one

@@ -1,10 +1,13 @@
+#include "failingallocation.h"
 #include "idlerelease.h"
+#include "threadrefusal.h"
 
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,7 +17,10 @@ class TestIdleRelease : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, while no thread of the frees has started.
+    void freesOnTheCallingThreadWhenNoThreadStarts();
     void freesOnAThreadOfLowestPriority();
+    void freesWithoutMemoryToHandTheDataOver();
 };
 
 namespace {
@@ -56,6 +62,44 @@ void TestIdleRelease::freesOnAThreadOfLowestPriority()
         QVERIFY(thread.load() != QThread::currentThread());
         QCOMPARE(niceness.load(), IdleRelease::niceness);
     }
+}
+
+void TestIdleRelease::freesOnTheCallingThreadWhenNoThreadStarts()
+{
+    QSemaphore done;
+    std::atomic<QThread *> thread {nullptr};
+    std::atomic<int> niceness {0};
+    auto data = std::make_shared<Freed>(&done, thread, niceness);
+    {
+        const ThreadRefusal refusal(0);
+        IdleRelease::start([data]() mutable { data.reset(); });
+        data.reset();
+    }
+    QVERIFY(done.tryAcquire(1, 5000));
+    QCOMPARE(thread.load(), QThread::currentThread());
+}
+
+// As when a publish unwinds because the memory is out: the release neither
+// throws nor is lost.
+void TestIdleRelease::freesWithoutMemoryToHandTheDataOver()
+{
+    QSemaphore done;
+    std::atomic<QThread *> thread {nullptr};
+    std::atomic<int> niceness {0};
+    auto data = std::make_shared<Freed>(&done, thread, niceness);
+    std::function<void()> release = [data]() mutable { data.reset(); };
+    data.reset();
+    bool threw = false;
+    {
+        const FailingAllocation failing;
+        try {
+            IdleRelease::start(std::move(release));
+        } catch (...) {
+            threw = true;
+        }
+    }
+    QVERIFY(!threw);
+    QVERIFY(done.tryAcquire(1, 60000));
 }
 
 QTEST_GUILESS_MAIN(TestIdleRelease)

@@ -16,6 +16,7 @@
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "renderworkers.h"
+#include "taskthreads.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
 
@@ -33,7 +34,6 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -230,7 +230,7 @@ private Q_SLOTS:
     void cleanup();
 
 private:
-    const int m_poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    const int m_poolThreads = PolygonDataBatch::pool().maximumThreads();
     std::unique_ptr<Exporter> loadExporter(const QString &parent, const QString &templateText,
                                            const QString &elements = QString());
 };
@@ -1409,7 +1409,7 @@ void TestPublisher::fixtureWithoutAreaIsWarnedOf()
 void TestPublisher::cleanup()
 {
     Publisher::setRenderBudget(Publisher::RenderBudget());
-    QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
+    PolygonDataBatch::pool().setMaximumThreads(m_poolThreads);
 }
 
 namespace {
@@ -1437,7 +1437,7 @@ void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
 {
     QFETCH(int, poolThreads);
     QFETCH(DecompositionThreads, threads);
-    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    PolygonDataBatch::pool().setMaximumThreads(poolThreads);
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(
         dir.path(),
@@ -1560,7 +1560,7 @@ void TestPublisher::parallelPublishIsTheSerialOne()
     ElementListModel &document = toothed.document();
     const QString serial = toothed.serialTarget();
     const QString parallel = toothed.parallelTarget();
-    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    PolygonDataBatch::pool().setMaximumThreads(poolThreads);
     if (bodyByBody) {
         std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData();
         for (int row = 0; row < document.rowCount(); row += 2)
@@ -1587,13 +1587,14 @@ void TestPublisher::parallelPublishIsTheSerialOne()
 void TestPublisher::publishingFinishesWhileThePoolIsBusy()
 {
     ToothedDocument toothed(QStringLiteral("box2d-json"), 6);
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    PolygonDataBatch::pool().setMaximumThreads(1);
     QSemaphore busy;
-    QThreadPool::globalInstance()->start([&busy] { busy.acquire(); });
+    TaskThreads::Task blocker = [&busy] { busy.acquire(); };
+    QVERIFY(PolygonDataBatch::pool().tryStart(blocker));
     Publisher::publish(toothed.parallelTarget(), &toothed.document(),
                        DecompositionThreads::GlobalPool);
     busy.release();
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+    PolygonDataBatch::pool().waitForDone();
     QCOMPARE(readAll(toothed.parallelTarget()), readAll(toothed.serialTarget()));
 }
 

@@ -1,0 +1,143 @@
+#include "taskthreads.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+
+TaskThreads::TaskThreads(int maximumThreads, size_t stackBytes, void (*threadStart)())
+    : m_stackBytes(stackBytes), m_threadStart(threadStart),
+      m_maximumThreads(std::max(1, maximumThreads))
+{
+}
+
+TaskThreads::~TaskThreads()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ending = true;
+        m_taskQueued.wakeAll();
+    }
+    for (const pthread_t thread : m_threads)
+        pthread_join(thread, nullptr);
+}
+
+bool TaskThreads::tryStart(Task &task) noexcept
+{
+    QMutexLocker lock(&m_mutex);
+    const bool wantsThread = m_idleThreads <= int(m_queue.size())
+        && int(m_threads.size()) < m_maximumThreads;
+    if (wantsThread && !startThread() && m_threads.empty())
+        return false;
+    try {
+        // Leaves the task as it was when it throws.
+        m_queue.push_back(std::move(task));
+    } catch (...) {
+        return false;
+    }
+    m_taskQueued.wakeOne();
+    return true;
+}
+
+bool TaskThreads::startThread()
+{
+    try {
+        m_threads.reserve(m_threads.size() + 1);
+    } catch (...) {
+        return false;
+    }
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    if (m_stackBytes != 0)
+        pthread_attr_setstacksize(&attributes, m_stackBytes);
+    pthread_t thread;
+    const int error = pthread_create(&thread, &attributes, &TaskThreads::threadMain, this);
+    pthread_attr_destroy(&attributes);
+    if (error != 0)
+        return false;
+    m_threads.push_back(thread);
+    return true;
+}
+
+void *TaskThreads::threadMain(void *pool)
+{
+    static_cast<TaskThreads *>(pool)->run();
+    return nullptr;
+}
+
+void TaskThreads::run()
+{
+    if (m_threadStart)
+        m_threadStart();
+    QMutexLocker lock(&m_mutex);
+    for (;;) {
+        while (!m_ending && (m_queue.empty() || m_runningTasks >= m_maximumThreads)) {
+            ++m_idleThreads;
+            m_taskQueued.wait(&m_mutex);
+            --m_idleThreads;
+        }
+        if (m_queue.empty())
+            return;
+        Task task = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++m_runningTasks;
+        lock.unlock();
+        task();
+        // Whatever the task holds goes before it counts as done.
+        task = nullptr;
+        lock.relock();
+        --m_runningTasks;
+        if (m_queue.empty() && m_runningTasks == 0)
+            m_taskDone.wakeAll();
+        else if (!m_queue.empty())
+            m_taskQueued.wakeOne();
+    }
+}
+
+void TaskThreads::waitForDone()
+{
+    QMutexLocker lock(&m_mutex);
+    while (!m_queue.empty() || m_runningTasks > 0)
+        m_taskDone.wait(&m_mutex);
+}
+
+int TaskThreads::maximumThreads() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_maximumThreads;
+}
+
+void TaskThreads::setMaximumThreads(int maximumThreads)
+{
+    QMutexLocker lock(&m_mutex);
+    m_maximumThreads = std::max(1, maximumThreads);
+}
+
+void TaskThreads::runTogether(const std::vector<std::function<void()>> &jobs, size_t stackBytes)
+{
+    QMutex errorMutex;
+    std::exception_ptr firstError;
+    const auto runGuarded = [&errorMutex, &firstError](const std::function<void()> &job) noexcept {
+        try {
+            job();
+        } catch (...) {
+            QMutexLocker lock(&errorMutex);
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    };
+    {
+        // Ends, running what it took, before what its tasks point to.
+        TaskThreads threads(QThread::idealThreadCount(), stackBytes);
+        for (const std::function<void()> &job : jobs) {
+            // Small enough to be held without allocating.
+            Task task = [&runGuarded, &job] { runGuarded(job); };
+            if (!threads.tryStart(task))
+                runGuarded(job);
+        }
+        threads.waitForDone();
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+}

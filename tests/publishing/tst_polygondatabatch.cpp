@@ -1,0 +1,114 @@
+#include "element.h"
+#include "elementlistmodel.h"
+#include "failingallocation.h"
+#include "pointlist.h"
+#include "fixturepolygon.h"
+#include "polygondatabatch.h"
+#include "taskthreads.h"
+#include "templatedatabuilder.h"
+#include "testmain.h"
+#include "threadrefusal.h"
+
+#include <QSize>
+
+#include <memory>
+
+// The polygon data of a publish, built on the pool ahead of the rest: it is
+// the same whatever threads the system gives, and a batch ends cleanly when
+// a publish unwinds because the memory is out.
+class TestPolygonDataBatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    // First, while no thread of the pool has started.
+    void isBuiltWhenNoThreadStarts();
+    void endsWithoutMemoryToHandItsDataOver();
+
+private:
+    // What each fixture's data is, written out.
+    QStringList dataOf(const PolygonDataBatch &batch) const;
+
+    ElementListModel m_document;
+    QStringList m_expected;
+};
+
+void TestPolygonDataBatch::initTestCase()
+{
+    for (int i = 0; i < 40; ++i) {
+        auto *body = new Element(&m_document);
+        body->setSizeDirect(QSize(100, 100));
+        m_document.appendRow(body);
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(GPolygonF({{0, 0}, {50, 10.0 + i}, {20, 20}, {60, 60}, {0, 60}}));
+        body->insertFixture(fixture);
+    }
+    m_expected = dataOf(*polygonTemplateData(&m_document, DecompositionThreads::CallingThread));
+    QCOMPARE(m_expected.size(), 40);
+    QVERIFY(m_expected.constFirst().contains(QLatin1String("hull:(")));
+}
+
+namespace {
+
+// The maps, lists and points of the data, which compare as text.
+QString text(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<PointList>()) {
+        QStringList points;
+        const PointList list = value.value<PointList>();
+        for (const QPointF &point : list.points())
+            points.append(QStringLiteral("%1 %2").arg(point.x()).arg(point.y()));
+        return QLatin1Char('(') + points.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (value.userType() == QMetaType::QVariantList) {
+        QStringList items;
+        for (const QVariant &item : value.toList())
+            items.append(text(item));
+        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    const QVariantMap map = value.toMap();
+    QStringList entries;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        entries.append(it.key() + QLatin1Char(':') + text(it.value()));
+    return QLatin1Char('{') + entries.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
+
+QStringList TestPolygonDataBatch::dataOf(const PolygonDataBatch &batch) const
+{
+    QStringList data;
+    for (int row = 0; row < m_document.rowCount(); ++row) {
+        const auto *fixture = static_cast<const FixturePolygon *>(
+            m_document.element(row)->fixtures().constFirst());
+        data.append(text(batch.data(fixture, PolygonDataBatch::jobOf(fixture))));
+    }
+    return data;
+}
+
+// The asking thread takes every task; and the process can still end, with
+// no task left waiting for a thread that never started.
+void TestPolygonDataBatch::isBuiltWhenNoThreadStarts()
+{
+    const ThreadRefusal refusal(0);
+    const std::unique_ptr<PolygonDataBatch> batch
+        = polygonTemplateData(&m_document, DecompositionThreads::GlobalPool);
+    QCOMPARE(dataOf(*batch), m_expected);
+    PolygonDataBatch::pool().waitForDone();
+}
+
+void TestPolygonDataBatch::endsWithoutMemoryToHandItsDataOver()
+{
+    std::unique_ptr<PolygonDataBatch> batch
+        = polygonTemplateData(&m_document, DecompositionThreads::GlobalPool);
+    QCOMPARE(dataOf(*batch), m_expected);
+    {
+        const FailingAllocation failing;
+        batch.reset();
+    }
+    QVERIFY(!batch);
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestPolygonDataBatch)
+#include "tst_polygondatabatch.moc"

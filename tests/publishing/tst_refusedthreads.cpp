@@ -1,0 +1,179 @@
+#include "element.h"
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "exporterfolder.h"
+#include "exporterloader.h"
+#include "fixturepolygon.h"
+#include "polygondatabatch.h"
+#include "publisher.h"
+#include "renderworker.h"
+#include "taskthreads.h"
+#include "testmain.h"
+#include "threadrefusal.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+// A publish in a process the system refuses more threads: it fails with the
+// system's reason or publishes, whichever thread is refused, and never
+// waits for a thread that did not start, with the window's events running
+// or without (the command line); the old output stays whole and nothing
+// of the publish is left beside it.
+class TestRefusedThreads : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void failsWithTheReasonOrPublishes_data();
+    void failsWithTheReasonOrPublishes();
+    void jobsRunOnTheCallingThreadWhenNoThreadStarts();
+    void theFirstFailureOfAJobReachesTheCaller();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Exporter> m_exporter;
+    ElementListModel m_document;
+    QByteArray m_published;
+};
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// Long enough for a publish of this size under the sanitizers on a busy
+// machine; a publish still waiting then waits for a thread that never ran.
+const int patienceMs = 120000;
+
+} // namespace
+
+// Enough bodies that their data is built and encoded in parts, on threads.
+void TestRefusedThreads::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString folder = ExporterFolder::write(
+        m_dir.path(), QStringLiteral("exporter"),
+        ExporterFolder::description(QStringLiteral("<name>test</name><template>t.txt</template>")));
+    writeAll(folder + QStringLiteral("/t.txt"),
+             "{% for b in bodies %}{{ b.name }}:{% for f in b.fixtures %}"
+             "{{ f.polygons|length }}{% endfor %};{% endfor %}");
+    m_exporter = ExporterLoader().load(folder);
+    m_document.setExporter(m_exporter.get());
+    for (int i = 0; i < 64; ++i) {
+        auto *body = new Element(&m_document);
+        body->setNameDirect(QStringLiteral("body%1").arg(i));
+        body->setSizeDirect(QSize(100, 100));
+        m_document.appendRow(body);
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(GPolygonF({{0, 0}, {50, 10}, {20, 20}, {60, 60}, {0, 60}}));
+        body->insertFixture(fixture);
+    }
+    const QString reference = m_dir.filePath(QStringLiteral("reference.txt"));
+    Publisher::publish(reference, &m_document);
+    m_published = readAll(reference);
+    QVERIFY(m_published.startsWith("body0:"));
+}
+
+void TestRefusedThreads::failsWithTheReasonOrPublishes_data()
+{
+    QTest::addColumn<int>("startsAllowed");
+    QTest::addColumn<bool>("runsEvents");
+    for (const int starts : {0, 1, 2, 3, 5, 8}) {
+        QTest::addRow("%d threads, events running", starts) << starts << true;
+        QTest::addRow("%d threads, no events", starts) << starts << false;
+    }
+}
+
+void TestRefusedThreads::failsWithTheReasonOrPublishes()
+{
+    QFETCH(int, startsAllowed);
+    QFETCH(bool, runsEvents);
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    QDir(out).removeRecursively();
+    QVERIFY(QDir().mkpath(out));
+    const QString target = out + QStringLiteral("/shapes.txt");
+    writeAll(target, "old output");
+
+    bool waitedInVain = false;
+    const auto runEvents = [&waitedInVain](RenderWorker &worker) {
+        QEventLoop loop;
+        QObject::connect(&worker, &RenderWorker::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(patienceMs, &loop, [&] {
+            waitedInVain = true;
+            loop.quit();
+        });
+        if (!worker.isFinished())
+            loop.exec();
+        if (!worker.isFinished())
+            worker.cancel();
+    };
+    QString reason;
+    {
+        const ThreadRefusal refusal(startsAllowed);
+        try {
+            Publisher::publish(target, &m_document, DecompositionThreads::GlobalPool,
+                               runsEvents ? Publisher::RenderWait(runEvents)
+                                          : Publisher::RenderWait());
+        } catch (const Error &error) {
+            reason = error.toString();
+        }
+    }
+    QVERIFY(!waitedInVain);
+    if (reason.isEmpty()) {
+        QCOMPARE(readAll(target), m_published);
+    } else {
+        QVERIFY2(reason.startsWith(QLatin1String(
+                     "Can't publish: the system starts no thread for it: Resource temporarily "
+                     "unavailable")),
+                 qPrintable(reason));
+        QCOMPARE(readAll(target), QByteArray("old output"));
+    }
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
+             QStringList {QStringLiteral("shapes.txt")});
+}
+
+// The parts of the template data are encoded and decoded so.
+void TestRefusedThreads::jobsRunOnTheCallingThreadWhenNoThreadStarts()
+{
+    std::atomic<int> ran {0};
+    std::vector<std::function<void()>> jobs(12, [&ran] { ++ran; });
+    {
+        const ThreadRefusal refusal(0);
+        TaskThreads::runTogether(jobs);
+    }
+    QCOMPARE(ran.load(), 12);
+}
+
+void TestRefusedThreads::theFirstFailureOfAJobReachesTheCaller()
+{
+    std::vector<std::function<void()>> jobs(8, [] { });
+    jobs[5] = [] { throw std::runtime_error("part 5"); };
+    try {
+        TaskThreads::runTogether(jobs);
+        QFAIL("no failure reached the caller");
+    } catch (const std::runtime_error &error) {
+        QCOMPARE(QByteArray(error.what()), QByteArray("part 5"));
+    }
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestRefusedThreads)
+#include "tst_refusedthreads.moc"
