@@ -2,9 +2,18 @@
 
 #include "error.h"
 #include "filetools.h"
+#include "xmlbounds.h"
 
 #include <QDomDocument>
 #include <QFile>
+
+namespace {
+
+// A description holds a few dozen parameters a few levels deep; the shipped
+// ones are a few kilobytes.
+constexpr XmlBounds bounds {1024 * 1024, 32, 20000, 64};
+
+} // namespace
 
 void ExporterXmlReader::open(const QString &fileName, const QString &rootName)
 {
@@ -18,16 +27,26 @@ void ExporterXmlReader::open(const QString &fileName, const QString &rootName)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(tr("Can't read %1").arg(fileName), QString(), -1);
 
+    const QByteArray xml = bounds.readBounded(&file);
+    file.close();
+    const XmlBounds::Refusal refusal = bounds.check(xml);
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, &message, &line, &column)) {
-        throw Error(tr("Can't read %1: (%2,%3) %4 ")
-                        .arg(fileName, QString::number(line), QString::number(column), message),
-                    QString(), -1);
+    if (refusal.fault == XmlBounds::NotWellFormed) {
+        message = refusal.reason;
+        line = int(refusal.line);
+        column = int(refusal.column);
+    } else if (refusal.fault != XmlBounds::None) {
+        throw Error(tr("Can't read %1: %2").arg(fileName, refusal.reason), QString(), -1);
+    } else if (document.setContent(xml, &message, &line, &column)) {
+        m_elements.append(document.firstChildElement(rootName));
+        return;
     }
-    m_elements.append(document.firstChildElement(rootName));
+    throw Error(tr("Can't read %1: (%2,%3) %4 ")
+                    .arg(fileName, QString::number(line), QString::number(column), message),
+                QString(), -1);
 }
 
 void ExporterXmlReader::enter(const QString &elementName)

@@ -1,6 +1,7 @@
 #include "plistreader.h"
 
 #include "error.h"
+#include "xmlbounds.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -16,6 +17,10 @@ Error plistError(const char *text)
 // Arrays and dicts nest by recursion; real lists nest a few levels, a
 // damaged or hostile one must not exhaust the stack.
 constexpr int maximumNesting = 256;
+
+// Sheets of many sprites list a few elements for each frame. The depth
+// leaves the nesting above its own message.
+constexpr XmlBounds bounds {64 * 1024 * 1024, 2 * maximumNesting, 4 * 1024 * 1024, 64};
 
 QVariant parseElement(const QDomElement &element, int depth);
 
@@ -81,6 +86,11 @@ QVariantHash parseDocument(const QDomDocument &document)
 
 QVariantHash parsePlist(const QByteArray &xml)
 {
+    const XmlBounds::Refusal refusal = bounds.check(xml);
+    if (refusal.fault == XmlBounds::TooDeep)
+        throw plistError("The property list is nested too deeply");
+    if (refusal.fault != XmlBounds::None)
+        throw Error(refusal.reason, QString(), -1);
     QDomDocument document;
     QString message;
     if (!document.setContent(xml, false, &message))
@@ -91,9 +101,7 @@ QVariantHash parsePlist(const QByteArray &xml)
 QVariantHash parsePlist(const QString &fileName)
 {
     QFile file(fileName);
-    QDomDocument document;
-    QString message;
-    if (!document.setContent(&file, false, &message))
-        throw Error(message, QString(), -1);
-    return parseDocument(document);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(file.errorString(), QString(), -1);
+    return parsePlist(bounds.readBounded(&file));
 }

@@ -6,12 +6,15 @@
 #include "loggedbody.h"
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
+#include "xmlbounds.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QtConcurrent>
 
 namespace {
 
@@ -42,7 +45,35 @@ QString replyFailure(const QNetworkReply *reply)
         .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
 }
 
+// Feeds list a few elements for each release, a few levels deep; a feed is
+// never larger than the network access lets a reply be.
+constexpr XmlBounds feedBounds {4 * 1024 * 1024, 64, 200000, 64};
+
+QString capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
 } // namespace
+
+struct UpdateFeed::Parsed
+{
+    XmlBounds::Refusal refusal;
+    QDomDocument document;
+    bool wellFormed = false;
+
+    // Runs on any thread; the document is handed over whole.
+    static Parsed read(const QByteArray &data)
+    {
+        Parsed parsed;
+        parsed.refusal = feedBounds.check(data);
+        if (parsed.refusal.fault == XmlBounds::None)
+            parsed.wellFormed = parsed.document.setContent(data, false);
+        return parsed;
+    }
+};
 
 UpdateFeed::UpdateFeed(UpdateCheckUrl updateCheckUrl, QObject *parent)
     : QObject(parent), m_updateCheckUrl(std::move(updateCheckUrl)), m_access(new OnlineAccess(this))
@@ -72,7 +103,13 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
     const bool interactive = reply->request().attribute(interactiveAttribute).toBool();
     const QString failure = replyFailure(reply);
     if (failure.isEmpty()) {
-        parseXML(OnlineAccess::body(reply), interactive);
+        const QByteArray data = OnlineAccess::body(reply);
+        auto *reading = new QFutureWatcher<Parsed>(this);
+        connect(reading, &QFutureWatcherBase::finished, this, [this, reading, data, interactive] {
+            reading->deleteLater();
+            takeFeed(reading->result(), data, interactive);
+        });
+        reading->setFuture(QtConcurrent::run(&Parsed::read, data));
         return;
     }
     if (interactive) {
@@ -88,13 +125,26 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
 
 void UpdateFeed::parseXML(const QByteArray &data, bool interactiveMode)
 {
-    QDomDocument document;
-    if (!document.setContent(data, false)) {
+    takeFeed(Parsed::read(data), data, interactiveMode);
+}
+
+void UpdateFeed::takeFeed(const Parsed &parsed, const QByteArray &data, bool interactiveMode)
+{
+    const XmlBounds::Refusal &refusal = parsed.refusal;
+    if (refusal.fault != XmlBounds::None && refusal.fault != XmlBounds::NotWellFormed) {
+        reportFailure(interactiveMode,
+                      tr("Can't read app cast feed. (%1)").arg(capitalized(refusal.reason)));
+        if (interactiveMode)
+            G_WARNING("UpdateFeed::parseXML") << "Update check failed:" << refusal.reason;
+        return;
+    }
+    if (!parsed.wellFormed) {
         reportFailure(interactiveMode, tr("Can't read app cast feed. (No XML)"));
         if (interactiveMode)
             logUnreadableFeed(data);
         return;
     }
+    const QDomDocument &document = parsed.document;
     const QDomNode rss = document.namedItem(QStringLiteral("rss"));
     if (rss.isNull()) {
         reportFailure(interactiveMode, tr("Can't read app cast feed. (Not RSS)"));

@@ -13,7 +13,8 @@ class QNetworkReply;
 // the running version. Interactive checks tell the user every outcome;
 // silent ones only announce a release that was not skipped. The four fields
 // belong together: a feed that reaches its channel resets them, one that
-// fails earlier leaves them as they were.
+// fails earlier leaves them as they were. A received feed is parsed on a
+// worker thread, within bounds that refuse it as broken past them.
 class UpdateFeed : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,11 @@ Q_SIGNALS:
     void updateAvailable(bool interactiveMode);
 
 private:
+    struct Parsed;
+
+    // Reads the parsed feed on the GUI thread; data is the received bytes,
+    // for the log.
+    void takeFeed(const Parsed &parsed, const QByteArray &data, bool interactiveMode);
     void reportFailure(bool interactiveMode, const QString &informativeText);
 
     UpdateCheckUrl m_updateCheckUrl;

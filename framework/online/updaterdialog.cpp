@@ -1,5 +1,6 @@
 #include "updaterdialog.h"
 
+#include "backgroundmarkupread.h"
 #include "gapplicationaddons.h"
 #include "gsettings.h"
 #include "onlineaccess.h"
@@ -19,7 +20,6 @@
 #include <QSpacerItem>
 #include <QTextBrowser>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -143,12 +143,14 @@ void UpdaterDialog::replyFinished(QNetworkReply *reply)
     reply->deleteLater();
     if (!isSuccess(reply))
         return;
-    const QString notes = QString::fromUtf8(OnlineAccess::body(reply));
+    // Decoded whole: a NUL byte does not end the notes.
+    const QByteArray body = OnlineAccess::body(reply);
+    const QString notes = QString::fromUtf8(body.constData(), body.size());
     m_notesBlank = notes.trimmed().isEmpty();
     // The parse takes time that grows with the notes, up to a few hundred
     // milliseconds at the limit; the GUI thread only writes what it gives.
-    m_notesReading.setFuture(QtConcurrent::run(
-        [notes] { return OutsideMarkup::read(notes, Qt::AutoText, OutsideMarkup::notesLimits); }));
+    m_notesReading.setFuture(
+        BackgroundMarkupRead::start(notes, Qt::AutoText, OutsideMarkup::notesLimits));
 }
 
 void UpdaterDialog::showReleaseNotes()

@@ -1,5 +1,7 @@
 #include "markupreader.h"
 
+#include "markupcost.h"
+
 #include <QUrl>
 
 #include <libxml/HTMLparser.h>
@@ -382,36 +384,83 @@ private:
 struct Parse
 {
     Writer writer;
+    MarkupCost cost;
     htmlParserCtxtPtr context;
+    // The parser's open elements, innermost last.
+    std::vector<std::string> open;
+    bool tooCostly = false;
 };
 
-void stopWhenFull(Parse *parse)
+// Every call of the parser ends here: it stops when the text is full or
+// what it would read next costs too much.
+void afterCall(Parse *parse)
 {
-    if (parse->writer.full())
+    if (parse->writer.full()) {
         xmlStopParser(parse->context);
+        return;
+    }
+    const xmlParserInputPtr input = parse->context->input;
+    const qint64 offset = qint64(input->consumed) + (input->cur - input->base);
+    if (!parse->tooCostly && !parse->cost.affordable(offset, parse->open)) {
+        parse->tooCostly = true;
+        xmlStopParser(parse->context);
+    }
 }
 
 void startElement(void *data, const xmlChar *name, const xmlChar **attributes)
 {
     auto *parse = static_cast<Parse *>(data);
+    parse->open.emplace_back(reinterpret_cast<const char *>(name));
     parse->writer.start(reinterpret_cast<const char *>(name), attributes);
-    stopWhenFull(parse);
+    afterCall(parse);
 }
 
 void endElement(void *data, const xmlChar *name)
 {
-    static_cast<Parse *>(data)->writer.end(reinterpret_cast<const char *>(name));
+    auto *parse = static_cast<Parse *>(data);
+    // The parser closes what it opened, innermost first.
+    if (!parse->open.empty())
+        parse->open.pop_back();
+    parse->writer.end(reinterpret_cast<const char *>(name));
+    afterCall(parse);
 }
 
 void characters(void *data, const xmlChar *text, int length)
 {
     auto *parse = static_cast<Parse *>(data);
     parse->writer.text(QString::fromUtf8(reinterpret_cast<const char *>(text), length));
-    stopWhenFull(parse);
+    afterCall(parse);
 }
 
 // Script and style content, which is never shown.
-void rawContent(void *, const xmlChar *, int) { }
+void rawContent(void *data, const xmlChar *, int)
+{
+    afterCall(static_cast<Parse *>(data));
+}
+
+// Comments, declarations and instructions show nothing; the call only lets
+// the cost be looked at after them.
+void comment(void *data, const xmlChar *)
+{
+    afterCall(static_cast<Parse *>(data));
+}
+
+void instruction(void *data, const xmlChar *, const xmlChar *)
+{
+    afterCall(static_cast<Parse *>(data));
+}
+
+void declaration(void *data, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    afterCall(static_cast<Parse *>(data));
+}
+
+// The parser ends the text at a NUL, and a NUL shows nothing: the text
+// after it is read as if it were not there.
+QString withoutNul(QString text)
+{
+    return text.remove(QChar(0));
+}
 
 // Cuts the text at the input limit, never inside a character.
 QString readablePart(const QString &text, int limit, bool *cut)
@@ -442,11 +491,13 @@ WrittenText MarkupReader::readMarkup(const QString &markup, const Limits &limits
     Q_UNUSED(initialised)
 
     bool cut = false;
-    QString readable = readablePart(markup, limits.input, &cut);
+    QString readable = readablePart(withoutNul(markup), limits.input, &cut);
     if (cut)
         readable = wholeTags(readable);
     const QByteArray bytes = readable.toUtf8();
-    Parse parse {Writer(limits), nullptr};
+    Parse parse {Writer(limits), MarkupCost(bytes), nullptr, {}, false};
+    if (!parse.cost.affordable(0, parse.open))
+        return parse.writer.finish(true);
     htmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
     handler.startElement = startElement;
@@ -454,6 +505,9 @@ WrittenText MarkupReader::readMarkup(const QString &markup, const Limits &limits
     handler.characters = characters;
     handler.ignorableWhitespace = characters;
     handler.cdataBlock = rawContent;
+    handler.comment = comment;
+    handler.processingInstruction = instruction;
+    handler.internalSubset = declaration;
     parse.context = htmlCreateMemoryParserCtxt(bytes.constData(), bytes.size());
     if (!parse.context)
         return parse.writer.finish(true);
@@ -467,13 +521,13 @@ WrittenText MarkupReader::readMarkup(const QString &markup, const Limits &limits
     if (parse.context->myDoc)
         xmlFreeDoc(parse.context->myDoc);
     htmlFreeParserCtxt(parse.context);
-    return parse.writer.finish(cut);
+    return parse.writer.finish(cut || parse.tooCostly);
 }
 
 WrittenText MarkupReader::readPlain(const QString &text, const Limits &limits)
 {
     bool cut = false;
     Writer writer(limits);
-    writer.readPlain(readablePart(text, limits.input, &cut));
+    writer.readPlain(readablePart(withoutNul(text), limits.input, &cut));
     return writer.finish(cut);
 }

@@ -166,6 +166,7 @@ private Q_SLOTS:
     void failedWriteIsAnError();
     void failedWriteKeepsTheOldFileAndNamesTheReason_data();
     void failedWriteKeepsTheOldFileAndNamesTheReason();
+    void deepDescriptionIsRefusedAndTheShippedExporterStillPublishes();
     void templateIncludingItselfIsAnError_data();
     void templateIncludingItselfIsAnError();
     void splitOutputWritesSubFolders();
@@ -515,6 +516,36 @@ void TestCommandLine::failedWriteKeepsTheOldFileAndNamesTheReason()
              QStringLiteral("ERROR: Failed to write %1: %2\n").arg(target, reason).toLocal8Bit());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
+}
+
+// 25,000 empty elements nested in a description once ended every start of
+// the program with a crash, whatever exporter the project used.
+void TestCommandLine::deepDescriptionIsRefusedAndTheShippedExporterStillPublishes()
+{
+    const QString exporters = m_dir.filePath(QStringLiteral("deep-exporters"));
+    const QString deep = exporters + QStringLiteral("/deep");
+    QVERIFY(QDir().mkpath(deep));
+    QFile description(deep + QStringLiteral("/exporter.xml"));
+    QVERIFY(description.open(QIODevice::WriteOnly));
+    description.write("<exporter><description>" + QByteArray("<x>").repeated(25000)
+                      + QByteArray("</x>").repeated(25000) + "</description></exporter>");
+    description.close();
+    {
+        QScopedPointer<QSettings> settings(programSettings());
+        settings->setValue(QStringLiteral("customExporterPath"), exporters);
+    }
+    const QString path = writeProject(
+        exportingProject(QStringLiteral("generic-json"), QStringLiteral("beside-deep.json")), 5,
+        QStringLiteral("beside-deep.vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0, run.err);
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("Failed to load exporter 'deep':\nCan't read %1: elements nested "
+                            "deeper than 32\n")
+                 .arg(deep + QStringLiteral("/exporter.xml")));
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("beside-deep.json"))));
 }
 
 void TestCommandLine::templateIncludingItselfIsAnError_data()

@@ -20,6 +20,8 @@ private Q_SLOTS:
 
     void errors_data();
     void errors();
+    void descriptionsFromOutside_data();
+    void descriptionsFromOutside();
     void descriptionThatIsNoRegularFileIsNotOpened_data();
     void descriptionThatIsNoRegularFileIsNotOpened();
     void templateLinks_data();
@@ -82,8 +84,8 @@ void TestExporterLoader::errors_data()
     QTest::newRow("no description") << QString() << "Can't read %F";
     QTest::newRow("not well-formed")
             << "<exporter><name>x</exporter>"
-            << "Can't read %F: (1,28) tag mismatch ";
-    QTest::newRow("empty file") << "" << "Can't read %F: (1,1) unexpected end of file ";
+            << "Can't read %F: (1,28) Opening and ending tag mismatch. ";
+    QTest::newRow("empty file") << "" << "Can't read %F: (1,0) Premature end of document. ";
     QTest::newRow("root of another name hides every element")
             << "<exporters><yAxisDirection>up</yAxisDirection></exporters>"
             << "yAxisDirection: . Supported directions are: up, down. EngineFile: %F";
@@ -161,6 +163,75 @@ void TestExporterLoader::errors_data()
     QTest::newRow("absolute template path")
             << description("<template>/etc/hostname</template>")
             << "%F: Template /etc/hostname must be a file inside the exporter's folder";
+}
+
+// Made at test time: some of these are megabytes.
+void TestExporterLoader::descriptionsFromOutside_data()
+{
+    QTest::addColumn<QString>("xml");
+    // Empty when the description loads.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("parameters");
+
+    const auto nestedInDescription = [](int levels) {
+        return description(QStringLiteral("<description>") + QStringLiteral("<x>").repeated(levels)
+                           + QStringLiteral("</x>").repeated(levels)
+                           + QStringLiteral("</description>"));
+    };
+    const auto parameters = [](int count, const QString &body) {
+        QString group = QStringLiteral("<fixture>");
+        for (int index = 0; index < count; ++index)
+            group += QStringLiteral("<parameter><name>p%1</name>%2</parameter>").arg(index).arg(body);
+        return description(group + QStringLiteral("</fixture>"));
+    };
+    QString attributes;
+    for (int index = 0; index < 100000; ++index)
+        attributes += QStringLiteral(" a%1=\"\"").arg(index);
+    QString enumValues = QStringLiteral("<type>enum</type><values>");
+    for (int index = 0; index < 2000; ++index)
+        enumValues += QStringLiteral("<value><name>v%1</name></value>").arg(index);
+    enumValues += QStringLiteral("</values>");
+
+    QTest::newRow("25,000 empty elements nested in the description")
+        << nestedInDescription(25000) << "Can't read %F: elements nested deeper than 32" << 0;
+    QTest::newRow("nested as deep as allowed") << nestedInDescription(30) << QString() << 0;
+    QTest::newRow("one level deeper")
+        << nestedInDescription(31) << "Can't read %F: elements nested deeper than 32" << 0;
+    QTest::newRow("a description of a mebibyte")
+        << description(QStringLiteral("<description>%1</description>")
+                           .arg(QString(1024 * 1024, QLatin1Char('d'))))
+        << "Can't read %F: larger than 1048576 bytes" << 0;
+    QTest::newRow("a tag with 100,000 attributes")
+        << description(QStringLiteral("<description") + attributes + QStringLiteral("/>"))
+        << "Can't read %F: a tag with more than 64 attributes" << 0;
+    QTest::newRow("20,001 elements")
+        << description(QStringLiteral("<x/>").repeated(20001))
+        << "Can't read %F: more than 20000 elements" << 0;
+    QTest::newRow("markup in an entity")
+        << QStringLiteral("<!DOCTYPE exporter [<!ENTITY e \"<x a='1'/>\">]>")
+            + description(QStringLiteral("<description>&e;</description>"))
+        << "Can't read %F: markup inside an entity" << 0;
+    QTest::newRow("1,000 parameters") << parameters(1000, QStringLiteral("<type>float</type>"))
+                                      << QString() << 1000;
+    QTest::newRow("10 enums of 2,000 values each")
+        << parameters(10, enumValues) << "Can't read %F: more than 20000 elements" << 0;
+    QTest::newRow("an enum of 2,000 values") << parameters(1, enumValues) << QString() << 1;
+}
+
+void TestExporterLoader::descriptionsFromOutside()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, message);
+    QFETCH(int, parameters);
+
+    message.replace(QStringLiteral("%F"), m_folder + QStringLiteral("/exporter.xml"));
+    try {
+        const std::unique_ptr<Exporter> exporter = load(xml);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(exporter->fixtureParameters().size(), parameters);
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), message);
+    }
 }
 
 void TestExporterLoader::errors()

@@ -142,6 +142,14 @@ void TestPlistReader::failures_data()
     QTest::newRow("dicts one past the limit") << nestedDicts(257) << tooDeep;
     // About 140 KB, once enough to overflow the stack.
     QTest::newRow("20000 arrays") << nestedArrays(20000) << tooDeep;
+    // Once past what Qt's DOM builder holds on the stack.
+    QTest::newRow("50000 arrays") << nestedArrays(50000) << tooDeep;
+    QByteArray attributes;
+    for (int index = 0; index < 100000; ++index)
+        attributes += " a" + QByteArray::number(index) + "='1'";
+    QTest::newRow("a tag with 100000 attributes")
+        << plist("<key>a</key><string" + attributes + "/>")
+        << "a tag with more than 64 attributes";
 }
 
 void TestPlistReader::nestingUpToTheLimitIsRead()

@@ -69,6 +69,9 @@ private Q_SLOTS:
     void failureBeforeTheChannelKeepsTheRelease();
     void unreadableFeedIsLoggedCutShort_data();
     void unreadableFeedIsLoggedCutShort();
+    void feedsFromOutside_data();
+    void feedsFromOutside();
+    void hostileFeedFromTheServer();
     void requestAsTheServerSeesIt();
     void noAddressSendsNothing();
     void fetch_data();
@@ -328,6 +331,104 @@ void TestUpdateFeed::unreadableFeedIsLoggedCutShort()
     }
     QVERIFY2(log.trimmed().endsWith(logged), qPrintable(log));
     QVERIFY(!log.contains(QLatin1Char('z')));
+}
+
+// Made at test time: some of these are megabytes.
+void TestUpdateFeed::feedsFromOutside_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    // Empty when the feed is read.
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("version");
+
+    // Below the release, where nothing of the walk looks.
+    const auto nested = [](int levels) {
+        return feed(item("2.2") + QByteArray("<x>").repeated(levels)
+                    + QByteArray("</x>").repeated(levels));
+    };
+    QByteArray attributes;
+    for (int index = 0; index < 200000; ++index)
+        attributes += " a" + QByteArray::number(index) + "=\"\"";
+    QByteArray releases;
+    for (int release = 0; release < 5000; ++release)
+        releases += item(QByteArray("2.2." + QByteArray::number(release)).constData());
+    const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \""
+        + QByteArray(1000, 'a') + "\"><!ENTITY b \"" + QByteArray("&a;").repeated(1000)
+        + "\">]><rss><channel>" + item("2.2") + "<x>" + QByteArray("&b;").repeated(1000)
+        + "</x></channel></rss>";
+
+    QTest::newRow("25,000 nested elements")
+        << nested(25000) << "Elements nested deeper than 64" << QString();
+    QTest::newRow("nested as deep as allowed") << nested(62) << QString() << "2.2";
+    QTest::newRow("one level deeper") << nested(63) << "Elements nested deeper than 64" << QString();
+    QTest::newRow("a tag with 200,000 attributes")
+        << feed(item("2.2") + "<x" + attributes + "/>") << "A tag with more than 64 attributes"
+        << QString();
+    QTest::newRow("larger than any reply")
+        << feed(item("2.2") + "<x>" + QByteArray(4 * 1024 * 1024, 'x') + "</x>")
+        << "Larger than 4194304 bytes" << QString();
+    QTest::newRow("200,001 elements")
+        << feed(item("2.2") + QByteArray("<x/>").repeated(200001)) << "More than 200000 elements"
+        << QString();
+    QTest::newRow("markup in an entity")
+        << "<!DOCTYPE rss [<!ENTITY e \"<x/>\">]>" + feed(item("2.2") + "&e;")
+        << "Markup inside an entity" << QString();
+    QTest::newRow("text an entity makes a gigabyte")
+        << bomb << "No XML" << QString();
+    QTest::newRow("5,000 releases") << feed(releases) << QString() << "2.2.4999";
+}
+
+// Refused as a broken feed: silent at launch, with the reason when the user
+// asked, and the program alive either way.
+void TestUpdateFeed::feedsFromOutside()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, refusal);
+    QFETCH(QString, version);
+
+    UpdateFeed updateFeed({});
+    QSignalSpy announcements(&updateFeed, &UpdateFeed::updateAvailable);
+    updateFeed.parseXML(document, false);
+    QCOMPARE(announcements.size(), refusal.isEmpty() ? 1 : 0);
+    QVERIFY(m_messages.isEmpty());
+    updateFeed.parseXML(document, true);
+    if (refusal.isEmpty()) {
+        QCOMPARE(announcements.size(), 2);
+        QCOMPARE(updateFeed.latestVersion(), version);
+        QVERIFY(m_messages.isEmpty());
+        return;
+    }
+    QCOMPARE(announcements.size(), 0);
+    QCOMPARE(m_messages,
+             QStringList {QStringLiteral("critical|Update check failed|Can't read app cast feed. "
+                                         "(%1)")
+                              .arg(refusal)});
+}
+
+// The launch check and the menu's, with a feed that once overflowed the
+// stack of the GUI thread; a good feed afterwards is still read.
+void TestUpdateFeed::hostileFeedFromTheServer()
+{
+    const QByteArray deep = feed(item("2.2") + QByteArray("<x>").repeated(25000)
+                                 + QByteArray("</x>").repeated(25000));
+    m_server.setRoute(QStringLiteral("/deep-feed"), {200, {}, deep, 0, false});
+    m_server.setRoute(QStringLiteral("/feed"), {200, {}, feed(item("2.2")), 0, false});
+    QStringList paths {QStringLiteral("/deep-feed"), QStringLiteral("/deep-feed"),
+                       QStringLiteral("/feed")};
+    UpdateFeed updateFeed(
+        [this, &paths](bool) { return m_server.url(LoopbackServer::Http, paths.takeFirst()); });
+    QSignalSpy announcements(&updateFeed, &UpdateFeed::updateAvailable);
+
+    updateFeed.check(true);
+    updateFeed.check(false);
+    QTRY_COMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.constFirst(),
+             QStringLiteral("critical|Update check failed|Can't read app cast feed. "
+                            "(Elements nested deeper than 64)"));
+    updateFeed.check(false);
+    QTRY_COMPARE(announcements.size(), 1);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(updateFeed.latestVersion(), QStringLiteral("2.2"));
 }
 
 void TestUpdateFeed::requestAsTheServerSeesIt()

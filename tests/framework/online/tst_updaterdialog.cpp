@@ -140,6 +140,10 @@ void TestUpdaterDialog::releaseNotes_data()
     QTest::newRow("tables spelled otherwise, nested twenty thousand deep")
         << int(LoopbackServer::Https) << QStringLiteral("/nested-spelled")
         << QStringLiteral("deep");
+    m_server.setRoute(QStringLiteral("/nul"),
+                      {200, {}, QByteArray("<p>before</p>\0<p>after</p>", 26), 0, false});
+    QTest::newRow("a NUL byte between paragraphs")
+        << int(LoopbackServer::Https) << QStringLiteral("/nul") << QStringLiteral("before\nafter");
     QTest::newRow("redirect loop")
         << int(LoopbackServer::Https) << QStringLiteral("/loop") << QString();
     QTest::newRow("untrusted certificate")
@@ -215,6 +219,12 @@ void TestUpdaterDialog::notesNotShownWholeOfferTheWholeNotes_data()
 
     QTest::newRow("a word of a million letters")
         << "/word" << QByteArray(1000000, 'w')
+        << "The release notes were shortened here. Read them whole at";
+    QByteArray attributes = "<p>before</p><p";
+    for (int index = 0; index < 200000; ++index)
+        attributes += " a" + QByteArray::number(index);
+    QTest::newRow("200,000 attribute names on one tag")
+        << "/attributes" << attributes + ">after</p>"
         << "The release notes were shortened here. Read them whole at";
     QTest::newRow("only a script and a picture without text")
         << "/nothing" << QByteArray("<script>alert(1)</script><img src='a.png'>")

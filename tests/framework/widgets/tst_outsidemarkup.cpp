@@ -1,9 +1,14 @@
+#include "backgroundmarkupread.h"
 #include "hostilemarkup.h"
 #include "outsidemarkup.h"
 #include "testmain.h"
 #include "writtendocumentcheck.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QThreadPool>
 #include <QTextDocument>
 
 namespace {
@@ -47,6 +52,12 @@ private Q_SLOTS:
     void hostileMarkupShowsWithinTheBounds();
     void allowedMarkupIsKept_data();
     void allowedMarkupIsKept();
+    void costlyMarkupIsShortenedWhereItWouldCost_data();
+    void costlyMarkupIsShortenedWhereItWouldCost();
+    void quittingDoesNotWaitForARead();
+    void readsLeaveTheGlobalPoolFree();
+    void nulBytesDoNotEndTheText_data();
+    void nulBytesDoNotEndTheText();
     void textPastTheLimitsIsShortenedAndSaysSo_data();
     void textPastTheLimitsIsShortenedAndSaysSo();
 };
@@ -132,6 +143,117 @@ void TestOutsideMarkup::allowedMarkupIsKept()
     QCOMPARE(::links(document), links);
     const QString fault = writtenDocumentFault(document, OutsideMarkup::notesLimits);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// libxml2 compares every attribute name of a tag with those before it, and
+// searches every open element for an end tag that closes nothing: the cases
+// below took it up to a minute. Made at test time: they are a megabyte.
+void TestOutsideMarkup::costlyMarkupIsShortenedWhereItWouldCost_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<bool>("whole");
+
+    const auto attributes = [](int count) {
+        QString names;
+        for (int index = 0; index < count; ++index)
+            names += QStringLiteral(" a%1").arg(index);
+        return QStringLiteral("<p>before</p><p") + names + QStringLiteral(">after</p>");
+    };
+    QString longNames = QStringLiteral("<p>before</p><p ");
+    for (int piece = 0; piece < 5000; ++piece)
+        longNames += QStringLiteral("%1").arg(piece, 100, 10, QLatin1Char('0'));
+    longNames += QStringLiteral(">after</p>");
+    const QString unclosed = QStringLiteral("<p>before</p>") + QStringLiteral("<b>").repeated(174000);
+
+    QTest::newRow("200,000 attribute names on one tag") << attributes(200000) << false;
+    QTest::newRow("attributes as many as allowed") << attributes(255) << true;
+    QTest::newRow("one name of half a megabyte, read in pieces") << longNames << false;
+    QTest::newRow("end tags that close nothing")
+        << unclosed + QStringLiteral("</i>").repeated(131000) + "after" << false;
+    QTest::newRow("end tags between declarations")
+        << unclosed + QStringLiteral("</i><!x>").repeated(60000) + "after" << false;
+    QTest::newRow("end tags between dropped html tags")
+        << unclosed + QStringLiteral("</i><html>").repeated(50000) + "after" << false;
+    QTest::newRow("end tags inside a comment")
+        << unclosed + "<!--" + QStringLiteral("</i>").repeated(131000) + "-->after" << true;
+    QTest::newRow("end tags closing twenty thousand in order")
+        << QStringLiteral("<p>before</p>") + QStringLiteral("<b>").repeated(20000)
+            + QStringLiteral("</b>").repeated(20000) + "<p>after</p>"
+        << true;
+}
+
+// What comes before the costly part shows, and the notice says the rest
+// is elsewhere.
+void TestOutsideMarkup::costlyMarkupIsShortenedWhereItWouldCost()
+{
+    QFETCH(QString, markup);
+    QFETCH(bool, whole);
+
+    QTextDocument document;
+    writeAndLayOut(&document, markup, Qt::RichText);
+    const QString text = document.toPlainText();
+    QVERIFY2(text.startsWith(QStringLiteral("before")), qPrintable(text.left(200)));
+    QCOMPARE(text.contains(QStringLiteral("after")), whole);
+    QCOMPARE(text.endsWith(shortened + QLatin1Char(' ') + wholeNotes), !whole);
+}
+
+// Notes that took libxml2 48 s: the program quits at once all the same.
+void TestOutsideMarkup::quittingDoesNotWaitForARead()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile notes(folder.filePath(QStringLiteral("notes.html")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("<b>").repeated(174000) + QByteArray("</i>").repeated(131000));
+    notes.close();
+
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::ForwardedChannels);
+    reader.start(QStringLiteral(VELTRANE_MARKUP_READ_EXIT), {notes.fileName()});
+    QVERIFY(reader.waitForStarted());
+    // Room for starting under the sanitizers; the read alone took minutes.
+    QVERIFY(reader.waitForFinished(10000));
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
+}
+
+// Qt waits for its global pool when the program ends: a read never runs
+// there.
+void TestOutsideMarkup::readsLeaveTheGlobalPoolFree()
+{
+    QString changelog = QStringLiteral("<ul>");
+    while (changelog.size() < OutsideMarkup::notesLimits.input - 100)
+        changelog += QStringLiteral("<li><b>Fixed</b> a handle on dense outlines</li>");
+    QFuture<WrittenText> reading
+        = BackgroundMarkupRead::start(changelog, Qt::RichText, OutsideMarkup::notesLimits);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(0));
+    reading.waitForFinished();
+    QVERIFY(!reading.result().blocks.isEmpty());
+}
+
+void TestOutsideMarkup::nulBytesDoNotEndTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("markup") << QStringLiteral("<p>before</p>") + QChar(0) + "<p>after</p>"
+                            << int(Qt::RichText) << "before\nafter";
+    QTest::newRow("plain text") << QStringLiteral("a").append(QChar(0)).repeated(200000)
+                                << int(Qt::PlainText) << QString(200000, QLatin1Char('a'));
+}
+
+void TestOutsideMarkup::nulBytesDoNotEndTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QFETCH(QString, shown);
+
+    QTextDocument document;
+    writeAndLayOut(&document, text, Qt::TextFormat(format));
+    QString written = document.toPlainText();
+    written.remove(QChar(0x200B));
+    QCOMPARE(written, shown);
 }
 
 void TestOutsideMarkup::textPastTheLimitsIsShortenedAndSaysSo_data()
