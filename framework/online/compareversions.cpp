@@ -35,3 +35,10 @@ int compareVersions(const QString &a, const QString &b)
         return 0;
     return first.size() > second.size() ? 1 : -1;
 }
+
+bool isOfferableVersion(const QString &version)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "\\A[0-9]{1,9}(\\.[0-9]{1,9}){0,4}([-+~.]?[A-Za-z][A-Za-z0-9.-]{0,15})?\\z"));
+    return version.size() <= longestVersion && form.match(version).hasMatch();
+}

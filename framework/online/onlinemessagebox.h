@@ -24,7 +24,7 @@ public:
     // An empty presenter restores the modal box.
     static void setPresenter(Presenter presenter);
 
-    // The text as a box shows it: its first lines, line by line, within
+    // The text as a box shows it (OutsideText): its first lines within
     // excerptCharacters and excerptLines, with "…" where it was cut. A text
     // that is cut is written whole to the log. Reads no further into the
     // text than it shows.

@@ -166,7 +166,7 @@ void UpdateFeed::takeFeed(const Parsed &parsed, const QByteArray &data, bool int
          item = item.nextSibling()) {
         const QDomElement enclosure = item.namedItem(QStringLiteral("enclosure")).toElement();
         const QString version = enclosure.attribute(QStringLiteral("sparkle:version"));
-        if (compareVersions(version, m_latestVersion) != 1)
+        if (!isOfferableVersion(version) || compareVersions(version, m_latestVersion) != 1)
             continue;
         m_latestVersion = version;
         m_releaseNotesLink

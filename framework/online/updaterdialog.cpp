@@ -5,6 +5,7 @@
 #include "gsettings.h"
 #include "onlineaccess.h"
 #include "outsidemarkup.h"
+#include "outsidetext.h"
 #include "releasenotesbrowser.h"
 #include "theme.h"
 #include "updatefeed.h"
@@ -62,7 +63,8 @@ UpdaterDialog::UpdaterDialog(UpdateFeed *feed)
     connect(&m_notesReading, &QFutureWatcherBase::finished, this, &UpdaterDialog::showReleaseNotes);
     m_detailLabel->setText(
         tr("%1 %2 is now available - you have %3. Would you like to download it now?")
-            .arg(applicationName, m_version, QCoreApplication::applicationVersion()));
+            .arg(applicationName, OutsideText::shown(m_version, OutsideText::name),
+                 QCoreApplication::applicationVersion()));
 }
 
 void UpdaterDialog::setupUi()

@@ -2,6 +2,7 @@
 
 #include "brvicons.h"
 #include "gsvgpixmap.h"
+#include "outsidetext.h"
 #include "plaintext.h"
 
 #include <QApplication>
@@ -42,8 +43,12 @@ GMessageBox::GMessageBox(Kind kind) : QMessageBox(QApplication::activeWindow())
 
 void GMessageBox::setMessage(const QString &text, const QString &informativeText)
 {
-    setText(text);
-    setInformativeText(informativeText + QLatin1Char('\n'));
+    // A caller that asks for rich text writes it itself.
+    const bool plain = textFormat() == Qt::PlainText;
+    setText(plain ? OutsideText::shown(text, OutsideText::message) : text);
+    setInformativeText(
+        (plain ? OutsideText::shown(informativeText, OutsideText::message) : informativeText)
+        + QLatin1Char('\n'));
     setInformativeTextFormat(*this, textFormat());
 }
 

@@ -16,7 +16,7 @@ public:
     explicit GMessageBox(Kind kind);
 
     // The informative text always gets a trailing line feed and takes the
-    // text's format.
+    // text's format. Plain texts are shown within OutsideText::message.
     void setMessage(const QString &text, const QString &informativeText);
     void setButtons(QMessageBox::StandardButtons buttons,
                     QMessageBox::StandardButton defaultButton);

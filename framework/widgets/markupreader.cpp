@@ -1,6 +1,7 @@
 #include "markupreader.h"
 
 #include "markupcost.h"
+#include "outsidetext.h"
 
 #include <QUrl>
 
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Zero-width space: where the layout may break a long word.
-constexpr QChar breakOpportunity(0x200B);
 
 // What an element does to the text inside it.
 enum class Effect {
@@ -197,16 +195,24 @@ public:
         // One run of one look, handed on whole.
         QString written;
         written.reserve(text.size());
-        for (const QChar c : text) {
-            if (keepSpaces && c == QLatin1Char('\n')) {
+        for (int at = 0; at < text.size(); ++at) {
+            const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size()
+                && text.at(at + 1).isLowSurrogate();
+            const char32_t c
+                = m_rules.next(pair ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+                                    : text.at(at).unicode());
+            at += pair ? 1 : 0;
+            if (c == 0 || c == '\r')
+                continue;
+            const bool lineBreak = c == '\n' || c == 0x0085 || c == 0x2028 || c == 0x2029;
+            if (keepSpaces && lineBreak) {
                 append(written);
                 written.clear();
                 endBlock();
                 continue;
             }
-            if (c == QLatin1Char('\r'))
-                continue;
-            if (c.isSpace() && !keepSpaces) {
+            const bool space = lineBreak || QChar::isSpace(c);
+            if (space && !keepSpaces) {
                 m_space = m_block || !written.isEmpty();
                 continue;
             }
@@ -215,17 +221,23 @@ public:
                 written += QLatin1Char(' ');
                 m_unbroken = 0;
             }
-            if (c.isSpace()) {
-                written += c;
+            if (space) {
+                written += QChar(ushort(c));
                 m_unbroken = 0;
                 continue;
             }
-            if (m_unbroken >= MarkupReader::longestUnbrokenRun && !c.isLowSurrogate()) {
-                written += breakOpportunity;
+            if (m_unbroken >= MarkupReader::longestUnbrokenRun && !QChar::isMark(c)) {
+                written += OutsideText::breakOpportunity;
                 m_unbroken = 0;
             }
-            written += c;
-            ++m_unbroken;
+            if (QChar::requiresSurrogates(c)) {
+                written += QChar(QChar::highSurrogate(c));
+                written += QChar(QChar::lowSurrogate(c));
+            } else {
+                written += QChar(ushort(c));
+            }
+            if (!QChar::isMark(c))
+                ++m_unbroken;
         }
         append(written);
     }
@@ -340,7 +352,7 @@ private:
         QString fitting = text;
         const int room = m_limits.characters - m_written.characters;
         if (fitting.size() > room) {
-            fitting.truncate(room);
+            fitting.truncate(OutsideText::fittingLength(fitting, room));
             m_written.shortened = true;
         }
         if (fitting.isEmpty())
@@ -351,19 +363,25 @@ private:
         run.code = m_code > 0 || m_preformatted > 0;
         run.link = m_links.empty() ? QString() : m_links.back();
         QVector<WrittenRun> &runs = m_block->runs;
-        if (!runs.isEmpty() && runs.constLast().bold == run.bold
-            && runs.constLast().italic == run.italic && runs.constLast().code == run.code
-            && runs.constLast().link == run.link) {
+        // Past the runs' limit the text keeps the look it has: each change
+        // of look is a format the layout itemises apart.
+        if (!runs.isEmpty()
+            && ((runs.constLast().bold == run.bold && runs.constLast().italic == run.italic
+                 && runs.constLast().code == run.code && runs.constLast().link == run.link)
+                || m_runs >= m_limits.runs)) {
             runs.last().text += fitting;
         } else {
             run.text = fitting;
             runs.push_back(run);
+            ++m_runs;
         }
         m_written.characters += fitting.size();
     }
 
     const MarkupReader::Limits m_limits;
     WrittenText m_written;
+    OutsideText m_rules;
+    int m_runs = 0;
     WrittenBlock *m_block = nullptr;
     std::vector<Open> m_open;
     // For each list around, the last item's number, or -1 for bullets.

@@ -21,6 +21,9 @@ public:
         // Characters written, break opportunities included.
         int characters;
         int blocks;
+        // Changes of look (bold, italic, code, link); past them the text
+        // keeps the look it has.
+        int runs;
     };
 
     // Lists nested deeper are written at this depth.

@@ -1,5 +1,6 @@
 #include "outsidemarkup.h"
 
+#include "outsidetext.h"
 #include "theme.h"
 
 #include <QColor>
@@ -100,8 +101,13 @@ void OutsideMarkup::write(QTextDocument *document, const WrittenText &text,
         saying.text = shortenedNotice;
         notice.runs.push_back(saying);
         if (!wholeTextLink.isEmpty()) {
+            // The address comes from outside too: shown within its cap, and
+            // a link only when it is whole.
+            bool cut = false;
+            const QString shownLink = OutsideText::shown(wholeTextLink, OutsideText::address, &cut);
             notice.runs.push_back({QStringLiteral(" "), false, false, false, QString()});
-            notice.runs.push_back({wholeTextLink, false, false, false, wholeTextLink});
+            notice.runs.push_back(
+                {shownLink, false, false, false, cut ? QString() : wholeTextLink});
         }
         writeBlock(cursor, notice, first);
     }

@@ -17,9 +17,9 @@ class OutsideMarkup
 {
 public:
     // Release notes: read on a worker thread, shown in a scrolling browser.
-    static constexpr MarkupReader::Limits notesLimits {1024 * 1024, 256 * 1024, 10000};
+    static constexpr MarkupReader::Limits notesLimits {1024 * 1024, 256 * 1024, 10000, 10000};
     // A label's few lines, read on the GUI thread.
-    static constexpr MarkupReader::Limits labelLimits {64 * 1024, 16 * 1024, 500};
+    static constexpr MarkupReader::Limits labelLimits {64 * 1024, 16 * 1024, 500, 1000};
 
     // Reads the text as markup in Qt::RichText, as plain text in
     // Qt::PlainText, and in Qt::AutoText as markup when Qt would take it for

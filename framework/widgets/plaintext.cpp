@@ -1,5 +1,7 @@
 #include "plaintext.h"
 
+#include "outsidetext.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextDocument>
@@ -7,6 +9,9 @@
 void showAsPlainText(QMessageBox &box)
 {
     box.setTextFormat(Qt::PlainText);
+    box.setText(OutsideText::shown(box.text(), OutsideText::message));
+    if (!box.informativeText().isEmpty())
+        box.setInformativeText(OutsideText::shown(box.informativeText(), OutsideText::message));
     setInformativeTextFormat(box, Qt::PlainText);
 }
 
@@ -18,10 +23,13 @@ void setInformativeTextFormat(QMessageBox &box, Qt::TextFormat format)
 
 QString plainToolTip(const QString &text)
 {
-    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return text.isEmpty() ? QString()
+                          : Qt::convertFromPlainText(OutsideText::shown(text, OutsideText::toolTip),
+                                                     Qt::WhiteSpaceNormal);
 }
 
 QString plainActionText(const QString &text)
 {
-    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+    return OutsideText::shown(text, OutsideText::name)
+        .replace(QLatin1Char('&'), QLatin1String("&&"));
 }

@@ -9,6 +9,8 @@ class TestCompareVersions : public QObject
 private Q_SLOTS:
     void order_data();
     void order();
+    void offerableForm_data();
+    void offerableForm();
 };
 
 void TestCompareVersions::order_data()
@@ -51,6 +53,45 @@ void TestCompareVersions::order()
 
     QCOMPARE(compareVersions(a, b), result);
     QCOMPARE(compareVersions(b, a), -result);
+}
+
+// A feed's version is offered only in the expected form, so what the dialog
+// names is a version and what compares higher is newer.
+void TestCompareVersions::offerableForm_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("offerable");
+
+    QTest::newRow("three numbers") << "2.1.0" << true;
+    QTest::newRow("one number") << "3" << true;
+    QTest::newRow("five numbers") << "1.2.3.4.5" << true;
+    QTest::newRow("six numbers") << "1.2.3.4.5.6" << false;
+    QTest::newRow("a beta suffix") << "2.3.0-beta1" << true;
+    QTest::newRow("a suffix without a separator") << "3.0rc2" << true;
+    QTest::newRow("a suffix with dots and dashes") << "3.0-rc.1-linux" << true;
+    QTest::newRow("a suffix of sixteen") << "3.0-abcdefghijklmnop" << true;
+    QTest::newRow("a suffix of seventeen") << "3.0-abcdefghijklmnopq" << false;
+    QTest::newRow("nine digits") << "123456789.0" << true;
+    QTest::newRow("ten digits") << "1234567890.0" << false;
+    QTest::newRow("forty characters") << "123456789.123456789.123456789.1-abcdefgh" << true;
+    QTest::newRow("forty-one characters") << "123456789.123456789.123456789.12-abcdefgh" << false;
+    QTest::newRow("a leading letter") << "v2.1" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("a trailing dot") << "2.1." << false;
+    QTest::newRow("two dots") << "2..1" << false;
+    QTest::newRow("a blank") << "2.1 " << false;
+    QTest::newRow("a line break") << "2.1\n" << false;
+    QTest::newRow("digits of another script") << QStringLiteral("\u0662.\u0661") << false;
+    QTest::newRow("a mark on a digit") << QStringLiteral("2\u0301.1") << false;
+    QTest::newRow("a right-to-left override") << QStringLiteral("\u202E2.1") << false;
+    QTest::newRow("a million letters after the digits")
+        << "9" + QString(1000000, QLatin1Char('a')) << false;
+}
+
+void TestCompareVersions::offerableForm()
+{
+    QFETCH(QString, version);
+    QTEST(isOfferableVersion(version), "offerable");
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestCompareVersions)

@@ -209,6 +209,28 @@ void TestUpdateFeed::parseXML_data()
         << false << noUpdates << runningVersion << ""
         << ""
         << "";
+    // Only a version of the expected form is offered, whatever its digits.
+    const QByteArray marks = "9" + QString(100000, QChar(0x0301)).toUtf8();
+    const QByteArray override = QStringLiteral("\u202E9.0").toUtf8();
+    const QByteArray long_ = "9" + QByteArray(".0").repeated(20);
+    const QByteArray letters = "9" + QByteArray(3000000, 'a');
+    for (const QByteArray &hostile :
+         {marks, override, long_, letters, QByteArray("v9.0"), QByteArray("9.0 "),
+          QByteArray("9..0"), QByteArray("1234567890.0")}) {
+        QTest::addRow("not of the form: %s", hostile.left(12).constData())
+            << feed(item("2.1.5") + item(hostile.constData())) << true << QStringList() << true
+            << ""
+            << "2.1.5" << url << signature << notes;
+    }
+    QTest::newRow("a short suffix is of the form")
+        << feed(item("2.3.0-beta1", "https://d.test/beta")) << false << QStringList() << true << ""
+        << "2.3.0-beta1"
+        << "https://d.test/beta" << signature << notes;
+    QTest::newRow("five numbers and a suffix of sixteen")
+        << feed(item("2.1.0.0.1rc123456789abcde", "https://d.test/rc")) << false << QStringList()
+        << true << ""
+        << "2.1.0.0.1rc123456789abcde"
+        << "https://d.test/rc" << signature << notes;
     QTest::newRow("prefix is matched literally")
         << QByteArray("<rss xmlns:s=\"https://veltrane.test/xml/updates\"><channel>"
                       "<item><enclosure s:version=\"9.0\" url=\"u:other\"/></item>"

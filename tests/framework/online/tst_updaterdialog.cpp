@@ -1,6 +1,7 @@
 #include "gsettings.h"
 #include "hostilemarkup.h"
 #include "loopbackserver.h"
+#include "outsidetext.h"
 #include "testmain.h"
 #include "updatefeed.h"
 #include "updaterdialog.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void hostileNotesShowInTheDialog();
     void notesNotShownWholeOfferTheWholeNotes_data();
     void notesNotShownWholeOfferTheWholeNotes();
+    void aLongNotesAddressIsShownWithinItsCap();
     void onlyWebLinksLeave_data();
     void onlyWebLinksLeave();
     void notesLoadOnlyTheProgramsResources_data();
@@ -255,6 +258,31 @@ void TestUpdaterDialog::notesNotShownWholeOfferTheWholeNotes()
     QCOMPARE(browser->anchorAt(onLink), address);
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
     QCOMPARE(m_recorder.urls, QList<QUrl> {QUrl(address)});
+}
+
+// The address after the notice comes from the feed: a million letters of it
+// froze the window. It shows within its cap, and cut short it is no link.
+void TestUpdaterDialog::aLongNotesAddressIsShownWithinItsCap()
+{
+    const QString path = QStringLiteral("/nothing-at-a-long-address");
+    m_server.setRoute(path, {200, {}, "<script>alert(1)</script>", 0, false});
+    const QString address
+        = m_server.url(LoopbackServer::Https, path, "q=" + QString(1000000, QLatin1Char('a')))
+              .toString();
+    offerRelease(address);
+    UpdaterDialog dialog(&m_feed);
+    const QString notice
+        = QStringLiteral("The release notes hold no text that can be shown here. Read them at");
+    showNotes(&dialog, notice);
+    auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    const QString shown = browser->toPlainText().remove(OutsideText::breakOpportunity);
+    QVERIFY(shown.startsWith(notice + QLatin1Char(' ') + address.left(100)));
+    QVERIFY(shown.endsWith(OutsideText::cutMark));
+    QVERIFY(shown.size() <= notice.size() + 2 + OutsideText::address.characters);
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto at = block.begin(); !at.atEnd(); ++at)
+            QVERIFY(!at.fragment().charFormat().isAnchor());
+    }
 }
 
 void TestUpdaterDialog::onlyWebLinksLeave_data()

@@ -74,5 +74,22 @@ QVector<MarkupCase> hostileMarkup()
         {"a listing with raw brackets", listing(5000), "if (a < b && c<5000) swap(a, b);"},
         {"paragraphs past both written limits",
          QStringLiteral("<p>Fixed a handle on dense outlines.</p>").repeated(12000), "Fixed"},
+        {"list items of a letter under 4,000 marks",
+         "<ul>" + ("<li>a" + QString(4000, QChar(0x0301)) + "</li>").repeated(200) + "</ul>",
+         "a\u0301"},
+        {"a letter under 900,000 marks", "<p>a" + QString(900000, QChar(0x0301)) + "</p>",
+         "a\u0301"},
+        {"alternating plain and bold runs", QStringLiteral("a<b>b</b>").repeated(110000), "abab"},
+        {"a right-to-left override", QStringLiteral("<p>\u202Eevil\u202C text</p>"), "evil text"},
+        {"a script mix",
+         "<p>"
+             + QStringLiteral("Save \u062D\u0641\u0638 \u05E9\u05DE\u05D5\u05E8 "
+                              "\u0938\u0939\u0947\u091C\u0947\u0902 \u4FDD\u5B58 ")
+                   .repeated(20000),
+         "Save"},
+        {"characters outside the basic plane past the written limit",
+         "<p>" + QStringLiteral("\U0001F600").repeated(200000), "\U0001F600"},
+        {"one letter, then characters outside the basic plane past the written limit",
+         "<p>a" + QStringLiteral("\U0001F600").repeated(200000), "a\U0001F600"},
     };
 }

@@ -1,11 +1,14 @@
 #include "writtendocumentcheck.h"
 
+#include "hostiletexts.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -55,16 +58,31 @@ QString blockFault(const QTextBlock &block)
         return property;
     int unbroken = 0;
     for (const QChar c : block.text()) {
+        // A character is counted once, whatever its marks or its code units.
+        if (c.isMark() || c.isLowSurrogate())
+            continue;
         unbroken = c.isSpace() || c == QChar(0x200B) ? 0 : unbroken + 1;
         if (unbroken > MarkupReader::longestUnbrokenRun + 1)
             return QStringLiteral("a word without a break: ") + block.text().left(80);
     }
+    const QString textFault
+        = outsideTextFault(block.text(), {std::numeric_limits<int>::max(), 1, 0});
+    if (!textFault.isEmpty())
+        return textFault;
     for (auto at = block.begin(); !at.atEnd(); ++at) {
         const QString fault = fragmentFault(at.fragment());
         if (!fault.isEmpty())
             return fault;
     }
     return QString();
+}
+
+int fragmentCount(const QTextBlock &block)
+{
+    int count = 0;
+    for (auto at = block.begin(); !at.atEnd(); ++at)
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -77,10 +95,15 @@ QString writtenDocumentFault(const QTextDocument &document, const MarkupReader::
         return QStringLiteral("a frame");
     if (document.characterCount() > maximumCharacters)
         return QStringLiteral("%1 characters").arg(document.characterCount());
+    int fragments = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString fault = blockFault(block);
         if (!fault.isEmpty())
             return fault;
+        fragments += fragmentCount(block);
     }
+    // A run may start each block, and the notice has three.
+    if (fragments > limits.runs + limits.blocks + 3)
+        return QStringLiteral("%1 changes of look").arg(fragments);
     return QString();
 }

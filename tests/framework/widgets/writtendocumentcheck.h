@@ -11,6 +11,8 @@ class QTextDocument;
 // no list object, no format property but the few the writer sets, links to
 // web addresses only, lists no deeper than the reader's bound, no run of
 // more than MarkupReader::longestUnbrokenRun characters without a break
-// opportunity, and no more characters than the limits let through. Returns
-// the first fault found, or an empty text.
+// opportunity, no more characters and changes of look than the limits let
+// through, and each block's text within the rules of OutsideText (marks on a
+// letter, no control character, no lone surrogate). Returns the first fault
+// found, or an empty text.
 QString writtenDocumentFault(const QTextDocument &document, const MarkupReader::Limits &limits);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+// Text from outside the program on its way into a widget: a feed's fields,
+// an exporter's names and descriptions, file names from a project, the
+// template engine's and the render worker's messages. Qt lays out whatever
+// it is given, for minutes when a letter carries millions of combining marks
+// or a line runs to megabytes, and a bidirectional override turns the
+// program's own sentence around. Every such text goes through here: cut at
+// a cap on characters and on lines with "…" where cut (never inside a
+// character), at most maximumMarks marks on one letter, bidirectional
+// controls removed, other control characters and lone surrogates made
+// visible. The layout at the caps is measured in bench/bench_outsidetext.cpp.
+// Only what is shown goes through it, never a value that is kept or written.
+class OutsideText
+{
+public:
+    struct Limits
+    {
+        // Characters shown; line breaks and the cut mark are not counted, a
+        // character outside the basic plane counts as two.
+        int characters;
+        // Lines shown. With one line a line break shows as a sign instead.
+        int lines;
+        // Characters without a break opportunity before a zero-width space
+        // is added, for places that wrap; 0 adds none.
+        int unbrokenRun;
+    };
+
+    // Combining marks kept on one letter; Vietnamese needs two.
+    static constexpr int maximumMarks = 3;
+    static constexpr QChar cutMark {0x2026};
+    static constexpr QChar breakOpportunity {0x200B};
+
+    // A message box's text, from the template engine, the render worker or
+    // a loader.
+    static constexpr Limits message {2000, 30, 0};
+    // A tool tip's description.
+    static constexpr Limits toolTip {1000, 20, 0};
+    // A name in a one-line place: a file name, an exporter's or a
+    // parameter's name, a version.
+    static constexpr Limits name {200, 1, 0};
+    // An address written out in running text.
+    static constexpr Limits address {2000, 1, 60};
+
+    // The text as a widget may show it, within the limits. When cut is given
+    // it tells whether a cap was reached. Reads no further into the text
+    // than it shows.
+    static QString shown(const QString &text, const Limits &limits, bool *cut = nullptr);
+
+    // The rules one character after another, for a writer that keeps its own
+    // caps and lines: 0 for a character that is dropped (a bidirectional
+    // control, a mark past maximumMarks on its letter), the visible sign of a
+    // control character, else the character itself. Line breaks and tabs are
+    // passed on for the writer to place.
+    char32_t next(char32_t character);
+
+    // The length of the text's start that fits in limit code units without
+    // cutting a character in two.
+    static int fittingLength(const QString &text, int limit);
+
+private:
+    int m_marks = 0;
+};
