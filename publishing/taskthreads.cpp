@@ -25,8 +25,8 @@ TaskThreads::~TaskThreads()
 bool TaskThreads::tryStart(Task &task) noexcept
 {
     QMutexLocker lock(&m_mutex);
-    const bool wantsThread = m_idleThreads <= int(m_queue.size())
-        && int(m_threads.size()) < m_maximumThreads;
+    const bool wantsThread
+        = m_idleThreads <= int(m_queue.size()) && int(m_threads.size()) < m_maximumThreads;
     if (wantsThread && !startThread() && m_threads.empty())
         return false;
     try {
