@@ -136,7 +136,8 @@ RenderWorker::RenderWorker(RequestMaker maker, QString shownName, QObject *paren
     m_preparation = new ThreadTask([this, maker = std::move(maker)](
                                        const std::atomic_bool &stop) { m_prepared = maker(stop); },
                                    this);
-    connect(m_preparation, &ThreadTask::done, this, [this] { runFromEvents(&RenderWorker::launch); });
+    connect(m_preparation, &ThreadTask::done, this,
+            [this] { runFromEvents(&RenderWorker::launch); });
 }
 
 // The steps' threads end before the members they write go.

@@ -11,6 +11,8 @@ TaskThreads::TaskThreads(int maximumThreads, size_t stackBytes, void (*threadSta
 {
 }
 
+// Once ending, no thread is added: a task that hands over more work (a
+// free that frees more) does it itself.
 TaskThreads::~TaskThreads()
 {
     {
@@ -25,8 +27,10 @@ TaskThreads::~TaskThreads()
 bool TaskThreads::tryStart(Task &task) noexcept
 {
     QMutexLocker lock(&m_mutex);
-    const bool wantsThread = m_idleThreads <= int(m_queue.size())
-        && int(m_threads.size()) < m_maximumThreads;
+    if (m_ending)
+        return false;
+    const bool wantsThread
+        = m_idleThreads <= int(m_queue.size()) && int(m_threads.size()) < m_maximumThreads;
     if (wantsThread && !startThread() && m_threads.empty())
         return false;
     try {

@@ -32,8 +32,9 @@ public:
 
     // Hands the task to an idle thread, to a new one while fewer than the
     // maximum run, or else to the next busy one that is done. False when no
-    // thread runs and none can be started, or the task cannot be queued: it
-    // then stays in task, not run.
+    // thread runs and none can be started, the task cannot be queued or the
+    // pool is ending (a pool kept for the whole process ends with it): the
+    // task then stays in task, not run.
     bool tryStart(Task &task) noexcept;
     // Blocks until every task taken has run.
     void waitForDone();

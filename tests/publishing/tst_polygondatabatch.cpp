@@ -1,8 +1,8 @@
 #include "element.h"
 #include "elementlistmodel.h"
 #include "failingallocation.h"
-#include "pointlist.h"
 #include "fixturepolygon.h"
+#include "pointlist.h"
 #include "polygondatabatch.h"
 #include "taskthreads.h"
 #include "templatedatabuilder.h"
@@ -80,8 +80,8 @@ QStringList TestPolygonDataBatch::dataOf(const PolygonDataBatch &batch) const
 {
     QStringList data;
     for (int row = 0; row < m_document.rowCount(); ++row) {
-        const auto *fixture = static_cast<const FixturePolygon *>(
-            m_document.element(row)->fixtures().constFirst());
+        const auto *fixture
+            = static_cast<const FixturePolygon *>(m_document.element(row)->fixtures().constFirst());
         data.append(text(batch.data(fixture, PolygonDataBatch::jobOf(fixture))));
     }
     return data;

@@ -165,7 +165,7 @@ void TestRefusedThreads::jobsRunOnTheCallingThreadWhenNoThreadStarts()
 
 void TestRefusedThreads::theFirstFailureOfAJobReachesTheCaller()
 {
-    std::vector<std::function<void()>> jobs(8, [] { });
+    std::vector<std::function<void()>> jobs(8, [] {});
     jobs[5] = [] { throw std::runtime_error("part 5"); };
     try {
         TaskThreads::runTogether(jobs);

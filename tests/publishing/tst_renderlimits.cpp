@@ -53,16 +53,16 @@ void TestRenderLimits::memoryIsTheBoundTheWorkerInherits_data()
     QTest::addColumn<QString>("text");
     // ulimit -v 1200000: KiB.
     const quint64 userBound = 1200000 * 1024ULL;
-    QTest::newRow("no bound inherited") << quint64(0) << qint64(0) << quint64(0)
-                                        << 512 * mebibyte << "512 MiB";
-    QTest::newRow("inherited above the data's") << 4096 * mebibyte << qint64(0) << quint64(0)
-                                                << 512 * mebibyte << "512 MiB";
+    QTest::newRow("no bound inherited")
+        << quint64(0) << qint64(0) << quint64(0) << 512 * mebibyte << "512 MiB";
+    QTest::newRow("inherited above the data's")
+        << 4096 * mebibyte << qint64(0) << quint64(0) << 512 * mebibyte << "512 MiB";
     QTest::newRow("inherited below the data's")
         << userBound << qint64(50 * mebibyte) << quint64(0) << userBound << "1171 MiB";
     QTest::newRow("inherited below the one given")
         << userBound << qint64(0) << 3448 * mebibyte << userBound << "1171 MiB";
-    QTest::newRow("given below the inherited") << userBound << qint64(0) << 100 * mebibyte
-                                               << 100 * mebibyte << "100 MiB";
+    QTest::newRow("given below the inherited")
+        << userBound << qint64(0) << 100 * mebibyte << 100 * mebibyte << "100 MiB";
 }
 
 void TestRenderLimits::memoryIsTheBoundTheWorkerInherits()
