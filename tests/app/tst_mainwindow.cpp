@@ -956,6 +956,7 @@ void TestMainWindow::publishTargetRules()
 
     ModalRecorder modals;
     publish->trigger();
+    QVERIFY(waitForPublish(window));
 
     QCOMPARE(m_publishEvents.size(), 1);
     QCOMPARE(m_publishEvents.first().value("exporter").toString(), exporter);
