@@ -337,8 +337,7 @@ void MainWindow::publish()
         showPublishBox(this, QMessageBox::Critical, publishFailed, error.toString());
         return;
     } catch (const std::bad_alloc &) {
-        showPublishBox(this, QMessageBox::Critical, publishFailed,
-                       OutOfMemoryError().toString());
+        showPublishBox(this, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
         return;
     }
     m_publishTarget = target;

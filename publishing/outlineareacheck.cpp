@@ -15,9 +15,9 @@ QList<Warning> OutlineAreaCheck::warnings(const TemplateSource &source)
                                      + tr("the polygon encloses no area and is published "
                                           "without convex pieces")));
             if (fixture.isCircle && !(fixture.radius > 0))
-                found.append(Warning(place
-                                     + tr("the circle's radius is %1, so it encloses no area")
-                                           .arg(fixture.radius)));
+                found.append(Warning(
+                    place
+                    + tr("the circle's radius is %1, so it encloses no area").arg(fixture.radius)));
         }
     }
     return found;

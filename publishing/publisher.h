@@ -82,9 +82,9 @@ public:
     // document taken; the job ends by its signal while the caller's events
     // run. Throws Error at once for a document without exporter, an empty
     // target or a folder that takes no files.
-    static std::unique_ptr<PublishJob> start(
-        const QString &target, const ElementListModel *document,
-        DecompositionThreads threads = DecompositionThreads::GlobalPool);
+    static std::unique_ptr<PublishJob>
+    start(const QString &target, const ElementListModel *document,
+          DecompositionThreads threads = DecompositionThreads::GlobalPool);
     static std::unique_ptr<PublishJob> start(const QString &target,
                                              const ElementListModel *document,
                                              std::unique_ptr<PolygonDataBatch> polygons);
