@@ -23,9 +23,9 @@
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
+#include "publishjob.h"
 #include "publishprogress.h"
 #include "publishtarget.h"
-#include "renderworker.h"
 #include "shapeeditor.h"
 #include "shownbody.h"
 #include "sidebar.h"
@@ -49,6 +49,16 @@ GApplication *frameworkApplication()
 {
     return qobject_cast<GApplication *>(QCoreApplication::instance());
 }
+
+void showPublishBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
+                    const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, window);
+    showAsPlainText(box);
+    box.exec();
+}
+
+const QString publishFailed = QStringLiteral("Publish failed");
 
 } // namespace
 
@@ -310,6 +320,8 @@ void MainWindow::restoreAdditionalSettings(GSettings &) { }
 
 void MainWindow::publish()
 {
+    if (m_publishJob)
+        return;
     Metrics::trackEvent(QStringLiteral("vn publish"),
                         {{QStringLiteral("exporter"), m_model->exporterName()},
                          {QStringLiteral("number of sprites"), m_model->rowCount()}});
@@ -319,43 +331,74 @@ void MainWindow::publish()
         publishAs();
         return;
     }
-    const auto showBox = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
-        showAsPlainText(box);
-        box.exec();
-    };
-    const QString failed = QStringLiteral("Publish failed");
-    QList<Warning> warnings;
-    bool cancelled = false;
     try {
-        warnings = Publisher::publish(target, m_model.get(), DecompositionThreads::GlobalPool,
-                                      [this, &cancelled](RenderWorker &worker) {
-                                          PublishProgress::wait(this, worker);
-                                          cancelled = worker.isCancelled();
-                                      });
+        m_publishJob = Publisher::start(target, m_model.get());
     } catch (const Error &error) {
-        if (cancelled)
-            statusBar()->showMessage(QStringLiteral("Publish cancelled"), 3000);
-        else
-            showBox(QMessageBox::Critical, failed, error.toString());
+        showPublishBox(this, QMessageBox::Critical, publishFailed, error.toString());
         return;
     } catch (const std::bad_alloc &) {
-        // A render or its text can outgrow the memory; the document stays.
-        showBox(QMessageBox::Critical, failed, OutOfMemoryError().toString());
+        showPublishBox(this, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Data written to \"%1\"").arg(target), 3000);
-    if (!warnings.isEmpty()) {
-        QStringList lines;
-        for (const Warning &warning : qAsConst(warnings))
-            lines.append(warning.toString());
-        showBox(QMessageBox::Warning, QStringLiteral("Published with warnings"),
-                lines.join(QLatin1Char('\n')));
+    m_publishTarget = target;
+    connect(m_publishJob.get(), &PublishJob::finished, this, &MainWindow::reportPublish);
+    m_publishProgress = std::make_unique<PublishProgress>(this, m_publishJob.get());
+    setPublishing(true);
+}
+
+void MainWindow::setPublishing(bool publishing)
+{
+    m_publishAction->setEnabled(!publishing);
+    m_publishAsAction->setEnabled(!publishing);
+}
+
+void MainWindow::reportPublish()
+{
+    m_publishProgress.reset();
+    // Let go once this signal of the job has returned.
+    PublishJob *job = m_publishJob.release();
+    job->deleteLater();
+    setPublishing(false);
+    QList<Warning> warnings;
+    bool succeeded = false;
+    try {
+        warnings = job->result();
+        succeeded = true;
+    } catch (const Error &error) {
+        if (job->isCancelled())
+            statusBar()->showMessage(QStringLiteral("Publish cancelled"), 3000);
+        else
+            showPublishBox(this, QMessageBox::Critical, publishFailed, error.toString());
+    } catch (const std::bad_alloc &) {
+        // A render or its text can outgrow the memory; the document stays.
+        showPublishBox(this, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
     }
+    if (succeeded) {
+        statusBar()->showMessage(QStringLiteral("Data written to \"%1\"").arg(m_publishTarget),
+                                 3000);
+        if (!warnings.isEmpty()) {
+            QStringList lines;
+            for (const Warning &warning : qAsConst(warnings))
+                lines.append(warning.toString());
+            showPublishBox(this, QMessageBox::Warning, QStringLiteral("Published with warnings"),
+                           lines.join(QLatin1Char('\n')));
+        }
+    }
+    workEnded();
+}
+
+bool MainWindow::endWorkBeforeClosing()
+{
+    if (!m_publishJob)
+        return false;
+    m_publishJob->cancel();
+    return true;
 }
 
 void MainWindow::publishAs()
 {
+    if (m_publishJob)
+        return;
     if (!m_selection.exporter) {
         publish();
         return;

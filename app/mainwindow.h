@@ -13,6 +13,8 @@ class Fixture;
 class FixtureEditorScene;
 class GAction;
 class GToolBar;
+class PublishJob;
+class PublishProgress;
 class QSplitter;
 class ShapeEditor;
 class ShownBody;
@@ -53,6 +55,9 @@ public:
     ShapeEditor *shapeEditor() const { return m_shapeEditor; }
     SideBar *sideBar() const { return m_sideBar; }
     ZoomWidget *zoomWidget() const { return m_zoomWidget; }
+    // From the start of a publish until its end is told; Publish and
+    // Publish As are off meanwhile.
+    bool isPublishing() const { return m_publishJob != nullptr; }
 
 public Q_SLOTS:
     void sceneChanged(FixtureEditorScene *scene);
@@ -68,6 +73,8 @@ public Q_SLOTS:
 protected:
     void saveAdditionalSettings(GSettings &settings) override;
     void restoreAdditionalSettings(GSettings &settings) override;
+    // Cancels the publish; the close or quit is asked again once it has ended.
+    bool endWorkBeforeClosing() override;
 
 private:
     void createPanes();
@@ -76,6 +83,9 @@ private:
     void createActions();
     void createMenus();
     void createToolBar();
+    void setPublishing(bool publishing);
+    // Takes the finished publish and tells its outcome.
+    void reportPublish();
 
     std::unique_ptr<ElementListModel> m_model;
     // Ends before the document and the panes that follow it.
@@ -89,6 +99,11 @@ private:
     GAction *m_cloneSpriteAction = nullptr;
 
     std::unique_ptr<GToolBar> m_toolBar;
+
+    // The one publish of the window; it reads no document after its start.
+    std::unique_ptr<PublishJob> m_publishJob;
+    std::unique_ptr<PublishProgress> m_publishProgress;
+    QString m_publishTarget;
 
     QSplitter *m_splitter = nullptr;
     ElementList *m_elementList = nullptr;

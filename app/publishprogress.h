@@ -1,20 +1,25 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QPointer>
 
+class PublishJob;
+class QProgressDialog;
 class QWidget;
-class RenderWorker;
 
-// Waits for a publish's render worker (the making of its data, the render
-// and the writing of the files) while the window's events run: a progress
-// box, modal to the window, shows after a moment with Cancel, which stops
-// the worker. The window repaints meanwhile. A window closed
-// meanwhile, or an application that quits, ends the worker too; the window
-// is deleted only once the publish has returned.
+// Shows a window's publish that takes a while: a progress box, modal to the
+// window, after half a second, whose Cancel cancels the publish. The box
+// goes with this object, which goes once the publish has finished; nothing
+// here waits.
 class PublishProgress
 {
     Q_DECLARE_TR_FUNCTIONS(PublishProgress)
 
 public:
-    static void wait(QWidget *window, RenderWorker &worker);
+    PublishProgress(QWidget *window, PublishJob *job);
+    ~PublishProgress();
+
+private:
+    // The window's child: a window deleted first takes it along.
+    QPointer<QProgressDialog> m_box;
 };

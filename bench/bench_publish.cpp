@@ -38,6 +38,7 @@
 #include "fixturepolygon.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
+#include "publishjob.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
@@ -579,15 +580,14 @@ void publishUntilEventsRun(benchmark::State &state)
     ElementListModel document;
     Workspace::instance().fillDocument(document, bodies);
     for (auto _ : state) {
-        std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
-        std::chrono::duration<double> held {0};
+        const std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+        const std::unique_ptr<PublishJob> job = Publisher::start(
+            document.exportFileName(), &document, DecompositionThreads::GlobalPool);
+        const std::chrono::duration<double> held = std::chrono::steady_clock::now() - begin;
+        job->cancel();
+        job->waitForFinished();
         try {
-            Publisher::publish(document.exportFileName(), &document,
-                               DecompositionThreads::GlobalPool,
-                               [&begin, &held](RenderWorker &worker) {
-                                   held = std::chrono::steady_clock::now() - begin;
-                                   worker.cancel();
-                               });
+            job->result();
             state.SkipWithError("the publish went through");
             break;
         } catch (const Error &) {

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QList>
 
-class ElementListModel;
+class TemplateSource;
 
 // Finds the fixtures whose outline encloses no area: polygons without
 // area (GPolygonF::hasArea), which publish without convex pieces, and
@@ -17,6 +17,7 @@ class OutlineAreaCheck
 
 public:
     // One warning per such fixture, naming its body and its number, in
-    // document order.
-    static QList<Warning> warnings(const ElementListModel *document);
+    // document order. Reads the copy the output was made from, never the
+    // document, which may have changed since.
+    static QList<Warning> warnings(const TemplateSource &source);
 };

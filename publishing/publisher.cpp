@@ -5,12 +5,11 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "idlerelease.h"
-#include "outlineareacheck.h"
+#include "publishjob.h"
 #include "renderdeadline.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
-#include "repeatedfilecheck.h"
 #include "savefile.h"
 #include "savefilegroup.h"
 #include "stringhelpers.h"
@@ -46,67 +45,85 @@ QString printableName(const QString &name)
 } // namespace
 
 QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
-                                  DecompositionThreads threads, const RenderWait &wait)
+                                  DecompositionThreads threads)
 {
-    checkPublishable(target, document);
-    return publish(target, document, polygonTemplateData(document, threads), wait);
+    const std::unique_ptr<PublishJob> job = start(target, document, threads);
+    job->waitForFinished();
+    return job->result();
 }
 
 QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
-                                  std::unique_ptr<PolygonDataBatch> polygons,
-                                  const RenderWait &wait)
+                                  std::unique_ptr<PolygonDataBatch> polygons)
 {
-    checkPublishable(target, document);
-    const QList<Warning> fileWarnings = write(target, document, std::move(polygons), wait);
-    return OutlineAreaCheck::warnings(document) + fileWarnings;
+    const std::unique_ptr<PublishJob> job = start(target, document, std::move(polygons));
+    job->waitForFinished();
+    return job->result();
 }
 
-QList<Warning> Publisher::write(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons,
-                                const RenderWait &wait)
+std::unique_ptr<PublishJob> Publisher::start(const QString &target,
+                                             const ElementListModel *document,
+                                             DecompositionThreads threads)
+{
+    checkPublishable(target, document);
+    return start(target, document, polygonTemplateData(document, threads));
+}
+
+std::unique_ptr<PublishJob> Publisher::start(const QString &target,
+                                             const ElementListModel *document,
+                                             std::unique_ptr<PolygonDataBatch> polygons)
+{
+    checkPublishable(target, document);
+    const Exporter *exporter = document->exporter();
+    std::unique_ptr<PublishJob> job(new PublishJob(std::make_shared<const TemplateSource>(document),
+                                                   exporter->dottedFileExtension(),
+                                                   exporter->multiFileMode()));
+    write(*job, target, document, std::move(polygons));
+    return job;
+}
+
+void Publisher::write(PublishJob &job, const QString &target, const ElementListModel *document,
+                      std::unique_ptr<PolygonDataBatch> polygons)
 {
     const QString shownName = printableName(document->exporter()->templateFileName());
-    // The writing of a multi-file exporter's files has the render's time
-    // again.
-    const RenderDeadline deadline(
+    job.m_deadline = std::make_unique<RenderDeadline>(
         s_renderBudget.time,
         tr("Exporter error: template %1 renders for longer than %2 s")
             .arg(shownName)
             .arg(std::chrono::duration<double>(s_renderBudget.time).count()));
     if (document->exporter()->multiFileMode()) {
         checkFolderTakesFiles(target, target);
-        QMap<QString, int> timesNamed;
         const int fileBudget = s_renderBudget.files;
-        render(target, document, std::move(polygons), wait, nullptr,
-               [&](const QByteArray &text, const std::atomic_bool &stop) {
+        render(job, target, document, std::move(polygons), nullptr,
+               [&job, target, shownName, fileBudget](const QByteArray &text,
+                                                     const std::atomic_bool &stop) {
                    const QList<Piece> pieces = piecesOf(target, QString::fromUtf8(text));
                    if (pieces.size() > fileBudget)
                        throw Error(tr("Exporter error: template %1 writes more than %2 files")
                                        .arg(shownName, QString::number(fileBudget)),
                                    QString(), -1);
-                   timesNamed = writePieces(target, pieces, &deadline, &stop);
+                   job.m_timesNamed = writePieces(target, pieces, job.m_deadline.get(), &stop);
                });
-        return RepeatedFileCheck::warnings(document, timesNamed);
+        return;
     }
     checkFolderTakesFiles(target, QFileInfo(target).absolutePath());
     // Where the folder is still missing, it is rendered first and the folder
     // made afterwards, so that a failing template still touches nothing.
     if (QFileInfo(target).absoluteDir().exists()) {
-        SaveFile output(target);
+        job.m_output = std::make_unique<SaveFile>(target);
+        SaveFile *output = job.m_output.get();
         // A file that cannot be opened fails here, before anything is rendered.
-        if (!output.open(QIODevice::WriteOnly))
-            FileTools::commitSaveFile(output, target);
-        render(target, document, std::move(polygons), wait, &output,
-               [&output, &target](const QByteArray &, const std::atomic_bool &) {
-                   FileTools::commitSaveFile(output, target);
+        if (!output->open(QIODevice::WriteOnly))
+            FileTools::commitSaveFile(*output, target);
+        render(job, target, document, std::move(polygons), output,
+               [output, target](const QByteArray &, const std::atomic_bool &) {
+                   FileTools::commitSaveFile(*output, target);
                });
-        return {};
+        return;
     }
-    render(target, document, std::move(polygons), wait, nullptr,
-           [&target](const QByteArray &text, const std::atomic_bool &) {
+    render(job, target, document, std::move(polygons), nullptr,
+           [target](const QByteArray &text, const std::atomic_bool &) {
                FileTools::saveFile(target, text);
            });
-    return {};
 }
 
 // The folder, or the nearest of its ancestors that exists where it is still
@@ -132,9 +149,9 @@ void Publisher::checkPublishable(const QString &target, const ElementListModel *
         throw Error(tr("Can't publish: the document has no export file name"), QString(), -1);
 }
 
-void Publisher::render(const QString &target, const ElementListModel *document,
-                       std::unique_ptr<PolygonDataBatch> polygons, const RenderWait &wait,
-                       SaveFile *file, RenderWorker::TextHandler write)
+void Publisher::render(PublishJob &job, const QString &target, const ElementListModel *document,
+                       std::unique_ptr<PolygonDataBatch> polygons, SaveFile *file,
+                       RenderWorker::TextHandler write)
 {
     const Exporter *exporter = document->exporter();
     RenderRequest request;
@@ -145,26 +162,21 @@ void Publisher::render(const QString &target, const ElementListModel *document,
     request.templateLoads = s_renderBudget.templateLoads;
     request.rangeTurns = s_renderBudget.rangeTurns;
     request.textToFile = file != nullptr;
-    RenderWorker worker(requestMaker(std::move(request), document, std::move(polygons)),
-                        printableName(exporter->templateFileName()));
+    auto worker = std::make_unique<RenderWorker>(
+        requestMaker(std::move(request), job.m_source, std::move(polygons)),
+        printableName(exporter->templateFileName()));
     if (file)
-        worker.setTextFile(file->handle());
-    worker.setTextHandler(std::move(write));
-    worker.start();
-    if (wait)
-        wait(worker);
-    worker.waitForFinished();
-    worker.result();
+        worker->setTextFile(file->handle());
+    worker->setTextHandler(std::move(write));
+    job.run(std::move(worker));
 }
 
-// Only the copy of the document is taken here; the data is built and encoded
-// on the preparation's thread while this one runs its events, and freed
-// where nobody waits for it.
+// The data is built from the copy and encoded on the preparation's thread
+// while the caller runs its events, and freed where nobody waits for it.
 RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
-                                                   const ElementListModel *document,
+                                                   std::shared_ptr<const TemplateSource> source,
                                                    std::unique_ptr<PolygonDataBatch> polygons)
 {
-    auto source = std::make_shared<const TemplateSource>(document);
     std::shared_ptr<PolygonDataBatch> batch = std::move(polygons);
     const RenderBudget budget = s_renderBudget;
     return [request = std::move(request), source = std::move(source), batch = std::move(batch),

@@ -15,15 +15,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 
 class ElementListModel;
 class Exporter;
 class PolygonDataBatch;
+class PublishJob;
 class RenderDeadline;
 class SaveFile;
 class SaveFileGroup;
+class TemplateSource;
 
 // Renders a document through its exporter's Grantlee template and writes the
 // text to one file or, for a multi-file exporter, split at "--- name ---"
@@ -65,28 +66,28 @@ public:
     // this many stay well within the time.
     static constexpr int maximumFiles = 20000;
 
-    // Waits, running events, for a render worker that has been started: the
-    // making of its data, the render and the writing of the files. The
-    // publish goes on once it has finished, and fails when it was cancelled.
-    using RenderWait = std::function<void(RenderWorker &)>;
-
     // Throws Error when the document has no exporter or the target is empty,
     // the template fails to load or render, includes itself, nests too deep
     // or goes beyond the render budget or the worker's limits, or a file
-    // cannot be written. The render worker is waited for by wait, or without
-    // running events where there is none. Once
-    // written, returns what the output may lack: a warning for each fixture
-    // that encloses no area, and for each file of a split output that more
-    // than one piece wrote.
+    // cannot be written. Waits without running events. Once written, returns
+    // what the output may lack (PublishJob::result).
     static QList<Warning> publish(const QString &target, const ElementListModel *document,
-                                  DecompositionThreads threads = DecompositionThreads::GlobalPool,
-                                  const RenderWait &wait = RenderWait());
+                                  DecompositionThreads threads = DecompositionThreads::GlobalPool);
     // The same with the convex pieces and hulls of the bodies that joined the
     // batch (polygonTemplateData()) as they are now; the other bodies' are
     // computed as their data is built.
     static QList<Warning> publish(const QString &target, const ElementListModel *document,
-                                  std::unique_ptr<PolygonDataBatch> polygons,
-                                  const RenderWait &wait = RenderWait());
+                                  std::unique_ptr<PolygonDataBatch> polygons);
+    // Starts the same publish and returns at once, with the copy of the
+    // document taken; the job ends by its signal while the caller's events
+    // run. Throws Error at once for a document without exporter, an empty
+    // target or a folder that takes no files.
+    static std::unique_ptr<PublishJob>
+    start(const QString &target, const ElementListModel *document,
+          DecompositionThreads threads = DecompositionThreads::GlobalPool);
+    static std::unique_ptr<PublishJob> start(const QString &target,
+                                             const ElementListModel *document,
+                                             std::unique_ptr<PolygonDataBatch> polygons);
     // Lines before the first marker are dropped; a text of white space only
     // writes nothing; of pieces of one name the last is written. Throws Error
     // when other text holds no marker, a name is unsafe, the deadline passes
@@ -110,20 +111,19 @@ private:
     };
 
     static void checkPublishable(const QString &target, const ElementListModel *document);
-    static QList<Warning> write(const QString &target, const ElementListModel *document,
-                                std::unique_ptr<PolygonDataBatch> polygons,
-                                const RenderWait &wait);
+    static void write(PublishJob &job, const QString &target, const ElementListModel *document,
+                      std::unique_ptr<PolygonDataBatch> polygons);
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
-    // Renders through a worker and hands the text to write, on a thread of
+    // Starts the job's worker, which hands the text to write, on a thread of
     // its own; with a file, the worker writes the text there and write gets
-    // nothing. Throws what the render or write threw.
-    static void render(const QString &target, const ElementListModel *document,
-                       std::unique_ptr<PolygonDataBatch> polygons, const RenderWait &wait,
-                       SaveFile *file, RenderWorker::TextHandler write);
-    // Builds the template data from a copy of the document taken now, and
+    // nothing. The job throws what the render or write threw.
+    static void render(PublishJob &job, const QString &target, const ElementListModel *document,
+                       std::unique_ptr<PolygonDataBatch> polygons, SaveFile *file,
+                       RenderWorker::TextHandler write);
+    // Builds the template data from the job's copy of the document, and
     // encodes it with the request.
     static RenderWorker::RequestMaker requestMaker(RenderRequest request,
-                                                   const ElementListModel *document,
+                                                   std::shared_ptr<const TemplateSource> source,
                                                    std::unique_ptr<PolygonDataBatch> polygons);
     // The pieces of a split output; none for white space only.
     static QList<Piece> piecesOf(const QString &folder, const QString &text);

@@ -12,7 +12,7 @@ namespace {
 
 // "VLRQ" and the version of the format.
 const quint32 tag = 0x564c5251;
-const quint32 version = 4;
+const quint32 version = 5;
 // The tag, the version and the count of the bytes after them.
 const int prefixBytes = 16;
 

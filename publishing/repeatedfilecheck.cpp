@@ -1,10 +1,8 @@
 #include "repeatedfilecheck.h"
 
-#include "element.h"
-#include "elementlistmodel.h"
-#include "exporter.h"
 #include "stringhelpers.h"
 #include "templatedatabuilder.h"
+#include "templatesource.h"
 
 #include <QDir>
 #include <QHash>
@@ -12,22 +10,18 @@
 
 #include <algorithm>
 
-QList<Warning> RepeatedFileCheck::warnings(const ElementListModel *document,
+QList<Warning> RepeatedFileCheck::warnings(const TemplateSource &source,
+                                           const QString &dottedExtension,
                                            const QMap<QString, int> &timesNamed)
 {
     QList<Warning> found;
     if (std::none_of(timesNamed.cbegin(), timesNamed.cend(), [](int times) { return times > 1; }))
         return found;
-    const QString extension = document->exporter()->dottedFileExtension();
     QHash<QString, QStringList> bodiesOfFile;
-    for (int row = 0; row < document->rowCount(); ++row) {
-        const Element *body = document->element(row);
-        if (!body)
-            continue;
-        bodiesOfFile[QDir::cleanPath(bodyFileName(body) + extension)].append(
-            QLatin1Char('"') + replaceControlCharacters(body->name(), QLatin1Char('?'))
+    for (const TemplateSource::BodySource &body : source.bodies())
+        bodiesOfFile[QDir::cleanPath(bodyFileName(body.name) + dottedExtension)].append(
+            QLatin1Char('"') + replaceControlCharacters(body.name, QLatin1Char('?'))
             + QLatin1Char('"'));
-    }
     // The names of split files hold no control characters.
     for (auto it = timesNamed.begin(); it != timesNamed.end(); ++it) {
         if (it.value() < 2)

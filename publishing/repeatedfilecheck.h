@@ -6,7 +6,7 @@
 #include <QList>
 #include <QMap>
 
-class ElementListModel;
+class TemplateSource;
 
 // Tells of the files of a split output that more than one piece named, as
 // two bodies of one name do with a one-file-per-body exporter: the file
@@ -18,8 +18,9 @@ class RepeatedFileCheck
 public:
     // Takes how many pieces named each file. One warning per file named
     // more than once, in the order of the names, with the bodies
-    // behind it: those whose file-name part ("fileName" in the template
-    // data) with the exporter's extension names the file.
-    static QList<Warning> warnings(const ElementListModel *document,
+    // behind it: those of the copy the output was made from whose file-name
+    // part ("fileName" in the template data) with the exporter's dotted
+    // extension names the file.
+    static QList<Warning> warnings(const TemplateSource &source, const QString &dottedExtension,
                                    const QMap<QString, int> &timesNamed);
 };

@@ -400,9 +400,9 @@ QVariantMap bodyTemplateData(const Element *body)
     return bodyData(TemplateSource::bodySource(body), PolygonDataBatch(polygonData));
 }
 
-QString bodyFileName(const Element *body)
+QString bodyFileName(const QString &bodyName)
 {
-    return fileNameOf(body->name());
+    return fileNameOf(bodyName);
 }
 
 QVariantMap pointToVariantMap(const QPointF &point)

@@ -52,7 +52,7 @@ std::unique_ptr<PolygonDataBatch> polygonTemplateData();
 QVariantMap bodyTemplateData(const Element *body);
 // That "fileName": a line break would cut the marker line, and the publisher
 // refuses every control character.
-QString bodyFileName(const Element *body);
+QString bodyFileName(const QString &bodyName);
 // Throws TracerError when the polygon's outline cannot be split.
 QVariantMap fixtureTemplateData(const Fixture *fixture);
 

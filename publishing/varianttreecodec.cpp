@@ -32,11 +32,10 @@ enum Tag : quint8 {
     Text,      // the index of an earlier text
     Map,       // a count, then each key as a text and its value, in key order
     List,      // a count, then the values
-    Repeated,  // the index of an earlier map or list, counted as each ended
     Other,     // a count of bytes and the QVariant in QDataStream's Qt 5.15 form
     SplitList, // a count of items and of parts, then each part: its count of
                // items and of bytes, and the items, written as a tree of
-               // their own (texts and containers numbered from zero)
+               // their own (texts numbered from zero)
     Points,    // a count, then each point's x and y as the 64 bits of a double
 };
 
@@ -54,84 +53,6 @@ void runTogether(const std::vector<std::function<void()>> &jobs)
 {
     TaskThreads::runTogether(jobs, partStackBytes);
 }
-
-// The shared data a map or a list points to, which tells copies of one
-// value apart from equal values built one by one. Both containers hold
-// nothing but that pointer.
-template <typename Container>
-const void *sharedData(const Container &container)
-{
-    static_assert(sizeof(Container) == sizeof(void *), "a container is one pointer");
-    const void *data = nullptr;
-    std::memcpy(&data, static_cast<const void *>(&container), sizeof(data));
-    return data;
-}
-
-// The index of each container written so far, by its shared data: open
-// addressing in one array, as the lookups, one for every map and list of
-// the tree, are most of the writing.
-class ContainerIndex
-{
-public:
-    ContainerIndex() : m_slots(initialSlots) { }
-
-    // The index of the data, or -1 when it is not there.
-    qint64 find(const void *data) const
-    {
-        for (size_t slot = first(data);; slot = (slot + 1) & (m_slots.size() - 1)) {
-            if (m_slots[slot].data == data)
-                return m_slots[slot].index;
-            if (!m_slots[slot].data)
-                return -1;
-        }
-    }
-
-    // The data must not be there yet.
-    void insert(const void *data, quint32 index)
-    {
-        if (2 * (m_count + 1) > m_slots.size())
-            grow();
-        place(data, index);
-        ++m_count;
-    }
-
-private:
-    struct Slot
-    {
-        const void *data = nullptr;
-        quint32 index = 0;
-    };
-
-    static constexpr size_t initialSlots = 1024;
-
-    size_t first(const void *data) const
-    {
-        // Fibonacci hashing: the address's bits spread over the table.
-        const quint64 mixed = quint64(reinterpret_cast<quintptr>(data)) * 0x9e3779b97f4a7c15ULL;
-        return size_t(mixed >> 32) & (m_slots.size() - 1);
-    }
-
-    void place(const void *data, quint32 index)
-    {
-        size_t slot = first(data);
-        while (m_slots[slot].data)
-            slot = (slot + 1) & (m_slots.size() - 1);
-        m_slots[slot] = Slot {data, index};
-    }
-
-    void grow()
-    {
-        std::vector<Slot> old(2 * m_slots.size());
-        old.swap(m_slots);
-        for (const Slot &slot : old) {
-            if (slot.data)
-                place(slot.data, slot.index);
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_count = 0;
-};
 
 class Writer
 {
@@ -225,33 +146,8 @@ private:
             put(c.unicode());
     }
 
-    // True when the container was written before; written as its reference.
-    bool putRepeated(const void *data)
-    {
-        const qint64 known = m_containers.find(data);
-        if (known < 0)
-            return false;
-        putTag(Repeated);
-        put(quint32(known));
-        return true;
-    }
-
-    // Every container counts, so that the reader numbers them alike.
-    void remember(const void *data)
-    {
-        if (data)
-            m_containers.insert(data, m_remembered);
-        ++m_remembered;
-    }
-
-    // A container no other holds cannot come again: its holder is met once,
-    // as a repeated holder is written as a reference. Only shared ones are
-    // looked up and remembered.
     void putMap(const QVariantMap &map)
     {
-        const void *data = map.isDetached() ? nullptr : sharedData(map);
-        if (data && putRepeated(data))
-            return;
         putTag(Map);
         putCount(map.size());
         ++m_depth;
@@ -260,25 +156,19 @@ private:
             write(entry.value());
         }
         --m_depth;
-        remember(data);
     }
 
     void putList(const QVariantList &list)
     {
-        const void *data = list.isDetached() ? nullptr : sharedData(list);
-        if (data && putRepeated(data))
-            return;
         putTag(List);
         putCount(list.size());
         ++m_depth;
         for (const QVariant &value : list)
             write(value);
         --m_depth;
-        remember(data);
     }
 
-    // Neither written as a reference nor ever referred to: the parts share
-    // nothing, so that each is written, and read, apart.
+    // The parts share no texts, so that each is written, and read, apart.
     void putSplitList(const QVariantList &list)
     {
         const int parts = std::min(list.size(), partsPerThread * QThread::idealThreadCount());
@@ -314,7 +204,7 @@ private:
     }
 
     // The coordinates in one block, as the points lie in memory on a
-    // little-endian machine. The list is no container the reader numbers.
+    // little-endian machine.
     void putPoints(const QVector<QPointF> &points)
     {
         static_assert(sizeof(QPointF) == 2 * sizeof(quint64), "a point is two doubles");
@@ -340,14 +230,13 @@ private:
     const Splitting m_splitting;
     int m_depth = 0;
     QHash<QString, quint32> m_texts;
-    ContainerIndex m_containers;
-    quint32 m_remembered = 0;
 };
 
 // The map {x, y} of each point read so far, by the bits of its
 // coordinates, as they print: every corner of an outline is in its hull and
 // in a few of its pieces, and the worker makes the corner's map once. Open
-// addressing in one array, like ContainerIndex; a slot without a map is free.
+// addressing in one array, as there is a lookup for every point; a slot
+// without a map is free.
 class PointMaps
 {
 public:
@@ -458,8 +347,6 @@ public:
             return map();
         case List:
             return list();
-        case Repeated:
-            return repeated();
         case Other:
             return other();
         case SplitList:
@@ -560,7 +447,7 @@ private:
             // The keys come in order, so each goes to the end.
             map.insert(map.constEnd(), key, value);
         }
-        return remember(map);
+        return map;
     }
 
     QVariant list()
@@ -570,7 +457,7 @@ private:
         list.reserve(int(std::max<qint64>(count, 0)));
         for (qint64 i = 0; i < count && m_ok; ++i)
             list.append(read());
-        return remember(list);
+        return list;
     }
 
     // The parts are checked to lie within the bytes and to hold the count
@@ -638,20 +525,6 @@ private:
         return list;
     }
 
-    QVariant remember(QVariant container)
-    {
-        m_containers.push_back(container);
-        return container;
-    }
-
-    QVariant repeated()
-    {
-        const quint32 index = take<quint32>();
-        if (!m_ok || index >= m_containers.size())
-            return failed();
-        return m_containers[index];
-    }
-
     QVariant other()
     {
         const qint64 size = takeCount(1);
@@ -671,7 +544,6 @@ private:
     const char *const m_end;
     bool m_ok = true;
     std::vector<QString> m_texts;
-    std::vector<QVariant> m_containers;
     PointMaps m_pointMaps;
 };
 

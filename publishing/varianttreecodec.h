@@ -4,14 +4,12 @@
 #include <QVariant>
 
 // The template data as the program hands it to the render worker: a tree of
-// maps, lists and plain values, written compactly and keeping what the tree
-// shares. Nearly every text is one of a few keys, and a tree may hold one
-// map or list in several places; written out copy by copy (as QDataStream
-// does), the tree grew several times over and the worker allocated every
-// copy anew. Here a map, list or text met a second time is written as a
-// reference to the first and read back shared, so the worker's tree has the
-// program's shape. A long list of the root map (the bodies) is written and
-// read in parts on several threads; a part shares nothing with the others.
+// maps, lists and plain values, written compactly. Nearly every text is one
+// of a few keys; written out copy by copy (as QDataStream does), the texts
+// were most of the bytes and the worker allocated every copy anew. Here a
+// text met a second time is written as a reference to the first and read
+// back shared. A long list of the root map (the bodies) is written and read
+// in parts on several threads; a part shares no text with the others.
 // A PointList is written as its coordinates and read as the list of point
 // maps it stands for, equal points of one part sharing one map: a corner is
 // in its outline's hull and in a few of its pieces. Types other than these,

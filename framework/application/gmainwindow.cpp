@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 GApplication *frameworkApplication()
@@ -262,6 +264,8 @@ int GMainWindow::askAboutUnsavedChanges()
 
 bool GMainWindow::closeWindow()
 {
+    if (closeWaitsForWork())
+        return false;
     closeConfirmed = maybeSave();
     if (!closeConfirmed)
         return false;
@@ -287,8 +291,34 @@ bool GMainWindow::maybeSave()
     }
 }
 
+bool GMainWindow::closeWaitsForWork()
+{
+    if (!endWorkBeforeClosing())
+        return false;
+    const auto *application = qobject_cast<GApplication *>(QCoreApplication::instance());
+    if (application && application->isClosingAllWindows())
+        m_afterWork = AfterWork::Quit;
+    else if (m_afterWork == AfterWork::Nothing)
+        m_afterWork = AfterWork::Close;
+    return true;
+}
+
+void GMainWindow::workEnded()
+{
+    const AfterWork asked = std::exchange(m_afterWork, AfterWork::Nothing);
+    auto *application = qobject_cast<GApplication *>(QCoreApplication::instance());
+    if (asked == AfterWork::Quit && application)
+        application->closeAllWindowsAndQuit();
+    else if (asked != AfterWork::Nothing)
+        close();
+}
+
 void GMainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!closeConfirmed && closeWaitsForWork()) {
+        event->ignore();
+        return;
+    }
     if (!closeConfirmed && !maybeSave()) {
         event->ignore();
         return;

@@ -66,6 +66,14 @@ protected:
     virtual void saveAdditionalSettings(GSettings &settings) = 0;
     virtual void restoreAdditionalSettings(GSettings &settings) = 0;
     virtual void windowAboutToClose();
+    // A window busy with work that must end before the window goes (a
+    // publish) asks the work to end and returns true; it calls workEnded()
+    // once it has. A close or quit asked meanwhile waits: no question is
+    // asked while the work runs.
+    virtual bool endWorkBeforeClosing() { return false; }
+    // Asks again for the close or quit that waited for the work, question
+    // and all, now that nothing covers it.
+    void workEnded();
     void closeEvent(QCloseEvent *event) override;
     // A window shown where another one stands moves down and right, so two
     // windows never look like one.
@@ -83,6 +91,11 @@ private:
     bool writeAndReport(const QString &path);
     void saveAsStartingAt(const QString &startDirectory);
     int askAboutUnsavedChanges();
+    // True when the close or quit asked for now waits for the window's work.
+    bool closeWaitsForWork();
+
+    enum class AfterWork { Nothing, Close, Quit };
 
     QString m_fileName;
+    AfterWork m_afterWork = AfterWork::Nothing;
 };

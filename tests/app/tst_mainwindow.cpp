@@ -36,6 +36,7 @@
 #include "testmain.h"
 #include "thumbnailloader.h"
 #include "tinytmpfs.h"
+#include "windowtestsupport.h"
 #include "zoomwidget.h"
 
 #include <QComboBox>
@@ -955,6 +956,7 @@ void TestMainWindow::publishTargetRules()
 
     ModalRecorder modals;
     publish->trigger();
+    QVERIFY(waitForPublish(window));
 
     QCOMPARE(m_publishEvents.size(), 1);
     QCOMPARE(m_publishEvents.first().value("exporter").toString(), exporter);
@@ -1010,7 +1012,7 @@ void TestMainWindow::publishAsChoosesTheTarget()
     QDir(m_dir->path()).mkdir(QStringLiteral("folder"));
     MainWindow *window = newWindow(exporter, QString(), 1);
     m_dialogAnswers << QStringList {path(answer)};
-    window->publish();
+    QVERIFY(publishAndWait(window));
 
     QCOMPARE(m_dialogs.size(), 1);
     if (exporter == singleFileExporter) {
@@ -1084,6 +1086,7 @@ void TestMainWindow::undoingTheTargetKeepsTheSetting()
     MainWindow *window = newWindow(singleFileExporter, first, 1);
     m_dialogAnswers << QStringList {second};
     window->publishAs();
+    QVERIFY(waitForPublish(window));
     QCOMPARE(window->model()->exportFileName(), second);
 
     QAction *undo = menuTitled(window, QStringLiteral("&Edit"))->actions().at(1);
@@ -1101,7 +1104,7 @@ void TestMainWindow::publisherFailureShowsOneBox()
     MainWindow *window = newWindow(singleFileExporter, target, 1);
     window->statusBar()->showMessage(QStringLiteral("before"));
     ModalRecorder modals;
-    window->publish();
+    QVERIFY(publishAndWait(window));
 
     QCOMPARE(modals.seen.size(), 1);
     QVERIFY2(modals.seen.first().startsWith(QStringLiteral("Publish failed: ")),
@@ -1122,7 +1125,7 @@ void TestMainWindow::polygonWithoutAreaIsWarnedOfAfterWriting()
     line->setPolygon(GPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}}));
     body->insertFixture(line);
     ModalRecorder modals;
-    window->publish();
+    QVERIFY(publishAndWait(window));
 
     QCOMPARE(modals.seen,
              QStringList {QStringLiteral("Published with warnings: Body \"body0\", fixture 1: the "
@@ -1142,7 +1145,7 @@ void TestMainWindow::fileWrittenTwiceIsWarnedOfAfterWriting()
     MainWindow *window = newWindow(multiFileExporter, folder, 3);
     window->model()->element(2)->setNameDirect(QStringLiteral("body0"));
     ModalRecorder modals;
-    window->publish();
+    QVERIFY(publishAndWait(window));
 
     QCOMPARE(modals.seen,
              QStringList {QStringLiteral("Published with warnings: File \"body0.json\": written 2 "
@@ -1201,7 +1204,7 @@ void TestMainWindow::failingTemplateKeepsTheDocument()
     budget.memoryBytes = 256 * 1024 * 1024;
     Publisher::setRenderBudget(budget);
     ModalRecorder modals;
-    window->publish();
+    QVERIFY(publishAndWait(window));
     Publisher::setRenderBudget(Publisher::RenderBudget());
     QCOMPARE(modals.seen, QStringList {QStringLiteral("Publish failed: ") + message});
     QCOMPARE(window->model(), document);
@@ -1310,7 +1313,7 @@ void TestMainWindow::boxesShowFileTextAsTyped()
         const QString target = path(markup + QStringLiteral(".json"));
         QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
         window->model()->setExportFileName(target);
-        window->publish();
+        QVERIFY(publishAndWait(window));
     }
     QCOMPARE(modals.seen.size(), 1);
     QVERIFY2(modals.seen.first().startsWith(title + QStringLiteral(": ")),
@@ -1323,7 +1326,7 @@ void TestMainWindow::noUsageEventWithoutConsent()
 {
     MainWindow *window = newWindow(singleFileExporter, path(QStringLiteral("out.json")), 1);
     Metrics::instance()->setEnabled(false);
-    window->publish();
+    QVERIFY(publishAndWait(window));
     Metrics::instance()->setEnabled(true);
     QVERIFY(QFileInfo::exists(path(QStringLiteral("out.json"))));
     QCOMPARE(m_publishEvents.size(), 0);

@@ -540,6 +540,7 @@ QHash<QString, Command> commands(const QString &folder)
                d.window->model()->setExportFileName(folder + QStringLiteral("/published.json"));
            },
            toolBar(QStringLiteral("Publish")), steps(0), [folder](Driver &d) {
+               QVERIFY(waitForPublish(d.window));
                ElementListModel *document = d.window->model();
                const QString again = folder + QStringLiteral("/again.json");
                QVERIFY(Publisher::publish(again, document).isEmpty());
@@ -574,6 +575,7 @@ QHash<QString, Command> commands(const QString &folder)
         },
         steps(1),
         [folder](Driver &d) {
+            QVERIFY(waitForPublish(d.window));
             ElementListModel *document = d.window->model();
             QVERIFY(document->exportFileName().endsWith(QStringLiteral("published as.json")));
             const QString again = folder + QStringLiteral("/again.json");
@@ -1111,6 +1113,7 @@ void TestWindowEdits::publishWithAFieldOpenPublishesWhatItShows()
     const QString target = m_dir->filePath(QStringLiteral("published.json"));
     window->model()->setExportFileName(target);
     Driver(window).clickToolBarButton(QStringLiteral("Publish"));
+    QVERIFY(waitForPublish(window));
     const QByteArray published = OutputFiles::readAll(target);
     QVERIFY2(published.contains("-165"), published.constData());
     QVERIFY2(!published.contains("-160"), published.constData());

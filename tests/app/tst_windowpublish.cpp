@@ -4,6 +4,7 @@
 #include "exporterfolder.h"
 #include "exporterregistry.h"
 #include "gapplication.h"
+#include "gfiledialog.h"
 #include "hostiletemplaterows.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -26,9 +28,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Publishing from the document window while the render worker runs: the
 // window repaints behind the progress box, Cancel, closing the window and
@@ -58,6 +62,8 @@ public:
     bool boxShown = false;
     bool paintedBehindTheBox = false;
     QSet<qint64> workers;
+    // The most progress boxes the window held at once.
+    int mostBoxes = 0;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
@@ -72,6 +78,8 @@ private:
     void poll()
     {
         workers += renderWorkers();
+        if (m_window)
+            mostBoxes = std::max(mostBoxes, m_window->findChildren<QProgressDialog *>().size());
         auto *progress = m_window
             ? m_window->findChild<QProgressDialog *>(QStringLiteral("publishProgress"))
             : nullptr;
@@ -94,6 +102,42 @@ private:
     QTimer m_timer;
     int m_paints = 0;
     int m_paintsAtShow = 0;
+};
+
+// Answers the unsaved-changes question with Save, as a user would, and
+// notes whether a publish of the window still stood over it: the progress
+// box covers a question asked during a publish and takes its input.
+class QuestionAnswerer : public QObject
+{
+public:
+    explicit QuestionAnswerer(QWidget *window) : m_window(window)
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
+        m_timer.start();
+    }
+
+    QStringList questions;
+    bool askedDuringThePublish = false;
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->property("answeredByTest").toBool())
+            return;
+        box->setProperty("answeredByTest", true);
+        questions << box->text();
+        if (m_window && m_window->findChild<QProgressDialog *>(QStringLiteral("publishProgress")))
+            askedDuringThePublish = true;
+        if (QAbstractButton *save = box->button(QMessageBox::Save))
+            save->click();
+        else
+            box->reject();
+    }
+
+    QPointer<QWidget> m_window;
+    QTimer m_timer;
 };
 
 QStringList partialFilesBelow(const QString &folder)
@@ -138,6 +182,9 @@ private Q_SLOTS:
     // Its last row quits the application.
     void stoppedPublishEndsTheWorker_data();
     void stoppedPublishEndsTheWorker();
+    // Its last row quits the application.
+    void commandsAskedDuringAPublishWaitForIt_data();
+    void commandsAskedDuringAPublishWaitForIt();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -146,6 +193,8 @@ private:
     // with the anchor typed into the Pixel field; null on failure.
     MainWindow *openWithTypedAnchor();
     QPointF savedAnchor() const;
+    // Until the window's publish has ended, or the window has gone.
+    static bool waitForPublishOrClose(const QPointer<MainWindow> &window);
 
     QTemporaryDir m_exporters;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -176,6 +225,9 @@ void TestWindowPublish::init()
     QFile output(path(QStringLiteral("out.json")));
     QVERIFY(output.open(QIODevice::WriteOnly));
     output.write(oldOutput.toUtf8());
+    // A row that quits takes it along.
+    if (!m_keeper)
+        m_keeper = new MainWindow;
 }
 
 void TestWindowPublish::cleanup()
@@ -252,7 +304,7 @@ void TestWindowPublish::failedPublishKeepsTheTypedEdit()
     Publisher::setRenderBudget(budget);
 
     ModalRecorder modals;
-    window->publish();
+    QVERIFY(publishAndWait(window));
     QCOMPARE(modals.seen.size(), 1);
     QVERIFY2(modals.seen.first().startsWith(QStringLiteral("Publish failed: ")),
              qPrintable(modals.seen.first()));
@@ -309,6 +361,7 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
         QCoreApplication::exec();
     } else {
         window->publish();
+        QVERIFY(waitForPublishOrClose(window));
     }
     QVERIFY(watch.boxShown);
     QVERIFY(watch.paintedBehindTheBox);
@@ -327,6 +380,91 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
         QVERIFY2(modals.seen.first().endsWith(QStringLiteral("The document has been modified.")),
                  qPrintable(modals.seen.first()));
         QTRY_VERIFY(window.isNull());
+    }
+    QCOMPARE(savedAnchor().x(), 12.0);
+}
+
+bool TestWindowPublish::waitForPublishOrClose(const QPointer<MainWindow> &window)
+{
+    return QTest::qWaitFor([&window] { return window.isNull() || !window->isPublishing(); },
+                           600000);
+}
+
+void TestWindowPublish::commandsAskedDuringAPublishWaitForIt_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Ctrl+P") << "Ctrl+P";
+    QTest::newRow("Publish triggered") << "File.Publish";
+    QTest::newRow("Publish As triggered") << "File.PublishAs";
+    QTest::newRow("the window closed") << "close";
+    QTest::newRow("the application quit") << "quit";
+}
+
+// Asked for at once, long before the progress box: a second publish does
+// not start (one worker, one box, no file dialog), and the publish is
+// cancelled with the box's Cancel; a close or a quit cancels the publish and
+// asks its question once the publish has ended, with nothing over it, and
+// the answer saves the edit.
+void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
+{
+    QFETCH(QString, way);
+    writeTemplate("{% with \"x\"|center:100000|make_list as L %}{% for a in L %}"
+                  "{% for b in L %}{% endfor %}{% endfor %}{% endwith %}");
+    QPointer<MainWindow> window = openWithTypedAnchor();
+    QVERIFY(window);
+    Publisher::RenderBudget budget;
+    budget.time = std::chrono::seconds(30);
+    Publisher::setRenderBudget(budget);
+    int fileDialogs = 0;
+    const GFileDialog::Runner previous
+        = GFileDialog::setRunner([this, &fileDialogs](const GFileDialog::Request &) {
+              ++fileDialogs;
+              return std::optional<QStringList>(QStringList {path(QStringLiteral("out.json"))});
+          });
+
+    QuestionAnswerer answerer(window);
+    PublishWatch watch(window, [](QProgressDialog *progress) {
+        progress->findChild<QPushButton *>()->click();
+    });
+    const auto askAgain = [&window, way] {
+        if (way == QLatin1String("Ctrl+P"))
+            QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+        else if (way == QLatin1String("close"))
+            window->close();
+        else if (way == QLatin1String("quit"))
+            qobject_cast<GApplication *>(qApp)->closeAllWindowsAndQuit();
+        else
+            window->findChild<QAction *>(way)->trigger();
+    };
+    if (way == QLatin1String("quit")) {
+        QTimer::singleShot(0, window, &MainWindow::publish);
+        QTimer::singleShot(0, qApp, askAgain);
+        QCoreApplication::exec();
+    } else {
+        QTimer::singleShot(0, window, askAgain);
+        window->publish();
+        QVERIFY(waitForPublishOrClose(window));
+    }
+    GFileDialog::setRunner(previous);
+
+    QVERIFY(watch.workers.size() <= 1);
+    QVERIFY(watch.mostBoxes <= 1);
+    QCOMPARE(fileDialogs, 0);
+    QCOMPARE(renderWorkers(), QSet<qint64>());
+    QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
+    QCOMPARE(partialFilesBelow(path(QString())), QStringList());
+    if (way == QLatin1String("close") || way == QLatin1String("quit")) {
+        QCOMPARE(answerer.questions, QStringList {QStringLiteral("The document has been modified.")});
+        QVERIFY(!answerer.askedDuringThePublish);
+        QTRY_VERIFY(window.isNull());
+    } else {
+        QVERIFY(watch.boxShown);
+        QCOMPARE(watch.workers.size(), 1);
+        QCOMPARE(answerer.questions, QStringList());
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Publish cancelled"));
+        QVERIFY(window->findChild<QAction *>(QStringLiteral("File.Publish"))->isEnabled());
+        QVERIFY(window->isModified());
+        window->findChild<QAction *>(QStringLiteral("File.Save"))->trigger();
     }
     QCOMPARE(savedAnchor().x(), 12.0);
 }

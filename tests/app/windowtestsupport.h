@@ -37,3 +37,18 @@ inline void dropData(QWidget *target, const QPoint &at, const QMimeData &data)
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
 }
+
+// Waits, running events, until the window's publish has ended and its report
+// been shown; true at once when none runs. A publish ends by a signal, so a
+// step that starts one returns before it has ended.
+inline bool waitForPublish(MainWindow *window, int timeoutMs = 600000)
+{
+    return QTest::qWaitFor([window] { return !window->isPublishing(); }, timeoutMs);
+}
+
+// Publish, as the window's command does, and its end.
+inline bool publishAndWait(MainWindow *window)
+{
+    window->publish();
+    return waitForPublish(window);
+}

@@ -11,6 +11,7 @@
 #include "guardedtemplateloader.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
+#include "publishjob.h"
 #include "renderdeadline.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
@@ -31,6 +32,7 @@
 #include <QJsonObject>
 #include <QPointF>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
@@ -227,6 +229,9 @@ private Q_SLOTS:
     void publishTakesTheDocumentAsItWasAskedFor();
     void cancellingWhileTheDataIsMadeWritesNothing_data();
     void cancellingWhileTheDataIsMadeWritesNothing();
+    void warningsComeFromTheCopyTheOutputWasMadeFrom_data();
+    void warningsComeFromTheCopyTheOutputWasMadeFrom();
+    void jobEndsBySignalFromTheEventLoop();
     void cleanup();
 
 private:
@@ -1164,15 +1169,14 @@ void TestPublisher::aWorkerStartedAheadRendersTheNextPublish()
         RenderWorker::startAhead(RenderLimits::forRequest(0, aheadTime));
         const QSet<qint64> ahead = renderWorkers();
         QCOMPARE(ahead.size(), 1);
-        QSet<qint64> rendering;
-        Publisher::publish(target, &document, DecompositionThreads::CallingThread,
-                           [&rendering](RenderWorker &worker) {
-                               // Looked at as soon as it starts, long before
-                               // it ends.
-                               while (!worker.isStarted() && !worker.isFinished())
-                                   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                               rendering = renderWorkers();
-                           });
+        const std::unique_ptr<PublishJob> job
+            = Publisher::start(target, &document, DecompositionThreads::CallingThread);
+        // Looked at as soon as it starts, long before it ends.
+        while (!job->isWorkerStarted() && !job->isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const QSet<qint64> rendering = renderWorkers();
+        job->waitForFinished();
+        job->result();
         QCOMPARE(rendering.size(), 1);
         QCOMPARE(rendering == ahead, limitsAlike);
         QCOMPARE(readAll(target), QByteArray("hero "));
@@ -1786,13 +1790,11 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor()
     const QByteArray before = readAll(target);
     QCOMPARE(before, QByteArray("2:hero 50 POLYGON 4 CIRCLE 3"));
 
-    bool editedBeforeTheWorkerStarted = false;
-    Publisher::publish(target, &document, threads, [&](RenderWorker &worker) {
-        editedBeforeTheWorkerStarted = !worker.isStarted();
-        edit(document);
-        QTRY_VERIFY(worker.isFinished());
-    });
-    QVERIFY(editedBeforeTheWorkerStarted);
+    const std::unique_ptr<PublishJob> job = Publisher::start(target, &document, threads);
+    QVERIFY(!job->isWorkerStarted());
+    edit(document);
+    QTRY_VERIFY(job->isFinished());
+    job->result();
     QCOMPARE(readAll(target), before);
 
     Publisher::publish(target, &document, threads);
@@ -1818,12 +1820,13 @@ void TestPublisher::cancellingWhileTheDataIsMadeWritesNothing()
     QDir().mkpath(QFileInfo(target).path());
     writeText(target, "old");
     for (int round = 0; round < 2; ++round) {
+        const std::unique_ptr<PublishJob> job
+            = Publisher::start(target, &document, DecompositionThreads::GlobalPool);
+        QVERIFY(!job->isWorkerStarted());
+        job->cancel();
+        QTRY_VERIFY(job->isFinished());
         try {
-            Publisher::publish(target, &document, DecompositionThreads::GlobalPool,
-                               [](RenderWorker &worker) {
-                                   QVERIFY(!worker.isStarted());
-                                   worker.cancel();
-                               });
+            job->result();
             QFAIL("no error raised");
         } catch (const Error &error) {
             QCOMPARE(error.toString(), QStringLiteral("Publish cancelled"));
@@ -1833,6 +1836,93 @@ void TestPublisher::cancellingWhileTheDataIsMadeWritesNothing()
                  QStringList {QStringLiteral("a.txt")});
         QCOMPARE(renderWorkers(), QSet<qint64>());
     }
+}
+
+void TestPublisher::warningsComeFromTheCopyTheOutputWasMadeFrom_data()
+{
+    QTest::addColumn<bool>("multiFile");
+    QTest::addColumn<DocumentEdit>("edit");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("warnings");
+    const QVector<QPointF> flatOutline {{4.5, 8}, {4.5, 2}, {4.5, 9}};
+    const QString noArea = QStringLiteral("Body \"hero\", fixture 2: the polygon encloses no "
+                                          "area and is published without convex pieces");
+    QTest::newRow("the body of a flat polygon removed")
+        << false << DocumentEdit([](ElementListModel &d) { d.removeRow(0); }) << QByteArray("10")
+        << QStringList {noArea};
+    QTest::newRow("a polygon flattened")
+        << false << DocumentEdit([flatOutline](ElementListModel &d) {
+               static_cast<FixturePolygon *>(d.element(0)->fixtures().at(1))
+                   ->setPolygon(GPolygonF(flatOutline));
+           })
+        << QByteArray("11") << QStringList();
+    QTest::newRow("a body of a repeated name renamed")
+        << true
+        << DocumentEdit([](ElementListModel &d) { d.element(1)->setNameDirect("villain"); })
+        << QByteArray("hero.txt") << QStringList {QStringLiteral(
+               "File \"hero.txt\": written 2 times, for the bodies \"hero\", \"hero\"; it holds "
+               "the last of them")};
+}
+
+// The document changes while its publish runs: the warnings tell of what
+// the files hold, so they come from the copy the output was made from.
+void TestPublisher::warningsComeFromTheCopyTheOutputWasMadeFrom()
+{
+    QFETCH(bool, multiFile);
+    QFETCH(DocumentEdit, edit);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, warnings);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = multiFile
+        ? loadExporter(dir.path(),
+                       QStringLiteral("{% for b in bodies %}\n--- {{ b.fileName }}.txt ---\n"
+                                      "name {{ b.name }}\n{% endfor %}\n"),
+                       QStringLiteral("<multiFileMode>true</multiFileMode>"
+                                      "<fileExtension>txt</fileExtension>"))
+        : loadExporter(dir.path(), piecesPerFixture);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    if (multiFile) {
+        addHero(document, {});
+        addHero(document, {});
+    } else {
+        const QPolygonF flat(QVector<QPointF> {{4.5, 8}, {4.5, 2}, {4.5, 9}});
+        const QPolygonF square(squareOutline);
+        addHero(document, {square, text == "10" ? flat : square});
+    }
+    const QString target = dir.filePath(multiFile ? QStringLiteral("out") : QStringLiteral("a.txt"));
+
+    const std::unique_ptr<PublishJob> job = Publisher::start(target, &document);
+    edit(document);
+    QTRY_VERIFY(job->isFinished());
+    QStringList raised;
+    for (const Warning &warning : job->result())
+        raised.append(warning.toString());
+    QCOMPARE(raised, warnings);
+    if (multiFile)
+        QCOMPARE(filesBelow(target).keys(), QStringList {QString::fromLatin1(text)});
+    else
+        QCOMPARE(readAll(target), text);
+}
+
+// A job ends by its signal, always from the event loop: a worker that ends
+// at once ends no call made on the job.
+void TestPublisher::jobEndsBySignalFromTheEventLoop()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), piecesPerFixture);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    addHero(document, {squareOutline});
+    const std::unique_ptr<PublishJob> job
+        = Publisher::start(dir.filePath(QStringLiteral("a.txt")), &document);
+    QSignalSpy finished(job.get(), &PublishJob::finished);
+    job->cancel();
+    QVERIFY(job->isFinished());
+    QCOMPARE(finished.count(), 0);
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(job->isCancelled());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a.txt"))));
 }
 
 void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn_data()

@@ -69,17 +69,14 @@ QVariantMap point(double x, double y)
     return {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
 }
 
-// Enough bodies for the list to be written in parts; each body's hull
-// holds one corner twice.
+// Enough bodies for the list to be written in parts.
 QVariantMap manyBodies(int count)
 {
     QVariantList bodies;
-    for (int i = 0; i < count; ++i) {
-        const QVariantMap corner = point(i, -i);
+    for (int i = 0; i < count; ++i)
         bodies << QVariantMap {
             {QStringLiteral("name"), QStringLiteral("body%1").arg(i)},
-            {QStringLiteral("hull"), QVariantList {corner, point(i, 0.5), corner}}};
-    }
+            {QStringLiteral("hull"), QVariantList {point(i, -i), point(i, 0.5), point(i, -i)}}};
     QVariantList numbers;
     for (int i = 0; i < 20; ++i)
         numbers << i;
@@ -133,8 +130,6 @@ class TestRenderRequest : public QObject
 private Q_SLOTS:
     void treeComesBackAsItWas_data();
     void treeComesBackAsItWas();
-    void repeatedContainersAreWrittenOnceAndReadShared();
-    void eachBodyKeepsWhatItSharesWhenTheListGoesInParts();
     void partsMustHoldWhatTheirListCounts_data();
     void partsMustHoldWhatTheirListCounts();
     void pointListsComeBackAsPointMaps_data();
@@ -188,34 +183,6 @@ void TestRenderRequest::treeComesBackAsItWas()
     QVERIFY2(sameTree(back, tree), qPrintable(back.toString()));
 }
 
-void TestRenderRequest::repeatedContainersAreWrittenOnceAndReadShared()
-{
-    const QVariantMap corner = point(1, 2);
-    const QVariantList piece {corner, point(3, 4)};
-    const QByteArray shared = encoded(QVariantList {piece, piece, corner});
-    const QByteArray separate = encoded(QVariantList {
-        QVariantList {point(1, 2), point(3, 4)}, QVariantList {point(1, 2), point(3, 4)},
-        point(1, 2)});
-    QVERIFY(shared.size() < separate.size() / 2);
-
-    const QVariantList back = decoded(shared).toList();
-    QCOMPARE(back.size(), 3);
-    QVERIFY(back.at(0).toList().isSharedWith(back.at(1).toList()));
-    QVERIFY(back.at(0).toList().at(0).toMap().isSharedWith(back.at(2).toMap()));
-    QVERIFY(sameTree(decoded(separate), decoded(shared)));
-}
-
-void TestRenderRequest::eachBodyKeepsWhatItSharesWhenTheListGoesInParts()
-{
-    const QVariantList bodies
-        = decoded(encoded(manyBodies(300))).toMap().value(QStringLiteral("bodies")).toList();
-    QCOMPARE(bodies.size(), 300);
-    for (const QVariant &body : bodies) {
-        const QVariantList hull = body.toMap().value(QStringLiteral("hull")).toList();
-        QVERIFY(hull.at(0).toMap().isSharedWith(hull.at(2).toMap()));
-    }
-}
-
 // A map of one key, "b", whose value is a list written in parts: the count
 // of the list's items, the count of parts, each part's count of items and
 // of bytes, and the part.
@@ -251,7 +218,7 @@ void TestRenderRequest::partsMustHoldWhatTheirListCounts()
     QFETCH(QByteArray, list);
     QFETCH(bool, whole);
     const QByteArray mapOfB = QByteArray::fromHex("0c010000000a010000006200");
-    const QByteArray splitListTag = QByteArray::fromHex("10");
+    const QByteArray splitListTag = QByteArray::fromHex("0f");
     const QVariant back = decoded(mapOfB + splitListTag + list);
     QCOMPARE(back != QVariant(-1), whole);
     if (whole) {
@@ -333,7 +300,7 @@ void TestRenderRequest::pointCountsMustMatchTheirBytes()
 {
     QFETCH(QByteArray, list);
     QFETCH(bool, whole);
-    const QByteArray pointsTag = QByteArray::fromHex("11");
+    const QByteArray pointsTag = QByteArray::fromHex("10");
     const QVariant back = decoded(pointsTag + list);
     QCOMPARE(back != QVariant(-1), whole);
     if (whole) {
@@ -394,12 +361,8 @@ void TestRenderRequest::cutOrLongerBytesAreNoRequest()
 
 void TestRenderRequest::referencesPastWhatWasReadAreRefused()
 {
-    // A list of one value: a text or a container said to be read before.
-    for (const char tag : {char(11), char(14)}) {
-        const QByteArray bytes = QByteArray::fromHex("0d01000000") + tag
-            + QByteArray::fromHex("00000000");
-        QCOMPARE(decoded(bytes), QVariant(-1));
-    }
+    // A list of one value: a text said to be read before.
+    QCOMPARE(decoded(QByteArray::fromHex("0d010000000b00000000")), QVariant(-1));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestRenderRequest)

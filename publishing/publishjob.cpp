@@ -1,0 +1,75 @@
+#include "publishjob.h"
+
+#include "idlerelease.h"
+#include "outlineareacheck.h"
+#include "renderdeadline.h"
+#include "renderworker.h"
+#include "repeatedfilecheck.h"
+#include "savefile.h"
+#include "templatesource.h"
+
+#include <new>
+
+PublishJob::PublishJob(std::shared_ptr<const TemplateSource> source, QString dottedExtension,
+                       bool multiFile)
+    : m_source(std::move(source)), m_dottedExtension(std::move(dottedExtension)),
+      m_multiFile(multiFile)
+{
+}
+
+PublishJob::~PublishJob() = default;
+
+void PublishJob::run(std::unique_ptr<RenderWorker> worker)
+{
+    m_worker = std::move(worker);
+    // Queued: a worker that cannot start finishes within start().
+    connect(m_worker.get(), &RenderWorker::finished, this, &PublishJob::finished,
+            Qt::QueuedConnection);
+    m_worker->start();
+}
+
+void PublishJob::cancel()
+{
+    m_worker->cancel();
+}
+
+bool PublishJob::isCancelled() const
+{
+    return m_worker->isCancelled();
+}
+
+bool PublishJob::isWorkerStarted() const
+{
+    return m_worker->isStarted();
+}
+
+bool PublishJob::isFinished() const
+{
+    return m_worker->isFinished();
+}
+
+void PublishJob::waitForFinished()
+{
+    m_worker->waitForFinished();
+}
+
+QList<Warning> PublishJob::result()
+{
+    m_worker->result();
+    QList<Warning> warnings = OutlineAreaCheck::warnings(*m_source);
+    if (m_multiFile)
+        warnings += RepeatedFileCheck::warnings(*m_source, m_dottedExtension, m_timesNamed);
+    releaseSource();
+    return warnings;
+}
+
+// A large document's copy takes a while to free, which the caller need not
+// wait for; where even that cannot be asked for, it is freed here.
+void PublishJob::releaseSource()
+{
+    try {
+        IdleRelease::start([source = std::move(m_source)]() mutable { source.reset(); });
+    } catch (const std::bad_alloc &) {
+        m_source.reset();
+    }
+}

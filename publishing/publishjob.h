@@ -1,0 +1,75 @@
+#pragma once
+
+#include "error.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class RenderDeadline;
+class RenderWorker;
+class SaveFile;
+class TemplateSource;
+
+// One publish of a document (Publisher::start), from the copy of the
+// document taken at its start to the files written, ended by finished(): the
+// data is made, the template rendered and the files written on threads of
+// their own and in the render worker, so the caller's events run meanwhile
+// and nothing waits in a loop of its own. The document is not read after
+// the start, so it may change or go meanwhile; the warnings come from the
+// copy the output was made from. Deleting a job that has not finished stops
+// it and leaves the old output whole.
+class PublishJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~PublishJob() override;
+
+    // Stops the making of the data, the worker or the writing of the files;
+    // the job then finishes as cancelled, unless the files had already
+    // replaced the old ones.
+    void cancel();
+    bool isCancelled() const;
+    // The data was made and the render worker started on it.
+    bool isWorkerStarted() const;
+    bool isFinished() const;
+    // Blocks, without running events, until the job has finished.
+    void waitForFinished();
+    // Once finished, and once only: what the output may lack, a warning for each fixture
+    // that encloses no area and for each file of a split output that more
+    // than one piece wrote. Throws the Error the publish failed with, "Publish
+    // cancelled" among them.
+    QList<Warning> result();
+
+Q_SIGNALS:
+    // Always from the event loop, never from within a call on the job, so
+    // that a receiver may let the job go.
+    void finished();
+
+private:
+    friend class Publisher;
+
+    PublishJob(std::shared_ptr<const TemplateSource> source, QString dottedExtension,
+               bool multiFile);
+    // Takes the worker, made with the handler that writes the files, and
+    // starts it.
+    void run(std::unique_ptr<RenderWorker> worker);
+    void releaseSource();
+
+    std::shared_ptr<const TemplateSource> m_source;
+    const QString m_dottedExtension;
+    const bool m_multiFile;
+    // The writing of a multi-file exporter's files has the render's time
+    // again.
+    std::unique_ptr<RenderDeadline> m_deadline;
+    // A single file's temporary file, which the worker writes; it ends
+    // after the worker, which may still write it.
+    std::unique_ptr<SaveFile> m_output;
+    // Written by the thread that writes the files, read once it is done.
+    QMap<QString, int> m_timesNamed;
+    std::unique_ptr<RenderWorker> m_worker;
+};
