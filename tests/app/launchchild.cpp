@@ -6,15 +6,20 @@
 #include "gsettings.h"
 #include "logcapture.h"
 #include "loopbackserver.h"
+#include "element.h"
+#include "elementlistmodel.h"
 #include "mainwindow.h"
 #include "metrics.h"
 #include "onlineapplicationservices.h"
 #include "preferences.h"
+#include "undoaddelement.h"
 #include "veltraneapplication.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcessEnvironment>
@@ -95,6 +100,7 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             printLine(QStringLiteral("box %1|%2").arg(box->windowTitle(), box->text()));
+            printLine(QStringLiteral("boxinformation ") + box->informativeText());
             printLine(QStringLiteral("boxformat ")
                       + QLatin1String(box->textFormat() == Qt::PlainText ? "plain" : "markup"));
             ++m_boxes;
@@ -134,7 +140,8 @@ private:
     {
         if (m_scenario == QLatin1String("quit-early"))
             return;
-        if (m_scenario == QLatin1String("quit-late")
+        if ((m_scenario == QLatin1String("quit-late")
+             || m_scenario == QLatin1String("hostile-feed"))
             && requestCount(m_server, updateCheckPath) == 0)
             return;
         // The two start-up records leave with the network tasks.
@@ -161,6 +168,8 @@ private:
             runCommands();
         if (m_scenario == QLatin1String("services"))
             listServices();
+        if (m_scenario == QLatin1String("hostile-feed"))
+            editCheckAndSave();
         for (GMainWindow *window : m_application.documentWindows())
             printLine(QStringLiteral("window ") + window->fileName());
         m_application.closeAllWindowsAndQuit();
@@ -174,6 +183,27 @@ private:
         m_application.helpMenuActions().constLast()->trigger();
         if (!QTest::qWaitFor([this, boxesBefore] { return m_boxes > boxesBefore; }, 20000))
             printLine(QStringLiteral("no answer to the update check"));
+    }
+
+    // An unsaved edit lives through the menu's update check and is saved.
+    void editCheckAndSave()
+    {
+        auto *window = qobject_cast<MainWindow *>(m_application.documentWindows().constFirst());
+        ElementListModel *model = window->model();
+        model->undoStack()->push(new UndoAddElement(
+            QStringLiteral("Add file"), model,
+            new Element(model, QStringLiteral("typed"), QString())));
+        const int boxesBefore = m_boxes;
+        m_application.helpMenuActions().constLast()->trigger();
+        if (!QTest::qWaitFor([this, boxesBefore] { return m_boxes > boxesBefore; }, 20000))
+            printLine(QStringLiteral("no answer to the update check"));
+        printLine(QStringLiteral("state unsaved %1").arg(window->isModified()));
+        const QString path = QDir::home().filePath(QStringLiteral("after-the-feed.vwb"));
+        window->setFileName(path);
+        window->save();
+        printLine(QStringLiteral("state saved %1 with %2 bodies")
+                      .arg(QFileInfo::exists(path) && !window->isModified())
+                      .arg(model->rowCount()));
     }
 
     void listServices()
@@ -254,6 +284,16 @@ int runLaunchChild(int argc, char *argv[])
                            [&application] { application.closeAllWindowsAndQuit(); });
     if (scenario == QLatin1String("feedback"))
         application.showFeedbackDialog();
+    // Once deep enough to overflow the stack of the GUI thread.
+    if (scenario == QLatin1String("hostile-feed"))
+        server.setRoute(updateCheckPath,
+                        {200,
+                         {},
+                         "<rss><channel><item><enclosure sparkle:version=\"99\"/></item>"
+                             + QByteArray("<x>").repeated(25000) + QByteArray("</x>").repeated(25000)
+                             + "</channel></rss>",
+                         0,
+                         false});
     const int code = application.exec();
     // Events still run while a quitting program waits for its replies; a
     // network task left behind would start in this time.

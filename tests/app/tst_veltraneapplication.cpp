@@ -27,6 +27,9 @@ struct ChildRun
     QString clipboard;
     QStringList boxes;
     QStringList boxFormats;
+    QStringList boxInformation;
+    // What the scenario said of the document.
+    QStringList states;
     QStringList dialogs;
     QStringList windows;
     int shown = -1;
@@ -56,6 +59,10 @@ ChildRun parse(const QByteArray &output)
             run.boxes << rest;
         else if (kind == QLatin1String("boxformat"))
             run.boxFormats << rest;
+        else if (kind == QLatin1String("boxinformation"))
+            run.boxInformation << rest;
+        else if (kind == QLatin1String("state"))
+            run.states << rest;
         else if (kind == QLatin1String("dialog"))
             run.dialogs << rest;
         else if (kind == QLatin1String("window"))
@@ -107,6 +114,7 @@ private Q_SLOTS:
     void quitStopsTheNetworkTasks();
     void consentTextCoversEverythingSent();
     void preferencesAndUpdateCheckCommands();
+    void hostileFeedAtLaunchAndMidWork();
     void feedbackCarriesTheLastExporter_data();
     void feedbackCarriesTheLastExporter();
     void serviceCommandsFollowTheAddresses_data();
@@ -323,6 +331,26 @@ void TestVeltraneApplication::preferencesAndUpdateCheckCommands()
     QCOMPARE(run.boxes.size(), 1);
     QVERIFY2(run.boxes.constFirst().contains(QStringLiteral("Update check failed")),
              qPrintable(run.boxes.constFirst()));
+}
+
+// A feed of 25,000 nested elements once crashed the editor at launch and,
+// from the menu, mid-work with the edit lost: it is a broken feed now,
+// silent at launch, explained from the menu, and the edit is saved.
+void TestVeltraneApplication::hostileFeedAtLaunchAndMidWork()
+{
+    const ChildRun run
+        = runChild(QStringLiteral("hostile-feed"), {m_project}, {{"autoUpdatesEnabled", "true"}});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.requestCount(QStringLiteral("/releases/veltrane/updatecheck.php")), 2);
+    QCOMPARE(run.boxes.size(), 1);
+    QVERIFY2(run.boxes.constFirst().contains(QStringLiteral("Update check failed")),
+             qPrintable(run.boxes.constFirst()));
+    QCOMPARE(run.boxInformation,
+             QStringList {"Can't read app cast feed. (Elements nested deeper than 64)"});
+    QCOMPARE(run.states.size(), 2);
+    QCOMPARE(run.states.at(0), QStringLiteral("unsaved 1"));
+    QVERIFY2(run.states.at(1).startsWith(QStringLiteral("saved 1 with ")),
+             qPrintable(run.states.at(1)));
 }
 
 void TestVeltraneApplication::feedbackCarriesTheLastExporter_data()

@@ -223,10 +223,15 @@ void TestUpdaterDialog::notesNotShownWholeOfferTheWholeNotes_data()
     QTest::newRow("a word of a million letters")
         << "/word" << QByteArray(1000000, 'w')
         << "The release notes were shortened here. Read them whole at";
+    // Names of at most four letters, all different, so that the tag fits the
+    // input read: base 26 with the digits spelled q to z.
     QByteArray attributes = "<p>before</p><p";
-    for (int index = 0; index < 200000; ++index)
-        attributes += " a" + QByteArray::number(index);
-    QTest::newRow("200,000 attribute names on one tag")
+    for (int index = 0; index < 180000; ++index) {
+        attributes += ' ';
+        for (const char digit : QByteArray::number(index, 26))
+            attributes += digit >= '0' && digit <= '9' ? char('q' + digit - '0') : digit;
+    }
+    QTest::newRow("180,000 attribute names on one tag")
         << "/attributes" << attributes + ">after</p>"
         << "The release notes were shortened here. Read them whole at";
     QTest::newRow("only a script and a picture without text")

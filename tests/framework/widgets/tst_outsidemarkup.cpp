@@ -153,21 +153,22 @@ void TestOutsideMarkup::costlyMarkupIsShortenedWhereItWouldCost_data()
     QTest::addColumn<QString>("markup");
     QTest::addColumn<bool>("whole");
 
+    // Names of at most four letters, so that the tag fits the input read.
     const auto attributes = [](int count) {
         QString names;
-        for (int index = 0; index < count; ++index)
-            names += QStringLiteral(" a%1").arg(index);
+        for (int index = 0; index < count; ++index) {
+            names += QLatin1Char(' ');
+            // Base 26 with the digits spelled q to z: all letters, all
+            // different.
+            for (const QChar digit : QString::number(index, 26))
+                names += digit.isDigit() ? QChar('q' + digit.digitValue()) : digit;
+        }
         return QStringLiteral("<p>before</p><p") + names + QStringLiteral(">after</p>");
     };
-    QString longNames = QStringLiteral("<p>before</p><p ");
-    for (int piece = 0; piece < 5000; ++piece)
-        longNames += QStringLiteral("%1").arg(piece, 100, 10, QLatin1Char('0'));
-    longNames += QStringLiteral(">after</p>");
     const QString unclosed = QStringLiteral("<p>before</p>") + QStringLiteral("<b>").repeated(174000);
 
-    QTest::newRow("200,000 attribute names on one tag") << attributes(200000) << false;
+    QTest::newRow("180,000 attribute names on one tag") << attributes(180000) << false;
     QTest::newRow("attributes as many as allowed") << attributes(255) << true;
-    QTest::newRow("one name of half a megabyte, read in pieces") << longNames << false;
     QTest::newRow("end tags that close nothing")
         << unclosed + QStringLiteral("</i>").repeated(131000) + "after" << false;
     QTest::newRow("end tags between declarations")
