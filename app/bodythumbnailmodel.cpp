@@ -4,6 +4,7 @@
 #include "element.h"
 #include "gimagecache.h"
 #include "gsvgpixmap.h"
+#include "outsidetext.h"
 #include "plaintext.h"
 #include "thumbnailloader.h"
 
@@ -38,6 +39,10 @@ QVariant BodyThumbnailModel::data(const QModelIndex &index, int role) const
         if (!problemOf(index).isEmpty())
             return QBrush(QColor(255, 0, 0));
         break;
+    // Names come from the project file.
+    case Qt::DisplayRole:
+        return OutsideText::shown(QIdentityProxyModel::data(index, role).toString(),
+                                  OutsideText::name);
     case Qt::ToolTipRole: {
         const QString problem = problemOf(index);
         if (!problem.isEmpty())

@@ -4,6 +4,8 @@
 #include "exporter.h"
 #include "exporterregistry.h"
 #include "gcombobox.h"
+#include "outsidetext.h"
+#include "plaintext.h"
 #include "urlprovider.h"
 
 #include <QCoreApplication>
@@ -77,7 +79,8 @@ void ExportSettings::fillExporters()
         return displayA != displayB ? displayA < displayB : a < b;
     });
     for (const QString &name : qAsConst(names))
-        m_exporterComboBox->addItem(exporters.value(name)->displayName(), name);
+        m_exporterComboBox->addItem(
+            OutsideText::shown(exporters.value(name)->displayName(), OutsideText::name), name);
 }
 
 void ExportSettings::initialSetup()
@@ -126,6 +129,6 @@ void ExportSettings::setModel(ElementListModel *model)
                        "on this system!")
                         .arg(m_model->exporterDisplayName(), m_model->exporterName()),
                     QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    showAsPlainText(box);
     box.exec();
 }

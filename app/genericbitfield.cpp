@@ -4,6 +4,7 @@
 #include "elementlistmodel.h"
 #include "genericdataprovider.h"
 #include "genericparameter.h"
+#include "outsidetext.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -28,7 +29,7 @@ void GenericBitField::addParameter(GenericParameter *parameter)
     addRow(parameter->name());
     const int row = m_rows.size() - 1;
     connect(hexEdit(row), &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
-    setRowLabel(row, parameter->displayName());
+    setRowLabel(row, OutsideText::shown(parameter->displayName(), OutsideText::name));
     const QSignalBlocker blocker(this);
     setValue(row, parameter->defaultValue().toUInt());
 }

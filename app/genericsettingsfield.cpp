@@ -9,6 +9,7 @@
 #include "genericspinbox.h"
 #include "genericunsignedspinbox.h"
 #include "gsidebarbox.h"
+#include "outsidetext.h"
 #include "parametertooltip.h"
 
 #include <QGridLayout>
@@ -56,7 +57,7 @@ void GenericSettingsField::setParameters(const QList<GenericParameter *> &params
 void GenericSettingsField::addOrdinaryParameter(GenericParameter *parameter, int row)
 {
     // The display name comes from the exporter's file.
-    auto *label = new QLabel(parameter->displayName(), this);
+    auto *label = new QLabel(OutsideText::shown(parameter->displayName(), OutsideText::name), this);
     label->setTextFormat(Qt::PlainText);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     label->setEnabled(false);

@@ -10,6 +10,7 @@
 #include "gfiledialog.h"
 #include "glineedit.h"
 #include "iconhelpers.h"
+#include "outsidetext.h"
 #include "plaintext.h"
 #include "widgetutils.h"
 
@@ -304,7 +305,8 @@ void ImageDetails::showImageList()
     m_imageFileNameComboBox->clear();
     const QStringList names = FileTools::uniqueDisplayNames(paths);
     for (int i = 0; i < paths.size(); ++i)
-        m_imageFileNameComboBox->addItem(names.at(i), paths.at(i));
+        m_imageFileNameComboBox->addItem(OutsideText::shown(names.at(i), OutsideText::name),
+                                         paths.at(i));
     m_imageFileNameComboBox->setCurrentIndex(current);
     m_updating = false;
 }
@@ -315,7 +317,7 @@ void ImageDetails::showImageSize()
     m_width->setText(QString::number(size.width()));
     m_height->setText(QString::number(size.height()));
     const QString problem = m_element->imageProblem();
-    m_imageProblemLabel->setText(problem);
+    m_imageProblemLabel->setText(OutsideText::shown(problem, OutsideText::message));
     m_imageProblemLabel->setToolTip(plainToolTip(problem));
     m_imageProblemLabel->setVisible(!problem.isEmpty());
 }

@@ -29,7 +29,8 @@ public:
 
     // Replaces the document's content by the written text. Shortened text
     // ends with a paragraph holding the notice and, unless it is empty, the
-    // link to the whole text, which must be a web address.
+    // link to the whole text, which must be a web address; it is shown within
+    // OutsideText::address, and is a link only when shown whole.
     static void write(QTextDocument *document, const WrittenText &text,
                       const QString &shortenedNotice, const QString &wholeTextLink);
 };

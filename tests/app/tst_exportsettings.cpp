@@ -4,6 +4,7 @@
 #include "exporterregistry.h"
 #include "exportsettings.h"
 #include "gcombobox.h"
+#include "hostiletexts.h"
 #include "modalanswer.h"
 #include "paneltestsupport.h"
 #include "testmain.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void newDocumentTakesFirstExporter();
     void choosingExporterIsNoUndoStep();
     void unknownExporterIsNamedAndKept();
+    void unknownExporterNamesShowWithinTheCap();
     void documentDestroyedWhileShownIsForgotten();
 
 private:
@@ -208,6 +210,26 @@ void TestExportSettings::unknownExporterIsNamedAndKept()
     QCOMPARE(combo()->currentText(), QStringLiteral("Same"));
     QCOMPARE(downloadLabel()->text(), link);
     QCOMPARE(m_document->exporterName(), QStringLiteral("gone"));
+}
+
+// The names come from the project's exporter description: a hundred
+// thousand letters, turned around, show within a message's cap.
+void TestExportSettings::unknownExporterNamesShowWithinTheCap()
+{
+    ExporterOptions options;
+    options.name = QStringLiteral("gone");
+    options.displayName = QStringLiteral("\u202E") + QString(100000, QLatin1Char('g'));
+    m_document->setExporter(m_fixture.loadExporter(options));
+    QString message;
+    answerNextModal<QMessageBox>([&](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    m_settings->setModel(m_document.get());
+    const QString fault = outsideTextFault(message, OutsideText::message);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(message.startsWith(QStringLiteral("The exporter this file was created with gggg")));
+    QVERIFY(message.endsWith(OutsideText::cutMark));
 }
 
 // The document deleted while shown, with no other given first: a choice then

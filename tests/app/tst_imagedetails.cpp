@@ -4,6 +4,7 @@
 #include "gdoublespinbox.h"
 #include "gfiledialog.h"
 #include "glineedit.h"
+#include "hostiletexts.h"
 #include "imagedetails.h"
 #include "paneltestsupport.h"
 #include "pngheaderonly.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void loadingImagesPushesOneStepPerNewPath();
     void removingCurrentImageMakesFirstCurrent();
     void unusableImageShowsItsReason();
+    void hostileFileNameShowsWithinItsCaps();
     void decodeElsewhereTellsWhyThePixelsFail();
     void openAnchorEditCountsAsAChange();
     void undoingAnImageRemovalShowsTheImageAgain();
@@ -514,6 +516,38 @@ void TestImageDetails::unusableImageShowsItsReason()
 
     files->setCurrentIndex(files->findData(sprite));
     QVERIFY(problem->isHidden());
+}
+
+// A project names its sprites' files: a name of a thousand letters, turned
+// around and over two lines, shows within a name's cap in the file box and a
+// message's below it.
+void TestImageDetails::hostileFileNameShowsWithinItsCaps()
+{
+    Element *body = showBody(QSize(4, 4), QPointF());
+    const QString hostile = QFileInfo(body->currentImageName())
+                                .dir()
+                                .filePath(QStringLiteral("\u202E") + QString(1000, QLatin1Char('n'))
+                                          + QStringLiteral("\ngnp.exe"));
+    body->addImageFileNameDirect(hostile);
+    m_details->setElement(nullptr);
+    m_details->setElement(body);
+    auto *files = child<QComboBox>("imageFileNameComboBox");
+    const int index = files->findData(hostile);
+    QVERIFY(index >= 0);
+    const QString name = files->itemText(index);
+    const QString fault = outsideTextFault(name, OutsideText::name);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(name.startsWith(QStringLiteral("nnnn")));
+
+    files->setCurrentIndex(index);
+    QCOMPARE(body->currentImageName(), hostile);
+    auto *problem = child<QLabel>("imageProblemLabel");
+    QVERIFY(!problem->isHidden());
+    const QString reasonFault = outsideTextFault(problem->text(), OutsideText::message);
+    QVERIFY2(reasonFault.isEmpty(), qPrintable(reasonFault));
+    QTextDocument toolTip;
+    toolTip.setHtml(files->toolTip());
+    QVERIFY(toolTip.toPlainText().size() <= OutsideText::toolTip.characters + 1);
 }
 
 // The window may close while the cursor is still in the field: the typing

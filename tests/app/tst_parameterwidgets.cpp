@@ -5,6 +5,7 @@
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
 #include "gsidebarbox.h"
+#include "hostiletexts.h"
 #include "logcapture.h"
 #include "paneltestsupport.h"
 #include "testmain.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 
 #include <cmath>
 #include <limits>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void toolTips_data();
     void toolTips();
     void displayNameIsText();
+    void exporterTextsShowWithinTheirCaps_data();
+    void exporterTextsShowWithinTheirCaps();
     void storedNumberTheEditorCannotShow_data();
     void storedNumberTheEditorCannotShow();
     void bitFieldRowsFollowTheirBitField_data();
@@ -420,6 +424,59 @@ void TestParameterWidgets::displayNameIsText()
     const auto *label = m_field->findChild<QLabel *>();
     QCOMPARE(label->text(), markup);
     QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+// The exporter's texts go through the one bounded path: a description of
+// hundreds of thousands of letters kept the tool tip's drawing busy for
+// seconds, a display name of as many widened the box off the screen.
+void TestParameterWidgets::exporterTextsShowWithinTheirCaps_data()
+{
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("labelStart");
+    QTest::addColumn<QString>("tipStart");
+
+    const QString letters(200000, QLatin1Char('d'));
+    QTest::newRow("a description of 200,000 letters") << "p" << letters << "p"
+                                                      << "p dddddddd";
+    QTest::newRow("a description of a letter under 100,000 marks")
+        << "p"
+        << "a" + QString(100000, QChar(0x0301)) << "p"
+        << "p a" + QString(OutsideText::maximumMarks, QChar(0x0301)) + " ";
+    QTest::newRow("a description of 100,000 lines")
+        << "p" << QStringLiteral("l\n").repeated(100000) << "p"
+        << "p l l l";
+    QTest::newRow("a display name of 200,000 letters") << letters << "d"
+                                                       << "dddddddd"
+                                                       << "dddddddd";
+    QTest::newRow("a display name turned around") << QStringLiteral("\u202Essam\u202C") << "d"
+                                                  << "ssam"
+                                                  << "ssam d";
+}
+
+void TestParameterWidgets::exporterTextsShowWithinTheirCaps()
+{
+    QFETCH(QString, displayName);
+    QFETCH(QString, description);
+    QFETCH(QString, labelStart);
+    QFETCH(QString, tipStart);
+    setUp(QStringLiteral("<parameter><name>p</name><displayName>%1</displayName>"
+                         "<description>%2</description><type>float</type></parameter>")
+              .arg(displayName.toHtmlEscaped(), description.toHtmlEscaped()));
+    const auto *label = m_field->findChild<QLabel *>();
+    const QString fault = outsideTextFault(label->text(), OutsideText::name);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(label->text().startsWith(labelStart), qPrintable(label->text().left(20)));
+
+    // The tip is markup the program writes around the shown texts.
+    QTextDocument tip;
+    tip.setHtml(editor(0)->toolTip());
+    const QString shown = tip.toPlainText().simplified();
+    QVERIFY2(shown.size()
+                 < OutsideText::toolTip.characters + 2 * OutsideText::name.characters + 100,
+             qPrintable(QString::number(shown.size())));
+    QVERIFY2(shown.startsWith(tipStart), qPrintable(shown.left(20)));
+    QCOMPARE(label->toolTip(), editor(0)->toolTip());
 }
 
 // A float editor cannot show NaN or an infinity: it shows the default and

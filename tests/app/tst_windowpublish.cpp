@@ -6,6 +6,7 @@
 #include "gapplication.h"
 #include "gfiledialog.h"
 #include "hostiletemplaterows.h"
+#include "hostiletexts.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
 #include "projectfilereader.h"
@@ -179,6 +180,7 @@ private Q_SLOTS:
 
     void failedPublishKeepsTheTypedEdit_data();
     void failedPublishKeepsTheTypedEdit();
+    void longEngineMessageShowsWithinItsCap();
     // Its last row quits the application.
     void stoppedPublishEndsTheWorker_data();
     void stoppedPublishEndsTheWorker();
@@ -321,6 +323,28 @@ void TestWindowPublish::failedPublishKeepsTheTypedEdit()
     window->findChild<QAction *>(QStringLiteral("File.Save"))->trigger();
     QVERIFY(!window->isModified());
     QCOMPARE(savedAnchor(), QPointF(12, 7));
+}
+
+// A template of one unknown tag of 2 MB fails at once, and its message names
+// the tag: the box laid it out for seventeen seconds before it showed. It
+// shows the message's start within a message's cap.
+void TestWindowPublish::longEngineMessageShowsWithinItsCap()
+{
+    writeTemplate("{% " + QByteArray(2 * 1024 * 1024, 'x') + " %}");
+    MainWindow *window = openWithTypedAnchor();
+    QVERIFY(window);
+
+    ModalRecorder modals;
+    window->publish();
+    QCOMPARE(modals.seen.size(), 1);
+    const QString title = QStringLiteral("Publish failed: ");
+    QVERIFY2(modals.seen.first().startsWith(title), qPrintable(modals.seen.first().left(200)));
+    const QString shown = modals.seen.first().mid(title.size());
+    const QString fault = outsideTextFault(shown, OutsideText::message);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(shown.endsWith(OutsideText::cutMark));
+    QVERIFY(shown.contains(QStringLiteral("xxxxxxxx")));
+    QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
 }
 
 void TestWindowPublish::stoppedPublishEndsTheWorker_data()
