@@ -4,6 +4,7 @@
 
 #include <QLine>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -82,7 +83,7 @@ void AnchorPoint::cancelDrag()
         return;
     m_dragging = false;
     if (m_body && m_dragEdit.isOpen() && m_body->anchorPointAbs() != m_pressAnchor)
-        m_body->moveAnchorPointAbs(m_body->anchorPointAbs(), m_pressAnchor, m_dragEdit.number());
+        moveInDrag(m_pressAnchor);
     m_dragEdit.finish();
     if (m_body)
         setPos(m_body->anchorPointAbs());
@@ -96,9 +97,15 @@ QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &valu
         const QPointF position = value.toPointF();
         const QPointF anchor = m_body->anchorPointAbs();
         if (m_dragging && position != anchor && m_body->landedAnchorPoint(position) != anchor)
-            m_body->moveAnchorPointAbs(anchor, position, m_dragEdit.number());
+            moveInDrag(position);
     }
     return QGraphicsItem::itemChange(change, value);
+}
+
+void AnchorPoint::moveInDrag(const QPointF &to)
+{
+    const QScopedValueRollback<bool> writing(m_writing, true);
+    m_body->moveAnchorPointAbs(m_body->anchorPointAbs(), to, m_dragEdit.number());
 }
 
 bool AnchorPoint::sceneEvent(QEvent *event)

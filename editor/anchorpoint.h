@@ -31,6 +31,8 @@ public:
     void observableChanged(Observable *observable) override;
 
     bool isDragging() const { return m_dragging; }
+    // Whether the body's change under way is the drag's own step.
+    bool isWriting() const { return m_writing; }
     // Ends the drag under way with the anchor back where it began: its
     // step merges away.
     void cancelDrag();
@@ -46,9 +48,13 @@ protected:
     bool sceneEvent(QEvent *event) override;
 
 private:
+    // Moves the anchor as a step that merges with the drag's others.
+    void moveInDrag(const QPointF &to);
+
     GuardedProvider<Element> m_body;
     QPointF m_pressAnchor;
     bool m_dragging = false;
+    bool m_writing = false;
     // The commands of the drag under way merge.
     TypedEdit m_dragEdit;
 };

@@ -57,11 +57,11 @@ FixtureEditorScene::FixtureEditorScene(Exporter *exporter, Element *body)
     m_anchorItem->setZValue(anchorZValue);
     m_anchorItem->setElement(body);
     // Told at once, where the rebuild that shows the change is queued. The
-    // anchor's drag writes the body itself, through merged commands, and
-    // is no drag that a change of the body ends.
+    // anchor's drag writes the body itself, through merged commands: only
+    // a change from elsewhere ends it.
     if (ElementListModel *document = body->model()) {
         connect(document, &ElementListModel::redisplayElement, this, [this](Element *changed) {
-            if (changed == element() && mouseGrabberItem() && !m_anchorItem->isDragging())
+            if (changed == element() && mouseGrabberItem() && !m_anchorItem->isWriting())
                 m_bodyChangedInDrag = true;
         });
     }
