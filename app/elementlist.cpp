@@ -128,6 +128,8 @@ void ElementList::setupUi()
     // Rows are alike in height: laying out the list asks no sprite for its size.
     m_elementList->setUniformItemSizes(true);
     m_layout->addWidget(m_elementList);
+    // Focus given to the pane goes to the list, where its commands act.
+    setFocusProxy(m_elementList);
 }
 
 void ElementList::retranslateUi()
@@ -257,8 +259,15 @@ void ElementList::follow(Element *body)
     const QModelIndex index = rowOf(body);
     // The owner's body made current asks the owner nothing new; no row,
     // under the filter, asks nothing at all.
-    if (!index.isValid() || index != m_elementList->currentIndex())
+    if (!index.isValid() || index != m_elementList->currentIndex()) {
         m_elementList->setCurrentIndex(index);
+        return;
+    }
+    // A list with the keyboard makes the first row that comes current
+    // without selecting it; the list's commands act on the selected rows.
+    QItemSelectionModel *selection = m_elementList->selectionModel();
+    if (!selection->isSelected(index))
+        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ElementList::currentChanged(const QModelIndex &current, const QModelIndex &)

@@ -18,8 +18,9 @@ GenericBitField::GenericBitField(QWidget *parent, int bitCount, GenericParameter
     connect(this, &GBitEditor::valueChanged, this, &GenericBitField::updateValue);
     connect(this, &GBitEditor::labelsChanged, this, &GenericBitField::updateLabels);
     for (int bit = 0; bit < bitCount; ++bit) {
-        connect(bitNameEdit(bit), &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
-        new DropEndsEdit(bitNameEdit(bit), [this] { finishTypedEdit(); });
+        QLineEdit *name = bitNameEdit(bit);
+        connect(name, &QLineEdit::editingFinished, this, [this, name] { finishTextEdit(name); });
+        new DropEndsEdit(name, [this, name] { finishTextEdit(name); });
     }
 }
 
@@ -28,7 +29,8 @@ void GenericBitField::addParameter(GenericParameter *parameter)
     m_rows.append(parameter);
     addRow(parameter->name());
     const int row = m_rows.size() - 1;
-    connect(hexEdit(row), &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
+    QLineEdit *hex = hexEdit(row);
+    connect(hex, &QLineEdit::editingFinished, this, [this, hex] { finishTextEdit(hex); });
     setRowLabel(row, OutsideText::shown(parameter->displayName(), OutsideText::name));
     const QSignalBlocker blocker(this);
     setValue(row, parameter->defaultValue().toUInt());
@@ -44,6 +46,17 @@ void GenericBitField::setDataProvider(GenericDataProvider *provider)
         setValue(row, provider->value(m_rows.at(row)->name()).toUInt());
     if (m_document)
         setLabels(m_document->stringListValue(parameter()->name()));
+    // Text typed for another store is no history of this one.
+    for (int row = 0; row < m_rows.size(); ++row)
+        forgetTextHistory(hexEdit(row));
+    for (int bit = 0; bit < bitCount(); ++bit)
+        forgetTextHistory(bitNameEdit(bit));
+}
+
+void GenericBitField::finishTextEdit(QLineEdit *edit)
+{
+    finishTypedEdit();
+    ShownText::clearHistory(edit);
 }
 
 void GenericBitField::updateValue(int column, uint value)

@@ -7,6 +7,7 @@
 #include <QList>
 
 class ElementListModel;
+class QLineEdit;
 
 // The editor of a "bitfield" parameter: one value row per flagged integer
 // parameter that follows it, and the bit names, which are document-wide
@@ -30,6 +31,9 @@ protected Q_SLOTS:
     void updateValue(int column, uint value);
 
 private:
+    // A name or a value field's editing ended: its text history ends too.
+    void finishTextEdit(QLineEdit *edit);
+
     QList<GenericParameter *> m_rows;
     GuardedProvider<ElementListModel> m_document;
 };

@@ -24,7 +24,8 @@ GenericDoubleSpinBox::GenericDoubleSpinBox(QWidget *parent, QWidget *label,
     setEnabled(false);
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &GenericDoubleSpinBox::updateValue);
-    connect(this, &QAbstractSpinBox::editingFinished, this, [this] { finishTypedEdit(); });
+    connect(this, &QAbstractSpinBox::editingFinished, this,
+            [this] { finishTypedEdit(lineEdit()); });
 }
 
 void GenericDoubleSpinBox::setDataProvider(GenericDataProvider *provider)
@@ -34,6 +35,7 @@ void GenericDoubleSpinBox::setDataProvider(GenericDataProvider *provider)
         return;
     const QSignalBlocker blocker(this);
     setDoubleSpinBoxValue(this, shownValue());
+    markShown(lineEdit());
 }
 
 double GenericDoubleSpinBox::shownValue() const
@@ -89,5 +91,5 @@ QString GenericDoubleSpinBox::textFromValue(double value) const
 
 void GenericDoubleSpinBox::updateValue(double value)
 {
-    writeValue(QVariant(value), isTyped(lineEdit()));
+    writeText(lineEdit(), QVariant(value), isTyped(lineEdit()));
 }

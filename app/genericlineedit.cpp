@@ -9,8 +9,8 @@ GenericLineEdit::GenericLineEdit(QWidget *parent, QWidget *label, GenericParamet
 {
     setEnabled(false);
     connect(this, &GLineEdit::stringValueChanged, this, &GenericLineEdit::updateValue);
-    connect(this, &QLineEdit::editingFinished, this, [this] { finishTypedEdit(); });
-    new DropEndsEdit(this, [this] { finishTypedEdit(); });
+    connect(this, &QLineEdit::editingFinished, this, [this] { finishTypedEdit(this); });
+    new DropEndsEdit(this, [this] { finishTypedEdit(this); });
 }
 
 void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
@@ -25,10 +25,11 @@ void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
         setText(value);
     // The validation look follows the blocked text signal otherwise.
     revalidate();
+    markShown(this);
 }
 
 void GenericLineEdit::updateValue(const QString &text)
 {
     // A line edit has no steps of its own: its changes are all typed.
-    writeValue(QVariant(text), true);
+    writeText(this, QVariant(text), true);
 }

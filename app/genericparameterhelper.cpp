@@ -53,6 +53,41 @@ void GenericParameterHelper::writeValue(const QString &key, const QVariant &valu
         m_provider->setTypedValue(key, value, typed ? typedEdit() : 0);
 }
 
+void GenericParameterHelper::finishTypedEdit(QLineEdit *edit)
+{
+    m_typedEdit.finish();
+    markShown(edit);
+}
+
+void GenericParameterHelper::markShown(QLineEdit *edit)
+{
+    if (m_typedEdit.isOpen() && edit->hasFocus())
+        return;
+    m_shownText.shown(edit);
+    m_shownValue = boundValue();
+}
+
+void GenericParameterHelper::forgetTextHistory(QLineEdit *edit)
+{
+    if (!m_typedEdit.isOpen() || !edit->hasFocus())
+        ShownText::clearHistory(edit);
+}
+
+void GenericParameterHelper::writeText(QLineEdit *edit, const QVariant &value, bool typed)
+{
+    if (m_shownText.isUnchanged(edit)) {
+        // Return announces the shown text as a value: nothing was typed.
+        if (typed && m_typedEdit.isOpen())
+            writeValue(m_shownValue, true);
+        return;
+    }
+    writeValue(value, typed);
+    if (!typed) {
+        m_shownText.shown(edit);
+        m_shownValue = boundValue();
+    }
+}
+
 bool GenericParameterHelper::isTyped(const QLineEdit *edit)
 {
     return edit->isModified() || edit->isRedoAvailable();

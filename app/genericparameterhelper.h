@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guardedprovider.h"
+#include "showntext.h"
 #include "typededit.h"
 
 #include <QPointer>
@@ -50,6 +51,19 @@ protected:
     int typedEdit() { return m_typedEdit.number(); }
     // The field's editing ended: the next typed change is an edit of its own.
     void finishTypedEdit() { m_typedEdit.finish(); }
+    // The edit's editing ended: the next typed change is an edit of its own,
+    // and the edit shows the bound value from here on.
+    void finishTypedEdit(QLineEdit *edit);
+    // The edit shows the bound value now: only what is typed from here on
+    // is the field's own text history. The field being typed in keeps its
+    // history while its edit is open.
+    void markShown(QLineEdit *edit);
+    // Clears the edit's text history, unless it is being typed in.
+    void forgetTextHistory(QLineEdit *edit);
+    // Writes a change of the edit's text: nothing while the text is the one
+    // shown, but the shown value when typing took it back there; a change
+    // that was not typed (a step) is a step of its own and shows anew.
+    void writeText(QLineEdit *edit, const QVariant &value, bool typed);
     // The value converted to the type its definition's type stores, so that a
     // stored value keeps the type the exporter gives it; unchanged when the
     // conversion fails.
@@ -60,4 +74,6 @@ private:
     GenericParameter *m_parameter;
     GuardedProvider<GenericDataProvider> m_provider;
     TypedEdit m_typedEdit;
+    ShownText m_shownText;
+    QVariant m_shownValue;
 };

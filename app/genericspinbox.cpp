@@ -13,7 +13,8 @@ GenericSpinBox::GenericSpinBox(QWidget *parent, QWidget *label, GenericParameter
     setAlignment(Qt::AlignRight);
     setEnabled(false);
     connect(this, qOverload<int>(&QSpinBox::valueChanged), this, &GenericSpinBox::updateValue);
-    connect(this, &QAbstractSpinBox::editingFinished, this, [this] { finishTypedEdit(); });
+    connect(this, &QAbstractSpinBox::editingFinished, this,
+            [this] { finishTypedEdit(lineEdit()); });
 }
 
 void GenericSpinBox::setDataProvider(GenericDataProvider *provider)
@@ -23,9 +24,10 @@ void GenericSpinBox::setDataProvider(GenericDataProvider *provider)
         return;
     const QSignalBlocker blocker(this);
     setValue(boundValue().toInt());
+    markShown(lineEdit());
 }
 
 void GenericSpinBox::updateValue(int value)
 {
-    writeValue(QVariant(value), isTyped(lineEdit()));
+    writeText(lineEdit(), QVariant(value), isTyped(lineEdit()));
 }

@@ -18,7 +18,8 @@ GenericUnsignedSpinBox::GenericUnsignedSpinBox(QWidget *parent, QWidget *label,
     setEnabled(false);
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &GenericUnsignedSpinBox::updateValue);
-    connect(this, &QAbstractSpinBox::editingFinished, this, [this] { finishTypedEdit(); });
+    connect(this, &QAbstractSpinBox::editingFinished, this,
+            [this] { finishTypedEdit(lineEdit()); });
 }
 
 void GenericUnsignedSpinBox::setDataProvider(GenericDataProvider *provider)
@@ -28,6 +29,7 @@ void GenericUnsignedSpinBox::setDataProvider(GenericDataProvider *provider)
         return;
     const QSignalBlocker blocker(this);
     setDoubleSpinBoxValue(this, double(boundValue().toUInt()));
+    markShown(lineEdit());
 }
 
 QValidator::State GenericUnsignedSpinBox::validate(QString &input, int &) const
@@ -37,5 +39,6 @@ QValidator::State GenericUnsignedSpinBox::validate(QString &input, int &) const
 
 void GenericUnsignedSpinBox::updateValue(double value)
 {
-    writeValue(withStoredType(*parameter(), QVariant(quint32(value))), isTyped(lineEdit()));
+    writeText(lineEdit(), withStoredType(*parameter(), QVariant(quint32(value))),
+              isTyped(lineEdit()));
 }

@@ -20,6 +20,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -27,7 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -77,16 +79,17 @@ private:
 };
 
 // Whole pixels show none; an anchor between two pixels, as an older project
-// holds it, shows the decimals it has.
+// holds it, shows every decimal it has: the file keeps the whole number.
 int pixelDecimals(double value)
 {
-    constexpr int mostDecimals = 3;
-    double scale = 1;
-    for (int decimals = 0; decimals < mostDecimals; ++decimals, scale *= 10) {
-        if (std::round(value * scale) == value * scale)
-            return decimals;
-    }
-    return mostDecimals;
+    const QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const int point = shortest.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : shortest.size() - point - 1;
+}
+
+QLineEdit *textOf(QDoubleSpinBox *edit)
+{
+    return edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -344,6 +347,9 @@ void ImageDetails::updateAnchorPoint()
         if (pixel)
             edit->setDecimals(pixelDecimals(value));
         setDoubleSpinBoxValue(edit, value);
+        ShownAnchor &shown = shownAnchor(edit);
+        shown.text.shown(textOf(edit));
+        shown.anchor = m_element->exporterAnchorPointAbs();
     };
     show(m_anchorAbsX, m_element->exporterAnchorPointAbs().x(), true);
     show(m_anchorAbsY, m_element->exporterAnchorPointAbs().y(), true);
@@ -384,6 +390,15 @@ void ImageDetails::typeAnchor(QDoubleSpinBox *edit, int axis, double value, bool
 {
     if (!m_element)
         return;
+    const ShownAnchor &shown = shownAnchor(edit);
+    if (shown.text.isUnchanged(textOf(edit))) {
+        // Return announces the shown text as a value though nothing was
+        // typed; typing taken back returns to the anchor the field showed.
+        if (!m_anchorEdit.isOpen())
+            return;
+        value = axis == 0 ? shown.anchor.x() : shown.anchor.y();
+        relative = false;
+    }
     if (relative) {
         const QSize size = m_element->imageSize();
         const int side = axis == 0 ? size.width() : size.height();
@@ -467,6 +482,13 @@ void ImageDetails::on_anchorPredefined_activated(int index)
     // "Custom" keeps the anchor where it is, on the pixel the Pixel fields
     // show, which the rounded relative edits could not say.
     m_element->moveAnchorPointAbs(current, current);
+}
+
+ImageDetails::ShownAnchor &ImageDetails::shownAnchor(const QDoubleSpinBox *edit)
+{
+    const QDoubleSpinBox *const edits[] = {m_anchorAbsX, m_anchorAbsY, m_anchorRelX, m_anchorRelY};
+    const auto found = std::find(std::begin(edits), std::end(edits), edit);
+    return m_shownAnchors[std::size_t(std::distance(std::begin(edits), found)) % 4];
 }
 
 QString ImageDetails::currentImagePath() const

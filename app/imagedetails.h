@@ -2,6 +2,7 @@
 
 #include "guardedprovider.h"
 #include "observer.h"
+#include "showntext.h"
 #include "typededit.h"
 
 #include <QPointF>
@@ -26,7 +27,8 @@ class QToolButton;
 // values of one edit merge into one step. The fields take neither a drop
 // nor the wheel. The Pixel fields show an
 // anchor between two pixels, as an older project holds it, with its
-// fraction, so that they show what is saved and published.
+// fraction, so that they show what is saved and published. A field's own
+// text history covers only what was typed since it showed the anchor.
 class ImageDetails : public QWidget, public Observer
 {
     Q_OBJECT
@@ -77,6 +79,14 @@ private:
     // The next change is an edit of its own; the edits show the anchor as
     // it landed.
     void finishAnchorEdit();
+    // What an anchor field showed last: its text and the anchor, in the
+    // exporter's pixel frame.
+    struct ShownAnchor
+    {
+        ShownText text;
+        QPointF anchor;
+    };
+    ShownAnchor &shownAnchor(const QDoubleSpinBox *edit);
 
     QLabel *m_fileNameLabel = nullptr;
     GComboBox *m_imageFileNameComboBox = nullptr;
@@ -106,4 +116,5 @@ private:
     TypedEdit m_anchorEdit;
     // The edit whose change is being applied; its text is left alone.
     QDoubleSpinBox *m_typingEdit = nullptr;
+    ShownAnchor m_shownAnchors[4];
 };

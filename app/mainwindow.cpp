@@ -77,6 +77,9 @@ MainWindow::MainWindow(QWidget *parent)
     // After the first document, which must end no edit of another window.
     m_shown->setFinishOpenEdit(&CommandRegistry::start);
     restoreWindowSettings(QString());
+    // The window opens with the keyboard in the list, where Delete and
+    // Ctrl+D act, not in the filter above it.
+    m_elementList->setFocus();
 }
 
 MainWindow::~MainWindow() = default;

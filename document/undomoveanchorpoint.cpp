@@ -54,6 +54,12 @@ bool UndoMoveAnchorPoint::mergeWith(const QUndoCommand *other)
     if (next->m_typedEdit != m_typedEdit || next->m_element != m_element)
         return false;
     m_after = next->m_after;
+    // Back where it began: an older anchor between two pixels returns as
+    // it was, not landed, and the edit leaves no step.
+    if (m_absolute && m_after == m_before && m_element->anchorPointAbs() != m_before) {
+        m_element->restoreAnchorPointAbs(m_before);
+        m_element->valueChanged();
+    }
     setObsolete(m_element->anchorPointAbs() == m_before);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QLine>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -60,21 +61,32 @@ void AnchorPoint::anchorPointChanged()
 void AnchorPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     m_pressAnchor = m_body->anchorPointAbs();
-    m_draggedAnchor = m_pressAnchor;
+    m_dragEdit.finish();
     m_dragging = true;
     QGraphicsItem::mousePressEvent(event);
 }
 
-// The body's anchor has followed the drag on whole pixels; the marker, which
-// followed the mouse, ends on the pixel where the anchor landed.
+// The body's anchor has followed the drag on whole pixels, as one step; the
+// marker, which followed the mouse, ends on the pixel where the anchor landed.
 void AnchorPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     m_dragging = false;
+    m_dragEdit.finish();
     QGraphicsItem::mouseReleaseEvent(event);
-    const QPointF anchor = m_body->anchorPointAbs();
-    if (anchor != m_pressAnchor)
-        m_body->moveAnchorPointAbs(m_pressAnchor, anchor);
-    setPos(m_body->anchorPointAbs());
+    if (m_body)
+        setPos(m_body->anchorPointAbs());
+}
+
+void AnchorPoint::cancelDrag()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    if (m_body && m_dragEdit.isOpen() && m_body->anchorPointAbs() != m_pressAnchor)
+        moveInDrag(m_pressAnchor);
+    m_dragEdit.finish();
+    if (m_body)
+        setPos(m_body->anchorPointAbs());
 }
 
 QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &value)
@@ -84,20 +96,24 @@ QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &valu
         // anchor is on, changes nothing.
         const QPointF position = value.toPointF();
         const QPointF anchor = m_body->anchorPointAbs();
-        if (position != anchor && m_body->landedAnchorPoint(position) != anchor) {
-            m_body->setAnchorPointAbs(position);
-            m_draggedAnchor = m_body->anchorPointAbs();
-        }
+        if (m_dragging && position != anchor && m_body->landedAnchorPoint(position) != anchor)
+            moveInDrag(position);
     }
     return QGraphicsItem::itemChange(change, value);
 }
 
+void AnchorPoint::moveInDrag(const QPointF &to)
+{
+    const QScopedValueRollback<bool> writing(m_writing, true);
+    m_body->moveAnchorPointAbs(m_body->anchorPointAbs(), to, m_dragEdit.number());
+}
+
 bool AnchorPoint::sceneEvent(QEvent *event)
 {
+    // A lost mouse ends the drag where it is, as a release does.
     if (event->type() == QEvent::UngrabMouse && m_dragging) {
         m_dragging = false;
-        if (m_body && m_body->anchorPointAbs() == m_draggedAnchor)
-            m_body->restoreAnchorPointAbs(m_pressAnchor);
+        m_dragEdit.finish();
     }
     return QGraphicsItem::sceneEvent(event);
 }

@@ -3,17 +3,18 @@
 #include "element.h"
 #include "guardedprovider.h"
 #include "observer.h"
+#include "typededit.h"
 
 #include <QGraphicsItem>
 #include <QObject>
 #include <QPointF>
 
 // The marker of a body's anchor point. It sits at the body's anchor and
-// follows every notification of the body. A drag writes each position into
-// the body, which lands it on a whole pixel; the release records the whole
-// move as one undo step, and only when the anchor really moved. A drag that
-// loses the mouse before its release takes its moves back, unless the body's
-// anchor was changed from elsewhere meanwhile.
+// follows every notification of the body. A drag writes as the anchor fields
+// do: each position is an undo command, which lands it on a whole pixel, and
+// the commands of one drag merge into one step from its first move; a drag
+// that ends where it began leaves none. The release and a lost mouse end the
+// drag where it is; a cancel (Escape) takes it back to where it began.
 class AnchorPoint : public QObject, public QGraphicsItem, public Observer
 {
     Q_OBJECT
@@ -29,6 +30,13 @@ public:
 
     void observableChanged(Observable *observable) override;
 
+    bool isDragging() const { return m_dragging; }
+    // Whether the body's change under way is the drag's own step.
+    bool isWriting() const { return m_writing; }
+    // Ends the drag under way with the anchor back where it began: its
+    // step merges away.
+    void cancelDrag();
+
 public Q_SLOTS:
     void setElement(Element *e);
     void anchorPointChanged();
@@ -40,9 +48,13 @@ protected:
     bool sceneEvent(QEvent *event) override;
 
 private:
+    // Moves the anchor as a step that merges with the drag's others.
+    void moveInDrag(const QPointF &to);
+
     GuardedProvider<Element> m_body;
     QPointF m_pressAnchor;
-    // Where the drag under way last put the body's anchor.
-    QPointF m_draggedAnchor;
     bool m_dragging = false;
+    bool m_writing = false;
+    // The commands of the drag under way merge.
+    TypedEdit m_dragEdit;
 };

@@ -56,10 +56,12 @@ FixtureEditorScene::FixtureEditorScene(Exporter *exporter, Element *body)
     addItem(m_anchorItem);
     m_anchorItem->setZValue(anchorZValue);
     m_anchorItem->setElement(body);
-    // Told at once, where the rebuild that shows the change is queued.
+    // Told at once, where the rebuild that shows the change is queued. The
+    // anchor's drag writes the body itself, through merged commands: only
+    // a change from elsewhere ends it.
     if (ElementListModel *document = body->model()) {
         connect(document, &ElementListModel::redisplayElement, this, [this](Element *changed) {
-            if (changed == element() && mouseGrabberItem())
+            if (changed == element() && mouseGrabberItem() && !m_anchorItem->isWriting())
                 m_bodyChangedInDrag = true;
         });
     }
@@ -372,6 +374,13 @@ void FixtureEditorScene::keyPressEvent(QKeyEvent *event)
     QPointF offset;
     const double step = event->modifiers() & Qt::ShiftModifier ? shiftStep : 1;
     switch (event->key()) {
+    case Qt::Key_Escape:
+        // A drag of the anchor is taken back; it wrote only merged commands.
+        if (m_anchorItem->isDragging()) {
+            m_anchorItem->cancelDrag();
+            endDrag();
+        }
+        return;
     case Qt::Key_Left:
         offset = QPointF(-step, 0);
         break;

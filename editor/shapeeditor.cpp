@@ -2,6 +2,7 @@
 
 #include "brvicons.h"
 #include "dropendsedit.h"
+#include "showntext.h"
 #include "editorgraphicsview.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -415,6 +416,10 @@ void ShapeEditor::handlePositionChanged(const QPointF &pos)
         const double typed = field->text().toDouble(&isNumber);
         if (field->text() != text && !(isNumber && QString::number(typed, 'g', 6) == text))
             field->setText(text);
+        // Text typed for another vertex, or before the edit ended, is no
+        // history of the value shown now.
+        if (!m_coordinateEdit.isOpen() || !field->hasFocus())
+            ShownText::clearHistory(field);
     };
     show(ui->vertexXLineEdit, pos.x());
     show(ui->vertexYLineEdit, pos.y());

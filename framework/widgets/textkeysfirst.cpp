@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -41,8 +42,6 @@ const QKeySequence::StandardKey readingKeys[] = {
 const QKeySequence::StandardKey writingKeys[] = {
     QKeySequence::Cut,
     QKeySequence::Paste,
-    QKeySequence::Undo,
-    QKeySequence::Redo,
     QKeySequence::Delete,
     QKeySequence::Backspace,
     QKeySequence::DeleteStartOfWord,
@@ -74,6 +73,36 @@ std::optional<bool> textFieldReadOnly(const QWidget *widget)
     return std::nullopt;
 }
 
+// Whether the text field has a step of its own text to undo (or to redo);
+// nothing when it is no text field.
+std::optional<bool> hasTextStep(const QWidget *widget, bool redo)
+{
+    const QLineEdit *line = qobject_cast<const QLineEdit *>(widget);
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        line = spin->findChild<const QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    if (line)
+        return redo ? line->isRedoAvailable() : line->isUndoAvailable();
+    const QTextDocument *document = nullptr;
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        document = text->document();
+    else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        document = plain->document();
+    if (document)
+        return redo ? document->isRedoAvailable() : document->isUndoAvailable();
+    return std::nullopt;
+}
+
+// Whether the key is the undo or redo key and the field has no text step
+// for it: the key is the window's, not the field's.
+bool isHistoryKeyWithoutTextStep(const QWidget *widget, const QKeyEvent *key)
+{
+    for (const bool redo : {false, true}) {
+        if (key->matches(redo ? QKeySequence::Redo : QKeySequence::Undo))
+            return !hasTextStep(widget, redo).value_or(true);
+    }
+    return false;
+}
+
 } // namespace
 
 TextKeysFirst::TextKeysFirst(QObject *parent) : QObject(parent) { }
@@ -93,16 +122,35 @@ bool TextKeysFirst::usesKey(const QWidget *widget, const QKeyEvent *key)
     const std::optional<bool> readOnly = textFieldReadOnly(widget);
     if (!readOnly)
         return false;
-    return matchesOne(key, readingKeys) || (!*readOnly && matchesOne(key, writingKeys));
+    if (matchesOne(key, readingKeys))
+        return true;
+    if (*readOnly)
+        return false;
+    // The text's own history covers only what was typed since the field
+    // showed its value; before that the keys undo and redo the document.
+    if (key->matches(QKeySequence::Undo))
+        return hasTextStep(widget, false).value_or(false);
+    if (key->matches(QKeySequence::Redo))
+        return hasTextStep(widget, true).value_or(false);
+    return matchesOne(key, writingKeys);
 }
 
 bool TextKeysFirst::eventFilter(QObject *watched, QEvent *event)
 {
     // Claimed, the key comes to the field as a key press; no shortcut acts.
-    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
-        && usesKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        const auto *widget = static_cast<QWidget *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (usesKey(widget, key)) {
+            event->accept();
+            return true;
+        }
+        // Left to the field, it would claim the key for a history it does
+        // not have, and the document's undo would never come.
+        if (textFieldReadOnly(widget) == false && isHistoryKeyWithoutTextStep(widget, key)) {
+            event->ignore();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

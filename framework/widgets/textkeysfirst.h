@@ -11,7 +11,9 @@ class QWidget;
 // edit claims only some of its keys, not "delete the previous word"
 // (Ctrl+Backspace) among others, so that key would delete a body or a
 // vertex instead. One filter on the application claims them all, for every
-// command of the registry, which installs it.
+// command of the registry, which installs it. The undo and redo keys are
+// the field's only while it has typing of its own to undo or redo: before
+// that they are the window's, which the field would otherwise swallow.
 class TextKeysFirst : public QObject
 {
     Q_OBJECT

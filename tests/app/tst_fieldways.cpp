@@ -334,6 +334,8 @@ private Q_SLOTS:
     void everyValueThatReachesAFieldIsOneStep();
     void aWayAFieldDoesNotTakeChangesNothing_data();
     void aWayAFieldDoesNotTakeChangesNothing();
+    void nothingTypedWritesNothing_data();
+    void nothingTypedWritesNothing();
     void theFilterKeepsTheOpenEditAndChangesNoValue_data();
     void theFilterKeepsTheOpenEditAndChangesNoValue();
 
@@ -649,6 +651,88 @@ void TestFieldWays::aWayAFieldDoesNotTakeChangesNothing()
     QCOMPARE(projectLines(window->model()), held);
     QCOMPARE(window->model()->undoStack()->index(), 0);
     QVERIFY(!window->isModified());
+}
+
+void TestFieldWays::nothingTypedWritesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("act");
+    const QHash<QString, FieldKind> kinds = fieldKinds();
+    QStringList names = kinds.keys();
+    names.sort();
+    for (const QString &name : qAsConst(names)) {
+        const bool typed = kinds.value(name).ways.contains(typing);
+        for (const char *act : {"undo key after typing taken back", "Return", "Tab",
+                                "focus in and out"}) {
+            if (typed || !QByteArray(act).startsWith("undo"))
+                QTest::addRow("%s, %s", qPrintable(name), act) << name << QString::fromLatin1(act);
+        }
+    }
+}
+
+// A field that shows a value with nothing typed since: Return, Tab and the
+// focus coming and going write nothing, so the project stays unmodified and
+// saves and publishes what it held. Typed over and typed back, each edit
+// ended by Return, the field shows what it showed, and its undo key is the
+// document's Undo: the field has no typing of its own to take back.
+void TestFieldWays::nothingTypedWritesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, act);
+    const FieldKind field = fieldKinds().value(kind);
+    MainWindow *window = openPrepared(field);
+    QVERIFY(window);
+    Driver driver(window);
+    ElementListModel *document = window->model();
+    QUndoStack *stack = document->undoStack();
+    QPointer<QWidget> edited = field.field(driver);
+    QVERIFY(edited);
+    const QStringList original = projectLines(document);
+    const QString shown = shownValue(edited);
+
+    if (act.startsWith(QLatin1String("undo"))) {
+        const QString held = textOf(edited)->text();
+        for (const QString &text : {field.texts.first(), held}) {
+            Driver::replaceText(edited, text);
+            QTest::keyClick(edited, Qt::Key_Return);
+            settle();
+            // The name editor closes on Return: opened again for the next.
+            if (!edited) {
+                field.prepare(driver);
+                settle();
+                edited = field.field(driver);
+                QVERIFY(edited);
+            }
+        }
+        const int steps = stack->count();
+        QVERIFY(steps > 0);
+        QCOMPARE(stack->index(), steps);
+        const QStringList typedBack = projectLines(document);
+        edited->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        QCOMPARE(stack->count(), steps);
+        QCOMPARE(stack->index(), steps - 1);
+        QVERIFY(projectLines(document) != typedBack);
+        stack->setIndex(0);
+        settle();
+        QCOMPARE(projectLines(document), original);
+        return;
+    }
+
+    edited->setFocus();
+    if (act == QLatin1String("Return"))
+        QTest::keyClick(edited, Qt::Key_Return);
+    else if (act == QLatin1String("Tab"))
+        QTest::keyClick(edited, Qt::Key_Tab);
+    settle();
+    driver.view()->setFocus();
+    settle();
+    QCOMPARE(stack->count(), 0);
+    QCOMPARE(projectLines(document), original);
+    QVERIFY(!window->isModified());
+    if (edited && edited->isVisible() && !field.writesAtEnd)
+        QCOMPARE(shownValue(edited), shown);
 }
 
 void TestFieldWays::theFilterKeepsTheOpenEditAndChangesNoValue_data()

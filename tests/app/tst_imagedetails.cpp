@@ -48,6 +48,9 @@ private Q_SLOTS:
     void typedRelativeLandsOnTheShownPixel_data();
     void typedRelativeLandsOnTheShownPixel();
     void typedRelativeOnTheSamePixelShowsItsValue();
+    void nothingTypedMovesNothing_data();
+    void nothingTypedMovesNothing();
+    void textTypedForAnotherBodyIsNoHistory();
     void zeroSizeKeepsAnchor();
     void showingNeverChangesDocument();
     void anotherImageUpdatesSizeFields();
@@ -237,6 +240,93 @@ void TestImageDetails::typedRelativeOnTheSamePixelShowsItsValue()
     QCOMPARE(body->anchorPointAbs(), QPointF(13, 0));
     QCOMPARE(m_document->undoStack()->count(), 0);
     QCOMPARE(edit->value(), 0.102);
+}
+
+void TestImageDetails::nothingTypedMovesNothing_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("ending");
+    const struct
+    {
+        const char *name;
+        QSize size;
+        QPointF anchor;
+        const char *field;
+    } anchors[] = {
+        // Shown as 0.334, which is pixel 1002.
+        {"relative x of pixel 1001 of 3000", QSize(3000, 100), QPointF(1001, 50), "anchorRelX"},
+        // Shown as 9.999, the edit's limit, which is pixel 640.
+        {"relative x of pixel 732 of 64", QSize(64, 64), QPointF(732, 10), "anchorRelX"},
+        {"pixel x of an older 63.5", QSize(127, 63), QPointF(63.5, 31.5), "anchorAbsX"},
+        {"pixel x of an older 63.0625", QSize(127, 63), QPointF(63.0625, 31.03125), "anchorAbsX"},
+        {"pixel y of an older 31.03125", QSize(127, 63), QPointF(63.0625, 31.03125),
+         "anchorAbsY"},
+        {"relative y of an older 31.5", QSize(127, 63), QPointF(63.5, 31.5), "anchorRelY"},
+    };
+    for (const auto &anchor : anchors) {
+        for (const char *ending : {"Return", "Tab", "focus in and out"}) {
+            QTest::addRow("%s, %s", anchor.name, ending)
+                << anchor.size << anchor.anchor << QString::fromLatin1(anchor.field)
+                << QString::fromLatin1(ending);
+        }
+    }
+}
+
+// Return announces the shown text as a value: with nothing typed it is no
+// value typed, and the anchor stays where it is, as with Tab and a focus
+// that comes and goes.
+void TestImageDetails::nothingTypedMovesNothing()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPointF, anchor);
+    QFETCH(QString, field);
+    QFETCH(QString, ending);
+    Element *body = showBody(size, anchor);
+    m_details->show();
+    QApplication::setActiveWindow(m_details.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_details.get()));
+    auto *edit = child<GDoubleSpinBox>(qPrintable(field));
+    const QString shown = edit->text();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    if (ending == QLatin1String("Return")) {
+        QTest::keyClick(edit, Qt::Key_Return);
+    } else if (ending == QLatin1String("Tab")) {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(!edit->hasFocus());
+    } else {
+        child<QComboBox>("anchorPredefined")->setFocus();
+        QVERIFY(!edit->hasFocus());
+    }
+    QCOMPARE(body->anchorPointAbs(), anchor);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(!m_document->isModified());
+}
+
+// Typed for one body and typed back, each ended by Return; another body
+// whose anchor shows the same text is shown: the field's undo key has
+// nothing of its own to undo, and writes nothing on that body.
+void TestImageDetails::textTypedForAnotherBodyIsNoHistory()
+{
+    Element *typedFor = showBody(QSize(64, 48), QPointF(10, 5));
+    Element *other = m_fixture.addBody(QStringLiteral("other.png"), QSize(64, 48));
+    other->restoreAnchorPointAbs(QPointF(10, 7));
+    auto *edit = child<GDoubleSpinBox>("anchorAbsX");
+    typeAndCommit(edit, QStringLiteral("20"));
+    typeAndCommit(edit, QStringLiteral("10"));
+    QCOMPARE(typedFor->anchorPointAbs(), QPointF(10, 5));
+    QCOMPARE(m_document->undoStack()->count(), 2);
+
+    m_details->setElement(other);
+    QCOMPARE(edit->text(), QStringLiteral("10"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("10"));
+    QCOMPARE(other->anchorPointAbs(), QPointF(10, 7));
+    QCOMPARE(m_document->undoStack()->count(), 2);
+    QCOMPARE(m_document->undoStack()->index(), 2);
 }
 
 void TestImageDetails::zeroSizeKeepsAnchor()

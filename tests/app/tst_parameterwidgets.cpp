@@ -11,12 +11,14 @@
 #include "testmain.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextDocument>
+#include <QUndoStack>
 
 #include <cmath>
 #include <limits>
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void typedTextIsOneStepPerEditAndArrowsOneEach();
     void typingUndoneInTheFieldLeavesNoStep_data();
     void typingUndoneInTheFieldLeavesNoStep();
+    void nothingTypedSinceShownWritesNothing_data();
+    void nothingTypedSinceShownWritesNothing();
     void typedTextWithinDefinitionRange_data();
     void typedTextWithinDefinitionRange();
     void missingEnumValueIsFlaggedAndWritesNothing();
@@ -273,6 +277,94 @@ void TestParameterWidgets::typingUndoneInTheFieldLeavesNoStep()
         QCOMPARE(stored(), typed);
         QCOMPARE(stack->count(), 1);
     }
+}
+
+void TestParameterWidgets::nothingTypedSinceShownWritesNothing_data()
+{
+    QTest::addColumn<QString>("definition");
+    // Held by both bodies; the other text is typed and taken back before.
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("ending");
+    const QString p = QStringLiteral("p");
+    const struct
+    {
+        const char *name;
+        QString definition;
+        QVariant held;
+        const char *other;
+    } kinds[] = {
+        {"float", parameter(p, "float"), QVariant(1.0), "2"},
+        {"float of a default", parameter(p, "float", "<default>1</default>"), QVariant(), "2"},
+        {"int", parameter(p, "int"), QVariant(1), "2"},
+        {"uint", parameter(p, "uint"), QVariant(1u), "2"},
+        {"uint16", parameter(p, "uint16"), QVariant(1), "2"},
+        {"string", parameter(p, "string"), QVariant(QStringLiteral("abc")), "xyz"},
+        {"string of a default", parameter(p, "string", "<default>abc</default>"), QVariant(),
+         "xyz"},
+    };
+    for (const auto &kind : kinds) {
+        for (const char *ending : {"undo key", "Return", "focus in and out"}) {
+            QTest::addRow("%s, %s", kind.name, ending)
+                << kind.definition << kind.held << QString::fromLatin1(kind.other)
+                << QString::fromLatin1(ending);
+        }
+    }
+}
+
+// A body's value typed over and taken back, each ended by Return; then
+// another body that holds the same value is shown, so that the field shows
+// the same text. Its undo key, Return and the focus coming and going write
+// nothing on that body: the field's history covers only what was typed for
+// the value it shows, and Return with nothing typed types nothing.
+void TestParameterWidgets::nothingTypedSinceShownWritesNothing()
+{
+    QFETCH(QString, definition);
+    QFETCH(QVariant, held);
+    QFETCH(QString, other);
+    QFETCH(QString, ending);
+    const QString p = QStringLiteral("p");
+    QHash<QString, QVariant> stored;
+    if (held.isValid())
+        stored.insert(p, held);
+    setUp(definition, stored);
+    Element *shown = m_fixture.addBody(QStringLiteral("other.png"), QSize(8, 8));
+    if (held.isValid())
+        shown->setValueDirect(p, held);
+    m_field->setGenericDataProvider(m_body);
+    QWidget *field = editor(0);
+    auto *text = qobject_cast<QLineEdit *>(field) ? qobject_cast<QLineEdit *>(field)
+                                                 : field->findChild<QLineEdit *>();
+    QVERIFY(text);
+    const QString heldText = text->text();
+    const auto typeAndReturn = [field](const QString &typed) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    typeAndReturn(other);
+    typeAndReturn(heldText);
+    QUndoStack *stack = m_document->undoStack();
+    const int steps = stack->count();
+    QCOMPARE(steps, 2);
+
+    m_field->setGenericDataProvider(shown);
+    QCOMPARE(text->text(), heldText);
+    const QVariant before = shown->values().value(p);
+    if (ending == QLatin1String("undo key")) {
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    } else if (ending == QLatin1String("Return")) {
+        QTest::keyClick(field, Qt::Key_Return);
+    } else {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &in);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &out);
+    }
+    QCOMPARE(text->text(), heldText);
+    QCOMPARE(shown->values().value(p), before);
+    QCOMPARE(stack->count(), steps);
+    QCOMPARE(stack->index(), steps);
 }
 
 void TestParameterWidgets::typedTextWithinDefinitionRange_data()

@@ -201,7 +201,8 @@ private:
                             const std::function<void(ElementListModel &)> &setUp = {});
     // A window on a project of the last release: a 127x63 sprite with the
     // anchor it stored at the centre, between two pixels.
-    MainWindow *openOlderProject(const QString &exporter);
+    MainWindow *openOlderProject(const QString &exporter,
+                                 const QPointF &anchor = QPointF(63.5, 31.5));
     // Saves by key and reads the saved project back.
     std::unique_ptr<ElementListModel> saveAndReadBack(const Driver &driver);
     // The images of the saved body: its current image among its images, and
@@ -379,13 +380,13 @@ void TestShownAndSaved::everyWayInLandsTheAnchorWhereThePixelFieldsShow()
 
 // A project that holds an anchor between two pixels is read and saved as it
 // is; the first anchor the user sets lands on a whole pixel.
-MainWindow *TestShownAndSaved::openOlderProject(const QString &exporter)
+MainWindow *TestShownAndSaved::openOlderProject(const QString &exporter, const QPointF &anchor)
 {
     const QString sprite = DocumentTestSupport::writeImage(
         m_dir->filePath(QStringLiteral("older.png")), QSize(127, 63));
-    return openProject(exporter, [&sprite](ElementListModel &document) {
+    return openProject(exporter, [&sprite, &anchor](ElementListModel &document) {
         document.addImageFile(sprite);
-        document.element(0)->restoreAnchorPointAbs(QPointF(63.5, 31.5));
+        document.element(0)->restoreAnchorPointAbs(anchor);
     });
 }
 
@@ -412,8 +413,30 @@ void TestShownAndSaved::anOlderProjectKeepsItsAnchorUntilOneIsSet()
 void TestShownAndSaved::anOlderAnchorShowsWhatIsSavedAndPublished_data()
 {
     QTest::addColumn<QString>("exporter");
-    QTest::newRow("y up") << upExporter;
-    QTest::newRow("y down") << downExporter;
+    QTest::addColumn<QPointF>("anchor");
+    // The Pixel x field's text: every decimal the anchor holds.
+    QTest::addColumn<QString>("xText");
+    QTest::addColumn<QString>("preset");
+    const struct
+    {
+        const char *name;
+        QPointF anchor;
+        const char *xText;
+        const char *preset;
+    } anchors[] = {
+        {"1 decimal", QPointF(63.5, 31.5), "63.5", "Center"},
+        {"2 decimals", QPointF(63.25, 31.75), "63.25", "Custom"},
+        {"4 decimals", QPointF(63.1234, 31.0625), "63.1234", "Custom"},
+        {"5 decimals", QPointF(63.0625, 31.03125), "63.0625", "Custom"},
+        {"9 decimals", QPointF(12.123456789, 40.000000001), "12.123456789", "Custom"},
+    };
+    for (const auto &anchor : anchors) {
+        for (const QString &exporter : {upExporter, downExporter}) {
+            QTest::addRow("%s, %s", anchor.name, exporter == upExporter ? "y up" : "y down")
+                << exporter << anchor.anchor << QString::fromLatin1(anchor.xText)
+                << QString::fromLatin1(anchor.preset);
+        }
+    }
 }
 
 // The last release stored an odd sprite's centre between two pixels: the
@@ -422,13 +445,17 @@ void TestShownAndSaved::anOlderAnchorShowsWhatIsSavedAndPublished_data()
 void TestShownAndSaved::anOlderAnchorShowsWhatIsSavedAndPublished()
 {
     QFETCH(QString, exporter);
-    MainWindow *window = openOlderProject(exporter);
+    QFETCH(QPointF, anchor);
+    QFETCH(QString, xText);
+    QFETCH(QString, preset);
+    MainWindow *window = openOlderProject(exporter, anchor);
     QVERIFY(window);
     const Driver driver(window);
     const QPointF shown(driver.fieldValue("anchorAbsX"), driver.fieldValue("anchorAbsY"));
-    QCOMPARE(shown, QPointF(63.5, 31.5));
-    QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsX")->text(), QStringLiteral("63.5"));
-    QCOMPARE(driver.child<QComboBox>("anchorPredefined")->currentText(), QStringLiteral("Center"));
+    QCOMPARE(shown, window->model()->element(0)->exporterAnchorPointAbs());
+    QCOMPARE(shown.x(), anchor.x());
+    QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsX")->text(), xText);
+    QCOMPARE(driver.child<QComboBox>("anchorPredefined")->currentText(), preset);
     QVERIFY(!window->isModified());
 
     driver.key(Qt::Key_S);

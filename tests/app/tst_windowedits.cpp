@@ -885,6 +885,8 @@ private Q_SLOTS:
     void aFieldsTextKeysEditOnlyItsText_data();
     void aFieldsTextKeysEditOnlyItsText();
     void theFilterRefusesDroppedFiles();
+    void theFirstKeyAfterAProjectOpensActsOnTheList_data();
+    void theFirstKeyAfterAProjectOpensActsOnTheList();
 
 private:
     MainWindow *openWindow(const QString &path);
@@ -1733,6 +1735,33 @@ void TestWindowEdits::theFilterRefusesDroppedFiles()
     QCOMPARE(driver.bodyList()->model()->rowCount(), 2);
     QCOMPARE(window->model()->undoStack()->index(), 1);
     QCOMPARE(firstPolygon(window->model()->element(0))->polygon().at(0).x(), 15.0);
+}
+
+void TestWindowEdits::theFirstKeyAfterAProjectOpensActsOnTheList_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Ctrl+D clones the body") << int(Qt::Key_D) << int(Qt::ControlModifier) << 3;
+    QTest::newRow("Delete removes the body") << int(Qt::Key_Delete) << int(Qt::NoModifier) << 1;
+}
+
+// A project opened in a window of its own: the keyboard is in the Sprites
+// list, so that the list's commands act on the first key, not the filter.
+void TestWindowEdits::theFirstKeyAfterAProjectOpensActsOnTheList()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, rows);
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    QCOMPARE(window->model()->rowCount(), 2);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(driver.bodyList()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    settle();
+    QCOMPARE(window->model()->rowCount(), rows);
+    QVERIFY(driver.child<QLineEdit>("filterLineEdit")->text().isEmpty());
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowEdits)

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void visibility();
     void followsBodyWithoutRecording();
     void dragRecordsOneMove();
+    void dragIsOneMergedStepFromItsFirstMove_data();
+    void dragIsOneMergedStepFromItsFirstMove();
     void pressWithoutMoveRecordsNothing_data();
     void pressWithoutMoveRecordsNothing();
     void dragsOverTheSceneAreRefused();
@@ -83,12 +85,9 @@ void TestAnchorPoint::dragRecordsOneMove()
     Bench bench;
     QVERIFY(bench.isReady());
     AnchorPoint *anchor = bench.scene->anchorItem();
-    int pushes = 0;
-    connect(bench.undoStack(), &QUndoStack::indexChanged, this, [&] { ++pushes; });
-
-    // Three moves write the anchor; only the release records.
+    // Three moves write the anchor as one step.
     bench.drag(QPointF(100, 75), QPointF(110, 80));
-    QCOMPARE(pushes, 1);
+    QCOMPARE(bench.undoStack()->count(), 1);
     QCOMPARE(bench.undoTexts(), QStringList{QStringLiteral("move anchorpoint")});
     QCOMPARE(bench.body->anchorPointAbs(), QPointF(110, 80));
     QCOMPARE(anchor->pos(), QPointF(110, 80));
@@ -96,6 +95,64 @@ void TestAnchorPoint::dragRecordsOneMove()
     bench.undoStack()->undo();
     QCOMPARE(bench.body->anchorPointAbs(), QPointF(100, 75));
     QCOMPARE(anchor->pos(), QPointF(100, 75));
+}
+
+void TestAnchorPoint::dragIsOneMergedStepFromItsFirstMove_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QPointF>("last");
+    QTest::addColumn<QPointF>("kept");
+    QTest::newRow("release") << "release" << QPointF(120, 85) << QPointF(120, 85);
+    QTest::newRow("release where it began") << "release" << QPointF(100, 75) << QPointF(100, 75);
+    QTest::newRow("Escape") << "Escape" << QPointF(120, 85) << QPointF(100, 75);
+    QTest::newRow("lost grab") << "lost grab" << QPointF(120, 85) << QPointF(120, 85);
+}
+
+// The drag writes the anchor as the fields do: each move is an undo command
+// from the first, and they merge into one step. A release or a lost grab
+// keeps the step, Escape takes the anchor back and leaves none, and a drag
+// back to where it began leaves none either.
+void TestAnchorPoint::dragIsOneMergedStepFromItsFirstMove()
+{
+    QFETCH(QString, ending);
+    QFETCH(QPointF, last);
+    QFETCH(QPointF, kept);
+    Bench bench;
+    QVERIFY(bench.isReady());
+    AnchorPoint *anchor = bench.scene->anchorItem();
+    QUndoStack *stack = bench.undoStack();
+    const QPointF start(100, 75);
+
+    bench.sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    for (const QPointF &at : {QPointF(105, 78), QPointF(110, 80), last}) {
+        bench.sendMouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(bench.body->anchorPointAbs(), at);
+        // Where the anchor is, the stack has put it: one step while away.
+        QCOMPARE(stack->count(), at == start ? 0 : 1);
+        QVERIFY(!stack->canRedo());
+        // The rebuilds that the steps ask for leave the drag going.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(bench.scene->mouseGrabberItem(), anchor);
+    }
+    if (ending == QLatin1String("Escape"))
+        bench.key(Qt::Key_Escape);
+    else if (ending == QLatin1String("lost grab"))
+        anchor->ungrabMouse();
+    bench.sendMouse(QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(bench.body->anchorPointAbs(), kept);
+    QCOMPARE(anchor->pos(), kept);
+    QCOMPARE(stack->count(), kept == start ? 0 : 1);
+    QVERIFY(!stack->canRedo());
+    QCOMPARE(bench.document.isModified(), kept != start);
+    if (kept != start) {
+        stack->undo();
+        QCOMPARE(bench.body->anchorPointAbs(), start);
+        QCOMPARE(anchor->pos(), start);
+    }
 }
 
 void TestAnchorPoint::pressWithoutMoveRecordsNothing_data()

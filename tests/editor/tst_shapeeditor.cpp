@@ -838,26 +838,31 @@ void TestShapeEditor::anUndoDuringADragEndsIt_data()
     QTest::addColumn<BodyEdit>("edit");
     QTest::addColumn<int>("current");
     QTest::addColumn<Grip>("grip");
+    // The anchor's drag is a step from its first move, the one undone.
+    QTest::addColumn<bool>("dragStep");
 
     const auto [outline, vertex, circle, radius, anchor] = grips();
-    QTest::newRow("outline, its move undone") << BodyEdit::MoveVertices << 0 << outline;
-    QTest::newRow("vertex, its polygon's move undone") << BodyEdit::MoveVertices << 2 << vertex;
-    QTest::newRow("vertex, a vertex add undone") << BodyEdit::AddVertex << 2 << vertex;
-    QTest::newRow("circle, its resize undone") << BodyEdit::ResizeCircle << 0 << circle;
-    QTest::newRow("radius, its resize undone") << BodyEdit::ResizeCircle << 1 << radius;
-    QTest::newRow("anchor, a polygon's move undone") << BodyEdit::MoveVertices << 0 << anchor;
-    QTest::newRow("anchor, its move undone") << BodyEdit::MoveAnchor << 0 << anchor;
+    QTest::newRow("outline, its move undone") << BodyEdit::MoveVertices << 0 << outline << false;
+    QTest::newRow("vertex, its polygon's move undone")
+        << BodyEdit::MoveVertices << 2 << vertex << false;
+    QTest::newRow("vertex, a vertex add undone") << BodyEdit::AddVertex << 2 << vertex << false;
+    QTest::newRow("circle, its resize undone") << BodyEdit::ResizeCircle << 0 << circle << false;
+    QTest::newRow("radius, its resize undone") << BodyEdit::ResizeCircle << 1 << radius << false;
+    QTest::newRow("anchor, after a polygon's move") << BodyEdit::MoveVertices << 0 << anchor << true;
+    QTest::newRow("anchor, after its move") << BodyEdit::MoveAnchor << 0 << anchor << true;
 }
 
-// An edit, then a drag during which it is undone: the rebuild ends the drag,
-// the scene shows what the body holds before and after the release, and the
-// release commits nothing, so the edit can be redone. A second drag then
+// An edit, then a drag during which it is undone (the anchor's drag, a step
+// from its first move, is undone itself): the rebuild ends the drag, the
+// scene shows what the body holds before and after the release, and the
+// release commits nothing, so the step can be redone. A second drag then
 // takes effect where the mouse puts the item.
 void TestShapeEditor::anUndoDuringADragEndsIt()
 {
     QFETCH(BodyEdit, edit);
     QFETCH(int, current);
     QFETCH(Grip, grip);
+    QFETCH(bool, dragStep);
     PanelBench bench;
     QVERIFY(bench.isReady());
     bench.addPolygon(triangle);
@@ -876,6 +881,7 @@ void TestShapeEditor::anUndoDuringADragEndsIt()
         QCOMPARE(scene->anchorItem()->pos(), bench.body->anchorPointAbs());
     };
 
+    const QPointF pressAnchor = bench.body->anchorPointAbs();
     QPoint at = bench.view()->mapFromScene(grip(bench));
     bench.mouse(QEvent::MouseButtonPress, at);
     bench.mouse(QEvent::MouseMove, at + QPoint(8, 6));
@@ -887,9 +893,10 @@ void TestShapeEditor::anUndoDuringADragEndsIt()
     bench.mouse(QEvent::MouseButtonRelease, at + QPoint(16, 12));
     QCoreApplication::processEvents();
     showsTheBody();
-    QCOMPARE(bench.body->anchorPointAbs(), anchor);
-    QCOMPARE(stack->count(), 1);
-    QCOMPARE(stack->index(), 0);
+    QCOMPARE(bench.body->anchorPointAbs(), dragStep ? pressAnchor : anchor);
+    const int steps = dragStep ? 2 : 1;
+    QCOMPARE(stack->count(), steps);
+    QCOMPARE(stack->index(), steps - 1);
 
     const QPointF before = grip(bench);
     at = bench.view()->mapFromScene(before);
@@ -899,8 +906,8 @@ void TestShapeEditor::anUndoDuringADragEndsIt()
     bench.mouse(QEvent::MouseButtonPress, at);
     bench.mouse(QEvent::MouseMove, at + offset);
     bench.mouse(QEvent::MouseButtonRelease, at + offset);
-    QCOMPARE(stack->index(), 1);
-    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->index(), steps);
+    QCOMPARE(stack->count(), steps);
     rebuilt.clear();
     QTRY_VERIFY(!rebuilt.isEmpty());
     showsTheBody();

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void aRepeatedIdIsReportedAndFindsNothing();
     void aFieldsTextKeysAreNoShortcuts_data();
     void aFieldsTextKeysAreNoShortcuts();
+    void theHistoryKeysAreAFieldsOnlyForWhatWasTyped_data();
+    void theHistoryKeysAreAFieldsOnlyForWhatWasTyped();
 };
 
 namespace {
@@ -330,6 +332,87 @@ void TestGAction::aFieldsTextKeysAreNoShortcuts()
     QTRY_VERIFY(field->hasFocus());
 
     QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused, Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+    QCOMPARE(started, fieldTakesIt ? 0 : 1);
+}
+
+void TestGAction::theHistoryKeysAreAFieldsOnlyForWhatWasTyped_data()
+{
+    QTest::addColumn<FieldMaker>("make");
+    QTest::addColumn<QKeySequence>("key");
+    // Typed before the key: nothing, a character deleted, or one deleted
+    // and undone by the field's own undo key.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("fieldTakesIt");
+    const QList<QPair<const char *, FieldMaker>> fields {
+        {"line edit",
+         [](QWidget *parent) { return new QLineEdit(QStringLiteral("ab cd"), parent); }},
+        {"spin box",
+         [](QWidget *parent) {
+             auto *spin = new QSpinBox(parent);
+             spin->setValue(42);
+             return spin;
+         }},
+        {"double spin box",
+         [](QWidget *parent) {
+             auto *spin = new QDoubleSpinBox(parent);
+             spin->setValue(42);
+             return spin;
+         }},
+        {"text edit",
+         [](QWidget *parent) { return new QTextEdit(QStringLiteral("ab cd"), parent); }},
+        {"plain text edit",
+         [](QWidget *parent) { return new QPlainTextEdit(QStringLiteral("ab cd"), parent); }},
+    };
+    const QKeySequence undo(QKeySequence::Undo);
+    const QKeySequence redo(QKeySequence::Redo);
+    for (const auto &field : fields) {
+        QTest::addRow("%s, undo, nothing typed", field.first)
+            << field.second << undo << QString() << false;
+        QTest::addRow("%s, undo, typed", field.first)
+            << field.second << undo << QStringLiteral("typed") << true;
+        QTest::addRow("%s, redo, nothing undone", field.first)
+            << field.second << redo << QStringLiteral("typed") << false;
+        QTest::addRow("%s, redo, typing undone", field.first)
+            << field.second << redo << QStringLiteral("undone") << true;
+    }
+}
+
+// The undo and redo keys act on a field's text while it has typing of its
+// own to undo or redo; without it they are the window's commands, so that
+// the field never claims a history it does not have.
+void TestGAction::theHistoryKeysAreAFieldsOnlyForWhatWasTyped()
+{
+    QFETCH(FieldMaker, make);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, before);
+    QFETCH(bool, fieldTakesIt);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QWidget *field = make(&window);
+    layout->addWidget(field);
+    auto *command = new GAction(QStringLiteral("History"), &window);
+    command->setObjectName(QStringLiteral("Edit.History"));
+    command->setShortcut(key);
+    command->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(command);
+    int started = 0;
+    connect(command, &QAction::triggered, &window, [&started] { ++started; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    QWidget *focused = QApplication::focusWidget();
+    if (!before.isEmpty()) {
+        QTest::keyClick(focused, Qt::Key_End);
+        QTest::keyClick(focused, Qt::Key_Backspace);
+    }
+    if (before == QLatin1String("undone"))
+        QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(started, 0);
     QTest::keyClick(focused, Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
                     Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
     QCOMPARE(started, fieldTakesIt ? 0 : 1);
