@@ -7,6 +7,7 @@
 #include "fixturepolygon.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
+#include "publishjob.h"
 #include "renderworker.h"
 #include "taskthreads.h"
 #include "testmain.h"
@@ -114,25 +115,27 @@ void TestRefusedThreads::failsWithTheReasonOrPublishes()
     writeAll(target, "old output");
 
     bool waitedInVain = false;
-    const auto runEvents = [&waitedInVain](RenderWorker &worker) {
-        QEventLoop loop;
-        QObject::connect(&worker, &RenderWorker::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(patienceMs, &loop, [&] {
-            waitedInVain = true;
-            loop.quit();
-        });
-        if (!worker.isFinished())
-            loop.exec();
-        if (!worker.isFinished())
-            worker.cancel();
-    };
     QString reason;
     {
         const ThreadRefusal refusal(startsAllowed);
         try {
-            Publisher::publish(target, &m_document, DecompositionThreads::GlobalPool,
-                               runsEvents ? Publisher::RenderWait(runEvents)
-                                          : Publisher::RenderWait());
+            if (runsEvents) {
+                const std::unique_ptr<PublishJob> job = Publisher::start(target, &m_document);
+                QEventLoop loop;
+                QObject::connect(job.get(), &PublishJob::finished, &loop, &QEventLoop::quit);
+                QTimer::singleShot(patienceMs, &loop, [&] {
+                    waitedInVain = true;
+                    loop.quit();
+                });
+                if (!job->isFinished())
+                    loop.exec();
+                if (!job->isFinished())
+                    job->cancel();
+                job->waitForFinished();
+                job->result();
+            } else {
+                Publisher::publish(target, &m_document);
+            }
         } catch (const Error &error) {
             reason = error.toString();
         }
