@@ -335,7 +335,7 @@ void TestWindowPublish::longEngineMessageShowsWithinItsCap()
     QVERIFY(window);
 
     ModalRecorder modals;
-    window->publish();
+    QVERIFY(publishAndWait(window));
     QCOMPARE(modals.seen.size(), 1);
     const QString title = QStringLiteral("Publish failed: ");
     QVERIFY2(modals.seen.first().startsWith(title), qPrintable(modals.seen.first().left(200)));
