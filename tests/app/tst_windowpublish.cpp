@@ -10,11 +10,13 @@
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
+#include "renderworker.h"
 #include "renderworkers.h"
 #include "shapeeditor.h"
 #include "testapplication.h"
 #include "testmain.h"
 #include "windowtestsupport.h"
+#include "workerfailurerows.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 // Publishing from the document window while the render worker runs: the
 // window repaints behind the progress box, Cancel, closing the window and
@@ -106,6 +109,14 @@ QStringList partialFilesBelow(const QString &folder)
     return files;
 }
 
+// In KiB.
+qint64 peakMemory()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -133,8 +144,12 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    // First, while this process's peak memory is still low.
+    void floodOfMessagesStaysOutOfTheWindow();
     void failedPublishKeepsTheTypedEdit_data();
     void failedPublishKeepsTheTypedEdit();
+    void failedWorkerKeepsTheTypedEdit_data();
+    void failedWorkerKeepsTheTypedEdit();
     // Its last row quits the application.
     void stoppedPublishEndsTheWorker_data();
     void stoppedPublishEndsTheWorker();
@@ -146,6 +161,9 @@ private:
     // with the anchor typed into the Pixel field; null on failure.
     MainWindow *openWithTypedAnchor();
     QPointF savedAnchor() const;
+    // Publishes from a window with a typed edit, which fails with the
+    // reason; the edit is then saved with the next one.
+    void publishFailsKeepingTheEdit(const QString &reason);
 
     QTemporaryDir m_exporters;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -181,6 +199,7 @@ void TestWindowPublish::init()
 void TestWindowPublish::cleanup()
 {
     Publisher::setRenderBudget(Publisher::RenderBudget());
+    RenderWorker::setProgram(QString());
     for (const QPointer<MainWindow> &window : qAsConst(m_windows))
         delete window.data();
     m_windows.clear();
@@ -243,13 +262,36 @@ void TestWindowPublish::failedPublishKeepsTheTypedEdit()
     QFETCH(int, memoryMiB);
     QFETCH(QString, reason);
     writeTemplate(templateText);
-    MainWindow *window = openWithTypedAnchor();
-    QVERIFY(window);
-    const int undoSteps = window->model()->undoStack()->count();
     Publisher::RenderBudget budget;
     budget.time = std::chrono::seconds(seconds);
     budget.memoryBytes = quint64(memoryMiB) * 1024 * 1024;
     Publisher::setRenderBudget(budget);
+    publishFailsKeepingTheEdit(reason);
+}
+
+void TestWindowPublish::failedWorkerKeepsTheTypedEdit_data()
+{
+    addWorkerFailureRows();
+}
+
+// A worker that did not render, whatever it did instead, is a failed publish.
+void TestWindowPublish::failedWorkerKeepsTheTypedEdit()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, executable);
+    QFETCH(QString, reason);
+    writeTemplate("new output");
+    QTemporaryDir standIn;
+    QVERIFY(standIn.isValid());
+    RenderWorker::setProgram(writeStandInWorker(standIn.path(), script, executable));
+    publishFailsKeepingTheEdit(reason);
+}
+
+void TestWindowPublish::publishFailsKeepingTheEdit(const QString &reason)
+{
+    MainWindow *window = openWithTypedAnchor();
+    QVERIFY(window);
+    const int undoSteps = window->model()->undoStack()->count();
 
     ModalRecorder modals;
     window->publish();
@@ -269,6 +311,23 @@ void TestWindowPublish::failedPublishKeepsTheTypedEdit()
     window->findChild<QAction *>(QStringLiteral("File.Save"))->trigger();
     QVERIFY(!window->isModified());
     QCOMPARE(savedAnchor(), QPointF(12, 7));
+}
+
+// A template whose engine warns a megabyte at each of its turns publishes,
+// and the worker's messages do not pile up in the editor.
+void TestWindowPublish::floodOfMessagesStaysOutOfTheWindow()
+{
+    writeTemplate(floodingTemplate(400));
+    MainWindow *window = openWithTypedAnchor();
+    QVERIFY(window);
+    const qint64 before = peakMemory();
+    ModalRecorder modals;
+    window->publish();
+    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(contents(path(QStringLiteral("out.json"))), QByteArray("ok"));
+    const qint64 after = peakMemory();
+    QVERIFY2(after < before + 64 * 1024,
+             qPrintable(QStringLiteral("%1 KiB after %2 KiB").arg(after).arg(before)));
 }
 
 void TestWindowPublish::stoppedPublishEndsTheWorker_data()
