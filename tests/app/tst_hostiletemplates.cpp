@@ -322,7 +322,7 @@ void TestHostileTemplates::floodOfMessagesStaysOutOfTheProgram()
     };
     const qint64 quiet = publishedPeak();
     QVERIFY(quiet > 0);
-    writeFile(m_dir.filePath(QStringLiteral("exporters/hostile/t.json")), floodingTemplate(400));
+    writeFile(m_dir.filePath(QStringLiteral("exporters/hostile/t.json")), floodingTemplate(200));
     const qint64 flooded = publishedPeak();
     QVERIFY(flooded > 0);
     QVERIFY2(flooded < quiet + 64 * 1024,

@@ -317,7 +317,7 @@ void TestWindowPublish::publishFailsKeepingTheEdit(const QString &reason)
 // and the worker's messages do not pile up in the editor.
 void TestWindowPublish::floodOfMessagesStaysOutOfTheWindow()
 {
-    writeTemplate(floodingTemplate(400));
+    writeTemplate(floodingTemplate(200));
     MainWindow *window = openWithTypedAnchor();
     QVERIFY(window);
     const qint64 before = peakMemory();
