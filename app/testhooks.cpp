@@ -8,11 +8,13 @@
 //   VELTRANE_RENDER_TIME_MS=<ms>       a render worker's deadline, in place of 5 minutes
 //   VELTRANE_RENDER_MEMORY_MB=<MiB>    a render worker's memory, in place of the one
 //                                      that follows the data
+//   VELTRANE_RENDER_PROGRAM=<file>     a program started in place of the render worker
 //   VELTRANE_PEAK_MEMORY_FILE=<file>   written as the program ends: its own peak resident
 //                                      memory and the largest of its render workers', in KiB
 
 #include "colorschemesource.h"
 #include "publisher.h"
+#include "renderworker.h"
 #include "widgetgeometryreport.h"
 
 #include <QApplication>
@@ -48,7 +50,7 @@ void followColorSchemeFile(const QString &path)
 }
 
 // Read at once, so that the command line, which runs no event loop, has them.
-void applyRenderBudget()
+void applyRenderHooks()
 {
     Publisher::RenderBudget budget;
     bool given = false;
@@ -59,6 +61,9 @@ void applyRenderBudget()
     if (given)
         budget.memoryBytes = quint64(memory) * 1024 * 1024;
     Publisher::setRenderBudget(budget);
+    const QString program = qEnvironmentVariable("VELTRANE_RENDER_PROGRAM");
+    if (!program.isEmpty())
+        RenderWorker::setProgram(program);
 }
 
 // The render workers are the program's only children, all waited for by
@@ -77,7 +82,7 @@ void writePeakMemory()
 
 void startTestHooks()
 {
-    applyRenderBudget();
+    applyRenderHooks();
     if (qEnvironmentVariableIsSet("VELTRANE_PEAK_MEMORY_FILE"))
         qAddPostRoutine(writePeakMemory);
     // Posted, so that it runs once the application object is whole; the

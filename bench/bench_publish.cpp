@@ -501,9 +501,13 @@ void workerStart(benchmark::State &state)
     request.rangeTurns = 1000;
     const QByteArray encoded = request.encoded();
     for (auto _ : state) {
-        RenderWorker worker(encoded,
-                            RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
-                            QStringLiteral("t.txt"));
+        RenderWorker worker(
+            [&encoded, &request](const std::atomic_bool &) {
+                return RenderWorker::PreparedRequest {
+                    encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
+                    request.characters};
+            },
+            QStringLiteral("t.txt"));
         worker.start();
         worker.waitForFinished();
         try {

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <memory>
 #include <unistd.h>
@@ -96,12 +98,13 @@ void Publisher::write(PublishJob &job, const QString &target, const ElementListM
         render(job, target, document, std::move(polygons), nullptr,
                [&job, target, shownName, fileBudget](const QByteArray &text,
                                                      const std::atomic_bool &stop) {
-                   const QList<Piece> pieces = piecesOf(target, QString::fromUtf8(text));
+                   const QList<Piece> pieces = piecesOf(target, text);
                    if (pieces.size() > fileBudget)
                        throw Error(tr("Exporter error: template %1 writes more than %2 files")
                                        .arg(shownName, QString::number(fileBudget)),
                                    QString(), -1);
-                   job.m_timesNamed = writePieces(target, pieces, job.m_deadline.get(), &stop);
+                   job.m_timesNamed
+                       = writePieces(target, text, pieces, job.m_deadline.get(), &stop);
                });
         return;
     }
@@ -191,7 +194,7 @@ RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
         });
         const RenderLimits limits
             = RenderLimits::forRequest(encoded.size(), budget.time, budget.memoryBytes);
-        return RenderWorker::PreparedRequest {std::move(encoded), limits};
+        return RenderWorker::PreparedRequest {std::move(encoded), limits, budget.characters};
     };
 }
 
@@ -211,24 +214,37 @@ void Publisher::startWorkerAhead()
 void Publisher::writeSplitOutput(const QString &folder, const QString &text,
                                  const RenderDeadline *deadline, const std::atomic_bool *stop)
 {
-    writePieces(folder, piecesOf(folder, text), deadline, stop);
+    const QByteArray utf8 = text.toUtf8();
+    writePieces(folder, utf8, piecesOf(folder, utf8), deadline, stop);
 }
 
-QList<Publisher::Piece> Publisher::piecesOf(const QString &folder, const QString &text)
+QList<Publisher::Piece> Publisher::piecesOf(const QString &folder, const QByteArray &text)
 {
+    const QList<Piece> pieces = splitIntoPieces(text);
     // A document without bodies renders no marker, and there is nothing to
     // write; text without a marker is an exporter's mistake.
-    if (text.trimmed().isEmpty())
-        return {};
-    const QList<Piece> pieces = splitIntoPieces(text);
-    if (pieces.isEmpty())
+    if (pieces.isEmpty() && !isWhiteSpace(text))
         fail(folder, tr("the exporter's output holds no \"--- name ---\" line"));
     return pieces;
 }
 
+// Line by line, so that no more than one line is held twice.
+bool Publisher::isWhiteSpace(const QByteArray &text)
+{
+    for (int begin = 0; begin < text.size();) {
+        const int newline = text.indexOf('\n', begin);
+        const int end = newline < 0 ? text.size() : newline;
+        if (!QString::fromUtf8(text.constData() + begin, end - begin).trimmed().isEmpty())
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
 // Every file goes to its temporary file before the first is renamed, so a
 // failure on the way, or the deadline, leaves the old files whole.
-QMap<QString, int> Publisher::writePieces(const QString &folder, const QList<Piece> &pieces,
+QMap<QString, int> Publisher::writePieces(const QString &folder, const QByteArray &text,
+                                          const QList<Piece> &pieces,
                                           const RenderDeadline *deadline,
                                           const std::atomic_bool *stop)
 {
@@ -253,27 +269,38 @@ QMap<QString, int> Publisher::writePieces(const QString &folder, const QList<Pie
         if (lastPieceOfFile.value(QDir::cleanPath(pieces.at(i).name)) != i)
             continue;
         checkTime();
-        writePiece(folder, pieces.at(i), files);
+        writePiece(folder, text, pieces.at(i), files);
     }
     checkTime();
     files.commit();
     return timesNamed;
 }
 
-// The named pieces in order; the lines before the first marker belong to none.
-QList<Publisher::Piece> Publisher::splitIntoPieces(const QString &text)
+// The named pieces in order, as places in the text, which is read where it
+// is: the lines before the first marker belong to none, and a text that ends
+// with a line break has no empty line after it. A marker is a whole line
+// "--- name ---" with a name of at least one character, taken greedily.
+QList<Publisher::Piece> Publisher::splitIntoPieces(const QByteArray &text)
 {
-    static const QRegularExpression marker(QStringLiteral("^--- (.+) ---$"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        lines.removeLast();
+    static const QByteArray opening("--- ");
+    static const QByteArray closing(" ---");
+    const int shortestMarker = opening.size() + 1 + closing.size();
     QList<Piece> pieces;
-    for (const QString &line : qAsConst(lines)) {
-        const QRegularExpressionMatch match = marker.match(line);
-        if (match.hasMatch())
-            pieces.append(Piece {match.captured(1), QStringList()});
-        else if (!pieces.isEmpty())
-            pieces.last().lines.append(line);
+    for (int begin = 0; begin < text.size();) {
+        const int newline = text.indexOf('\n', begin);
+        const int end = newline < 0 ? text.size() : newline;
+        const int length = end - begin;
+        const char *line = text.constData() + begin;
+        if (length >= shortestMarker && std::equal(opening.begin(), opening.end(), line)
+            && std::equal(closing.begin(), closing.end(), line + length - closing.size())) {
+            const int nameLength = length - opening.size() - closing.size();
+            const int content = newline < 0 ? text.size() : newline + 1;
+            pieces.append(Piece {QString::fromUtf8(line + opening.size(), nameLength), content,
+                                 content});
+        } else if (!pieces.isEmpty()) {
+            pieces.last().end = end;
+        }
+        begin = end + 1;
     }
     return pieces;
 }
@@ -336,14 +363,15 @@ void Publisher::checkPieceLocation(const QString &folder, const QString &path, S
         fail(folder, tr("the file %1 lies outside the output folder").arg(printableName(path)));
 }
 
-void Publisher::writePiece(const QString &folder, const Piece &piece, SaveFileGroup &files)
+void Publisher::writePiece(const QString &folder, const QByteArray &text, const Piece &piece,
+                           SaveFileGroup &files)
 {
     static const QRegularExpression outerBlankLines(QStringLiteral("^\\n*|(?<=\\n)\\n*$"));
     const QString path = folder + QLatin1Char('/') + piece.name;
     checkPieceLocation(folder, path, files);
-    QString text = piece.lines.join(QLatin1Char('\n'));
-    text.remove(outerBlankLines);
-    files.add(path, text.toUtf8());
+    QString pieceText = QString::fromUtf8(text.constData() + piece.begin, piece.end - piece.begin);
+    pieceText.remove(outerBlankLines);
+    files.add(path, pieceText.toUtf8());
 }
 
 void Publisher::fail(const QString &target, const QString &reason)

@@ -104,10 +104,12 @@ public:
     static void startWorkerAhead();
 
 private:
+    // A piece's lines are the bytes of the text from begin to end.
     struct Piece
     {
         QString name;
-        QStringList lines;
+        int begin = 0;
+        int end = 0;
     };
 
     static void checkPublishable(const QString &target, const ElementListModel *document);
@@ -125,18 +127,21 @@ private:
     static RenderWorker::RequestMaker requestMaker(RenderRequest request,
                                                    std::shared_ptr<const TemplateSource> source,
                                                    std::unique_ptr<PolygonDataBatch> polygons);
-    // The pieces of a split output; none for white space only.
-    static QList<Piece> piecesOf(const QString &folder, const QString &text);
-    static QList<Piece> splitIntoPieces(const QString &text);
+    // The pieces of a split output's UTF-8 text; none for white space only.
+    static QList<Piece> piecesOf(const QString &folder, const QByteArray &text);
+    static QList<Piece> splitIntoPieces(const QByteArray &text);
+    static bool isWhiteSpace(const QByteArray &text);
     // Returns how many pieces name each file.
-    static QMap<QString, int> writePieces(const QString &folder, const QList<Piece> &pieces,
+    static QMap<QString, int> writePieces(const QString &folder, const QByteArray &text,
+                                          const QList<Piece> &pieces,
                                           const RenderDeadline *deadline,
                                           const std::atomic_bool *stop);
     static void checkPieceName(const QString &folder, const QString &name);
     static void checkNoFileIsAFolder(const QString &folder, const QSet<QString> &names);
     static void checkPieceLocation(const QString &folder, const QString &path,
                                    SaveFileGroup &files);
-    static void writePiece(const QString &folder, const Piece &piece, SaveFileGroup &files);
+    static void writePiece(const QString &folder, const QByteArray &text, const Piece &piece,
+                           SaveFileGroup &files);
     [[noreturn]] static void fail(const QString &target, const QString &reason);
 
     static RenderBudget s_renderBudget;

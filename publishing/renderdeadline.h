@@ -5,11 +5,12 @@
 
 #include <chrono>
 
-// The time one render may take, counted from its making. The engine hands
-// control back only where it writes text, holds text back or loads a
-// template, so check() is called there and throws Error once the time is
-// up; loops that do none of these, such as nested loops with empty bodies,
-// run on between two checks.
+// A span of time counted from its making, which the program checks between
+// steps of its own: the writing of a multi-file exporter's files has the
+// render's time again, checked before each file and before the files
+// replace the old ones. check() throws Error with the message once the time
+// is up; nothing stops a step in its middle. The render itself is bounded
+// by the worker's deadline (RenderWorker), which kills it wherever it is.
 class RenderDeadline
 {
 public:

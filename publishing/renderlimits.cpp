@@ -20,7 +20,6 @@ const quint64 baseMemory = 512 * mebibyte;
 // The data as the engine holds it, the text it writes and the copies of
 // that text, for each byte of the data as it is handed over.
 const quint64 memoryPerRequestByte = 64;
-const quint64 stack = 256 * mebibyte;
 
 quint64 physicalMemory()
 {
@@ -49,7 +48,6 @@ RenderLimits RenderLimits::forRequest(qint64 requestBytes, std::chrono::millisec
         : std::min(physicalMemory(),
                    baseMemory + memoryPerRequestByte * quint64(std::max<qint64>(requestBytes, 0)));
     limits.memoryBytes = std::min(bound, inheritedAddressSpace());
-    limits.stackBytes = stack;
     limits.wallTime = wallTime;
     return limits;
 }
@@ -103,7 +101,7 @@ bool RenderLimits::takeMemoryPrelude(QIODevice *input)
 
 bool RenderLimits::startWorkersAlike(const RenderLimits &other) const
 {
-    if (stackBytes != other.stackBytes || processorSeconds() != other.processorSeconds())
+    if (processorSeconds() != other.processorSeconds())
         return false;
 #ifdef VELTRANE_ADDRESS_SANITIZER
     return memoryBytes / mebibyte == other.memoryBytes / mebibyte;

@@ -27,7 +27,11 @@ public:
     // Address space (data size and resident size in sanitized builds,
     // whose shadow memory needs terabytes of address space).
     quint64 memoryBytes = 0;
-    quint64 stackBytes = 0;
+    // The worker's stack, for the engine's recursion. The system's threads
+    // library also takes it as the default stack of every thread the worker
+    // starts, each of which reserves that much of the address space above:
+    // a thread the worker starts names the stack it needs.
+    static constexpr quint64 stackBytes = 256 * 1024 * 1024;
     std::chrono::milliseconds wallTime {0};
 
     // For a request of that many bytes within that time; a memory bound

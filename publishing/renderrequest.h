@@ -14,7 +14,7 @@ class QIODevice;
 // UTF-8, the reason of a failure on its standard output; the rendered text
 // goes there too, or, when textToFile is set, into the file the program
 // hands it (the temporary file of the program's save, which the worker
-// neither opens nor names).
+// neither opens nor names). The answer ends with RenderAnswer's mark.
 struct RenderRequest
 {
     enum Outcome {

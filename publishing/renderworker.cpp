@@ -3,6 +3,7 @@
 #include "addresssanitizer.h"
 #include "descriptorpassing.h"
 #include "error.h"
+#include "renderanswer.h"
 #include "renderrequest.h"
 
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -94,9 +96,11 @@ protected:
     // Between fork and exec: only calls that are safe there.
     void setupChildProcess() override
     {
-        // A worker whose parent died has nobody to answer.
+        // A worker whose parent died has nobody to answer. The signal comes
+        // as soon as the thread that started the worker ends, so the program
+        // starts it from its main thread (see the class).
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        setLimit(RLIMIT_STACK, m_limits.stackBytes, m_limits.stackBytes);
+        setLimit(RLIMIT_STACK, RenderLimits::stackBytes, RenderLimits::stackBytes);
         const rlim_t seconds = rlim_t(m_limits.processorSeconds());
         setLimit(RLIMIT_CPU, seconds, seconds + 1);
         // The program's descriptors close at exec; the worker's socket stays.
@@ -114,25 +118,25 @@ namespace {
 
 // The worker started ahead, a child of the application.
 QPointer<QProcess> workerAhead;
+// Empty for the real worker.
+QString programInstead;
+
+// Of the worker's standard error, what a message may show.
+const int keptErrorBytes = 8 * 1024;
+// A failure's reason, the mark and what else the worker may write past its
+// text's characters, each of which is at most three bytes of UTF-8.
+const qint64 answerBeyondText = 1024 * 1024;
+const qint64 bytesPerCharacter = 3;
+const char sanitizerMemoryReport[] = "rss limit exhausted";
 
 } // namespace
 
-RenderWorker::RenderWorker(QByteArray request, const RenderLimits &limits, QString shownName,
-                           QObject *parent)
-    : QObject(parent), m_request(std::move(request)), m_limits(limits),
-      m_shownName(std::move(shownName))
+RenderWorker::RenderWorker(RequestMaker maker, QString shownName, QObject *parent)
+    : QObject(parent), m_shownName(std::move(shownName))
 {
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::CoarseTimer);
-    connect(&m_deadline, &QTimer::timeout, this, [this] {
-        m_timedOut = true;
-        m_process->kill();
-    });
-}
-
-RenderWorker::RenderWorker(RequestMaker maker, QString shownName, QObject *parent)
-    : RenderWorker(QByteArray(), RenderLimits(), std::move(shownName), parent)
-{
+    connect(&m_deadline, &QTimer::timeout, this, [this] { stopWorker(Stop::PastDeadline); });
     m_preparation = new ThreadTask([this, maker = std::move(maker)](
                                        const std::atomic_bool &stop) { m_prepared = maker(stop); },
                                    this);
@@ -150,11 +154,18 @@ RenderWorker::~RenderWorker()
 
 QString RenderWorker::program()
 {
+    if (!programInstead.isEmpty())
+        return programInstead;
     const QString beside
         = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(workerName);
     if (QFileInfo(beside).isExecutable())
         return beside;
     return QStringLiteral(VELTRANE_RENDER_WORKER);
+}
+
+void RenderWorker::setProgram(const QString &path)
+{
+    programInstead = path;
 }
 
 void RenderWorker::startAhead(const RenderLimits &limits)
@@ -174,26 +185,24 @@ void RenderWorker::setTextHandler(TextHandler handler)
 
 void RenderWorker::start()
 {
-    if (m_cancelled)
+    if (m_state != State::Idle)
         return;
-    if (m_preparation)
-        m_preparation->start();
-    else
-        launch();
+    m_state = State::Preparing;
+    m_preparation->start();
 }
 
 void RenderWorker::launch()
 {
-    if (m_finished)
+    if (m_state != State::Preparing)
         return;
-    if (m_preparation) {
-        if (m_preparation->hasFailed()) {
-            complete();
-            return;
-        }
-        m_request = std::move(m_prepared.encoded);
-        m_limits = m_prepared.limits;
+    if (m_preparation->hasFailed()) {
+        complete();
+        return;
     }
+    m_state = State::Rendering;
+    const QByteArray request = std::move(m_prepared.encoded);
+    m_limits = m_prepared.limits;
+    m_answerLimit = bytesPerCharacter * m_prepared.characters + answerBeyondText;
     auto *ahead = static_cast<LimitedProcess *>(workerAhead.data());
     workerAhead.clear();
     const bool adopted = ahead && ahead->state() != QProcess::NotRunning
@@ -205,86 +214,176 @@ void RenderWorker::launch()
         delete ahead;
         m_process = new LimitedProcess(m_limits, this);
     }
+    connect(m_process, &QProcess::readyReadStandardError, this,
+            [this] { runFromEvents(&RenderWorker::takeErrors); });
+    connect(m_process, &QProcess::readyReadStandardOutput, this,
+            [this] { runFromEvents(&RenderWorker::takeAnswer); });
     connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
             [this] { runFromEvents(&RenderWorker::end); });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             runFromEvents(&RenderWorker::end);
     });
-    if (!adopted)
+    if (adopted) {
+        takeErrors();
+        takeAnswer();
+    } else {
         m_process->launch();
+    }
+    if (m_state != State::Rendering)
+        return;
     m_deadline.start(m_limits.wallTime);
     if (m_textFile >= 0)
         m_process->sendTextFile(m_textFile);
     m_process->write(m_limits.memoryPrelude());
-    m_process->write(m_request);
-    m_request.clear();
+    m_process->write(request);
     m_process->closeWriteChannel();
 }
 
 void RenderWorker::cancel()
 {
-    m_cancelled = true;
-    if (m_handling) {
+    switch (m_state) {
+    case State::Idle:
+        m_stop = Stop::Cancelled;
+        complete();
+        break;
+    case State::Preparing:
+        m_stop = Stop::Cancelled;
+        m_preparation->stop();
+        complete();
+        break;
+    case State::Rendering:
+        stopWorker(Stop::Cancelled);
+        break;
+    case State::Handling:
         // The handler's end decides: its files are either all written or
         // none.
+        m_stop = Stop::Cancelled;
         m_handling->stop();
-        return;
+        break;
+    case State::Finished:
+        break;
     }
-    if (m_process) {
-        m_process->kill();
+}
+
+// The first reason stays; the worker's end follows the kill.
+void RenderWorker::stopWorker(Stop why)
+{
+    if (m_state != State::Rendering || m_stop != Stop::None)
         return;
-    }
-    if (m_preparation)
-        m_preparation->stop();
-    complete();
+    m_stop = why;
+    m_deadline.stop();
+    m_process->kill();
 }
 
 void RenderWorker::waitForFinished()
 {
-    if (!m_finished && !m_process && m_preparation)
+    if (m_state == State::Preparing)
         m_preparation->waitUntilDone();
-    if (!m_finished && m_process && !m_ended) {
-        const qint64 left = m_deadline.remainingTime();
+    if (m_state == State::Rendering) {
+        const qint64 left = m_stop == Stop::None ? m_deadline.remainingTime() : 0;
         if (!m_process->waitForFinished(int(std::max<qint64>(left, 1)))
             && m_process->state() != QProcess::NotRunning) {
-            m_timedOut = true;
-            m_process->kill();
+            stopWorker(Stop::PastDeadline);
             m_process->waitForFinished(-1);
         }
         end();
     }
-    if (!m_finished && m_handling)
+    if (m_state == State::Handling)
         m_handling->waitUntilDone();
+}
+
+// The sanitized build's report of its memory bound may be followed by more
+// than is kept, so it is looked for as it comes.
+void RenderWorker::takeErrors()
+{
+    m_errors += m_process->readAllStandardError();
+    if (m_errors.contains(sanitizerMemoryReport))
+        m_sanitizerMemoryReported = true;
+    if (m_errors.size() > keptErrorBytes)
+        m_errors.remove(0, m_errors.size() - keptErrorBytes);
+}
+
+void RenderWorker::takeAnswer()
+{
+    const QByteArray more = m_process->readAllStandardOutput();
+    if (m_stop != Stop::None)
+        return;
+    if (more.size() > m_answerLimit - m_answer.size()) {
+        m_answer.clear();
+        stopWorker(Stop::AnswerTooLong);
+        return;
+    }
+    m_answer += more;
 }
 
 void RenderWorker::end()
 {
-    if (m_ended)
+    if (m_state != State::Rendering)
         return;
-    m_ended = true;
     m_deadline.stop();
-    m_errors = m_process->readAllStandardError();
-    if (m_textHandler && renderedWell())
+    takeErrors();
+    takeAnswer();
+    m_failure = failureOfEnd();
+    if (!m_failure && m_textHandler)
         handleText();
     else
         complete();
 }
 
-void RenderWorker::handleText()
+std::exception_ptr RenderWorker::failureOfEnd()
 {
-    m_handling = new ThreadTask(
-        [handler = std::move(m_textHandler), text = m_process->readAllStandardOutput()](
-            const std::atomic_bool &stop) { handler(text, stop); },
-        this);
-    connect(m_handling, &ThreadTask::done, this, &RenderWorker::complete);
-    m_handling->start();
+    switch (m_stop) {
+    case Stop::Cancelled:
+        return std::make_exception_ptr(Error(tr("Publish cancelled"), QString(), -1));
+    case Stop::PastDeadline:
+        return failure(tr("ran longer than %1").arg(m_limits.wallTimeText()));
+    case Stop::AnswerTooLong:
+        return failure(tr("stopped unexpectedly"));
+    case Stop::None:
+        break;
+    }
+    if (m_process->error() == QProcess::FailedToStart)
+        return std::make_exception_ptr(
+            Error(tr("Can't publish: the template worker could not be started: %1: %2")
+                      .arg(m_process->program(), m_process->errorString()),
+                  QString(), -1));
+    if (m_process->exitStatus() == QProcess::CrashExit && m_process->exitCode() == SIGXCPU)
+        return failure(tr("ran longer than %1").arg(m_limits.wallTimeText()));
+    if (usedTooMuchMemory())
+        return failure(tr("used more than %1").arg(m_limits.memoryText()));
+    qint64 textBytes = -1;
+    const bool marked = m_process->exitStatus() == QProcess::NormalExit
+        && RenderAnswer::takeEndMark(&m_answer, &textBytes);
+    if (marked && m_process->exitCode() == RenderRequest::Rendered) {
+        const bool whole = m_textFile >= 0 ? m_answer.isEmpty() && textFileHolds(textBytes)
+                                           : m_answer.size() == textBytes;
+        if (whole)
+            return nullptr;
+    }
+    if (marked && m_process->exitCode() == RenderRequest::Failed && m_answer.size() == textBytes)
+        return std::make_exception_ptr(Error(QString::fromUtf8(m_answer), QString(), -1));
+    if (!m_errors.isEmpty())
+        qWarning("%s", m_errors.constData());
+    return failure(tr("stopped unexpectedly"));
 }
 
-bool RenderWorker::renderedWell() const
+bool RenderWorker::textFileHolds(qint64 bytes) const
 {
-    return !m_cancelled && !m_timedOut && m_process->exitStatus() == QProcess::NormalExit
-        && m_process->exitCode() == RenderRequest::Rendered && !usedTooMuchMemory();
+    struct stat status {};
+    return ::fstat(m_textFile, &status) == 0 && qint64(status.st_size) == bytes;
+}
+
+void RenderWorker::handleText()
+{
+    m_state = State::Handling;
+    m_handling = new ThreadTask(
+        [handler = std::move(m_textHandler), text = std::move(m_answer)](
+            const std::atomic_bool &stop) { handler(text, stop); },
+        this);
+    m_answer = QByteArray();
+    connect(m_handling, &ThreadTask::done, this, &RenderWorker::complete);
+    m_handling->start();
 }
 
 void RenderWorker::runFromEvents(void (RenderWorker::*step)()) noexcept
@@ -293,15 +392,17 @@ void RenderWorker::runFromEvents(void (RenderWorker::*step)()) noexcept
         (this->*step)();
     } catch (...) {
         m_stepFailure = std::current_exception();
+        if (m_process)
+            m_process->kill();
         complete();
     }
 }
 
 void RenderWorker::complete()
 {
-    if (m_finished)
+    if (m_state == State::Finished)
         return;
-    m_finished = true;
+    m_state = State::Finished;
     Q_EMIT finished();
 }
 
@@ -313,40 +414,24 @@ QByteArray RenderWorker::result()
         m_handling->rethrowError();
         return QByteArray();
     }
-    if (m_cancelled)
+    if (m_stop == Stop::Cancelled)
         throw Error(tr("Publish cancelled"), QString(), -1);
-    if (m_preparation)
-        m_preparation->rethrowError();
-    if (m_process->error() == QProcess::FailedToStart)
-        throw Error(tr("Can't publish: the render worker %1 cannot be started: %2")
-                        .arg(m_process->program(), m_process->errorString()),
-                    QString(), -1);
-    if (m_timedOut
-        || (m_process->exitStatus() == QProcess::CrashExit && m_process->exitCode() == SIGXCPU))
-        fail(tr("ran longer than %1").arg(m_limits.wallTimeText()));
-    if (usedTooMuchMemory())
-        fail(tr("used more than %1").arg(m_limits.memoryText()));
-    if (m_process->exitStatus() == QProcess::NormalExit) {
-        if (m_process->exitCode() == RenderRequest::Rendered)
-            return m_process->readAllStandardOutput();
-        if (m_process->exitCode() == RenderRequest::Failed)
-            throw Error(QString::fromUtf8(m_process->readAllStandardOutput()), QString(), -1);
-    }
-    if (!m_errors.isEmpty())
-        qWarning("%s", m_errors.constData());
-    fail(tr("stopped unexpectedly"));
+    m_preparation->rethrowError();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return m_answer;
 }
 
 bool RenderWorker::usedTooMuchMemory() const
 {
     if (m_process->exitStatus() != QProcess::NormalExit)
         return false;
-    return m_process->exitCode() == RenderRequest::OutOfMemory
-        || m_errors.contains("rss limit exhausted");
+    return m_process->exitCode() == RenderRequest::OutOfMemory || m_sanitizerMemoryReported;
 }
 
-void RenderWorker::fail(const QString &reason) const
+std::exception_ptr RenderWorker::failure(const QString &reason) const
 {
-    throw Error(tr("Can't publish: the exporter's template %1 %2").arg(m_shownName, reason),
-                QString(), -1);
+    return std::make_exception_ptr(
+        Error(tr("Can't publish: the exporter's template %1 %2").arg(m_shownName, reason),
+              QString(), -1));
 }

@@ -19,9 +19,20 @@
 // hands it its memory bound and an encoded RenderRequest, kills it at the
 // wall deadline, and turns how it ended into the rendered text or the
 // reason, in the user's words. Whatever the template does, only the worker
-// ends. A request still to be made is made on a thread of its own first,
-// and the text the worker rendered can be handed to a thread of its own
-// (the writing of the files); the worker finishes when all of it is done.
+// ends. The request is made on a thread of its own first, and the text the
+// worker rendered can be handed to a thread of its own (the writing of the
+// files); the worker finishes when all of it is done.
+//
+// A render counts as done only on the worker's word: an exit code of
+// success and an answer that ends with RenderAnswer's mark, counting the
+// text that came. Its pipes are read as they fill: of its standard error
+// only the last few kilobytes are kept, and its standard output is killed
+// once it passes what the text's budget can take.
+//
+// Started from the main thread, or another that outlives the worker: the
+// system sends a worker its parent-death signal once the thread that
+// started it ends, not the program. The window, the command line and
+// startAhead() start it from their main thread.
 class RenderWorker : public QObject
 {
     Q_OBJECT
@@ -31,6 +42,9 @@ public:
     {
         QByteArray encoded;
         RenderLimits limits;
+        // The request's budget of characters written, which bounds the
+        // answer taken in.
+        qint64 characters = 0;
     };
     // Looks at stop between bodies and may give up once it is set.
     using RequestMaker = std::function<PreparedRequest(const std::atomic_bool &stop)>;
@@ -38,17 +52,18 @@ public:
     // stops with "Publish cancelled" once stop is set.
     using TextHandler = std::function<void(const QByteArray &text, const std::atomic_bool &stop)>;
 
-    // The template is named in the reasons as shownName.
-    RenderWorker(QByteArray request, const RenderLimits &limits, QString shownName,
-                 QObject *parent = nullptr);
-    // The request and its limits come from the maker, which runs when the
-    // worker is started.
+    // The request and its limits come from the maker, which runs on a
+    // thread of its own once the worker is started. The template is named
+    // in the reasons as shownName.
     RenderWorker(RequestMaker maker, QString shownName, QObject *parent = nullptr);
     // Kills a worker still running.
     ~RenderWorker() override;
 
     // The worker program: beside the running program, else in the build tree.
     static QString program();
+    // Tests start a stand-in in its place; an empty path brings the real one
+    // back. Not to be changed while a worker runs.
+    static void setProgram(const QString &path);
     // Starts a worker now, for the next render to take, so that its start
     // and the engine's loading pass while the program still reads and
     // prepares; it waits for its request without spending processor time.
@@ -71,8 +86,8 @@ public:
     void cancel();
     // The worker process was started: its request was ready.
     bool isStarted() const { return m_process != nullptr; }
-    bool isCancelled() const { return m_cancelled; }
-    bool isFinished() const { return m_finished; }
+    bool isCancelled() const { return m_stop == Stop::Cancelled; }
+    bool isFinished() const { return m_state == State::Finished; }
     // Blocks, without running events, until the worker has ended.
     void waitForFinished();
     // Once finished: the text as UTF-8, unless it went to the text file or
@@ -86,33 +101,57 @@ Q_SIGNALS:
 private:
     class LimitedProcess;
 
+    enum class State {
+        Idle,
+        // The request is made on its thread.
+        Preparing,
+        // The worker runs, or is being killed.
+        Rendering,
+        // The text is handled on its thread.
+        Handling,
+        Finished,
+    };
+    // Why the worker was stopped before it ended on its own.
+    enum class Stop {
+        None,
+        Cancelled,
+        PastDeadline,
+        AnswerTooLong,
+    };
+
     void launch();
+    void stopWorker(Stop why);
+    void takeErrors();
+    void takeAnswer();
     void end();
+    // Null when the answer is the worker's word that it rendered.
+    std::exception_ptr failureOfEnd();
+    bool textFileHolds(qint64 bytes) const;
     void handleText();
     // A step the event loop runs ends the render with what it threw (the
     // memory running out, say), which result() then throws.
     void runFromEvents(void (RenderWorker::*step)()) noexcept;
     void complete();
-    bool renderedWell() const;
-    [[noreturn]] void fail(const QString &reason) const;
+    std::exception_ptr failure(const QString &reason) const;
     bool usedTooMuchMemory() const;
 
-    // Until start() has handed it to the process, which keeps its own copy.
-    QByteArray m_request;
-    RenderLimits m_limits;
     const QString m_shownName;
     ThreadTask *m_preparation = nullptr;
     // Written by the preparation's thread, read once it is done.
     PreparedRequest m_prepared;
+    RenderLimits m_limits;
+    qint64 m_answerLimit = 0;
     LimitedProcess *m_process = nullptr;
     TextHandler m_textHandler;
     ThreadTask *m_handling = nullptr;
     int m_textFile = -1;
     QTimer m_deadline;
+    // The standard output as it came, and the last of the standard error.
+    QByteArray m_answer;
     QByteArray m_errors;
+    bool m_sanitizerMemoryReported = false;
+    std::exception_ptr m_failure;
     std::exception_ptr m_stepFailure;
-    bool m_timedOut = false;
-    bool m_cancelled = false;
-    bool m_ended = false;
-    bool m_finished = false;
+    State m_state = State::Idle;
+    Stop m_stop = Stop::None;
 };

@@ -1,11 +1,13 @@
 // The render worker: reads its memory bound and a RenderRequest on its
 // standard input, renders it and answers on its standard output and with its
-// exit code. Started by RenderWorker under the system's limits, with a local
+// exit code; the answer ends with RenderAnswer's mark, without which the
+// program takes it for none. Started by RenderWorker under the system's limits, with a local
 // socket (--text-file-socket N) over which it is handed the file for its
 // text; it opens no file for writing.
 
 #include "descriptorpassing.h"
 #include "error.h"
+#include "renderanswer.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "templaterender.h"
@@ -45,12 +47,21 @@ QString writeAll(int descriptor, const QByteArray &bytes)
 }
 
 // The process ends here, without freeing the data and the engine one piece
-// at a time: the system takes it all back at once.
-[[noreturn]] void answer(RenderRequest::Outcome outcome, const QByteArray &bytes)
+// at a time: the system takes it all back at once. The mark goes last, and
+// only once the bytes before it are all written; textBytes counts the text
+// wherever it went.
+[[noreturn]] void answer(RenderRequest::Outcome outcome, const QByteArray &bytes,
+                         qint64 textBytes)
 {
-    writeAll(STDOUT_FILENO, bytes);
+    if (writeAll(STDOUT_FILENO, bytes).isEmpty())
+        writeAll(STDOUT_FILENO, RenderAnswer::endMark(textBytes));
     std::fflush(nullptr);
     ::_exit(outcome);
+}
+
+[[noreturn]] void answer(RenderRequest::Outcome outcome, const QByteArray &bytes)
+{
+    answer(outcome, bytes, bytes.size());
 }
 
 // The socket the program hands the text's file over, as the arguments name it.
@@ -75,7 +86,7 @@ int textFileSocket(const QStringList &arguments)
                QCoreApplication::translate("FileTools", "Failed to write %1: %2")
                    .arg(request.target, reason)
                    .toUtf8());
-    answer(RenderRequest::Rendered, QByteArray());
+    answer(RenderRequest::Rendered, QByteArray(), text.size());
 }
 
 // The rendered UTF-16 code units, little-endian, as UTF-8: half the bytes

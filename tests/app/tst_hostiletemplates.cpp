@@ -3,6 +3,7 @@
 #include "programrun.h"
 #include "projectfilebytes.h"
 #include "testmain.h"
+#include "workerfailurerows.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,8 +38,9 @@ QStringList filesBelow(const QString &folder)
 }
 
 // An exporter of that name whose template is t.json, in a folder of its
-// own in the folder; returns its folder.
-QString writeExporter(const QString &exporters, const QString &name)
+// own in the folder; returns its folder. A multi-file exporter writes into a
+// folder.
+QString writeExporter(const QString &exporters, const QString &name, bool multiFile = false)
 {
     const QString folder = exporters + QLatin1Char('/') + name;
     if (!QDir().mkpath(folder))
@@ -46,7 +48,8 @@ QString writeExporter(const QString &exporters, const QString &name)
     writeFile(folder + QStringLiteral("/exporter.xml"),
               "<exporter><name>" + name.toUtf8()
                   + "</name><template>t.json</template><fileExtension>json</fileExtension>"
-                    "<yAxisDirection>up</yAxisDirection><origin><type>anchorpoint</type></origin>"
+                  + (multiFile ? "<multiFileMode>true</multiFileMode>" : "")
+                  + "<yAxisDirection>up</yAxisDirection><origin><type>anchorpoint</type></origin>"
                     "<physicsEngine>generic</physicsEngine></exporter>");
     return folder;
 }
@@ -70,6 +73,13 @@ qint64 peakMemoryKiB(const QString &report)
     return fields.size() == 2 ? fields.at(0).toLongLong() + fields.at(1).toLongLong() : 0;
 }
 
+// The program's own part of it.
+qint64 programPeakMemoryKiB(const QString &report)
+{
+    QFile file(report);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').first().toLongLong() : 0;
+}
+
 } // namespace
 
 class TestHostileTemplates : public QObject
@@ -82,6 +92,9 @@ private Q_SLOTS:
     void endWithTheirReason();
     void billionCharactersStayBelowAGibibyte();
     void hundredThousandBodiesPublish();
+    void failedWorkerLeavesTheOutputWhole_data();
+    void failedWorkerLeavesTheOutputWhole();
+    void floodOfMessagesStaysOutOfTheProgram();
 
 private:
     QTemporaryDir m_dir;
@@ -95,6 +108,10 @@ void TestHostileTemplates::initTestCase()
     image.fill(Qt::red);
     QVERIFY(image.save(m_dir.filePath(QStringLiteral("sprite.png"))));
     writeExporter(m_dir.filePath(QStringLiteral("exporters")), QStringLiteral("hostile"));
+    writeFile(writeExporter(m_dir.filePath(QStringLiteral("exporters")),
+                            QStringLiteral("hostilesplit"), true)
+                  + QStringLiteral("/t.json"),
+              "{% for b in bodies %}--- {{ b.name }}.json ---\nnew\n{% endfor %}");
     useCustomExporters(m_dir.filePath(QStringLiteral("exporters")));
 
     ProjectFileBytes::Project project;
@@ -109,6 +126,10 @@ void TestHostileTemplates::initTestCase()
         project.bodies.append(body);
     }
     QVERIFY(ProjectFileBytes::write(m_dir.filePath(QStringLiteral("hostile.vwb")), project, 5));
+    // The same bodies split into files in the folder split.
+    project.exporter = QStringLiteral("hostilesplit");
+    project.values.insert(QStringLiteral("exportFileName"), QStringLiteral("split"));
+    QVERIFY(ProjectFileBytes::write(m_dir.filePath(QStringLiteral("split.vwb")), project, 5));
 }
 
 void TestHostileTemplates::endWithTheirReason_data()
@@ -210,6 +231,102 @@ void TestHostileTemplates::hundredThousandBodiesPublish()
     const QJsonDocument published = QJsonDocument::fromJson(
         OutputFiles::readAll(m_dir.filePath(QStringLiteral("many.json"))));
     QCOMPARE(published.object().value(QStringLiteral("bodies")).toArray().size(), count);
+}
+
+// Each failure with the text handed back in each way: in the file the
+// program passes (one file), or on the standard output (a split).
+void TestHostileTemplates::failedWorkerLeavesTheOutputWhole_data()
+{
+    addWorkerFailureColumns();
+    QTest::addColumn<QString>("project");
+    for (const WorkerFailure &failure : workerFailures()) {
+        QTest::addRow("%s, one file", failure.name.constData())
+            << failure.script << failure.executable << failure.reason
+            << QStringLiteral("hostile.vwb");
+        QTest::addRow("%s, split", failure.name.constData())
+            << failure.script << failure.executable << failure.reason
+            << QStringLiteral("split.vwb");
+    }
+}
+
+// A worker that did not render, whatever it did instead, fails the publish
+// with its reason: nothing is replaced and no temporary file stays.
+void TestHostileTemplates::failedWorkerLeavesTheOutputWhole()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, executable);
+    QFETCH(QString, reason);
+    QFETCH(QString, project);
+    writeFile(m_dir.filePath(QStringLiteral("exporters/hostile/t.json")), "new output");
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    const QString split = m_dir.filePath(QStringLiteral("split"));
+    for (const QString &folder : {out, split}) {
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+    }
+    writeFile(out + QStringLiteral("/hostile.json"), "old output");
+    writeFile(split + QStringLiteral("/a.json"), "old a");
+    writeFile(split + QStringLiteral("/b.json"), "old b");
+    QTemporaryDir standIn;
+    QVERIFY(standIn.isValid());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELTRANE_RENDER_PROGRAM"),
+                       writeStandInWorker(standIn.path(), script, executable));
+    const ProgramRun run = ProgramRun::run({QStringLiteral("--process"), m_dir.filePath(project)},
+                                           environment, 120000);
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 10);
+    const QString firstLine = QString::fromUtf8(run.err).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(firstLine.startsWith(QLatin1String("ERROR: Can't publish: ")), run.err.left(2000));
+    QVERIFY2(firstLine.contains(QRegularExpression(reason)), run.err.left(2000));
+    QCOMPARE(OutputFiles::readAll(out + QStringLiteral("/hostile.json")),
+             QByteArray("old output"));
+    QCOMPARE(OutputFiles::readAll(split + QStringLiteral("/a.json")), QByteArray("old a"));
+    QCOMPARE(OutputFiles::readAll(split + QStringLiteral("/b.json")), QByteArray("old b"));
+    QCOMPARE(filesBelow(out), QStringList {QStringLiteral("hostile.json")});
+    QStringList splitFiles = filesBelow(split);
+    splitFiles.sort();
+    QCOMPARE(splitFiles, (QStringList {QStringLiteral("a.json"), QStringLiteral("b.json")}));
+}
+
+// A template whose engine warns a megabyte at each of its turns: the worker's
+// messages pass through the program without piling up in it, and the publish
+// goes through.
+void TestHostileTemplates::floodOfMessagesStaysOutOfTheProgram()
+{
+    writeFile(m_dir.filePath(QStringLiteral("exporters/hostile/t.json")), floodingTemplate(0));
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    QDir(out).removeRecursively();
+    QVERIFY(QDir().mkpath(out));
+    const auto publishedPeak = [&]() -> qint64 {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString report = m_dir.filePath(QStringLiteral("peak"));
+        QFile::remove(report);
+        environment.insert(QStringLiteral("VELTRANE_PEAK_MEMORY_FILE"), report);
+        // The sanitized build would hold what the program freed in its
+        // quarantine, up to 256 MiB, and count it as the program's.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               + QStringLiteral(":quarantine_size_mb=1"));
+        const ProgramRun run = ProgramRun::run(
+            {QStringLiteral("--process"), m_dir.filePath(QStringLiteral("hostile.vwb"))},
+            environment, 300000);
+        if (run.exitCode != 0) {
+            qWarning("%s", run.err.left(2000).constData());
+            return -1;
+        }
+        return OutputFiles::readAll(out + QStringLiteral("/hostile.json")) == "ok"
+            ? programPeakMemoryKiB(report)
+            : -1;
+    };
+    const qint64 quiet = publishedPeak();
+    QVERIFY(quiet > 0);
+    writeFile(m_dir.filePath(QStringLiteral("exporters/hostile/t.json")), floodingTemplate(200));
+    const qint64 flooded = publishedPeak();
+    QVERIFY(flooded > 0);
+    QVERIFY2(flooded < quiet + 64 * 1024,
+             qPrintable(QStringLiteral("%1 KiB against %2 KiB").arg(flooded).arg(quiet)));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestHostileTemplates)

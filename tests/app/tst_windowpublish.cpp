@@ -12,11 +12,13 @@
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
+#include "renderworker.h"
 #include "renderworkers.h"
 #include "shapeeditor.h"
 #include "testapplication.h"
 #include "testmain.h"
 #include "windowtestsupport.h"
+#include "workerfailurerows.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 
 // Publishing from the document window while the render worker runs: the
 // window repaints behind the progress box, Cancel, closing the window and
@@ -151,6 +154,14 @@ QStringList partialFilesBelow(const QString &folder)
     return files;
 }
 
+// In KiB.
+qint64 peakMemory()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -178,9 +189,13 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    // First, while this process's peak memory is still low.
+    void floodOfMessagesStaysOutOfTheWindow();
     void failedPublishKeepsTheTypedEdit_data();
     void failedPublishKeepsTheTypedEdit();
     void longEngineMessageShowsWithinItsCap();
+    void failedWorkerKeepsTheTypedEdit_data();
+    void failedWorkerKeepsTheTypedEdit();
     // Its last row quits the application.
     void stoppedPublishEndsTheWorker_data();
     void stoppedPublishEndsTheWorker();
@@ -197,6 +212,9 @@ private:
     QPointF savedAnchor() const;
     // Until the window's publish has ended, or the window has gone.
     static bool waitForPublishOrClose(const QPointer<MainWindow> &window);
+    // Publishes from a window with a typed edit, which fails with the
+    // reason; the edit is then saved with the next one.
+    void publishFailsKeepingTheEdit(const QString &reason);
 
     QTemporaryDir m_exporters;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -235,6 +253,7 @@ void TestWindowPublish::init()
 void TestWindowPublish::cleanup()
 {
     Publisher::setRenderBudget(Publisher::RenderBudget());
+    RenderWorker::setProgram(QString());
     for (const QPointer<MainWindow> &window : qAsConst(m_windows))
         delete window.data();
     m_windows.clear();
@@ -297,13 +316,36 @@ void TestWindowPublish::failedPublishKeepsTheTypedEdit()
     QFETCH(int, memoryMiB);
     QFETCH(QString, reason);
     writeTemplate(templateText);
-    MainWindow *window = openWithTypedAnchor();
-    QVERIFY(window);
-    const int undoSteps = window->model()->undoStack()->count();
     Publisher::RenderBudget budget;
     budget.time = std::chrono::seconds(seconds);
     budget.memoryBytes = quint64(memoryMiB) * 1024 * 1024;
     Publisher::setRenderBudget(budget);
+    publishFailsKeepingTheEdit(reason);
+}
+
+void TestWindowPublish::failedWorkerKeepsTheTypedEdit_data()
+{
+    addWorkerFailureRows();
+}
+
+// A worker that did not render, whatever it did instead, is a failed publish.
+void TestWindowPublish::failedWorkerKeepsTheTypedEdit()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, executable);
+    QFETCH(QString, reason);
+    writeTemplate("new output");
+    QTemporaryDir standIn;
+    QVERIFY(standIn.isValid());
+    RenderWorker::setProgram(writeStandInWorker(standIn.path(), script, executable));
+    publishFailsKeepingTheEdit(reason);
+}
+
+void TestWindowPublish::publishFailsKeepingTheEdit(const QString &reason)
+{
+    MainWindow *window = openWithTypedAnchor();
+    QVERIFY(window);
+    const int undoSteps = window->model()->undoStack()->count();
 
     ModalRecorder modals;
     QVERIFY(publishAndWait(window));
@@ -345,6 +387,23 @@ void TestWindowPublish::longEngineMessageShowsWithinItsCap()
     QVERIFY(shown.endsWith(OutsideText::cutMark));
     QVERIFY(shown.contains(QStringLiteral("xxxxxxxx")));
     QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
+}
+
+// A template whose engine warns a megabyte at each of its turns publishes,
+// and the worker's messages do not pile up in the editor.
+void TestWindowPublish::floodOfMessagesStaysOutOfTheWindow()
+{
+    writeTemplate(floodingTemplate(200));
+    MainWindow *window = openWithTypedAnchor();
+    QVERIFY(window);
+    const qint64 before = peakMemory();
+    ModalRecorder modals;
+    QVERIFY(publishAndWait(window));
+    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(contents(path(QStringLiteral("out.json"))), QByteArray("ok"));
+    const qint64 after = peakMemory();
+    QVERIFY2(after < before + 64 * 1024,
+             qPrintable(QStringLiteral("%1 KiB after %2 KiB").arg(after).arg(before)));
 }
 
 void TestWindowPublish::stoppedPublishEndsTheWorker_data()

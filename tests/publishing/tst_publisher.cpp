@@ -42,6 +42,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using Files = QMap<QString, QByteArray>;
@@ -166,6 +167,10 @@ class TestPublisher : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, while this process's peak memory is still low.
+    void answerPastTheBudgetStopsTheWorker_data();
+    void answerPastTheBudgetStopsTheWorker();
+    void splitHoldsItsTextOnce();
     void splitOutputWritesNamedPieces_data();
     void splitOutputWritesNamedPieces();
     void splitOutputRefusesUnsafeNames_data();
@@ -1413,6 +1418,7 @@ void TestPublisher::fixtureWithoutAreaIsWarnedOf()
 void TestPublisher::cleanup()
 {
     Publisher::setRenderBudget(Publisher::RenderBudget());
+    RenderWorker::setProgram(QString());
     PolygonDataBatch::pool().setMaximumThreads(m_poolThreads);
 }
 
@@ -1948,8 +1954,13 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
     request.templateLoads = 1000;
     request.rangeTurns = 1000;
     const QByteArray encoded = request.encoded();
-    RenderWorker worker(encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
-                        QStringLiteral("t.txt"));
+    RenderWorker worker(
+        [&encoded, &request](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
+                request.characters};
+        },
+        QStringLiteral("t.txt"));
     QSemaphore handling;
     QSemaphore goOn;
     QThread *handlerThread = nullptr;
@@ -1983,6 +1994,76 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
         QVERIFY(cancelled);
         QCOMPARE(error.toString(), QStringLiteral("stopped"));
     }
+}
+
+void TestPublisher::answerPastTheBudgetStopsTheWorker_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("one file") << "a.txt";
+    QTest::newRow("a folder still to be made") << "new/a.txt";
+}
+
+// A stand-in for the worker that answers 200 MB, far past what a budget of
+// 1000 characters can write, is stopped once its answer passes that: the
+// program never holds the rest.
+void TestPublisher::answerPastTheBudgetStopsTheWorker()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("new"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString target = dir.filePath(file);
+    if (QFileInfo(target).absoluteDir() == QDir(dir.path()))
+        writeText(target, "old");
+    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
+    writeText(standIn, "#!/bin/sh\ncat >/dev/null\nexec head -c 200000000 /dev/zero\n");
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
+    Publisher::RenderBudget budget;
+    budget.characters = 1000;
+    Publisher::setRenderBudget(budget);
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    try {
+        Publisher::publish(target, &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Can't publish: the exporter's template t.txt stopped unexpectedly"));
+    }
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    QVERIFY2(after.ru_maxrss < before.ru_maxrss + 64 * 1024,
+             qPrintable(QStringLiteral("%1 KiB after %2 KiB").arg(after.ru_maxrss).arg(before.ru_maxrss)));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("a.txt"))),
+             QByteArray(file == QLatin1String("a.txt") ? "old" : "<missing>"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("new"))));
+    QCOMPARE(renderWorkers(), QSet<qint64>());
+}
+
+// A split output of two million short lines: the pieces are found where
+// they lie in the text, which the program holds once, and each is copied
+// only while its file is written.
+void TestPublisher::splitHoldsItsTextOnce()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(),
+        QStringLiteral("--- a.txt ---\n{% range 2000000 %}x\n{% endrange %}--- b.txt ---\ny\n"),
+        QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString target = dir.filePath(QStringLiteral("out"));
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    Publisher::publish(target, &document);
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    QCOMPARE(QFileInfo(target + QStringLiteral("/a.txt")).size(), qint64(2 * 2000000 - 1));
+    QCOMPARE(readAll(target + QStringLiteral("/b.txt")), QByteArray("y"));
+    QVERIFY2(after.ru_maxrss < before.ru_maxrss + 64 * 1024,
+             qPrintable(QStringLiteral("%1 KiB after %2 KiB").arg(after.ru_maxrss).arg(before.ru_maxrss)));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)
