@@ -295,7 +295,7 @@ bool GMainWindow::closeWaitsForWork()
 {
     if (!endWorkBeforeClosing())
         return false;
-    const auto *application = qobject_cast<GApplication *>(QCoreApplication::instance());
+    const GApplication *application = frameworkApplication();
     if (application && application->isClosingAllWindows())
         m_afterWork = AfterWork::Quit;
     else if (m_afterWork == AfterWork::Nothing)
@@ -306,7 +306,7 @@ bool GMainWindow::closeWaitsForWork()
 void GMainWindow::workEnded()
 {
     const AfterWork asked = std::exchange(m_afterWork, AfterWork::Nothing);
-    auto *application = qobject_cast<GApplication *>(QCoreApplication::instance());
+    GApplication *application = frameworkApplication();
     if (asked == AfterWork::Quit && application)
         application->closeAllWindowsAndQuit();
     else if (asked != AfterWork::Nothing)
