@@ -1,6 +1,7 @@
 #include "genericcombobox.h"
 
 #include "genericparameter.h"
+#include "outsidetext.h"
 
 #include <QSignalBlocker>
 
@@ -9,7 +10,7 @@ GenericComboBox::GenericComboBox(QWidget *parent, QWidget *label, GenericParamet
 {
     const QSignalBlocker blocker(this);
     for (const GenericParameter::EnumValue &value : parameter->values())
-        addItem(value.second, value.first);
+        addItem(OutsideText::shown(value.second, OutsideText::name), value.first);
     setEnabled(false);
     connect(this, &GComboBox::valueChanged, this, &GenericComboBox::updateValue);
 }

@@ -19,6 +19,7 @@
 #include "iconhelpers.h"
 #include "metrics.h"
 #include "missingspriteresolver.h"
+#include "outsidetext.h"
 #include "plaintext.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
@@ -377,7 +378,8 @@ void MainWindow::reportPublish()
         showPublishBox(this, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
     }
     if (succeeded) {
-        statusBar()->showMessage(QStringLiteral("Data written to \"%1\"").arg(m_publishTarget),
+        statusBar()->showMessage(QStringLiteral("Data written to \"%1\"")
+                                     .arg(OutsideText::shown(m_publishTarget, OutsideText::name)),
                                  3000);
         if (!warnings.isEmpty()) {
             QStringList lines;

@@ -243,6 +243,7 @@ private Q_SLOTS:
     void undoingTheTargetKeepsTheSetting();
     void publisherFailureShowsOneBox();
     void polygonWithoutAreaIsWarnedOfAfterWriting();
+    void publishedTargetShowsAsText();
     void fileWrittenTwiceIsWarnedOfAfterWriting();
     void failingTemplateKeepsTheDocument_data();
     void failingTemplateKeepsTheDocument();
@@ -1134,6 +1135,18 @@ void TestMainWindow::polygonWithoutAreaIsWarnedOfAfterWriting()
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Data written to \"%1\"").arg(target));
     QVERIFY(QFileInfo::exists(target));
+}
+
+// The target comes from the project: a right-to-left override in its name
+// would turn the status bar's sentence around, so it shows without it.
+void TestMainWindow::publishedTargetShowsAsText()
+{
+    const QString target = path(QStringLiteral("out\u202Enosj.json"));
+    MainWindow *window = newWindow(singleFileExporter, target, 1);
+    QVERIFY(publishAndWait(window));
+    QVERIFY(QFileInfo::exists(target));
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Data written to \"%1\"").arg(path(QStringLiteral("outnosj.json"))));
 }
 
 // Two bodies of one name and the one-file-per-body exporter: the file holds

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void displayNameIsText();
     void exporterTextsShowWithinTheirCaps_data();
     void exporterTextsShowWithinTheirCaps();
+    void enumItemNamesShowWithinTheirCaps();
     void storedNumberTheEditorCannotShow_data();
     void storedNumberTheEditorCannotShow();
     void bitFieldRowsFollowTheirBitField_data();
@@ -569,6 +570,29 @@ void TestParameterWidgets::exporterTextsShowWithinTheirCaps()
              qPrintable(QString::number(shown.size())));
     QVERIFY2(shown.startsWith(tipStart), qPrintable(shown.left(20)));
     QCOMPARE(label->toolTip(), editor(0)->toolTip());
+}
+
+// An enumeration's item names come from the same file and show in the box's
+// list, one line each; the value stored stays the item's own name.
+void TestParameterWidgets::enumItemNamesShowWithinTheirCaps()
+{
+    const QString letters(200000, QLatin1Char('e'));
+    const QString marked = QLatin1Char('a') + QString(100000, QChar(0x0301));
+    setUp(parameter("p", "enum",
+                    QStringLiteral("<values><value><name>long</name><displayName>%1</displayName>"
+                                   "</value><value><name>marked</name><displayName>%2"
+                                   "</displayName></value></values>")
+                        .arg(letters, marked)));
+    auto *combo = qobject_cast<GComboBox *>(editor(0));
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 2);
+    for (int item = 0; item < combo->count(); ++item) {
+        const QString fault = outsideTextFault(combo->itemText(item), OutsideText::name);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    QVERIFY(combo->itemText(0).startsWith(QStringLiteral("eeee")));
+    QCOMPARE(combo->itemData(0).toString(), QStringLiteral("long"));
+    QCOMPARE(combo->itemData(1).toString(), QStringLiteral("marked"));
 }
 
 // A float editor cannot show NaN or an infinity: it shows the default and
