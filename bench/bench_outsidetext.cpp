@@ -28,8 +28,20 @@ const QVector<HostileText> &cases()
     return all;
 }
 
-void finish(benchmark::State &state, double guiSeconds, const HostileText &shown)
+// Times show(text) for the case the benchmark's argument names: the GUI time
+// of each turn, and the size of the text.
+template <typename Show>
+void measure(benchmark::State &state, Show show)
 {
+    const HostileText &shown = cases().at(int(state.range(0)));
+    state.SetLabel(shown.name);
+    double guiSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        show(shown.text);
+        guiSeconds += timer.nsecsElapsed() / 1e9;
+    }
     state.counters["gui_ms"] = guiSeconds * 1000 / double(state.iterations());
     state.counters["input_KB"] = shown.text.toUtf8().size() / 1000.0;
 }
@@ -38,102 +50,67 @@ void finish(benchmark::State &state, double guiSeconds, const HostileText &shown
 // is the engine's or the worker's message.
 void BM_PublishFailedBox(benchmark::State &state)
 {
-    const HostileText &shown = cases().at(int(state.range(0)));
-    state.SetLabel(shown.name);
-    double guiSeconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Publish failed"), shown.text,
+    measure(state, [&](const QString &text) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Publish failed"), text,
                         QMessageBox::Ok);
         showAsPlainText(box);
         box.show();
         benchmark::DoNotOptimize(box.grab());
-        guiSeconds += timer.nsecsElapsed() / 1e9;
-    }
-    finish(state, guiSeconds, shown);
+    });
 }
 
 // The framework's box, as the online services and the loaders show a
 // message: the text as its informative text.
 void BM_FrameworkBox(benchmark::State &state)
 {
-    const HostileText &shown = cases().at(int(state.range(0)));
-    state.SetLabel(shown.name);
-    double guiSeconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+    measure(state, [&](const QString &text) {
         GMessageBox box(GMessageBox::Critical);
-        box.setMessage(QStringLiteral("Update check failed"), shown.text);
+        box.setMessage(QStringLiteral("Update check failed"), text);
         box.show();
         benchmark::DoNotOptimize(box.grab());
-        guiSeconds += timer.nsecsElapsed() / 1e9;
-    }
-    finish(state, guiSeconds, shown);
+    });
 }
 
 // A field's tool tip, as a parameter's description or a sprite's path shows:
 // rich text in a label that wraps, as Qt's tip label lays it out.
 void BM_ToolTip(benchmark::State &state)
 {
-    const HostileText &shown = cases().at(int(state.range(0)));
-    state.SetLabel(shown.name);
-    double guiSeconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        QLabel tip(plainToolTip(shown.text));
+    measure(state, [&](const QString &text) {
+        QLabel tip(plainToolTip(text));
         tip.setTextFormat(Qt::RichText);
         tip.setWordWrap(true);
         tip.resize(tip.sizeHint());
         tip.show();
         benchmark::DoNotOptimize(tip.grab());
-        guiSeconds += timer.nsecsElapsed() / 1e9;
-    }
-    finish(state, guiSeconds, shown);
+    });
 }
 
 // A name in a one-line label: a version, a file or an exporter's name.
 void BM_NameLabel(benchmark::State &state)
 {
-    const HostileText &shown = cases().at(int(state.range(0)));
-    state.SetLabel(shown.name);
-    double guiSeconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        QLabel label(OutsideText::shown(shown.text, OutsideText::name));
+    measure(state, [&](const QString &text) {
+        QLabel label(OutsideText::shown(text, OutsideText::name));
         label.setTextFormat(Qt::PlainText);
         label.show();
         benchmark::DoNotOptimize(label.grab());
-        guiSeconds += timer.nsecsElapsed() / 1e9;
-    }
-    finish(state, guiSeconds, shown);
+    });
 }
 
 // The notes' notice with the text as the notes' address after it.
 void BM_NotesAddress(benchmark::State &state)
 {
-    const HostileText &shown = cases().at(int(state.range(0)));
-    state.SetLabel(shown.name);
     QTextBrowser browser;
     browser.resize(browserWidth, browserHeight);
     WrittenText nothing;
     nothing.shortened = true;
-    double guiSeconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+    measure(state, [&](const QString &text) {
         OutsideMarkup::write(browser.document(), nothing,
                              QStringLiteral("The release notes hold no text that can be shown "
                                             "here. Read them at"),
-                             shown.text);
+                             text);
         benchmark::DoNotOptimize(browser.document()->size());
         benchmark::DoNotOptimize(browser.viewport()->grab());
-        guiSeconds += timer.nsecsElapsed() / 1e9;
-    }
-    finish(state, guiSeconds, shown);
+    });
 }
 
 void everyCase(benchmark::internal::Benchmark *family)
