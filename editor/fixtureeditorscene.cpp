@@ -3,7 +3,6 @@
 #include "anchorpoint.h"
 #include "editormetatypes.h"
 #include "element.h"
-#include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixtureclipboard.h"
@@ -56,15 +55,6 @@ FixtureEditorScene::FixtureEditorScene(Exporter *exporter, Element *body)
     addItem(m_anchorItem);
     m_anchorItem->setZValue(anchorZValue);
     m_anchorItem->setElement(body);
-    // Told at once, where the rebuild that shows the change is queued. The
-    // anchor's drag writes the body itself, through merged commands: only
-    // a change from elsewhere ends it.
-    if (ElementListModel *document = body->model()) {
-        connect(document, &ElementListModel::redisplayElement, this, [this](Element *changed) {
-            if (changed == element() && mouseGrabberItem() && !m_anchorItem->isWriting())
-                m_bodyChangedInDrag = true;
-        });
-    }
     rebuildShapes();
     setCurrentShape(nullptr);
     setExporter(exporter);
@@ -171,6 +161,14 @@ void FixtureEditorScene::selectHandles(const QList<HandleKey> &keys)
                 handles.at(key.index)->setSelected(true);
         }
     }
+}
+
+void FixtureEditorScene::bodyChanging(Element *body)
+{
+    // The anchor's drag writes the body itself, through merged commands:
+    // only a change from elsewhere ends it.
+    if (body == element() && mouseGrabberItem() && !m_anchorItem->isWriting())
+        m_bodyChangedInDrag = true;
 }
 
 void FixtureEditorScene::endDrag()

@@ -21,7 +21,9 @@ class QPolygonF;
 // body changed after the drag began (an undo in the middle of it): it began
 // on what the body held before, so its release must commit nothing. A
 // change before the press, the commit of a typed value that the press ended,
-// leaves the drag to go on.
+// leaves the drag to go on. Whoever shows the scene tells it of every change
+// of its body as the change is made (bodyChanging), since the rebuild comes
+// later.
 class FixtureEditorScene : public ShapeEditorScene
 {
     Q_OBJECT
@@ -72,6 +74,9 @@ public Q_SLOTS:
     void selectFirstFixture();
     void rotateMode(bool on);
     void runPendingUpdates();
+    // A step changes the body, told within the step: a drag under way that
+    // did not make the change ends at the next rebuild.
+    void bodyChanging(Element *body);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -2,7 +2,6 @@
 
 #include "brvicons.h"
 #include "dropendsedit.h"
-#include "showntext.h"
 #include "editorgraphicsview.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -14,6 +13,8 @@
 #include "iconhelpers.h"
 #include "shapecirclehandle.h"
 #include "shapehandle.h"
+#include "shownbody.h"
+#include "showntext.h"
 #include "theme.h"
 #include "tracerdialog.h"
 #include "zoomwidget.h"
@@ -324,6 +325,11 @@ void ShapeEditor::setZoomWidget(ZoomWidget *zoomWidget)
     ui->graphicsView->bindZoomWidget(zoomWidget);
 }
 
+void ShapeEditor::setShownBody(ShownBody *shown)
+{
+    m_shown = shown;
+}
+
 void ShapeEditor::setElement(Element *e)
 {
     if (e == m_body && m_scene) {
@@ -346,6 +352,9 @@ void ShapeEditor::setElement(Element *e)
         // window's commands include the scene's.
         m_scene->setParent(this);
         Q_EMIT sceneChanged(m_scene.get());
+        if (m_shown)
+            connect(m_shown, &ShownBody::valuesChanging, m_scene.get(),
+                    &FixtureEditorScene::bodyChanging);
         connect(m_scene.get(), &FixtureEditorScene::shapeHandleActivated, this,
                 &ShapeEditor::shapeHandleActivated);
         connect(m_scene.get(), &FixtureEditorScene::shapeHandleDeactivated, this,

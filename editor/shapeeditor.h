@@ -5,6 +5,7 @@
 #include "handleposlistener.h"
 #include "typededit.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -13,6 +14,7 @@ class Exporter;
 class FixtureEditorScene;
 class QLineEdit;
 class ShapeHandle;
+class ShownBody;
 class ZoomWidget;
 
 // The central panel of a document window: the fixture tool bar with the
@@ -37,6 +39,9 @@ public:
 
     // Binds the window's zoom control to the view; called once.
     void setZoomWidget(ZoomWidget *zoomWidget);
+    // The owner of the shown body, whose changes each scene hears of as
+    // they are made; called once, before a body is shown.
+    void setShownBody(ShownBody *shown);
     void updateButtons();
     void handlePositionChanged(const QPointF &pos) override;
     void showHandleCoordinates(bool active, bool radius);
@@ -87,6 +92,7 @@ private:
 
     std::unique_ptr<Ui> ui;
     GuardedProvider<Element> m_body;
+    QPointer<ShownBody> m_shown;
     Exporter *m_exporter = nullptr;
     ShapeHandle *m_activeHandle = nullptr;
     TypedEdit m_coordinateEdit;

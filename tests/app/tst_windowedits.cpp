@@ -874,6 +874,8 @@ private Q_SLOTS:
     void anEditEndedElsewhereKeepsItsStep();
     void destroyingTheWindowDropsAnOpenCoordinate();
     void aDraggedAnchorEndsOnWholePixels();
+    void anUndoDuringADragEndsIt_data();
+    void anUndoDuringADragEndsIt();
     void undoOfAVertexCountChangeSelectsNoNeighbour_data();
     void undoOfAVertexCountChangeSelectsNoNeighbour();
     void anArrowAfterUndoAndRedoMovesTheClickedVertex();
@@ -1260,6 +1262,50 @@ void TestWindowEdits::aDraggedAnchorEndsOnWholePixels()
     QCOMPARE(dragged, QPointF(std::round(dragged.x()), std::round(dragged.y())));
     QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsX")->text(), number(dragged.x()));
     QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsY")->text(), number(dragged.y()));
+}
+
+void TestWindowEdits::anUndoDuringADragEndsIt_data()
+{
+    QTest::addColumn<bool>("anchorDragged");
+    QTest::newRow("vertex") << false;
+    QTest::newRow("anchor") << true;
+}
+
+// A vertex moved, then a drag during which Ctrl+Z is pressed: the undo (of
+// the move, or of the anchor's drag, a step from its first move) ends the
+// drag, and its release commits nothing, so the undone step stays to be
+// redone and the body holds what the undo left.
+void TestWindowEdits::anUndoDuringADragEndsIt()
+{
+    QFETCH(bool, anchorDragged);
+    MainWindow *window = openWindow(m_project);
+    QVERIFY(window);
+    Driver driver(window);
+    Element *body = window->model()->element(0);
+    QUndoStack *stack = window->model()->undoStack();
+    driver.drag(driver.polygon()->handles().at(0)->scenePos(), QPoint(6, 4));
+    settle();
+    QCOMPARE(stack->count(), 1);
+    const GPolygonF moved = firstPolygon(body)->polygon();
+    QVERIFY(moved != pentagon);
+
+    const QPointF grip = anchorDragged ? driver.scene()->anchorItem()->scenePos()
+                                       : driver.polygon()->handles().at(1)->scenePos();
+    const QPoint from = driver.toView(grip);
+    driver.mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    driver.mouse(QEvent::MouseMove, from + QPoint(8, 6), Qt::LeftButton);
+    const int steps = stack->count();
+    QCOMPARE(steps, anchorDragged ? 2 : 1);
+    QTest::keyClick(driver.view()->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(stack->index(), steps - 1);
+    settle();
+    driver.mouse(QEvent::MouseMove, from + QPoint(16, 12), Qt::LeftButton);
+    driver.mouse(QEvent::MouseButtonRelease, from + QPoint(16, 12), Qt::NoButton);
+    settle();
+    QCOMPARE(stack->count(), steps);
+    QCOMPARE(stack->index(), steps - 1);
+    QCOMPARE(body->anchorPointAbs(), anchor);
+    QCOMPARE(firstPolygon(body)->polygon(), anchorDragged ? moved : pentagon);
 }
 
 void TestWindowEdits::undoOfAVertexCountChangeSelectsNoNeighbour_data()

@@ -11,6 +11,7 @@
 #include "fixturepolygon.h"
 #include "gcircle.h"
 #include "gpolygonf.h"
+#include "shownbody.h"
 #include "spritepixmaps.h"
 
 #include <QApplication>
@@ -91,9 +92,13 @@ public:
                            writeImage(dir.filePath(QStringLiteral("body.png")), imageSize));
         document.appendRow(body);
         scene = std::make_unique<FixtureEditorScene>(exporter.get(), body);
-        QObject::connect(
-            &document, &ElementListModel::redisplayElement, scene.get(),
-            [this](Element *) { scene->rebuildShapes(); }, Qt::QueuedConnection);
+        // As in the window: the owner of the shown body tells the scene of a
+        // change as it is made, and has it shown after.
+        shown.setDocument(&document, body);
+        QObject::connect(&shown, &ShownBody::valuesChanging, scene.get(),
+                         &FixtureEditorScene::bodyChanging);
+        QObject::connect(&shown, &ShownBody::valuesChanged, scene.get(),
+                         [this](Element *) { scene->rebuildShapes(); });
         view.setScene(scene.get());
         view.setFrameShape(QFrame::NoFrame);
         view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -200,6 +205,7 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<Exporter> exporter;
     ElementListModel document;
+    ShownBody shown;
     Element *body = nullptr;
     std::unique_ptr<FixtureEditorScene> scene;
     QGraphicsView view;

@@ -65,7 +65,7 @@ void storeTracerSetting(const QString &key, const QVariant &value)
 
 // A window as the main window builds it: the panel, a focusable widget
 // beside it and the status bar's zoom control; document changes come back
-// to the panel through a queued connection.
+// to the panel through the owner of the shown body.
 class PanelBench
 {
 public:
@@ -85,8 +85,10 @@ public:
         layout->addWidget(zoomWidget);
         panel->setZoomWidget(zoomWidget);
         zoomWidget->addActionsTo(window.get());
-        QObject::connect(&document, &ElementListModel::redisplayElement, panel,
-                         &ShapeEditor::setElement, Qt::QueuedConnection);
+        shown.setDocument(&document, nullptr);
+        panel->setShownBody(&shown);
+        QObject::connect(&shown, &ShownBody::changed, panel, &ShapeEditor::setElement);
+        QObject::connect(&shown, &ShownBody::valuesChanged, panel, &ShapeEditor::setElement);
         window->resize(900, 700);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -108,6 +110,7 @@ public:
     void show(Element *element)
     {
         panel->exporterChanged(exporter.get());
+        shown.show(element);
         panel->setElement(element);
     }
 
@@ -167,6 +170,7 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<Exporter> exporter;
     ElementListModel document;
+    ShownBody shown;
     Element *body = nullptr;
     std::unique_ptr<QWidget> window;
     ShapeEditor *panel = nullptr;
@@ -762,6 +766,7 @@ void TestShapeEditor::bodyDestroyedWhileShownIsForgotten()
     const QList<Shape *> shapes = scene->shapes();
     QCOMPARE(shapes.size(), 2);
 
+    QObject::disconnect(&bench.shown, nullptr, bench.panel, nullptr);
     qDeleteAll(bench.document.takeRow(0));
 
     QVERIFY(!bench.panel->element());
