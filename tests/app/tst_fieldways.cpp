@@ -56,7 +56,9 @@ void writeAllTypesExporter(const QString &folder)
                                    "</value><value><name>b</name><displayName>B</displayName>"
                                    "</value><value><name>c</name><displayName>C</displayName>"
                                    "</value></values><default>a</default>"))
-        + QStringLiteral("</global><collision>")
+        + QStringLiteral("</global><body>")
+        + parameter("bfloat", "float", QStringLiteral("<min>-1000</min><max>1000</max>"))
+        + parameter("bstring", "string") + QStringLiteral("</body><collision>")
         + parameter("filter_bitfield", "bitfield", QStringLiteral("<size>16</size>"))
         + parameter("filter_categoryBits", "uint16", bits + QStringLiteral("<default>1</default>"))
         + parameter("filter_maskBits", "uint16", bits + QStringLiteral("<default>65535</default>"))
@@ -70,7 +72,8 @@ void writeAllTypesExporter(const QString &folder)
         "{{ global.gshort }} {% if global.gbool %}on{% else %}off{% endif %} "
         "{{ global.gstring }} {{ global.genum }}{% for name in global.filter_bitfield %} "
         "{{ name }}{% endfor %}\n{% for body in bodies %}{{ body.name }} "
-        "{{ body.anchorPointAbs.x }} {{ body.anchorPointAbs.y }}\n"
+        "{{ body.anchorPointAbs.x }} {{ body.anchorPointAbs.y }} {{ body.bfloat }} "
+        "{{ body.bstring }}\n"
         "{% for fixture in body.fixtures %}{{ fixture.filter_categoryBits }}"
         "{% if fixture.isCircle %} {{ fixture.radius }}{% else %}{% for point in fixture.hull %} "
         "{{ point.x }},{{ point.y }}{% endfor %}{% endif %}\n{% endfor %}{% endfor %}"
@@ -100,6 +103,9 @@ struct FieldKind
     double tolerance = 0;
     // The list's name editor writes its name once, as its edit ends.
     bool writesAtEnd = false;
+    // A value of the shown body that another body may hold too (a name is
+    // unique, a global value the document's).
+    bool ofTheShownBody = false;
 };
 
 const QString typing = QStringLiteral("typing");
@@ -188,6 +194,13 @@ QHash<QString, FieldKind> fieldKinds()
         = {nothing, global("gstring"), lineEdit, {"xy", "zw"}, {"q", "$r"}};
     kinds[QStringLiteral("bool")] = {nothing, global("gbool"), {spaceKey}, {}, {}, Qt::Key_Space};
     kinds[QStringLiteral("enum")] = {nothing, global("genum"), {arrowKey}, {}, {}, Qt::Key_Down};
+    const auto ofTheBody = [](const char *name) {
+        return [name](Driver &d) { return d.bodyEditor(QLatin1String(name)); };
+    };
+    kinds[QStringLiteral("body float")]
+        = {nothing, ofTheBody("bfloat"), spinBox, {"40", "64.5"}, {"1", "-"}};
+    kinds[QStringLiteral("body string")]
+        = {nothing, ofTheBody("bstring"), lineEdit, {"xy", "zw"}, {"q", "$r"}};
     // Its four digits fill it: a drop or a middle paste has no room.
     kinds[QStringLiteral("bit value")]
         = {nothing,
@@ -222,6 +235,9 @@ QHash<QString, FieldKind> fieldKinds()
                     {"x", "$y"}};
     name.writesAtEnd = true;
     kinds[QStringLiteral("inline name")] = name;
+    for (const char *kind : {"vertex x", "vertex y", "radius", "anchor pixel", "anchor relative",
+                             "body float", "body string", "bit value", "bit name"})
+        kinds[QLatin1String(kind)].ofTheShownBody = true;
     return kinds;
 }
 
@@ -349,6 +365,15 @@ private:
     static void showTheFirstBody(Driver &driver);
     // Ends the open edit of the field the way named; the extra undo steps it made.
     int endEdit(Driver &driver, QPointer<QWidget> field, const QString &end);
+    // Clones the first body by its command and shows the first body again;
+    // the clone's name.
+    static QString cloneTheFirstBody(Driver &driver);
+    // What the window's document publishes.
+    QByteArray published(ElementListModel *document);
+    // Saves by command: the saved file reopened holds the lines, and it and
+    // the window publish the bytes.
+    void checkSavedAndPublished(Driver &driver, const QStringList &lines,
+                                const QByteArray &publishedBytes);
 
     QTemporaryDir m_exporters;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -451,6 +476,46 @@ int TestFieldWays::endEdit(Driver &driver, QPointer<QWidget> field, const QStrin
         driver.window->closeWindow();
     }
     return 0;
+}
+
+QString TestFieldWays::cloneTheFirstBody(Driver &driver)
+{
+    ElementListModel *document = driver.window->model();
+    Element *first = document->element(0);
+    QStringList names;
+    for (int row = 0; row < document->rowCount(); ++row)
+        names << document->element(row)->name();
+    driver.clickListRow(first->name());
+    settle();
+    QTest::keyClick(driver.bodyList(), Qt::Key_D, Qt::ControlModifier);
+    settle();
+    QString clone;
+    for (int row = 0; row < document->rowCount(); ++row) {
+        if (!names.contains(document->element(row)->name()))
+            clone = document->element(row)->name();
+    }
+    showTheFirstBody(driver);
+    return clone;
+}
+
+QByteArray TestFieldWays::published(ElementListModel *document)
+{
+    const QString path = m_dir->filePath(QStringLiteral("published.txt"));
+    Publisher::publish(path, document);
+    return OutputFiles::readAll(path);
+}
+
+void TestFieldWays::checkSavedAndPublished(Driver &driver, const QStringList &lines,
+                                           const QByteArray &publishedBytes)
+{
+    driver.clickToolBarButton(QStringLiteral("Save project"));
+    settle();
+    QCOMPARE(projectLines(driver.window->model()), lines);
+    QCOMPARE(published(driver.window->model()), publishedBytes);
+    MainWindow *reopened = openWindow(m_checker);
+    QVERIFY(reopened);
+    QCOMPARE(projectLines(reopened->model()), lines);
+    QCOMPARE(published(reopened->model()), publishedBytes);
 }
 
 void TestFieldWays::everyValueThatReachesAFieldIsOneStep_data()
@@ -660,21 +725,33 @@ void TestFieldWays::nothingTypedWritesNothing_data()
     const QHash<QString, FieldKind> kinds = fieldKinds();
     QStringList names = kinds.keys();
     names.sort();
+    QList<QStringList> rows;
     for (const QString &name : qAsConst(names)) {
-        const bool typed = kinds.value(name).ways.contains(typing);
-        for (const char *act : {"undo key after typing taken back", "Return", "Tab",
-                                "focus in and out"}) {
-            if (typed || !QByteArray(act).startsWith("undo"))
-                QTest::addRow("%s, %s", qPrintable(name), act) << name << QString::fromLatin1(act);
+        const FieldKind &kind = kinds[name];
+        const bool typed = kind.ways.contains(typing);
+        for (const char *act :
+             {"undo key after typing taken back", "undo key where a clone shows the same text",
+              "Return", "Tab", "focus in and out"}) {
+            const QByteArray undo(act);
+            if (!undo.startsWith("undo")
+                || (typed && (kind.ofTheShownBody || !undo.contains("clone"))))
+                rows << QStringList {name, QString::fromLatin1(act)};
         }
+    }
+    for (int row : sliceOf(rows.size())) {
+        const QStringList &r = rows.at(row);
+        QTest::addRow("%s, %s", qPrintable(r.at(0)), qPrintable(r.at(1))) << r.at(0) << r.at(1);
     }
 }
 
 // A field that shows a value with nothing typed since: Return, Tab and the
 // focus coming and going write nothing, so the project stays unmodified and
 // saves and publishes what it held. Typed over and typed back, each edit
-// ended by Return, the field shows what it showed, and its undo key is the
-// document's Undo: the field has no typing of its own to take back.
+// ended by Return, the field's undo key is the document's Undo, as the
+// field has no typing of its own to take back: on the body typed for, and
+// on a clone of it shown afterwards, whose field shows the same text. The
+// undo takes the project back to what the first typing made, and the saved
+// file and the publish hold that, never a value written on the clone.
 void TestFieldWays::nothingTypedWritesNothing()
 {
     QFETCH(QString, kind);
@@ -685,17 +762,29 @@ void TestFieldWays::nothingTypedWritesNothing()
     Driver driver(window);
     ElementListModel *document = window->model();
     QUndoStack *stack = document->undoStack();
+    QString clone;
+    if (act.contains(QLatin1String("clone"))) {
+        clone = cloneTheFirstBody(driver);
+        QVERIFY(!clone.isEmpty());
+        field.prepare(driver);
+        settle();
+    }
     QPointer<QWidget> edited = field.field(driver);
     QVERIFY(edited);
-    const QStringList original = projectLines(document);
     const QString shown = shownValue(edited);
 
     if (act.startsWith(QLatin1String("undo"))) {
         const QString held = textOf(edited)->text();
+        QStringList typedFirst;
+        QByteArray publishedFirst;
         for (const QString &text : {field.texts.first(), held}) {
             Driver::replaceText(edited, text);
             QTest::keyClick(edited, Qt::Key_Return);
             settle();
+            if (typedFirst.isEmpty()) {
+                typedFirst = projectLines(document);
+                publishedFirst = published(document);
+            }
             // The name editor closes on Return: opened again for the next.
             if (!edited) {
                 field.prepare(driver);
@@ -705,21 +794,30 @@ void TestFieldWays::nothingTypedWritesNothing()
             }
         }
         const int steps = stack->count();
-        QVERIFY(steps > 0);
+        QVERIFY(steps > 1);
         QCOMPARE(stack->index(), steps);
-        const QStringList typedBack = projectLines(document);
+        if (!clone.isEmpty()) {
+            driver.clickListRow(clone);
+            settle();
+            field.prepare(driver);
+            settle();
+            edited = field.field(driver);
+            QVERIFY(edited);
+            QCOMPARE(textOf(edited)->text(), held);
+        }
         edited->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         settle();
         QCOMPARE(stack->count(), steps);
         QCOMPARE(stack->index(), steps - 1);
-        QVERIFY(projectLines(document) != typedBack);
-        stack->setIndex(0);
-        settle();
-        QCOMPARE(projectLines(document), original);
+        QCOMPARE(projectLines(document), typedFirst);
+        checkSavedAndPublished(driver, typedFirst, publishedFirst);
         return;
     }
 
+    const QStringList original = projectLines(document);
+    const QByteArray publishedOriginal = published(document);
+    const int steps = stack->count();
     edited->setFocus();
     if (act == QLatin1String("Return"))
         QTest::keyClick(edited, Qt::Key_Return);
@@ -728,11 +826,12 @@ void TestFieldWays::nothingTypedWritesNothing()
     settle();
     driver.view()->setFocus();
     settle();
-    QCOMPARE(stack->count(), 0);
+    QCOMPARE(stack->count(), steps);
     QCOMPARE(projectLines(document), original);
     QVERIFY(!window->isModified());
     if (edited && edited->isVisible() && !field.writesAtEnd)
         QCOMPARE(shownValue(edited), shown);
+    checkSavedAndPublished(driver, original, publishedOriginal);
 }
 
 void TestFieldWays::theFilterKeepsTheOpenEditAndChangesNoValue_data()

@@ -102,6 +102,7 @@ inline QStringList projectLines(ElementListModel *document)
     for (int row = 0; row < document->rowCount(); ++row) {
         Element *body = document->element(row);
         const QString name = QStringLiteral("body ") + body->name();
+        lines << name + QStringLiteral(" anchor ") + pointText(body->anchorPointAbs());
         appendValues(lines, name, body);
         const QList<Fixture *> fixtures = body->fixtures();
         for (int index = 0; index < fixtures.size(); ++index) {
