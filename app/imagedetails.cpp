@@ -473,15 +473,15 @@ void ImageDetails::on_anchorPredefined_activated(int index)
     if (!m_element)
         return;
     m_anchorEdit.finish();
-    const QPointF current = m_element->anchorPointAbs();
     if (index >= 0 && index < m_anchorPredefined->count() - 1) {
         m_element->moveAnchorPointRel(m_element->anchorPointRel(),
                                       m_anchorPredefined->itemData(index).toPointF());
         return;
     }
-    // "Custom" keeps the anchor where it is, on the pixel the Pixel fields
-    // show, which the rounded relative edits could not say.
-    m_element->moveAnchorPointAbs(current, current);
+    // "Custom" keeps the anchor where it is, which the Pixel fields show
+    // with every decimal it holds: nothing to write. The choice shows the
+    // preset the anchor matches, if any.
+    selectMatchingPreset(m_element->anchorPointRel());
 }
 
 ImageDetails::ShownAnchor &ImageDetails::shownAnchor(const QDoubleSpinBox *edit)

@@ -430,9 +430,9 @@ void TestImageDetails::presetsMoveAsOneStep_data()
 
     QTest::newRow("bottom right") << false << 8 << QPointF(64, 0);
     QTest::newRow("top center downward") << true << 1 << QPointF(32, 32);
-    // "Custom" puts an anchor between pixels on the pixel the fields show.
-    QTest::newRow("custom stays") << false << 9 << QPointF(3, 8);
-    QTest::newRow("custom stays downward") << true << 9 << QPointF(3, 8);
+    // "Custom" keeps an anchor between pixels where the fields show it.
+    QTest::newRow("custom stays") << false << 9 << QPointF(3.3, 7.7);
+    QTest::newRow("custom stays downward") << true << 9 << QPointF(3.3, 7.7);
 }
 
 void TestImageDetails::presetsMoveAsOneStep()
@@ -448,6 +448,12 @@ void TestImageDetails::presetsMoveAsOneStep()
     QCOMPARE(body->anchorPointAbs(), before);
     Q_EMIT presets->activated(index);
     QCOMPARE(body->anchorPointAbs(), expected);
+    if (expected == before) {
+        QCOMPARE(m_document->undoStack()->count(), 0);
+        QVERIFY(!m_document->isModified());
+        QCOMPARE(presets->currentIndex(), index);
+        return;
+    }
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("move anchorpoint"));
     m_document->undoStack()->undo();
