@@ -1,9 +1,8 @@
 #include "numbertext.h"
 
-#include <double-conversion/double-to-string.h>
-
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -43,6 +42,77 @@ int writeExponent(char *text, int exponent)
     return length;
 }
 
+// A 1024th has ten decimal places, so a whole number of them times 10^10
+// is whole too, and below 2^30 it fits in 64 bits.
+constexpr double fractionScale = 1024;
+constexpr quint64 fiveToTheTenth = 9765625;
+constexpr int fractionDigits = 10;
+constexpr double exactBound = 1073741824;
+// The most digits of a 64-bit number.
+constexpr int wholeDigitsRoom = 20;
+// Up to this many significant digits, no shorter text lies as near to the
+// double as half its spacing, so its exact digits are its shortest.
+constexpr int exactShortestDigits = 15;
+
+// The digits and the place of the point of a value whose exact decimal
+// text is short, such as pixel coordinates of whole and half pixels,
+// without the general search for the shortest digits; false for any other.
+bool exactShortDigits(double value, char *digits, int *digitCount, int *point)
+{
+    const double magnitude = std::abs(value);
+    if (magnitude == 0) {
+        digits[0] = '0';
+        *digitCount = 1;
+        *point = 1;
+        return true;
+    }
+    const double scaled = magnitude * fractionScale;
+    if (!(magnitude < exactBound) || scaled != std::floor(scaled))
+        return false;
+    quint64 tenBillionths = quint64(scaled) * fiveToTheTenth;
+    char reversed[wholeDigitsRoom];
+    int count = 0;
+    do {
+        reversed[count++] = char('0' + tenBillionths % 10);
+        tenBillionths /= 10;
+    } while (tenBillionths != 0);
+    int trailingZeros = 0;
+    while (trailingZeros < count - 1 && reversed[trailingZeros] == '0')
+        ++trailingZeros;
+    if (count - trailingZeros > exactShortestDigits)
+        return false;
+    *digitCount = count - trailingZeros;
+    for (int i = 0; i < *digitCount; ++i)
+        digits[i] = reversed[count - 1 - i];
+    *point = count - fractionDigits;
+    return true;
+}
+
+// The shortest digits that read back as the same double, the nearest to it
+// among those, as Qt's library gives them; in the exponent form they are
+// laid out as "d.ddde+x" whatever their count.
+void shortestDigits(double value, char *digits, int *digitCount, int *point)
+{
+    char scientific[textRoom];
+    const std::to_chars_result written = std::to_chars(
+        scientific, scientific + textRoom, std::abs(value), std::chars_format::scientific);
+    const char *at = scientific;
+    int count = 0;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.')
+            digits[count++] = *at;
+    }
+    ++at;
+    const bool exponentNegative = *at == '-';
+    int exponent = 0;
+    for (++at; at < written.ptr; ++at)
+        exponent = exponent * 10 + (*at - '0');
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    *digitCount = count;
+    *point = (exponentNegative ? -exponent : exponent) + 1;
+}
+
 } // namespace
 
 QString shortestNumberText(double value)
@@ -51,14 +121,11 @@ QString shortestNumberText(double value)
         return QString::number(value, 'g', QLocale::FloatingPointShortest);
 
     char digits[digitsRoom];
-    bool negative = false;
     int digitCount = 0;
     int point = 0;
-    double_conversion::DoubleToStringConverter::DoubleToAscii(
-        value, double_conversion::DoubleToStringConverter::SHORTEST, 0, digits, digitsRoom,
-        &negative, &digitCount, &point);
-    while (digitCount > 1 && digits[digitCount - 1] == '0')
-        --digitCount;
+    if (!exactShortDigits(value, digits, &digitCount, &point))
+        shortestDigits(value, digits, &digitCount, &point);
+    const bool negative = std::signbit(value);
 
     char text[textRoom];
     int length = 0;
