@@ -319,7 +319,8 @@ public:
 private:
     Workspace() { m_registry.loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters")); }
 
-    Design design(int index) const
+    // The sprite of that index, written, and the outlines of its regions.
+    Design makeDesign(int index) const
     {
         std::vector<Blob> blobs;
         const QImage image = sprite(index + 1, blobs);
@@ -335,8 +336,8 @@ private:
         return design;
     }
 
-    // Sprites and outlines up to that count, made on every processor: the
-    // 2,000-body project's take minutes on one.
+    // Sprites and outlines up to that count, made on every processor, as
+    // the 2,000-body project needs two thousand of them.
     void makeDesigns(int count)
     {
         const size_t first = m_designs.size();
@@ -348,7 +349,7 @@ private:
         for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
             threads.emplace_back([this, &next, count] {
                 for (size_t index = next++; index < size_t(count); index = next++)
-                    m_designs[index] = design(int(index));
+                    m_designs[index] = makeDesign(int(index));
             });
         for (std::thread &thread : threads)
             thread.join();
