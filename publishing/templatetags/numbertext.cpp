@@ -42,11 +42,13 @@ int writeExponent(char *text, int exponent)
     return length;
 }
 
-// A 1024th has ten decimal places, so a whole number of them times 10^10
-// is whole too, and below 2^30 it fits in 64 bits.
+// Whole numbers of 1024ths below 2^30 are written from their exact digits:
+// an odd number of 2^k-ths has exactly k decimal places, those of its
+// numerator times 5^k, so the value times 10^k is whole and fits in 64 bits.
 constexpr double fractionScale = 1024;
-constexpr quint64 fiveToTheTenth = 9765625;
-constexpr int fractionDigits = 10;
+constexpr int fractionBits = 10;
+constexpr quint64 fivePowers[fractionBits + 1] = {1,    5,     25,     125,     625,    3125,
+                                                  15625, 78125, 390625, 1953125, 9765625};
 constexpr double exactBound = 1073741824;
 // The most digits of a 64-bit number.
 constexpr int wholeDigitsRoom = 20;
@@ -60,22 +62,23 @@ constexpr int exactShortestDigits = 15;
 bool exactShortDigits(double value, char *digits, int *digitCount, int *point)
 {
     const double magnitude = std::abs(value);
-    if (magnitude == 0) {
-        digits[0] = '0';
-        *digitCount = 1;
-        *point = 1;
-        return true;
-    }
-    const double scaled = magnitude * fractionScale;
-    if (!(magnitude < exactBound) || scaled != std::floor(scaled))
+    if (!(magnitude < exactBound) || magnitude * fractionScale != std::floor(magnitude * fractionScale))
         return false;
-    quint64 tenBillionths = quint64(scaled) * fiveToTheTenth;
+    const quint64 whole = quint64(magnitude);
+    quint64 fraction = quint64(magnitude * fractionScale) - (whole << fractionBits);
+    int places = fraction == 0 ? 0 : fractionBits;
+    for (; places > 0 && fraction % 2 == 0; --places)
+        fraction /= 2;
+    quint64 scaled = whole;
+    for (int i = 0; i < places; ++i)
+        scaled *= 10;
+    scaled += fraction * fivePowers[places];
     char reversed[wholeDigitsRoom];
     int count = 0;
     do {
-        reversed[count++] = char('0' + tenBillionths % 10);
-        tenBillionths /= 10;
-    } while (tenBillionths != 0);
+        reversed[count++] = char('0' + scaled % 10);
+        scaled /= 10;
+    } while (scaled != 0);
     int trailingZeros = 0;
     while (trailingZeros < count - 1 && reversed[trailingZeros] == '0')
         ++trailingZeros;
@@ -84,7 +87,8 @@ bool exactShortDigits(double value, char *digits, int *digitCount, int *point)
     *digitCount = count - trailingZeros;
     for (int i = 0; i < *digitCount; ++i)
         digits[i] = reversed[count - 1 - i];
-    *point = count - fractionDigits;
+    // Zero is written as the digit 0 before the point.
+    *point = magnitude == 0 ? 1 : count - places;
     return true;
 }
 
