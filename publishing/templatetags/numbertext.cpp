@@ -47,8 +47,8 @@ int writeExponent(char *text, int exponent)
 // numerator times 5^k, so the value times 10^k is whole and fits in 64 bits.
 constexpr double fractionScale = 1024;
 constexpr int fractionBits = 10;
-constexpr quint64 fivePowers[fractionBits + 1] = {1,    5,     25,     125,     625,    3125,
-                                                  15625, 78125, 390625, 1953125, 9765625};
+constexpr quint64 fivePowers[fractionBits + 1]
+    = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625};
 constexpr double exactBound = 1073741824;
 // The most digits of a 64-bit number.
 constexpr int wholeDigitsRoom = 20;
@@ -62,10 +62,11 @@ constexpr int exactShortestDigits = 15;
 bool exactShortDigits(double value, char *digits, int *digitCount, int *point)
 {
     const double magnitude = std::abs(value);
-    if (!(magnitude < exactBound) || magnitude * fractionScale != std::floor(magnitude * fractionScale))
+    const double numerator = magnitude * fractionScale;
+    if (!(magnitude < exactBound) || numerator != std::floor(numerator))
         return false;
     const quint64 whole = quint64(magnitude);
-    quint64 fraction = quint64(magnitude * fractionScale) - (whole << fractionBits);
+    quint64 fraction = quint64(numerator) - (whole << fractionBits);
     int places = fraction == 0 ? 0 : fractionBits;
     for (; places > 0 && fraction % 2 == 0; --places)
         fraction /= 2;
