@@ -1,6 +1,7 @@
 // The whole command-line publish: the built program's --process on generated
-// Box2D (JSON) projects whose bodies hold five traced polygon fixtures of
-// about 100 vertices each. Each run starts a fresh process, so the time
+// Box2D (JSON) projects whose bodies each hold five traced polygon fixtures
+// of about 100 vertices from a sprite of their own, so that, as in a user's
+// project, no two outlines are alike. Each run starts a fresh process, so the time
 // includes start-up, exporter loading, reading the project and its sprites,
 // the convex decomposition, rendering and writing the output. Every run's
 // output must be byte for byte the one this process publishes with the
@@ -39,6 +40,7 @@
 #include "projectfilewriter.h"
 #include "publisher.h"
 #include "publishjob.h"
+#include "renderanswer.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
@@ -59,6 +61,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -89,8 +92,6 @@ constexpr int targetVertices = 100;
 constexpr int vertexSlack = 3;
 // Pixels; far beyond any tolerance a sprite is traced with.
 constexpr float maxTolerance = 16;
-// Distinct sprites; the bodies take them in turn.
-constexpr int designCount = 50;
 // Each of the five regions sits in its own cell of a three-by-two grid.
 constexpr int cellSide = 128;
 constexpr int gridColumns = 3;
@@ -106,7 +107,8 @@ struct Blob
 };
 
 // Five separate toothed regions whose sizes, tooth counts and phases vary
-// with the seed. Alpha fades inside so the threshold matters.
+// with the seed, each within its own cell. Alpha fades inside so the
+// threshold matters.
 QImage sprite(int seed, std::vector<Blob> &blobs)
 {
     const double pi = std::acos(-1.0);
@@ -123,8 +125,12 @@ QImage sprite(int seed, std::vector<Blob> &blobs)
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
+            // A rim stays well inside its cell, so only the cell's region
+            // can cover the pixel.
+            const size_t cell = size_t(y / cellSide * gridColumns + x / cellSide);
             bool opaque = false;
-            for (const Blob &blob : blobs) {
+            if (cell < blobs.size()) {
+                const Blob &blob = blobs[cell];
                 const double dx = x - blob.cx;
                 const double dy = y - blob.cy;
                 const double angle = std::atan2(dy, dx);
@@ -133,7 +139,7 @@ QImage sprite(int seed, std::vector<Blob> &blobs)
                 const double rim = blob.radius
                     * (0.85 + 0.1 * tooth + 0.06 * std::sin(3 * angle + blob.phase)
                        + 0.03 * std::sin(19 * angle));
-                opaque = opaque || std::hypot(dx, dy) < rim;
+                opaque = std::hypot(dx, dy) < rim;
             }
             line[x] = opaque ? qRgba(90, 60, 200, 255 - (x + y) % 128) : qRgba(0, 0, 0, 0);
         }
@@ -291,13 +297,15 @@ public:
 
     double meanVertices() const { return m_meanVertices; }
 
-    // The project of that many bodies as a document, with the Box2D exporter.
-    void fillDocument(ElementListModel &document, int bodies) const
+    // The project of that many bodies as a document, with the Box2D exporter;
+    // each body has a sprite of its own, so no two outlines are alike.
+    void fillDocument(ElementListModel &document, int bodies)
     {
+        makeDesigns(bodies);
         document.setExporter(m_registry.find(QStringLiteral("box2d-json")));
         document.setValueDirect(QStringLiteral("exportFileName"), output(bodies));
         for (int i = 0; i < bodies; ++i) {
-            const Design &design = m_designs.at(size_t(i % designCount));
+            const Design &design = m_designs.at(size_t(i));
             auto *body = new Element(&document, QStringLiteral("body-%1").arg(i), design.imagePath);
             document.appendRow(body);
             for (const GPolygonF &outline : design.outlines) {
@@ -309,26 +317,48 @@ public:
     }
 
 private:
-    Workspace()
+    Workspace() { m_registry.loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters")); }
+
+    // The sprite of that index, written, and the outlines of its regions.
+    Design makeDesign(int index) const
     {
-        m_registry.loadFolder(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"));
         std::vector<Blob> blobs;
-        long vertices = 0;
-        for (int i = 0; i < designCount; ++i) {
-            const QImage image = sprite(i + 1, blobs);
-            Design design;
-            design.imagePath = filePath(QStringLiteral("sprite-%1.png").arg(i));
-            if (!image.save(design.imagePath))
-                qFatal("cannot write %s", qPrintable(design.imagePath));
-            for (const Blob &blob : blobs) {
-                design.outlines.append(tracedOutline(image, QPoint(int(blob.cx), int(blob.cy))));
-                if (design.outlines.last().isEmpty())
-                    qFatal("no outline of sprite %d decomposes", i);
-                vertices += design.outlines.last().size();
-            }
-            m_designs.push_back(design);
+        const QImage image = sprite(index + 1, blobs);
+        Design design;
+        design.imagePath = filePath(QStringLiteral("sprite-%1.png").arg(index));
+        if (!image.save(design.imagePath))
+            qFatal("cannot write %s", qPrintable(design.imagePath));
+        for (const Blob &blob : blobs) {
+            design.outlines.append(tracedOutline(image, QPoint(int(blob.cx), int(blob.cy))));
+            if (design.outlines.last().isEmpty())
+                qFatal("no outline of sprite %d decomposes", index);
         }
-        m_meanVertices = double(vertices) / (designCount * fixturesPerBody);
+        return design;
+    }
+
+    // Sprites and outlines up to that count, made on every processor, as
+    // the 2,000-body project needs two thousand of them.
+    void makeDesigns(int count)
+    {
+        const size_t first = m_designs.size();
+        if (size_t(count) <= first)
+            return;
+        m_designs.resize(size_t(count));
+        std::atomic_size_t next {first};
+        std::vector<std::thread> threads;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            threads.emplace_back([this, &next, count] {
+                for (size_t index = next++; index < size_t(count); index = next++)
+                    m_designs[index] = makeDesign(int(index));
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        long vertices = 0;
+        for (const Design &design : m_designs) {
+            for (const GPolygonF &outline : design.outlines)
+                vertices += outline.size();
+        }
+        m_meanVertices = double(vertices) / double(m_designs.size() * fixturesPerBody);
     }
 
     QString filePath(const QString &name) const
@@ -574,6 +604,50 @@ void dataHandOver(benchmark::State &state)
     }
 }
 
+// The worker's end mark, the evidence a publish ends on: made and written
+// into a pipe as the worker writes it, read back, and taken off the end of
+// an answer as the program takes it. With 0 the text went into the passed
+// file and the answer is the mark alone; otherwise the answer holds the
+// 200-body project's text before it.
+void endMark(benchmark::State &state)
+{
+    const int bodies = int(state.range(0));
+    QByteArray answer;
+    if (bodies > 0) {
+        Workspace &workspace = Workspace::instance();
+        if (workspace.project(bodies).isEmpty()) {
+            state.SkipWithError("the project cannot be written");
+            return;
+        }
+        answer = workspace.reference(bodies);
+    }
+    const qint64 textBytes = answer.size();
+    int ends[2];
+    if (pipe(ends) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    for (auto _ : state) {
+        const QByteArray mark = RenderAnswer::endMark(textBytes);
+        char received[64];
+        if (::write(ends[1], mark.constData(), size_t(mark.size())) != mark.size()
+            || ::read(ends[0], received, sizeof received) != mark.size()) {
+            state.SkipWithError("the mark did not go through the pipe");
+            break;
+        }
+        // The answer's room stays, so the append reuses it as the program's
+        // read of the standard output does.
+        answer.append(received, mark.size());
+        qint64 counted = -1;
+        if (!RenderAnswer::takeEndMark(&answer, &counted) || counted != textBytes) {
+            state.SkipWithError("the mark is not taken back");
+            break;
+        }
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
 // What a window's Publish holds its thread for: from the call until the
 // publish runs the caller's events (the copy of the document, the outlines
 // handed to the pool, the thread that makes the data started). The publish
@@ -651,6 +725,9 @@ int main(int argc, char **argv)
     auto *handOver = benchmark::RegisterBenchmark("BM_DataHandOver", dataHandOver);
     handOver->Unit(benchmark::kMillisecond);
     argsOrSmoke(handOver, {{200}, {2000}}, {20});
+    auto *mark = benchmark::RegisterBenchmark("BM_EndMark", endMark);
+    mark->Unit(benchmark::kMicrosecond);
+    argsOrSmoke(mark, {{0}, {200}}, {0});
     auto *untilEvents
         = benchmark::RegisterBenchmark("BM_PublishUntilEventsRun", publishUntilEventsRun);
     untilEvents->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,9 +1,8 @@
 #include "numbertext.h"
 
-#include <double-conversion/double-to-string.h>
-
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -43,6 +42,82 @@ int writeExponent(char *text, int exponent)
     return length;
 }
 
+// Whole numbers of 1024ths below 2^30 are written from their exact digits:
+// an odd number of 2^k-ths has exactly k decimal places, those of its
+// numerator times 5^k, so the value times 10^k is whole and fits in 64 bits.
+constexpr double fractionScale = 1024;
+constexpr int fractionBits = 10;
+constexpr quint64 fivePowers[fractionBits + 1]
+    = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625};
+constexpr double exactBound = 1073741824;
+// The most digits of a 64-bit number.
+constexpr int wholeDigitsRoom = 20;
+// Up to this many significant digits, no shorter text lies as near to the
+// double as half its spacing, so its exact digits are its shortest.
+constexpr int exactShortestDigits = 15;
+
+// The digits and the place of the point of a value whose exact decimal
+// text is short, such as pixel coordinates of whole and half pixels,
+// without the general search for the shortest digits; false for any other.
+bool exactShortDigits(double value, char *digits, int *digitCount, int *point)
+{
+    const double magnitude = std::abs(value);
+    const double numerator = magnitude * fractionScale;
+    if (!(magnitude < exactBound) || numerator != std::floor(numerator))
+        return false;
+    const quint64 whole = quint64(magnitude);
+    quint64 fraction = quint64(numerator) - (whole << fractionBits);
+    int places = fraction == 0 ? 0 : fractionBits;
+    for (; places > 0 && fraction % 2 == 0; --places)
+        fraction /= 2;
+    quint64 scaled = whole;
+    for (int i = 0; i < places; ++i)
+        scaled *= 10;
+    scaled += fraction * fivePowers[places];
+    char reversed[wholeDigitsRoom];
+    int count = 0;
+    do {
+        reversed[count++] = char('0' + scaled % 10);
+        scaled /= 10;
+    } while (scaled != 0);
+    int trailingZeros = 0;
+    while (trailingZeros < count - 1 && reversed[trailingZeros] == '0')
+        ++trailingZeros;
+    if (count - trailingZeros > exactShortestDigits)
+        return false;
+    *digitCount = count - trailingZeros;
+    for (int i = 0; i < *digitCount; ++i)
+        digits[i] = reversed[count - 1 - i];
+    // Zero is written as the digit 0 before the point.
+    *point = magnitude == 0 ? 1 : count - places;
+    return true;
+}
+
+// The shortest digits that read back as the same double, the nearest to it
+// among those, as Qt's library gives them; in the exponent form they are
+// laid out as "d.ddde+x" whatever their count.
+void shortestDigits(double value, char *digits, int *digitCount, int *point)
+{
+    char scientific[textRoom];
+    const std::to_chars_result written = std::to_chars(
+        scientific, scientific + textRoom, std::abs(value), std::chars_format::scientific);
+    const char *at = scientific;
+    int count = 0;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.')
+            digits[count++] = *at;
+    }
+    ++at;
+    const bool exponentNegative = *at == '-';
+    int exponent = 0;
+    for (++at; at < written.ptr; ++at)
+        exponent = exponent * 10 + (*at - '0');
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    *digitCount = count;
+    *point = (exponentNegative ? -exponent : exponent) + 1;
+}
+
 } // namespace
 
 QString shortestNumberText(double value)
@@ -51,14 +126,11 @@ QString shortestNumberText(double value)
         return QString::number(value, 'g', QLocale::FloatingPointShortest);
 
     char digits[digitsRoom];
-    bool negative = false;
     int digitCount = 0;
     int point = 0;
-    double_conversion::DoubleToStringConverter::DoubleToAscii(
-        value, double_conversion::DoubleToStringConverter::SHORTEST, 0, digits, digitsRoom,
-        &negative, &digitCount, &point);
-    while (digitCount > 1 && digits[digitCount - 1] == '0')
-        --digitCount;
+    if (!exactShortDigits(value, digits, &digitCount, &point))
+        shortestDigits(value, digits, &digitCount, &point);
+    const bool negative = std::signbit(value);
 
     char text[textRoom];
     int length = 0;

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void writesAsQt();
     void everyLayoutAsQt();
     void randomBitsAsQt();
+    void binaryFractionsAsQt();
 };
 
 namespace {
@@ -54,6 +55,14 @@ void TestNumberText::writesAsQt_data()
         {"largest", std::numeric_limits<double>::max()},
         {"smallest normal", std::numeric_limits<double>::min()},
         {"smallest", std::numeric_limits<double>::denorm_min()},
+        {"half a pixel", -18.5},
+        {"a 1024th", 0.0009765625},
+        {"a 2048th", 0.00048828125},
+        {"1024ths in 15 digits", 99999.9990234375},
+        {"1024ths in 16 digits", 999999.9990234375},
+        {"below 2^30 in 1024ths", 1073741823.9990234375},
+        {"2^30", 1073741824.0},
+        {"a whole number of 15 digits", 999999999999999.0},
         {"infinity", infinity},
         {"negative infinity", -infinity},
         {"not a number", std::numeric_limits<double>::quiet_NaN()},
@@ -92,6 +101,25 @@ void TestNumberText::randomBitsAsQt()
         double value;
         std::memcpy(&value, &bits, sizeof value);
         QCOMPARE(shortestNumberText(value), qtText(value));
+    }
+}
+
+// Whole numbers of halves, quarters and so on down to 4096ths, such as
+// pixel coordinates: every count of fraction bits at every magnitude up to
+// past where their short exact digits are taken as they are.
+void TestNumberText::binaryFractionsAsQt()
+{
+    QRandomGenerator random(1024);
+    for (int fractionBits = 0; fractionBits <= 12; ++fractionBits) {
+        for (int wholeBits = 0; wholeBits <= 34; ++wholeBits) {
+            const int bits = wholeBits + fractionBits;
+            for (int i = 0; i < 100; ++i) {
+                const quint64 numerator = bits == 0 ? 0 : random.generate64() >> (64 - bits);
+                const double value = std::ldexp(double(numerator), -fractionBits);
+                QCOMPARE(shortestNumberText(value), qtText(value));
+                QCOMPARE(shortestNumberText(-value), qtText(-value));
+            }
+        }
     }
 }
 
