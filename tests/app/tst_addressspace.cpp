@@ -15,9 +15,12 @@
 // of its address space (ulimit -v), from bounds that barely let it start
 // upward: each run ends in a publish, or in a clean failure with its reason,
 // exit code 10, the old output whole and no temporary file left; never in a
-// crash or a wait for ever. The sanitized build cannot run under such a
-// bound (the sanitizer's shadow takes terabytes of address space), so there
-// this test is skipped; the same failures are made in-process there
+// crash or a wait for ever. Between the bounds that fail as the project is
+// read and those that publish, the memory or a thread runs out in every
+// step of the publish in turn, new threads of the allocator among them. The
+// sanitized build cannot run under such a bound (the sanitizer's shadow
+// takes terabytes of address space), so there this test is skipped and the
+// unsanitized tree runs it; the same failures are made in-process there
 // (tst_refusedthreads, tst_polygondatabatch, tst_idlerelease).
 class TestAddressSpace : public QObject
 {
@@ -82,14 +85,19 @@ void TestAddressSpace::initTestCase()
 void TestAddressSpace::publishOrFailCleanly_data()
 {
     QTest::addColumn<int>("kibibytes");
-    for (const int kibibytes :
-         {150000, 200000, 250000, 300000, 400000, 600000, 800000, 1000000, 1200000, 2000000})
-        QTest::addRow("ulimit -v %d", kibibytes) << kibibytes;
+    QTest::addColumn<bool>("publishes");
+    for (int kibibytes = 100000; kibibytes <= 450000; kibibytes += 25000)
+        QTest::addRow("ulimit -v %d", kibibytes) << kibibytes << false;
+    for (const int kibibytes : {500000, 600000, 800000, 1000000, 1200000})
+        QTest::addRow("ulimit -v %d", kibibytes) << kibibytes << false;
+    // Enough for any machine's threads, so that the table is not all failures.
+    QTest::addRow("ulimit -v 2000000") << 2000000 << true;
 }
 
 void TestAddressSpace::publishOrFailCleanly()
 {
     QFETCH(int, kibibytes);
+    QFETCH(bool, publishes);
     const QString out = m_dir.filePath(QStringLiteral("out"));
     QDir(out).removeRecursively();
     QVERIFY(QDir().mkpath(out));
@@ -104,7 +112,7 @@ void TestAddressSpace::publishOrFailCleanly()
     program.start(QStringLiteral(VELTRANE_PROGRAM),
                   {QStringLiteral("--process"), m_dir.filePath(QStringLiteral("many.vwb"))});
     program.closeWriteChannel();
-    const bool ended = program.waitForFinished(600000);
+    const bool ended = program.waitForFinished(180000);
     if (!ended) {
         program.kill();
         program.waitForFinished();
@@ -112,9 +120,13 @@ void TestAddressSpace::publishOrFailCleanly()
     QVERIFY2(ended, "the publish waits for ever");
     const QByteArray printed = program.readAllStandardOutput();
     const QByteArray errors = program.readAllStandardError();
+    // Below that, what runs out is the library's model of the project being
+    // read, which cannot fail cleanly.
     if (!printed.contains("   writing: "))
         QSKIP("the program does not start and read the project under this bound");
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.right(2000));
+    if (publishes)
+        QCOMPARE(program.exitCode(), 0);
     if (program.exitCode() == 0) {
         const QJsonDocument published = OutputFiles::parseJson(OutputFiles::readAll(target));
         QCOMPARE(published.object().value(QStringLiteral("bodies")).toArray().size(), bodyCount);
