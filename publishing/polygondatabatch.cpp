@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <new>
 
 // The jobs of a batch and their results. Jobs are taken in the order they
 // came, each by one thread (a pool runner or the thread asking for data),
@@ -144,6 +145,8 @@ private:
             GPolygonF outline = job.outline;
             outline.detach();
             result.data = m_builder(outline, job.conversion);
+        } catch (const std::bad_alloc &) {
+            result.outOfMemory = true;
         } catch (...) {
             result.error = std::current_exception();
         }
@@ -230,6 +233,8 @@ QVariantMap PolygonDataBatch::data(const FixturePolygon *key, const Job &job) co
     if (found == m_indexes.constEnd())
         return m_builder(job.outline, job.conversion);
     const Result &result = m_work->result(found.value());
+    if (result.outOfMemory)
+        throw std::bad_alloc();
     if (result.error)
         std::rethrow_exception(result.error);
     return result.data;

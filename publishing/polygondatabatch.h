@@ -75,6 +75,12 @@ private:
     {
         QVariantMap data;
         std::exception_ptr error;
+        // Kept as a mark, not as the exception: once the memory is out,
+        // every job that runs meets it, and the exceptions each would hold
+        // then come from the runtime's small reserve, which their number
+        // would use up, and a throw without memory for its exception ends
+        // the program.
+        bool outOfMemory = false;
     };
     class Work;
 
