@@ -104,6 +104,25 @@ QByteArray bytes(const Project &project, quint32 version)
     return data;
 }
 
+Project manyBodies(int count)
+{
+    Project project;
+    project.exporter = QStringLiteral("box2d-json");
+    project.values.insert(QStringLiteral("exportFileName"), QStringLiteral("out/many.json"));
+    Fixture fixture;
+    fixture.polygon = QPolygonF({{2, 2}, {38, 2}, {20, 14}, {38, 28}, {2, 28}});
+    for (int i = 0; i < count; ++i) {
+        Body body;
+        body.name = QStringLiteral("body%1").arg(i);
+        body.image = QStringLiteral("sprite.png");
+        body.anchor = QPointF(20, 15);
+        body.size = QSize(40, 30);
+        body.fixtures.append(fixture);
+        project.bodies.append(body);
+    }
+    return project;
+}
+
 bool write(const QString &path, const Project &project, quint32 version)
 {
     QFile file(path);

@@ -44,6 +44,10 @@ struct Project
 };
 
 QByteArray bytes(const Project &project, quint32 version);
+// A Box2D (JSON) project of that many bodies, each of sprite.png (40 x 30)
+// with one polygon of five corners, published to out/many.json: large
+// enough that a publish meets a bound of the address space.
+Project manyBodies(int count);
 // Writes the file; false when it cannot be written.
 bool write(const QString &path, const Project &project, quint32 version);
 

@@ -82,20 +82,7 @@ void TestAddressSpace::initTestCase()
     QSKIP("the sanitized program cannot run under a bound of its address space");
 #endif
     QVERIFY(m_dir.isValid());
-    ProjectFileBytes::Project project;
-    project.exporter = QStringLiteral("box2d-json");
-    project.values.insert(QStringLiteral("exportFileName"), QStringLiteral("out/many.json"));
-    ProjectFileBytes::Fixture fixture;
-    fixture.polygon = QPolygonF({{2, 2}, {38, 2}, {20, 14}, {38, 28}, {2, 28}});
-    for (int i = 0; i < bodyCount; ++i) {
-        ProjectFileBytes::Body body;
-        body.name = QStringLiteral("body%1").arg(i);
-        body.image = QStringLiteral("sprite.png");
-        body.anchor = QPointF(20, 15);
-        body.size = QSize(40, 30);
-        body.fixtures.append(fixture);
-        project.bodies.append(body);
-    }
+    const ProjectFileBytes::Project project = ProjectFileBytes::manyBodies(bodyCount);
     QVERIFY(ProjectFileBytes::write(m_dir.filePath(QStringLiteral("many.vwb")), project, 5));
 }
 

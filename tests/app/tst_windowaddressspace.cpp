@@ -4,12 +4,14 @@
 #include "exporterregistry.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
+#include "outputfiles.h"
 #include "projectfilebytes.h"
 #include "projectfilereader.h"
 #include "renderworkers.h"
 #include "shapeeditor.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "windowdriver.h"
 #include "windowtestsupport.h"
 
 #include <QAction>
@@ -84,22 +86,6 @@ QStringList partialFilesBelow(const QString &folder)
     return files;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Replaces the text and presses Return: one typed edit.
-void typeInto(QWidget *field, const QString &text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
 } // namespace
 
 class TestWindowAddressSpace : public QObject
@@ -127,20 +113,7 @@ void TestWindowAddressSpace::initTestCase()
     QVERIFY(m_dir.isValid());
     ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
     DocumentTestSupport::writeImage(m_dir.filePath(QStringLiteral("sprite.png")), QSize(40, 30));
-    ProjectFileBytes::Project project;
-    project.exporter = QStringLiteral("box2d-json");
-    project.values.insert(QStringLiteral("exportFileName"), QStringLiteral("out/many.json"));
-    ProjectFileBytes::Fixture fixture;
-    fixture.polygon = QPolygonF({{2, 2}, {38, 2}, {20, 14}, {38, 28}, {2, 28}});
-    for (int i = 0; i < bodyCount; ++i) {
-        ProjectFileBytes::Body body;
-        body.name = QStringLiteral("body%1").arg(i);
-        body.image = QStringLiteral("sprite.png");
-        body.anchor = QPointF(20, 15);
-        body.size = QSize(40, 30);
-        body.fixtures.append(fixture);
-        project.bodies.append(body);
-    }
+    const ProjectFileBytes::Project project = ProjectFileBytes::manyBodies(bodyCount);
     m_project = ProjectFileBytes::bytes(project, 5);
     m_keeper = std::make_unique<MainWindow>();
 }
@@ -180,7 +153,8 @@ void TestWindowAddressSpace::publishOrFailKeepingTheEdit()
     Element *body = window->shapeEditor()->element();
     QVERIFY(body);
     const QString bodyName = body->name();
-    typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsX")), QStringLiteral("12"));
+    Driver::typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsX")),
+                     QStringLiteral("12"));
     QCOMPARE(body->exporterAnchorPointAbs().x(), 12.0);
     QVERIFY(window->isModified());
     const int undoSteps = window->model()->undoStack()->count();
@@ -203,7 +177,7 @@ void TestWindowAddressSpace::publishOrFailKeepingTheEdit()
     if (publishes)
         QCOMPARE(modals.seen, QStringList());
     if (modals.seen.isEmpty()) {
-        const QJsonDocument published = QJsonDocument::fromJson(contents(target));
+        const QJsonDocument published = QJsonDocument::fromJson(OutputFiles::readAll(target));
         QCOMPARE(published.object().value(QStringLiteral("bodies")).toArray().size(), bodyCount);
     } else {
         QCOMPARE(modals.seen.size(), 1);
@@ -215,7 +189,7 @@ void TestWindowAddressSpace::publishOrFailKeepingTheEdit()
         // The worker's bound, as it ran under it.
         if (match.capturedLength(2) > 0)
             QVERIFY2(match.captured(2).toLongLong() <= boundMiB, qPrintable(modals.seen.first()));
-        QCOMPARE(contents(target), oldOutput);
+        QCOMPARE(OutputFiles::readAll(target), oldOutput);
     }
     QCOMPARE(partialFilesBelow(folder), QStringList());
 

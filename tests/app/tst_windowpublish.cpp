@@ -9,6 +9,7 @@
 #include "hostiletexts.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
+#include "outputfiles.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
@@ -17,6 +18,7 @@
 #include "shapeeditor.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "windowdriver.h"
 #include "windowtestsupport.h"
 #include "workerfailurerows.h"
 
@@ -162,22 +164,6 @@ qint64 peakMemory()
     return usage.ru_maxrss;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Replaces the text and presses Return: one typed edit.
-void typeInto(QWidget *field, const QString &text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
 } // namespace
 
 class TestWindowPublish : public QObject
@@ -284,7 +270,8 @@ MainWindow *TestWindowPublish::openWithTypedAnchor()
     if (!body)
         return nullptr;
     m_body = body->name();
-    typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsX")), QStringLiteral("12"));
+    Driver::typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsX")),
+                     QStringLiteral("12"));
     if (body->exporterAnchorPointAbs().x() != 12 || !window->isModified())
         return nullptr;
     return window;
@@ -355,12 +342,13 @@ void TestWindowPublish::publishFailsKeepingTheEdit(const QString &reason)
     QVERIFY2(modals.seen.first().contains(QRegularExpression(reason)),
              qPrintable(modals.seen.first()));
     QCOMPARE(renderWorkers(), QSet<qint64>());
-    QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
     QCOMPARE(partialFilesBelow(path(QString())), QStringList());
 
     QVERIFY(window->isModified());
     QCOMPARE(window->model()->undoStack()->count(), undoSteps);
-    typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsY")), QStringLiteral("7"));
+    Driver::typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsY")),
+                     QStringLiteral("7"));
     QCOMPARE(window->model()->undoStack()->count(), undoSteps + 1);
     window->findChild<QAction *>(QStringLiteral("File.Save"))->trigger();
     QVERIFY(!window->isModified());
@@ -386,7 +374,7 @@ void TestWindowPublish::longEngineMessageShowsWithinItsCap()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(shown.endsWith(OutsideText::cutMark));
     QVERIFY(shown.contains(QStringLiteral("xxxxxxxx")));
-    QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
 }
 
 // A template whose engine warns a megabyte at each of its turns publishes,
@@ -400,7 +388,7 @@ void TestWindowPublish::floodOfMessagesStaysOutOfTheWindow()
     ModalRecorder modals;
     QVERIFY(publishAndWait(window));
     QCOMPARE(modals.seen, QStringList());
-    QCOMPARE(contents(path(QStringLiteral("out.json"))), QByteArray("ok"));
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), QByteArray("ok"));
     const qint64 after = peakMemory();
     QVERIFY2(after < before + 64 * 1024,
              qPrintable(QStringLiteral("%1 KiB after %2 KiB").arg(after).arg(before)));
@@ -450,7 +438,7 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
     QVERIFY(watch.paintedBehindTheBox);
     QCOMPARE(watch.workers.size(), 1);
     QCOMPARE(renderWorkers(), QSet<qint64>());
-    QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
     QCOMPARE(partialFilesBelow(path(QString())), QStringList());
     if (way == QLatin1String("cancel")) {
         QCOMPARE(modals.seen, QStringList());
@@ -534,7 +522,7 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
     QVERIFY(watch.mostBoxes <= 1);
     QCOMPARE(fileDialogs, 0);
     QCOMPARE(renderWorkers(), QSet<qint64>());
-    QCOMPARE(contents(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
     QCOMPARE(partialFilesBelow(path(QString())), QStringList());
     if (way == QLatin1String("close") || way == QLatin1String("quit")) {
         QCOMPARE(answerer.questions, QStringList {QStringLiteral("The document has been modified.")});
