@@ -56,10 +56,7 @@ void BM_NotesShown(benchmark::State &state)
 
 void everyCase(benchmark::internal::Benchmark *family)
 {
-    std::vector<std::vector<int64_t>> all;
-    for (int index = 0; index < cases().size(); ++index)
-        all.push_back({index});
-    argsOrSmoke(family, all, {0});
+    indicesOrSmoke(family, cases().size());
 }
 
 BENCHMARK(BM_NotesShown)->Apply(everyCase)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,6 +31,16 @@ inline void argsOrSmoke(benchmark::internal::Benchmark *family,
         family->Args(listed);
 }
 
+// Registers the arguments 0 to count - 1, one run for each case of a table,
+// or in a smoke run only the first.
+inline void indicesOrSmoke(benchmark::internal::Benchmark *family, int count)
+{
+    std::vector<std::vector<int64_t>> all;
+    for (int index = 0; index < count; ++index)
+        all.push_back({index});
+    argsOrSmoke(family, all, {0});
+}
+
 // The iterations a family asks for, one in a smoke run.
 inline benchmark::IterationCount iterationsOrSmoke(benchmark::IterationCount iterations)
 {

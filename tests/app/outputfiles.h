@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QString>
+#include <QStringList>
 
 // Reads back the files the program wrote. Both give an empty result rather
 // than fail, so the check that follows names what is wrong.
@@ -14,6 +16,17 @@ inline QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The temporary files of unfinished saves anywhere below the folder.
+inline QStringList partialFilesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.vlt-partial")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
 }
 
 // Warns with the text itself when it is not valid JSON.

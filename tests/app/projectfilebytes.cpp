@@ -104,13 +104,13 @@ QByteArray bytes(const Project &project, quint32 version)
     return data;
 }
 
-Project manyBodies(int count)
+Project manyBodies(int count, const QPolygonF &outline)
 {
     Project project;
     project.exporter = QStringLiteral("box2d-json");
     project.values.insert(QStringLiteral("exportFileName"), QStringLiteral("out/many.json"));
     Fixture fixture;
-    fixture.polygon = QPolygonF({{2, 2}, {38, 2}, {20, 14}, {38, 28}, {2, 28}});
+    fixture.polygon = outline;
     for (int i = 0; i < count; ++i) {
         Body body;
         body.name = QStringLiteral("body%1").arg(i);

@@ -45,9 +45,12 @@ struct Project
 
 QByteArray bytes(const Project &project, quint32 version);
 // A Box2D (JSON) project of that many bodies, each of sprite.png (40 x 30)
-// with one polygon of five corners, published to out/many.json: large
-// enough that a publish meets a bound of the address space.
-Project manyBodies(int count);
+// with one polygon (by default of five corners, one of them reflex),
+// published to out/many.json: large enough that a publish meets a bound of
+// the address space.
+Project manyBodies(int count,
+                   const QPolygonF &outline
+                   = QPolygonF({{2, 2}, {38, 2}, {20, 14}, {38, 28}, {2, 28}}));
 // Writes the file; false when it cannot be written.
 bool write(const QString &path, const Project &project, quint32 version);
 

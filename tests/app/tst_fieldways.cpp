@@ -106,6 +106,15 @@ struct FieldKind
     // A value of the shown body that another body may hold too (a name is
     // unique, a global value the document's).
     bool ofTheShownBody = false;
+
+    // Selects what the field shows and gives the field once the window has
+    // shown it.
+    QWidget *prepared(Driver &driver) const
+    {
+        prepare(driver);
+        settle();
+        return field(driver);
+    }
 };
 
 const QString typing = QStringLiteral("typing");
@@ -567,9 +576,7 @@ void TestFieldWays::everyValueThatReachesAFieldIsOneStep()
         ElementListModel *document = window->model();
         QUndoStack *stack = document->undoStack();
         showTheFirstBody(driver);
-        field.prepare(driver);
-        settle();
-        const QPointer<QWidget> edited = field.field(driver);
+        const QPointer<QWidget> edited = field.prepared(driver);
         QVERIFY(edited);
         const QStringList before = projectLines(document);
         const int steps = stack->index();
@@ -640,9 +647,7 @@ void TestFieldWays::everyValueThatReachesAFieldIsOneStep()
         QApplication::setActiveWindow(each->window);
         QVERIFY(QTest::qWaitForWindowActive(each->window));
         showTheFirstBody(*each);
-        field.prepare(*each);
-        settle();
-        shown << shownValue(field.field(*each));
+        shown << shownValue(field.prepared(*each));
     }
     QCOMPARE(shown.first(), shown.last());
 
@@ -766,10 +771,8 @@ void TestFieldWays::nothingTypedWritesNothing()
     if (act.contains(QLatin1String("clone"))) {
         clone = cloneTheFirstBody(driver);
         QVERIFY(!clone.isEmpty());
-        field.prepare(driver);
-        settle();
     }
-    QPointer<QWidget> edited = field.field(driver);
+    QPointer<QWidget> edited = clone.isEmpty() ? field.field(driver) : field.prepared(driver);
     QVERIFY(edited);
     const QString shown = shownValue(edited);
 
@@ -787,9 +790,7 @@ void TestFieldWays::nothingTypedWritesNothing()
             }
             // The name editor closes on Return: opened again for the next.
             if (!edited) {
-                field.prepare(driver);
-                settle();
-                edited = field.field(driver);
+                edited = field.prepared(driver);
                 QVERIFY(edited);
             }
         }
@@ -799,9 +800,7 @@ void TestFieldWays::nothingTypedWritesNothing()
         if (!clone.isEmpty()) {
             driver.clickListRow(clone);
             settle();
-            field.prepare(driver);
-            settle();
-            edited = field.field(driver);
+            edited = field.prepared(driver);
             QVERIFY(edited);
             QCOMPARE(textOf(edited)->text(), held);
         }

@@ -208,20 +208,9 @@ void TestHostileTemplates::billionCharactersStayBelowAGibibyte()
 void TestHostileTemplates::hundredThousandBodiesPublish()
 {
     const int count = 100000;
-    ProjectFileBytes::Project project;
-    project.exporter = QStringLiteral("box2d-json");
+    ProjectFileBytes::Project project
+        = ProjectFileBytes::manyBodies(count, QPolygonF({{2, 2}, {38, 2}, {38, 28}, {2, 28}}));
     project.values.insert(QStringLiteral("exportFileName"), QStringLiteral("many.json"));
-    ProjectFileBytes::Fixture fixture;
-    fixture.polygon = QPolygonF({{2, 2}, {38, 2}, {38, 28}, {2, 28}});
-    for (int i = 0; i < count; ++i) {
-        ProjectFileBytes::Body body;
-        body.name = QStringLiteral("body%1").arg(i);
-        body.image = QStringLiteral("sprite.png");
-        body.anchor = QPointF(20, 15);
-        body.size = QSize(40, 30);
-        body.fixtures.append(fixture);
-        project.bodies.append(body);
-    }
     const QString path = m_dir.filePath(QStringLiteral("many.vwb"));
     QVERIFY(ProjectFileBytes::write(path, project, 5));
 

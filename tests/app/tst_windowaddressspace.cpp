@@ -15,7 +15,6 @@
 #include "windowtestsupport.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,16 +74,6 @@ private:
     rlimit m_old {};
     bool m_set = false;
 };
-
-QStringList partialFilesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.vlt-partial")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
 
 } // namespace
 
@@ -191,7 +180,7 @@ void TestWindowAddressSpace::publishOrFailKeepingTheEdit()
             QVERIFY2(match.captured(2).toLongLong() <= boundMiB, qPrintable(modals.seen.first()));
         QCOMPARE(OutputFiles::readAll(target), oldOutput);
     }
-    QCOMPARE(partialFilesBelow(folder), QStringList());
+    QCOMPARE(OutputFiles::partialFilesBelow(folder), QStringList());
 
     QVERIFY(window->isModified());
     QCOMPARE(window->model()->undoStack()->count(), undoSteps);

@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -146,16 +145,6 @@ private:
     QTimer m_timer;
 };
 
-QStringList partialFilesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.vlt-partial")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
-
 // In KiB.
 qint64 peakMemory()
 {
@@ -195,6 +184,9 @@ private:
     // The project of two bodies over the hostile exporter, shown in a window,
     // with the anchor typed into the Pixel field; null on failure.
     MainWindow *openWithTypedAnchor();
+    // The same over a template that would render for hours, under a deadline
+    // far enough to tell a stopped publish from one that ran out of time.
+    MainWindow *openOnAnEndlessRender();
     QPointF savedAnchor() const;
     // Until the window's publish has ended, or the window has gone.
     static bool waitForPublishOrClose(const QPointer<MainWindow> &window);
@@ -343,7 +335,7 @@ void TestWindowPublish::publishFailsKeepingTheEdit(const QString &reason)
              qPrintable(modals.seen.first()));
     QCOMPARE(renderWorkers(), QSet<qint64>());
     QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
-    QCOMPARE(partialFilesBelow(path(QString())), QStringList());
+    QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
 
     QVERIFY(window->isModified());
     QCOMPARE(window->model()->undoStack()->count(), undoSteps);
@@ -408,13 +400,8 @@ void TestWindowPublish::stoppedPublishEndsTheWorker_data()
 void TestWindowPublish::stoppedPublishEndsTheWorker()
 {
     QFETCH(QString, way);
-    writeTemplate("{% with \"x\"|center:100000|make_list as L %}{% for a in L %}"
-                  "{% for b in L %}{% endfor %}{% endfor %}{% endwith %}");
-    QPointer<MainWindow> window = openWithTypedAnchor();
+    QPointer<MainWindow> window = openOnAnEndlessRender();
     QVERIFY(window);
-    Publisher::RenderBudget budget;
-    budget.time = std::chrono::seconds(30);
-    Publisher::setRenderBudget(budget);
 
     ModalRecorder modals({QStringLiteral("Save")});
     PublishWatch watch(window, [&](QProgressDialog *progress) {
@@ -439,7 +426,7 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
     QCOMPARE(watch.workers.size(), 1);
     QCOMPARE(renderWorkers(), QSet<qint64>());
     QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
-    QCOMPARE(partialFilesBelow(path(QString())), QStringList());
+    QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
     if (way == QLatin1String("cancel")) {
         QCOMPARE(modals.seen, QStringList());
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Publish cancelled"));
@@ -453,6 +440,16 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
         QTRY_VERIFY(window.isNull());
     }
     QCOMPARE(savedAnchor().x(), 12.0);
+}
+
+MainWindow *TestWindowPublish::openOnAnEndlessRender()
+{
+    writeTemplate("{% with \"x\"|center:100000|make_list as L %}{% for a in L %}"
+                  "{% for b in L %}{% endfor %}{% endfor %}{% endwith %}");
+    Publisher::RenderBudget budget;
+    budget.time = std::chrono::seconds(30);
+    Publisher::setRenderBudget(budget);
+    return openWithTypedAnchor();
 }
 
 bool TestWindowPublish::waitForPublishOrClose(const QPointer<MainWindow> &window)
@@ -479,13 +476,8 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt_data()
 void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
 {
     QFETCH(QString, way);
-    writeTemplate("{% with \"x\"|center:100000|make_list as L %}{% for a in L %}"
-                  "{% for b in L %}{% endfor %}{% endfor %}{% endwith %}");
-    QPointer<MainWindow> window = openWithTypedAnchor();
+    QPointer<MainWindow> window = openOnAnEndlessRender();
     QVERIFY(window);
-    Publisher::RenderBudget budget;
-    budget.time = std::chrono::seconds(30);
-    Publisher::setRenderBudget(budget);
     int fileDialogs = 0;
     const GFileDialog::Runner previous
         = GFileDialog::setRunner([this, &fileDialogs](const GFileDialog::Request &) {
@@ -523,7 +515,7 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
     QCOMPARE(fileDialogs, 0);
     QCOMPARE(renderWorkers(), QSet<qint64>());
     QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
-    QCOMPARE(partialFilesBelow(path(QString())), QStringList());
+    QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
     if (way == QLatin1String("close") || way == QLatin1String("quit")) {
         QCOMPARE(answerer.questions, QStringList {QStringLiteral("The document has been modified.")});
         QVERIFY(!answerer.askedDuringThePublish);

@@ -257,16 +257,12 @@ void TestGAction::aRepeatedIdIsReportedAndFindsNothing()
 using FieldMaker = std::function<QWidget *(QWidget *parent)>;
 Q_DECLARE_METATYPE(FieldMaker)
 
-// Every key a text field uses for its text, in every kind of text field:
-// the key edits the text, and a command with that key as its shortcut does
-// not start. A read-only field lets the keys that would change its text
-// through.
-void TestGAction::aFieldsTextKeysAreNoShortcuts_data()
+namespace {
+
+// Every kind of text field, each with text in it.
+QList<QPair<const char *, FieldMaker>> textFields()
 {
-    QTest::addColumn<FieldMaker>("make");
-    QTest::addColumn<QKeySequence>("key");
-    QTest::addColumn<bool>("fieldTakesIt");
-    const QList<QPair<const char *, FieldMaker>> fields {
+    return {
         {"line edit",
          [](QWidget *parent) { return new QLineEdit(QStringLiteral("ab cd"), parent); }},
         {"spin box",
@@ -285,13 +281,66 @@ void TestGAction::aFieldsTextKeysAreNoShortcuts_data()
          [](QWidget *parent) { return new QTextEdit(QStringLiteral("ab cd"), parent); }},
         {"plain text edit",
          [](QWidget *parent) { return new QPlainTextEdit(QStringLiteral("ab cd"), parent); }},
-        {"read-only line edit",
-         [](QWidget *parent) {
-             auto *field = new QLineEdit(QStringLiteral("ab cd"), parent);
-             field->setReadOnly(true);
-             return field;
-         }},
     };
+}
+
+// A window with the field alone and a command on the key, which counts
+// the times it started.
+class FieldWindow
+{
+public:
+    FieldWindow(const FieldMaker &make, const QKeySequence &key)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        field = make(&window);
+        layout->addWidget(field);
+        auto *command = new GAction(QStringLiteral("Command"), &window);
+        command->setObjectName(QStringLiteral("Edit.Command"));
+        command->setShortcut(key);
+        command->setShortcutContext(Qt::WindowShortcut);
+        window.addAction(command);
+        QObject::connect(command, &QAction::triggered, &window, [this] { ++started; });
+    }
+
+    // Shown and active, the keyboard in the field.
+    bool focusField()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        field->setFocus();
+        return QTest::qWaitFor([this] { return field->hasFocus(); });
+    }
+
+    static void press(const QKeySequence &key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+    }
+
+    QWidget window;
+    QWidget *field = nullptr;
+    int started = 0;
+};
+
+} // namespace
+
+// Every key a text field uses for its text, in every kind of text field:
+// the key edits the text, and a command with that key as its shortcut does
+// not start. A read-only field lets the keys that would change its text
+// through.
+void TestGAction::aFieldsTextKeysAreNoShortcuts_data()
+{
+    QTest::addColumn<FieldMaker>("make");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("fieldTakesIt");
+    QList<QPair<const char *, FieldMaker>> fields = textFields();
+    fields.append({"read-only line edit", [](QWidget *parent) {
+                       auto *field = new QLineEdit(QStringLiteral("ab cd"), parent);
+                       field->setReadOnly(true);
+                       return field;
+                   }});
     const QList<QPair<const char *, QKeySequence>> keys = textEditingKeys()
         + QList<QPair<const char *, QKeySequence>> {
             {"Cut", QKeySequence(QKeySequence::Cut)},
@@ -314,27 +363,10 @@ void TestGAction::aFieldsTextKeysAreNoShortcuts()
     QFETCH(FieldMaker, make);
     QFETCH(QKeySequence, key);
     QFETCH(bool, fieldTakesIt);
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    QWidget *field = make(&window);
-    layout->addWidget(field);
-    auto *command = new GAction(QStringLiteral("Remove"), &window);
-    command->setObjectName(QStringLiteral("Sprites.Remove"));
-    command->setShortcut(key);
-    command->setShortcutContext(Qt::WindowShortcut);
-    window.addAction(command);
-    int started = 0;
-    connect(command, &QAction::triggered, &window, [&started] { ++started; });
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    field->setFocus();
-    QTRY_VERIFY(field->hasFocus());
-
-    QWidget *focused = QApplication::focusWidget();
-    QTest::keyClick(focused, Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
-                    Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
-    QCOMPARE(started, fieldTakesIt ? 0 : 1);
+    FieldWindow window(make, key);
+    QVERIFY(window.focusField());
+    FieldWindow::press(key);
+    QCOMPARE(window.started, fieldTakesIt ? 0 : 1);
 }
 
 void TestGAction::theHistoryKeysAreAFieldsOnlyForWhatWasTyped_data()
@@ -345,26 +377,7 @@ void TestGAction::theHistoryKeysAreAFieldsOnlyForWhatWasTyped_data()
     // and undone by the field's own undo key.
     QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("fieldTakesIt");
-    const QList<QPair<const char *, FieldMaker>> fields {
-        {"line edit",
-         [](QWidget *parent) { return new QLineEdit(QStringLiteral("ab cd"), parent); }},
-        {"spin box",
-         [](QWidget *parent) {
-             auto *spin = new QSpinBox(parent);
-             spin->setValue(42);
-             return spin;
-         }},
-        {"double spin box",
-         [](QWidget *parent) {
-             auto *spin = new QDoubleSpinBox(parent);
-             spin->setValue(42);
-             return spin;
-         }},
-        {"text edit",
-         [](QWidget *parent) { return new QTextEdit(QStringLiteral("ab cd"), parent); }},
-        {"plain text edit",
-         [](QWidget *parent) { return new QPlainTextEdit(QStringLiteral("ab cd"), parent); }},
-    };
+    const QList<QPair<const char *, FieldMaker>> fields = textFields();
     const QKeySequence undo(QKeySequence::Undo);
     const QKeySequence redo(QKeySequence::Redo);
     for (const auto &field : fields) {
@@ -388,22 +401,8 @@ void TestGAction::theHistoryKeysAreAFieldsOnlyForWhatWasTyped()
     QFETCH(QKeySequence, key);
     QFETCH(QString, before);
     QFETCH(bool, fieldTakesIt);
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    QWidget *field = make(&window);
-    layout->addWidget(field);
-    auto *command = new GAction(QStringLiteral("History"), &window);
-    command->setObjectName(QStringLiteral("Edit.History"));
-    command->setShortcut(key);
-    command->setShortcutContext(Qt::WindowShortcut);
-    window.addAction(command);
-    int started = 0;
-    connect(command, &QAction::triggered, &window, [&started] { ++started; });
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    field->setFocus();
-    QTRY_VERIFY(field->hasFocus());
+    FieldWindow window(make, key);
+    QVERIFY(window.focusField());
 
     QWidget *focused = QApplication::focusWidget();
     if (!before.isEmpty()) {
@@ -412,10 +411,9 @@ void TestGAction::theHistoryKeysAreAFieldsOnlyForWhatWasTyped()
     }
     if (before == QLatin1String("undone"))
         QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(started, 0);
-    QTest::keyClick(focused, Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
-                    Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
-    QCOMPARE(started, fieldTakesIt ? 0 : 1);
+    QCOMPARE(window.started, 0);
+    FieldWindow::press(key);
+    QCOMPARE(window.started, fieldTakesIt ? 0 : 1);
 }
 
 VELTRANE_TEST_WIDGETS_MAIN(TestGAction)
