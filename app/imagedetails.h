@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fieldtyping.h"
 #include "guardedprovider.h"
 #include "observer.h"
 #include "showntext.h"
@@ -79,8 +80,8 @@ private:
     // The next change is an edit of its own; the edits show the anchor as
     // it landed.
     void finishAnchorEdit();
-    // What an anchor field showed last: its text and the anchor, in the
-    // exporter's pixel frame.
+    // What an anchor field showed last: its text and the anchor as the body
+    // held it.
     struct ShownAnchor
     {
         ShownText text;
@@ -114,7 +115,6 @@ private:
     GuardedProvider<Element> m_element;
     bool m_updating = false;
     TypedEdit m_anchorEdit;
-    // The edit whose change is being applied; its text is left alone.
-    QDoubleSpinBox *m_typingEdit = nullptr;
+    FieldTyping m_typing;
     ShownAnchor m_shownAnchors[4];
 };

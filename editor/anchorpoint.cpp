@@ -96,8 +96,11 @@ QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &valu
         // anchor is on, changes nothing.
         const QPointF position = value.toPointF();
         const QPointF anchor = m_body->anchorPointAbs();
-        if (m_dragging && position != anchor && m_body->landedAnchorPoint(position) != anchor)
-            moveInDrag(position);
+        if (m_dragging && position != anchor) {
+            const QPointF landed = m_body->exporterFrame().landedMove(m_pressAnchor, position);
+            if (landed != anchor)
+                moveInDrag(landed);
+        }
     }
     return QGraphicsItem::itemChange(change, value);
 }
