@@ -25,7 +25,9 @@ class QToolButton;
 // Only the user's input changes the body: the display is refreshed with the
 // edits' signals blocked. Every value that reaches an anchor field, typed,
 // pasted or stepped, moves the anchor through an undo command at once; the
-// values of one edit merge into one step. The fields take neither a drop
+// values of one edit merge into one step. Only the coordinate of the field
+// moves, landed on a whole pixel; typing taken back puts the anchor back
+// where the field showed it, on both axes. The fields take neither a drop
 // nor the wheel. The Pixel fields show an
 // anchor between two pixels, as an older project holds it, with its
 // fraction, so that they show what is saved and published. A field's own

@@ -428,8 +428,9 @@ void TestImageDetails::typingTakenBackWritesNothing()
     const QString shown = edit->text();
 
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, field.startsWith(QLatin1String("anchorRel")) ? QStringLiteral("0.7")
-                                                                         : QStringLiteral("70"));
+    QTest::keyClicks(edit,
+                     field.startsWith(QLatin1String("anchorRel")) ? QStringLiteral("0.7")
+                                                                  : QStringLiteral("70"));
     QVERIFY(body->anchorPointAbs() != anchor);
     if (takenBack == QLatin1String("undo key")) {
         for (int undo = 0; undo < 4 && edit->text() != shown; ++undo)
@@ -442,8 +443,9 @@ void TestImageDetails::typingTakenBackWritesNothing()
     QTest::keyClick(edit, Qt::Key_Return);
 
     const QPointF held = body->anchorPointAbs();
-    QVERIFY2(held.x() == anchor.x() && held.y() == anchor.y(),
-             qPrintable(QStringLiteral("%1, %2").arg(held.x(), 0, 'g', 17).arg(held.y(), 0, 'g', 17)));
+    QVERIFY2(
+        held.x() == anchor.x() && held.y() == anchor.y(),
+        qPrintable(QStringLiteral("%1, %2").arg(held.x(), 0, 'g', 17).arg(held.y(), 0, 'g', 17)));
     QCOMPARE(m_document->undoStack()->count(), 0);
     QVERIFY(!m_document->isModified());
     QCOMPARE(anchorTexts(), texts);
@@ -500,8 +502,8 @@ void TestImageDetails::stepsShowWhatTheyWrite()
             Q_EMIT presets->activated(way.toInt());
         } else if (way == QLatin1String("wheel")) {
             auto *edit = child<GDoubleSpinBox>(qPrintable(field));
-            QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(edit, &wheel);
             QCOMPARE(body->anchorPointAbs(), anchor);
         } else {
