@@ -411,13 +411,16 @@ void ImageDetails::typeAnchor(QDoubleSpinBox *edit, int axis, double value, bool
                 return;
             value *= side;
         }
-        // Only the typed axis moves: the other keeps what it holds exactly.
-        // It lands as seen from where the field's edit began.
-        const QPointF moved = frame.fromExporter(QPointF(value, value));
+        QPointF point = frame.toExporter(anchor);
         if (axis == 0)
-            target.setX(moved.x());
+            point.setX(value);
         else
-            target.setY(moved.y());
+            point.setY(value);
+        // Only the typed axis moves: the other keeps exactly what it holds,
+        // not mirrored there and back. It lands as seen from where the
+        // field's edit began.
+        const QPointF moved = frame.fromExporter(point);
+        target = axis == 0 ? QPointF(moved.x(), anchor.y()) : QPointF(anchor.x(), moved.y());
         target = frame.landedMove(shown.anchor, target);
     }
     // A value that lands where the anchor is makes no step.
