@@ -423,12 +423,15 @@ void ImageDetails::typeAnchor(QDoubleSpinBox *edit, int axis, double value, bool
         target = axis == 0 ? QPointF(moved.x(), anchor.y()) : QPointF(anchor.x(), moved.y());
         target = frame.landedMove(shown.anchor, target);
     }
-    // A value that lands where the anchor is makes no step.
-    if (target == anchor)
-        return;
     // A step of the arrows is no typing: the field shows where it landed.
-    const FieldTyping::Applying applying(m_typing,
-                                         FieldTyping::isTyped(textOf(edit)) ? edit : nullptr);
+    const bool typed = FieldTyping::isTyped(textOf(edit));
+    // A value that lands where the anchor is makes no step.
+    if (target == anchor) {
+        if (!typed)
+            finishAnchorEdit();
+        return;
+    }
+    const FieldTyping::Applying applying(m_typing, typed ? edit : nullptr);
     m_element->moveAnchorPointAbs(anchor, target, m_anchorEdit.number());
 }
 

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void typingTakenBackWritesNothing();
     void stepsShowWhatTheyWrite_data();
     void stepsShowWhatTheyWrite();
+    void aStepThatLandsWhereTheAnchorIsShowsIt();
     void zeroSizeKeepsAnchor();
     void showingNeverChangesDocument();
     void anotherImageUpdatesSizeFields();
@@ -517,6 +518,19 @@ void TestImageDetails::stepsShowWhatTheyWrite()
         }
         QCOMPARE(anchorTexts(), publishedAnchorTexts(body));
     }
+}
+
+// A tenth of a side of four pixels lands on the pixel the anchor is on: no
+// step, and the field shows the anchor again, not the tenth.
+void TestImageDetails::aStepThatLandsWhereTheAnchorIsShowsIt()
+{
+    Element *body = showBody(QSize(4, 4), QPointF(2, 2));
+    auto *edit = child<GDoubleSpinBox>("anchorRelX");
+    QCOMPARE(edit->text(), QStringLiteral("0.500"));
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(body->anchorPointAbs(), QPointF(2, 2));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QCOMPARE(edit->text(), QStringLiteral("0.500"));
 }
 
 void TestImageDetails::zeroSizeKeepsAnchor()
