@@ -65,7 +65,8 @@ void GenericBitField::updateValue(int column, uint value)
         return;
     const GenericParameter &row = *m_rows.at(column);
     // The boxes and buttons rewrite the hex field: a step each.
-    writeValue(row.name(), withStoredType(row, QVariant(value)), isTyped(hexEdit(column)));
+    writeValue(row.name(), withStoredType(row, QVariant(value)),
+               FieldTyping::isTyped(hexEdit(column)));
 }
 
 void GenericBitField::updateLabels(const QStringList &list)

@@ -91,5 +91,5 @@ QString GenericDoubleSpinBox::textFromValue(double value) const
 
 void GenericDoubleSpinBox::updateValue(double value)
 {
-    writeText(lineEdit(), QVariant(value), isTyped(lineEdit()));
+    writeText(lineEdit(), QVariant(value), FieldTyping::isTyped(lineEdit()));
 }

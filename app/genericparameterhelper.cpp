@@ -61,7 +61,7 @@ void GenericParameterHelper::finishTypedEdit(QLineEdit *edit)
 
 void GenericParameterHelper::markShown(QLineEdit *edit)
 {
-    if (m_typedEdit.isOpen() && edit->hasFocus())
+    if (m_typing.keepsText(edit, m_typedEdit.isOpen()))
         return;
     m_shownText.shown(edit);
     m_shownValue = boundValue();
@@ -69,7 +69,7 @@ void GenericParameterHelper::markShown(QLineEdit *edit)
 
 void GenericParameterHelper::forgetTextHistory(QLineEdit *edit)
 {
-    if (!m_typedEdit.isOpen() || !edit->hasFocus())
+    if (!m_typing.keepsText(edit, m_typedEdit.isOpen()))
         ShownText::clearHistory(edit);
 }
 
@@ -86,11 +86,6 @@ void GenericParameterHelper::writeText(QLineEdit *edit, const QVariant &value, b
         m_shownText.shown(edit);
         m_shownValue = boundValue();
     }
-}
-
-bool GenericParameterHelper::isTyped(const QLineEdit *edit)
-{
-    return edit->isModified() || edit->isRedoAvailable();
 }
 
 QVariant GenericParameterHelper::withStoredType(const GenericParameter &parameter,

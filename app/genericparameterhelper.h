@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fieldtyping.h"
 #include "guardedprovider.h"
 #include "showntext.h"
 #include "typededit.h"
@@ -39,14 +40,10 @@ protected:
     void writeValue(const QVariant &value) const;
     void writeValue(const QString &key, const QVariant &value) const;
     // As above; a typed change merges with the changes typed before it since
-    // the field's editing last ended. isTyped tells a spin box's typing.
+    // the field's editing last ended. FieldTyping::isTyped tells a spin
+    // box's typing.
     void writeValue(const QVariant &value, bool typed);
     void writeValue(const QString &key, const QVariant &value, bool typed);
-    // Whether the edit's text came from the user's typing: typed text leaves
-    // the edit modified, and typing undone by the edit's own keys leaves a
-    // redo. A step of the arrows or a shown value replaces the text, which
-    // clears both, and is a step of its own.
-    static bool isTyped(const QLineEdit *edit);
     // The typed edit that the next typed change belongs to; never 0.
     int typedEdit() { return m_typedEdit.number(); }
     // The field's editing ended: the next typed change is an edit of its own.
@@ -74,6 +71,7 @@ private:
     GenericParameter *m_parameter;
     GuardedProvider<GenericDataProvider> m_provider;
     TypedEdit m_typedEdit;
+    FieldTyping m_typing;
     ShownText m_shownText;
     QVariant m_shownValue;
 };

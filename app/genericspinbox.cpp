@@ -29,5 +29,5 @@ void GenericSpinBox::setDataProvider(GenericDataProvider *provider)
 
 void GenericSpinBox::updateValue(int value)
 {
-    writeText(lineEdit(), QVariant(value), isTyped(lineEdit()));
+    writeText(lineEdit(), QVariant(value), FieldTyping::isTyped(lineEdit()));
 }

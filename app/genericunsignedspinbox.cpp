@@ -40,5 +40,5 @@ QValidator::State GenericUnsignedSpinBox::validate(QString &input, int &) const
 void GenericUnsignedSpinBox::updateValue(double value)
 {
     writeText(lineEdit(), withStoredType(*parameter(), QVariant(quint32(value))),
-              isTyped(lineEdit()));
+              FieldTyping::isTyped(lineEdit()));
 }

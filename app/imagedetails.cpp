@@ -3,6 +3,7 @@
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
+#include "exporterframe.h"
 #include "filetools.h"
 #include "gaction.h"
 #include "gcombobox.h"
@@ -329,8 +330,9 @@ void ImageDetails::observableChanged(Observable *)
 {
     if (!m_element)
         return;
-    // A change made elsewhere ends the edit that the anchor came from.
-    if (!m_typingEdit)
+    // A change made elsewhere, or by a step, ends the edit that the anchor
+    // came from.
+    if (!m_typing.isApplying())
         m_anchorEdit.finish();
     showElementValues();
 }
@@ -340,8 +342,7 @@ void ImageDetails::updateAnchorPoint()
     if (!m_element)
         return;
     const auto show = [this](GDoubleSpinBox *edit, double value, bool pixel) {
-        // The field being typed in keeps its text until its edit ends.
-        if (edit == m_typingEdit || (m_anchorEdit.isOpen() && edit->hasFocus()))
+        if (m_typing.keepsText(edit, m_anchorEdit.isOpen()))
             return;
         const QSignalBlocker blocker(edit);
         if (pixel)
@@ -349,7 +350,7 @@ void ImageDetails::updateAnchorPoint()
         setDoubleSpinBoxValue(edit, value);
         ShownAnchor &shown = shownAnchor(edit);
         shown.text.shown(textOf(edit));
-        shown.anchor = m_element->exporterAnchorPointAbs();
+        shown.anchor = m_element->anchorPointAbs();
     };
     show(m_anchorAbsX, m_element->exporterAnchorPointAbs().x(), true);
     show(m_anchorAbsY, m_element->exporterAnchorPointAbs().y(), true);
@@ -391,35 +392,47 @@ void ImageDetails::typeAnchor(QDoubleSpinBox *edit, int axis, double value, bool
     if (!m_element)
         return;
     const ShownAnchor &shown = shownAnchor(edit);
+    const QPointF anchor = m_element->anchorPointAbs();
+    QPointF target = anchor;
     if (shown.text.isUnchanged(textOf(edit))) {
         // Return announces the shown text as a value though nothing was
-        // typed; typing taken back returns to the anchor the field showed.
+        // typed; typing taken back returns to the anchor the field showed,
+        // on both axes, as it was held.
         if (!m_anchorEdit.isOpen())
             return;
-        value = axis == 0 ? shown.anchor.x() : shown.anchor.y();
-        relative = false;
+        target = shown.anchor;
+    } else {
+        const ExporterFrame frame = m_element->exporterFrame();
+        if (relative) {
+            const QSize size = m_element->imageSize();
+            const int side = axis == 0 ? size.width() : size.height();
+            // A relative position on a side without length names no pixel.
+            if (side <= 0)
+                return;
+            value *= side;
+        }
+        QPointF point = frame.toExporter(anchor);
+        if (axis == 0)
+            point.setX(value);
+        else
+            point.setY(value);
+        // Only the typed axis moves: the other keeps exactly what it holds,
+        // not mirrored there and back. It lands as seen from where the
+        // field's edit began.
+        const QPointF moved = frame.fromExporter(point);
+        target = axis == 0 ? QPointF(moved.x(), anchor.y()) : QPointF(anchor.x(), moved.y());
+        target = frame.landedMove(shown.anchor, target);
     }
-    if (relative) {
-        const QSize size = m_element->imageSize();
-        const int side = axis == 0 ? size.width() : size.height();
-        // A relative position on a side without length names no pixel.
-        if (side <= 0)
-            return;
-        value *= side;
-    }
-    QPointF point = m_element->exporterAnchorPointAbs();
-    if (axis == 0)
-        point.setX(value);
-    else
-        point.setY(value);
+    // A step of the arrows is no typing: the field shows where it landed.
+    const bool typed = FieldTyping::isTyped(textOf(edit));
     // A value that lands where the anchor is makes no step.
-    const QPointF target = m_element->exporterFrame().fromExporter(point);
-    if (m_element->landedAnchorPoint(target) == m_element->anchorPointAbs())
+    if (target == anchor) {
+        if (!typed)
+            finishAnchorEdit();
         return;
-    m_typingEdit = edit;
-    // Lands on the whole pixel that the Pixel fields then show.
-    m_element->moveExporterAnchorPointAbs(point, m_anchorEdit.number());
-    m_typingEdit = nullptr;
+    }
+    const FieldTyping::Applying applying(m_typing, typed ? edit : nullptr);
+    m_element->moveAnchorPointAbs(anchor, target, m_anchorEdit.number());
 }
 
 void ImageDetails::on_anchorAbsX_valueChanged(double value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fieldtyping.h"
 #include "guardedprovider.h"
 #include "observer.h"
 #include "showntext.h"
@@ -24,7 +25,9 @@ class QToolButton;
 // Only the user's input changes the body: the display is refreshed with the
 // edits' signals blocked. Every value that reaches an anchor field, typed,
 // pasted or stepped, moves the anchor through an undo command at once; the
-// values of one edit merge into one step. The fields take neither a drop
+// values of one edit merge into one step. Only the coordinate of the field
+// moves, landed on a whole pixel; typing taken back puts the anchor back
+// where the field showed it, on both axes. The fields take neither a drop
 // nor the wheel. The Pixel fields show an
 // anchor between two pixels, as an older project holds it, with its
 // fraction, so that they show what is saved and published. A field's own
@@ -79,8 +82,8 @@ private:
     // The next change is an edit of its own; the edits show the anchor as
     // it landed.
     void finishAnchorEdit();
-    // What an anchor field showed last: its text and the anchor, in the
-    // exporter's pixel frame.
+    // What an anchor field showed last: its text and the anchor as the body
+    // held it.
     struct ShownAnchor
     {
         ShownText text;
@@ -114,7 +117,6 @@ private:
     GuardedProvider<Element> m_element;
     bool m_updating = false;
     TypedEdit m_anchorEdit;
-    // The edit whose change is being applied; its text is left alone.
-    QDoubleSpinBox *m_typingEdit = nullptr;
+    FieldTyping m_typing;
     ShownAnchor m_shownAnchors[4];
 };

@@ -112,7 +112,6 @@ void MainWindow::createPanes()
 void MainWindow::connectPanes()
 {
     m_elementList->setShownBody(m_shown.get());
-    m_shapeEditor->setShownBody(m_shown.get());
     connect(m_shown.get(), &ShownBody::changed, this, &MainWindow::elementChanged);
     connect(m_shown.get(), &ShownBody::valuesChanged, this, &MainWindow::elementChanged);
     connect(m_shapeEditor, &ShapeEditor::sceneChanged, this, &MainWindow::sceneChanged);

@@ -2,6 +2,18 @@
 
 #include <cmath>
 
+namespace {
+
+double landedCoordinate(double from, double to)
+{
+    const double below = std::floor(to);
+    if (to - below == 0.5)
+        return to > from ? below : below + 1;
+    return std::round(to);
+}
+
+} // namespace
+
 ExporterFrame::ExporterFrame(const QSize &imageSize, bool yAxisDown)
     : m_imageSize(imageSize), m_yAxisDown(yAxisDown)
 {
@@ -29,4 +41,14 @@ QPointF ExporterFrame::onWholeExporterPixel(const QPointF &editorPoint) const
 {
     const QPointF exporterPoint = toExporter(editorPoint);
     return fromExporter(QPointF(std::round(exporterPoint.x()), std::round(exporterPoint.y())));
+}
+
+QPointF ExporterFrame::landedMove(const QPointF &from, const QPointF &to) const
+{
+    const QPointF start = toExporter(from);
+    const QPointF end = toExporter(to);
+    const QPointF landed = fromExporter(
+        QPointF(landedCoordinate(start.x(), end.x()), landedCoordinate(start.y(), end.y())));
+    return QPointF(to.x() == from.x() ? from.x() : landed.x(),
+                   to.y() == from.y() ? from.y() : landed.y());
 }

@@ -27,6 +27,12 @@ public:
     // where an anchor set by the user lands, as the Pixel fields show it and
     // a publish writes it.
     QPointF onWholeExporterPixel(const QPointF &editorPoint) const;
+    // Where an anchor moved from one editor point to another lands: each
+    // coordinate that moved on the nearest whole pixel of the exporter's
+    // frame, a tie towards where it came from, so that a step of one pixel
+    // from between two pixels goes one way; a coordinate left as it was
+    // stays exactly, fraction and all.
+    QPointF landedMove(const QPointF &from, const QPointF &to) const;
 
 private:
     QPointF mirrored(const QPointF &point) const;

@@ -36,7 +36,7 @@ void ShownBody::setDocument(ElementListModel *document, Element *body)
         m_removals
             = connect(document, &QAbstractItemModel::rowsRemoved, this, &ShownBody::forgetBodyGone);
         m_requests
-            = connect(document, &ElementListModel::redisplayElement, this, &ShownBody::stepAsked);
+            = connect(document, &ElementListModel::redisplayElement, this, &ShownBody::showLater);
     }
     if (!holds(body))
         body = nullptr;
@@ -59,13 +59,6 @@ void ShownBody::show(Element *body)
     m_requested = nullptr;
     m_body = body;
     Q_EMIT changed(body);
-}
-
-void ShownBody::stepAsked(Element *body)
-{
-    if (body && body == m_body)
-        Q_EMIT valuesChanging(body);
-    showLater(body);
 }
 
 void ShownBody::showLater(Element *body)

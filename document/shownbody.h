@@ -58,15 +58,9 @@ Q_SIGNALS:
     // The shown body changed, once for a batch of changes, after the
     // change is handled: the panes show its new values.
     void valuesChanged(Element *body);
-    // A step changes the shown body: told at once, within the step, so that
-    // a gesture on the body can tell a change of its own from one made
-    // elsewhere. valuesChanged follows.
-    void valuesChanging(Element *body);
 
 private:
     bool holds(const Element *body) const;
-    // A step asked for its body to be shown.
-    void stepAsked(Element *body);
     void showRequested();
     // After rows left the document: a shown body among them gives way.
     void forgetBodyGone();

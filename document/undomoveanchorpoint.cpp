@@ -36,7 +36,9 @@ void UndoMoveAnchorPoint::undo()
 
 void UndoMoveAnchorPoint::redo()
 {
-    if (m_absolute)
+    if (m_absolute && m_typedEdit != 0)
+        m_element->restoreAnchorPointAbs(m_after);
+    else if (m_absolute)
         m_element->setAnchorPointAbs(m_after);
     else
         m_element->setAnchorPointRel(m_after);
@@ -54,12 +56,7 @@ bool UndoMoveAnchorPoint::mergeWith(const QUndoCommand *other)
     if (next->m_typedEdit != m_typedEdit || next->m_element != m_element)
         return false;
     m_after = next->m_after;
-    // Back where it began: an older anchor between two pixels returns as
-    // it was, not landed, and the edit leaves no step.
-    if (m_absolute && m_after == m_before && m_element->anchorPointAbs() != m_before) {
-        m_element->restoreAnchorPointAbs(m_before);
-        m_element->valueChanged();
-    }
-    setObsolete(m_element->anchorPointAbs() == m_before);
+    // Back where it began, on both axes: the edit leaves no step.
+    setObsolete(m_after == m_before);
     return true;
 }

@@ -13,8 +13,10 @@ class Element;
 // time of the undo or redo. A redo lands on a whole pixel as every anchor the
 // user sets does; an undo puts back the anchor the body held before, exactly,
 // so that an anchor read from an older project returns as it was read. The
-// pixel moves of one typed edit (a nonzero typedEdit, the same body) merge;
-// a merge back to where the anchor stood leaves no step.
+// pixel moves of one typed edit or drag (a nonzero typedEdit, the same body)
+// store their points as given, which the field or the drag has landed
+// (ExporterFrame::landedMove), and merge; a merge back to where the anchor
+// stood leaves no step.
 class UndoMoveAnchorPoint : public QUndoCommand
 {
     Q_DECLARE_TR_FUNCTIONS(UndoMoveAnchorPoint)

@@ -1,10 +1,11 @@
 #include "anchorpoint.h"
 
 #include "element.h"
+#include "elementlistmodel.h"
 
 #include <QLine>
 #include <QPainter>
-#include <QScopedValueRollback>
+#include <QUndoStack>
 
 namespace {
 
@@ -61,6 +62,7 @@ void AnchorPoint::anchorPointChanged()
 void AnchorPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     m_pressAnchor = m_body->anchorPointAbs();
+    m_dragIndex = m_body->model()->undoStack()->index();
     m_dragEdit.finish();
     m_dragging = true;
     QGraphicsItem::mousePressEvent(event);
@@ -96,16 +98,19 @@ QVariant AnchorPoint::itemChange(GraphicsItemChange change, const QVariant &valu
         // anchor is on, changes nothing.
         const QPointF position = value.toPointF();
         const QPointF anchor = m_body->anchorPointAbs();
-        if (m_dragging && position != anchor && m_body->landedAnchorPoint(position) != anchor)
-            moveInDrag(position);
+        if (m_dragging && position != anchor) {
+            const QPointF landed = m_body->exporterFrame().landedMove(m_pressAnchor, position);
+            if (landed != anchor)
+                moveInDrag(landed);
+        }
     }
     return QGraphicsItem::itemChange(change, value);
 }
 
 void AnchorPoint::moveInDrag(const QPointF &to)
 {
-    const QScopedValueRollback<bool> writing(m_writing, true);
     m_body->moveAnchorPointAbs(m_body->anchorPointAbs(), to, m_dragEdit.number());
+    m_dragIndex = m_body->model()->undoStack()->index();
 }
 
 bool AnchorPoint::sceneEvent(QEvent *event)

@@ -11,10 +11,12 @@
 
 // The marker of a body's anchor point. It sits at the body's anchor and
 // follows every notification of the body. A drag writes as the anchor fields
-// do: each position is an undo command, which lands it on a whole pixel, and
-// the commands of one drag merge into one step from its first move; a drag
-// that ends where it began leaves none. The release and a lost mouse end the
-// drag where it is; a cancel (Escape) takes it back to where it began.
+// do: each position is an undo command, landed on a whole pixel along each
+// axis it moved, and the commands of one drag merge into one step from its
+// first move; a drag that ends where it began leaves none. The release and a
+// lost mouse end the drag where it is; a cancel (Escape) takes it back to
+// where it began. The drag knows the undo stack's index it left, so that a
+// change made elsewhere during it shows as another index.
 class AnchorPoint : public QObject, public QGraphicsItem, public Observer
 {
     Q_OBJECT
@@ -31,8 +33,9 @@ public:
     void observableChanged(Observable *observable) override;
 
     bool isDragging() const { return m_dragging; }
-    // Whether the body's change under way is the drag's own step.
-    bool isWriting() const { return m_writing; }
+    // The undo stack's index as the drag under way left it: the one it began
+    // on, or the one after its own step.
+    int dragIndex() const { return m_dragIndex; }
     // Ends the drag under way with the anchor back where it began: its
     // step merges away.
     void cancelDrag();
@@ -54,7 +57,7 @@ private:
     GuardedProvider<Element> m_body;
     QPointF m_pressAnchor;
     bool m_dragging = false;
-    bool m_writing = false;
+    int m_dragIndex = 0;
     // The commands of the drag under way merge.
     TypedEdit m_dragEdit;
 };

@@ -3,6 +3,7 @@
 #include "anchorpoint.h"
 #include "editormetatypes.h"
 #include "element.h"
+#include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixturecircle.h"
 #include "fixtureclipboard.h"
@@ -24,6 +25,7 @@
 #include <QPolygonF>
 #include <QSet>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace {
 
@@ -163,17 +165,14 @@ void FixtureEditorScene::selectHandles(const QList<HandleKey> &keys)
     }
 }
 
-void FixtureEditorScene::bodyChanging(Element *body)
+int FixtureEditorScene::dragIndex() const
 {
-    // The anchor's drag writes the body itself, through merged commands:
-    // only a change from elsewhere ends it.
-    if (body == element() && mouseGrabberItem() && !m_anchorItem->isWriting())
-        m_bodyChangedInDrag = true;
+    // The anchor's drag writes the body itself, through merged commands.
+    return m_anchorItem->isDragging() ? m_anchorItem->dragIndex() : m_pressIndex;
 }
 
 void FixtureEditorScene::endDrag()
 {
-    m_bodyChangedInDrag = false;
     QGraphicsItem *dragged = mouseGrabberItem();
     if (!dragged)
         return;
@@ -191,7 +190,7 @@ void FixtureEditorScene::rebuildShapes()
 {
     // Only a change made during the drag ends it: the commit of an edit that
     // the drag's own press ended came before the drag.
-    if (m_bodyChangedInDrag)
+    if (mouseGrabberItem() && element()->model()->undoStack()->index() != dragIndex())
         endDrag();
     Shape *current = m_currentShape;
     const QList<HandleKey> selection = selectedHandleKeys();
@@ -411,7 +410,7 @@ void FixtureEditorScene::nudgeSelection(const QPointF &offset)
 
 void FixtureEditorScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    m_bodyChangedInDrag = false;
+    m_pressIndex = element()->model()->undoStack()->index();
     QGraphicsScene::mousePressEvent(event);
     if (!event->isAccepted() && m_currentShape)
         m_currentShape->scenePressed(event);
@@ -419,7 +418,7 @@ void FixtureEditorScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void FixtureEditorScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
-    m_bodyChangedInDrag = false;
+    m_pressIndex = element()->model()->undoStack()->index();
     QGraphicsScene::mouseDoubleClickEvent(event);
     if (!event->isAccepted() && m_currentShape)
         m_currentShape->sceneDoubleClicked(event);

@@ -18,12 +18,10 @@ class QPolygonF;
 // deletes its shape. The rebuild keeps the shape of every fixture still in
 // the body and has it show its fixture anew; the current shape and the
 // selected handles survive it. A drag under way ends at a rebuild when the
-// body changed after the drag began (an undo in the middle of it): it began
-// on what the body held before, so its release must commit nothing. A
-// change before the press, the commit of a typed value that the press ended,
-// leaves the drag to go on. Whoever shows the scene tells it of every change
-// of its body as the change is made (bodyChanging), since the rebuild comes
-// later.
+// undo stack no longer stands where the drag left it (an undo in the middle
+// of it): it began on what the body held before, so its release must commit
+// nothing. A change before the press, the commit of a typed value that the
+// press ended, leaves the drag to go on.
 class FixtureEditorScene : public ShapeEditorScene
 {
     Q_OBJECT
@@ -74,9 +72,6 @@ public Q_SLOTS:
     void selectFirstFixture();
     void rotateMode(bool on);
     void runPendingUpdates();
-    // A step changes the body, told within the step: a drag under way that
-    // did not make the change ends at the next rebuild.
-    void bodyChanging(Element *body);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -96,6 +91,9 @@ private:
     };
 
     void deleteShapes();
+    // The undo stack's index as the drag under way left it: the press's, or
+    // after the anchor's own step.
+    int dragIndex() const;
     // Takes the mouse from the dragged item, so that the rest of the drag
     // and its release reach nothing.
     void endDrag();
@@ -113,6 +111,6 @@ private:
     QList<Shape *> m_pendingUpdates;
     Shape *m_currentShape = nullptr;
     bool m_rotateMode = false;
-    // The body changed while the mouse was held on an item.
-    bool m_bodyChangedInDrag = false;
+    // The undo stack's index when the mouse was pressed.
+    int m_pressIndex = 0;
 };

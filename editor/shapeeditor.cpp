@@ -13,7 +13,6 @@
 #include "iconhelpers.h"
 #include "shapecirclehandle.h"
 #include "shapehandle.h"
-#include "shownbody.h"
 #include "showntext.h"
 #include "theme.h"
 #include "tracerdialog.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -325,11 +323,6 @@ void ShapeEditor::setZoomWidget(ZoomWidget *zoomWidget)
     ui->graphicsView->bindZoomWidget(zoomWidget);
 }
 
-void ShapeEditor::setShownBody(ShownBody *shown)
-{
-    m_shown = shown;
-}
-
 void ShapeEditor::setElement(Element *e)
 {
     if (e == m_body && m_scene) {
@@ -352,9 +345,6 @@ void ShapeEditor::setElement(Element *e)
         // window's commands include the scene's.
         m_scene->setParent(this);
         Q_EMIT sceneChanged(m_scene.get());
-        if (m_shown)
-            connect(m_shown, &ShownBody::valuesChanging, m_scene.get(),
-                    &FixtureEditorScene::bodyChanging);
         connect(m_scene.get(), &FixtureEditorScene::shapeHandleActivated, this,
                 &ShapeEditor::shapeHandleActivated);
         connect(m_scene.get(), &FixtureEditorScene::shapeHandleDeactivated, this,
@@ -418,7 +408,7 @@ void ShapeEditor::handlePositionChanged(const QPointF &pos)
     // A field that reads so already, "4." while 4.5 is typed say, keeps its
     // text and cursor.
     const auto show = [this](QLineEdit *field, double value) {
-        if (field == m_typingField)
+        if (m_typing.keepsText(field, m_coordinateEdit.isOpen()))
             return;
         const QString text = QString::number(value, 'g', 6);
         bool isNumber = false;
@@ -427,8 +417,7 @@ void ShapeEditor::handlePositionChanged(const QPointF &pos)
             field->setText(text);
         // Text typed for another vertex, or before the edit ended, is no
         // history of the value shown now.
-        if (!m_coordinateEdit.isOpen() || !field->hasFocus())
-            ShownText::clearHistory(field);
+        ShownText::clearHistory(field);
     };
     show(ui->vertexXLineEdit, pos.x());
     show(ui->vertexYLineEdit, pos.y());
@@ -474,8 +463,8 @@ void ShapeEditor::typeCoordinate(const QString &text, Qt::Orientation axis)
         return;
     if (!m_coordinateEdit.isOpen())
         m_handleBeforeEdit = m_activeHandle->pos();
-    const QScopedValueRollback<QLineEdit *> typing(
-        m_typingField, axis == Qt::Horizontal ? ui->vertexXLineEdit : ui->vertexYLineEdit);
+    const FieldTyping::Applying applying(
+        m_typing, axis == Qt::Horizontal ? ui->vertexXLineEdit : ui->vertexYLineEdit);
     // Text that is no coordinate takes the edit back to where it started,
     // which merges its step away.
     if (!applyCoordinate(text, axis)) {

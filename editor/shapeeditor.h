@@ -1,11 +1,11 @@
 #pragma once
 
 #include "element.h"
+#include "fieldtyping.h"
 #include "guardedprovider.h"
 #include "handleposlistener.h"
 #include "typededit.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -14,7 +14,6 @@ class Exporter;
 class FixtureEditorScene;
 class QLineEdit;
 class ShapeHandle;
-class ShownBody;
 class ZoomWidget;
 
 // The central panel of a document window: the fixture tool bar with the
@@ -39,9 +38,6 @@ public:
 
     // Binds the window's zoom control to the view; called once.
     void setZoomWidget(ZoomWidget *zoomWidget);
-    // The owner of the shown body, whose changes each scene hears of as
-    // they are made; called once, before a body is shown.
-    void setShownBody(ShownBody *shown);
     void updateButtons();
     void handlePositionChanged(const QPointF &pos) override;
     void showHandleCoordinates(bool active, bool radius);
@@ -92,15 +88,14 @@ private:
 
     std::unique_ptr<Ui> ui;
     GuardedProvider<Element> m_body;
-    QPointer<ShownBody> m_shown;
     Exporter *m_exporter = nullptr;
     ShapeHandle *m_activeHandle = nullptr;
     TypedEdit m_coordinateEdit;
     // Where the active handle stood when the open edit began.
     QPointF m_handleBeforeEdit;
-    // The field whose typing is being applied: it keeps its text, even
-    // when the text is no coordinate and the handle goes back.
-    QLineEdit *m_typingField = nullptr;
+    // The field whose typing is being applied keeps its text, even when the
+    // text is no coordinate and the handle goes back.
+    FieldTyping m_typing;
     // Declared last, so that it ends first: its dying handles still report
     // to the form's fields and read the members above.
     std::unique_ptr<FixtureEditorScene> m_scene;

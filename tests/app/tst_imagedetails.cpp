@@ -8,6 +8,7 @@
 #include "imagedetails.h"
 #include "paneltestsupport.h"
 #include "pngheaderonly.h"
+#include "projectfilewriter.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
 
@@ -15,7 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QWheelEvent>
 
@@ -30,6 +34,20 @@ void typeAndCommit(GDoubleSpinBox *edit, const QString &text)
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
+
+// Anchors of older projects, between two pixels, on a side of odd length.
+const struct OlderAnchor
+{
+    const char *name;
+    QPointF anchor;
+} olderAnchors[] = {
+    {"halves", {63.5, 31.5}},
+    {"quarters", {63.25, 31.75}},
+    {"four decimals", {63.1234, 31.03125}},
+};
+const QSize olderSize(127, 63);
+
+const char *const anchorFields[] = {"anchorAbsX", "anchorAbsY", "anchorRelX", "anchorRelY"};
 
 } // namespace
 
@@ -51,6 +69,11 @@ private Q_SLOTS:
     void nothingTypedMovesNothing_data();
     void nothingTypedMovesNothing();
     void textTypedForAnotherBodyIsNoHistory();
+    void typingTakenBackWritesNothing_data();
+    void typingTakenBackWritesNothing();
+    void stepsShowWhatTheyWrite_data();
+    void stepsShowWhatTheyWrite();
+    void aStepThatLandsWhereTheAnchorIsShowsIt();
     void zeroSizeKeepsAnchor();
     void showingNeverChangesDocument();
     void anotherImageUpdatesSizeFields();
@@ -72,6 +95,12 @@ private Q_SLOTS:
 
 private:
     Element *showBody(const QSize &size, const QPointF &anchor, bool yDown = false);
+    // The four anchor fields' texts.
+    QStringList anchorTexts() const;
+    // The texts the anchor fields show for what the body publishes.
+    static QStringList publishedAnchorTexts(const Element *body);
+    // The document saved as a project file.
+    QByteArray savedBytes(const QString &fileName) const;
     template<typename T> T *child(const char *name) const
     {
         return m_details->findChild<T *>(QLatin1String(name));
@@ -118,6 +147,37 @@ Element *TestImageDetails::showBody(const QSize &size, const QPointF &anchor, bo
     return body;
 }
 
+QStringList TestImageDetails::anchorTexts() const
+{
+    QStringList texts;
+    for (const char *name : anchorFields)
+        texts << child<GDoubleSpinBox>(name)->text();
+    return texts;
+}
+
+QStringList TestImageDetails::publishedAnchorTexts(const Element *body)
+{
+    const QVariantMap published = bodyTemplateData(body);
+    const QVariantMap pixel = published.value(QStringLiteral("anchorPointAbs")).toMap();
+    const QVariantMap relative = published.value(QStringLiteral("anchorPointRel")).toMap();
+    QStringList texts;
+    // The Pixel fields show every decimal an anchor holds, the Relative three.
+    for (const char *axis : {"x", "y"})
+        texts << QString::number(pixel.value(QLatin1String(axis)).toDouble(), 'f',
+                                 QLocale::FloatingPointShortest);
+    for (const char *axis : {"x", "y"})
+        texts << QLocale::c().toString(relative.value(QLatin1String(axis)).toDouble(), 'f', 3);
+    return texts;
+}
+
+QByteArray TestImageDetails::savedBytes(const QString &fileName) const
+{
+    if (!ProjectFileWriter().writeFile(fileName, m_document))
+        return QByteArray();
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep_data()
 {
     QTest::addColumn<int>("width");
@@ -130,8 +190,8 @@ void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep_data()
 }
 
 // From an anchor between pixels, which the fields show as it is held: the
-// typed x lands the anchor on whole pixels; the undo puts back what the body
-// held.
+// typed x lands on a whole pixel, the y it leaves keeps its fraction; the
+// undo puts back what the body held.
 void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
 {
     QFETCH(int, width);
@@ -143,15 +203,15 @@ void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
     QCOMPARE(child<GDoubleSpinBox>("anchorAbsY")->value(), 100.5);
     typeAndCommit(edit, typed);
 
-    QCOMPARE(body->anchorPointAbs(), QPointF(x, 101));
+    QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
     QCOMPARE(edit->text(), QString::number(x));
-    QCOMPARE(child<GDoubleSpinBox>("anchorAbsY")->value(), 101.0);
+    QCOMPARE(child<GDoubleSpinBox>("anchorAbsY")->text(), QStringLiteral("100.5"));
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_document->undoStack()->text(0), QStringLiteral("move anchorpoint"));
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), before);
     m_document->undoStack()->redo();
-    QCOMPARE(body->anchorPointAbs(), QPointF(x, 101));
+    QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
 }
 
 void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
@@ -173,8 +233,8 @@ void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
 }
 
 // Start (64, 64) on a 128-pixel square; "pixel" and "relative" are what the
-// typed axis shows afterwards, in the exporter's frame. The other axis lands
-// on the pixel its field showed.
+// typed axis shows afterwards, in the exporter's frame. The other axis keeps
+// what it held, between two pixels.
 void TestImageDetails::typedRelativeLandsOnTheShownPixel_data()
 {
     QTest::addColumn<bool>("yDown");
@@ -186,14 +246,14 @@ void TestImageDetails::typedRelativeLandsOnTheShownPixel_data()
     QTest::addColumn<double>("relative");
 
     QTest::newRow("x 0.1 is pixel 13") << false << QPointF(64, 64.5) << "anchorRelX"
-                                       << "0.1" << QPointF(13, 65) << 13.0 << 0.102;
+                                       << "0.1" << QPointF(13, 64.5) << 13.0 << 0.102;
     QTest::newRow("x 0.33 is pixel 42") << false << QPointF(64, 64.5) << "anchorRelX"
-                                        << "0.33" << QPointF(42, 65) << 42.0 << 0.328;
+                                        << "0.33" << QPointF(42, 64.5) << 42.0 << 0.328;
     QTest::newRow("x 0.333 is pixel 43") << false << QPointF(64, 64.5) << "anchorRelX"
-                                         << "0.333" << QPointF(43, 65) << 43.0 << 0.336;
+                                         << "0.333" << QPointF(43, 64.5) << 43.0 << 0.336;
     QTest::newRow("downward y 0.1 is pixel 13 from the top")
         << true << QPointF(64.5, 64) << "anchorRelY"
-        << "0.1" << QPointF(65, 115) << 13.0 << 0.102;
+        << "0.1" << QPointF(64.5, 115) << 13.0 << 0.102;
 }
 
 // Field, body and published data agree on the pixel; one step, undone and
@@ -327,6 +387,150 @@ void TestImageDetails::textTypedForAnotherBodyIsNoHistory()
     QCOMPARE(other->anchorPointAbs(), QPointF(10, 7));
     QCOMPARE(m_document->undoStack()->count(), 2);
     QCOMPARE(m_document->undoStack()->index(), 2);
+}
+
+void TestImageDetails::typingTakenBackWritesNothing_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("takenBack");
+    for (const OlderAnchor &older : olderAnchors) {
+        for (const char *field : anchorFields) {
+            for (const char *takenBack : {"undo key", "typed again"}) {
+                for (const bool yDown : {false, true}) {
+                    QTest::addRow("%s, %s, %s%s", older.name, field, takenBack,
+                                  yDown ? ", y down" : "")
+                        << yDown << older.anchor << QString::fromLatin1(field)
+                        << QString::fromLatin1(takenBack);
+                }
+            }
+        }
+    }
+}
+
+// Typed over, the anchor moves at once; the typing taken back and Return
+// leave the anchor as the older project held it, on both axes: no step, not
+// modified, the same file saved and the same data published.
+void TestImageDetails::typingTakenBackWritesNothing()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QPointF, anchor);
+    QFETCH(QString, field);
+    QFETCH(QString, takenBack);
+    Element *body = showBody(olderSize, anchor, yDown);
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray saved = savedBytes(dir.filePath(QStringLiteral("before.vwb")));
+    QVERIFY(!saved.isEmpty());
+    const QVariantMap published = bodyTemplateData(body);
+    const QStringList texts = anchorTexts();
+    auto *edit = child<GDoubleSpinBox>(qPrintable(field));
+    const QString shown = edit->text();
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit,
+                     field.startsWith(QLatin1String("anchorRel")) ? QStringLiteral("0.7")
+                                                                  : QStringLiteral("70"));
+    QVERIFY(body->anchorPointAbs() != anchor);
+    if (takenBack == QLatin1String("undo key")) {
+        for (int undo = 0; undo < 4 && edit->text() != shown; ++undo)
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, shown);
+    }
+    QCOMPARE(edit->text(), shown);
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    const QPointF held = body->anchorPointAbs();
+    QVERIFY2(
+        held.x() == anchor.x() && held.y() == anchor.y(),
+        qPrintable(QStringLiteral("%1, %2").arg(held.x(), 0, 'g', 17).arg(held.y(), 0, 'g', 17)));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(!m_document->isModified());
+    QCOMPARE(anchorTexts(), texts);
+    QCOMPARE(bodyTemplateData(body), published);
+    QCOMPARE(savedBytes(dir.filePath(QStringLiteral("after.vwb"))), saved);
+}
+
+void TestImageDetails::stepsShowWhatTheyWrite_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("way");
+    for (const OlderAnchor &older : olderAnchors) {
+        for (const bool yDown : {false, true}) {
+            const char *down = yDown ? ", y down" : "";
+            for (const char *field : anchorFields) {
+                for (const char *way : {"Up", "Down", "PageUp", "PageDown", "wheel"}) {
+                    QTest::addRow("%s, %s, %s%s", older.name, field, way, down)
+                        << yDown << older.anchor << QString::fromLatin1(field)
+                        << QString::fromLatin1(way);
+                }
+            }
+            for (int preset = 0; preset < 10; ++preset) {
+                QTest::addRow("%s, preset %d%s", older.name, preset, down)
+                    << yDown << older.anchor << QStringLiteral("anchorPredefined")
+                    << QString::number(preset);
+            }
+        }
+    }
+}
+
+// Twice each, from an older anchor between two pixels and then from where
+// the first landed: after every step the four fields show what is published,
+// the axis not stepped keeps what it held, and a step moves the way of its key.
+void TestImageDetails::stepsShowWhatTheyWrite()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QPointF, anchor);
+    QFETCH(QString, field);
+    QFETCH(QString, way);
+    Element *body = showBody(olderSize, anchor, yDown);
+    QCOMPARE(anchorTexts(), publishedAnchorTexts(body));
+    const QHash<QString, Qt::Key> keys {{QStringLiteral("Up"), Qt::Key_Up},
+                                        {QStringLiteral("Down"), Qt::Key_Down},
+                                        {QStringLiteral("PageUp"), Qt::Key_PageUp},
+                                        {QStringLiteral("PageDown"), Qt::Key_PageDown}};
+    const bool alongX = field.endsWith(QLatin1Char('X'));
+    for (int time = 0; time < 2; ++time) {
+        const QPointF before = body->exporterAnchorPointAbs();
+        if (field == QLatin1String("anchorPredefined")) {
+            auto *presets = child<QComboBox>("anchorPredefined");
+            presets->setCurrentIndex(way.toInt());
+            Q_EMIT presets->activated(way.toInt());
+        } else if (way == QLatin1String("wheel")) {
+            auto *edit = child<GDoubleSpinBox>(qPrintable(field));
+            QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(edit, &wheel);
+            QCOMPARE(body->anchorPointAbs(), anchor);
+        } else {
+            auto *edit = child<GDoubleSpinBox>(qPrintable(field));
+            QTest::keyClick(edit, keys.value(way));
+            const QPointF after = body->exporterAnchorPointAbs();
+            const double moved = alongX ? after.x() - before.x() : after.y() - before.y();
+            QVERIFY2(way.contains(QLatin1String("Up")) ? moved > 0 : moved < 0,
+                     qPrintable(QString::number(moved)));
+            QCOMPARE(alongX ? after.y() : after.x(), alongX ? before.y() : before.x());
+        }
+        QCOMPARE(anchorTexts(), publishedAnchorTexts(body));
+    }
+}
+
+// A tenth of a side of four pixels lands on the pixel the anchor is on: no
+// step, and the field shows the anchor again, not the tenth.
+void TestImageDetails::aStepThatLandsWhereTheAnchorIsShowsIt()
+{
+    Element *body = showBody(QSize(4, 4), QPointF(2, 2));
+    auto *edit = child<GDoubleSpinBox>("anchorRelX");
+    QCOMPARE(edit->text(), QStringLiteral("0.500"));
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(body->anchorPointAbs(), QPointF(2, 2));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QCOMPARE(edit->text(), QStringLiteral("0.500"));
 }
 
 void TestImageDetails::zeroSizeKeepsAnchor()

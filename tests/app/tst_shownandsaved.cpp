@@ -20,6 +20,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
 #include <QLabel>
@@ -191,6 +192,8 @@ private Q_SLOTS:
     void anOlderProjectKeepsItsAnchorUntilOneIsSet();
     void anOlderAnchorShowsWhatIsSavedAndPublished_data();
     void anOlderAnchorShowsWhatIsSavedAndPublished();
+    void anOlderAnchorTypedOverAndBackIsSavedAsItWas_data();
+    void anOlderAnchorTypedOverAndBackIsSavedAsItWas();
     void everyImageCommandUndoesAndRedoesToAProjectTheUserHad_data();
     void everyImageCommandUndoesAndRedoesToAProjectTheUserHad();
 
@@ -379,7 +382,8 @@ void TestShownAndSaved::everyWayInLandsTheAnchorWhereThePixelFieldsShow()
 }
 
 // A project that holds an anchor between two pixels is read and saved as it
-// is; the first anchor the user sets lands on a whole pixel.
+// is; a coordinate the user sets lands on a whole pixel, the other keeps
+// what it held.
 MainWindow *TestShownAndSaved::openOlderProject(const QString &exporter, const QPointF &anchor)
 {
     const QString sprite = DocumentTestSupport::writeImage(
@@ -404,8 +408,8 @@ void TestShownAndSaved::anOlderProjectKeepsItsAnchorUntilOneIsSet()
     driver.typeInto("anchorAbsX", QStringLiteral("20"));
     saved = saveAndReadBack(driver);
     QVERIFY(saved);
-    QCOMPARE(saved->element(0)->anchorPointAbs(), QPointF(20, 32));
-    QCOMPARE(driver.fieldValue("anchorAbsY"), 32.0);
+    QCOMPARE(saved->element(0)->anchorPointAbs(), QPointF(20, 31.5));
+    QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsY")->text(), QStringLiteral("31.5"));
     window->model()->undoStack()->undo();
     QCOMPARE(window->model()->element(0)->anchorPointAbs(), QPointF(63.5, 31.5));
 }
@@ -464,12 +468,75 @@ void TestShownAndSaved::anOlderAnchorShowsWhatIsSavedAndPublished()
     QCOMPARE(saved->element(0)->exporterAnchorPointAbs(), shown);
     QCOMPARE(publishedPoint(bodyTemplateData(saved->element(0)), "anchorPointAbs"), shown);
 
-    // Set once, it shows whole pixels again.
+    // Set once, the coordinate set shows a whole pixel; the other keeps what
+    // it held.
+    const QString yText = driver.child<QAbstractSpinBox>("anchorAbsY")->text();
     driver.typeInto("anchorAbsX", QStringLiteral("20"));
     QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsX")->text(), QStringLiteral("20"));
-    QVERIFY(isWhole(QPointF(driver.fieldValue("anchorAbsX"), driver.fieldValue("anchorAbsY"))));
-    QCOMPARE(window->model()->element(0)->exporterAnchorPointAbs(),
-             QPointF(driver.fieldValue("anchorAbsX"), driver.fieldValue("anchorAbsY")));
+    QCOMPARE(driver.child<QAbstractSpinBox>("anchorAbsY")->text(), yText);
+    QCOMPARE(window->model()->element(0)->exporterAnchorPointAbs(), QPointF(20, shown.y()));
+}
+
+void TestShownAndSaved::anOlderAnchorTypedOverAndBackIsSavedAsItWas_data()
+{
+    anOlderAnchorShowsWhatIsSavedAndPublished_data();
+}
+
+// In each anchor field in turn, typed over and taken back by the field's
+// undo key or by typing the shown text again, then Return: the anchor stays
+// as the older project held it, on both axes, with no step; the project
+// saves to the same bytes, publishes the same anchor, and closing asks
+// nothing.
+void TestShownAndSaved::anOlderAnchorTypedOverAndBackIsSavedAsItWas()
+{
+    QFETCH(QString, exporter);
+    QFETCH(QPointF, anchor);
+    MainWindow *window = openOlderProject(exporter, anchor);
+    QVERIFY(window);
+    const Driver driver(window);
+    ElementListModel *document = window->model();
+    QFile opened(window->fileName());
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    const QByteArray bytes = opened.readAll();
+    opened.close();
+    const QVariantMap published = bodyTemplateData(document->element(0));
+
+    for (const char *name : {"anchorAbsX", "anchorAbsY", "anchorRelX", "anchorRelY"}) {
+        for (const bool byUndoKey : {true, false}) {
+            auto *field = driver.child<QAbstractSpinBox>(name);
+            field->setFocus();
+            const QString shown = field->text();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QLatin1String(name).startsWith(QLatin1String("anchorRel"))
+                                        ? QStringLiteral("0.7")
+                                        : QStringLiteral("70"));
+            QVERIFY(window->isModified());
+            if (byUndoKey) {
+                for (int undo = 0; undo < 4 && field->text() != shown; ++undo)
+                    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+            } else {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, shown);
+            }
+            QCOMPARE(field->text(), shown);
+            QTest::keyClick(field, Qt::Key_Return);
+            settle();
+            const QPointF held = document->element(0)->anchorPointAbs();
+            QVERIFY2(held.x() == anchor.x() && held.y() == anchor.y(),
+                     qPrintable(QStringLiteral("%1 %2, %3, %4")
+                                    .arg(QLatin1String(name),
+                                         QLatin1String(byUndoKey ? "undo key" : "typed"))
+                                    .arg(held.x(), 0, 'g', 17)
+                                    .arg(held.y(), 0, 'g', 17)));
+            QCOMPARE(document->undoStack()->count(), 0);
+            QVERIFY(!window->isModified());
+        }
+    }
+    driver.key(Qt::Key_S);
+    QFile saved(window->fileName());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+    QCOMPARE(bodyTemplateData(document->element(0)), published);
 }
 
 ImagesHeld TestShownAndSaved::savedImagesAsShown(const Driver &driver)

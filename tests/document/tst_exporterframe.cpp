@@ -12,6 +12,8 @@ private Q_SLOTS:
     void convertsBetweenFrames();
     void wholeExporterPixel_data();
     void wholeExporterPixel();
+    void landedMove_data();
+    void landedMove();
 };
 
 void TestExporterFrame::convertsBetweenFrames_data()
@@ -68,6 +70,47 @@ void TestExporterFrame::wholeExporterPixel()
     QFETCH(QPointF, whole);
 
     QCOMPARE(ExporterFrame(QSize(100, 40), yAxisDown).onWholeExporterPixel(editor), whole);
+}
+
+// An older anchor between two pixels: what a move leaves keeps its fraction,
+// and a step of one pixel lands one way, not a pixel and a half the other.
+void TestExporterFrame::landedMove_data()
+{
+    QTest::addColumn<bool>("yAxisDown");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QPointF>("landed");
+
+    QTest::newRow("x moved, y left") << false << QPointF(63.5, 31.5) << QPointF(70, 31.5)
+                                     << QPointF(70, 31.5);
+    QTest::newRow("y moved, four decimals of x left")
+        << true << QPointF(63.1234, 31.03125) << QPointF(63.1234, 20.2) << QPointF(63.1234, 20);
+    QTest::newRow("a step up from a half") << false << QPointF(63.5, 31.5) << QPointF(64.5, 31.5)
+                                           << QPointF(64, 31.5);
+    QTest::newRow("a step down from a half")
+        << false << QPointF(63.5, 31.5) << QPointF(62.5, 31.5) << QPointF(63, 31.5);
+    QTest::newRow("y down, a step down the exporter's y from a half")
+        << true << QPointF(10, 31.5) << QPointF(10, 30.5) << QPointF(10, 31);
+    QTest::newRow("a tie far from where it came from goes towards it")
+        << false << QPointF(300.25, 7) << QPointF(12.5, 7) << QPointF(13, 7);
+    QTest::newRow("fractions, nearest") << false << QPointF(0, 0) << QPointF(12.8, -3.2)
+                                        << QPointF(13, -3);
+    QTest::newRow("nothing moved") << true << QPointF(63.5, 31.5) << QPointF(63.5, 31.5)
+                                   << QPointF(63.5, 31.5);
+}
+
+void TestExporterFrame::landedMove()
+{
+    QFETCH(bool, yAxisDown);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(QPointF, landed);
+
+    const QPointF result = ExporterFrame(QSize(100, 40), yAxisDown).landedMove(from, to);
+    // Exactly: a coordinate left as it was is not mirrored there and back.
+    QVERIFY2(result.x() == landed.x() && result.y() == landed.y(),
+             qPrintable(QStringLiteral("%1, %2").arg(result.x(), 0, 'g', 17)
+                            .arg(result.y(), 0, 'g', 17)));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestExporterFrame)

@@ -239,22 +239,14 @@ void TestShownBody::aBodyShownInBetweenOvertakesAQueuedOne()
 
 // A step of the shown body shows its values anew, once a batch is handled,
 // without announcing another body or ending the edit that made the step.
-// Each step of the shown body is told within the step, so that a drag on
-// the canvas knows the change came from elsewhere; a step of another body
-// is not.
 void TestShownBody::theShownBodyAskedForAgainShowsItsValues()
 {
     Element *body = addBody(QStringLiteral("a"));
-    Element *other = addBody(QStringLiteral("b"));
     m_owner->setDocument(m_document, body);
     QSignalSpy changed(m_owner.get(), &ShownBody::changed);
     QSignalSpy values(m_owner.get(), &ShownBody::valuesChanged);
-    QSignalSpy changing(m_owner.get(), &ShownBody::valuesChanging);
     m_field.type(body, QStringLiteral("t"));
-    QCOMPARE(changing.count(), 1);
-    QCOMPARE(changing.last().first().value<Element *>(), body);
     m_field.type(body, QStringLiteral("ty"));
-    QCOMPARE(changing.count(), 2);
     QCOMPARE(values.count(), 0);
     QTRY_COMPARE(values.count(), 1);
     QCoreApplication::processEvents();
@@ -264,8 +256,6 @@ void TestShownBody::theShownBodyAskedForAgainShowsItsValues()
     m_owner->show(body);
     QCOMPARE(changed.count(), 0);
     QVERIFY(m_field.endedOn.isEmpty());
-    other->setTypedValue(typedKey, QStringLiteral("x"), ++m_field.edits);
-    QCOMPARE(changing.count(), 2);
 }
 
 void TestShownBody::aBodyOfAnotherDocumentIsNotShown()

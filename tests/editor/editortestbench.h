@@ -92,11 +92,9 @@ public:
                            writeImage(dir.filePath(QStringLiteral("body.png")), imageSize));
         document.appendRow(body);
         scene = std::make_unique<FixtureEditorScene>(exporter.get(), body);
-        // As in the window: the owner of the shown body tells the scene of a
-        // change as it is made, and has it shown after.
+        // As in the window: the owner of the shown body has the scene show a
+        // change after it is made.
         shown.setDocument(&document, body);
-        QObject::connect(&shown, &ShownBody::valuesChanging, scene.get(),
-                         &FixtureEditorScene::bodyChanging);
         QObject::connect(&shown, &ShownBody::valuesChanged, scene.get(),
                          [this](Element *) { scene->rebuildShapes(); });
         view.setScene(scene.get());

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void dragRecordsOneMove();
     void dragIsOneMergedStepFromItsFirstMove_data();
     void dragIsOneMergedStepFromItsFirstMove();
+    void anOlderAnchorKeepsWhatADragLeaves_data();
+    void anOlderAnchorKeepsWhatADragLeaves();
     void pressWithoutMoveRecordsNothing_data();
     void pressWithoutMoveRecordsNothing();
     void dragsOverTheSceneAreRefused();
@@ -152,6 +154,56 @@ void TestAnchorPoint::dragIsOneMergedStepFromItsFirstMove()
         stack->undo();
         QCOMPARE(bench.body->anchorPointAbs(), start);
         QCOMPARE(anchor->pos(), start);
+    }
+}
+
+void TestAnchorPoint::anOlderAnchorKeepsWhatADragLeaves_data()
+{
+    QTest::addColumn<QList<QPointF>>("moves");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QPointF>("kept");
+    // From (100.5, 75.25): a half lands on the side it came from.
+    QTest::newRow("along x") << QList<QPointF> {{110.5, 75.25}} << false << QPointF(110, 75.25);
+    QTest::newRow("along y") << QList<QPointF> {{100.5, 81.25}} << false << QPointF(100.5, 81);
+    QTest::newRow("both") << QList<QPointF> {{90.5, 81.25}} << false << QPointF(91, 81);
+    QTest::newRow("back where it began")
+        << QList<QPointF> {{110.5, 81.25}, {100.5, 75.25}} << false << QPointF(100.5, 75.25);
+    QTest::newRow("Escape") << QList<QPointF> {{110.5, 81.25}} << true << QPointF(100.5, 75.25);
+}
+
+// An anchor between two pixels, as an older project holds it: a drag lands
+// what it moves on whole pixels and leaves the other axis exactly as held;
+// a drag taken back leaves the anchor exactly as it was, and no step.
+void TestAnchorPoint::anOlderAnchorKeepsWhatADragLeaves()
+{
+    QFETCH(QList<QPointF>, moves);
+    QFETCH(bool, escape);
+    QFETCH(QPointF, kept);
+    Bench bench;
+    QVERIFY(bench.isReady());
+    const QPointF start(100.5, 75.25);
+    bench.body->restoreAnchorPointAbs(start);
+    QUndoStack *stack = bench.undoStack();
+
+    bench.sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    for (const QPointF &at : qAsConst(moves))
+        bench.sendMouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    if (escape)
+        bench.key(Qt::Key_Escape);
+    bench.sendMouse(QEvent::MouseButtonRelease, moves.last(), Qt::LeftButton, Qt::NoButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendPostedEvents();
+
+    const QPointF held = bench.body->anchorPointAbs();
+    QVERIFY2(
+        held.x() == kept.x() && held.y() == kept.y(),
+        qPrintable(QStringLiteral("%1, %2").arg(held.x(), 0, 'g', 17).arg(held.y(), 0, 'g', 17)));
+    QCOMPARE(stack->count(), kept == start ? 0 : 1);
+    QCOMPARE(bench.document.isModified(), kept != start);
+    if (kept != start) {
+        stack->undo();
+        QCOMPARE(bench.body->anchorPointAbs(), start);
     }
 }
 

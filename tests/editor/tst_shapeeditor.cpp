@@ -86,7 +86,6 @@ public:
         panel->setZoomWidget(zoomWidget);
         zoomWidget->addActionsTo(window.get());
         shown.setDocument(&document, nullptr);
-        panel->setShownBody(&shown);
         QObject::connect(&shown, &ShownBody::changed, panel, &ShapeEditor::setElement);
         QObject::connect(&shown, &ShownBody::valuesChanged, panel, &ShapeEditor::setElement);
         window->resize(900, 700);
