@@ -6,10 +6,8 @@
 #include "loggedbody.h"
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
-#include "xmlbounds.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QNetworkReply>
@@ -49,6 +47,12 @@ QString replyFailure(const QNetworkReply *reply)
 // never larger than the network access lets a reply be.
 constexpr XmlBounds feedBounds {4 * 1024 * 1024, 64, 200000, 64};
 
+// Runs on any thread; the document is handed over whole.
+XmlBounds::Parsed readFeed(const QByteArray &data)
+{
+    return feedBounds.parse(data);
+}
+
 QString capitalized(QString text)
 {
     if (!text.isEmpty())
@@ -58,22 +62,6 @@ QString capitalized(QString text)
 
 } // namespace
 
-struct UpdateFeed::Parsed
-{
-    XmlBounds::Refusal refusal;
-    QDomDocument document;
-    bool wellFormed = false;
-
-    // Runs on any thread; the document is handed over whole.
-    static Parsed read(const QByteArray &data)
-    {
-        Parsed parsed;
-        parsed.refusal = feedBounds.check(data);
-        if (parsed.refusal.fault == XmlBounds::None)
-            parsed.wellFormed = parsed.document.setContent(data, false);
-        return parsed;
-    }
-};
 
 UpdateFeed::UpdateFeed(UpdateCheckUrl updateCheckUrl, QObject *parent)
     : QObject(parent), m_updateCheckUrl(std::move(updateCheckUrl)), m_access(new OnlineAccess(this))
@@ -104,12 +92,12 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
     const QString failure = replyFailure(reply);
     if (failure.isEmpty()) {
         const QByteArray data = OnlineAccess::body(reply);
-        auto *reading = new QFutureWatcher<Parsed>(this);
+        auto *reading = new QFutureWatcher<XmlBounds::Parsed>(this);
         connect(reading, &QFutureWatcherBase::finished, this, [this, reading, data, interactive] {
             reading->deleteLater();
             takeFeed(reading->result(), data, interactive);
         });
-        reading->setFuture(QtConcurrent::run(&Parsed::read, data));
+        reading->setFuture(QtConcurrent::run(&readFeed, data));
         return;
     }
     if (interactive) {
@@ -125,10 +113,10 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
 
 void UpdateFeed::parseXML(const QByteArray &data, bool interactiveMode)
 {
-    takeFeed(Parsed::read(data), data, interactiveMode);
+    takeFeed(readFeed(data), data, interactiveMode);
 }
 
-void UpdateFeed::takeFeed(const Parsed &parsed, const QByteArray &data, bool interactiveMode)
+void UpdateFeed::takeFeed(const XmlBounds::Parsed &parsed, const QByteArray &data, bool interactiveMode)
 {
     const XmlBounds::Refusal &refusal = parsed.refusal;
     if (refusal.fault != XmlBounds::None && refusal.fault != XmlBounds::NotWellFormed) {
@@ -138,7 +126,7 @@ void UpdateFeed::takeFeed(const Parsed &parsed, const QByteArray &data, bool int
             G_WARNING("UpdateFeed::parseXML") << "Update check failed:" << refusal.reason;
         return;
     }
-    if (!parsed.wellFormed) {
+    if (refusal.fault == XmlBounds::NotWellFormed) {
         reportFailure(interactiveMode, tr("Can't read app cast feed. (No XML)"));
         if (interactiveMode)
             logUnreadableFeed(data);
