@@ -52,6 +52,7 @@ ProjectFileReader::ProjectFileReader() : m_stream(nullptr) { }
 ElementListModel *ProjectFileReader::open(const QString &fileName)
 {
     m_fileName = fileName;
+    m_notices.clear();
     const QString notRegular = FileTools::notRegularFileReason(fileName);
     if (!notRegular.isEmpty())
         throw openError(notRegular);
@@ -222,10 +223,27 @@ Element *ProjectFileReader::readElement()
         throw readError(tr("Can't read file: Body section version is %1").arg(version));
     }
 
+    boundName(element.get(), m_document->rowCount() + 1);
+
     const quint32 count = readCount(minimumFixtureSize);
     for (quint32 i = 0; i < count; ++i)
         element->insertFixture(readFixture(element.get()));
     return element.release();
+}
+
+void ProjectFileReader::boundName(Element *element, int number)
+{
+    const QString name = element->name();
+    if (name.size() <= maximumBodyNameLength)
+        return;
+    // Never half a character.
+    int kept = maximumBodyNameLength;
+    if (name.at(kept - 1).isHighSurrogate())
+        --kept;
+    element->setValueDirect(DocumentKeys::bodyName(), name.left(kept));
+    m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
+                         .arg(number)
+                         .arg(maximumBodyNameLength));
 }
 
 void ProjectFileReader::readElementV2(Element *element)
