@@ -4,6 +4,7 @@
 #include "glogstream.h"
 #include "gsettings.h"
 #include "loggedbody.h"
+#include "offerablerelease.h"
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
 
@@ -62,7 +63,6 @@ QString capitalized(QString text)
 
 } // namespace
 
-
 UpdateFeed::UpdateFeed(UpdateCheckUrl updateCheckUrl, QObject *parent)
     : QObject(parent), m_updateCheckUrl(std::move(updateCheckUrl)), m_access(new OnlineAccess(this))
 {
@@ -116,7 +116,8 @@ void UpdateFeed::parseXML(const QByteArray &data, bool interactiveMode)
     takeFeed(readFeed(data), data, interactiveMode);
 }
 
-void UpdateFeed::takeFeed(const XmlBounds::Parsed &parsed, const QByteArray &data, bool interactiveMode)
+void UpdateFeed::takeFeed(const XmlBounds::Parsed &parsed, const QByteArray &data,
+                          bool interactiveMode)
 {
     const XmlBounds::Refusal &refusal = parsed.refusal;
     if (refusal.fault != XmlBounds::None && refusal.fault != XmlBounds::NotWellFormed) {
@@ -156,11 +157,19 @@ void UpdateFeed::takeFeed(const XmlBounds::Parsed &parsed, const QByteArray &dat
         const QString version = enclosure.attribute(QStringLiteral("sparkle:version"));
         if (!isOfferableVersion(version) || compareVersions(version, m_latestVersion) != 1)
             continue;
+        const QString notes = item.namedItem(QStringLiteral("sparkle:releaseNotesLink"))
+                                  .toElement()
+                                  .text()
+                                  .trimmed();
+        const QString url = enclosure.attribute(QStringLiteral("url")).trimmed();
+        const QString signature = enclosure.attribute(QStringLiteral("sparkle:edSignature"));
+        if (!isOfferableAddress(notes) || !isOfferableAddress(url)
+            || !isOfferableSignature(signature))
+            continue;
         m_latestVersion = version;
-        m_releaseNotesLink
-            = item.namedItem(QStringLiteral("sparkle:releaseNotesLink")).toElement().text();
-        m_downloadUrl = enclosure.attribute(QStringLiteral("url"));
-        m_downloadSignature = enclosure.attribute(QStringLiteral("sparkle:edSignature"));
+        m_releaseNotesLink = notes;
+        m_downloadUrl = url;
+        m_downloadSignature = signature;
     }
 
     if (m_latestVersion == runningVersion) {
