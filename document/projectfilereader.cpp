@@ -188,6 +188,14 @@ void ProjectFileReader::readDocumentValues()
 {
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(DocumentKeys::exportFileName(), values);
+    // A target no file can have is no choice of the user's: none is kept,
+    // and publishing asks for one.
+    const QString reason
+        = FileTools::unnameablePathReason(values.value(DocumentKeys::exportFileName()).toString());
+    if (!reason.isEmpty()) {
+        values.insert(DocumentKeys::exportFileName(), QString());
+        m_notices.append(tr("The project's publish target was dropped: %1.").arg(reason));
+    }
     m_document->setValues(values);
 }
 

@@ -25,7 +25,8 @@ class FixturePolygon;
 // read document or fixture survives it. A reader serves one operation.
 // A body name longer than maximumBodyNameLength is cut there, with a notice,
 // so that a stranger's project still opens; sprite paths are kept as they
-// are, and one that can name no file is a missing sprite.
+// are, and one that can name no file is a missing sprite; a publish target
+// that can name no file is dropped, with a notice.
 class ProjectFileReader
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectFileReader)

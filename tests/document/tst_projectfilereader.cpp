@@ -76,6 +76,8 @@ private Q_SLOTS:
     void longBodyNamesAreCutWithANotice();
     void spritePathsThatNameNoFileAreNotRead_data();
     void spritePathsThatNameNoFileAreNotRead();
+    void publishTargetsThatNameNoFileAreDropped_data();
+    void publishTargetsThatNameNoFileAreDropped();
 
 private:
     QString writeProject(const QByteArray &bytes, const QString &name = text("test.vwb")) const;
@@ -884,6 +886,44 @@ void TestProjectFileReader::spritePathsThatNameNoFileAreNotRead()
     QCOMPARE(body->currentImageName(), path);
     QCOMPARE(body->imageProblem(), problem);
     QCOMPARE(body->isImageLoaded(), problem.isEmpty());
+}
+
+void TestProjectFileReader::publishTargetsThatNameNoFileAreDropped_data()
+{
+    QTest::addColumn<QString>("stored");
+    // Empty when the target is kept.
+    QTest::addColumn<QString>("reason");
+
+    const QString control = text("the path holds a control character");
+    QTest::newRow("a plain name") << text("out.json") << QString();
+    QTest::newRow("turned around") << QStringLiteral("out\u202Enosj.exe") << QString();
+    QTest::newRow("a control character") << QStringLiteral("out\u0001.json") << control;
+    QTest::newRow("an escape sequence") << QStringLiteral("out\u001b]0;x\u0007.json") << control;
+    QTest::newRow("a NUL") << text("out") + QChar(0) + text(".json") << control;
+    QTest::newRow("as long as the system's limit")
+        << QString(PATH_MAX, QLatin1Char('o')) + text(".json")
+        << QStringLiteral("the path is longer than this system allows (%1 bytes)")
+               .arg(PATH_MAX - 1);
+}
+
+void TestProjectFileReader::publishTargetsThatNameNoFileAreDropped()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, reason);
+
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(5).string(text("testexporter")).string(text("Test"));
+    bytes.u32(1).string(text("exportFileName")).stringValue(stored);
+    bytes.u32(0);
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> document(reader.open(writeProject(bytes.bytes())));
+
+    QCOMPARE(document->exportFileName(), reason.isEmpty() ? projectPath(stored) : QString());
+    QCOMPARE(reader.notices(),
+             reason.isEmpty() ? QStringList()
+                              : QStringList {"The project's publish target was dropped: " + reason
+                                             + "."});
+    QVERIFY(!document->isModified());
 }
 
 VELTRANE_TEST_GUI_MAIN(TestProjectFileReader)
