@@ -123,6 +123,8 @@ int processProjectFile(const QString &path)
         ProjectFileReader reader;
         reader.setBodyReadHandler([&polygons](const Element *body) { polygons->addBody(body); });
         const std::unique_ptr<ElementListModel> document(reader.open(path));
+        for (const QString &notice : reader.notices())
+            printProblem(QStringLiteral("NOTICE: "), notice);
         printLine(stdout, QStringLiteral("   writing: ") + document->exportFileName());
         checkCommandLineTarget(*document);
         const QList<Warning> warnings

@@ -288,7 +288,14 @@ bool MainWindow::openDocumentFile(const QString &path)
     try {
         // Owned here until the window takes it, so a failure on the way
         // frees it and leaves the window's document as it was.
-        std::unique_ptr<ElementListModel> document(ProjectFileReader().open(path));
+        ProjectFileReader reader;
+        std::unique_ptr<ElementListModel> document(reader.open(path));
+        if (!reader.notices().isEmpty()) {
+            QMessageBox box(QMessageBox::Information, tr("Project read with changes"),
+                            reader.notices().join(QLatin1Char('\n')), QMessageBox::Ok);
+            showAsPlainText(box);
+            box.exec();
+        }
         MissingSpriteResolver resolver(this);
         resolver.resolve(document.get());
         if (resolver.hasChanges()) {

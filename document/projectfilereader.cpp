@@ -52,6 +52,7 @@ ProjectFileReader::ProjectFileReader() : m_stream(nullptr) { }
 ElementListModel *ProjectFileReader::open(const QString &fileName)
 {
     m_fileName = fileName;
+    m_notices.clear();
     const QString notRegular = FileTools::notRegularFileReason(fileName);
     if (!notRegular.isEmpty())
         throw openError(notRegular);
@@ -187,6 +188,14 @@ void ProjectFileReader::readDocumentValues()
 {
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(DocumentKeys::exportFileName(), values);
+    // A target no file can have is no choice of the user's: none is kept,
+    // and publishing asks for one.
+    const QString reason
+        = FileTools::unnameablePathReason(values.value(DocumentKeys::exportFileName()).toString());
+    if (!reason.isEmpty()) {
+        values.insert(DocumentKeys::exportFileName(), QString());
+        m_notices.append(tr("The project's publish target was dropped: %1.").arg(reason));
+    }
     m_document->setValues(values);
 }
 
@@ -222,10 +231,27 @@ Element *ProjectFileReader::readElement()
         throw readError(tr("Can't read file: Body section version is %1").arg(version));
     }
 
+    boundName(element.get(), m_document->rowCount() + 1);
+
     const quint32 count = readCount(minimumFixtureSize);
     for (quint32 i = 0; i < count; ++i)
         element->insertFixture(readFixture(element.get()));
     return element.release();
+}
+
+void ProjectFileReader::boundName(Element *element, int number)
+{
+    const QString name = element->name();
+    if (name.size() <= maximumBodyNameLength)
+        return;
+    // Never half a character.
+    int kept = maximumBodyNameLength;
+    if (name.at(kept - 1).isHighSurrogate())
+        --kept;
+    element->setValueDirect(DocumentKeys::bodyName(), name.left(kept));
+    m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
+                         .arg(number)
+                         .arg(maximumBodyNameLength));
 }
 
 void ProjectFileReader::readElementV2(Element *element)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -22,6 +23,10 @@ class FixturePolygon;
 // folder of the file; empty ones stay empty. Every failure, data that ends
 // early or holds an impossible count included, is an Error, and no partly
 // read document or fixture survives it. A reader serves one operation.
+// A body name longer than maximumBodyNameLength is cut there, with a notice,
+// so that a stranger's project still opens; sprite paths are kept as they
+// are, and one that can name no file is a missing sprite; a publish target
+// that can name no file is dropped, with a notice.
 class ProjectFileReader
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectFileReader)
@@ -30,6 +35,10 @@ public:
     // Told of each body of a document being opened, once the body is read
     // whole and in the document, in file order.
     using BodyReadHandler = std::function<void(const Element *body)>;
+
+    // Well past any name a user gives; a name this long is still read
+    // whole, then cut.
+    static constexpr int maximumBodyNameLength = 256;
 
     ProjectFileReader();
     ProjectFileReader(const ProjectFileReader &) = delete;
@@ -50,6 +59,8 @@ public:
     Fixture *readDetachedFixture(Element *element, const QByteArray &buffer);
     // The file version after the tag; 0 when the tag is not the file tag.
     quint32 peekFileVersion();
+    // What the last open changed of the file's values, a sentence each.
+    QStringList notices() const { return m_notices; }
 
 private:
     void readHeader();
@@ -65,6 +76,7 @@ private:
     void readElementV3(Element *element);
     void readElementV4(Element *element);
     void readElementV5(Element *element);
+    void boundName(Element *element, int number);
     // Makes the first image current when none is stored, then loads it.
     void chooseCurrentImage(Element *element);
     Fixture *readFixture(Element *element);
@@ -95,4 +107,5 @@ private:
     GDataStream m_stream;
     ElementListModel *m_document = nullptr;
     BodyReadHandler m_bodyRead;
+    QStringList m_notices;
 };

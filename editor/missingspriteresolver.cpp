@@ -2,6 +2,7 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
+#include "filetools.h"
 #include "gfiledialog.h"
 #include "glistdialog.h"
 
@@ -19,6 +20,13 @@ const QStringList imageSuffixes
 QString tr(const char *text)
 {
     return QCoreApplication::translate("MissingSpriteResolver", text);
+}
+
+QString capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
 }
 
 } // namespace
@@ -61,6 +69,7 @@ void MissingSpriteResolver::showSummary()
 void MissingSpriteResolver::collectMissing(ElementListModel *document)
 {
     missing.clear();
+    unnameable.clear();
     for (int row = 0; row < document->rowCount(); ++row) {
         const Element *body = document->element(row);
         if (!body)
@@ -68,7 +77,12 @@ void MissingSpriteResolver::collectMissing(ElementListModel *document)
         const QStringList images = body->imageFileNames();
         for (const QString &image : images) {
             // An empty path is a body without a sprite, not a sprite to find.
-            if (!image.isEmpty() && !QFile::exists(image))
+            if (image.isEmpty())
+                continue;
+            const QString reason = FileTools::unnameablePathReason(image);
+            if (!reason.isEmpty())
+                unnameable.insert(cleanAbsolutePath(image), reason);
+            if (!reason.isEmpty() || !QFile::exists(image))
                 missing.append(cleanAbsolutePath(image));
         }
     }
@@ -83,8 +97,11 @@ int MissingSpriteResolver::ask()
     dialog.addButton(tr("Search..."), Search);
     dialog.addButton(tr("Remove from project"), Remove);
     dialog.addButton(tr("Continue without sprite"), Continue);
-    for (const QString &path : qAsConst(missing))
-        dialog.addItem(path);
+    for (const QString &path : qAsConst(missing)) {
+        // The reason first: a long path is cut where it is shown.
+        const QString reason = unnameable.value(path);
+        dialog.addItem(reason.isEmpty() ? path : tr("%1: %2").arg(capitalized(reason), path));
+    }
     return dialog.exec();
 }
 
@@ -103,7 +120,8 @@ void MissingSpriteResolver::scanFolder(const QString &folder)
                 QDir::Files | QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted);
             for (const QString &entry : entries)
                 work.append(path + QLatin1Char('/') + entry);
-        } else if (imageSuffixes.contains(info.suffix().toLower())) {
+        } else if (imageSuffixes.contains(info.suffix().toLower())
+                   && FileTools::unnameablePathReason(path).isEmpty()) {
             foundFiles.insert(info.fileName(), info.filePath());
         }
     }

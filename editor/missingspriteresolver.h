@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMultiHash>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,9 @@ class QWidget;
 
 // Repairs a freshly opened project whose sprite images are missing: asks
 // whether to search a folder for files of the same names, to drop the
-// images from their bodies, or to go on. Bodies change directly, without
+// images from their bodies, or to go on. A path that can name no file (too
+// long, or with a control character) is missing without being looked for,
+// and the dialog says why. Bodies change directly, without
 // undo; the caller marks the document modified when hasChanges is true.
 // Lives as a local object for one run.
 class MissingSpriteResolver
@@ -27,6 +30,12 @@ public:
     void showSummary();
 
     QStringList missingPaths() const { return missing; }
+    // Why a missing path names no file at all (FileTools::
+    // unnameablePathReason); empty for a file that is only not there.
+    QString unnameableReason(const QString &missingPath) const
+    {
+        return unnameable.value(missingPath);
+    }
     QStringList changeLines() const { return changes; }
 
     void collectMissing(ElementListModel *document);
@@ -50,5 +59,6 @@ private:
     QWidget *parent;
     QMultiHash<QString, QString> foundFiles;
     QStringList missing;
+    QHash<QString, QString> unnameable;
     QStringList changes;
 };

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 const QString descriptionFileName = QStringLiteral("/exporter.xml");
@@ -80,6 +81,8 @@ void ExporterLoader::readGeneral()
     exporter.m_templateFileName = m_reader.childText(QStringLiteral("template"));
     exporter.m_fileExtension = m_reader.childText(QStringLiteral("fileExtension"));
     exporter.m_multiFileMode = m_reader.readBool(QStringLiteral("multiFileMode"), false);
+    checkLength(exporter.m_displayName, maximumDisplayNameLength, tr("its display name"));
+    checkFileExtension();
 }
 
 void ExporterLoader::readYAxisDirection()
@@ -155,7 +158,10 @@ void ExporterLoader::readParameterGroup(const QString &groupName, ValueScope sco
 std::unique_ptr<GenericParameter> ExporterLoader::readParameter()
 {
     const QString name = m_reader.childText(QStringLiteral("name"));
+    checkLength(name, maximumNameLength, tr("a parameter's name"));
     const QString displayName = m_reader.childText(QStringLiteral("displayName"));
+    checkLength(displayName, maximumDisplayNameLength,
+                tr("the display name of parameter \"%1\"").arg(name));
     const QString description = m_reader.childText(QStringLiteral("description"));
     const QString shortDescription = m_reader.childText(QStringLiteral("shortDescription"));
     const QString typeText = m_reader.childText(QStringLiteral("type"));
@@ -193,9 +199,13 @@ std::unique_ptr<GenericParameter> ExporterLoader::readParameter()
     case ParameterType::Enum:
         readEnumValues(*parameter);
         parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
+        checkLength(parameter->m_defaultValue.toString(), maximumNameLength,
+                    tr("the default of parameter \"%1\"").arg(name));
         break;
     case ParameterType::String:
         parameter->m_defaultValue = m_reader.childText(QStringLiteral("default"));
+        checkLength(parameter->m_defaultValue.toString(), maximumDefaultLength,
+                    tr("the default of parameter \"%1\"").arg(name));
         break;
     }
     return parameter;
@@ -230,6 +240,10 @@ void ExporterLoader::readEnumValues(GenericParameter &parameter)
         m_reader.enter(element);
         const QString name = m_reader.childText(QStringLiteral("name"));
         const QString displayName = m_reader.childText(QStringLiteral("displayName"));
+        checkLength(name, maximumNameLength,
+                    tr("an item's name of parameter \"%1\"").arg(parameter.m_name));
+        checkLength(displayName, maximumDisplayNameLength,
+                    tr("an item's display name of parameter \"%1\"").arg(parameter.m_name));
         if (!name.isEmpty())
             parameter.m_values.append({name, displayName.isEmpty() ? name : displayName});
         element = m_reader.nextSibling(QStringLiteral("value"));
@@ -259,6 +273,25 @@ void ExporterLoader::checkTemplateFile() const
         return;
     fail(tr("%1: Template %2 must be a file inside the exporter's folder")
              .arg(m_reader.fileName(), fileName));
+}
+
+// The extension ends the publish target's name and the save dialog's
+// filter; a run of plain characters is all either needs.
+void ExporterLoader::checkFileExtension() const
+{
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9._-]*\\z"));
+    const QString extension = m_exporter->m_fileExtension;
+    checkLength(extension, maximumFileExtensionLength, tr("its file extension"));
+    if (!plain.match(extension).hasMatch())
+        fail(tr("%1: its file extension holds other characters than letters, digits, dots, "
+                "dashes and underscores")
+                 .arg(m_exporter->m_folder));
+}
+
+void ExporterLoader::checkLength(const QString &text, int limit, const QString &what) const
+{
+    if (text.size() > limit)
+        fail(tr("%1: %2 is longer than %3 characters").arg(m_exporter->m_folder, what).arg(limit));
 }
 
 QPointF ExporterLoader::readRelativePoint() const

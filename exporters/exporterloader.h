@@ -17,12 +17,23 @@ class ParameterNameCheck;
 
 // Turns one exporter folder into an Exporter. The first fault in its
 // exporter.xml raises Error and discards the half-built definition, so the
-// order of the reads decides which of several faults is reported.
+// order of the reads decides which of several faults is reported. The names
+// a description gives are bounded by what a name can be; a text past its
+// bound is a fault, named without the text itself.
 class ExporterLoader
 {
     Q_DECLARE_TR_FUNCTIONS(ExporterLoader)
 
 public:
+    // Parameter names and enumeration items are keys a template compares.
+    static constexpr int maximumNameLength = 64;
+    // The exporter's, a parameter's and an enumeration item's shown names.
+    static constexpr int maximumDisplayNameLength = 100;
+    // Letters, digits, dots, dashes and underscores; empty for none.
+    static constexpr int maximumFileExtensionLength = 16;
+    // A string parameter's default; an enumeration's names an item.
+    static constexpr int maximumDefaultLength = 1000;
+
     ExporterLoader();
     ~ExporterLoader();
 
@@ -45,6 +56,10 @@ private:
     void readEnumValues(GenericParameter &parameter);
     void readPolygonOrientation();
     void checkTemplateFile() const;
+    void checkFileExtension() const;
+    // Raises Error when the text is longer than limit; what names the text
+    // in the message.
+    void checkLength(const QString &text, int limit, const QString &what) const;
     QPointF readRelativePoint() const;
 
     std::unique_ptr<Exporter> m_exporter;

@@ -4,7 +4,6 @@
 #include "filetools.h"
 #include "xmlbounds.h"
 
-#include <QDomDocument>
 #include <QFile>
 
 namespace {
@@ -29,24 +28,16 @@ void ExporterXmlReader::open(const QString &fileName, const QString &rootName)
 
     const QByteArray xml = bounds.readBounded(&file);
     file.close();
-    const XmlBounds::Refusal refusal = bounds.check(xml);
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (refusal.fault == XmlBounds::NotWellFormed) {
-        message = refusal.reason;
-        line = int(refusal.line);
-        column = int(refusal.column);
-    } else if (refusal.fault != XmlBounds::None) {
+    const XmlBounds::Parsed parsed = bounds.parse(xml);
+    const XmlBounds::Refusal &refusal = parsed.refusal;
+    if (refusal.fault == XmlBounds::NotWellFormed)
+        throw Error(tr("Can't read %1: (%2,%3) %4 ")
+                        .arg(fileName, QString::number(refusal.line),
+                             QString::number(refusal.column), refusal.reason),
+                    QString(), -1);
+    if (refusal.fault != XmlBounds::None)
         throw Error(tr("Can't read %1: %2").arg(fileName, refusal.reason), QString(), -1);
-    } else if (document.setContent(xml, &message, &line, &column)) {
-        m_elements.append(document.firstChildElement(rootName));
-        return;
-    }
-    throw Error(tr("Can't read %1: (%2,%3) %4 ")
-                    .arg(fileName, QString::number(line), QString::number(column), message),
-                QString(), -1);
+    m_elements.append(parsed.document.firstChildElement(rootName));
 }
 
 void ExporterXmlReader::enter(const QString &elementName)

@@ -362,7 +362,9 @@ std::exception_ptr RenderWorker::failureOfEnd()
             return nullptr;
     }
     if (marked && m_process->exitCode() == RenderRequest::Failed && m_answer.size() == textBytes)
-        return std::make_exception_ptr(Error(QString::fromUtf8(m_answer), QString(), -1));
+        // Decoded whole: the conversion from a byte array stops at a NUL.
+        return std::make_exception_ptr(
+            Error(QString::fromUtf8(m_answer.constData(), m_answer.size()), QString(), -1));
     if (!m_errors.isEmpty())
         qWarning("%s", m_errors.constData());
     return failure(tr("stopped unexpectedly"));

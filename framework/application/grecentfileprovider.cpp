@@ -72,7 +72,9 @@ void GRecentFileProvider::refresh()
     for (const QString &path : stored) {
         if (paths.size() == maximumEntries)
             break;
-        if (QFile::exists(path) && passesSuffixFilter(path))
+        // A name no user gave, even of a file that is there, is not offered.
+        if (FileTools::unnameablePathReason(path).isEmpty() && QFile::exists(path)
+            && passesSuffixFilter(path))
             paths.append(path);
     }
     m_displayNames = FileTools::uniqueDisplayNames(paths);

@@ -10,7 +10,9 @@ class QMenu;
 
 // The process-wide list of recently used files, offered as five shared
 // framework actions that every File menu and the start page reuse. Only
-// files that still exist are shown; the stored list keeps the others. The
+// files that still exist, under a path that can name a file (no control
+// character, within the system's limit), are shown; the stored list keeps
+// the others. The
 // actions are the provider's children and are never replaced, so menus
 // filled once stay current.
 class GRecentFileProvider : public QObject

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -177,6 +179,21 @@ QString notRegularFileReason(const QString &path)
         return QCoreApplication::translate("FileTools", "it is a folder");
     if (info.exists() && !info.isFile())
         return QCoreApplication::translate("FileTools", "it is not a regular file");
+    return QString();
+}
+
+QString unnameablePathReason(const QString &path)
+{
+    // Every unit of the text takes at least one byte of the encoded name.
+    if (path.size() >= PATH_MAX || QFile::encodeName(path).size() >= PATH_MAX)
+        return QCoreApplication::translate("FileTools",
+                                           "the path is longer than this system allows (%1 bytes)")
+            .arg(PATH_MAX - 1);
+    const auto control = std::find_if(path.cbegin(), path.cend(), [](QChar character) {
+        return character.category() == QChar::Other_Control;
+    });
+    if (control != path.cend())
+        return QCoreApplication::translate("FileTools", "the path holds a control character");
     return QString();
 }
 

@@ -44,6 +44,12 @@ void deleteFiles(const QStringList &paths);
 // ever. Empty for a regular file, and for a missing one, which the opening
 // reports itself. Links are followed.
 QString notRegularFileReason(const QString &path);
+// Why the path, from outside, can name no file on this system: it is longer
+// than the system's limit on a path (PATH_MAX bytes with the ending NUL), or
+// holds a NUL or another control character, which no name a user gave
+// holds. A short clause ("the path holds a control character"), without the
+// path; empty when the path may name a file. Touches no file.
+QString unnameablePathReason(const QString &path);
 // Makes the folder with its missing ancestors; the system's reason when it
 // cannot, empty when the folder is there.
 QString makeFolder(const QString &path);

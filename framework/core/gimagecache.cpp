@@ -1,5 +1,6 @@
 #include "gimagecache.h"
 
+#include "filetools.h"
 #include "gimageloader.h"
 
 #include <QAtomicInt>
@@ -86,6 +87,9 @@ GImageDecodes *GImageCache::decodes()
 
 QString GImageCache::fileKey(const QString &path)
 {
+    // Such a path names no file, and the loader refuses it unasked.
+    if (!FileTools::unnameablePathReason(path).isEmpty())
+        return path;
     const QFileInfo info(path);
     return QStringLiteral("%1\n%2\n%3")
         .arg(info.absoluteFilePath())

@@ -1,5 +1,6 @@
 #include "gimageloader.h"
 
+#include "filetools.h"
 #include "glogstream.h"
 
 #include <QFile>
@@ -77,6 +78,12 @@ QSize GImageLoader::checkedSize(QImageReader &reader, QFile &file, QString *erro
             refuse(message, errorMessage);
     };
     const QString path = file.fileName();
+    // Such a path names no file; not even its existence is asked.
+    const QString unnameable = FileTools::unnameablePathReason(path);
+    if (!unnameable.isEmpty()) {
+        refuse(tr("Failed to load image: %1").arg(unnameable), errorMessage);
+        return QSize();
+    }
     const QString unusable = unusableFileReason(path);
     if (!unusable.isEmpty()) {
         if (QFileInfo::exists(path))

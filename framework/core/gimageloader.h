@@ -14,7 +14,8 @@ class QImageReader;
 // its header is checked before anything is decoded, so a crafted header
 // cannot make the decoder allocate gigabytes; a format that does not tell its
 // size is refused for the same reason. Only regular files are read: devices
-// and FIFOs would block the reader.
+// and FIFOs would block the reader. A path that can name no file (too long,
+// or with a control character) is refused before any file is touched.
 class GImageLoader
 {
     Q_DECLARE_TR_FUNCTIONS(GImageLoader)

@@ -4,7 +4,7 @@
 #include "xmlbounds.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
+#include <QDomElement>
 #include <QFile>
 
 namespace {
@@ -86,16 +86,12 @@ QVariantHash parseDocument(const QDomDocument &document)
 
 QVariantHash parsePlist(const QByteArray &xml)
 {
-    const XmlBounds::Refusal refusal = bounds.check(xml);
-    if (refusal.fault == XmlBounds::TooDeep)
+    const XmlBounds::Parsed parsed = bounds.parse(xml);
+    if (parsed.refusal.fault == XmlBounds::TooDeep)
         throw plistError("The property list is nested too deeply");
-    if (refusal.fault != XmlBounds::None)
-        throw Error(refusal.reason, QString(), -1);
-    QDomDocument document;
-    QString message;
-    if (!document.setContent(xml, false, &message))
-        throw Error(message, QString(), -1);
-    return parseDocument(document);
+    if (parsed.refusal.fault != XmlBounds::None)
+        throw Error(parsed.refusal.reason, QString(), -1);
+    return parseDocument(parsed.document);
 }
 
 QVariantHash parsePlist(const QString &fileName)

@@ -14,6 +14,25 @@ bool isBlank(char c)
 
 } // namespace
 
+XmlBounds::Parsed XmlBounds::parse(const QByteArray &xml) const
+{
+    Parsed parsed;
+    parsed.refusal = check(xml);
+    if (parsed.refusal.fault != None)
+        return parsed;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!parsed.document.setContent(xml, false, &message, &line, &column)) {
+        parsed.document.clear();
+        parsed.refusal.fault = NotWellFormed;
+        parsed.refusal.reason = message;
+        parsed.refusal.line = line;
+        parsed.refusal.column = column;
+    }
+    return parsed;
+}
+
 XmlBounds::Refusal XmlBounds::check(const QByteArray &xml) const
 {
     Refusal refusal;

@@ -414,7 +414,9 @@ void FeedbackDialog::replyFinished(QNetworkReply *reply)
         showFailure(failure, nullptr);
         return;
     }
-    const QString answer = QString::fromUtf8(OnlineAccess::body(reply)).trimmed();
+    // Decoded whole: the conversion from a byte array stops at a NUL.
+    const QByteArray body = OnlineAccess::body(reply);
+    const QString answer = QString::fromUtf8(body.constData(), body.size()).trimmed();
     if (answer.isEmpty() || answer == QLatin1String("OK"))
         QDialog::accept();
     else

@@ -4,12 +4,11 @@
 #include "glogstream.h"
 #include "gsettings.h"
 #include "loggedbody.h"
+#include "offerablerelease.h"
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
-#include "xmlbounds.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QNetworkReply>
@@ -49,6 +48,12 @@ QString replyFailure(const QNetworkReply *reply)
 // never larger than the network access lets a reply be.
 constexpr XmlBounds feedBounds {4 * 1024 * 1024, 64, 200000, 64};
 
+// Runs on any thread; the document is handed over whole.
+XmlBounds::Parsed readFeed(const QByteArray &data)
+{
+    return feedBounds.parse(data);
+}
+
 QString capitalized(QString text)
 {
     if (!text.isEmpty())
@@ -57,23 +62,6 @@ QString capitalized(QString text)
 }
 
 } // namespace
-
-struct UpdateFeed::Parsed
-{
-    XmlBounds::Refusal refusal;
-    QDomDocument document;
-    bool wellFormed = false;
-
-    // Runs on any thread; the document is handed over whole.
-    static Parsed read(const QByteArray &data)
-    {
-        Parsed parsed;
-        parsed.refusal = feedBounds.check(data);
-        if (parsed.refusal.fault == XmlBounds::None)
-            parsed.wellFormed = parsed.document.setContent(data, false);
-        return parsed;
-    }
-};
 
 UpdateFeed::UpdateFeed(UpdateCheckUrl updateCheckUrl, QObject *parent)
     : QObject(parent), m_updateCheckUrl(std::move(updateCheckUrl)), m_access(new OnlineAccess(this))
@@ -104,12 +92,12 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
     const QString failure = replyFailure(reply);
     if (failure.isEmpty()) {
         const QByteArray data = OnlineAccess::body(reply);
-        auto *reading = new QFutureWatcher<Parsed>(this);
+        auto *reading = new QFutureWatcher<XmlBounds::Parsed>(this);
         connect(reading, &QFutureWatcherBase::finished, this, [this, reading, data, interactive] {
             reading->deleteLater();
             takeFeed(reading->result(), data, interactive);
         });
-        reading->setFuture(QtConcurrent::run(&Parsed::read, data));
+        reading->setFuture(QtConcurrent::run(&readFeed, data));
         return;
     }
     if (interactive) {
@@ -125,10 +113,11 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
 
 void UpdateFeed::parseXML(const QByteArray &data, bool interactiveMode)
 {
-    takeFeed(Parsed::read(data), data, interactiveMode);
+    takeFeed(readFeed(data), data, interactiveMode);
 }
 
-void UpdateFeed::takeFeed(const Parsed &parsed, const QByteArray &data, bool interactiveMode)
+void UpdateFeed::takeFeed(const XmlBounds::Parsed &parsed, const QByteArray &data,
+                          bool interactiveMode)
 {
     const XmlBounds::Refusal &refusal = parsed.refusal;
     if (refusal.fault != XmlBounds::None && refusal.fault != XmlBounds::NotWellFormed) {
@@ -138,7 +127,7 @@ void UpdateFeed::takeFeed(const Parsed &parsed, const QByteArray &data, bool int
             G_WARNING("UpdateFeed::parseXML") << "Update check failed:" << refusal.reason;
         return;
     }
-    if (!parsed.wellFormed) {
+    if (refusal.fault == XmlBounds::NotWellFormed) {
         reportFailure(interactiveMode, tr("Can't read app cast feed. (No XML)"));
         if (interactiveMode)
             logUnreadableFeed(data);
@@ -168,11 +157,19 @@ void UpdateFeed::takeFeed(const Parsed &parsed, const QByteArray &data, bool int
         const QString version = enclosure.attribute(QStringLiteral("sparkle:version"));
         if (!isOfferableVersion(version) || compareVersions(version, m_latestVersion) != 1)
             continue;
+        const QString notes = item.namedItem(QStringLiteral("sparkle:releaseNotesLink"))
+                                  .toElement()
+                                  .text()
+                                  .trimmed();
+        const QString url = enclosure.attribute(QStringLiteral("url")).trimmed();
+        const QString signature = enclosure.attribute(QStringLiteral("sparkle:edSignature"));
+        if (!isOfferableAddress(notes) || !isOfferableAddress(url)
+            || !isOfferableSignature(signature))
+            continue;
         m_latestVersion = version;
-        m_releaseNotesLink
-            = item.namedItem(QStringLiteral("sparkle:releaseNotesLink")).toElement().text();
-        m_downloadUrl = enclosure.attribute(QStringLiteral("url"));
-        m_downloadSignature = enclosure.attribute(QStringLiteral("sparkle:edSignature"));
+        m_releaseNotesLink = notes;
+        m_downloadUrl = url;
+        m_downloadSignature = signature;
     }
 
     if (m_latestVersion == runningVersion) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xmlbounds.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -42,11 +44,9 @@ Q_SIGNALS:
     void updateAvailable(bool interactiveMode);
 
 private:
-    struct Parsed;
-
     // Reads the parsed feed on the GUI thread; data is the received bytes,
     // for the log.
-    void takeFeed(const Parsed &parsed, const QByteArray &data, bool interactiveMode);
+    void takeFeed(const XmlBounds::Parsed &parsed, const QByteArray &data, bool interactiveMode);
     void reportFailure(bool interactiveMode, const QString &informativeText);
 
     UpdateCheckUrl m_updateCheckUrl;

@@ -212,13 +212,15 @@ void TestExportSettings::unknownExporterIsNamedAndKept()
     QCOMPARE(m_document->exporterName(), QStringLiteral("gone"));
 }
 
-// The names come from the project's exporter description: a hundred
-// thousand letters, turned around, show within a message's cap.
+// The names come from the project's exporter description: the longest
+// display name a description may give, turned around, shows within a
+// message's cap.
 void TestExportSettings::unknownExporterNamesShowWithinTheCap()
 {
     ExporterOptions options;
     options.name = QStringLiteral("gone");
-    options.displayName = QStringLiteral("\u202E") + QString(100000, QLatin1Char('g'));
+    const QString letters(ExporterLoader::maximumDisplayNameLength - 1, QLatin1Char('g'));
+    options.displayName = QStringLiteral("\u202E") + letters;
     m_document->setExporter(m_fixture.loadExporter(options));
     QString message;
     answerNextModal<QMessageBox>([&](QMessageBox *box) {
@@ -229,7 +231,7 @@ void TestExportSettings::unknownExporterNamesShowWithinTheCap()
     const QString fault = outsideTextFault(message, OutsideText::message);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(message.startsWith(QStringLiteral("The exporter this file was created with gggg")));
-    QVERIFY(message.endsWith(OutsideText::cutMark));
+    QVERIFY(message.contains(letters + QStringLiteral(" (gone)")));
 }
 
 // The document deleted while shown, with no other given first: a choice then

@@ -25,6 +25,7 @@
 #include "mainwindow.h"
 #include "metrics.h"
 #include "modalrecorder.h"
+#include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
 #include "shapeeditor.h"
@@ -220,6 +221,7 @@ private Q_SLOTS:
     void openingIntoAnUntouchedWindowReplacesTheDocument();
     void missingImagesOnOpening_data();
     void missingImagesOnOpening();
+    void strangersNamesAreBoundedOnOpening();
     void failedOpeningKeepsTheDocument_data();
     void failedOpeningKeepsTheDocument();
     void selectingABodyRoutesItToThePanes();
@@ -520,6 +522,40 @@ void TestMainWindow::missingImagesOnOpening()
     QCOMPARE(modals.seen, dialogs);
     QCOMPARE(window->isModified(), modified);
     QCOMPARE(window->model()->element(0)->imageFileNames().isEmpty(), modified);
+}
+
+// A stranger's project: a body's name of a million letters, a sprite under
+// a name with a control character (the file is there) and a publish target
+// with one. It opens, says what it changed, and asks about the sprite like
+// any missing one.
+void TestMainWindow::strangersNamesAreBoundedOnOpening()
+{
+    ElementListModel document;
+    document.setExporter(ExporterRegistry::instance()->find(singleFileExporter));
+    const QString sprite = path(QStringLiteral("ctl\u0001.png"));
+    DocumentTestSupport::writeImage(sprite, QSize(16, 12));
+    document.addImageFile(sprite);
+    document.element(0)->setNameDirect(QString(1000000, QLatin1Char('n')));
+    document.setExportFileName(path(QStringLiteral("out\u001b.json")));
+    const QString project = path(QStringLiteral("stranger.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(project, &document));
+
+    MainWindow *window = newWindow();
+    ModalRecorder modals({QStringLiteral("OK"), QStringLiteral("Remove from project"),
+                          QStringLiteral("Continue")});
+    QVERIFY(window->openDocumentFile(project));
+
+    QCOMPARE(modals.seen,
+             QStringList({QStringLiteral("Project read with changes: The project's publish target "
+                                         "was dropped: the path holds a control character.\n"
+                                         "The name of body 1 was longer than 256 characters and "
+                                         "was cut there."),
+                          QStringLiteral("Sprites not found"), QStringLiteral("Summary")}));
+    const Element *body = window->model()->element(0);
+    QCOMPARE(body->name(), QString(ProjectFileReader::maximumBodyNameLength, QLatin1Char('n')));
+    QVERIFY(body->imageFileNames().isEmpty());
+    QCOMPARE(window->model()->exportFileName(), QString());
+    QVERIFY(window->isModified());
 }
 
 void TestMainWindow::failedOpeningKeepsTheDocument_data()

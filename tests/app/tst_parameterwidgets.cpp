@@ -539,9 +539,14 @@ void TestParameterWidgets::exporterTextsShowWithinTheirCaps_data()
     QTest::newRow("a description of 100,000 lines")
         << "p" << QStringLiteral("l\n").repeated(100000) << "p"
         << "p l l l";
-    QTest::newRow("a display name of 200,000 letters") << letters << "d"
-                                                       << "dddddddd"
-                                                       << "dddddddd";
+    QTest::newRow("a display name as long as an exporter may give")
+        << QString(ExporterLoader::maximumDisplayNameLength, QLatin1Char('d')) << "d"
+        << "dddddddd"
+        << "dddddddd";
+    QTest::newRow("a display name of a letter under marks")
+        << "a" + QString(ExporterLoader::maximumDisplayNameLength - 1, QChar(0x0301)) << "d"
+        << "a" + QString(OutsideText::maximumMarks, QChar(0x0301))
+        << "a" + QString(OutsideText::maximumMarks, QChar(0x0301));
     QTest::newRow("a display name turned around") << QStringLiteral("\u202Essam\u202C") << "d"
                                                   << "ssam"
                                                   << "ssam d";
@@ -576,8 +581,9 @@ void TestParameterWidgets::exporterTextsShowWithinTheirCaps()
 // list, one line each; the value stored stays the item's own name.
 void TestParameterWidgets::enumItemNamesShowWithinTheirCaps()
 {
-    const QString letters(200000, QLatin1Char('e'));
-    const QString marked = QLatin1Char('a') + QString(100000, QChar(0x0301));
+    const QString letters(ExporterLoader::maximumDisplayNameLength, QLatin1Char('e'));
+    const QString marked
+        = QLatin1Char('a') + QString(ExporterLoader::maximumDisplayNameLength - 1, QChar(0x0301));
     setUp(parameter("p", "enum",
                     QStringLiteral("<values><value><name>long</name><displayName>%1</displayName>"
                                    "</value><value><name>marked</name><displayName>%2"

@@ -12,6 +12,7 @@
 #include "projecttestfolder.h"
 #include "testmain.h"
 
+#include <climits>
 #include <memory>
 #include <unistd.h>
 
@@ -71,6 +72,12 @@ private Q_SLOTS:
     void pasteAppendsOneFixture();
     void pasteOfBrokenBufferChangesNothing_data();
     void pasteOfBrokenBufferChangesNothing();
+    void longBodyNamesAreCutWithANotice_data();
+    void longBodyNamesAreCutWithANotice();
+    void spritePathsThatNameNoFileAreNotRead_data();
+    void spritePathsThatNameNoFileAreNotRead();
+    void publishTargetsThatNameNoFileAreDropped_data();
+    void publishTargetsThatNameNoFileAreDropped();
 
 private:
     QString writeProject(const QByteArray &bytes, const QString &name = text("test.vwb")) const;
@@ -750,6 +757,173 @@ void TestProjectFileReader::pasteOfBrokenBufferChangesNothing()
 
     QVERIFY(!ProjectFileReader().readFixtureFromByteArray(body, buffer));
     QCOMPARE(body->fixtures().size(), 1);
+}
+
+// A stranger's project still opens: a name past the bound is cut there,
+// never inside a character, and the reader says which body it cut.
+void TestProjectFileReader::longBodyNamesAreCutWithANotice_data()
+{
+    QTest::addColumn<quint32>("version");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kept");
+
+    const int bound = ProjectFileReader::maximumBodyNameLength;
+    const QString letters(bound, QLatin1Char('n'));
+    const QString pair = QStringLiteral("\U0001F600");
+    for (const quint32 version : {2u, 5u}) {
+        const QByteArray tag = "version " + QByteArray::number(version) + ", ";
+        QTest::newRow(tag + "at the bound") << version << letters << letters;
+        QTest::newRow(tag + "one past it") << version << letters + "x" << letters;
+        QTest::newRow(tag + "a letter under a million marks")
+            << version << "a" + QString(1000000, QChar(0x0301))
+            << "a" + QString(bound - 1, QChar(0x0301));
+        QTest::newRow(tag + "a character cut in two at the bound")
+            << version << letters.left(bound - 1) + pair + "x" << letters.left(bound - 1);
+        QTest::newRow(tag + "turned around")
+            << version << QStringLiteral("\u202E") + letters
+            << QStringLiteral("\u202E") + letters.left(bound - 1);
+    }
+}
+
+void TestProjectFileReader::longBodyNamesAreCutWithANotice()
+{
+    QFETCH(quint32, version);
+    QFETCH(QString, name);
+    QFETCH(QString, kept);
+
+    ProjectBytes bytes;
+    if (version == 2) {
+        bytes.u32(ProjectBytes::VLTR).u32(2).u32(2);
+        for (const QString &bodyName : {text("short"), name}) {
+            bytes.section(ProjectBytes::BODY, 2)
+                .string(bodyName)
+                .string(text("images/a.png"))
+                .point(QPointF())
+                .point(QPointF())
+                .u32(0);
+        }
+        bytes.stringList({});
+    } else {
+        bytes.u32(ProjectBytes::VLTR).u32(5).string(text("testexporter")).string(text("Test"));
+        bytes.u32(0).u32(2);
+        for (const QString &bodyName : {text("short"), name})
+            bytes.section(ProjectBytes::BODY, 5)
+                .u32(1)
+                .string(text("name"))
+                .stringValue(bodyName)
+                .u32(0);
+    }
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> document(reader.open(writeProject(bytes.bytes())));
+
+    QCOMPARE(document->rowCount(), 2);
+    QCOMPARE(document->element(0)->name(), text("short"));
+    QCOMPARE(document->element(1)->name(), kept);
+    const QStringList notices = name == kept
+        ? QStringList()
+        : QStringList {QStringLiteral("The name of body 2 was longer than %1 characters and was "
+                                      "cut there.")
+                           .arg(ProjectFileReader::maximumBodyNameLength)};
+    QCOMPARE(reader.notices(), notices);
+    QVERIFY(!document->isModified());
+}
+
+// A sprite path that no file can have is not looked up: the body says why
+// in a few words, without the path, and the missing-sprite flow takes it
+// from there. A file that is there under such a name is not read either.
+void TestProjectFileReader::spritePathsThatNameNoFileAreNotRead_data()
+{
+    QTest::addColumn<QString>("relative");
+    // Whether a copy of a sprite is written under the name.
+    QTest::addColumn<bool>("present");
+    // Empty when the sprite loads.
+    QTest::addColumn<QString>("problem");
+
+    const QString tooLong = QStringLiteral(
+        "Failed to load image: the path is longer than this system allows (%1 bytes)")
+                                .arg(PATH_MAX - 1);
+    const QString control = text("Failed to load image: the path holds a control character");
+    QTest::newRow("a control character, the file there")
+        << QStringLiteral("ctl\u0001.png") << true << control;
+    QTest::newRow("an escape sequence, the file there")
+        << QStringLiteral("esc\u001b[31m.png") << true << control;
+    QTest::newRow("delete, the file there") << QStringLiteral("del\u007f.png") << true << control;
+    QTest::newRow("a C1 line break, the file there")
+        << QStringLiteral("nel\u0085.png") << true << control;
+    QTest::newRow("a tab") << QStringLiteral("tab\t.png") << false << control;
+    QTest::newRow("a NUL") << QStringLiteral("nul") + QChar(0) + QStringLiteral(".png") << false
+                           << control;
+    QTest::newRow("as long as the system's limit")
+        << QString(PATH_MAX, QLatin1Char('a')) + ".png" << false << tooLong;
+    QTest::newRow("a letter under a million marks")
+        << "a" + QString(1000000, QChar(0x0301)) + ".png" << false << tooLong;
+    QTest::newRow("turned around, the file there")
+        << QStringLiteral("holiday\u202Egnp.png") << true << QString();
+}
+
+void TestProjectFileReader::spritePathsThatNameNoFileAreNotRead()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, present);
+    QFETCH(QString, problem);
+
+    const QString path = projectPath(relative);
+    if (present)
+        QVERIFY(QFile::copy(projectPath(text("images/a.png")), path));
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(5).string(text("testexporter")).string(text("Test"));
+    bytes.u32(0).u32(1);
+    bytes.section(ProjectBytes::BODY, 5)
+        .u32(1)
+        .string(text("imageFileNames"))
+        .stringListValue({relative})
+        .u32(0);
+    const auto document = open(bytes.bytes());
+    if (present)
+        QVERIFY(QFile::remove(path));
+
+    const Element *body = document->element(0);
+    QCOMPARE(body->currentImageName(), path);
+    QCOMPARE(body->imageProblem(), problem);
+    QCOMPARE(body->isImageLoaded(), problem.isEmpty());
+}
+
+void TestProjectFileReader::publishTargetsThatNameNoFileAreDropped_data()
+{
+    QTest::addColumn<QString>("stored");
+    // Empty when the target is kept.
+    QTest::addColumn<QString>("reason");
+
+    const QString control = text("the path holds a control character");
+    QTest::newRow("a plain name") << text("out.json") << QString();
+    QTest::newRow("turned around") << QStringLiteral("out\u202Enosj.exe") << QString();
+    QTest::newRow("a control character") << QStringLiteral("out\u0001.json") << control;
+    QTest::newRow("an escape sequence") << QStringLiteral("out\u001b]0;x\u0007.json") << control;
+    QTest::newRow("a NUL") << text("out") + QChar(0) + text(".json") << control;
+    QTest::newRow("as long as the system's limit")
+        << QString(PATH_MAX, QLatin1Char('o')) + text(".json")
+        << QStringLiteral("the path is longer than this system allows (%1 bytes)")
+               .arg(PATH_MAX - 1);
+}
+
+void TestProjectFileReader::publishTargetsThatNameNoFileAreDropped()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, reason);
+
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(5).string(text("testexporter")).string(text("Test"));
+    bytes.u32(1).string(text("exportFileName")).stringValue(stored);
+    bytes.u32(0);
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> document(reader.open(writeProject(bytes.bytes())));
+
+    QCOMPARE(document->exportFileName(), reason.isEmpty() ? projectPath(stored) : QString());
+    QCOMPARE(reader.notices(),
+             reason.isEmpty() ? QStringList()
+                              : QStringList {"The project's publish target was dropped: " + reason
+                                             + "."});
+    QVERIFY(!document->isModified());
 }
 
 VELTRANE_TEST_GUI_MAIN(TestProjectFileReader)

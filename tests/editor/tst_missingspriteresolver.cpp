@@ -8,12 +8,14 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <climits>
 #include <memory>
 
 // A project whose sprites moved from "old" to "new/sprites": the question,
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void answers_data();
     void answers();
     void uncleanEntryIsRemoved();
+    void pathsThatNameNoFileAreMissingWithTheirReason_data();
+    void pathsThatNameNoFileAreMissingWithTheirReason();
     void bestMatch_data();
     void bestMatch();
     void scanFindsUpperCaseSuffixesOnly_data();
@@ -260,6 +264,64 @@ void TestMissingSpriteResolver::uncleanEntryIsRemoved()
     QVERIFY(crate->imageFileNames().isEmpty());
     QCOMPARE(resolver.changeLines(),
              QStringList {QStringLiteral("crate: removed sprite ") + unclean});
+}
+
+// Beside a sprite that moved: a path no file can have is listed with why,
+// the reason first so that a cut path keeps it, even when a file of that
+// name is there; it is removed like any other. A turned-around name is a
+// name, and its file is found.
+void TestMissingSpriteResolver::pathsThatNameNoFileAreMissingWithTheirReason_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("present");
+    // Empty when the path names the file.
+    QTest::addColumn<QString>("reason");
+
+    const QString control = QStringLiteral("The path holds a control character");
+    QTest::newRow("a control character, the file there")
+        << QStringLiteral("ctl\u0001.png") << true << control;
+    QTest::newRow("an escape sequence, the file there")
+        << QStringLiteral("esc\u001b[2J.png") << true << control;
+    QTest::newRow("a NUL") << QStringLiteral("nul") + QChar(0) + QStringLiteral(".png") << false
+                           << control;
+    QTest::newRow("a line break") << QStringLiteral("two\nlines.png") << false << control;
+    QTest::newRow("as long as the system's limit")
+        << QString(PATH_MAX, QLatin1Char('a')) + QStringLiteral(".png") << false
+        << QStringLiteral("The path is longer than this system allows (%1 bytes)")
+               .arg(PATH_MAX - 1);
+    QTest::newRow("turned around, the file there")
+        << QStringLiteral("holiday\u202Egnp.png") << true << QString();
+}
+
+void TestMissingSpriteResolver::pathsThatNameNoFileAreMissingWithTheirReason()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, present);
+    QFETCH(QString, reason);
+
+    const QString odd = path(relative);
+    if (present)
+        QVERIFY(QFile::copy(writeImage(QStringLiteral("copied.png")), odd));
+    const QString gone = path(QStringLiteral("old/crate.png"));
+    addBody(QStringLiteral("crate"), gone);
+    Element *oddBody = addBody(QStringLiteral("odd"), odd);
+
+    Question question;
+    answerList(&question, QStringLiteral("Remove from project"));
+    MissingSpriteResolver resolver(m_window);
+    resolver.resolve(m_model);
+    if (present)
+        QVERIFY(QFile::remove(odd));
+
+    QStringList items {gone};
+    if (!reason.isEmpty())
+        items.append(reason + QStringLiteral(": ") + odd);
+    items.sort();
+    question.items.sort();
+    QCOMPARE(question.items, items);
+    QCOMPARE(oddBody->imageFileNames().isEmpty(), !reason.isEmpty());
+    QCOMPARE(resolver.changeLines().contains(QStringLiteral("odd: removed sprite ") + odd),
+             !reason.isEmpty());
 }
 
 void TestMissingSpriteResolver::bestMatch_data()

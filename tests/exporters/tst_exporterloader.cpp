@@ -50,6 +50,8 @@ private Q_SLOTS:
     void parameterGroups();
     void parameterNamesAreChecked_data();
     void parameterNamesAreChecked();
+    void namesAreBounded_data();
+    void namesAreBounded();
 
 private:
     std::unique_ptr<Exporter> load(const QString &xml);
@@ -386,14 +388,14 @@ void TestExporterLoader::generalElementsAreStoredUntrimmed()
     const auto exporter = load(
             description("<name> box2d </name><displayName>Box2D &amp; more</displayName>"
                         "<description>Line one\nline two</description><version>1.2 </version>"
-                        "<template> tpl.json </template><fileExtension> json</fileExtension>"));
+                        "<template> tpl.json </template><fileExtension>json</fileExtension>"));
 
     QCOMPARE(exporter->name(), QStringLiteral(" box2d "));
     QCOMPARE(exporter->displayName(), QStringLiteral("Box2D & more"));
     QCOMPARE(exporter->description(), QStringLiteral("Line one\nline two"));
     QCOMPARE(exporter->version(), QStringLiteral("1.2 "));
     QCOMPARE(exporter->templateFileName(), QStringLiteral(" tpl.json "));
-    QCOMPARE(exporter->fileExtension(), QStringLiteral(" json"));
+    QCOMPARE(exporter->fileExtension(), QStringLiteral("json"));
 }
 
 void TestExporterLoader::firstElementOfANameCounts()
@@ -771,6 +773,102 @@ void TestExporterLoader::parameterNamesAreChecked()
     message.replace(QStringLiteral("%D"), m_folder);
     try {
         const auto exporter = load(description(parameters));
+        QVERIFY2(message.isEmpty(), "no error raised");
+        QVERIFY(exporter);
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), message);
+    }
+}
+
+// Each name at its bound loads; one character more, or a character an
+// extension cannot hold, refuses the exporter without quoting the text.
+void TestExporterLoader::namesAreBounded_data()
+{
+    QTest::addColumn<QString>("elements");
+    // Empty when the description loads.
+    QTest::addColumn<QString>("message");
+
+    const auto letters = [](int count) { return QString(count, QLatin1Char('n')); };
+    const auto enumParameter = [](const QString &values, const QString &defaultValue) {
+        return QStringLiteral("<body><parameter><name>kind</name><type>enum</type><values>%1"
+                              "</values><default>%2</default></parameter></body>")
+            .arg(values, defaultValue);
+    };
+    const auto item = [](const QString &name, const QString &displayName) {
+        return QStringLiteral("<value><name>%1</name><displayName>%2</displayName></value>")
+            .arg(name, displayName);
+    };
+    const auto parameter = [](const QString &name, const QString &rest) {
+        return QStringLiteral("<global><parameter><name>%1</name>%2</parameter></global>")
+            .arg(name, rest);
+    };
+    const QString longer = QStringLiteral("%D: %1 is longer than %2 characters");
+    const int name = ExporterLoader::maximumNameLength;
+    const int shown = ExporterLoader::maximumDisplayNameLength;
+    const int extension = ExporterLoader::maximumFileExtensionLength;
+    const int text = ExporterLoader::maximumDefaultLength;
+    const QString kind = QStringLiteral("parameter \"kind\"");
+
+    QTest::newRow("display name at its bound")
+        << "<displayName>" + letters(shown) + "</displayName>" << QString();
+    QTest::newRow("display name past it")
+        << "<displayName>" + letters(shown + 1) + "</displayName>"
+        << longer.arg("its display name").arg(shown);
+    QTest::newRow("display name of combining marks")
+        << "<displayName>a" + QString(450000, QChar(0x301)) + "</displayName>"
+        << longer.arg("its display name").arg(shown);
+    QTest::newRow("extension at its bound")
+        << "<fileExtension>" + letters(extension) + "</fileExtension>" << QString();
+    QTest::newRow("extension past it")
+        << "<fileExtension>" + letters(extension + 1) + "</fileExtension>"
+        << longer.arg("its file extension").arg(extension);
+    QTest::newRow("extension of every allowed kind")
+        << "<fileExtension>tar.GZ_2-b</fileExtension>" << QString();
+    const QString plain = QStringLiteral("%D: its file extension holds other characters than "
+                                         "letters, digits, dots, dashes and underscores");
+    for (const char *bad : {" json", "js on", "json/x", "*.json", "json;", "\u00e9t\u00e9",
+                            "js\u202eon", "js&#9;on", "js&#127;on"})
+        QTest::addRow("extension \"%s\"", bad)
+            << QStringLiteral("<fileExtension>%1</fileExtension>").arg(QString::fromUtf8(bad))
+            << plain;
+    QTest::newRow("parameter name at its bound")
+        << parameter(letters(name), "<type>float</type>") << QString();
+    QTest::newRow("parameter name past it")
+        << parameter(letters(name + 1), "<type>float</type>")
+        << longer.arg("a parameter's name").arg(name);
+    QTest::newRow("parameter display name at its bound")
+        << parameter("p", "<type>int</type><displayName>" + letters(shown) + "</displayName>")
+        << QString();
+    QTest::newRow("parameter display name past it")
+        << parameter("p", "<type>int</type><displayName>" + letters(shown + 1) + "</displayName>")
+        << longer.arg("the display name of parameter \"p\"").arg(shown);
+    QTest::newRow("string default at its bound")
+        << parameter("p", "<type>string</type><default>" + letters(text) + "</default>")
+        << QString();
+    QTest::newRow("string default past it")
+        << parameter("p", "<type>string</type><default>" + letters(text + 1) + "</default>")
+        << longer.arg("the default of parameter \"p\"").arg(text);
+    QTest::newRow("enum item names at their bounds")
+        << enumParameter(item(letters(name), letters(shown)), letters(name)) << QString();
+    QTest::newRow("enum item name past it")
+        << enumParameter(item(letters(name + 1), "x"), "x")
+        << longer.arg("an item's name of " + kind).arg(name);
+    QTest::newRow("enum item display name past it")
+        << enumParameter(item("x", letters(shown + 1)), "x")
+        << longer.arg("an item's display name of " + kind).arg(shown);
+    QTest::newRow("enum default past the bound of a name")
+        << enumParameter(item("x", "x"), letters(name + 1))
+        << longer.arg("the default of " + kind).arg(name);
+}
+
+void TestExporterLoader::namesAreBounded()
+{
+    QFETCH(QString, elements);
+    QFETCH(QString, message);
+
+    message.replace(QStringLiteral("%D"), m_folder);
+    try {
+        const auto exporter = load(description(elements));
         QVERIFY2(message.isEmpty(), "no error raised");
         QVERIFY(exporter);
     } catch (const Error &error) {

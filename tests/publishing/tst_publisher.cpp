@@ -196,6 +196,8 @@ private Q_SLOTS:
     void publishWithoutExporterIsAnError();
     void templateErrorsNameTheTarget_data();
     void templateErrorsNameTheTarget();
+    void workerMessagesAreReadWhole_data();
+    void workerMessagesAreReadWhole();
     void publishingIntoAMissingFolder();
     void aWorkerStartedAheadRendersTheNextPublish_data();
     void aWorkerStartedAheadRendersTheNextPublish();
@@ -765,6 +767,29 @@ void TestPublisher::templateErrorsNameTheTarget()
              qPrintable(raised));
     QCOMPARE(readAll(target), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+}
+
+// The worker's message past a NUL it quotes is read too.
+void TestPublisher::workerMessagesAreReadWhole_data()
+{
+    QTest::addColumn<QString>("name");
+
+    const QChar nul(0);
+    QTest::newRow("a NUL inside the name") << QStringLiteral("t") + nul + QStringLiteral("x.txt");
+    QTest::newRow("a NUL first") << nul + QStringLiteral("t.txt");
+}
+
+void TestPublisher::workerMessagesAreReadWhole()
+{
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = loadExporter(dir.path(), QStringLiteral("{% include \"%1\" %}").arg(name));
+    const QString target = dir.path() + QStringLiteral("/a.json");
+    QCOMPARE(publishOverOld(target, exporter.get()),
+             QStringLiteral("Failed to write %1: Template not found, %2").arg(target, name));
+    QCOMPARE(readAll(target), QByteArray("old"));
 }
 
 // The template t.txt beside the other files, under a budget of 1000

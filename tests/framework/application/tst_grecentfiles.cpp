@@ -114,6 +114,14 @@ void TestGRecentFiles::shownEntries_data()
         << QStringList {"1.vwb", "2.vwb", "3.vwb", "4.vwb", "5.vwb"};
     QTest::newRow("all missing hides all")
         << QStringList {"missing/x.vwb", "missing/y.vwb"} << QStringList();
+    // Files that are there, under names no user gave.
+    for (const QString &odd : {QStringLiteral("ctl\u0001.vwb"), QStringLiteral("esc\u001b[2J.vwb"),
+                               QStringLiteral("two\nlines.vwb"), QStringLiteral("nel\u0085.vwb")})
+        QTest::addRow("%s skipped", qPrintable(odd.toUtf8().toPercentEncoding()))
+            << QStringList {odd, "1.vwb"} << QStringList {"1.vwb"};
+    QTest::newRow("a name turned around is a name")
+        << QStringList {QStringLiteral("\u202Ebwv.exe.vwb")}
+        << QStringList {QStringLiteral("\u202Ebwv.exe.vwb")};
 }
 
 void TestGRecentFiles::shownEntries()

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
@@ -84,6 +85,8 @@ class TestFileTools : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void unnameablePathReason_data();
+    void unnameablePathReason();
     void isBelowFolder_data();
     void isBelowFolder();
     void init();
@@ -1113,6 +1116,40 @@ void TestFileTools::isBelowFolder()
     QFETCH(QString, path);
     QFETCH(bool, below);
     QCOMPARE(FileTools::isBelowFolder(folder, path), below);
+}
+
+// The limit counts the bytes of the encoded name, not its characters; a
+// bidirectional control is a character of a name.
+void TestFileTools::unnameablePathReason_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+
+    const QString tooLong = QStringLiteral("the path is longer than this system allows (%1 bytes)")
+                                .arg(PATH_MAX - 1);
+    const QString control = QStringLiteral("the path holds a control character");
+    const QString twoBytes(1, QChar(0x00e9));
+    QTest::newRow("plain") << QStringLiteral("/a/b.png") << QString();
+    QTest::newRow("the longest path") << QString(PATH_MAX - 1, QLatin1Char('a')) << QString();
+    QTest::newRow("one byte more") << QString(PATH_MAX, QLatin1Char('a')) << tooLong;
+    QTest::newRow("the longest in letters of two bytes")
+        << twoBytes.repeated((PATH_MAX - 1) / 2) << QString();
+    QTest::newRow("letters of two bytes past it") << twoBytes.repeated(PATH_MAX / 2) << tooLong;
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << control;
+    QTest::newRow("U+0001") << QStringLiteral("a\u0001") << control;
+    QTest::newRow("U+001F") << QStringLiteral("a\u001f") << control;
+    QTest::newRow("delete") << QStringLiteral("a\u007f") << control;
+    QTest::newRow("C1 U+009B") << QStringLiteral("a\u009b") << control;
+    QTest::newRow("right-to-left override") << QStringLiteral("a\u202e") << QString();
+    QTest::newRow("zero-width joiner") << QStringLiteral("a\u200d") << QString();
+    QTest::newRow("line separator") << QStringLiteral("a\u2028") << QString();
+}
+
+void TestFileTools::unnameablePathReason()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QCOMPARE(FileTools::unnameablePathReason(path), reason);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestFileTools)

@@ -541,6 +541,14 @@ void TestFeedbackDialog::serviceAnswerDecidesTheOutcome_data()
                             << "Sending message failed|<b>Busy</b><img src=\"/dev/zero\">" << true;
     QTest::newRow("server error") << 500 << QByteArray("OK") << false
                                   << "Sending message failed|" << false;
+    // A NUL ends no answer early: what follows it is read too.
+    const QByteArray nul(1, '\0');
+    QTest::newRow("a NUL before a refusal")
+        << 200 << nul + "The service refused the message" << false << "Sending message failed|"
+        << true;
+    QTest::newRow("OK, a NUL and more") << 200 << "OK" + nul + "but not stored" << false
+                                        << "Sending message failed|" << true;
+    QTest::newRow("a NUL alone") << 200 << nul << false << "Sending message failed|" << true;
 }
 
 void TestFeedbackDialog::serviceAnswerDecidesTheOutcome()

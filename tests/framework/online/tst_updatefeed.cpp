@@ -222,6 +222,51 @@ void TestUpdateFeed::parseXML_data()
             << ""
             << "2.1.5" << url << signature << notes;
     }
+    // Nor a release whose addresses or signature are not of their form.
+    const QByteArray longAddress = "https://d.test/" + QByteArray(2048 - 15, 'a');
+    const QByteArray markedAddress = "https://d.test/a" + QString(100000, QChar(0x0301)).toUtf8();
+    const QByteArray turnedAddress = QStringLiteral("https://d.test/\u202Eexe.png").toUtf8();
+    const QByteArray spacedAddress = "https://d.test/a b";
+    const QByteArray tabbedAddress = "https://d.test/a&#9;b";
+    const QByteArray longSignature = QByteArray(88, 'A');
+    struct Release
+    {
+        const char *name;
+        QByteArray url;
+        QByteArray signature;
+        QByteArray notes;
+        bool offered;
+    };
+    const QByteArray plainUrl = "https://d.test/ok";
+    const QByteArray plainNotes = "https://notes.test/ok";
+    for (const Release &release :
+         {Release {"address at the bound", longAddress, "Yg==", plainNotes, true},
+          Release {"address past it", longAddress + "a", "Yg==", plainNotes, false},
+          Release {"address of a letter under marks", markedAddress, "Yg==", plainNotes, false},
+          Release {"notes past the bound", plainUrl, "Yg==", longAddress + "a", false},
+          Release {"address turned around", turnedAddress, "Yg==", plainNotes, false},
+          Release {"notes turned around", plainUrl, "Yg==", turnedAddress, false},
+          Release {"address with a space", spacedAddress, "Yg==", plainNotes, false},
+          Release {"address with a tab", tabbedAddress, "Yg==", plainNotes, false},
+          Release {"notes with a line break", plainUrl, "Yg==", "https://n.test/a\nb", false},
+          Release {"notes between blanks", plainUrl, "Yg==", "\n  " + plainNotes + "\n", true},
+          Release {"signature at the bound", plainUrl, longSignature, plainNotes, true},
+          Release {"signature past it", plainUrl, longSignature + "A", plainNotes, false},
+          Release {"signature not Base64", plainUrl, "c2ln bmF0dXJl", plainNotes, false}}) {
+        const QByteArray items = item("2.1.5") + item("2.2", release.url.constData(),
+                                                      release.signature.constData(),
+                                                      release.notes.constData());
+        if (release.offered)
+            QTest::addRow("%s", release.name)
+                << feed(items) << true << QStringList() << true << ""
+                << "2.2" << QString::fromUtf8(release.url).trimmed()
+                << QString::fromUtf8(release.signature)
+                << QString::fromUtf8(release.notes).trimmed();
+        else
+            QTest::addRow("%s", release.name) << feed(items) << true << QStringList() << true
+                                              << ""
+                                              << "2.1.5" << url << signature << notes;
+    }
     QTest::newRow("a short suffix is of the form")
         << feed(item("2.3.0-beta1", "https://d.test/beta")) << false << QStringList() << true << ""
         << "2.3.0-beta1"

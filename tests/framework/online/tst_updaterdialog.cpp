@@ -1,6 +1,7 @@
 #include "gsettings.h"
 #include "hostilemarkup.h"
 #include "loopbackserver.h"
+#include "offerablerelease.h"
 #include "outsidetext.h"
 #include "testmain.h"
 #include "updatefeed.h"
@@ -266,14 +267,19 @@ void TestUpdaterDialog::notesNotShownWholeOfferTheWholeNotes()
 }
 
 // The address after the notice comes from the feed: a million letters of it
-// froze the window. It shows within its cap, and cut short it is no link.
+// froze the window, and the feed now passes such a release over. The longest
+// it offers shows within its cap, and cut short it is no link.
 void TestUpdaterDialog::aLongNotesAddressIsShownWithinItsCap()
 {
     const QString path = QStringLiteral("/nothing-at-a-long-address");
     m_server.setRoute(path, {200, {}, "<script>alert(1)</script>", 0, false});
+    const int letters
+        = longestAddress - m_server.url(LoopbackServer::Https, path, "q=").toString().size();
     const QString address
-        = m_server.url(LoopbackServer::Https, path, "q=" + QString(1000000, QLatin1Char('a')))
+        = m_server.url(LoopbackServer::Https, path, "q=" + QString(letters, QLatin1Char('a')))
               .toString();
+    QCOMPARE(address.size(), longestAddress);
+    QVERIFY(address.size() > OutsideText::address.characters);
     offerRelease(address);
     UpdaterDialog dialog(&m_feed);
     const QString notice
