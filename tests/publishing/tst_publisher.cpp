@@ -17,6 +17,8 @@
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "renderworkers.h"
+#include "splitmanifest.h"
+#include "stagedoutput.h"
 #include "taskthreads.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
@@ -1945,22 +1947,25 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
 {
     QFETCH(bool, cancelled);
     QTemporaryDir dir;
-    writeText(dir.filePath(QStringLiteral("t.txt")), "text");
+    writeText(dir.filePath(QStringLiteral("t.txt")), "--- a ---\ntext");
     RenderRequest request;
-    request.target = dir.filePath(QStringLiteral("out.txt"));
+    request.target = dir.filePath(QStringLiteral("out"));
     request.templateFolder = dir.path();
     request.templateFileName = QStringLiteral("t.txt");
     request.characters = 1000;
     request.templateLoads = 1000;
     request.rangeTurns = 1000;
+    request.files = 10;
     const QByteArray encoded = request.encoded();
     RenderWorker worker(
-        [&encoded, &request](const std::atomic_bool &) {
+        [&encoded](const std::atomic_bool &) {
             return RenderWorker::PreparedRequest {
-                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
-                request.characters};
+                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
         },
         QStringLiteral("t.txt"));
+    StagedOutput staged(request.target);
+    worker.setOutputFolder(staged.descriptor());
+    worker.setAnswerBytes(SplitManifest::maximumBytes(request.files));
     QSemaphore handling;
     QSemaphore goOn;
     QThread *handlerThread = nullptr;
@@ -1985,7 +1990,7 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
     goOn.release();
     QTRY_VERIFY(worker.isFinished());
     QVERIFY(handlerThread != QThread::currentThread());
-    QCOMPARE(handled, QByteArray("text"));
+    QCOMPARE(handled, SplitManifest::encoded({{QStringLiteral("a"), 4, 1}}));
     QCOMPARE(sawStop, cancelled);
     try {
         QCOMPARE(worker.result(), QByteArray());
