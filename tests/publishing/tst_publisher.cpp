@@ -13,6 +13,7 @@
 #include "publisher.h"
 #include "publishjob.h"
 #include "renderdeadline.h"
+#include "renderanswer.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
@@ -189,6 +190,11 @@ private Q_SLOTS:
     void failedSplitOutputReplacesNoFile();
     void splitOutputStoppedReplacesNoFile_data();
     void splitOutputStoppedReplacesNoFile();
+    void splitOutputLeavesNoStagingFolder_data();
+    void splitOutputLeavesNoStagingFolder();
+    void listOfFilesThatDoesNotMatchThemIsRefused();
+    void workerOfAnotherVersionSaysSo_data();
+    void workerOfAnotherVersionSaysSo();
     void failedSplitOutputLeavesNoFolderItMade_data();
     void failedSplitOutputLeavesNoFolderItMade();
     void publishingMoreFilesThanTheBudgetIsRefused_data();
@@ -270,6 +276,17 @@ void TestPublisher::splitOutputWritesNamedPieces_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<Files>("files");
 
+    // Trimmed in time linear in the run, as a template may write any.
+    const QString blankRun(400000, QLatin1Char('\n'));
+    QTest::newRow("a run of 400000 blank lines before the text")
+        << QStringLiteral("--- a ---\n") + blankRun + QStringLiteral("x\n") << Files {{"a", "x"}};
+    QTest::newRow("a run of 400000 blank lines inside the text")
+        << QStringLiteral("--- a ---\nx") + blankRun + QStringLiteral("y\n--- b ---\n")
+        << Files {{"a", "x" + blankRun.toLatin1() + "y"}, {"b", ""}};
+    QTest::newRow("a run of 400000 blank lines after the text")
+        << QStringLiteral("--- a ---\nx\n") + blankRun << Files {{"a", "x\n"}};
+    QTest::newRow("white space after the last line kept")
+        << "--- a ---\nx\n \n\n" << Files {{"a", "x\n \n"}};
     QTest::newRow("blank lines inside kept, trailing ones but one dropped")
         << "--- a.json ---\nx\n\n--- b.json ---\ny\n"
         << Files {{"a.json", "x\n"}, {"b.json", "y"}};
@@ -2008,9 +2025,9 @@ void TestPublisher::answerPastTheBudgetStopsTheWorker_data()
     QTest::newRow("a folder still to be made") << "new/a.txt";
 }
 
-// A stand-in for the worker that answers 200 MB, far past what a budget of
-// 1000 characters can write, is stopped once its answer passes that: the
-// program never holds the rest.
+// A stand-in for the worker that answers 200 MB, far past what an answer
+// may hold, is stopped once its answer passes that: the program never holds
+// the rest.
 void TestPublisher::answerPastTheBudgetStopsTheWorker()
 {
     QFETCH(QString, file);
@@ -2047,9 +2064,8 @@ void TestPublisher::answerPastTheBudgetStopsTheWorker()
     QCOMPARE(renderWorkers(), QSet<qint64>());
 }
 
-// A split output of two million short lines: the pieces are found where
-// they lie in the text, which the program holds once, and each is copied
-// only while its file is written.
+// A split output of two million short lines: the worker splits it and
+// writes the files, and the program holds none of its text.
 void TestPublisher::splitHoldsItsTextOnce()
 {
     QTemporaryDir dir;
@@ -2069,6 +2085,131 @@ void TestPublisher::splitHoldsItsTextOnce()
     QCOMPARE(readAll(target + QStringLiteral("/b.txt")), QByteArray("y"));
     QVERIFY2(after.ru_maxrss < before.ru_maxrss + 64 * 1024,
              qPrintable(QStringLiteral("%1 KiB after %2 KiB").arg(after.ru_maxrss).arg(before.ru_maxrss)));
+}
+
+// The staging folder goes whether the files were committed or not.
+void TestPublisher::splitOutputLeavesNoStagingFolder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("written") << "--- a ---\nnew\n--- b ---\nb\n" << false
+                             << QStringList {"a", "b"};
+    QTest::newRow("a name refused") << "--- a ---\nnew\n--- ../b ---\nb\n" << false
+                                    << QStringList {"a"};
+    QTest::newRow("cancelled") << "--- a ---\nnew\n--- b ---\nb\n" << true
+                               << QStringList {"a"};
+}
+
+void TestPublisher::splitOutputLeavesNoStagingFolder()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, stopped);
+    QFETCH(QStringList, entries);
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("a")), "old");
+    const std::atomic_bool stop {stopped};
+    try {
+        Publisher::writeSplitOutput(dir.path(), text, nullptr, &stop);
+    } catch (const Error &) {
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                        | QDir::NoDotAndDotDot),
+             entries);
+}
+
+// A worker whose list of files names one it did not write: nothing is
+// replaced, and what it staged goes.
+void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(), QStringLiteral("--- a ---\nnew\n"),
+        QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a"), "old");
+    QByteArray answer = SplitManifest::encoded({{QStringLiteral("a"), 3, 1}});
+    answer += RenderAnswer::endMark(answer.size());
+    QByteArray printed;
+    for (const char byte : qAsConst(answer))
+        printed += "\\" + QByteArray::number(uchar(byte), 8);
+    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
+    writeText(standIn, "#!/bin/sh\ncat >/dev/null\nprintf '" + printed + "'\n");
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    try {
+        Publisher::publish(folder, &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Failed to write %1: the template worker's list of its files does "
+                                "not match them")
+                     .arg(folder));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                    | QDir::NoDotAndDotDot),
+             QStringList {"a"});
+    QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("old"));
+}
+
+// The real worker handed a request of another version, or a stand-in that
+// refuses as every version does.
+void TestPublisher::workerOfAnotherVersionSaysSo_data()
+{
+    QTest::addColumn<int>("versionChange");
+    QTest::addColumn<bool>("standIn");
+    QTest::newRow("a request of an older version") << -1 << false;
+    QTest::newRow("a request of a newer version") << 1 << false;
+    QTest::newRow("a worker of another version") << 0 << true;
+}
+
+void TestPublisher::workerOfAnotherVersionSaysSo()
+{
+    QFETCH(int, versionChange);
+    QFETCH(bool, standIn);
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("t.txt")), "text");
+    if (standIn) {
+        const QString program = dir.filePath(QStringLiteral("veltrane-render"));
+        writeText(program, "#!/bin/sh\ncat >/dev/null\nprintf 'VLT-OTHER-VERSION\\n'\nexit 4\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        RenderWorker::setProgram(program);
+    }
+    RenderRequest request;
+    request.target = dir.filePath(QStringLiteral("out.txt"));
+    request.templateFolder = dir.path();
+    request.templateFileName = QStringLiteral("t.txt");
+    request.characters = 1000;
+    request.templateLoads = 1000;
+    request.rangeTurns = 1000;
+    request.textToFile = true;
+    QByteArray encoded = request.encoded();
+    // The version follows the tag, big-endian.
+    encoded[7] = char(encoded.at(7) + versionChange);
+    QFile output(request.target);
+    QVERIFY(output.open(QIODevice::WriteOnly));
+    RenderWorker worker(
+        [&encoded](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
+        },
+        QStringLiteral("t.txt"));
+    worker.setTextFile(output.handle());
+    worker.start();
+    worker.waitForFinished();
+    try {
+        worker.result();
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Can't publish: the template worker belongs to another version of "
+                                "Veltrane: reinstall"));
+    }
+    QCOMPARE(output.size(), qint64(0));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)
