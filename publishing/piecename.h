@@ -13,9 +13,10 @@ class PieceName
     Q_DECLARE_TR_FUNCTIONS(PieceName)
 
 public:
-    // The longest name taken, in bytes of UTF-8: the system's own bound on
-    // a path. It bounds what the worker lists of its files.
-    static constexpr int maximumBytes = 4096;
+    // The longest name taken, in bytes of UTF-8: far above an honest name
+    // (a file name has at most 255), it bounds what the worker lists of its
+    // files and so what the program takes in.
+    static constexpr int maximumBytes = 1024;
 
     // Refuses a name too long, with control characters, absolute, leading
     // out through "..", naming no file, or one the program's temporary

@@ -352,6 +352,8 @@ void TestPublisher::splitOutputRefusesUnsafeNames_data()
                                              << "is kept for temporary files";
     QTest::newRow("a temporary file's name in a sub-folder") << "sub/.a.00000000.vlt-partial"
                                                              << "is kept for temporary files";
+    QTest::newRow("too long") << QString(1025, QLatin1Char('a')) << "is longer than 1024 bytes";
+    QTest::newRow("too long in UTF-8") << QString(513, QChar(0xe4)) << "is longer than 1024 bytes";
 }
 
 void TestPublisher::splitOutputRefusesUnsafeNames()
