@@ -33,6 +33,9 @@ namespace {
 
 // The most an unprivileged process may ask for by default.
 const int pipeBytes = 1024 * 1024;
+// Of a failure's reason, which may quote a template of any size: far more
+// than a message shows, and well within what the program takes in.
+const int reasonCharacters = 64 * 1024;
 
 // All the bytes, or the system's reason why not.
 QString writeAll(int descriptor, const QByteArray &bytes)
@@ -96,6 +99,17 @@ int handedOutput()
                    .arg(request.target, reason)
                    .toUtf8());
     answer(RenderRequest::Rendered, QByteArray(), text.size());
+}
+
+// The reason's start, with "…" where it is cut, never inside a character.
+QByteArray boundedReason(const QString &reason)
+{
+    if (reason.size() <= reasonCharacters)
+        return reason.toUtf8();
+    QString start = reason.left(reasonCharacters);
+    if (QChar(start.back()).isHighSurrogate())
+        start.chop(1);
+    return (start + QChar(0x2026)).toUtf8();
 }
 
 // The files into the program's staging folder, and their list as the answer.
@@ -164,7 +178,7 @@ int main(int argc, char *argv[])
             answerInFile(request, encoded);
         answerSplit(request, encoded);
     } catch (const Error &error) {
-        answer(RenderRequest::Failed, error.toString().toUtf8());
+        answer(RenderRequest::Failed, boundedReason(error.toString()));
     } catch (const std::bad_alloc &) {
         answer(RenderRequest::OutOfMemory, QByteArray());
     }

@@ -171,6 +171,7 @@ private Q_SLOTS:
     void longEngineMessageShowsWithinItsCap();
     void failedWorkerKeepsTheTypedEdit_data();
     void failedWorkerKeepsTheTypedEdit();
+    void blankRunOfASplitPublishes();
     // Its last row quits the application.
     void stoppedPublishEndsTheWorker_data();
     void stoppedPublishEndsTheWorker();
@@ -211,8 +212,14 @@ void TestWindowPublish::initTestCase()
         m_exporters.path(), QStringLiteral("hostile"),
         ExporterFolder::description(QStringLiteral("<name>hostile</name><template>t.json</template>"
                                                    "<fileExtension>json</fileExtension>")));
+    ExporterFolder::write(
+        m_exporters.path(), QStringLiteral("hostilesplit"),
+        ExporterFolder::description(QStringLiteral("<name>hostilesplit</name><template>t.json"
+                                                   "</template><fileExtension>json</fileExtension>"
+                                                   "<multiFileMode>true</multiFileMode>")));
     ExporterRegistry::instance()->loadFolder(m_exporters.path());
     QVERIFY(ExporterRegistry::instance()->exporters().contains(QStringLiteral("hostile")));
+    QVERIFY(ExporterRegistry::instance()->exporters().contains(QStringLiteral("hostilesplit")));
     m_keeper = new MainWindow;
 }
 
@@ -318,6 +325,38 @@ void TestWindowPublish::failedWorkerKeepsTheTypedEdit()
     QVERIFY(standIn.isValid());
     RenderWorker::setProgram(writeStandInWorker(standIn.path(), script, executable));
     publishFailsKeepingTheEdit(reason);
+}
+
+// A piece holding a run of 400,000 blank lines: the window's publish ends
+// with the files written, the run inside the text kept.
+void TestWindowPublish::blankRunOfASplitPublishes()
+{
+    QFile templateFile(m_exporters.filePath(QStringLiteral("hostilesplit/t.json")));
+    QVERIFY(templateFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    templateFile.write("{% for b in bodies %}--- {{ b.name }}.json ---\n\n\nstart"
+                       "{% range 400000 %}\n{% endrange %}end\n\n\n{% endfor %}");
+    templateFile.close();
+    ElementListModel document;
+    document.setExporter(ExporterRegistry::instance()->find(QStringLiteral("hostilesplit")));
+    for (const char *name : {"a.png", "b.png"})
+        document.addImageFile(
+            DocumentTestSupport::writeImage(path(QLatin1String(name)), QSize(40, 30)));
+    // The window asks for a folder that is not there.
+    QVERIFY(QDir().mkpath(path(QStringLiteral("split"))));
+    document.setExportFileName(path(QStringLiteral("split")));
+    const QString project = path(QStringLiteral("split.vwb"));
+    auto *window = new MainWindow;
+    m_windows << window;
+    QVERIFY(ProjectFileWriter().writeFile(project, &document));
+    QVERIFY(showOpened(window, project));
+
+    ModalRecorder modals;
+    QVERIFY(publishAndWait(window));
+    QCOMPARE(modals.seen, QStringList());
+    const QByteArray expected = "start" + QByteArray(400000, '\n') + "end\n";
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("split/a.json"))), expected);
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("split/b.json"))), expected);
+    QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
 }
 
 void TestWindowPublish::publishFailsKeepingTheEdit(const QString &reason)
