@@ -104,9 +104,8 @@ void Publisher::write(PublishJob &job, const QString &target, const ElementListM
 }
 
 // The folder, or the nearest of its ancestors that exists where it is still
-// to be made, must be a folder that takes new files: a render can take long
-// and the text a lot of memory, which a write that is bound to fail need not
-// cost.
+// to be made, must be a folder that takes new files: a render can take long,
+// which a write that is bound to fail need not cost.
 void Publisher::checkFolderTakesFiles(const QString &target, const QString &folder)
 {
     QString existing = QFileInfo(folder).absoluteFilePath();

@@ -77,7 +77,7 @@ private:
     // Where the worker writes a split output's files; it ends after the
     // worker too.
     std::unique_ptr<StagedOutput> m_staged;
-    // Written by the thread that writes the files, read once it is done.
+    // Written by the thread that commits the files, read once it is done.
     QMap<QString, int> m_timesNamed;
     std::unique_ptr<RenderWorker> m_worker;
 };

@@ -43,9 +43,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Files = QMap<QString, QByteArray>;
@@ -192,6 +195,8 @@ private Q_SLOTS:
     void splitOutputStoppedReplacesNoFile();
     void splitOutputLeavesNoStagingFolder_data();
     void splitOutputLeavesNoStagingFolder();
+    void splitOutputSweepsAStagingFolderLeftByACrash_data();
+    void splitOutputSweepsAStagingFolderLeftByACrash();
     void listOfFilesThatDoesNotMatchThemIsRefused();
     void workerOfAnotherVersionSaysSo_data();
     void workerOfAnotherVersionSaysSo();
@@ -2119,6 +2124,32 @@ void TestPublisher::splitOutputLeavesNoStagingFolder()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                         | QDir::NoDotAndDotDot),
              entries);
+}
+
+// A staging folder with a file in it, as a publish killed half way leaves
+// it, unchanged for that many minutes.
+void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("swept");
+    QTest::newRow("an hour old") << 60 << true;
+    QTest::newRow("a publish 10 minutes in") << 10 << false;
+}
+
+void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash()
+{
+    QFETCH(int, minutes);
+    QFETCH(bool, swept);
+    QTemporaryDir dir;
+    const QString left = dir.filePath(QStringLiteral(".out.ab12cd34.vlt-partial"));
+    QVERIFY(QDir().mkpath(left));
+    writeText(left + QStringLiteral("/0"), "staged");
+    const timespec then {std::time(nullptr) - minutes * 60, 0};
+    const timespec times[2] {then, then};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), times, 0), 0);
+    Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n"));
+    QCOMPARE(QFileInfo::exists(left), !swept);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("new"));
 }
 
 // A worker whose list of files names one it did not write: nothing is
