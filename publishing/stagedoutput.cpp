@@ -77,6 +77,21 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
     QList<SplitManifest::File> files;
     if (!SplitManifest::decode(manifest, maximumFiles, &files))
         failMismatch();
+    const QMap<QString, int> timesNamed = checkedAgainstStaged(files);
+    checkTime();
+    const QStringList destinations = preparedDestinations(files);
+    checkTime();
+    for (int i = 0; i < files.size(); ++i) {
+        if (::renameat(m_staging, SplitManifest::stagedName(i).constData(), AT_FDCWD,
+                       QFile::encodeName(destinations.at(i)).constData())
+            != 0)
+            failToWrite(m_folder + QLatin1Char('/') + files.at(i).name, errno);
+    }
+    return timesNamed;
+}
+
+QMap<QString, int> StagedOutput::checkedAgainstStaged(const QList<SplitManifest::File> &files) const
+{
     QMap<QString, int> timesNamed;
     for (int i = 0; i < files.size(); ++i) {
         const SplitManifest::File &file = files.at(i);
@@ -88,7 +103,11 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
     }
     PieceName::checkNoFileIsAFolder(m_folder,
                                     QSet<QString>(timesNamed.keyBegin(), timesNamed.keyEnd()));
-    checkTime();
+    return timesNamed;
+}
+
+QStringList StagedOutput::preparedDestinations(const QList<SplitManifest::File> &files)
+{
     const QString canonicalFolder = QFileInfo(m_folder).canonicalFilePath();
     if (canonicalFolder.isEmpty())
         PieceName::fail(m_folder, tr("the output folder cannot be created"));
@@ -97,6 +116,8 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
     for (int i = 0; i < files.size(); ++i) {
         const QString path = m_folder + QLatin1Char('/') + files.at(i).name;
         const QString destination = destinationInside(canonicalFolder, path);
+        if (QFileInfo(destination).isDir())
+            failToWrite(path, EISDIR);
         const QString parent = QFileInfo(path).absolutePath();
         const QString reason = m_madeFolders.makeFolder(parent);
         if (!reason.isEmpty())
@@ -110,14 +131,7 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
         takeOverAttributes(i, destination);
         destinations.append(destination);
     }
-    checkTime();
-    for (int i = 0; i < files.size(); ++i) {
-        if (::renameat(m_staging, SplitManifest::stagedName(i).constData(), AT_FDCWD,
-                       QFile::encodeName(destinations.at(i)).constData())
-            != 0)
-            failToWrite(m_folder + QLatin1Char('/') + files.at(i).name, errno);
-    }
-    return timesNamed;
+    return destinations;
 }
 
 QString StagedOutput::destinationInside(const QString &canonicalFolder, const QString &path) const

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "savefilegroup.h"
+#include "splitmanifest.h"
 
 #include <QCoreApplication>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
@@ -41,6 +43,12 @@ public:
                               const RenderDeadline *deadline, const std::atomic_bool *stop);
 
 private:
+    // How many pieces named each file; throws unless the staged files are
+    // those listed and every name is one PieceName takes.
+    QMap<QString, int> checkedAgainstStaged(const QList<SplitManifest::File> &files) const;
+    // Where each file goes, its folder made and the attributes of the file
+    // it replaces taken over.
+    QStringList preparedDestinations(const QList<SplitManifest::File> &files);
     // Where the file goes: the path, or the file a link there leads to.
     // Follows every link on the way, so that neither a linked folder nor a
     // linked file inside the output folder can send the file elsewhere.

@@ -198,6 +198,7 @@ private Q_SLOTS:
     void splitOutputSweepsAStagingFolderLeftByACrash_data();
     void splitOutputSweepsAStagingFolderLeftByACrash();
     void listOfFilesThatDoesNotMatchThemIsRefused();
+    void pieceNamedLikeAFolderReplacesNothing();
     void workerOfAnotherVersionSaysSo_data();
     void workerOfAnotherVersionSaysSo();
     void failedSplitOutputLeavesNoFolderItMade_data();
@@ -2150,6 +2151,22 @@ void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash()
     Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n"));
     QCOMPARE(QFileInfo::exists(left), !swept);
     QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("new"));
+}
+
+// The folder is found before the first file replaces an old one.
+void TestPublisher::pieceNamedLikeAFolderReplacesNothing()
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("a")), "old");
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("b/inner"))));
+    try {
+        Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n--- b ---\nx\n"));
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Failed to write %1/b: Is a directory").arg(dir.path()));
+    }
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("old"));
 }
 
 // A worker whose list of files names one it did not write: nothing is
