@@ -59,7 +59,8 @@ private:
     [[noreturn]] void failMismatch() const;
 
     const QString m_folder;
-    // Declared first, so that the folders go only once the staging folder has.
+    // The folders made for the output and its files; those still empty go
+    // with the object, after the staging folder.
     SaveFileGroup m_madeFolders;
     QString m_stagingPath;
     int m_staging = -1;
