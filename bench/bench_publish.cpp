@@ -529,15 +529,19 @@ void workerStart(benchmark::State &state)
     request.characters = 1000;
     request.templateLoads = 1000;
     request.rangeTurns = 1000;
+    request.textToFile = true;
     const QByteArray encoded = request.encoded();
+    QFile output(request.target);
+    if (!output.open(QIODevice::WriteOnly))
+        qFatal("cannot write the output");
     for (auto _ : state) {
         RenderWorker worker(
-            [&encoded, &request](const std::atomic_bool &) {
+            [&encoded](const std::atomic_bool &) {
                 return RenderWorker::PreparedRequest {
-                    encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
-                    request.characters};
+                    encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
             },
             QStringLiteral("t.txt"));
+        worker.setTextFile(output.handle());
         worker.start();
         worker.waitForFinished();
         try {

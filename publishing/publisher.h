@@ -7,11 +7,7 @@
 
 #include <QCoreApplication>
 #include <QList>
-#include <QMap>
-#include <QSet>
 #include <QString>
-#include <QStringList>
-#include <QVariantMap>
 
 #include <atomic>
 #include <chrono>
@@ -22,8 +18,6 @@ class Exporter;
 class PolygonDataBatch;
 class PublishJob;
 class RenderDeadline;
-class SaveFile;
-class SaveFileGroup;
 class TemplateSource;
 
 // Renders a document through its exporter's Grantlee template and writes the
@@ -32,7 +26,8 @@ class TemplateSource;
 // atomically, and the files of a split output together, so a failed write
 // leaves the previous output as it was. The names of split files come from
 // project data and are refused when they would land outside the output
-// folder.
+// folder. The render worker writes the files, split and trimmed; the
+// program only prepares where they go and commits them.
 class Publisher
 {
     Q_DECLARE_TR_FUNCTIONS(Publisher)
@@ -44,19 +39,19 @@ public:
     struct RenderBudget
     {
         // Characters written; a multi-file exporter's text is held whole
-        // before it is split.
+        // by the worker before it is split.
         qint64 characters = 256 * 1024 * 1024;
         // Templates loaded by includes and extends, each parsed afresh from
         // the text read on its first load; a fan-out of includes may write
         // nothing at all.
         int templateLoads = 100000;
         // The render worker's life, at whose end it is killed; and again the
-        // writing of a multi-file exporter's files, checked before each file.
+        // commit of a multi-file exporter's files, checked before the renames.
         std::chrono::milliseconds time = std::chrono::minutes(5);
         // The worker's memory; 0 lets it follow the data.
         quint64 memoryBytes = 0;
-        // Pieces a multi-file exporter's text may be split into, counted
-        // before the first is written.
+        // Pieces a multi-file exporter's text may be split into, counted as
+        // the worker splits, before the first is written.
         int files = maximumFiles;
         // Turns of one range tag, however its bounds are given, checked
         // before its first turn.
@@ -92,7 +87,8 @@ public:
     // writes nothing; of pieces of one name the last is written. Throws Error
     // when other text holds no marker, a name is unsafe, the deadline passes
     // before the files are renamed or stop is set first, or a file cannot be
-    // written; every file then stays as it was.
+    // written; every file then stays as it was. Splits in this process, as
+    // the render worker does.
     static void writeSplitOutput(const QString &folder, const QString &text,
                                  const RenderDeadline *deadline = nullptr,
                                  const std::atomic_bool *stop = nullptr);
@@ -104,44 +100,22 @@ public:
     static void startWorkerAhead();
 
 private:
-    // A piece's lines are the bytes of the text from begin to end.
-    struct Piece
-    {
-        QString name;
-        int begin = 0;
-        int end = 0;
-    };
-
     static void checkPublishable(const QString &target, const ElementListModel *document);
     static void write(PublishJob &job, const QString &target, const ElementListModel *document,
                       std::unique_ptr<PolygonDataBatch> polygons);
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
-    // Starts the job's worker, which hands the text to write, on a thread of
-    // its own; with a file, the worker writes the text there and write gets
-    // nothing. The job throws what the render or write threw.
+    // Starts the job's worker on a thread of its own: it writes the text into
+    // the open file, or splits it into the open staging folder and hands the
+    // list of its files to write. The job throws what the render or write
+    // threw.
     static void render(PublishJob &job, const QString &target, const ElementListModel *document,
-                       std::unique_ptr<PolygonDataBatch> polygons, SaveFile *file,
+                       std::unique_ptr<PolygonDataBatch> polygons, int textFile, int outputFolder,
                        RenderWorker::TextHandler write);
     // Builds the template data from the job's copy of the document, and
     // encodes it with the request.
     static RenderWorker::RequestMaker requestMaker(RenderRequest request,
                                                    std::shared_ptr<const TemplateSource> source,
                                                    std::unique_ptr<PolygonDataBatch> polygons);
-    // The pieces of a split output's UTF-8 text; none for white space only.
-    static QList<Piece> piecesOf(const QString &folder, const QByteArray &text);
-    static QList<Piece> splitIntoPieces(const QByteArray &text);
-    static bool isWhiteSpace(const QByteArray &text);
-    // Returns how many pieces name each file.
-    static QMap<QString, int> writePieces(const QString &folder, const QByteArray &text,
-                                          const QList<Piece> &pieces,
-                                          const RenderDeadline *deadline,
-                                          const std::atomic_bool *stop);
-    static void checkPieceName(const QString &folder, const QString &name);
-    static void checkNoFileIsAFolder(const QString &folder, const QSet<QString> &names);
-    static void checkPieceLocation(const QString &folder, const QString &path,
-                                   SaveFileGroup &files);
-    static void writePiece(const QString &folder, const QByteArray &text, const Piece &piece,
-                           SaveFileGroup &files);
     [[noreturn]] static void fail(const QString &target, const QString &reason);
 
     static RenderBudget s_renderBudget;

@@ -6,6 +6,8 @@
 #include "renderworker.h"
 #include "repeatedfilecheck.h"
 #include "savefile.h"
+#include "savefilegroup.h"
+#include "stagedoutput.h"
 #include "templatesource.h"
 
 #include <new>

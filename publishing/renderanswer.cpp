@@ -9,6 +9,7 @@ namespace {
 const char tag[] = "VLT-END:";
 const int tagBytes = int(sizeof(tag)) - 1;
 const int markBytes = tagBytes + int(sizeof(qint64));
+const char refusal[] = "VLT-OTHER-VERSION\n";
 
 } // namespace
 
@@ -33,4 +34,14 @@ bool RenderAnswer::takeEndMark(QByteArray *answer, qint64 *textBytes)
     *textBytes = count;
     answer->chop(markBytes);
     return true;
+}
+
+QByteArray RenderAnswer::otherVersionRefusal()
+{
+    return QByteArray(refusal);
+}
+
+bool RenderAnswer::isOtherVersionRefusal(const QByteArray &answer)
+{
+    return answer == refusal;
 }

@@ -15,5 +15,9 @@ QByteArray endMark(qint64 textBytes);
 // Takes the mark off the end of the answer and gives the count it names;
 // false, leaving the answer as it is, when it ends with no mark.
 bool takeEndMark(QByteArray *answer, qint64 *textBytes);
+// The whole answer, with the exit code RenderRequest::OtherVersion, of a
+// worker handed a request of another version; every version words it so.
+QByteArray otherVersionRefusal();
+bool isOtherVersionRefusal(const QByteArray &answer);
 
 } // namespace RenderAnswer

@@ -12,8 +12,9 @@ namespace {
 
 // "VLRQ" and the version of the format.
 const quint32 tag = 0x564c5251;
-const quint32 version = 5;
-// The tag, the version and the count of the bytes after them.
+const quint32 version = 6;
+// The tag and the version, read first; then the count of the bytes after them.
+const int versionBytes = 8;
 const int prefixBytes = 16;
 
 } // namespace
@@ -24,7 +25,7 @@ QByteArray RenderRequest::encoded() const
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_5_15);
     stream << tag << version << quint64(0) << target << templateFolder << templateFileName
-           << characters << templateLoads << rangeTurns << textToFile;
+           << characters << templateLoads << rangeTurns << textToFile << files;
     VariantTreeCodec::encode(data, &bytes);
     // The reader takes the rest in one piece of the size written here.
     stream.device()->seek(prefixBytes - int(sizeof(quint64)));
@@ -32,17 +33,24 @@ QByteArray RenderRequest::encoded() const
     return bytes;
 }
 
-bool RenderRequest::decode(QIODevice *device, RenderRequest *request)
+bool RenderRequest::decode(QIODevice *device, RenderRequest *request, bool *otherVersion)
 {
-    QByteArray prefix(prefixBytes, Qt::Uninitialized);
-    if (!readFully(device, prefix.data(), prefixBytes))
+    QByteArray head(versionBytes, Qt::Uninitialized);
+    if (!readFully(device, head.data(), versionBytes))
         return false;
-    QDataStream prefixStream(prefix);
     quint32 readTag = 0;
     quint32 readVersion = 0;
+    QDataStream(head) >> readTag >> readVersion;
+    if (otherVersion)
+        *otherVersion = readTag == tag && readVersion != version;
+    if (readTag != tag || readVersion != version)
+        return false;
+    QByteArray sizeBytes(prefixBytes - versionBytes, Qt::Uninitialized);
+    if (!readFully(device, sizeBytes.data(), sizeBytes.size()))
+        return false;
     quint64 size = 0;
-    prefixStream >> readTag >> readVersion >> size;
-    if (readTag != tag || readVersion != version || size > quint64(std::numeric_limits<int>::max()))
+    QDataStream(sizeBytes) >> size;
+    if (size > quint64(std::numeric_limits<int>::max()))
         return false;
     QByteArray bytes(int(size), Qt::Uninitialized);
     if (!readFully(device, bytes.data(), bytes.size()))
@@ -51,7 +59,7 @@ bool RenderRequest::decode(QIODevice *device, RenderRequest *request)
     stream.setVersion(QDataStream::Qt_5_15);
     stream >> request->target >> request->templateFolder >> request->templateFileName
         >> request->characters >> request->templateLoads >> request->rangeTurns
-        >> request->textToFile;
+        >> request->textToFile >> request->files;
     if (stream.status() != QDataStream::Ok)
         return false;
     const qint64 header = stream.device()->pos();

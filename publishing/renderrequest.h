@@ -11,10 +11,13 @@ class QIODevice;
 // follow, and the fields below in order but the data; then the data as
 // VariantTreeCodec writes it, and nothing else.
 // The worker answers with its exit code (RenderRequest::Outcome) and, as
-// UTF-8, the reason of a failure on its standard output; the rendered text
-// goes there too, or, when textToFile is set, into the file the program
-// hands it (the temporary file of the program's save, which the worker
-// neither opens nor names). The answer ends with RenderAnswer's mark.
+// UTF-8, the reason of a failure on its standard output. The rendered text
+// goes, when textToFile is set, into the file the program hands it (the
+// temporary file of the program's save, which the worker neither opens nor
+// names); otherwise the worker splits it into files in the staging folder
+// the program hands it and answers their SplitManifest. The answer ends
+// with RenderAnswer's mark. A request of another version is answered with
+// RenderAnswer's refusal alone, before anything else is read.
 struct RenderRequest
 {
     enum Outcome {
@@ -24,6 +27,8 @@ struct RenderRequest
         Failed = 2,
         // An allocation failed at the worker's memory limit.
         OutOfMemory = 3,
+        // The request is of another version than the worker's.
+        OtherVersion = 4,
     };
 
     // Named in the messages of failures.
@@ -34,11 +39,14 @@ struct RenderRequest
     qint32 templateLoads = 0;
     qint64 rangeTurns = 0;
     bool textToFile = false;
+    // The most files a split writes, each piece counted.
+    qint32 files = 0;
     // The global and bodies variables of the template.
     QVariantMap data;
 
     QByteArray encoded() const;
     // Reads the request's bytes from the device, waiting for them; false
-    // when they are no whole request.
-    static bool decode(QIODevice *device, RenderRequest *request);
+    // when they are no whole request, with otherVersion set when they are
+    // one of another version, of which nothing but the version was read.
+    static bool decode(QIODevice *device, RenderRequest *request, bool *otherVersion = nullptr);
 };

@@ -123,10 +123,9 @@ QString programInstead;
 
 // Of the worker's standard error, what a message may show.
 const int keptErrorBytes = 8 * 1024;
-// A failure's reason, the mark and what else the worker may write past its
-// text's characters, each of which is at most three bytes of UTF-8.
-const qint64 answerBeyondText = 1024 * 1024;
-const qint64 bytesPerCharacter = 3;
+// A failure's reason, the mark and what else the worker may write past the
+// list of its files.
+const qint64 answerBeyondList = 1024 * 1024;
 const char sanitizerMemoryReport[] = "rss limit exhausted";
 
 } // namespace
@@ -202,7 +201,7 @@ void RenderWorker::launch()
     m_state = State::Rendering;
     const QByteArray request = std::move(m_prepared.encoded);
     m_limits = m_prepared.limits;
-    m_answerLimit = bytesPerCharacter * m_prepared.characters + answerBeyondText;
+    m_answerLimit = m_answerBytes + answerBeyondList;
     auto *ahead = static_cast<LimitedProcess *>(workerAhead.data());
     workerAhead.clear();
     const bool adopted = ahead && ahead->state() != QProcess::NotRunning
@@ -235,6 +234,8 @@ void RenderWorker::launch()
     m_deadline.start(m_limits.wallTime);
     if (m_textFile >= 0)
         m_process->sendTextFile(m_textFile);
+    else if (m_outputFolder >= 0)
+        m_process->sendTextFile(m_outputFolder);
     m_process->write(m_limits.memoryPrelude());
     m_process->write(request);
     m_process->closeWriteChannel();
@@ -347,6 +348,13 @@ std::exception_ptr RenderWorker::failureOfEnd()
         return std::make_exception_ptr(
             Error(tr("Can't publish: the template worker could not be started: %1: %2")
                       .arg(m_process->program(), m_process->errorString()),
+                  QString(), -1));
+    if (m_process->exitStatus() == QProcess::NormalExit
+        && m_process->exitCode() == RenderRequest::OtherVersion
+        && RenderAnswer::isOtherVersionRefusal(m_answer))
+        return std::make_exception_ptr(
+            Error(tr("Can't publish: the template worker belongs to another version of Veltrane: "
+                     "reinstall"),
                   QString(), -1));
     if (m_process->exitStatus() == QProcess::CrashExit && m_process->exitCode() == SIGXCPU)
         return failure(tr("ran longer than %1").arg(m_limits.wallTimeText()));

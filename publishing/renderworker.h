@@ -17,17 +17,17 @@
 // The parent's side of a render in a process of its own: starts the render
 // worker (veltrane-render, beside the program) under the system's limits,
 // hands it its memory bound and an encoded RenderRequest, kills it at the
-// wall deadline, and turns how it ended into the rendered text or the
-// reason, in the user's words. Whatever the template does, only the worker
-// ends. The request is made on a thread of its own first, and the text the
-// worker rendered can be handed to a thread of its own (the writing of the
-// files); the worker finishes when all of it is done.
+// wall deadline, and turns how it ended into its answer or the reason, in
+// the user's words. Whatever the template does, only the worker ends. The
+// request is made on a thread of its own first, and the worker's answer (the
+// list of the files of a split) can be handed to a thread of its own (the
+// commit of the files); the worker finishes when all of it is done.
 //
 // A render counts as done only on the worker's word: an exit code of
 // success and an answer that ends with RenderAnswer's mark, counting the
-// text that came. Its pipes are read as they fill: of its standard error
-// only the last few kilobytes are kept, and its standard output is killed
-// once it passes what the text's budget can take.
+// answer or the text in the file. Its pipes are read as they fill: of its
+// standard error only the last few kilobytes are kept, and its standard
+// output is killed once it passes the answer's bound.
 //
 // Started from the main thread, or another that outlives the worker: the
 // system sends a worker its parent-death signal once the thread that
@@ -42,15 +42,12 @@ public:
     {
         QByteArray encoded;
         RenderLimits limits;
-        // The request's budget of characters written, which bounds the
-        // answer taken in.
-        qint64 characters = 0;
     };
     // Looks at stop between bodies and may give up once it is set.
     using RequestMaker = std::function<PreparedRequest(const std::atomic_bool &stop)>;
-    // What becomes of the rendered text; throws Error when it fails, and
+    // What becomes of the worker's answer; throws Error when it fails, and
     // stops with "Publish cancelled" once stop is set.
-    using TextHandler = std::function<void(const QByteArray &text, const std::atomic_bool &stop)>;
+    using TextHandler = std::function<void(const QByteArray &answer, const std::atomic_bool &stop)>;
 
     // The request and its limits come from the maker, which runs on a
     // thread of its own once the worker is started. The template is named
@@ -71,11 +68,17 @@ public:
     // waits at a time, ended with the application.
     static void startAhead(const RenderLimits &limits);
 
-    // The text goes into this open file (the temporary file of a save)
-    // instead of coming back; result() is then empty. Set before start().
+    // The text goes into this open file (the temporary file of a save).
+    // Set before start(), this or the folder.
     void setTextFile(int descriptor) { m_textFile = descriptor; }
-    // The text of a render that went well goes to the handler, on a thread of
-    // its own; result() is then empty. Set before start().
+    // The text is split into files in this open folder (StagedOutput), and
+    // the answer lists them.
+    void setOutputFolder(int descriptor) { m_outputFolder = descriptor; }
+    // The most the answer may hold beyond a reason: the bound of the list of
+    // a split's files. Set before start().
+    void setAnswerBytes(qint64 bytes) { m_answerBytes = bytes; }
+    // The answer of a render that went well goes to the handler, on a thread
+    // of its own; result() is then empty. Set before start().
     void setTextHandler(TextHandler handler);
     // Returns at once; the worker starts when its request is ready, which
     // takes running events, or waitForFinished().
@@ -90,9 +93,9 @@ public:
     bool isFinished() const { return m_state == State::Finished; }
     // Blocks, without running events, until the worker has ended.
     void waitForFinished();
-    // Once finished: the text as UTF-8, unless it went to the text file or
-    // the handler. Throws Error with the reason when the render failed, and
-    // what the making of the request or the handler threw.
+    // Once finished: the answer, unless it went to the handler. Throws Error
+    // with the reason when the render failed, and what the making of the
+    // request or the handler threw.
     QByteArray result();
 
 Q_SIGNALS:
@@ -140,11 +143,13 @@ private:
     // Written by the preparation's thread, read once it is done.
     PreparedRequest m_prepared;
     RenderLimits m_limits;
+    qint64 m_answerBytes = 0;
     qint64 m_answerLimit = 0;
     LimitedProcess *m_process = nullptr;
     TextHandler m_textHandler;
     ThreadTask *m_handling = nullptr;
     int m_textFile = -1;
+    int m_outputFolder = -1;
     QTimer m_deadline;
     // The standard output as it came, and the last of the standard error.
     QByteArray m_answer;

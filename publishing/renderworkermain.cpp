@@ -3,13 +3,16 @@
 // exit code; the answer ends with RenderAnswer's mark, without which the
 // program takes it for none. Started by RenderWorker under the system's limits, with a local
 // socket (--text-file-socket N) over which it is handed the file for its
-// text; it opens no file for writing.
+// text, or the staging folder of a split; it opens no file for writing but
+// the split's new files inside that folder.
 
 #include "descriptorpassing.h"
 #include "error.h"
 #include "renderanswer.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
+#include "splitoutputwriter.h"
+#include "stringhelpers.h"
 #include "templaterender.h"
 
 #include <QBuffer>
@@ -30,6 +33,9 @@ namespace {
 
 // The most an unprivileged process may ask for by default.
 const int pipeBytes = 1024 * 1024;
+// Of a failure's reason, which may quote a template of any size: far more
+// than a message shows, and well within what the program takes in.
+const int reasonCharacters = 64 * 1024;
 
 // All the bytes, or the system's reason why not.
 QString writeAll(int descriptor, const QByteArray &bytes)
@@ -50,8 +56,7 @@ QString writeAll(int descriptor, const QByteArray &bytes)
 // at a time: the system takes it all back at once. The mark goes last, and
 // only once the bytes before it are all written; textBytes counts the text
 // wherever it went.
-[[noreturn]] void answer(RenderRequest::Outcome outcome, const QByteArray &bytes,
-                         qint64 textBytes)
+[[noreturn]] void answer(RenderRequest::Outcome outcome, const QByteArray &bytes, qint64 textBytes)
 {
     if (writeAll(STDOUT_FILENO, bytes).isEmpty())
         writeAll(STDOUT_FILENO, RenderAnswer::endMark(textBytes));
@@ -73,13 +78,20 @@ int textFileSocket(const QStringList &arguments)
     return number ? socket : -1;
 }
 
+// The file or folder the program hands over for the output.
+int handedOutput()
+{
+    const int output = DescriptorPassing::receive(textFileSocket(QCoreApplication::arguments()));
+    if (output < 0)
+        answer(RenderRequest::Failed, "Can't publish: the render worker got no file to write");
+    return output;
+}
+
 // The text into the program's temporary file; a write that fails ends the
 // render with the system's reason, in the words of the program's own saves.
 [[noreturn]] void answerInFile(const RenderRequest &request, const QByteArray &text)
 {
-    const int file = DescriptorPassing::receive(textFileSocket(QCoreApplication::arguments()));
-    if (file < 0)
-        answer(RenderRequest::Failed, "Can't publish: the render worker got no file to write");
+    const int file = handedOutput();
     const QString reason = writeAll(file, text);
     if (!reason.isEmpty())
         answer(RenderRequest::Failed,
@@ -89,13 +101,44 @@ int textFileSocket(const QStringList &arguments)
     answer(RenderRequest::Rendered, QByteArray(), text.size());
 }
 
+// The reason's start, with "…" where it is cut, never inside a character.
+QByteArray boundedReason(const QString &reason)
+{
+    if (reason.size() <= reasonCharacters)
+        return reason.toUtf8();
+    QString start = reason.left(reasonCharacters);
+    if (QChar(start.back()).isHighSurrogate())
+        start.chop(1);
+    return (start + QChar(0x2026)).toUtf8();
+}
+
+// The files into the program's staging folder, and their list as the answer.
+[[noreturn]] void answerSplit(const RenderRequest &request, const QByteArray &text)
+{
+    const QString shownName = replaceControlCharacters(request.templateFileName, QLatin1Char('?'));
+    const SplitOutputWriter writer(
+        request.target, handedOutput(), request.files,
+        QCoreApplication::translate("Publisher",
+                                    "Exporter error: template %1 writes more than %2 files")
+            .arg(shownName, QString::number(request.files)));
+    answer(RenderRequest::Rendered, SplitManifest::encoded(writer.write(text)));
+}
+
+// A program of another version finds no mark, only the refusal.
+[[noreturn]] void refuseOtherVersion()
+{
+    writeAll(STDOUT_FILENO, RenderAnswer::otherVersionRefusal());
+    ::_exit(RenderRequest::OtherVersion);
+}
+
 // The rendered UTF-16 code units, little-endian, as UTF-8: half the bytes
 // of a mostly ASCII text to hand over, and what the file takes.
 QByteArray utf8(const QByteArray &utf16)
 {
     const int size = int(utf16.size() / 2);
     if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
-        return QString::fromRawData(reinterpret_cast<const QChar *>(utf16.constData()), size).toUtf8();
+        return QString::fromRawData(reinterpret_cast<const QChar *>(utf16.constData()), size)
+            .toUtf8();
     QString text(size, Qt::Uninitialized);
     qFromLittleEndian<ushort>(utf16.constData(), size, text.data());
     return text.toUtf8();
@@ -118,17 +161,24 @@ int main(int argc, char *argv[])
         TemplateRender::loadLibraries();
         QFile input;
         RenderRequest request;
+        bool otherVersion = false;
         if (!input.open(stdin, QIODevice::ReadOnly) || !RenderLimits::takeMemoryPrelude(&input)
-            || !RenderRequest::decode(&input, &request))
+            || !RenderRequest::decode(&input, &request, &otherVersion)) {
+            if (otherVersion)
+                refuseOtherVersion();
             answer(RenderRequest::Failed, "Can't publish: the render worker got no whole request");
+        }
         QBuffer text;
         text.open(QIODevice::WriteOnly);
         TemplateRender::render(request, &text);
+        const QByteArray encoded = utf8(text.data());
+        text.close();
+        text.setData(QByteArray());
         if (request.textToFile)
-            answerInFile(request, utf8(text.data()));
-        answer(RenderRequest::Rendered, utf8(text.data()));
+            answerInFile(request, encoded);
+        answerSplit(request, encoded);
     } catch (const Error &error) {
-        answer(RenderRequest::Failed, error.toString().toUtf8());
+        answer(RenderRequest::Failed, boundedReason(error.toString()));
     } catch (const std::bad_alloc &) {
         answer(RenderRequest::OutOfMemory, QByteArray());
     }

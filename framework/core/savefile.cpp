@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +44,9 @@ QString followLinks(const QString &path)
     return file.isSymLink() ? path : file.filePath();
 }
 
-QString temporaryName(const QString &targetName)
+} // namespace
+
+QString SaveFile::temporaryName(const QString &targetName)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString name = targetName.left(temporaryNameTargetLength);
@@ -55,6 +58,8 @@ QString temporaryName(const QString &targetName)
         name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
     return name + temporarySuffix;
 }
+
+namespace {
 
 // Who may not give the file away may still keep its group.
 bool keepOwnerOrGroup(int handle, const struct stat &target)
@@ -105,7 +110,7 @@ bool SaveFile::prepareCommit()
         recordFailure();
         return false;
     }
-    takeOverTargetAttributes();
+    takeOverAttributes(m_file.handle(), m_targetPath);
     errno = 0;
     if (fsync(m_file.handle()) != 0) {
         recordFailure();
@@ -161,18 +166,43 @@ bool SaveFile::isTemporaryName(const QString &fileName)
 void SaveFile::removeLeftovers(const QString &folder)
 {
     const QDir dir(folder);
-    const QStringList candidates = dir.entryList({QStringLiteral("*") + temporarySuffix},
-                                                 QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList candidates
+        = dir.entryList({QStringLiteral("*") + temporarySuffix},
+                        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System);
     const time_t now = std::time(nullptr);
     for (const QString &name : candidates) {
         if (!isTemporaryName(name))
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat file;
-        if (::lstat(path.constData(), &file) == 0 && S_ISREG(file.st_mode)
-            && file.st_uid == ::geteuid() && now - file.st_mtime > leftoverAgeSeconds)
+        if (::lstat(path.constData(), &file) != 0 || file.st_uid != ::geteuid()
+            || now - file.st_mtime <= leftoverAgeSeconds)
+            continue;
+        if (S_ISREG(file.st_mode))
             ::unlink(path.constData());
+        else if (S_ISDIR(file.st_mode))
+            removeTemporaryFolder(QFile::decodeName(path));
     }
+}
+
+void SaveFile::removeTemporaryFolder(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const int folder = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    if (DIR *entries = ::fdopendir(folder)) {
+        while (const dirent *entry = ::readdir(entries)) {
+            struct stat file;
+            if (::fstatat(folder, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0
+                && !S_ISDIR(file.st_mode))
+                ::unlinkat(folder, entry->d_name, 0);
+        }
+        ::closedir(entries);
+    } else {
+        ::close(folder);
+    }
+    ::rmdir(encoded.constData());
 }
 
 void SaveFile::sweepFolder(const QString &folder)
@@ -207,19 +237,18 @@ bool SaveFile::createTemporaryFile(bool targetExists)
     return false;
 }
 
-void SaveFile::takeOverTargetAttributes()
+void SaveFile::takeOverAttributes(int handle, const QString &targetPath)
 {
     struct stat target;
-    if (::stat(QFile::encodeName(m_targetPath).constData(), &target) != 0)
+    if (::stat(QFile::encodeName(targetPath).constData(), &target) != 0)
         return;
-    const int handle = m_file.handle();
     // A change of owner can clear the set-id bits, so the mode comes after
     // it. File systems without owners or modes refuse them, and the save
     // goes on.
     if (!keepOwnerOrGroup(handle, target))
-        G_WARNING("SaveFile::commit") << "the group of" << m_targetPath << "cannot be kept";
+        G_WARNING("SaveFile::commit") << "the group of" << targetPath << "cannot be kept";
     if (fchmod(handle, target.st_mode & wholeMode) != 0)
-        G_WARNING("SaveFile::commit") << "the mode of" << m_targetPath << "cannot be kept";
+        G_WARNING("SaveFile::commit") << "the mode of" << targetPath << "cannot be kept";
 }
 
 void SaveFile::removeTemporaryFile()

@@ -47,10 +47,21 @@ public:
 
     // True for the names of this class's temporary files, and only those.
     static bool isTemporaryName(const QString &fileName);
+    // A fresh name of that form for something written in place of the
+    // target, a file or a folder of files; never the same twice in a row.
+    static QString temporaryName(const QString &targetName);
     // Removes the temporary files that saves of this user left in the
-    // folder when they died; never another's file nor one a save may still
-    // be writing.
+    // folder when they died, and the folders of that name, with what they
+    // hold; never another's, nor one a save may still be writing, nor
+    // anything through a link.
     static void removeLeftovers(const QString &folder);
+    // Removes a folder of temporary files with the files and links it
+    // holds; a link in its place is not followed, and a folder inside it
+    // keeps it.
+    static void removeTemporaryFolder(const QString &path);
+    // Gives the open file the owner, group and mode of the target, as far as
+    // allowed; a target that is not there changes nothing.
+    static void takeOverAttributes(int handle, const QString &targetPath);
 
 protected:
     qint64 readData(char *data, qint64 maxLength) override;
@@ -59,9 +70,6 @@ protected:
 private:
     void sweepFolder(const QString &folder);
     bool createTemporaryFile(bool targetExists);
-    // Gives the temporary file the target's owner, group and mode, as far
-    // as allowed; a new target keeps what the umask gave.
-    void takeOverTargetAttributes();
     void removeTemporaryFile();
     void recordFailure();
     void recordFailure(int code);

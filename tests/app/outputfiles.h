@@ -18,11 +18,13 @@ inline QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The temporary files of unfinished saves anywhere below the folder.
+// The temporary files of unfinished saves, and the staging folders of
+// unfinished publishes, anywhere below the folder.
 inline QStringList partialFilesBelow(const QString &folder)
 {
     QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.vlt-partial")}, QDir::Files | QDir::Hidden,
+    QDirIterator it(folder, {QStringLiteral("*.vlt-partial")},
+                    QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();

@@ -95,8 +95,14 @@ private Q_SLOTS:
     void failedWorkerLeavesTheOutputWhole_data();
     void failedWorkerLeavesTheOutputWhole();
     void floodOfMessagesStaysOutOfTheProgram();
+    void blankRunsOfASplitPublish();
+    void manyMarkersAreRefusedOutsideTheProgram();
 
 private:
+    // Publishes the split project with that template, with the program's
+    // own peak memory reported; -1 when it wrote no report.
+    qint64 publishSplit(const QByteArray &templateText, ProgramRun *run);
+
     QTemporaryDir m_dir;
 };
 
@@ -316,6 +322,72 @@ void TestHostileTemplates::floodOfMessagesStaysOutOfTheProgram()
     QVERIFY(flooded > 0);
     QVERIFY2(flooded < quiet + 64 * 1024,
              qPrintable(QStringLiteral("%1 KiB against %2 KiB").arg(flooded).arg(quiet)));
+}
+
+qint64 TestHostileTemplates::publishSplit(const QByteArray &templateText, ProgramRun *run)
+{
+    writeFile(m_dir.filePath(QStringLiteral("exporters/hostilesplit/t.json")), templateText);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString report = m_dir.filePath(QStringLiteral("peak"));
+    QFile::remove(report);
+    environment.insert(QStringLiteral("VELTRANE_PEAK_MEMORY_FILE"), report);
+    // The sanitized build would hold what the program freed in its
+    // quarantine and count it as the program's.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":quarantine_size_mb=1"));
+    *run = ProgramRun::run({QStringLiteral("--process"), m_dir.filePath(QStringLiteral("split.vwb"))},
+                           environment, 300000);
+    writeFile(m_dir.filePath(QStringLiteral("exporters/hostilesplit/t.json")),
+              "{% for b in bodies %}--- {{ b.name }}.json ---\nnew\n{% endfor %}");
+    const qint64 peak = programPeakMemoryKiB(report);
+    return peak > 0 ? peak : -1;
+}
+
+// A piece holding a run of 400,000 blank lines is trimmed in time linear in
+// the run: the publish goes through, the run inside the text kept.
+void TestHostileTemplates::blankRunsOfASplitPublish()
+{
+    const QString split = m_dir.filePath(QStringLiteral("split"));
+    QDir(split).removeRecursively();
+    ProgramRun run;
+    publishSplit("{% for b in bodies %}--- {{ b.name }}.json ---\n\n\nstart{% range 400000 %}\n"
+                 "{% endrange %}end\n\n\n{% endfor %}",
+                 &run);
+    QVERIFY2(run.exitCode == 0, run.err.left(2000));
+    const QByteArray expected = "start" + QByteArray(400000, '\n') + "end\n";
+    QCOMPARE(OutputFiles::readAll(split + QStringLiteral("/a.json")), expected);
+    QCOMPARE(OutputFiles::readAll(split + QStringLiteral("/b.json")), expected);
+    QCOMPARE(OutputFiles::partialFilesBelow(split), QStringList());
+}
+
+// 3,000,000 markers of one file, 42 MB of text from a project of two
+// bodies: the worker stops at the first past the budget, and the program,
+// which never sees the text, stays near the peak of an honest publish.
+void TestHostileTemplates::manyMarkersAreRefusedOutsideTheProgram()
+{
+    const QString split = m_dir.filePath(QStringLiteral("split"));
+    QDir(split).removeRecursively();
+    QVERIFY(QDir().mkpath(split));
+    writeFile(split + QStringLiteral("/a.json"), "old a");
+    ProgramRun run;
+    const qint64 honest
+        = publishSplit("{% for b in bodies %}--- {{ b.name }}.json ---\nnew\n{% endfor %}", &run);
+    QVERIFY2(run.exitCode == 0, run.err.left(2000));
+    QVERIFY(honest > 0);
+    writeFile(split + QStringLiteral("/a.json"), "old a");
+    const qint64 marked
+        = publishSplit("{% range 3000000 %}\n--- f ---\nnew\n{% endrange %}\n", &run);
+    QCOMPARE(run.exitCode, 10);
+    QVERIFY2(run.err.startsWith("ERROR: Exporter error: template t.json writes more than 20000 "
+                                "files\n"),
+             run.err.left(2000));
+    QVERIFY(marked > 0);
+    QVERIFY2(marked < honest + 32 * 1024,
+             qPrintable(QStringLiteral("%1 KiB against %2 KiB").arg(marked).arg(honest)));
+    QCOMPARE(OutputFiles::readAll(split + QStringLiteral("/a.json")), QByteArray("old a"));
+    QVERIFY(!QFileInfo::exists(split + QStringLiteral("/f")));
+    QCOMPARE(OutputFiles::partialFilesBelow(split), QStringList());
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestHostileTemplates)

@@ -166,11 +166,13 @@ private Q_SLOTS:
 
     // First, while this process's peak memory is still low.
     void floodOfMessagesStaysOutOfTheWindow();
+    void manyMarkersStayOutOfTheWindow();
     void failedPublishKeepsTheTypedEdit_data();
     void failedPublishKeepsTheTypedEdit();
     void longEngineMessageShowsWithinItsCap();
     void failedWorkerKeepsTheTypedEdit_data();
     void failedWorkerKeepsTheTypedEdit();
+    void blankRunOfASplitPublishes();
     // Its last row quits the application.
     void stoppedPublishEndsTheWorker_data();
     void stoppedPublishEndsTheWorker();
@@ -188,6 +190,9 @@ private:
     // far enough to tell a stopped publish from one that ran out of time.
     MainWindow *openOnAnEndlessRender();
     QPointF savedAnchor() const;
+    // The project of two bodies over the split exporter with that template,
+    // into the folder split, shown in a window; null on failure.
+    MainWindow *openSplitProject(const QByteArray &templateText);
     // Until the window's publish has ended, or the window has gone.
     static bool waitForPublishOrClose(const QPointer<MainWindow> &window);
     // Publishes from a window with a typed edit, which fails with the
@@ -211,8 +216,14 @@ void TestWindowPublish::initTestCase()
         m_exporters.path(), QStringLiteral("hostile"),
         ExporterFolder::description(QStringLiteral("<name>hostile</name><template>t.json</template>"
                                                    "<fileExtension>json</fileExtension>")));
+    ExporterFolder::write(
+        m_exporters.path(), QStringLiteral("hostilesplit"),
+        ExporterFolder::description(QStringLiteral("<name>hostilesplit</name><template>t.json"
+                                                   "</template><fileExtension>json</fileExtension>"
+                                                   "<multiFileMode>true</multiFileMode>")));
     ExporterRegistry::instance()->loadFolder(m_exporters.path());
     QVERIFY(ExporterRegistry::instance()->exporters().contains(QStringLiteral("hostile")));
+    QVERIFY(ExporterRegistry::instance()->exporters().contains(QStringLiteral("hostilesplit")));
     m_keeper = new MainWindow;
 }
 
@@ -318,6 +329,67 @@ void TestWindowPublish::failedWorkerKeepsTheTypedEdit()
     QVERIFY(standIn.isValid());
     RenderWorker::setProgram(writeStandInWorker(standIn.path(), script, executable));
     publishFailsKeepingTheEdit(reason);
+}
+
+MainWindow *TestWindowPublish::openSplitProject(const QByteArray &templateText)
+{
+    QFile templateFile(m_exporters.filePath(QStringLiteral("hostilesplit/t.json")));
+    if (!templateFile.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || templateFile.write(templateText) != templateText.size())
+        return nullptr;
+    templateFile.close();
+    ElementListModel document;
+    document.setExporter(ExporterRegistry::instance()->find(QStringLiteral("hostilesplit")));
+    for (const char *name : {"a.png", "b.png"})
+        document.addImageFile(
+            DocumentTestSupport::writeImage(path(QLatin1String(name)), QSize(40, 30)));
+    // The window asks for a folder that is not there.
+    if (!QDir().mkpath(path(QStringLiteral("split"))))
+        return nullptr;
+    document.setExportFileName(path(QStringLiteral("split")));
+    const QString project = path(QStringLiteral("split.vwb"));
+    auto *window = new MainWindow;
+    m_windows << window;
+    if (!ProjectFileWriter().writeFile(project, &document) || !showOpened(window, project))
+        return nullptr;
+    return window;
+}
+
+// A piece holding a run of 400,000 blank lines: the window's publish ends
+// with the files written, the run inside the text kept.
+void TestWindowPublish::blankRunOfASplitPublishes()
+{
+    MainWindow *window = openSplitProject("{% for b in bodies %}--- {{ b.name }}.json ---\n\n\n"
+                                          "start{% range 400000 %}\n{% endrange %}end\n\n\n"
+                                          "{% endfor %}");
+    QVERIFY(window);
+    ModalRecorder modals;
+    QVERIFY(publishAndWait(window));
+    QCOMPARE(modals.seen, QStringList());
+    const QByteArray expected = "start" + QByteArray(400000, '\n') + "end\n";
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("split/a.json"))), expected);
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("split/b.json"))), expected);
+    QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
+}
+
+// 3,000,000 markers of one file: the worker refuses them past the budget,
+// and the window never holds their names.
+void TestWindowPublish::manyMarkersStayOutOfTheWindow()
+{
+    MainWindow *window
+        = openSplitProject("{% range 3000000 %}\n--- f ---\nnew\n{% endrange %}\n");
+    QVERIFY(window);
+    const qint64 before = peakMemory();
+    ModalRecorder modals;
+    QVERIFY(publishAndWait(window));
+    QCOMPARE(modals.seen,
+             QStringList {QStringLiteral("Publish failed: Exporter error: template t.json writes "
+                                         "more than 20000 files")});
+    const qint64 after = peakMemory();
+    QVERIFY2(after < before + 32 * 1024,
+             qPrintable(QStringLiteral("%1 KiB after %2 KiB").arg(after).arg(before)));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("split/f"))));
+    QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
 }
 
 void TestWindowPublish::publishFailsKeepingTheEdit(const QString &reason)

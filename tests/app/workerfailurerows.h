@@ -35,6 +35,9 @@ inline QList<WorkerFailure> workerFailures()
         {"killed by a signal", "#!/bin/sh\ncat >/dev/null\nkill -KILL $$\n", true, stopped},
         {"exits with a failure",
          "#!/bin/sh\ncat >/dev/null\necho a reason of its own\nexit 2\n", true, stopped},
+        {"belongs to another version",
+         "#!/bin/sh\ncat >/dev/null\nprintf 'VLT-OTHER-VERSION\\n'\nexit 4\n", true,
+         QStringLiteral("the template worker belongs to another version of Veltrane: reinstall$")},
     };
 }
 

@@ -13,10 +13,13 @@
 #include "publisher.h"
 #include "publishjob.h"
 #include "renderdeadline.h"
+#include "renderanswer.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "renderworkers.h"
+#include "splitmanifest.h"
+#include "stagedoutput.h"
 #include "taskthreads.h"
 #include "templatedatabuilder.h"
 #include "testmain.h"
@@ -40,9 +43,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Files = QMap<QString, QByteArray>;
@@ -187,6 +193,14 @@ private Q_SLOTS:
     void failedSplitOutputReplacesNoFile();
     void splitOutputStoppedReplacesNoFile_data();
     void splitOutputStoppedReplacesNoFile();
+    void splitOutputLeavesNoStagingFolder_data();
+    void splitOutputLeavesNoStagingFolder();
+    void splitOutputSweepsAStagingFolderLeftByACrash_data();
+    void splitOutputSweepsAStagingFolderLeftByACrash();
+    void listOfFilesThatDoesNotMatchThemIsRefused();
+    void pieceNamedLikeAFolderReplacesNothing();
+    void workerOfAnotherVersionSaysSo_data();
+    void workerOfAnotherVersionSaysSo();
     void failedSplitOutputLeavesNoFolderItMade_data();
     void failedSplitOutputLeavesNoFolderItMade();
     void publishingMoreFilesThanTheBudgetIsRefused_data();
@@ -270,6 +284,17 @@ void TestPublisher::splitOutputWritesNamedPieces_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<Files>("files");
 
+    // Trimmed in time linear in the run, as a template may write any.
+    const QString blankRun(400000, QLatin1Char('\n'));
+    QTest::newRow("a run of 400000 blank lines before the text")
+        << QStringLiteral("--- a ---\n") + blankRun + QStringLiteral("x\n") << Files {{"a", "x"}};
+    QTest::newRow("a run of 400000 blank lines inside the text")
+        << QStringLiteral("--- a ---\nx") + blankRun + QStringLiteral("y\n--- b ---\n")
+        << Files {{"a", "x" + blankRun.toLatin1() + "y"}, {"b", ""}};
+    QTest::newRow("a run of 400000 blank lines after the text")
+        << QStringLiteral("--- a ---\nx\n") + blankRun << Files {{"a", "x\n"}};
+    QTest::newRow("white space after the last line kept")
+        << "--- a ---\nx\n \n\n" << Files {{"a", "x\n \n"}};
     QTest::newRow("blank lines inside kept, trailing ones but one dropped")
         << "--- a.json ---\nx\n\n--- b.json ---\ny\n"
         << Files {{"a.json", "x\n"}, {"b.json", "y"}};
@@ -335,6 +360,8 @@ void TestPublisher::splitOutputRefusesUnsafeNames_data()
                                              << "is kept for temporary files";
     QTest::newRow("a temporary file's name in a sub-folder") << "sub/.a.00000000.vlt-partial"
                                                              << "is kept for temporary files";
+    QTest::newRow("too long") << QString(1025, QLatin1Char('a')) << "is longer than 1024 bytes";
+    QTest::newRow("too long in UTF-8") << QString(513, QChar(0xe4)) << "is longer than 1024 bytes";
 }
 
 void TestPublisher::splitOutputRefusesUnsafeNames()
@@ -1970,22 +1997,25 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
 {
     QFETCH(bool, cancelled);
     QTemporaryDir dir;
-    writeText(dir.filePath(QStringLiteral("t.txt")), "text");
+    writeText(dir.filePath(QStringLiteral("t.txt")), "--- a ---\ntext");
     RenderRequest request;
-    request.target = dir.filePath(QStringLiteral("out.txt"));
+    request.target = dir.filePath(QStringLiteral("out"));
     request.templateFolder = dir.path();
     request.templateFileName = QStringLiteral("t.txt");
     request.characters = 1000;
     request.templateLoads = 1000;
     request.rangeTurns = 1000;
+    request.files = 10;
     const QByteArray encoded = request.encoded();
     RenderWorker worker(
-        [&encoded, &request](const std::atomic_bool &) {
+        [&encoded](const std::atomic_bool &) {
             return RenderWorker::PreparedRequest {
-                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
-                request.characters};
+                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
         },
         QStringLiteral("t.txt"));
+    StagedOutput staged(request.target);
+    worker.setOutputFolder(staged.descriptor());
+    worker.setAnswerBytes(SplitManifest::maximumBytes(request.files));
     QSemaphore handling;
     QSemaphore goOn;
     QThread *handlerThread = nullptr;
@@ -2010,7 +2040,7 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
     goOn.release();
     QTRY_VERIFY(worker.isFinished());
     QVERIFY(handlerThread != QThread::currentThread());
-    QCOMPARE(handled, QByteArray("text"));
+    QCOMPARE(handled, SplitManifest::encoded({{QStringLiteral("a"), 4, 1}}));
     QCOMPARE(sawStop, cancelled);
     try {
         QCOMPARE(worker.result(), QByteArray());
@@ -2028,9 +2058,9 @@ void TestPublisher::answerPastTheBudgetStopsTheWorker_data()
     QTest::newRow("a folder still to be made") << "new/a.txt";
 }
 
-// A stand-in for the worker that answers 200 MB, far past what a budget of
-// 1000 characters can write, is stopped once its answer passes that: the
-// program never holds the rest.
+// A stand-in for the worker that answers 200 MB, far past what an answer
+// may hold, is stopped once its answer passes that: the program never holds
+// the rest.
 void TestPublisher::answerPastTheBudgetStopsTheWorker()
 {
     QFETCH(QString, file);
@@ -2067,9 +2097,8 @@ void TestPublisher::answerPastTheBudgetStopsTheWorker()
     QCOMPARE(renderWorkers(), QSet<qint64>());
 }
 
-// A split output of two million short lines: the pieces are found where
-// they lie in the text, which the program holds once, and each is copied
-// only while its file is written.
+// A split output of two million short lines: the worker splits it and
+// writes the files, and the program holds none of its text.
 void TestPublisher::splitHoldsItsTextOnce()
 {
     QTemporaryDir dir;
@@ -2089,6 +2118,173 @@ void TestPublisher::splitHoldsItsTextOnce()
     QCOMPARE(readAll(target + QStringLiteral("/b.txt")), QByteArray("y"));
     QVERIFY2(after.ru_maxrss < before.ru_maxrss + 64 * 1024,
              qPrintable(QStringLiteral("%1 KiB after %2 KiB").arg(after.ru_maxrss).arg(before.ru_maxrss)));
+}
+
+// The staging folder goes whether the files were committed or not.
+void TestPublisher::splitOutputLeavesNoStagingFolder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("written") << "--- a ---\nnew\n--- b ---\nb\n" << false
+                             << QStringList {"a", "b"};
+    QTest::newRow("a name refused") << "--- a ---\nnew\n--- ../b ---\nb\n" << false
+                                    << QStringList {"a"};
+    QTest::newRow("cancelled") << "--- a ---\nnew\n--- b ---\nb\n" << true
+                               << QStringList {"a"};
+}
+
+void TestPublisher::splitOutputLeavesNoStagingFolder()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, stopped);
+    QFETCH(QStringList, entries);
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("a")), "old");
+    const std::atomic_bool stop {stopped};
+    try {
+        Publisher::writeSplitOutput(dir.path(), text, nullptr, &stop);
+    } catch (const Error &) {
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                        | QDir::NoDotAndDotDot),
+             entries);
+}
+
+// A staging folder with a file in it, as a publish killed half way leaves
+// it, unchanged for that many minutes.
+void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("swept");
+    QTest::newRow("an hour old") << 60 << true;
+    QTest::newRow("a publish 10 minutes in") << 10 << false;
+}
+
+void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash()
+{
+    QFETCH(int, minutes);
+    QFETCH(bool, swept);
+    QTemporaryDir dir;
+    const QString left = dir.filePath(QStringLiteral(".out.ab12cd34.vlt-partial"));
+    QVERIFY(QDir().mkpath(left));
+    writeText(left + QStringLiteral("/0"), "staged");
+    const timespec then {std::time(nullptr) - minutes * 60, 0};
+    const timespec times[2] {then, then};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), times, 0), 0);
+    Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n"));
+    QCOMPARE(QFileInfo::exists(left), !swept);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("new"));
+}
+
+// The folder is found before the first file replaces an old one.
+void TestPublisher::pieceNamedLikeAFolderReplacesNothing()
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("a")), "old");
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("b/inner"))));
+    try {
+        Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n--- b ---\nx\n"));
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Failed to write %1/b: Is a directory").arg(dir.path()));
+    }
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("old"));
+}
+
+// A worker whose list of files names one it did not write: nothing is
+// replaced, and what it staged goes.
+void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(), QStringLiteral("--- a ---\nnew\n"),
+        QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a"), "old");
+    QByteArray answer = SplitManifest::encoded({{QStringLiteral("a"), 3, 1}});
+    answer += RenderAnswer::endMark(answer.size());
+    QByteArray printed;
+    for (const char byte : qAsConst(answer))
+        printed += "\\" + QByteArray::number(uchar(byte), 8);
+    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
+    writeText(standIn, "#!/bin/sh\ncat >/dev/null\nprintf '" + printed + "'\n");
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    try {
+        Publisher::publish(folder, &document);
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Failed to write %1: the template worker's list of its files does "
+                                "not match them")
+                     .arg(folder));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                    | QDir::NoDotAndDotDot),
+             QStringList {"a"});
+    QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("old"));
+}
+
+// The real worker handed a request of another version, or a stand-in that
+// refuses as every version does.
+void TestPublisher::workerOfAnotherVersionSaysSo_data()
+{
+    QTest::addColumn<int>("versionChange");
+    QTest::addColumn<bool>("standIn");
+    QTest::newRow("a request of an older version") << -1 << false;
+    QTest::newRow("a request of a newer version") << 1 << false;
+    QTest::newRow("a worker of another version") << 0 << true;
+}
+
+void TestPublisher::workerOfAnotherVersionSaysSo()
+{
+    QFETCH(int, versionChange);
+    QFETCH(bool, standIn);
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("t.txt")), "text");
+    if (standIn) {
+        const QString program = dir.filePath(QStringLiteral("veltrane-render"));
+        writeText(program, "#!/bin/sh\ncat >/dev/null\nprintf 'VLT-OTHER-VERSION\\n'\nexit 4\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        RenderWorker::setProgram(program);
+    }
+    RenderRequest request;
+    request.target = dir.filePath(QStringLiteral("out.txt"));
+    request.templateFolder = dir.path();
+    request.templateFileName = QStringLiteral("t.txt");
+    request.characters = 1000;
+    request.templateLoads = 1000;
+    request.rangeTurns = 1000;
+    request.textToFile = true;
+    QByteArray encoded = request.encoded();
+    // The version follows the tag, big-endian.
+    encoded[7] = char(encoded.at(7) + versionChange);
+    QFile output(request.target);
+    QVERIFY(output.open(QIODevice::WriteOnly));
+    RenderWorker worker(
+        [&encoded](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
+        },
+        QStringLiteral("t.txt"));
+    worker.setTextFile(output.handle());
+    worker.start();
+    worker.waitForFinished();
+    try {
+        worker.result();
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(),
+                 QStringLiteral("Can't publish: the template worker belongs to another version of "
+                                "Veltrane: reinstall"));
+    }
+    QCOMPARE(output.size(), qint64(0));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublisher)

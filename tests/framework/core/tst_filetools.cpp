@@ -525,7 +525,12 @@ void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers_data()
     QTest::newRow("a user's settings, a day old") << ".vltsettings"
                                                   << "file" << false << 24 * 60 << false;
     QTest::newRow("a link") << ours << "link" << false << 60 << false;
-    QTest::newRow("a folder") << ours << "folder" << false << 60 << false;
+    // A publish stages the files of a split output in a folder of that name.
+    QTest::newRow("ours, a folder") << ours << "folder" << false << 60 << true;
+    QTest::newRow("ours, a folder of staged files") << ours << "staging" << false << 60 << true;
+    QTest::newRow("ours, a folder a publish stages in") << ours << "staging" << false << 10
+                                                        << false;
+    QTest::newRow("another user's folder") << ours << "folder" << true << 60 << false;
 }
 
 void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers()
@@ -537,12 +542,17 @@ void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers()
     QFETCH(bool, removed);
     const QString entry = path(name);
     putFile(path("linked"), "data");
-    if (kind == QLatin1String("link"))
+    if (kind == QLatin1String("link")) {
         QVERIFY(QFile::link(path("linked"), entry));
-    else if (kind == QLatin1String("folder"))
+    } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(entry));
-    else
+    } else if (kind == QLatin1String("staging")) {
+        QVERIFY(QDir().mkdir(entry));
+        putFile(entry + QStringLiteral("/0"), "staged");
+        QVERIFY(QFile::link(path("linked"), entry + QStringLiteral("/1")));
+    } else {
         putFile(entry, "left over");
+    }
     if (others && ::chown(QFile::encodeName(entry).constData(), 65534, 65534) != 0)
         QSKIP("giving a file away needs the superuser");
     QVERIFY(ageBy(entry, minutes));

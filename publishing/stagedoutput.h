@@ -1,0 +1,67 @@
+#pragma once
+
+#include "savefilegroup.h"
+#include "splitmanifest.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class RenderDeadline;
+
+// The program's side of a split output: a hidden folder inside the output
+// folder, named as the program's temporary files (so that the next publish
+// sweeps it up should this one die), which the render worker is handed
+// open and writes its files into, flat. commit() checks them against the
+// worker's manifest and renames each to its place, and does nothing else.
+// Whatever is not committed goes with the object: the staging folder with
+// the files it holds, and the folders made for the output that are still
+// empty; the old files stay whole.
+class StagedOutput
+{
+    Q_DECLARE_TR_FUNCTIONS(StagedOutput)
+
+public:
+    // Makes the output folder where missing, and the staging folder in it.
+    // Throws "Failed to write <folder>: <reason>".
+    explicit StagedOutput(QString folder);
+    ~StagedOutput();
+    StagedOutput(const StagedOutput &) = delete;
+    StagedOutput &operator=(const StagedOutput &) = delete;
+
+    // The staging folder, open for the worker.
+    int descriptor() const { return m_staging; }
+    // Throws Error when the manifest is no list of at most that many files
+    // or does not match the staged files, a name or the place a link sends
+    // it to is refused, a folder cannot be made, the deadline passes or stop
+    // is set before the first rename, or a rename fails. Returns how many
+    // pieces named each file.
+    QMap<QString, int> commit(const QByteArray &manifest, int maximumFiles,
+                              const RenderDeadline *deadline, const std::atomic_bool *stop);
+
+private:
+    // How many pieces named each file; throws unless the staged files are
+    // those listed and every name is one PieceName takes.
+    QMap<QString, int> checkedAgainstStaged(const QList<SplitManifest::File> &files) const;
+    // Where each file goes, its folder made and the attributes of the file
+    // it replaces taken over.
+    QStringList preparedDestinations(const QList<SplitManifest::File> &files);
+    // Where the file goes: the path, or the file a link there leads to.
+    // Follows every link on the way, so that neither a linked folder nor a
+    // linked file inside the output folder can send the file elsewhere.
+    QString destinationInside(const QString &canonicalFolder, const QString &path) const;
+    // The staged file is a regular file, no link, of that size.
+    bool isStaged(int index, qint64 bytes) const;
+    void takeOverAttributes(int index, const QString &destination) const;
+    [[noreturn]] void failMismatch() const;
+
+    const QString m_folder;
+    // The folders made for the output and its files; those still empty go
+    // with the object, after the staging folder.
+    SaveFileGroup m_madeFolders;
+    QString m_stagingPath;
+    int m_staging = -1;
+};
