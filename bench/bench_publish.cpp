@@ -534,7 +534,8 @@ void workerStart(benchmark::State &state)
         RenderWorker worker(
             [&encoded, &request](const std::atomic_bool &) {
                 return RenderWorker::PreparedRequest {
-                    encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
+                    [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
+                    RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
                     request.characters};
             },
             QStringLiteral("t.txt"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "varianttreecodec.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantMap>
@@ -7,9 +9,10 @@
 class QIODevice;
 
 // What a render worker is handed on its standard input: a QDataStream
-// (Qt 5.15 encoding) of a tag, the version, the count of the bytes that
-// follow, and the fields below in order but the data; then the data as
-// VariantTreeCodec writes it, and nothing else.
+// (Qt 5.15 encoding) of a tag, the version, the count of the bytes of the
+// fields below in order but the data, and those fields; then the data as
+// VariantTreeCodec writes it, in pieces as the program makes them, each
+// after its count of bytes (four, little-endian); a count of 0 ends it.
 // The worker answers with its exit code (RenderRequest::Outcome) and, as
 // UTF-8, the reason of a failure on its standard output; the rendered text
 // goes there too, or, when textToFile is set, into the file the program
@@ -37,6 +40,10 @@ struct RenderRequest
     // The global and bodies variables of the template.
     QVariantMap data;
 
+    // Hands the request to write piece by piece as it is encoded, never
+    // holding it whole; what write throws ends the encoding.
+    void encode(const VariantTreeCodec::PieceWriter &write) const;
+    // All of those pieces in one.
     QByteArray encoded() const;
     // Reads the request's bytes from the device, waiting for them; false
     // when they are no whole request.

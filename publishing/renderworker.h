@@ -2,6 +2,7 @@
 
 #include "renderlimits.h"
 #include "threadtask.h"
+#include "varianttreecodec.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -19,9 +20,11 @@
 // hands it its memory bound and an encoded RenderRequest, kills it at the
 // wall deadline, and turns how it ended into the rendered text or the
 // reason, in the user's words. Whatever the template does, only the worker
-// ends. The request is made on a thread of its own first, and the text the
-// worker rendered can be handed to a thread of its own (the writing of the
-// files); the worker finishes when all of it is done.
+// ends. The request is made on a thread of its own first, then encoded on
+// another while the worker runs, each piece written to the worker's standard
+// input as it is made, so that the encoded request is never held whole; the
+// text the worker rendered can be handed to a thread of its own (the writing
+// of the files); the worker finishes when all of it is done.
 //
 // A render counts as done only on the worker's word: an exit code of
 // success and an answer that ends with RenderAnswer's mark, counting the
@@ -40,7 +43,11 @@ class RenderWorker : public QObject
 public:
     struct PreparedRequest
     {
-        QByteArray encoded;
+        // Hands the encoded request to write, piece by piece; runs on a
+        // thread of its own once the worker has started.
+        std::function<void(const VariantTreeCodec::PieceWriter &write)> encode;
+        // Known before the request is encoded: the worker takes its memory
+        // bound before the request.
         RenderLimits limits;
         // The request's budget of characters written, which bounds the
         // answer taken in.
@@ -105,7 +112,8 @@ private:
         Idle,
         // The request is made on its thread.
         Preparing,
-        // The worker runs, or is being killed.
+        // The worker runs, or is being killed, while the request is handed
+        // over on its thread.
         Rendering,
         // The text is handled on its thread.
         Handling,
@@ -117,9 +125,15 @@ private:
         Cancelled,
         PastDeadline,
         AnswerTooLong,
+        // The encoding of the request failed (the memory ran out, a thread
+        // was refused): the publish fails with its reason.
+        HandOverFailed,
     };
 
     void launch();
+    void handOver();
+    void handOverDone();
+    void finishHandOver();
     void stopWorker(Stop why);
     void takeErrors();
     void takeAnswer();
@@ -139,6 +153,7 @@ private:
     ThreadTask *m_preparation = nullptr;
     // Written by the preparation's thread, read once it is done.
     PreparedRequest m_prepared;
+    ThreadTask *m_handOver = nullptr;
     RenderLimits m_limits;
     qint64 m_answerLimit = 0;
     LimitedProcess *m_process = nullptr;

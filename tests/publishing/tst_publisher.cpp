@@ -1957,7 +1957,8 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
     RenderWorker worker(
         [&encoded, &request](const std::atomic_bool &) {
             return RenderWorker::PreparedRequest {
-                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
+                [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
+                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
                 request.characters};
         },
         QStringLiteral("t.txt"));

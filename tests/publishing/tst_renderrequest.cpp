@@ -354,9 +354,9 @@ void TestRenderRequest::cutOrLongerBytesAreNoRequest()
         RenderRequest back;
         QVERIFY2(!RenderRequest::decode(&device, &back), qPrintable(QString::number(size)));
     }
-    const int header = whole.size() - encoded(request.data).size();
-    QVERIFY(decoded(whole.mid(header)).isValid());
-    QCOMPARE(decoded(whole.mid(header) + '\0'), QVariant(-1));
+    const QByteArray data = encoded(request.data);
+    QVERIFY(decoded(data).isValid());
+    QCOMPARE(decoded(data + '\0'), QVariant(-1));
 }
 
 void TestRenderRequest::referencesPastWhatWasReadAreRefused()
