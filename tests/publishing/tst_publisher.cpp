@@ -19,7 +19,9 @@
 #include "renderworkers.h"
 #include "taskthreads.h"
 #include "templatedatabuilder.h"
+#include "templatesource.h"
 #include "testmain.h"
+#include "varianttreecodec.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -230,6 +232,12 @@ private Q_SLOTS:
     void longListsPublishFromACallerWithLittleStack();
     void renderedTextIsHandledOnAThreadOfItsOwn_data();
     void renderedTextIsHandledOnAThreadOfItsOwn();
+    void workerReadsTheRequestWhileItIsEncoded();
+    void endingTheWorkerStopsTheHandOver_data();
+    void endingTheWorkerStopsTheHandOver();
+    void failedHandOverFailsTheRenderWithItsReason();
+    void memoryBoundFollowsTheCopy_data();
+    void memoryBoundFollowsTheCopy();
     void publishTakesTheDocumentAsItWasAskedFor_data();
     void publishTakesTheDocumentAsItWasAskedFor();
     void cancellingWhileTheDataIsMadeWritesNothing_data();
@@ -1995,6 +2003,184 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
         QVERIFY(cancelled);
         QCOMPARE(error.toString(), QStringLiteral("stopped"));
     }
+}
+
+namespace {
+
+// A request for the template t.txt in the folder, with the data.
+RenderRequest templateRequest(const QString &folder, const QVariantMap &data)
+{
+    RenderRequest request;
+    request.target = folder + QStringLiteral("/out.txt");
+    request.templateFolder = folder;
+    request.templateFileName = QStringLiteral("t.txt");
+    request.characters = 1000;
+    request.templateLoads = 1000;
+    request.rangeTurns = 1000;
+    request.data = data;
+    return request;
+}
+
+// Sets the flag as the scope it stands in is left, however.
+struct SetOnExit
+{
+    std::atomic_bool &flag;
+    ~SetOnExit() { flag = true; }
+};
+
+} // namespace
+
+// The worker is started before the request is encoded whole, and reads each
+// piece as it comes: the program never holds the whole encoded request.
+void TestPublisher::workerReadsTheRequestWhileItIsEncoded()
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("t.txt")), "{{ global.word }}");
+    const RenderRequest request = templateRequest(
+        dir.path(),
+        {{QStringLiteral("word"), QStringLiteral("streamed")}, {QStringLiteral("bodies"), QVariantList()}});
+    const QByteArray encoded = request.encoded();
+    const int half = encoded.size() / 2;
+    QSemaphore firstHalfOut;
+    QSemaphore goOn;
+    RenderWorker worker(
+        [&](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                [&](const VariantTreeCodec::PieceWriter &write) {
+                    write(encoded.left(half));
+                    firstHalfOut.release();
+                    // On the caller's thread this would wait in vain.
+                    if (goOn.tryAcquire(1, 10000))
+                        write(encoded.mid(half));
+                },
+                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)),
+                request.characters};
+        },
+        QStringLiteral("t.txt"));
+    worker.start();
+    QTRY_COMPARE(firstHalfOut.available(), 1);
+    QVERIFY(worker.isStarted());
+    QVERIFY(!worker.isFinished());
+    goOn.release();
+    QTRY_VERIFY(worker.isFinished());
+    QCOMPARE(worker.result(), QByteArray("streamed"));
+}
+
+void TestPublisher::endingTheWorkerStopsTheHandOver_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cancelled") << true << "Publish cancelled";
+    QTest::newRow("past its time")
+        << false << "Can't publish: the exporter's template t.txt ran longer than 500 ms";
+}
+
+// A request that never ends, to a stand-in that reads for ever: the end of
+// the worker, by a cancel or its deadline, ends the writing too.
+void TestPublisher::endingTheWorkerStopsTheHandOver()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
+    writeText(standIn, "#!/bin/sh\nexec cat >/dev/null\n");
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
+    QSemaphore writing;
+    std::atomic_bool handOverEnded {false};
+    const std::chrono::milliseconds time = cancelled ? std::chrono::minutes(1)
+                                                     : std::chrono::milliseconds(500);
+    RenderWorker worker(
+        [&](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                [&](const VariantTreeCodec::PieceWriter &write) {
+                    const SetOnExit ended {handOverEnded};
+                    const QByteArray piece(64 * 1024, 'x');
+                    write(piece);
+                    writing.release();
+                    for (;;)
+                        write(piece);
+                },
+                RenderLimits::forRequest(0, time), 1000};
+        },
+        QStringLiteral("t.txt"));
+    worker.start();
+    QTRY_COMPARE(writing.available(), 1);
+    if (cancelled)
+        worker.cancel();
+    QTRY_VERIFY(worker.isFinished());
+    QVERIFY(handOverEnded);
+    try {
+        worker.result();
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), reason);
+    }
+}
+
+// What stops the encoding, the memory running out say, fails the render
+// with its own reason, and the worker waiting for the rest goes.
+void TestPublisher::failedHandOverFailsTheRenderWithItsReason()
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("t.txt")), "text");
+    const QByteArray encoded
+        = templateRequest(dir.path(), {{QStringLiteral("bodies"), QVariantList()}}).encoded();
+    RenderWorker worker(
+        [&](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                [&](const VariantTreeCodec::PieceWriter &write) {
+                    write(encoded.left(encoded.size() / 2));
+                    throw Error(QStringLiteral("the data ran out"), QString(), -1);
+                },
+                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)), 1000};
+        },
+        QStringLiteral("t.txt"));
+    worker.start();
+    QTRY_VERIFY(worker.isFinished());
+    try {
+        worker.result();
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), QStringLiteral("the data ran out"));
+    }
+    QTRY_COMPARE(renderWorkers(), QSet<qint64>());
+}
+
+void TestPublisher::memoryBoundFollowsTheCopy_data()
+{
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<int>("corners");
+    QTest::addColumn<int>("nameLength");
+    QTest::newRow("one square") << 1 << 4 << 4;
+    QTest::newRow("bodies of many-cornered outlines") << 40 << 200 << 4;
+    QTest::newRow("bodies of long names") << 40 << 4 << 2000;
+}
+
+// The worker's memory bound is set before the data is encoded, from the
+// copy: it must not fall below what the data takes as handed over.
+void TestPublisher::memoryBoundFollowsTheCopy()
+{
+    QFETCH(int, bodies);
+    QFETCH(int, corners);
+    QFETCH(int, nameLength);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("x"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    // A comb: a row of teeth, so that the outline splits into many pieces.
+    QPolygonF comb;
+    for (int i = 0; i < corners / 2; ++i)
+        comb << QPointF(2 * i, 0) << QPointF(2 * i + 1, 10 + i % 2);
+    comb << QPointF(corners, -5) << QPointF(0, -5);
+    for (int i = 0; i < bodies; ++i)
+        addHero(document, {comb, QPolygonF(squareOutline)})
+            ->setNameDirect(QString(nameLength, QLatin1Char('n')) + QString::number(i));
+    QByteArray encoded;
+    VariantTreeCodec::encode(documentTemplateData(&document), &encoded);
+    const qint64 bound = TemplateSource(&document).dataBytes();
+    QVERIFY2(bound >= encoded.size(),
+             qPrintable(QStringLiteral("%1 for %2 bytes").arg(bound).arg(encoded.size())));
 }
 
 void TestPublisher::answerPastTheBudgetStopsTheWorker_data()
