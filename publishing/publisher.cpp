@@ -174,9 +174,10 @@ void Publisher::render(PublishJob &job, const QString &target, const ElementList
     job.run(std::move(worker));
 }
 
-// The data is built from the copy on the preparation's thread, and encoded
-// on the hand-over's while the worker reads it; both run while the caller
-// runs its events. The data is freed where nobody waits for it.
+// What the worker makes the template data from is taken from the copy on the
+// preparation's thread, and encoded on the hand-over's while the worker
+// reads it; both run while the caller runs its events. What they held is
+// freed where nobody waits for it.
 RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
                                                    std::shared_ptr<const TemplateSource> source,
                                                    std::unique_ptr<PolygonDataBatch> polygons)
@@ -185,7 +186,7 @@ RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
     const RenderBudget budget = s_renderBudget;
     return [request = std::move(request), source = std::move(source), batch = std::move(batch),
             budget](const std::atomic_bool &stop) mutable {
-        request.data = documentTemplateData(*source, *batch, &stop);
+        request.data = templateCopy(*source, *batch, &stop);
         const RenderLimits limits
             = RenderLimits::forRequest(source->dataBytes(), budget.time, budget.memoryBytes);
         auto encode = [request = std::move(request), source = std::move(source),

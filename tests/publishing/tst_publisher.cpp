@@ -18,7 +18,9 @@
 #include "renderworker.h"
 #include "renderworkers.h"
 #include "taskthreads.h"
+#include "templatecopy.h"
 #include "templatedatabuilder.h"
+#include "templatedatamaker.h"
 #include "templatesource.h"
 #include "testmain.h"
 #include "varianttreecodec.h"
@@ -234,6 +236,7 @@ private Q_SLOTS:
     void renderedTextIsHandledOnAThreadOfItsOwn_data();
     void renderedTextIsHandledOnAThreadOfItsOwn();
     void workerReadsTheRequestWhileItIsEncoded();
+    void workerIsHandedTheCopyAndMakesTheData();
     void endingTheWorkerStopsTheHandOver_data();
     void endingTheWorkerStopsTheHandOver();
     void failedHandOverFailsTheRenderWithItsReason();
@@ -2041,9 +2044,11 @@ void TestPublisher::workerReadsTheRequestWhileItIsEncoded()
 {
     QTemporaryDir dir;
     writeText(dir.filePath(QStringLiteral("t.txt")), "{{ global.word }}");
+    const QVariantList wordDefinition {QStringLiteral("word"), QStringLiteral("string"),
+                                       int(TemplateCopy::Form::Text), 0, 0};
     const RenderRequest request = templateRequest(
-        dir.path(),
-        {{QStringLiteral("word"), QStringLiteral("streamed")}, {QStringLiteral("bodies"), QVariantList()}});
+        dir.path(), {{TemplateCopy::globalDefinitions(), QVariantList {QVariant(wordDefinition)}},
+                     {TemplateCopy::globalValues(), QVariantList {QStringLiteral("streamed")}}});
     const QByteArray encoded = request.encoded();
     const int half = encoded.size() / 2;
     QSemaphore firstHalfOut;
@@ -2069,6 +2074,42 @@ void TestPublisher::workerReadsTheRequestWhileItIsEncoded()
     goOn.release();
     QTRY_VERIFY(worker.isFinished());
     QCOMPARE(worker.result(), QByteArray("streamed"));
+}
+
+// The program hands the worker its copy of the document with the convex
+// pieces, and the worker makes the template data from it: the parameter
+// values as their definitions declare them, the names and checks.
+void TestPublisher::workerIsHandedTheCopyAndMakesTheData()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("x"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    addHero(document, {QPolygonF(squareOutline)});
+    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
+    const QString requestFile = dir.filePath(QStringLiteral("request"));
+    writeText(standIn, QStringLiteral("#!/bin/sh\ncat >'%1'\nexit 3\n").arg(requestFile).toUtf8());
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
+    QVERIFY(!publishOverOld(dir.filePath(QStringLiteral("a.txt")), &document).isEmpty());
+    QFile input(requestFile);
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    // The memory bound goes first.
+    QVERIFY(input.seek(sizeof(quint64)));
+    RenderRequest request;
+    QVERIFY(RenderRequest::decode(&input, &request));
+    const QVariantMap body
+        = request.data.value(TemplateCopy::bodies()).toList().value(0).toMap();
+    QCOMPARE(body.value(TemplateCopy::name()).toString(), QStringLiteral("hero"));
+    QVERIFY(!body.contains(QStringLiteral("fileName")));
+    const QVariantMap fixture = body.value(TemplateCopy::fixtures()).toList().value(0).toMap();
+    QCOMPARE(fixture.value(TemplateCopy::polygons()).toList().size(), 1);
+    const QVariantMap data = TemplateDataMaker::document(request.data);
+    const QVariantMap madeBody = data.value(QStringLiteral("bodies")).toList().value(0).toMap();
+    QCOMPARE(madeBody.value(QStringLiteral("fileName")).toString(), QStringLiteral("hero"));
+    QCOMPARE(madeBody.value(QStringLiteral("fixtures")).toList().value(0).toMap().value(
+                 QStringLiteral("isPolygon")),
+             QVariant(true));
 }
 
 void TestPublisher::endingTheWorkerStopsTheHandOver_data()
