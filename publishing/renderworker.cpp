@@ -324,6 +324,10 @@ void RenderWorker::handOver()
     connect(m_handOver, &ThreadTask::done, this,
             [this] { runFromEvents(&RenderWorker::handOverDone); });
     m_handOver->start();
+    // A thread the system refused: the worker would wait for its request
+    // until its deadline, and a caller that runs no events never learns why.
+    if (m_handOver->hasFailed())
+        stopWorker(Stop::HandOverFailed);
 }
 
 void RenderWorker::handOverDone()
