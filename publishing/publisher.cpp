@@ -187,8 +187,9 @@ RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
     return [request = std::move(request), source = std::move(source), batch = std::move(batch),
             budget](const std::atomic_bool &stop) mutable {
         request.data = templateCopy(*source, *batch, &stop);
+        request.dataBytes = source->dataBytes();
         const RenderLimits limits
-            = RenderLimits::forRequest(source->dataBytes(), budget.time, budget.memoryBytes);
+            = RenderLimits::forRequest(request.dataBytes, budget.time, budget.memoryBytes);
         auto encode = [request = std::move(request), source = std::move(source),
                        batch = std::move(batch)](const VariantTreeCodec::PieceWriter &write) mutable {
             request.encode(write);

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -51,7 +52,7 @@ void RenderRequest::encode(const VariantTreeCodec::PieceWriter &write) const
     QDataStream stream(&fields, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_5_15);
     stream << tag << version << quint64(0) << target << templateFolder << templateFileName
-           << characters << templateLoads << rangeTurns << textToFile;
+           << characters << templateLoads << rangeTurns << textToFile << dataBytes;
     stream.device()->seek(prefixBytes - int(sizeof(quint64)));
     stream << quint64(fields.size() - prefixBytes);
     write(fields);
@@ -88,10 +89,11 @@ bool RenderRequest::decode(QIODevice *device, RenderRequest *request)
     stream.setVersion(QDataStream::Qt_5_15);
     stream >> request->target >> request->templateFolder >> request->templateFileName
         >> request->characters >> request->templateLoads >> request->rangeTurns
-        >> request->textToFile;
+        >> request->textToFile >> request->dataBytes;
     if (stream.status() != QDataStream::Ok || !stream.atEnd())
         return false;
     QByteArray bytes;
+    bytes.reserve(int(std::clamp<qint64>(request->dataBytes, 0, std::numeric_limits<int>::max())));
     QVariant data;
     if (!readPieces(device, &bytes)
         || !VariantTreeCodec::decode(bytes.constData(), bytes.size(), &data)

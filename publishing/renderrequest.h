@@ -37,7 +37,11 @@ struct RenderRequest
     qint32 templateLoads = 0;
     qint64 rangeTurns = 0;
     bool textToFile = false;
-    // The global and bodies variables of the template.
+    // About the bytes of the encoded data, or more, known before it is
+    // encoded: the worker holds that much for it at once, instead of
+    // copying it as more comes. 0 when not known.
+    qint64 dataBytes = 0;
+    // What the worker makes the template's variables from (TemplateCopy).
     QVariantMap data;
 
     // Hands the request to write piece by piece as it is encoded, never

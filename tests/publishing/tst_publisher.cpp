@@ -2203,8 +2203,9 @@ void TestPublisher::memoryBoundFollowsTheCopy_data()
     QTest::newRow("bodies of long names") << 40 << 4 << 2000;
 }
 
-// The worker's memory bound is set before the data is encoded, from the
-// copy: it must not fall below what the data takes as handed over.
+// The worker's memory bound is set before the copy is encoded, from the
+// copy: it must not fall below what the copy takes as handed over, nor
+// what the data made from it takes so.
 void TestPublisher::memoryBoundFollowsTheCopy()
 {
     QFETCH(int, bodies);
@@ -2222,11 +2223,18 @@ void TestPublisher::memoryBoundFollowsTheCopy()
     for (int i = 0; i < bodies; ++i)
         addHero(document, {comb, QPolygonF(squareOutline)})
             ->setNameDirect(QString(nameLength, QLatin1Char('n')) + QString::number(i));
-    QByteArray encoded;
-    VariantTreeCodec::encode(documentTemplateData(&document), &encoded);
-    const qint64 bound = TemplateSource(&document).dataBytes();
-    QVERIFY2(bound >= encoded.size(),
-             qPrintable(QStringLiteral("%1 for %2 bytes").arg(bound).arg(encoded.size())));
+    const TemplateSource source(&document);
+    const std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData();
+    QByteArray copy;
+    VariantTreeCodec::encode(templateCopy(source, *polygons), &copy);
+    QByteArray data;
+    VariantTreeCodec::encode(documentTemplateData(&document), &data);
+    const qint64 bound = source.dataBytes();
+    QVERIFY2(bound >= std::max(copy.size(), data.size()),
+             qPrintable(QStringLiteral("%1 for %2 and %3 bytes")
+                            .arg(bound)
+                            .arg(copy.size())
+                            .arg(data.size())));
 }
 
 void TestPublisher::answerPastTheBudgetStopsTheWorker_data()

@@ -322,6 +322,7 @@ void TestRenderRequest::requestComesBackWhole()
     request.templateLoads = 100000;
     request.rangeTurns = 10000000;
     request.textToFile = true;
+    request.dataBytes = 4096;
     request.data = QVariantMap {{QStringLiteral("bodies"), QVariantList {point(5, 6)}}};
     QByteArray bytes = request.encoded();
     QBuffer device(&bytes);
@@ -335,6 +336,7 @@ void TestRenderRequest::requestComesBackWhole()
     QCOMPARE(back.templateLoads, request.templateLoads);
     QCOMPARE(back.rangeTurns, request.rangeTurns);
     QCOMPARE(back.textToFile, request.textToFile);
+    QCOMPARE(back.dataBytes, request.dataBytes);
     QVERIFY(sameTree(back.data, request.data));
 }
 
