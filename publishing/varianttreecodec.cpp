@@ -44,9 +44,10 @@ enum Tag : quint8 {
 const int minimumSplitItems = 16;
 const int partsPerThread = 4;
 // A long list is cut into parts of at most this many items, which are
-// written a few at a time: what waits to be handed on stays small however
-// many bodies there are.
-const int maximumPartItems = 16;
+// written a part for each thread at a time: what waits to be handed on
+// stays small however many bodies there are. Smaller parts cost the reader
+// memory: each is read with tables of its own.
+const int maximumPartItems = 64;
 // The parts are small trees; the reader's threads need little stack.
 const uint partStackBytes = 4 * 1024 * 1024;
 
@@ -188,13 +189,14 @@ private:
     }
 
     // The parts share no texts, so that each is written, and read, apart.
-    // They are made a few at a time, on several threads, and each goes on
-    // once made.
+    // They are made on several threads, and go on once made.
     void putSplitList(const QVariantList &list)
     {
-        const int wave = partsPerThread * QThread::idealThreadCount();
-        const int parts = std::max(std::min(list.size(), wave),
+        const int threads = QThread::idealThreadCount();
+        const int parts = std::max(std::min(list.size(), partsPerThread * threads),
                                    (list.size() + maximumPartItems - 1) / maximumPartItems);
+        // A part for each thread at a time.
+        const int wave = threads;
         putTag(SplitList);
         putCount(list.size());
         putCount(parts);
