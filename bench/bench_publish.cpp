@@ -45,6 +45,8 @@
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "templatedatabuilder.h"
+#include "templatedatamaker.h"
+#include "templatesource.h"
 #include "tracer.h"
 #include "tracererror.h"
 
@@ -287,12 +289,12 @@ public:
         return found == m_references.end() ? QByteArray() : found->second;
     }
 
-    // The template data a publish of the project hands its render worker;
-    // empty until the project is written.
-    QVariantMap templateData(int bodies) const
+    // The copy a publish of the project hands its render worker, which makes
+    // the template data from it; empty until the project is written.
+    QVariantMap templateCopyOf(int bodies) const
     {
-        const auto found = m_templateData.find(bodies);
-        return found == m_templateData.end() ? QVariantMap() : found->second;
+        const auto found = m_templateCopies.find(bodies);
+        return found == m_templateCopies.end() ? QVariantMap() : found->second;
     }
 
     double meanVertices() const { return m_meanVertices; }
@@ -376,7 +378,9 @@ private:
             return QString();
         const QString reference = filePath(QStringLiteral("reference-%1.json").arg(bodies));
         Publisher::publish(reference, &document, DecompositionThreads::CallingThread);
-        m_templateData[bodies] = documentTemplateData(&document);
+        m_templateCopies[bodies] = templateCopy(
+            TemplateSource(&document),
+            *polygonTemplateData(&document, DecompositionThreads::CallingThread));
         m_references[bodies] = fileContents(reference);
         return m_references[bodies].isEmpty() ? QString() : path;
     }
@@ -386,7 +390,7 @@ private:
     std::vector<Design> m_designs;
     std::map<int, QString> m_projects;
     std::map<int, QByteArray> m_references;
-    std::map<int, QVariantMap> m_templateData;
+    std::map<int, QVariantMap> m_templateCopies;
     double m_meanVertices = 0;
 };
 
@@ -538,7 +542,8 @@ void workerStart(benchmark::State &state)
         RenderWorker worker(
             [&encoded](const std::atomic_bool &) {
                 return RenderWorker::PreparedRequest {
-                    encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
+                    [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
+                    RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
             },
             QStringLiteral("t.txt"));
         worker.setTextFile(output.handle());
@@ -579,10 +584,10 @@ bool handedOver(const QByteArray &encoded, RenderRequest *request)
     return decoded;
 }
 
-// The template data of a generated project handed to the worker: encoded
-// as the program does, written into a pipe by a second thread and decoded
-// from it as the worker does, the data's release in the worker aside. The
-// bytes counter is what goes through the pipe.
+// The copy of a generated project handed to the worker: encoded as the
+// program does, written into a pipe by a second thread and decoded from it
+// as the worker does, the copy's release in the worker aside. The bytes
+// counter is what goes through the pipe.
 void dataHandOver(benchmark::State &state)
 {
     const int bodies = int(state.range(0));
@@ -592,7 +597,7 @@ void dataHandOver(benchmark::State &state)
         return;
     }
     RenderRequest request;
-    request.data = workspace.templateData(bodies);
+    request.data = workspace.templateCopyOf(bodies);
     for (auto _ : state) {
         const QByteArray encoded = request.encoded();
         RenderRequest decoded;
@@ -679,7 +684,8 @@ void publishUntilEventsRun(benchmark::State &state)
 }
 
 // What the caller held its thread for before the data was made on a thread
-// of its own: the convex pieces on the pool, the data and its encoding.
+// of its own: the convex pieces on the pool, the copy the worker makes the
+// data from, and its encoding.
 void dataMadeOnTheCaller(benchmark::State &state)
 {
     const int bodies = int(state.range(0));
@@ -687,11 +693,42 @@ void dataMadeOnTheCaller(benchmark::State &state)
     Workspace::instance().fillDocument(document, bodies);
     for (auto _ : state) {
         RenderRequest request;
-        request.data = documentTemplateData(
-            &document, *polygonTemplateData(&document, DecompositionThreads::GlobalPool));
+        request.data = templateCopy(
+            TemplateSource(&document),
+            *polygonTemplateData(&document, DecompositionThreads::GlobalPool));
         benchmark::DoNotOptimize(request.encoded());
         state.PauseTiming();
         request.data.clear();
+        state.ResumeTiming();
+    }
+}
+
+// The worker's making of the template data from the copy it was handed,
+// decoded as it decodes it; the release of the data aside, which the worker
+// leaves to the system.
+void dataMaking(benchmark::State &state)
+{
+    const int bodies = int(state.range(0));
+    Workspace &workspace = Workspace::instance();
+    if (workspace.project(bodies).isEmpty()) {
+        state.SkipWithError("the project cannot be written");
+        return;
+    }
+    RenderRequest request;
+    request.data = workspace.templateCopyOf(bodies);
+    RenderRequest decoded;
+    if (!handedOver(request.encoded(), &decoded)) {
+        state.SkipWithError("the request does not decode");
+        return;
+    }
+    for (auto _ : state) {
+        QVariantMap data = TemplateDataMaker::document(decoded.data);
+        if (data.value(QStringLiteral("bodies")).toList().size() != bodies) {
+            state.SkipWithError("the data lacks bodies");
+            break;
+        }
+        state.PauseTiming();
+        data.clear();
         state.ResumeTiming();
     }
 }
@@ -729,6 +766,9 @@ int main(int argc, char **argv)
     auto *handOver = benchmark::RegisterBenchmark("BM_DataHandOver", dataHandOver);
     handOver->Unit(benchmark::kMillisecond);
     argsOrSmoke(handOver, {{200}, {2000}}, {20});
+    auto *making = benchmark::RegisterBenchmark("BM_DataMaking", dataMaking);
+    making->Unit(benchmark::kMillisecond);
+    argsOrSmoke(making, {{200}, {2000}}, {20});
     auto *mark = benchmark::RegisterBenchmark("BM_EndMark", endMark);
     mark->Unit(benchmark::kMicrosecond);
     argsOrSmoke(mark, {{0}, {200}}, {0});

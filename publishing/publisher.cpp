@@ -152,8 +152,10 @@ void Publisher::render(PublishJob &job, const QString &target, const ElementList
     job.run(std::move(worker));
 }
 
-// The data is built from the copy and encoded on the preparation's thread
-// while the caller runs its events, and freed where nobody waits for it.
+// What the worker makes the template data from is taken from the copy on the
+// preparation's thread, and encoded on the hand-over's while the worker
+// reads it; both run while the caller runs its events. What they held is
+// freed where nobody waits for it.
 RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
                                                    std::shared_ptr<const TemplateSource> source,
                                                    std::unique_ptr<PolygonDataBatch> polygons)
@@ -162,17 +164,21 @@ RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
     const RenderBudget budget = s_renderBudget;
     return [request = std::move(request), source = std::move(source), batch = std::move(batch),
             budget](const std::atomic_bool &stop) mutable {
-        request.data = documentTemplateData(*source, *batch, &stop);
-        QByteArray encoded = stop ? QByteArray() : request.encoded();
-        IdleRelease::start([batch = std::move(batch), source = std::move(source),
-                            data = std::move(request.data)]() mutable {
-            data.clear();
-            batch.reset();
-            source.reset();
-        });
+        request.data = templateCopy(*source, *batch, &stop);
+        request.dataBytes = source->dataBytes();
         const RenderLimits limits
-            = RenderLimits::forRequest(encoded.size(), budget.time, budget.memoryBytes);
-        return RenderWorker::PreparedRequest {std::move(encoded), limits};
+            = RenderLimits::forRequest(request.dataBytes, budget.time, budget.memoryBytes);
+        auto encode = [request = std::move(request), source = std::move(source),
+                       batch = std::move(batch)](const VariantTreeCodec::PieceWriter &write) mutable {
+            request.encode(write);
+            IdleRelease::start([batch = std::move(batch), source = std::move(source),
+                                data = std::move(request.data)]() mutable {
+                data.clear();
+                batch.reset();
+                source.reset();
+            });
+        };
+        return RenderWorker::PreparedRequest {std::move(encode), limits};
     };
 }
 

@@ -5,31 +5,70 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 // "VLRQ" and the version of the format.
 const quint32 tag = 0x564c5251;
-const quint32 version = 6;
-// The tag and the version, read first; then the count of the bytes after them.
+const quint32 version = 7;
+// The tag and the version, read first; then the count of the bytes of the
+// fields.
 const int versionBytes = 8;
 const int prefixBytes = 16;
 
+QByteArray pieceCount(int bytes)
+{
+    const quint32 little = qToLittleEndian(quint32(bytes));
+    return QByteArray(reinterpret_cast<const char *>(&little), sizeof(little));
+}
+
+// The data's pieces, joined; false when they are no whole series of pieces
+// or more than a QByteArray holds.
+bool readPieces(QIODevice *device, QByteArray *bytes)
+{
+    for (;;) {
+        quint32 little = 0;
+        if (!readFully(device, reinterpret_cast<char *>(&little), sizeof(little)))
+            return false;
+        const quint32 size = qFromLittleEndian(little);
+        if (size == 0)
+            return true;
+        if (size > quint32(std::numeric_limits<int>::max() - bytes->size()))
+            return false;
+        const int at = bytes->size();
+        bytes->resize(at + int(size));
+        if (!readFully(device, bytes->data() + at, size))
+            return false;
+    }
+}
+
 } // namespace
+
+void RenderRequest::encode(const VariantTreeCodec::PieceWriter &write) const
+{
+    QByteArray fields;
+    QDataStream stream(&fields, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << tag << version << quint64(0) << target << templateFolder << templateFileName
+           << characters << templateLoads << rangeTurns << textToFile << files << dataBytes;
+    stream.device()->seek(prefixBytes - int(sizeof(quint64)));
+    stream << quint64(fields.size() - prefixBytes);
+    write(fields);
+    VariantTreeCodec::encode(data, [&write](const QByteArray &piece) {
+        write(pieceCount(piece.size()));
+        write(piece);
+    });
+    write(pieceCount(0));
+}
 
 QByteArray RenderRequest::encoded() const
 {
     QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream << tag << version << quint64(0) << target << templateFolder << templateFileName
-           << characters << templateLoads << rangeTurns << textToFile << files;
-    VariantTreeCodec::encode(data, &bytes);
-    // The reader takes the rest in one piece of the size written here.
-    stream.device()->seek(prefixBytes - int(sizeof(quint64)));
-    stream << quint64(bytes.size() - prefixBytes);
+    encode([&bytes](const QByteArray &piece) { bytes.append(piece); });
     return bytes;
 }
 
@@ -52,19 +91,21 @@ bool RenderRequest::decode(QIODevice *device, RenderRequest *request, bool *othe
     QDataStream(sizeBytes) >> size;
     if (size > quint64(std::numeric_limits<int>::max()))
         return false;
-    QByteArray bytes(int(size), Qt::Uninitialized);
-    if (!readFully(device, bytes.data(), bytes.size()))
+    QByteArray fields(int(size), Qt::Uninitialized);
+    if (!readFully(device, fields.data(), fields.size()))
         return false;
-    QDataStream stream(bytes);
+    QDataStream stream(fields);
     stream.setVersion(QDataStream::Qt_5_15);
     stream >> request->target >> request->templateFolder >> request->templateFileName
         >> request->characters >> request->templateLoads >> request->rangeTurns
-        >> request->textToFile >> request->files;
-    if (stream.status() != QDataStream::Ok)
+        >> request->textToFile >> request->files >> request->dataBytes;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
         return false;
-    const qint64 header = stream.device()->pos();
+    QByteArray bytes;
+    bytes.reserve(int(std::clamp<qint64>(request->dataBytes, 0, std::numeric_limits<int>::max())));
     QVariant data;
-    if (!VariantTreeCodec::decode(bytes.constData() + header, bytes.size() - header, &data)
+    if (!readPieces(device, &bytes)
+        || !VariantTreeCodec::decode(bytes.constData(), bytes.size(), &data)
         || data.userType() != QMetaType::QVariantMap)
         return false;
     request->data = data.toMap();

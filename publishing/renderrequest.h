@@ -1,5 +1,7 @@
 #pragma once
 
+#include "varianttreecodec.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantMap>
@@ -7,9 +9,10 @@
 class QIODevice;
 
 // What a render worker is handed on its standard input: a QDataStream
-// (Qt 5.15 encoding) of a tag, the version, the count of the bytes that
-// follow, and the fields below in order but the data; then the data as
-// VariantTreeCodec writes it, and nothing else.
+// (Qt 5.15 encoding) of a tag, the version, the count of the bytes of the
+// fields below in order but the data, and those fields; then the data as
+// VariantTreeCodec writes it, in pieces as the program makes them, each
+// after its count of bytes (four, little-endian); a count of 0 ends it.
 // The worker answers with its exit code (RenderRequest::Outcome) and, as
 // UTF-8, the reason of a failure on its standard output. The rendered text
 // goes, when textToFile is set, into the file the program hands it (the
@@ -41,9 +44,17 @@ struct RenderRequest
     bool textToFile = false;
     // The most files a split writes, each piece counted.
     qint32 files = 0;
-    // The global and bodies variables of the template.
+    // About the bytes of the encoded data, or more, known before it is
+    // encoded: the worker holds that much for it at once, instead of
+    // copying it as more comes. 0 when not known.
+    qint64 dataBytes = 0;
+    // What the worker makes the template's variables from (TemplateCopy).
     QVariantMap data;
 
+    // Hands the request to write piece by piece as it is encoded, never
+    // holding it whole; what write throws ends the encoding.
+    void encode(const VariantTreeCodec::PieceWriter &write) const;
+    // All of those pieces in one.
     QByteArray encoded() const;
     // Reads the request's bytes from the device, waiting for them; false
     // when they are no whole request, with otherVersion set when they are

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -30,6 +31,38 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
     setrlimit(resource, &limit);
 }
 
+// The request goes out in fewer turns of both processes; the system may
+// give less.
+const int inputBufferBytes = 1024 * 1024;
+
+// The worker stopped reading (it ended, or the hand-over was cut short):
+// the worker's end says why.
+struct HandOverCut
+{
+};
+
+struct InputEnd
+{
+    int socket;
+    ~InputEnd() { ::shutdown(socket, SHUT_WR); }
+};
+
+void sendAll(int socket, const QByteArray &bytes, const std::atomic_bool &stop)
+{
+    const char *data = bytes.constData();
+    for (qint64 left = bytes.size(); left > 0;) {
+        if (stop.load(std::memory_order_relaxed))
+            throw HandOverCut();
+        const ssize_t sent = ::send(socket, data, size_t(left), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            throw HandOverCut();
+        data += sent;
+        left -= sent;
+    }
+}
+
 } // namespace
 
 // One worker process under its limits, with a local socket over which it is
@@ -49,13 +82,31 @@ public:
         }
         if (m_socket >= 0)
             ::close(m_socket);
+        if (m_input >= 0)
+            ::close(m_input);
     }
 
     const RenderLimits &limits() const { return m_limits; }
+    // The program's end of the worker's standard input, written on a thread
+    // of the program's own.
+    int input() const { return m_input; }
+    // Wakes a write to the worker that waits, which then fails; the
+    // descriptor stays open until the process goes.
+    void cutInput()
+    {
+        if (m_input >= 0)
+            ::shutdown(m_input, SHUT_RDWR);
+    }
 
-    void launch()
+    // False, with errno set, when the worker's standard input cannot be made.
+    bool launch()
     {
         int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return false;
+        m_input = ends[0];
+        m_workerInput = ends[1];
+        setsockopt(m_input, SOL_SOCKET, SO_SNDBUF, &inputBufferBytes, sizeof(inputBufferBytes));
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
             m_socket = ends[0];
             m_workerSocket = ends[1];
@@ -80,11 +131,16 @@ public:
 #endif
         setProgram(RenderWorker::program());
         setArguments({QStringLiteral("--text-file-socket"), QString::number(m_workerSocket)});
-        start(QIODevice::ReadWrite);
+        // The worker's standard input is the socket, set up in the child.
+        setInputChannelMode(QProcess::ForwardedInputChannel);
+        start(QIODevice::ReadOnly);
+        ::close(m_workerInput);
+        m_workerInput = -1;
         if (m_workerSocket >= 0) {
             ::close(m_workerSocket);
             m_workerSocket = -1;
         }
+        return true;
     }
 
     bool sendTextFile(int descriptor)
@@ -106,12 +162,15 @@ protected:
         // The program's descriptors close at exec; the worker's socket stays.
         if (m_workerSocket >= 0)
             fcntl(m_workerSocket, F_SETFD, 0);
+        ::dup2(m_workerInput, STDIN_FILENO);
     }
 
 private:
     const RenderLimits m_limits;
     int m_socket = -1;
     int m_workerSocket = -1;
+    int m_input = -1;
+    int m_workerInput = -1;
 };
 
 namespace {
@@ -148,6 +207,9 @@ RenderWorker::~RenderWorker()
 {
     delete m_preparation;
     delete m_handling;
+    if (m_process)
+        m_process->cutInput();
+    delete m_handOver;
     delete m_process;
 }
 
@@ -173,7 +235,10 @@ void RenderWorker::startAhead(const RenderLimits &limits)
         return;
     delete workerAhead.data();
     auto *process = new LimitedProcess(limits, QCoreApplication::instance());
-    process->launch();
+    if (!process->launch()) {
+        delete process;
+        return;
+    }
     workerAhead = process;
 }
 
@@ -199,7 +264,6 @@ void RenderWorker::launch()
         return;
     }
     m_state = State::Rendering;
-    const QByteArray request = std::move(m_prepared.encoded);
     m_limits = m_prepared.limits;
     m_answerLimit = m_answerBytes + answerBeyondList;
     auto *ahead = static_cast<LimitedProcess *>(workerAhead.data());
@@ -226,8 +290,11 @@ void RenderWorker::launch()
     if (adopted) {
         takeErrors();
         takeAnswer();
-    } else {
-        m_process->launch();
+    } else if (!m_process->launch()) {
+        const QString reason = qt_error_string(errno);
+        throw Error(tr("Can't publish: the template worker could not be started: %1: %2")
+                        .arg(m_process->program(), reason),
+                    QString(), -1);
     }
     if (m_state != State::Rendering)
         return;
@@ -236,9 +303,47 @@ void RenderWorker::launch()
         m_process->sendTextFile(m_textFile);
     else if (m_outputFolder >= 0)
         m_process->sendTextFile(m_outputFolder);
-    m_process->write(m_limits.memoryPrelude());
-    m_process->write(request);
-    m_process->closeWriteChannel();
+    handOver();
+}
+
+// The memory bound goes first, then the request as it is encoded. The
+// worker's end waits for this thread, which the cut of its input wakes.
+void RenderWorker::handOver()
+{
+    m_handOver = new ThreadTask(
+        [input = m_process->input(), prelude = m_limits.memoryPrelude(),
+         encode = std::move(m_prepared.encode)](const std::atomic_bool &stop) {
+            // However the hand-over ends, the worker reads to the end.
+            const InputEnd end {input};
+            try {
+                sendAll(input, prelude, stop);
+                encode([input, &stop](const QByteArray &piece) { sendAll(input, piece, stop); });
+            } catch (const HandOverCut &) {
+            }
+        },
+        this);
+    connect(m_handOver, &ThreadTask::done, this,
+            [this] { runFromEvents(&RenderWorker::handOverDone); });
+    m_handOver->start();
+    // A thread the system refused: the worker would wait for its request
+    // until its deadline, and a caller that runs no events never learns why.
+    if (m_handOver->hasFailed())
+        stopWorker(Stop::HandOverFailed);
+}
+
+void RenderWorker::handOverDone()
+{
+    if (m_handOver->hasFailed())
+        stopWorker(Stop::HandOverFailed);
+}
+
+void RenderWorker::finishHandOver()
+{
+    if (!m_handOver)
+        return;
+    m_handOver->stop();
+    m_process->cutInput();
+    m_handOver->waitUntilDone();
 }
 
 void RenderWorker::cancel()
@@ -275,6 +380,8 @@ void RenderWorker::stopWorker(Stop why)
     m_stop = why;
     m_deadline.stop();
     m_process->kill();
+    if (m_handOver)
+        m_handOver->stop();
 }
 
 void RenderWorker::waitForFinished()
@@ -323,6 +430,7 @@ void RenderWorker::end()
     if (m_state != State::Rendering)
         return;
     m_deadline.stop();
+    finishHandOver();
     takeErrors();
     takeAnswer();
     m_failure = failureOfEnd();
@@ -341,6 +449,13 @@ std::exception_ptr RenderWorker::failureOfEnd()
         return failure(tr("ran longer than %1").arg(m_limits.wallTimeText()));
     case Stop::AnswerTooLong:
         return failure(tr("stopped unexpectedly"));
+    case Stop::HandOverFailed:
+        try {
+            m_handOver->rethrowError();
+        } catch (...) {
+            return std::current_exception();
+        }
+        break;
     case Stop::None:
         break;
     }

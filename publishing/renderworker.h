@@ -2,6 +2,7 @@
 
 #include "renderlimits.h"
 #include "threadtask.h"
+#include "varianttreecodec.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -19,9 +20,12 @@
 // hands it its memory bound and an encoded RenderRequest, kills it at the
 // wall deadline, and turns how it ended into its answer or the reason, in
 // the user's words. Whatever the template does, only the worker ends. The
-// request is made on a thread of its own first, and the worker's answer (the
-// list of the files of a split) can be handed to a thread of its own (the
-// commit of the files); the worker finishes when all of it is done.
+// request is made on a thread of its own first, then encoded on another
+// while the worker runs, each piece written to the worker's standard input
+// as it is made, so that the encoded request is never held whole; the
+// worker's answer (the list of the files of a split) can be handed to a
+// thread of its own (the commit of the files); the worker finishes when all
+// of it is done.
 //
 // A render counts as done only on the worker's word: an exit code of
 // success and an answer that ends with RenderAnswer's mark, counting the
@@ -40,7 +44,11 @@ class RenderWorker : public QObject
 public:
     struct PreparedRequest
     {
-        QByteArray encoded;
+        // Hands the encoded request to write, piece by piece; runs on a
+        // thread of its own once the worker has started.
+        std::function<void(const VariantTreeCodec::PieceWriter &write)> encode;
+        // Known before the request is encoded: the worker takes its memory
+        // bound before the request.
         RenderLimits limits;
     };
     // Looks at stop between bodies and may give up once it is set.
@@ -108,7 +116,8 @@ private:
         Idle,
         // The request is made on its thread.
         Preparing,
-        // The worker runs, or is being killed.
+        // The worker runs, or is being killed, while the request is handed
+        // over on its thread.
         Rendering,
         // The text is handled on its thread.
         Handling,
@@ -120,9 +129,15 @@ private:
         Cancelled,
         PastDeadline,
         AnswerTooLong,
+        // The encoding of the request failed (the memory ran out, a thread
+        // was refused): the publish fails with its reason.
+        HandOverFailed,
     };
 
     void launch();
+    void handOver();
+    void handOverDone();
+    void finishHandOver();
     void stopWorker(Stop why);
     void takeErrors();
     void takeAnswer();
@@ -142,6 +157,7 @@ private:
     ThreadTask *m_preparation = nullptr;
     // Written by the preparation's thread, read once it is done.
     PreparedRequest m_prepared;
+    ThreadTask *m_handOver = nullptr;
     RenderLimits m_limits;
     qint64 m_answerBytes = 0;
     qint64 m_answerLimit = 0;

@@ -1,5 +1,6 @@
 // The render worker: reads its memory bound and a RenderRequest on its
-// standard input, renders it and answers on its standard output and with its
+// standard input, makes the template data from the copy of the document it
+// holds, renders it and answers on its standard output and with its
 // exit code; the answer ends with RenderAnswer's mark, without which the
 // program takes it for none. Started by RenderWorker under the system's limits, with a local
 // socket (--text-file-socket N) over which it is handed the file for its
@@ -13,6 +14,7 @@
 #include "renderrequest.h"
 #include "splitoutputwriter.h"
 #include "stringhelpers.h"
+#include "templatedatamaker.h"
 #include "templaterender.h"
 
 #include <QBuffer>
@@ -168,6 +170,9 @@ int main(int argc, char *argv[])
                 refuseOtherVersion();
             answer(RenderRequest::Failed, "Can't publish: the render worker got no whole request");
         }
+        // The copy stays until the process ends, which frees it at once.
+        const QVariantMap copy = std::move(request.data);
+        request.data = TemplateDataMaker::document(copy);
         QBuffer text;
         text.open(QIODevice::WriteOnly);
         TemplateRender::render(request, &text);

@@ -3,8 +3,11 @@
 #include "convexdecomposition.h"
 #include "element.h"
 #include "genericparameter.h"
+#include "parametertype.h"
 #include "pointlist.h"
 #include "stringhelpers.h"
+#include "templatecopy.h"
+#include "templatedatamaker.h"
 #include "templatesource.h"
 #include "tracererror.h"
 
@@ -13,14 +16,11 @@
 #include <QPointF>
 #include <QSize>
 
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace {
 
-// A damaged value in the tree. Each level of the builder puts the place in
-// front of the message: the document, the body, or the body and fixture.
+// A damaged point of an outline, found while its pieces are made.
 class ValueError : public Error
 {
 public:
@@ -32,212 +32,14 @@ QString tr(const char *text)
     return QCoreApplication::translate("TemplateDataBuilder", text);
 }
 
-double finiteNumber(double number, const QString &what)
-{
-    if (!std::isfinite(number))
-        throw ValueError(tr("%1 is not a finite number (%2)").arg(what).arg(number));
-    return number;
-}
-
-// A float widened to double prints all the digits of its binary value
-// (0.30000001192092896); the double read back from the float's own shortest
-// text prints as the user typed it (0.3). Both conversions ignore the
-// user's locale.
-double shortestDouble(float number)
-{
-    char text[32] = {};
-    const auto written = std::to_chars(text, text + sizeof(text), number);
-    double result = 0;
-    std::from_chars(text, written.ptr, result);
-    return result;
-}
-
-bool isInteger(const QVariant &value)
-{
-    switch (value.userType()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloating(const QVariant &value)
-{
-    return value.userType() == QMetaType::Float || value.userType() == QMetaType::Double;
-}
-
-// A wrong value as the message shows it; points and sizes have no text of
-// their own.
-QString shownValue(const QVariant &value)
-{
-    switch (value.userType()) {
-    case QMetaType::QPoint:
-    case QMetaType::QPointF: {
-        const QPointF point = value.toPointF();
-        return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
-    }
-    case QMetaType::QSize:
-    case QMetaType::QSizeF: {
-        const QSizeF size = value.userType() == QMetaType::QSize ? QSizeF(value.toSize())
-                                                                  : value.toSizeF();
-        return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
-    }
-    default:
-        return value.toString();
-    }
-}
-
-// What a template would print for a wrong value, for the message.
-QString describedValue(const QVariant &value)
-{
-    if (value.userType() == QMetaType::QString)
-        return tr("the text \"%1\"").arg(value.toString());
-    return QStringLiteral("%1 (%2)").arg(shownValue(value), QString::fromLatin1(value.typeName()));
-}
-
-[[noreturn]] void wrongType(const QVariant &value, const GenericParameter &definition)
-{
-    throw ValueError(tr("parameter \"%1\" holds %2, which is no %3 value")
-                         .arg(definition.name(), describedValue(value), definition.type()));
-}
-
-QVariant floatValue(const QVariant &value, const GenericParameter &definition)
-{
-    // The parameter is named only when it fails: this runs for every float
-    // parameter of every body and fixture.
-    const auto finite = [&definition](double number) {
-        return std::isfinite(number)
-            ? number
-            : finiteNumber(number, tr("parameter \"%1\"").arg(definition.name()));
-    };
-    if (value.userType() == QMetaType::Float)
-        return finite(shortestDouble(value.toFloat()));
-    if (value.userType() == QMetaType::Double)
-        return finite(value.toDouble());
-    if (isInteger(value)) {
-        // Integers up to 2^53 convert exactly.
-        const double number = value.toDouble();
-        if (std::abs(number) <= 9007199254740992.0)
-            return number;
-    }
-    wrongType(value, definition);
-}
-
-// Integers, and floating values without a fraction, inside the range.
-QVariant integerValue(const QVariant &value, const GenericParameter &definition, qint64 min,
-                      qint64 max)
-{
-    bool inRange = false;
-    qint64 number = 0;
-    if (value.userType() == QMetaType::ULongLong) {
-        inRange = value.toULongLong() <= quint64(max);
-        number = qint64(value.toULongLong());
-    } else if (isInteger(value)) {
-        number = value.toLongLong();
-        inRange = number >= min && number <= max;
-    } else if (isFloating(value)) {
-        const double floating = value.toDouble();
-        inRange = std::isfinite(floating) && std::trunc(floating) == floating
-            && floating >= double(min) && floating <= double(max);
-        number = inRange ? qint64(floating) : 0;
-    }
-    if (!inRange)
-        wrongType(value, definition);
-    if (max > std::numeric_limits<qint32>::max())
-        return quint32(number);
-    return int(number);
-}
-
-QVariant boolValue(const QVariant &value, const GenericParameter &definition)
-{
-    if (value.userType() == QMetaType::Bool)
-        return value;
-    if (isInteger(value) && (value.toLongLong() == 0 || value.toLongLong() == 1))
-        return value.toLongLong() == 1;
-    wrongType(value, definition);
-}
-
-QVariant textValue(const QVariant &value, const GenericParameter &definition)
-{
-    if (value.userType() != QMetaType::QString)
-        wrongType(value, definition);
-    return value;
-}
-
-QVariant textListValue(const QVariant &value, const GenericParameter &definition)
-{
-    if (value.userType() == QMetaType::QStringList)
-        return value;
-    if (value.userType() != QMetaType::QVariantList)
-        wrongType(value, definition);
-    QStringList list;
-    for (const QVariant &item : value.toList()) {
-        if (item.userType() != QMetaType::QString)
-            wrongType(value, definition);
-        list.append(item.toString());
-    }
-    return list;
-}
-
-// The value as the type its definition declares, so that a template never
-// prints a text, a NaN or an infinity where its output expects a number.
-// An absent value (a definition without a default) stays absent.
-QVariant publishedValue(const QVariant &value, const GenericParameter &definition)
-{
-    if (!value.isValid())
-        return value;
-    const ParameterTypeRow &row = ParameterTypeRow::of(definition.parameterType());
-    switch (row.published) {
-    case ParameterTypeRow::Published::Float:
-        return floatValue(value, definition);
-    case ParameterTypeRow::Published::Integer:
-        return integerValue(value, definition, row.lowest, row.highest);
-    case ParameterTypeRow::Published::Bool:
-        return boolValue(value, definition);
-    case ParameterTypeRow::Published::Text:
-        return textValue(value, definition);
-    case ParameterTypeRow::Published::TextList:
-        return textListValue(value, definition);
-    }
-    return value;
-}
-
-QVariantMap parameterValues(const QHash<QString, QVariant> &stored,
-                            const QList<GenericParameter *> &definitions)
-{
-    QVariantMap map;
-    for (const GenericParameter *definition : definitions) {
-        const auto found = stored.constFind(definition->name());
-        const QVariant value
-            = found != stored.constEnd() ? found.value() : definition->defaultValue();
-        map.insert(definition->name(), publishedValue(value, *definition));
-    }
-    return map;
-}
-
 // The message is translated only for a point that fails, as the check runs
 // for every point, on pool threads too.
 void checkFinite(const QPointF &point, const char *what)
 {
-    if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
-        finiteNumber(point.x(), tr(what));
-        finiteNumber(point.y(), tr(what));
+    for (const double number : {point.x(), point.y()}) {
+        if (!std::isfinite(number))
+            throw ValueError(tr("%1 is not a finite number (%2)").arg(tr(what)).arg(number));
     }
-}
-
-QVariantMap finitePointMap(const QPointF &point, const char *what)
-{
-    checkFinite(point, what);
-    return pointToVariantMap(point);
 }
 
 // The template's list of point maps, which only the render worker makes;
@@ -258,95 +60,112 @@ QVariantMap polygonData(const GPolygonF &outline, const PolygonExport &conversio
     pieces.reserve(convexPieces.size());
     for (const GPolygonF &piece : convexPieces)
         pieces.append(pointList(conversion.exported(piece)));
-    return QVariantMap {{QStringLiteral("polygons"), pieces},
-                        {QStringLiteral("hull"), pointList(conversion.exported(outline))}};
+    return QVariantMap {{TemplateCopy::polygons(), pieces},
+                        {TemplateCopy::hull(), pointList(conversion.exported(outline))}};
 }
 
-// A line break would cut the marker line, and the publisher refuses every
-// control character.
-QString fileNameOf(const QString &name)
+TemplateCopy::Form formOf(ParameterTypeRow::Published published)
 {
-    return replaceControlCharacters(name, QLatin1Char('_'));
+    switch (published) {
+    case ParameterTypeRow::Published::Float:
+        return TemplateCopy::Form::Float;
+    case ParameterTypeRow::Published::Integer:
+        return TemplateCopy::Form::Integer;
+    case ParameterTypeRow::Published::Bool:
+        return TemplateCopy::Form::Bool;
+    case ParameterTypeRow::Published::Text:
+        break;
+    case ParameterTypeRow::Published::TextList:
+        return TemplateCopy::Form::TextList;
+    }
+    return TemplateCopy::Form::Text;
 }
 
-void insertPolygonData(QVariantMap &map, const TemplateSource::FixtureSource &fixture,
+QVariantList definitionsCopy(const QList<GenericParameter *> &definitions)
+{
+    QVariantList list;
+    list.reserve(definitions.size());
+    for (const GenericParameter *definition : definitions) {
+        const ParameterTypeRow &row = ParameterTypeRow::of(definition->parameterType());
+        const QVariantList fields {definition->name(), definition->type(),
+                                   int(formOf(row.published)), row.lowest, row.highest};
+        list.append(QVariant(fields));
+    }
+    return list;
+}
+
+// The stored value of each definition, else its default.
+QVariantList valuesCopy(const QHash<QString, QVariant> &stored,
+                        const QList<GenericParameter *> &definitions)
+{
+    QVariantList list;
+    list.reserve(definitions.size());
+    for (const GenericParameter *definition : definitions) {
+        const auto found = stored.constFind(definition->name());
+        list.append(found != stored.constEnd() ? found.value() : definition->defaultValue());
+    }
+    return list;
+}
+
+QVariantList pointCopy(const QPointF &point)
+{
+    return QVariantList {point.x(), point.y()};
+}
+
+// A failure to make the pieces goes with the fixture, so that the worker
+// reports the first damage in document order, whichever it is.
+void insertPolygonCopy(QVariantMap &map, const TemplateSource::FixtureSource &fixture,
                        const PolygonDataBatch &batch)
 {
-    const QVariantMap data = batch.data(fixture.polygonKey, *fixture.polygon);
-    map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
-    for (auto it = data.constBegin(); it != data.constEnd(); ++it)
-        map.insert(it.key(), it.value());
+    try {
+        const QVariantMap data = batch.data(fixture.polygonKey, *fixture.polygon);
+        map.insert(TemplateCopy::hull(), data.value(TemplateCopy::hull()));
+        map.insert(TemplateCopy::polygons(), data.value(TemplateCopy::polygons()));
+    } catch (const TracerError &error) {
+        map.insert(TemplateCopy::piecesFailed(), error.message());
+    } catch (const ValueError &error) {
+        map.insert(TemplateCopy::pointsFailed(), error.message());
+    }
 }
 
-void insertCircleData(QVariantMap &map, const TemplateSource::FixtureSource &fixture)
+QVariantMap fixtureCopy(const TemplateSource::FixtureSource &fixture, const PolygonDataBatch &batch)
 {
-    map.insert(QStringLiteral("type"), QStringLiteral("CIRCLE"));
-    map.insert(QStringLiteral("center"),
-               finitePointMap(fixture.center,
-                              QT_TRANSLATE_NOOP("TemplateDataBuilder", "the circle's centre")));
-    map.insert(QStringLiteral("radius"), finiteNumber(fixture.radius, tr("the circle's radius")));
-}
-
-QVariantMap fixtureData(const TemplateSource::FixtureSource &fixture, const PolygonDataBatch &batch)
-{
-    QVariantMap map = parameterValues(fixture.values, fixture.definitions);
-    map.insert(QStringLiteral("isCircle"), fixture.isCircle);
+    QVariantMap map {{TemplateCopy::values(), valuesCopy(fixture.values, fixture.definitions)}};
     if (fixture.isCircle)
-        insertCircleData(map, fixture);
-    const bool isPolygon = fixture.polygon.has_value();
-    map.insert(QStringLiteral("isPolygon"), isPolygon);
-    if (isPolygon)
-        insertPolygonData(map, fixture, batch);
+        map.insert(TemplateCopy::circle(),
+                   QVariantList {fixture.center.x(), fixture.center.y(), fixture.radius});
+    if (fixture.polygon)
+        insertPolygonCopy(map, fixture, batch);
     return map;
 }
 
-QVariantMap bodyData(const TemplateSource::BodySource &body, const PolygonDataBatch &batch)
+QVariantMap bodyCopy(const TemplateSource::BodySource &body, const PolygonDataBatch &batch)
 {
-    QVariantMap map;
-    try {
-        map = parameterValues(body.values, body.definitions);
-        map.insert(QStringLiteral("anchorPointRel"),
-                   finitePointMap(body.anchorPointRel,
-                                  QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
-        map.insert(QStringLiteral("anchorPointAbs"),
-                   finitePointMap(body.anchorPointAbs,
-                                  QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
-    } catch (const ValueError &error) {
-        throw Error(tr("Body \"%1\": %2").arg(body.name, error.message()), QString(), -1);
-    }
     QVariantList fixtures;
     fixtures.reserve(int(body.fixtures.size()));
-    for (size_t i = 0; i < body.fixtures.size(); ++i) {
-        try {
-            fixtures.append(fixtureData(body.fixtures[i], batch));
-        } catch (const TracerError &error) {
-            throw Error(tr("Body \"%1\", fixture %2: the polygon cannot be split into convex "
-                           "pieces (%3)")
-                            .arg(body.name)
-                            .arg(i + 1)
-                            .arg(error.message()),
-                        QString(), -1);
-        } catch (const ValueError &error) {
-            throw Error(
-                tr("Body \"%1\", fixture %2: %3").arg(body.name).arg(i + 1).arg(error.message()),
-                QString(), -1);
-        }
+    for (const TemplateSource::FixtureSource &fixture : body.fixtures)
+        fixtures.append(fixtureCopy(fixture, batch));
+    return QVariantMap {
+        {TemplateCopy::name(), body.name},
+        {TemplateCopy::values(), valuesCopy(body.values, body.definitions)},
+        {TemplateCopy::anchorPointRel(), pointCopy(body.anchorPointRel)},
+        {TemplateCopy::anchorPointAbs(), pointCopy(body.anchorPointAbs)},
+        {TemplateCopy::size(), QVariantList {body.imageSize.width(), body.imageSize.height()}},
+        {TemplateCopy::fixtures(), fixtures}};
+}
+
+// Every body and fixture has the definitions of the document's exporter;
+// the copy holds them once, as the first of each has them.
+QVariantList fixtureDefinitionsCopy(const std::vector<TemplateSource::BodySource> &bodies)
+{
+    for (const TemplateSource::BodySource &body : bodies) {
+        if (!body.fixtures.empty())
+            return definitionsCopy(body.fixtures.front().definitions);
     }
-    map.insert(QStringLiteral("name"), body.name);
-    map.insert(QStringLiteral("fileName"), fileNameOf(body.name));
-    // A body whose image never loaded has no size; it publishes as 0 x 0.
-    map.insert(QStringLiteral("size"), sizeToVariantMap(body.imageSize.expandedTo(QSize(0, 0))));
-    map.insert(QStringLiteral("fixtures"), fixtures);
-    return map;
+    return {};
 }
 
 } // namespace
-
-QVariantMap templateParameterValues(const GenericDataProvider *store,
-                                    const QList<GenericParameter *> &definitions)
-{
-    return parameterValues(store->values(), definitions);
-}
 
 QVariantMap documentTemplateData(const ElementListModel *document)
 {
@@ -373,45 +192,43 @@ QVariantMap documentTemplateData(const ElementListModel *document, const Polygon
 QVariantMap documentTemplateData(const TemplateSource &document, const PolygonDataBatch &batch,
                                  const std::atomic_bool *stop)
 {
-    QVariantMap map;
-    try {
-        map = parameterValues(document.values(), document.definitions());
-    } catch (const ValueError &error) {
-        throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
-    }
+    const QVariantMap copy = templateCopy(document, batch, stop);
+    if (stop && stop->load(std::memory_order_relaxed))
+        return {};
+    return TemplateDataMaker::document(copy);
+}
+
+QVariantMap templateCopy(const TemplateSource &document, const PolygonDataBatch &polygons,
+                         const std::atomic_bool *stop)
+{
     QVariantList bodies;
     bodies.reserve(int(document.bodies().size()));
     for (const TemplateSource::BodySource &body : document.bodies()) {
         if (stop && stop->load(std::memory_order_relaxed))
             return {};
-        bodies.append(bodyData(body, batch));
+        bodies.append(bodyCopy(body, polygons));
     }
-    map.insert(QStringLiteral("bodies"), bodies);
-    return map;
-}
-
-QVariantMap fixtureTemplateData(const Fixture *fixture)
-{
-    return fixtureData(TemplateSource::fixtureSource(fixture), PolygonDataBatch(polygonData));
+    return QVariantMap {
+        {TemplateCopy::globalDefinitions(), definitionsCopy(document.definitions())},
+        {TemplateCopy::globalValues(), valuesCopy(document.values(), document.definitions())},
+        {TemplateCopy::bodyDefinitions(),
+         document.bodies().empty() ? QVariantList()
+                                   : definitionsCopy(document.bodies().front().definitions)},
+        {TemplateCopy::fixtureDefinitions(), fixtureDefinitionsCopy(document.bodies())},
+        {TemplateCopy::bodies(), bodies}};
 }
 
 QVariantMap bodyTemplateData(const Element *body)
 {
-    return bodyData(TemplateSource::bodySource(body), PolygonDataBatch(polygonData));
+    const TemplateSource::BodySource source = TemplateSource::bodySource(body);
+    const QVariantList fixtureDefinitions = source.fixtures.empty()
+        ? QVariantList()
+        : definitionsCopy(source.fixtures.front().definitions);
+    return TemplateDataMaker::body(bodyCopy(source, PolygonDataBatch(polygonData)),
+                                   definitionsCopy(source.definitions), fixtureDefinitions);
 }
 
 QString bodyFileName(const QString &bodyName)
 {
-    return fileNameOf(bodyName);
-}
-
-QVariantMap pointToVariantMap(const QPointF &point)
-{
-    return QVariantMap {{QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}};
-}
-
-QVariantMap sizeToVariantMap(const QSize &size)
-{
-    return QVariantMap {{QStringLiteral("width"), size.width()},
-                        {QStringLiteral("height"), size.height()}};
+    return replaceControlCharacters(bodyName, QLatin1Char('_'));
 }

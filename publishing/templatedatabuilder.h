@@ -3,7 +3,7 @@
 #include "decompositionthreads.h"
 #include "polygondatabatch.h"
 
-#include <QList>
+#include <QString>
 #include <QVariantMap>
 
 #include <atomic>
@@ -11,19 +11,17 @@
 
 class Element;
 class ElementListModel;
-class Fixture;
-class GenericDataProvider;
-class GenericParameter;
-class QPointF;
-class QSize;
 class TemplateSource;
 
 // The tree of plain values that an exporter's template walks: the document's
 // global values with its bodies, each body with its fixtures, every point in
-// the exporter's frame (y direction, origin, winding). Only reads the
-// document, which must have an exporter. The points of a polygon fixture's
-// pieces and hull are PointLists, which the render worker reads as the
-// lists of maps {x, y} the template sees.
+// the exporter's frame (y direction, origin, winding). The program makes a
+// copy of the document for it (templateCopy), with the convex pieces and
+// hulls of the polygon fixtures; the render worker makes the tree from that
+// (TemplateDataMaker). The functions here do both in this process. Only
+// read the document, which must have an exporter. The points of a polygon
+// fixture's pieces and hull are PointLists, which the render worker reads as
+// the lists of maps {x, y} the template sees.
 
 // Global values, the body and fixture bit-field names, and "bodies".
 // Every level throws Error naming the place (the global values, the body,
@@ -38,6 +36,13 @@ QVariantMap documentTemplateData(const ElementListModel *document,
 // once stop is set, which is looked at between bodies.
 QVariantMap documentTemplateData(const TemplateSource &document, const PolygonDataBatch &polygons,
                                  const std::atomic_bool *stop = nullptr);
+// What the render worker makes that tree from (TemplateCopy), with the
+// pieces and hulls from the batch, on any thread; returns nothing once stop
+// is set, which is looked at between bodies. Checks nothing but the points
+// of the pieces and hulls, whose failures the copy holds, as it holds the
+// outlines that cannot be split.
+QVariantMap templateCopy(const TemplateSource &document, const PolygonDataBatch &polygons,
+                         const std::atomic_bool *stop = nullptr);
 // The pieces and hulls of the document's polygon fixtures; on the pool they
 // are computed from here on, while the caller goes on with other work.
 std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,
@@ -53,15 +58,3 @@ QVariantMap bodyTemplateData(const Element *body);
 // That "fileName": a line break would cut the marker line, and the publisher
 // refuses every control character.
 QString bodyFileName(const QString &bodyName);
-// Throws TracerError when the polygon's outline cannot be split.
-QVariantMap fixtureTemplateData(const Fixture *fixture);
-
-// The stored value of each definition, else its default, as the type the
-// definition declares, converted only where that is exact; a "float" value
-// is handed over as the double that prints as the float's shortest text.
-// Throws Error naming the parameter otherwise.
-QVariantMap templateParameterValues(const GenericDataProvider *store,
-                                    const QList<GenericParameter *> &definitions);
-
-QVariantMap pointToVariantMap(const QPointF &point);
-QVariantMap sizeToVariantMap(const QSize &size);

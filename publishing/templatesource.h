@@ -59,6 +59,10 @@ public:
     const QHash<QString, QVariant> &values() const { return m_values; }
     const QList<GenericParameter *> &definitions() const { return m_definitions; }
     const std::vector<BodySource> &bodies() const { return m_bodies; }
+    // About the bytes of the template data made from this copy as the render
+    // worker is handed them, or more, known before the data is made: the
+    // worker's memory bound follows it.
+    qint64 dataBytes() const;
 
 private:
     QHash<QString, QVariant> m_values;

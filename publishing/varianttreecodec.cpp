@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -44,6 +43,11 @@ enum Tag : quint8 {
 // publish's data is there, and each body's data is its own.
 const int minimumSplitItems = 16;
 const int partsPerThread = 4;
+// A long list is cut into parts of at most this many items, which are
+// written a part for each thread at a time: what waits to be handed on
+// stays small however many bodies there are. Smaller parts cost the reader
+// memory: each is read with tables of its own.
+const int maximumPartItems = 64;
 // The parts are small trees; the reader's threads need little stack.
 const uint partStackBytes = 4 * 1024 * 1024;
 
@@ -61,9 +65,25 @@ public:
     enum Splitting { SplitRootLists, WholeLists };
 
     Writer(QByteArray *bytes, Splitting splitting) : m_bytes(bytes), m_splitting(splitting) { }
+    // A writer that hands its bytes on in pieces, splitting the root lists.
+    explicit Writer(const VariantTreeCodec::PieceWriter *pieces)
+        : m_bytes(&m_buffer), m_splitting(SplitRootLists), m_pieces(pieces)
+    {
+    }
+
+    // What is still held goes on.
+    void flush()
+    {
+        if (!m_pieces || m_buffer.isEmpty())
+            return;
+        (*m_pieces)(m_buffer);
+        m_buffer.clear();
+    }
 
     void write(const QVariant &value)
     {
+        if (m_pieces && m_buffer.size() >= VariantTreeCodec::pieceBytes)
+            flush();
         switch (value.userType()) {
         case QMetaType::UnknownType:
             putTag(Invalid);
@@ -169,33 +189,51 @@ private:
     }
 
     // The parts share no texts, so that each is written, and read, apart.
+    // They are made on several threads, and go on once made.
     void putSplitList(const QVariantList &list)
     {
-        const int parts = std::min(list.size(), partsPerThread * QThread::idealThreadCount());
-        std::vector<QByteArray> partBytes(static_cast<size_t>(parts));
-        std::vector<std::function<void()>> jobs;
-        for (int part = 0; part < parts; ++part) {
-            jobs.emplace_back([&list, &partBytes, part, parts] {
-                Writer writer(&partBytes[size_t(part)], WholeLists);
-                for (int i = firstItem(list.size(), part, parts);
-                     i < firstItem(list.size(), part + 1, parts); ++i)
-                    writer.write(list.at(i));
-            });
-        }
-        runTogether(jobs);
-        qint64 bytes = 0;
-        for (const QByteArray &part : partBytes)
-            bytes += 2 * qint64(sizeof(quint32)) + part.size();
-        m_bytes->reserve(
-            int(std::min<qint64>(m_bytes->size() + bytes, std::numeric_limits<int>::max())));
+        const int threads = QThread::idealThreadCount();
+        const int parts = std::max(std::min(list.size(), partsPerThread * threads),
+                                   (list.size() + maximumPartItems - 1) / maximumPartItems);
+        // A part for each thread at a time.
+        const int wave = threads;
         putTag(SplitList);
         putCount(list.size());
         putCount(parts);
-        for (int part = 0; part < parts; ++part) {
-            putCount(firstItem(list.size(), part + 1, parts) - firstItem(list.size(), part, parts));
-            putCount(partBytes[size_t(part)].size());
-            m_bytes->append(partBytes[size_t(part)]);
+        for (int first = 0; first < parts; first += wave) {
+            const int last = std::min(parts, first + wave);
+            std::vector<QByteArray> partBytes(static_cast<size_t>(last - first));
+            std::vector<std::function<void()>> jobs;
+            for (int part = first; part < last; ++part) {
+                jobs.emplace_back([&list, &partBytes, first, part, parts] {
+                    Writer writer(&partBytes[size_t(part - first)], WholeLists);
+                    for (int i = firstItem(list.size(), part, parts);
+                         i < firstItem(list.size(), part + 1, parts); ++i)
+                        writer.write(list.at(i));
+                });
+            }
+            runTogether(jobs);
+            for (int part = first; part < last; ++part) {
+                QByteArray &bytes = partBytes[size_t(part - first)];
+                putCount(firstItem(list.size(), part + 1, parts)
+                         - firstItem(list.size(), part, parts));
+                putCount(bytes.size());
+                putBytes(bytes);
+                bytes = QByteArray();
+            }
         }
+    }
+
+    // Bytes made apart go on as they are, without a copy, where the writer
+    // hands its bytes on.
+    void putBytes(const QByteArray &bytes)
+    {
+        if (!m_pieces) {
+            m_bytes->append(bytes);
+            return;
+        }
+        flush();
+        (*m_pieces)(bytes);
     }
 
     static int firstItem(int items, int part, int parts)
@@ -226,8 +264,10 @@ private:
         m_bytes->append(encoded);
     }
 
+    QByteArray m_buffer;
     QByteArray *m_bytes;
     const Splitting m_splitting;
+    const VariantTreeCodec::PieceWriter *m_pieces = nullptr;
     int m_depth = 0;
     QHash<QString, quint32> m_texts;
 };
@@ -552,6 +592,13 @@ private:
 void VariantTreeCodec::encode(const QVariant &tree, QByteArray *bytes)
 {
     Writer(bytes, Writer::SplitRootLists).write(tree);
+}
+
+void VariantTreeCodec::encode(const QVariant &tree, const PieceWriter &write)
+{
+    Writer writer(&write);
+    writer.write(tree);
+    writer.flush();
 }
 
 bool VariantTreeCodec::decode(const char *data, qint64 size, QVariant *tree)

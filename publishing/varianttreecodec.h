@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QVariant>
 
+#include <functional>
+
 // The template data as the program hands it to the render worker: a tree of
 // maps, lists and plain values, written compactly. Nearly every text is one
 // of a few keys; written out copy by copy (as QDataStream does), the texts
@@ -17,8 +19,18 @@
 class VariantTreeCodec
 {
 public:
+    // Takes the bytes of a tree in order, a piece at a time; what it throws
+    // ends the writing.
+    using PieceWriter = std::function<void(const QByteArray &piece)>;
+    // About the most one piece holds; a part of a split list that is larger
+    // (a body with very many points) goes on whole.
+    static constexpr int pieceBytes = 256 * 1024;
+
     // Appends the tree to bytes.
     static void encode(const QVariant &tree, QByteArray *bytes);
+    // Hands the tree's bytes to write as they are made, never holding them
+    // all: the same bytes as above.
+    static void encode(const QVariant &tree, const PieceWriter &write);
     // The tree the size bytes at data hold, all of them; false when they are
     // no whole tree or hold more.
     static bool decode(const char *data, qint64 size, QVariant *tree);

@@ -21,8 +21,12 @@
 #include "splitmanifest.h"
 #include "stagedoutput.h"
 #include "taskthreads.h"
+#include "templatecopy.h"
 #include "templatedatabuilder.h"
+#include "templatedatamaker.h"
+#include "templatesource.h"
 #include "testmain.h"
+#include "varianttreecodec.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -46,6 +50,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -246,6 +251,13 @@ private Q_SLOTS:
     void longListsPublishFromACallerWithLittleStack();
     void renderedTextIsHandledOnAThreadOfItsOwn_data();
     void renderedTextIsHandledOnAThreadOfItsOwn();
+    void workerReadsTheRequestWhileItIsEncoded();
+    void workerIsHandedTheCopyAndMakesTheData();
+    void endingTheWorkerStopsTheHandOver_data();
+    void endingTheWorkerStopsTheHandOver();
+    void failedHandOverFailsTheRenderWithItsReason();
+    void memoryBoundFollowsTheCopy_data();
+    void memoryBoundFollowsTheCopy();
     void publishTakesTheDocumentAsItWasAskedFor_data();
     void publishTakesTheDocumentAsItWasAskedFor();
     void cancellingWhileTheDataIsMadeWritesNothing_data();
@@ -1226,15 +1238,19 @@ void TestPublisher::aWorkerStartedAheadRendersTheNextPublish()
         RenderWorker::startAhead(RenderLimits::forRequest(0, aheadTime));
         const QSet<qint64> ahead = renderWorkers();
         QCOMPARE(ahead.size(), 1);
+        // The request goes out as the worker starts, and a worker may render
+        // and go before it is looked at: the one ahead waits until then.
+        const pid_t aheadId = pid_t(*ahead.begin());
+        ::kill(aheadId, SIGSTOP);
         const std::unique_ptr<PublishJob> job
             = Publisher::start(target, &document, DecompositionThreads::CallingThread);
-        // Looked at as soon as it starts, long before it ends.
         while (!job->isWorkerStarted() && !job->isFinished())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const QSet<qint64> rendering = renderWorkers();
+        ::kill(aheadId, SIGCONT);
         job->waitForFinished();
         job->result();
-        QCOMPARE(rendering.size(), 1);
+        QVERIFY(rendering.size() <= 1);
         QCOMPARE(rendering == ahead, limitsAlike);
         QCOMPARE(readAll(target), QByteArray("hero "));
         QCOMPARE(renderWorkers(), QSet<qint64>());
@@ -2010,7 +2026,8 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
     RenderWorker worker(
         [&encoded](const std::atomic_bool &) {
             return RenderWorker::PreparedRequest {
-                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
+                [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
+                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
         },
         QStringLiteral("t.txt"));
     StagedOutput staged(request.target);
@@ -2049,6 +2066,229 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
         QVERIFY(cancelled);
         QCOMPARE(error.toString(), QStringLiteral("stopped"));
     }
+}
+
+namespace {
+
+// A request for the template t.txt in the folder, with the data.
+RenderRequest templateRequest(const QString &folder, const QVariantMap &data)
+{
+    RenderRequest request;
+    request.target = folder + QStringLiteral("/out.txt");
+    request.templateFolder = folder;
+    request.templateFileName = QStringLiteral("t.txt");
+    request.characters = 1000;
+    request.templateLoads = 1000;
+    request.rangeTurns = 1000;
+    request.data = data;
+    return request;
+}
+
+// Sets the flag as the scope it stands in is left, however.
+struct SetOnExit
+{
+    std::atomic_bool &flag;
+    ~SetOnExit() { flag = true; }
+};
+
+} // namespace
+
+// The worker is started before the request is encoded whole, and reads each
+// piece as it comes: the program never holds the whole encoded request.
+void TestPublisher::workerReadsTheRequestWhileItIsEncoded()
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("t.txt")), "{{ global.word }}");
+    const QVariantList wordDefinition {QStringLiteral("word"), QStringLiteral("string"),
+                                       int(TemplateCopy::Form::Text), 0, 0};
+    const RenderRequest request = templateRequest(
+        dir.path(), {{TemplateCopy::globalDefinitions(), QVariantList {QVariant(wordDefinition)}},
+                     {TemplateCopy::globalValues(), QVariantList {QStringLiteral("streamed")}}});
+    const QByteArray encoded = request.encoded();
+    const int half = encoded.size() / 2;
+    QSemaphore firstHalfOut;
+    QSemaphore goOn;
+    RenderWorker worker(
+        [&](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                [&](const VariantTreeCodec::PieceWriter &write) {
+                    write(encoded.left(half));
+                    firstHalfOut.release();
+                    // On the caller's thread this would wait in vain.
+                    if (goOn.tryAcquire(1, 10000))
+                        write(encoded.mid(half));
+                },
+                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
+        },
+        QStringLiteral("t.txt"));
+    worker.start();
+    QTRY_COMPARE(firstHalfOut.available(), 1);
+    QVERIFY(worker.isStarted());
+    QVERIFY(!worker.isFinished());
+    goOn.release();
+    QTRY_VERIFY(worker.isFinished());
+    QCOMPARE(worker.result(), QByteArray("streamed"));
+}
+
+// The program hands the worker its copy of the document with the convex
+// pieces, and the worker makes the template data from it: the parameter
+// values as their definitions declare them, the names and checks.
+void TestPublisher::workerIsHandedTheCopyAndMakesTheData()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("x"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    addHero(document, {QPolygonF(squareOutline)});
+    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
+    const QString requestFile = dir.filePath(QStringLiteral("request"));
+    writeText(standIn, QStringLiteral("#!/bin/sh\ncat >'%1'\nexit 3\n").arg(requestFile).toUtf8());
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
+    QVERIFY(!publishOverOld(dir.filePath(QStringLiteral("a.txt")), &document).isEmpty());
+    QFile input(requestFile);
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    // The memory bound goes first.
+    QVERIFY(input.seek(sizeof(quint64)));
+    RenderRequest request;
+    QVERIFY(RenderRequest::decode(&input, &request));
+    const QVariantMap body
+        = request.data.value(TemplateCopy::bodies()).toList().value(0).toMap();
+    QCOMPARE(body.value(TemplateCopy::name()).toString(), QStringLiteral("hero"));
+    QVERIFY(!body.contains(QStringLiteral("fileName")));
+    const QVariantMap fixture = body.value(TemplateCopy::fixtures()).toList().value(0).toMap();
+    QCOMPARE(fixture.value(TemplateCopy::polygons()).toList().size(), 1);
+    const QVariantMap data = TemplateDataMaker::document(request.data);
+    const QVariantMap madeBody = data.value(QStringLiteral("bodies")).toList().value(0).toMap();
+    QCOMPARE(madeBody.value(QStringLiteral("fileName")).toString(), QStringLiteral("hero"));
+    QCOMPARE(madeBody.value(QStringLiteral("fixtures")).toList().value(0).toMap().value(
+                 QStringLiteral("isPolygon")),
+             QVariant(true));
+}
+
+void TestPublisher::endingTheWorkerStopsTheHandOver_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cancelled") << true << "Publish cancelled";
+    QTest::newRow("past its time")
+        << false << "Can't publish: the exporter's template t.txt ran longer than 500 ms";
+}
+
+// A request that never ends, to a stand-in that reads for ever: the end of
+// the worker, by a cancel or its deadline, ends the writing too.
+void TestPublisher::endingTheWorkerStopsTheHandOver()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
+    writeText(standIn, "#!/bin/sh\nexec cat >/dev/null\n");
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
+    QSemaphore writing;
+    std::atomic_bool handOverEnded {false};
+    const std::chrono::milliseconds time = cancelled ? std::chrono::minutes(1)
+                                                     : std::chrono::milliseconds(500);
+    RenderWorker worker(
+        [&](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                [&](const VariantTreeCodec::PieceWriter &write) {
+                    const SetOnExit ended {handOverEnded};
+                    const QByteArray piece(64 * 1024, 'x');
+                    write(piece);
+                    writing.release();
+                    for (;;)
+                        write(piece);
+                },
+                RenderLimits::forRequest(0, time), 1000};
+        },
+        QStringLiteral("t.txt"));
+    worker.start();
+    QTRY_COMPARE(writing.available(), 1);
+    if (cancelled)
+        worker.cancel();
+    QTRY_VERIFY(worker.isFinished());
+    QVERIFY(handOverEnded);
+    try {
+        worker.result();
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), reason);
+    }
+}
+
+// What stops the encoding, the memory running out say, fails the render
+// with its own reason, and the worker waiting for the rest goes.
+void TestPublisher::failedHandOverFailsTheRenderWithItsReason()
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("t.txt")), "text");
+    const QByteArray encoded
+        = templateRequest(dir.path(), {{QStringLiteral("bodies"), QVariantList()}}).encoded();
+    RenderWorker worker(
+        [&](const std::atomic_bool &) {
+            return RenderWorker::PreparedRequest {
+                [&](const VariantTreeCodec::PieceWriter &write) {
+                    write(encoded.left(encoded.size() / 2));
+                    throw Error(QStringLiteral("the data ran out"), QString(), -1);
+                },
+                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)), 1000};
+        },
+        QStringLiteral("t.txt"));
+    worker.start();
+    QTRY_VERIFY(worker.isFinished());
+    try {
+        worker.result();
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), QStringLiteral("the data ran out"));
+    }
+    QTRY_COMPARE(renderWorkers(), QSet<qint64>());
+}
+
+void TestPublisher::memoryBoundFollowsTheCopy_data()
+{
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<int>("corners");
+    QTest::addColumn<int>("nameLength");
+    QTest::newRow("one square") << 1 << 4 << 4;
+    QTest::newRow("bodies of many-cornered outlines") << 40 << 200 << 4;
+    QTest::newRow("bodies of long names") << 40 << 4 << 2000;
+}
+
+// The worker's memory bound is set before the copy is encoded, from the
+// copy: it must not fall below what the copy takes as handed over, nor
+// what the data made from it takes so.
+void TestPublisher::memoryBoundFollowsTheCopy()
+{
+    QFETCH(int, bodies);
+    QFETCH(int, corners);
+    QFETCH(int, nameLength);
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("x"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    // A comb: a row of teeth, so that the outline splits into many pieces.
+    QPolygonF comb;
+    for (int i = 0; i < corners / 2; ++i)
+        comb << QPointF(2 * i, 0) << QPointF(2 * i + 1, 10 + i % 2);
+    comb << QPointF(corners, -5) << QPointF(0, -5);
+    for (int i = 0; i < bodies; ++i)
+        addHero(document, {comb, QPolygonF(squareOutline)})
+            ->setNameDirect(QString(nameLength, QLatin1Char('n')) + QString::number(i));
+    const TemplateSource source(&document);
+    const std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData();
+    QByteArray copy;
+    VariantTreeCodec::encode(templateCopy(source, *polygons), &copy);
+    QByteArray data;
+    VariantTreeCodec::encode(documentTemplateData(&document), &data);
+    const qint64 bound = source.dataBytes();
+    QVERIFY2(bound >= std::max(copy.size(), data.size()),
+             qPrintable(QStringLiteral("%1 for %2 and %3 bytes")
+                            .arg(bound)
+                            .arg(copy.size())
+                            .arg(data.size())));
 }
 
 void TestPublisher::answerPastTheBudgetStopsTheWorker_data()
@@ -2270,7 +2510,8 @@ void TestPublisher::workerOfAnotherVersionSaysSo()
     RenderWorker worker(
         [&encoded](const std::atomic_bool &) {
             return RenderWorker::PreparedRequest {
-                encoded, RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
+                [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
+                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
         },
         QStringLiteral("t.txt"));
     worker.setTextFile(output.handle());

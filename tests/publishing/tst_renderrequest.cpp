@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void pointCountsMustMatchTheirBytes_data();
     void pointCountsMustMatchTheirBytes();
     void requestComesBackWhole();
+    void requestGoesOutInBoundedPieces_data();
+    void requestGoesOutInBoundedPieces();
     void cutOrLongerBytesAreNoRequest();
     void referencesPastWhatWasReadAreRefused();
 };
@@ -319,6 +322,7 @@ void TestRenderRequest::requestComesBackWhole()
     request.templateLoads = 100000;
     request.rangeTurns = 10000000;
     request.textToFile = true;
+    request.dataBytes = 4096;
     request.data = QVariantMap {{QStringLiteral("bodies"), QVariantList {point(5, 6)}}};
     QByteArray bytes = request.encoded();
     QBuffer device(&bytes);
@@ -332,7 +336,52 @@ void TestRenderRequest::requestComesBackWhole()
     QCOMPARE(back.templateLoads, request.templateLoads);
     QCOMPARE(back.rangeTurns, request.rangeTurns);
     QCOMPARE(back.textToFile, request.textToFile);
+    QCOMPARE(back.dataBytes, request.dataBytes);
     QVERIFY(sameTree(back.data, request.data));
+}
+
+void TestRenderRequest::requestGoesOutInBoundedPieces_data()
+{
+    QTest::addColumn<QVariantMap>("data");
+    QVariantList bodies;
+    for (int i = 0; i < 4000; ++i)
+        bodies << QVariantMap {{QStringLiteral("hull"), pointList(Points(200, QPointF(i, 1)))}};
+    QTest::newRow("a long list of bodies, cut into parts")
+        << QVariantMap {{QStringLiteral("bodies"), bodies}};
+    QVariantList numbers;
+    for (int i = 0; i < 300000; ++i)
+        numbers << i;
+    QTest::newRow("a long list inside a body, written as it goes")
+        << QVariantMap {{QStringLiteral("bodies"),
+                         QVariantList {QVariantMap {{QStringLiteral("numbers"), numbers}}}}};
+}
+
+// The program writes the request to the worker as it is encoded: no piece
+// holds much more than the codec's piece, and together they are the request.
+void TestRenderRequest::requestGoesOutInBoundedPieces()
+{
+    QFETCH(QVariantMap, data);
+    RenderRequest request;
+    request.templateFileName = QStringLiteral("t.txt");
+    request.data = data;
+    QByteArray joined;
+    int largest = 0;
+    request.encode([&](const QByteArray &piece) {
+        joined += piece;
+        largest = std::max(largest, piece.size());
+    });
+    // A piece goes on once it holds the codec's piece, after the value
+    // that filled it.
+    const int slack = 64;
+    QVERIFY2(largest <= VariantTreeCodec::pieceBytes + slack, qPrintable(QString::number(largest)));
+    QVERIFY2(joined.size() > 4 * VariantTreeCodec::pieceBytes,
+             qPrintable(QString::number(joined.size())));
+    QCOMPARE(joined, request.encoded());
+    QBuffer device(&joined);
+    device.open(QIODevice::ReadOnly);
+    RenderRequest back;
+    QVERIFY(RenderRequest::decode(&device, &back));
+    QVERIFY(sameTree(back.data, decoded(encoded(data))));
 }
 
 // The worker must answer "no whole request" to whatever reaches it, never
@@ -354,9 +403,9 @@ void TestRenderRequest::cutOrLongerBytesAreNoRequest()
         RenderRequest back;
         QVERIFY2(!RenderRequest::decode(&device, &back), qPrintable(QString::number(size)));
     }
-    const int header = whole.size() - encoded(request.data).size();
-    QVERIFY(decoded(whole.mid(header)).isValid());
-    QCOMPARE(decoded(whole.mid(header) + '\0'), QVariant(-1));
+    const QByteArray data = encoded(request.data);
+    QVERIFY(decoded(data).isValid());
+    QCOMPARE(decoded(data + '\0'), QVariant(-1));
 }
 
 void TestRenderRequest::referencesPastWhatWasReadAreRefused()

@@ -1,0 +1,393 @@
+#include "templatedatamaker.h"
+
+#include "error.h"
+#include "stringhelpers.h"
+
+#include <QCoreApplication>
+#include <QPointF>
+#include <QSize>
+#include <QSizeF>
+#include <QStringList>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A damaged value in the tree. Each level of the builder puts the place in
+// front of the message: the document, the body, or the body and fixture.
+class ValueError : public Error
+{
+public:
+    explicit ValueError(const QString &message) : Error(message, QString(), -1) { }
+};
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TemplateDataBuilder", text);
+}
+
+double finiteNumber(double number, const QString &what)
+{
+    if (!std::isfinite(number))
+        throw ValueError(tr("%1 is not a finite number (%2)").arg(what).arg(number));
+    return number;
+}
+
+// A float widened to double prints all the digits of its binary value
+// (0.30000001192092896); the double read back from the float's own shortest
+// text prints as the user typed it (0.3). Both conversions ignore the
+// user's locale.
+double shortestDouble(float number)
+{
+    char text[32] = {};
+    const auto written = std::to_chars(text, text + sizeof(text), number);
+    double result = 0;
+    std::from_chars(text, written.ptr, result);
+    return result;
+}
+
+bool isInteger(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloating(const QVariant &value)
+{
+    return value.userType() == QMetaType::Float || value.userType() == QMetaType::Double;
+}
+
+// A wrong value as the message shows it; points and sizes have no text of
+// their own.
+QString shownValue(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QPoint:
+    case QMetaType::QPointF: {
+        const QPointF point = value.toPointF();
+        return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+    }
+    case QMetaType::QSize:
+    case QMetaType::QSizeF: {
+        const QSizeF size = value.userType() == QMetaType::QSize ? QSizeF(value.toSize())
+                                                                  : value.toSizeF();
+        return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    }
+    default:
+        return value.toString();
+    }
+}
+
+// What a template would print for a wrong value, for the message.
+QString describedValue(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QString)
+        return tr("the text \"%1\"").arg(value.toString());
+    return QStringLiteral("%1 (%2)").arg(shownValue(value), QString::fromLatin1(value.typeName()));
+}
+
+// A parameter definition as the copy holds it.
+struct Definition
+{
+    QString name;
+    // Named in the messages.
+    QString type;
+    TemplateCopy::Form form = TemplateCopy::Form::Text;
+    qint64 lowest = 0;
+    qint64 highest = 0;
+};
+
+QList<Definition> definitionsOf(const QVariant &copy)
+{
+    QList<Definition> definitions;
+    for (const QVariant &item : copy.toList()) {
+        const QVariantList fields = item.toList();
+        definitions.append(Definition {fields.value(0).toString(), fields.value(1).toString(),
+                                       TemplateCopy::Form(fields.value(2).toInt()),
+                                       fields.value(3).toLongLong(), fields.value(4).toLongLong()});
+    }
+    return definitions;
+}
+
+[[noreturn]] void wrongType(const QVariant &value, const Definition &definition)
+{
+    throw ValueError(tr("parameter \"%1\" holds %2, which is no %3 value")
+                         .arg(definition.name, describedValue(value), definition.type));
+}
+
+QVariant floatValue(const QVariant &value, const Definition &definition)
+{
+    // The parameter is named only when it fails: this runs for every float
+    // parameter of every body and fixture.
+    const auto finite = [&definition](double number) {
+        return std::isfinite(number)
+            ? number
+            : finiteNumber(number, tr("parameter \"%1\"").arg(definition.name));
+    };
+    if (value.userType() == QMetaType::Float)
+        return finite(shortestDouble(value.toFloat()));
+    if (value.userType() == QMetaType::Double)
+        return finite(value.toDouble());
+    if (isInteger(value)) {
+        // Integers up to 2^53 convert exactly.
+        const double number = value.toDouble();
+        if (std::abs(number) <= 9007199254740992.0)
+            return number;
+    }
+    wrongType(value, definition);
+}
+
+// Integers, and floating values without a fraction, inside the range.
+QVariant integerValue(const QVariant &value, const Definition &definition, qint64 min,
+                      qint64 max)
+{
+    bool inRange = false;
+    qint64 number = 0;
+    if (value.userType() == QMetaType::ULongLong) {
+        inRange = value.toULongLong() <= quint64(max);
+        number = qint64(value.toULongLong());
+    } else if (isInteger(value)) {
+        number = value.toLongLong();
+        inRange = number >= min && number <= max;
+    } else if (isFloating(value)) {
+        const double floating = value.toDouble();
+        inRange = std::isfinite(floating) && std::trunc(floating) == floating
+            && floating >= double(min) && floating <= double(max);
+        number = inRange ? qint64(floating) : 0;
+    }
+    if (!inRange)
+        wrongType(value, definition);
+    if (max > std::numeric_limits<qint32>::max())
+        return quint32(number);
+    return int(number);
+}
+
+QVariant boolValue(const QVariant &value, const Definition &definition)
+{
+    if (value.userType() == QMetaType::Bool)
+        return value;
+    if (isInteger(value) && (value.toLongLong() == 0 || value.toLongLong() == 1))
+        return value.toLongLong() == 1;
+    wrongType(value, definition);
+}
+
+QVariant textValue(const QVariant &value, const Definition &definition)
+{
+    if (value.userType() != QMetaType::QString)
+        wrongType(value, definition);
+    return value;
+}
+
+QVariant textListValue(const QVariant &value, const Definition &definition)
+{
+    if (value.userType() == QMetaType::QStringList)
+        return value;
+    if (value.userType() != QMetaType::QVariantList)
+        wrongType(value, definition);
+    QStringList list;
+    for (const QVariant &item : value.toList()) {
+        if (item.userType() != QMetaType::QString)
+            wrongType(value, definition);
+        list.append(item.toString());
+    }
+    return list;
+}
+
+// The value as the type its definition declares, so that a template never
+// prints a text, a NaN or an infinity where its output expects a number.
+// An absent value (a definition without a default) stays absent.
+QVariant publishedValue(const QVariant &value, const Definition &definition)
+{
+    if (!value.isValid())
+        return value;
+    switch (definition.form) {
+    case TemplateCopy::Form::Float:
+        return floatValue(value, definition);
+    case TemplateCopy::Form::Integer:
+        return integerValue(value, definition, definition.lowest, definition.highest);
+    case TemplateCopy::Form::Bool:
+        return boolValue(value, definition);
+    case TemplateCopy::Form::Text:
+        return textValue(value, definition);
+    case TemplateCopy::Form::TextList:
+        return textListValue(value, definition);
+    }
+    return value;
+}
+
+// The values of one object, one for each definition in order.
+QVariantMap parameterValues(const QVariant &values, const QList<Definition> &definitions)
+{
+    const QVariantList list = values.toList();
+    QVariantMap map;
+    for (int i = 0; i < definitions.size(); ++i)
+        map.insert(definitions.at(i).name, publishedValue(list.value(i), definitions.at(i)));
+    return map;
+}
+
+// The outline could not be split into convex pieces.
+class PiecesError : public Error
+{
+public:
+    explicit PiecesError(const QString &message) : Error(message, QString(), -1) { }
+};
+
+QPointF pointOf(const QVariant &copy)
+{
+    const QVariantList coordinates = copy.toList();
+    return QPointF(coordinates.value(0).toDouble(), coordinates.value(1).toDouble());
+}
+
+QVariantMap pointMap(const QPointF &point)
+{
+    return QVariantMap {{QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}};
+}
+
+// The message is translated only for a point that fails.
+QVariantMap finitePointMap(const QPointF &point, const char *what)
+{
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
+        finiteNumber(point.x(), tr(what));
+        finiteNumber(point.y(), tr(what));
+    }
+    return pointMap(point);
+}
+
+void insertCircleData(QVariantMap &map, const QVariant &copy)
+{
+    const QVariantList circle = copy.toList();
+    map.insert(QStringLiteral("type"), QStringLiteral("CIRCLE"));
+    map.insert(QStringLiteral("center"),
+               finitePointMap(QPointF(circle.value(0).toDouble(), circle.value(1).toDouble()),
+                              QT_TRANSLATE_NOOP("TemplateDataBuilder", "the circle's centre")));
+    map.insert(QStringLiteral("radius"),
+               finiteNumber(circle.value(2).toDouble(), tr("the circle's radius")));
+}
+
+void insertPolygonData(QVariantMap &map, const QVariantMap &fixture)
+{
+    const auto piecesFailed = fixture.constFind(TemplateCopy::piecesFailed());
+    if (piecesFailed != fixture.constEnd())
+        throw PiecesError(piecesFailed.value().toString());
+    const auto pointsFailed = fixture.constFind(TemplateCopy::pointsFailed());
+    if (pointsFailed != fixture.constEnd())
+        throw ValueError(pointsFailed.value().toString());
+    map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
+    map.insert(QStringLiteral("hull"), fixture.value(TemplateCopy::hull()));
+    map.insert(QStringLiteral("polygons"), fixture.value(TemplateCopy::polygons()));
+}
+
+bool isPolygon(const QVariantMap &fixture)
+{
+    return fixture.contains(TemplateCopy::hull()) || fixture.contains(TemplateCopy::piecesFailed())
+        || fixture.contains(TemplateCopy::pointsFailed());
+}
+
+QVariantMap fixtureData(const QVariantMap &fixture, const QList<Definition> &definitions)
+{
+    QVariantMap map = parameterValues(fixture.value(TemplateCopy::values()), definitions);
+    const auto circle = fixture.constFind(TemplateCopy::circle());
+    const bool isCircle = circle != fixture.constEnd();
+    map.insert(QStringLiteral("isCircle"), isCircle);
+    if (isCircle)
+        insertCircleData(map, circle.value());
+    const bool polygon = isPolygon(fixture);
+    map.insert(QStringLiteral("isPolygon"), polygon);
+    if (polygon)
+        insertPolygonData(map, fixture);
+    return map;
+}
+
+QVariantMap bodyData(const QVariantMap &body, const QList<Definition> &bodyDefinitions,
+                     const QList<Definition> &fixtureDefinitions)
+{
+    const QString name = body.value(TemplateCopy::name()).toString();
+    QVariantMap map;
+    try {
+        map = parameterValues(body.value(TemplateCopy::values()), bodyDefinitions);
+        map.insert(QStringLiteral("anchorPointRel"),
+                   finitePointMap(pointOf(body.value(TemplateCopy::anchorPointRel())),
+                                  QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
+        map.insert(QStringLiteral("anchorPointAbs"),
+                   finitePointMap(pointOf(body.value(TemplateCopy::anchorPointAbs())),
+                                  QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
+    } catch (const ValueError &error) {
+        throw Error(tr("Body \"%1\": %2").arg(name, error.message()), QString(), -1);
+    }
+    const QVariantList fixtureCopies = body.value(TemplateCopy::fixtures()).toList();
+    QVariantList fixtures;
+    fixtures.reserve(fixtureCopies.size());
+    for (int i = 0; i < fixtureCopies.size(); ++i) {
+        try {
+            fixtures.append(fixtureData(fixtureCopies.at(i).toMap(), fixtureDefinitions));
+        } catch (const PiecesError &error) {
+            throw Error(tr("Body \"%1\", fixture %2: the polygon cannot be split into convex "
+                           "pieces (%3)")
+                            .arg(name)
+                            .arg(i + 1)
+                            .arg(error.message()),
+                        QString(), -1);
+        } catch (const ValueError &error) {
+            throw Error(
+                tr("Body \"%1\", fixture %2: %3").arg(name).arg(i + 1).arg(error.message()),
+                QString(), -1);
+        }
+    }
+    const QVariantList size = body.value(TemplateCopy::size()).toList();
+    map.insert(QStringLiteral("name"), name);
+    map.insert(QStringLiteral("fileName"), replaceControlCharacters(name, QLatin1Char('_')));
+    // A body whose image never loaded has no size; it publishes as 0 x 0.
+    map.insert(QStringLiteral("size"),
+               QVariantMap {{QStringLiteral("width"), std::max(size.value(0).toInt(), 0)},
+                            {QStringLiteral("height"), std::max(size.value(1).toInt(), 0)}});
+    map.insert(QStringLiteral("fixtures"), fixtures);
+    return map;
+}
+
+} // namespace
+
+QVariantMap TemplateDataMaker::document(const QVariantMap &copy, const std::atomic_bool *stop)
+{
+    QVariantMap map;
+    try {
+        map = parameterValues(copy.value(TemplateCopy::globalValues()),
+                              definitionsOf(copy.value(TemplateCopy::globalDefinitions())));
+    } catch (const ValueError &error) {
+        throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
+    }
+    const QList<Definition> bodyDefinitions
+        = definitionsOf(copy.value(TemplateCopy::bodyDefinitions()));
+    const QList<Definition> fixtureDefinitions
+        = definitionsOf(copy.value(TemplateCopy::fixtureDefinitions()));
+    const QVariantList bodyCopies = copy.value(TemplateCopy::bodies()).toList();
+    QVariantList bodies;
+    bodies.reserve(bodyCopies.size());
+    for (const QVariant &body : bodyCopies) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return {};
+        bodies.append(bodyData(body.toMap(), bodyDefinitions, fixtureDefinitions));
+    }
+    map.insert(QStringLiteral("bodies"), bodies);
+    return map;
+}
+
+QVariantMap TemplateDataMaker::body(const QVariantMap &body, const QVariant &bodyDefinitions,
+                                    const QVariant &fixtureDefinitions)
+{
+    return bodyData(body, definitionsOf(bodyDefinitions), definitionsOf(fixtureDefinitions));
+}
