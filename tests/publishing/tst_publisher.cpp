@@ -2201,7 +2201,7 @@ void TestPublisher::endingTheWorkerStopsTheHandOver()
                     for (;;)
                         write(piece);
                 },
-                RenderLimits::forRequest(0, time), 1000};
+                RenderLimits::forRequest(0, time)};
         },
         QStringLiteral("t.txt"));
     worker.start();
@@ -2233,7 +2233,7 @@ void TestPublisher::failedHandOverFailsTheRenderWithItsReason()
                     write(encoded.left(encoded.size() / 2));
                     throw Error(QStringLiteral("the data ran out"), QString(), -1);
                 },
-                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1)), 1000};
+                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
         },
         QStringLiteral("t.txt"));
     worker.start();
