@@ -11,7 +11,8 @@
 // reason (a pattern of the end of the reason the publish fails with).
 // A deadline of 3 seconds for those that run long. Those that end otherwise
 // get one that a busy machine does not reach either, where the sanitized
-// build fills memory slowly, yet within a test function's 5 minutes.
+// build fills memory slowly; the tests give the function with these rows a
+// watchdog of 15 minutes.
 inline void addHostileTemplateRows()
 {
     const int endsOtherwise = 240;
