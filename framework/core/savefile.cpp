@@ -87,7 +87,11 @@ bool SaveFile::open(OpenMode mode)
         recordFailure(EISDIR);
         return false;
     }
-    sweepFolder(target.absolutePath());
+    m_folder = m_folders->descriptor(target.absolutePath());
+    if (m_folder < 0) {
+        recordFailure(errno);
+        return false;
+    }
     // The system's reason: a read-only file system, say, refuses the
     // superuser too.
     if (target.exists() && ::access(QFile::encodeName(m_targetPath).constData(), W_OK) != 0) {
@@ -125,13 +129,13 @@ bool SaveFile::commit()
 {
     if (m_failed || (!m_prepared && !prepareCommit()))
         return false;
-    if (::rename(QFile::encodeName(m_temporaryPath).constData(),
-                 QFile::encodeName(m_targetPath).constData())
+    if (::renameat(m_folder, m_temporaryName.constData(), AT_FDCWD,
+                   QFile::encodeName(m_targetPath).constData())
         != 0) {
         recordFailure(errno);
         return false;
     }
-    m_temporaryPath.clear();
+    m_temporaryName.clear();
     return true;
 }
 
@@ -205,28 +209,18 @@ void SaveFile::removeTemporaryFolder(const QString &path)
     ::rmdir(encoded.constData());
 }
 
-void SaveFile::sweepFolder(const QString &folder)
-{
-    if (m_sweptFolders && m_sweptFolders->contains(folder))
-        return;
-    removeLeftovers(folder);
-    if (m_sweptFolders)
-        m_sweptFolders->insert(folder);
-}
-
 bool SaveFile::createTemporaryFile(bool targetExists)
 {
     // Until the target's mode is taken over at the commit, nobody else reads
     // the bytes of a file that exists already.
     const mode_t mode = targetExists ? 0600 : 0666;
-    const QFileInfo target(m_targetPath);
-    const QString folder = target.absolutePath() + QLatin1Char('/');
+    const QString targetName = QFileInfo(m_targetPath).fileName();
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-        const QString candidate = folder + temporaryName(target.fileName());
-        const int handle = ::open(QFile::encodeName(candidate).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const QByteArray candidate = QFile::encodeName(temporaryName(targetName));
+        const int handle = ::openat(m_folder, candidate.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (handle >= 0) {
-            m_temporaryPath = candidate;
+            m_temporaryName = candidate;
             m_file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
             return true;
         }
@@ -253,11 +247,11 @@ void SaveFile::takeOverAttributes(int handle, const QString &targetPath)
 
 void SaveFile::removeTemporaryFile()
 {
-    if (m_temporaryPath.isEmpty())
+    if (m_temporaryName.isEmpty())
         return;
     m_file.close();
-    ::unlink(QFile::encodeName(m_temporaryPath).constData());
-    m_temporaryPath.clear();
+    ::unlinkat(m_folder, m_temporaryName.constData(), 0);
+    m_temporaryName.clear();
 }
 
 void SaveFile::recordFailure()

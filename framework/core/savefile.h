@@ -1,8 +1,10 @@
 #pragma once
 
+#include "savefolders.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QIODevice>
-#include <QSet>
 #include <QString>
 
 // The one way the program replaces a file. The bytes go to a temporary file
@@ -14,6 +16,10 @@
 // commit, the target stays as it was, byte for byte. A replaced file keeps
 // its whole mode and, where the system lets the saver, its owner and group.
 // A link is followed to the file it names, which is replaced.
+//
+// The temporary file is named relative to its folder held open (see
+// SaveFolders), so that a failed save removes it even when the folder was
+// renamed or moved meanwhile.
 //
 // Files that replace their targets together (a group) are each written and
 // prepareCommit()ed first; only then is each committed, which renames.
@@ -41,9 +47,10 @@ public:
     // renames. False on a failure, which removes the temporary file.
     bool prepareCommit();
     bool commit();
-    // The saves of one group share the folders they swept, so a folder is
-    // swept once rather than once per file. Set before open().
-    void setSweptFolders(QSet<QString> *folders) { m_sweptFolders = folders; }
+    // The saves of one group share the folders they hold open, so a folder
+    // is opened and swept once rather than once per file. Set before open();
+    // the folders outlive this.
+    void setFolders(SaveFolders *folders) { m_folders = folders; }
 
     // True for the names of this class's temporary files, and only those.
     static bool isTemporaryName(const QString &fileName);
@@ -68,7 +75,6 @@ protected:
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
-    void sweepFolder(const QString &folder);
     bool createTemporaryFile(bool targetExists);
     void removeTemporaryFile();
     void recordFailure();
@@ -76,9 +82,13 @@ private:
 
     QString m_path;
     QString m_targetPath;
-    QString m_temporaryPath;
+    // The folder the temporary file was made in, held by m_folders, and the
+    // file's name there.
+    int m_folder = -1;
+    QByteArray m_temporaryName;
     QFile m_file;
-    QSet<QString> *m_sweptFolders = nullptr;
+    SaveFolders m_ownFolders;
+    SaveFolders *m_folders = &m_ownFolders;
     bool m_failed = false;
     bool m_prepared = false;
 };

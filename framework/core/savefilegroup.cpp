@@ -25,7 +25,7 @@ void SaveFileGroup::add(const QString &path, const QByteArray &data)
 {
     makeMissingFolders(QFileInfo(path).absolutePath());
     auto file = std::make_unique<SaveFile>(path);
-    file->setSweptFolders(&m_sweptFolders);
+    file->setFolders(&m_folders);
     FileTools::prepareSaveFile(*file, path, data);
     m_files.push_back(std::move(file));
     m_paths.append(path);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "savefolders.h"
+
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,9 @@ class SaveFile;
 // group made for its files and that stayed empty. The leftovers of dead
 // saves are swept once per folder, not once per file.
 //
-// Every temporary file is closed once written, so a group may hold more
-// files than the process may have open.
+// Every temporary file is closed once written, and the folders are held open
+// once each (SaveFolders), so a group may hold more files than the process
+// may have open.
 class SaveFileGroup
 {
 public:
@@ -44,9 +46,10 @@ private:
     // Deepest first, and only those left empty.
     void removeMadeFolders();
 
+    // Declared first: the files go before their folders.
+    SaveFolders m_folders;
     std::vector<std::unique_ptr<SaveFile>> m_files;
     QStringList m_paths;
-    QSet<QString> m_sweptFolders;
     // The folders this group made, each after its parent.
     QStringList m_madeFolders;
     bool m_committed = false;

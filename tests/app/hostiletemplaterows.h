@@ -9,10 +9,13 @@
 // few bodies: the columns templateText, seconds (the render's deadline),
 // memoryMiB (its memory bound, or 0 for the one that follows the data) and
 // reason (a pattern of the end of the reason the publish fails with).
-// A deadline of 3 seconds for those that run long, more for those that take
-// memory, which the sanitized build fills slowly.
+// A deadline of 3 seconds for those that run long. Those that end otherwise
+// get one that a busy machine does not reach either, where the sanitized
+// build fills memory slowly; the tests give the function with these rows a
+// watchdog of 15 minutes.
 inline void addHostileTemplateRows()
 {
+    const int endsOtherwise = 240;
     QTest::addColumn<QByteArray>("templateText");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<int>("memoryMiB");
@@ -23,7 +26,7 @@ inline void addHostileTemplateRows()
     QTest::newRow("loops in a loop over a made list, deeper than the stack")
         << QByteArray("{% with \"x\"|center:2000000|make_list as L %}{% for a in L %}"
                       "{% for b in bodies %}{% endfor %}{% endfor %}{% endwith %}")
-        << 60 << 256 << QStringLiteral("(stopped unexpectedly|used more than 256 MiB)$");
+        << endsOtherwise << 256 << QStringLiteral("(stopped unexpectedly|used more than 256 MiB)$");
     QTest::newRow("nested loops over a made list of 30000")
         << QByteArray("{% with \"x\"|center:30000|make_list as L %}{% for a in L %}"
                       "{% for b in L %}{% endfor %}{% endfor %}{% endwith %}")
@@ -40,20 +43,20 @@ inline void addHostileTemplateRows()
         << QByteArray("{% with \"x\"|center:50000000 as a %}{% with a|add:a as b %}"
                       "{% with b|add:b as c %}{% with c|add:c as d %}{{ d|length }}"
                       "{% endwith %}{% endwith %}{% endwith %}{% endwith %}")
-        << 60 << 256 << tooLarge;
+        << endsOtherwise << 256 << tooLarge;
     QTest::newRow("stringformat") << QByteArray(
         "{{ \"x\"|center:50000000|stringformat:\"%1%1%1%1%1%1%1%1%1%1\"|length }}")
-                                  << 60 << 256 << tooLarge;
-    QTest::newRow("ljust") << QByteArray("{{ \"x\"|ljust:1000000000|length }}") << 60 << 256
-                           << tooLarge;
-    QTest::newRow("center") << QByteArray("{{ \"x\"|center:2000000000|length }}") << 60 << 256
-                            << tooLarge;
+                                  << endsOtherwise << 256 << tooLarge;
+    QTest::newRow("ljust") << QByteArray("{{ \"x\"|ljust:1000000000|length }}") << endsOtherwise
+                           << 256 << tooLarge;
+    QTest::newRow("center") << QByteArray("{{ \"x\"|center:2000000000|length }}") << endsOtherwise
+                            << 256 << tooLarge;
     QTest::newRow("a billion characters within the bound that follows the data")
-        << QByteArray("{{ \"x\"|ljust:1000000000|length }}") << 60 << 0
+        << QByteArray("{{ \"x\"|ljust:1000000000|length }}") << endsOtherwise << 0
         << QStringLiteral("used more than 512 MiB$");
     QTest::newRow("range past its turns")
-        << QByteArray("{% range 0 100000000000 as i %}{% endrange %}") << 3 << 256
+        << QByteArray("{% range 0 100000000000 as i %}{% endrange %}") << endsOtherwise << 256
         << QStringLiteral("runs a range more than 10000000 times$");
-    QTest::newRow("include of itself")
-        << QByteArray("{% include \"t.json\" %}") << 3 << 256 << QStringLiteral("includes itself$");
+    QTest::newRow("include of itself") << QByteArray("{% include \"t.json\" %}") << endsOtherwise
+                                       << 256 << QStringLiteral("includes itself$");
 }

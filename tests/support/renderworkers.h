@@ -7,7 +7,10 @@
 #include <QStringList>
 
 // The render workers this process started that still have a process entry,
-// zombies included.
+// zombies included: every child of this process, the only processes these
+// tests start. A worker is known by its parent from the fork on; its name
+// and executable become the worker's only at its exec, which a busy machine
+// can put off well past the start.
 inline QSet<qint64> renderWorkers()
 {
     QSet<qint64> workers;
@@ -19,11 +22,8 @@ inline QSet<qint64> renderWorkers()
             continue;
         // "pid (name) state parent ...": the name may hold spaces and brackets.
         const QByteArray line = stat.readAll();
-        const int nameStart = line.indexOf('(') + 1;
-        const int nameEnd = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-        if (line.mid(nameStart, nameEnd - nameStart) == "veltrane-render"
-            && fields.value(1) == self)
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1) == self)
             workers.insert(entry.toLongLong());
     }
     return workers;

@@ -4,7 +4,6 @@
 #include "savefile.h"
 #include "savefilegroup.h"
 #include "testmain.h"
-#include "textsavestream.h"
 #include "tinytmpfs.h"
 
 #include <QDateTime>
@@ -102,6 +101,8 @@ private Q_SLOTS:
     void saveFileKeepsOldFileOnFailure_data();
     void saveFileKeepsOldFileOnFailure();
     void saveFileFailsWhenParentIsAFile();
+    void failedSaveLeavesNothingInTheRenamedFolder_data();
+    void failedSaveLeavesNothingInTheRenamedFolder();
     void saveFileTakesNamesAtTheLengthLimit_data();
     void saveFileTakesNamesAtTheLengthLimit();
     void saveFileKeepsOwnerAndMode_data();
@@ -122,11 +123,6 @@ private Q_SLOTS:
     void temporaryFilesAreTheOnesTheSweepRemoves();
     void failedSaveFileGroupRemovesOnlyTheFoldersItMade_data();
     void failedSaveFileGroupRemovesOnlyTheFoldersItMade();
-    void textSaveStreamWritesTheWholeEncoding_data();
-    void textSaveStreamWritesTheWholeEncoding();
-    void textSaveStreamWithoutCommitKeepsTheFile();
-    void textSaveStreamReportsAFailedWrite();
-    void textSaveStreamThatCannotOpenDiscards();
     void readOnlyFolder();
     void copyFile();
     void touchFile();
@@ -288,6 +284,38 @@ void TestFileTools::saveFileFailsWhenParentIsAFile()
     QCOMPARE(contentOf(path("plain")), QByteArray("x"));
 }
 
+void TestFileTools::failedSaveLeavesNothingInTheRenamedFolder_data()
+{
+    QTest::addColumn<QString>("renamedWhen");
+    QTest::newRow("written") << "written";
+    QTest::newRow("prepared for the commit") << "prepared";
+    QTest::newRow("abandoned without a commit") << "abandoned";
+}
+
+// The project's folder is renamed while its file is saved: the save fails,
+// and the folder holds the old file and nothing of the save's.
+void TestFileTools::failedSaveLeavesNothingInTheRenamedFolder()
+{
+    QFETCH(QString, renamedWhen);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("project")));
+    putFile(path("project/a.vwb"), "old");
+    {
+        SaveFile file(path("project/a.vwb"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("new"), qint64(3));
+        if (renamedWhen == QLatin1String("prepared"))
+            QVERIFY(file.prepareCommit());
+        QVERIFY(QDir(m_dir->path()).rename(QStringLiteral("project"), QStringLiteral("moved")));
+        if (renamedWhen != QLatin1String("abandoned")) {
+            QVERIFY(!file.commit());
+            QCOMPARE(file.errorString(), QStringLiteral("No such file or directory"));
+        }
+    }
+    QCOMPARE(QDir(path("moved")).entryList(QDir::Files | QDir::Hidden), QStringList {"a.vwb"});
+    QCOMPARE(contentOf(path("moved/a.vwb")), QByteArray("old"));
+    QVERIFY(!QFileInfo::exists(path("project")));
+}
+
 // The temporary file's name must not grow with the target's.
 void TestFileTools::saveFileTakesNamesAtTheLengthLimit_data()
 {
@@ -398,17 +426,13 @@ void TestFileTools::saveOnAReadOnlyFileSystemNamesTheSystemsReason()
 void TestFileTools::savingOnAFullDiskKeepsTheOldFile_data()
 {
     QTest::addColumn<int>("freePages");
-    QTest::addColumn<bool>("streamed");
-    QTest::newRow("a page free") << 1 << false;
-    QTest::newRow("nothing free") << 0 << false;
-    QTest::newRow("a page free, streamed") << 1 << true;
-    QTest::newRow("nothing free, streamed") << 0 << true;
+    QTest::newRow("a page free") << 1;
+    QTest::newRow("nothing free") << 0;
 }
 
 void TestFileTools::savingOnAFullDiskKeepsTheOldFile()
 {
     QFETCH(int, freePages);
-    QFETCH(bool, streamed);
     TinyTmpfs disk;
     if (!disk.isMounted())
         QSKIP("no tmpfs can be mounted here");
@@ -416,16 +440,8 @@ void TestFileTools::savingOnAFullDiskKeepsTheOldFile()
     putFile(target, "old");
     QVERIFY(disk.fill(freePages));
 
-    const QString text(10000, QLatin1Char('n'));
-    const QString message = errorOf([&] {
-        if (!streamed) {
-            FileTools::saveFile(target, text.toUtf8());
-            return;
-        }
-        TextSaveStream output(target);
-        *output.stream() << text;
-        output.commit();
-    });
+    const QString message
+        = errorOf([&] { FileTools::saveFile(target, QByteArray(10000, 'n')); });
     QCOMPARE(message, QStringLiteral("Failed to write %1: No space left on device").arg(target));
     QCOMPARE(contentOf(target), QByteArray("old"));
 }
@@ -659,110 +675,6 @@ void TestFileTools::failedSaveFileGroupRemovesOnlyTheFoldersItMade()
              committed ? QStringList({"b", "theirs"}) : QStringList {"theirs"});
     QCOMPARE(QFileInfo::exists(path("new")), committed);
     QCOMPARE(contentOf(path("new/deeper/c")), committed ? QByteArray("new") : "<missing>");
-}
-
-void TestFileTools::textSaveStreamWritesTheWholeEncoding_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("pieceLength");
-
-    const QChar high(0xd83d);
-    const QChar low(0xde00);
-    const QString pair = QString(high) + low;
-    const struct
-    {
-        const char *name;
-        QString text;
-    } texts[] = {
-        {"ascii", QStringLiteral("{\"x\": 1}\n")},
-        {"two and three bytes", QStringLiteral("K\u00f6rper \u4f53 \u20ac")},
-        {"pairs", QStringLiteral("a") + pair + pair + QStringLiteral("b") + pair},
-        {"high half at the end", QStringLiteral("ab") + high},
-        {"low half first", QString(low) + QStringLiteral("ab")},
-        {"high half before text", QStringLiteral("a") + high + QStringLiteral("bc") + pair},
-        {"halves swapped", QString(low) + high + QStringLiteral("x")},
-        {"empty", QString()},
-    };
-    // Flushing after every piece parts the text at every place, pairs too.
-    for (const auto &text : texts) {
-        for (const int pieceLength : {1, 2, 3, 1000})
-            QTest::addRow("%s, flushed every %d", text.name, pieceLength) << text.text << pieceLength;
-    }
-    QString large;
-    for (int i = 0; i < 20000; ++i)
-        large += i % 7 == 0 ? pair : QStringLiteral("x\u00e9");
-    QTest::addRow("beyond the stream's buffer") << large << large.size();
-}
-
-void TestFileTools::textSaveStreamWritesTheWholeEncoding()
-{
-    QFETCH(QString, text);
-    QFETCH(int, pieceLength);
-    const QString target = path("out.json");
-    putFile(target, "old");
-    {
-        TextSaveStream output(target);
-        QVERIFY(output.isOpen());
-        for (int begin = 0; begin < text.size(); begin += pieceLength) {
-            *output.stream() << text.mid(begin, pieceLength);
-            output.stream()->flush();
-        }
-        output.commit();
-    }
-    QCOMPARE(contentOf(target), text.toUtf8());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.json"});
-}
-
-void TestFileTools::textSaveStreamWithoutCommitKeepsTheFile()
-{
-    const QString target = path("out.json");
-    putFile(target, "old");
-    {
-        TextSaveStream output(target);
-        *output.stream() << QString(40000, QLatin1Char('n'));
-        output.stream()->flush();
-    }
-    QCOMPARE(contentOf(target), QByteArray("old"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.json"});
-}
-
-// The write fails on the pool thread; the commit reports it and keeps the
-// old file.
-void TestFileTools::textSaveStreamReportsAFailedWrite()
-{
-    const QString target = path("out.json");
-    putFile(target, QByteArray(100, 'o'));
-    QString message;
-    {
-        const FileSizeLimit limit(30000);
-        message = errorOf([&] {
-            TextSaveStream output(target);
-            QVERIFY(output.isOpen());
-            for (int i = 0; i < 5; ++i)
-                *output.stream() << QString(20000, QLatin1Char('n'));
-            output.commit();
-        });
-    }
-    QCOMPARE(message, QStringLiteral("Failed to write %1: File too large").arg(target));
-    QCOMPARE(contentOf(target), QByteArray(100, 'o'));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.json"});
-}
-
-void TestFileTools::textSaveStreamThatCannotOpenDiscards()
-{
-    putFile(path("plain"), "x");
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings.append(text); });
-    {
-        TextSaveStream output(path("plain/out.json"));
-        QVERIFY(!output.isOpen());
-        *output.stream() << QString(40000, QLatin1Char('n'));
-    }
-    qInstallMessageHandler(previous);
-    QCOMPARE(contentOf(path("plain")), QByteArray("x"));
-    QCOMPARE(warnings, QStringList());
 }
 
 // writeFile needs no write permission on the folder, saveFile does for its
