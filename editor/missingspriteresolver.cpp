@@ -4,6 +4,7 @@
 #include "elementlistmodel.h"
 #include "gfiledialog.h"
 #include "glistdialog.h"
+#include "outsidetext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,21 @@ const QStringList imageSuffixes
 QString tr(const char *text)
 {
     return QCoreApplication::translate("MissingSpriteResolver", text);
+}
+
+// A line of the summary: each name and path from the project within its own
+// cap, so that a long body name cannot hide the paths after it.
+constexpr OutsideText::Limits changeLimits {
+    OutsideText::name.characters + 2 * OutsideText::path.characters + 40, 1, 0};
+
+QString shownName(const QString &name)
+{
+    return OutsideText::shown(name, OutsideText::name);
+}
+
+QString shownPath(const QString &path)
+{
+    return OutsideText::shown(path, OutsideText::path);
 }
 
 } // namespace
@@ -53,8 +69,8 @@ void MissingSpriteResolver::showSummary()
         return;
     GListDialog dialog(parent, tr("Summary"), tr("Following changes have been made:"));
     dialog.addButton(tr("Continue"), 1);
-    for (const QString &line : qAsConst(changes))
-        dialog.addItem(line);
+    for (const QString &line : qAsConst(shownChanges))
+        dialog.addItem(OutsideText::bounded(line, changeLimits));
     dialog.exec();
 }
 
@@ -84,7 +100,7 @@ int MissingSpriteResolver::ask()
     dialog.addButton(tr("Remove from project"), Remove);
     dialog.addButton(tr("Continue without sprite"), Continue);
     for (const QString &path : qAsConst(missing))
-        dialog.addItem(path);
+        dialog.addItem(OutsideText::bounded(path, OutsideText::path));
     return dialog.exec();
 }
 
@@ -140,6 +156,8 @@ void MissingSpriteResolver::updatePaths(ElementListModel *document)
         body->removeImageFileNameDirect(image);
         changes.append(body->name() + QStringLiteral(": Updated file path ") + image
                        + QStringLiteral(" --> ") + chosen);
+        shownChanges.append(shownName(body->name()) + QStringLiteral(": Updated file path ")
+                            + shownPath(image) + QStringLiteral(" --> ") + shownPath(chosen));
     });
 }
 
@@ -148,6 +166,8 @@ void MissingSpriteResolver::removeMissing(ElementListModel *document)
     forEachMissingImage(document, [this](Element *body, const QString &image) {
         body->removeImageFileNameDirect(image);
         changes.append(body->name() + QStringLiteral(": removed sprite ") + image);
+        shownChanges.append(shownName(body->name()) + QStringLiteral(": removed sprite ")
+                            + shownPath(image));
     });
 }
 

@@ -51,4 +51,6 @@ private:
     QMultiHash<QString, QString> foundFiles;
     QStringList missing;
     QStringList changes;
+    // The same lines with each name and path as a widget may show it.
+    QStringList shownChanges;
 };

@@ -149,7 +149,7 @@ QString OutsideText::shown(const QString &text, const Limits &limits, bool *cut)
     return shown;
 }
 
-ShownText OutsideText::shownText(const QString &text, const Limits &limits)
+BoundedText OutsideText::bounded(const QString &text, const Limits &limits)
 {
-    return ShownText(shown(text, limits));
+    return BoundedText(shown(text, limits));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "showntext.h"
+#include "boundedtext.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@
 // characters and lone surrogates made visible. The layout at the caps is
 // measured in bench/bench_outsidetext.cpp. Only what is shown goes through
 // it, never a value that is kept or written. A widget that lists outside
-// text takes a ShownText, which only this path makes.
+// text takes a BoundedText, which only this path makes.
 class OutsideText
 {
 public:
@@ -57,7 +57,7 @@ public:
     // than it shows.
     static QString shown(const QString &text, const Limits &limits, bool *cut = nullptr);
     // The same text made for a widget that takes only this path's output.
-    static ShownText shownText(const QString &text, const Limits &limits);
+    static BoundedText bounded(const QString &text, const Limits &limits);
 
     // The rules one character after another, for a writer that keeps its own
     // caps and lines: 0 for a character that is dropped (a bidirectional
