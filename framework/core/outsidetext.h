@@ -43,7 +43,7 @@ public:
     static constexpr Limits message {2000, 30, 0};
     // A tool tip's text; a long word breaks, so the tip wraps within the
     // screen.
-    static constexpr Limits toolTip {1000, 20, 60};
+    static constexpr Limits toolTip {1000, 20, 20};
     // A name in a one-line place: a file name, an exporter's or a
     // parameter's name, a version.
     static constexpr Limits name {200, 1, 0};
