@@ -238,12 +238,13 @@ bool GApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const Error &error) {
-        Q_EMIT criticalError(
-            tr("Caught unhandled error:<br/>%1<br/>").arg(error.toString().toHtmlEscaped())
-            + reportLine());
+        Q_EMIT criticalError(tr("Caught unhandled error:<br/>%1<br/>")
+                                 .arg(escapedOutsideText(error.toString(), OutsideText::message))
+                             + reportLine());
     } catch (const std::exception &exception) {
         Q_EMIT criticalError(tr("Caught unhandled exception:<br/>%1<br/>")
-                                 .arg(QString::fromUtf8(exception.what()).toHtmlEscaped())
+                                 .arg(escapedOutsideText(QString::fromUtf8(exception.what()),
+                                                         OutsideText::message))
                              + reportLine());
     } catch (...) {
         GLogStream(GLogServer::Critical, "GApplication")
