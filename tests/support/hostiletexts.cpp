@@ -37,9 +37,12 @@ bool isForbidden(uint c)
     return control || bidirectional || c == 0x2028 || c == 0x2029;
 }
 
+// Not QString::fromUcs4, which drops U+FEFF as a byte order mark.
 QString codePoint(char32_t c)
 {
-    return QString::fromUcs4(&c, 1);
+    if (!QChar::requiresSurrogates(c))
+        return QString(QChar(ushort(c)));
+    return QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c));
 }
 
 // The invisible characters that let every mark through while the cap
