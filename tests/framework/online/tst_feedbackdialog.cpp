@@ -811,7 +811,7 @@ void TestFeedbackDialog::hostileAnswersShowWithinTheRules_data()
 void TestFeedbackDialog::hostileAnswersShowWithinTheRules()
 {
     QFETCH(QByteArray, body);
-    m_server.setRoute(feedbackPath, LoopbackResponse {500, {}, body, 0, false});
+    m_server.setRoute(feedbackPath, LoopbackResponse {200, {}, body, 0, false});
     FeedbackDialog dialog(nullptr);
     dialog.show();
     type(dialog, "message", QStringLiteral("Hi"));
