@@ -32,8 +32,7 @@ const QVector<HostileText> &cases()
 }
 
 // Times show(text) for the case the benchmark's argument names.
-template <typename Show>
-void measure(benchmark::State &state, Show show)
+template<typename Show> void measure(benchmark::State &state, Show show)
 {
     const HostileText &shown = cases().at(int(state.range(0)));
     state.SetLabel(shown.name);
@@ -49,8 +48,7 @@ void measure(benchmark::State &state, Show show)
 }
 
 // Paints the next modal dialog of the class and closes it.
-template <typename Dialog>
-void paintAndClose()
+template<typename Dialog> void paintAndClose()
 {
     answerNextModal<Dialog>([](Dialog *dialog) {
         benchmark::DoNotOptimize(dialog->grab());
@@ -123,10 +121,10 @@ void BM_SaveErrorBox(benchmark::State &state)
     measure(state, [](const QString &text) {
         GMessageBox box(GMessageBox::Critical);
         box.setTextFormat(Qt::RichText);
-        box.setMessage(QStringLiteral("Could not save the project to <b>%1</b>")
-                           .arg(escapedOutsideText(QStringLiteral("/nowhere/") + text,
-                                                   OutsideText::path)),
-                       escapedOutsideText(text, OutsideText::message));
+        box.setMessage(
+            QStringLiteral("Could not save the project to <b>%1</b>")
+                .arg(escapedOutsideText(QStringLiteral("/nowhere/") + text, OutsideText::path)),
+            escapedOutsideText(text, OutsideText::message));
         paintAndClose<QMessageBox>();
         box.exec();
     });
@@ -136,7 +134,7 @@ void BM_SaveErrorBox(benchmark::State &state)
 void BM_InstallBox(benchmark::State &state)
 {
     ApplicationShutdown::setWindowCloser([] { return true; });
-    ApplicationShutdown::setQuitRequester([] { });
+    ApplicationShutdown::setQuitRequester([] {});
     AutoUpdater updater([](bool) { return QUrl(); }, QString());
     measure(state, [&updater](const QString &text) {
         paintAndClose<QMessageBox>();

@@ -242,10 +242,10 @@ bool GApplication::notify(QObject *receiver, QEvent *event)
                                  .arg(escapedOutsideText(error.toString(), OutsideText::message))
                              + reportLine());
     } catch (const std::exception &exception) {
-        Q_EMIT criticalError(tr("Caught unhandled exception:<br/>%1<br/>")
-                                 .arg(escapedOutsideText(QString::fromUtf8(exception.what()),
-                                                         OutsideText::message))
-                             + reportLine());
+        Q_EMIT criticalError(
+            tr("Caught unhandled exception:<br/>%1<br/>")
+                .arg(escapedOutsideText(QString::fromUtf8(exception.what()), OutsideText::message))
+            + reportLine());
     } catch (...) {
         GLogStream(GLogServer::Critical, "GApplication")
             << QStringLiteral("Caught unhandled exception of unknown type. Please report to ")

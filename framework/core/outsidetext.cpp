@@ -21,7 +21,6 @@ bool isLineBreak(char32_t c)
     return c == '\n' || c == '\r' || c == 0x0085 || c == 0x2028 || c == 0x2029;
 }
 
-
 // The code point at the index and its length in code units; a lone
 // surrogate reads as the replacement character.
 char32_t codePointAt(const QString &text, int index, int *length)

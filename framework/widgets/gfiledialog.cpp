@@ -119,9 +119,10 @@ QString GFileDialog::fileFilter(const FileTypes &types, bool addAllFiles, bool a
         // An exporter names its own type and extension.
         const QString shownExtension = OutsideText::shown(extension, OutsideText::name);
         patterns << QStringLiteral("*%1").arg(shownExtension);
-        filters << QStringLiteral("%1 (*%2)").arg(
-            OutsideText::shown(types.descriptions.value(extension), OutsideText::name),
-            shownExtension);
+        filters << QStringLiteral("%1 (*%2)")
+                       .arg(OutsideText::shown(types.descriptions.value(extension),
+                                               OutsideText::name),
+                            shownExtension);
     }
     if (addAllKnown && types.extensions.size() > 1)
         filters.prepend(QCoreApplication::translate("GFileDialog", "All known types (%1)")

@@ -36,6 +36,7 @@ QString plainActionText(const QString &text)
 
 QString escapedOutsideText(const QString &text, const OutsideText::Limits &limits)
 {
-    return OutsideText::shown(text, limits).toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                    QLatin1String("<br>"));
+    return OutsideText::shown(text, limits)
+        .toHtmlEscaped()
+        .replace(QLatin1Char('\n'), QLatin1String("<br>"));
 }

@@ -533,10 +533,12 @@ void TestMainWindow::hostileSpritePathsAndNamesOpenWhileAnotherProjectSaves_data
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("image");
     const QString marks = "a" + QString(200000, QChar(0x0301));
-    QTest::newRow("a path under 200,000 marks") << "hero" << "/nowhere/" + marks;
+    QTest::newRow("a path under 200,000 marks") << "hero"
+                                                << "/nowhere/" + marks;
     QTest::newRow("a body's name under 200,000 marks") << marks << "/nowhere/hero.png";
     QTest::newRow("a path of three million letters")
-        << "hero" << "/nowhere/" + QString(3000000, QLatin1Char('a'));
+        << "hero"
+        << "/nowhere/" + QString(3000000, QLatin1Char('a'));
     QTest::newRow("right-to-left overrides")
         << QStringLiteral("trip\u202E") << QStringLiteral("/nowhere/holiday\u202Egnp.exe");
     QTest::newRow("control characters")

@@ -280,9 +280,8 @@ void TestMissingSpriteResolver::hostilePathsAndNamesAreListedWithinTheRules()
 {
     QFETCH(QString, text);
     // A summary line holds a name and a path.
-    const OutsideText::Limits summaryLine {OutsideText::name.characters
-                                               + 2 * OutsideText::path.characters + 100,
-                                           1, 0};
+    const OutsideText::Limits summaryLine {
+        OutsideText::name.characters + 2 * OutsideText::path.characters + 100, 1, 0};
     addBody(text, QStringLiteral("/nowhere/") + text);
     Question question;
     answerList(&question, QStringLiteral("Remove from project"));

@@ -90,33 +90,36 @@ QVector<HostileText> hostileTexts()
         "\u0E1A\u0E31\u0E19\u0E17\u0E36\u0E01 \u4FDD\u5B58 \u0C38\u0C47\u0C35\u0C4D "
         "\u1000\u103B\u1031\u102C\u1004\u103A\u1038 ");
     return QVector<HostileText> {
-        {"a letter under two million marks", "a" + QString(2000000, QChar(0x0301))},
-        {"200 lines of a letter under 4,000 marks",
-         repeated("a" + QString(4000, QChar(0x0301)) + "\n", 200)},
-        {"marks of every kind on one letter",
-         "e" + repeated(QStringLiteral("\u0301\u0903\u20DD\U0001D167"), 1000)},
-        {"marks with no letter", QString(10000, QChar(0x0301)) + "after"},
-        {"three million letters", QString(3000000, QLatin1Char('a'))},
-        {"200,000 line breaks", repeated(QStringLiteral("x\n"), 200000)},
-        {"every kind of line break",
-         repeated(QStringLiteral("a\r\nb\rc\u2028d\u2029e\u0085f\n"), 20000)},
-        {"right-to-left override", QStringLiteral("\u202E2.2.0 txt.exe\u202C is new")},
-        {"bidirectional controls of every kind",
-         repeated(QStringLiteral("\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069"
-                                 "\u200E\u200F\u061Cx"),
-                  10000)},
-        {"control characters", repeated(allControls(), 1000)},
-        {"NUL bytes", repeated(QStringLiteral("a") + QChar(0), 200000)},
-        {"before and after a NUL", QStringLiteral("before") + QChar(0) + QStringLiteral("after")},
-        {"characters outside the basic plane", repeated(emoji, 500000)},
-        {"outside the basic plane after one letter", "a" + repeated(emoji, 500000)},
-        {"lone surrogates",
-         repeated(QString(QChar(0xD83D)) + "x" + QChar(0xDE00) + QChar(0xDC00) + QChar(0xD800),
-                  10000)},
-        {"a script mix", repeated(scripts + family, 20000)},
-        {"long words between spaces", repeated(QString(5000, QLatin1Char('w')) + " ", 200)},
-        {"an empty text", QString()},
-    } + marksBetweenInvisibles();
+               {"a letter under two million marks", "a" + QString(2000000, QChar(0x0301))},
+               {"200 lines of a letter under 4,000 marks",
+                repeated("a" + QString(4000, QChar(0x0301)) + "\n", 200)},
+               {"marks of every kind on one letter",
+                "e" + repeated(QStringLiteral("\u0301\u0903\u20DD\U0001D167"), 1000)},
+               {"marks with no letter", QString(10000, QChar(0x0301)) + "after"},
+               {"three million letters", QString(3000000, QLatin1Char('a'))},
+               {"200,000 line breaks", repeated(QStringLiteral("x\n"), 200000)},
+               {"every kind of line break",
+                repeated(QStringLiteral("a\r\nb\rc\u2028d\u2029e\u0085f\n"), 20000)},
+               {"right-to-left override", QStringLiteral("\u202E2.2.0 txt.exe\u202C is new")},
+               {"bidirectional controls of every kind",
+                repeated(QStringLiteral("\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069"
+                                        "\u200E\u200F\u061Cx"),
+                         10000)},
+               {"control characters", repeated(allControls(), 1000)},
+               {"NUL bytes", repeated(QStringLiteral("a") + QChar(0), 200000)},
+               {"before and after a NUL",
+                QStringLiteral("before") + QChar(0) + QStringLiteral("after")},
+               {"characters outside the basic plane", repeated(emoji, 500000)},
+               {"outside the basic plane after one letter", "a" + repeated(emoji, 500000)},
+               {"lone surrogates",
+                repeated(QString(QChar(0xD83D)) + "x" + QChar(0xDE00) + QChar(0xDC00)
+                             + QChar(0xD800),
+                         10000)},
+               {"a script mix", repeated(scripts + family, 20000)},
+               {"long words between spaces", repeated(QString(5000, QLatin1Char('w')) + " ", 200)},
+               {"an empty text", QString()},
+           }
+    + marksBetweenInvisibles();
 }
 
 QString outsideTextFault(const QString &shown, const OutsideText::Limits &limits)

@@ -9,8 +9,8 @@
 #include "modalanswerer.h"
 #include "testapplication.h"
 #include "testmain.h"
-#include "urlrecorder.h"
 #include "testwindows.h"
+#include "urlrecorder.h"
 
 #include <QDesktopServices>
 #include <QFileOpenEvent>
@@ -485,8 +485,7 @@ void TestGApplication::hostileSaveFailuresShowWithinTheRules()
     ModalAnswerer answerer({clickButton(QMessageBox::Ok, &text, &informative)});
     window->saveAs();
     QCOMPARE(answerer.answered(), 1);
-    const QString textFault
-        = outsideTextFault(plainText(text), withSentence(OutsideText::path));
+    const QString textFault = outsideTextFault(plainText(text), withSentence(OutsideText::path));
     QVERIFY2(textFault.isEmpty(), qPrintable(textFault));
     const QString reasonFault
         = outsideTextFault(plainText(informative), withSentence(OutsideText::message));

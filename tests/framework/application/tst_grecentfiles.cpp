@@ -2,8 +2,8 @@
 #include "gaction.h"
 #include "grecentfileprovider.h"
 #include "grecentfilewidget.h"
-#include "hostiletexts.h"
 #include "gsettings.h"
+#include "hostiletexts.h"
 #include "testmain.h"
 
 #include <QAction>

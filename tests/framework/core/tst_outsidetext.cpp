@@ -103,8 +103,7 @@ void TestOutsideText::shown_data()
         << "aa\u0301\u0301b" << OutsideText::Limits {100, 1, 2}
         << QStringLiteral("aa\u0301\u0301\u200Bb");
     QTest::newRow("marks and invisible characters on a letter count together, at the cap")
-        << QStringLiteral("a\u0301\u2060\u0301b") << wide
-        << QStringLiteral("a\u0301\u2060\u0301b");
+        << QStringLiteral("a\u0301\u2060\u0301b") << wide << QStringLiteral("a\u0301\u2060\u0301b");
     QTest::newRow("marks and invisible characters on a letter count together, past the cap")
         << QStringLiteral("a\u0301\u200B\u0301\u00AD\u0301\uFEFF\u0301b") << wide
         << QStringLiteral("a\u0301\u200B\u0301b");

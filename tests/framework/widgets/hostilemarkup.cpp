@@ -80,8 +80,7 @@ QVector<MarkupCase> hostileMarkup()
         {"a letter under 900,000 marks", "<p>a" + QString(900000, QChar(0x0301)) + "</p>",
          "a\u0301"},
         {"three marks and a word joiner, 60,000 times on one letter",
-         "<p>a" + QStringLiteral("\u0301\u0301\u0301\u2060").repeated(60000) + "</p>",
-         "a\u0301"},
+         "<p>a" + QStringLiteral("\u0301\u0301\u0301\u2060").repeated(60000) + "</p>", "a\u0301"},
         {"marks between invisible characters in bold runs",
          "<p>a" + QStringLiteral("<b>\u0301\u200B\u0301</b>\u00AD\u0301\uFEFF").repeated(30000)
              + "</p>",

@@ -195,7 +195,8 @@ void TestGFileDialog::hostileTypeNamesReachTheFilterWithinTheRules_data()
     QTest::addColumn<QString>("extension");
     for (const HostileText &hostile : hostileTexts()) {
         QTest::addRow("%s as the name", hostile.name) << hostile.text << QStringLiteral(".json");
-        QTest::addRow("%s as the extension", hostile.name) << "JSON" << "." + hostile.text;
+        QTest::addRow("%s as the extension", hostile.name) << "JSON"
+                                                           << "." + hostile.text;
     }
 }
 
@@ -210,8 +211,7 @@ void TestGFileDialog::hostileTypeNamesReachTheFilterWithinTheRules()
     });
     GFileDialog::getSaveFileName(nullptr, "Publish file", "/tmp", types({extension}, {description}),
                                  false, false, {});
-    const QString fault
-        = outsideTextFault(filter, {2 * OutsideText::name.characters + 10, 1, 0});
+    const QString fault = outsideTextFault(filter, {2 * OutsideText::name.characters + 10, 1, 0});
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
