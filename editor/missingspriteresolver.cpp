@@ -5,6 +5,7 @@
 #include "filetools.h"
 #include "gfiledialog.h"
 #include "glistdialog.h"
+#include "outsidetext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,21 @@ QString capitalized(QString text)
     if (!text.isEmpty())
         text[0] = text.at(0).toUpper();
     return text;
+}
+
+// A line of the summary: each name and path from the project within its own
+// cap, so that a long body name cannot hide the paths after it.
+constexpr OutsideText::Limits changeLimits {
+    OutsideText::name.characters + 2 * OutsideText::path.characters + 40, 1, 0};
+
+QString shownName(const QString &name)
+{
+    return OutsideText::shown(name, OutsideText::name);
+}
+
+QString shownPath(const QString &path)
+{
+    return OutsideText::shown(path, OutsideText::path);
 }
 
 } // namespace
@@ -61,8 +77,8 @@ void MissingSpriteResolver::showSummary()
         return;
     GListDialog dialog(parent, tr("Summary"), tr("Following changes have been made:"));
     dialog.addButton(tr("Continue"), 1);
-    for (const QString &line : qAsConst(changes))
-        dialog.addItem(line);
+    for (const QString &line : qAsConst(shownChanges))
+        dialog.addItem(OutsideText::bounded(line, changeLimits));
     dialog.exec();
 }
 
@@ -100,7 +116,9 @@ int MissingSpriteResolver::ask()
     for (const QString &path : qAsConst(missing)) {
         // The reason first: a long path is cut where it is shown.
         const QString reason = unnameable.value(path);
-        dialog.addItem(reason.isEmpty() ? path : tr("%1: %2").arg(capitalized(reason), path));
+        dialog.addItem(OutsideText::bounded(
+            reason.isEmpty() ? path : tr("%1: %2").arg(capitalized(reason), path),
+            OutsideText::path));
     }
     return dialog.exec();
 }
@@ -158,6 +176,8 @@ void MissingSpriteResolver::updatePaths(ElementListModel *document)
         body->removeImageFileNameDirect(image);
         changes.append(body->name() + QStringLiteral(": Updated file path ") + image
                        + QStringLiteral(" --> ") + chosen);
+        shownChanges.append(shownName(body->name()) + QStringLiteral(": Updated file path ")
+                            + shownPath(image) + QStringLiteral(" --> ") + shownPath(chosen));
     });
 }
 
@@ -166,6 +186,8 @@ void MissingSpriteResolver::removeMissing(ElementListModel *document)
     forEachMissingImage(document, [this](Element *body, const QString &image) {
         body->removeImageFileNameDirect(image);
         changes.append(body->name() + QStringLiteral(": removed sprite ") + image);
+        shownChanges.append(shownName(body->name()) + QStringLiteral(": removed sprite ")
+                            + shownPath(image));
     });
 }
 

@@ -61,4 +61,6 @@ private:
     QStringList missing;
     QHash<QString, QString> unnameable;
     QStringList changes;
+    // The same lines with each name and path as a widget may show it.
+    QStringList shownChanges;
 };

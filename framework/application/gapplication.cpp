@@ -238,13 +238,14 @@ bool GApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const Error &error) {
-        Q_EMIT criticalError(
-            tr("Caught unhandled error:<br/>%1<br/>").arg(error.toString().toHtmlEscaped())
-            + reportLine());
-    } catch (const std::exception &exception) {
-        Q_EMIT criticalError(tr("Caught unhandled exception:<br/>%1<br/>")
-                                 .arg(QString::fromUtf8(exception.what()).toHtmlEscaped())
+        Q_EMIT criticalError(tr("Caught unhandled error:<br/>%1<br/>")
+                                 .arg(escapedOutsideText(error.toString(), OutsideText::message))
                              + reportLine());
+    } catch (const std::exception &exception) {
+        Q_EMIT criticalError(
+            tr("Caught unhandled exception:<br/>%1<br/>")
+                .arg(escapedOutsideText(QString::fromUtf8(exception.what()), OutsideText::message))
+            + reportLine());
     } catch (...) {
         GLogStream(GLogServer::Critical, "GApplication")
             << QStringLiteral("Caught unhandled exception of unknown type. Please report to ")

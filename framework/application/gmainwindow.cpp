@@ -9,6 +9,7 @@
 #include "gsettings.h"
 #include "iconhelpers.h"
 #include "openedit.h"
+#include "plaintext.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
@@ -203,8 +204,9 @@ bool GMainWindow::writeAndReport(const QString &path)
     }
     GMessageBox box(GMessageBox::Critical);
     box.setTextFormat(Qt::RichText);
-    box.setMessage(tr("Could not save the project to <b>%1</b>").arg(path.toHtmlEscaped()),
-                   reason.toHtmlEscaped());
+    box.setMessage(tr("Could not save the project to <b>%1</b>")
+                       .arg(escapedOutsideText(path, OutsideText::path)),
+                   escapedOutsideText(reason, OutsideText::message));
     box.exec();
     return false;
 }

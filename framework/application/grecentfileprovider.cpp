@@ -83,7 +83,7 @@ void GRecentFileProvider::refresh()
         if (i < paths.size()) {
             action->setText(plainActionText(m_displayNames.at(i)));
             action->setData(paths.at(i));
-            action->setToolTip(paths.at(i));
+            action->setToolTip(plainToolTip(paths.at(i)));
             action->setVisible(true);
         } else {
             action->setVisible(false);

@@ -1,5 +1,7 @@
 #include "error.h"
 
+#include "outsidetext.h"
+
 namespace {
 const QString outOfMemoryText = QStringLiteral("Out of memory");
 
@@ -34,16 +36,20 @@ QString Error::toString() const
     return QStringLiteral("%1:%2: %3").arg(m_file, QString::number(m_line), m_message);
 }
 
+// The message and the file name may come from a file or a process: a box
+// shows them through the bounded path; the link keeps the real name.
 QString Error::toHtml() const
 {
-    const QString text = escapeHtml(m_message).replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    const QString text = escapeHtml(OutsideText::shown(m_message, OutsideText::message))
+                             .replace(QLatin1Char('\n'), QLatin1String("<br>"));
     if (m_file.isNull())
         return text;
-    const QString file = escapeHtml(m_file);
+    const QString target = escapeHtml(m_file);
+    const QString file = escapeHtml(OutsideText::shown(m_file, OutsideText::path));
     if (m_line < 1)
-        return QStringLiteral("<a href='file://%1'>%1</a><br> %2").arg(file, text);
-    return QStringLiteral("<a href='file://%1'>%1</a><br> Line %2: %3")
-        .arg(file, QString::number(m_line), text);
+        return QStringLiteral("<a href='file://%1'>%2</a><br> %3").arg(target, file, text);
+    return QStringLiteral("<a href='file://%1'>%2</a><br> Line %3: %4")
+        .arg(target, file, QString::number(m_line), text);
 }
 
 Warning::Warning(const QString &message) : Error(message, true) { }

@@ -21,7 +21,7 @@ public:
     // bare message when the file is null. An empty non-null file counts.
     virtual QString toString() const;
     // The same as rich text with a link to the file; message and file are
-    // HTML-escaped, line breaks become <br>.
+    // shown through OutsideText and HTML-escaped, line breaks become <br>.
     virtual QString toHtml() const;
 
 protected:

@@ -21,18 +21,6 @@ bool isLineBreak(char32_t c)
     return c == '\n' || c == '\r' || c == 0x0085 || c == 0x2028 || c == 0x2029;
 }
 
-bool isMark(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The code point at the index and its length in code units; a lone
 // surrogate reads as the replacement character.
 char32_t codePointAt(const QString &text, int index, int *length)
@@ -58,11 +46,24 @@ void appendCodePoint(QString &text, char32_t c)
 
 } // namespace
 
+bool OutsideText::attaches(char32_t character)
+{
+    switch (QChar::category(character)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
+    }
+}
+
 char32_t OutsideText::next(char32_t character)
 {
     if (isBidirectionalControl(character))
         return 0;
-    if (isMark(character))
+    if (attaches(character))
         return ++m_marks > maximumMarks ? 0 : character;
     m_marks = 0;
     if (character == '\t' || isLineBreak(character))
@@ -123,7 +124,7 @@ QString OutsideText::shown(const QString &text, const Limits &limits, bool *cut)
             c = ' ';
         const bool space = c == ' ';
         const bool breakFirst
-            = limits.unbrokenRun > 0 && !space && !isMark(c) && unbroken >= limits.unbrokenRun;
+            = limits.unbrokenRun > 0 && !space && !attaches(c) && unbroken >= limits.unbrokenRun;
         const int units = (QChar::requiresSurrogates(c) ? 2 : 1) + (breakFirst ? 1 : 0);
         if (characters + units > limits.characters) {
             cutHere = true;
@@ -135,7 +136,7 @@ QString OutsideText::shown(const QString &text, const Limits &limits, bool *cut)
         }
         appendCodePoint(shown, c);
         characters += units;
-        unbroken = space ? 0 : unbroken + (isMark(c) ? 0 : 1);
+        unbroken = space ? 0 : unbroken + (attaches(c) ? 0 : 1);
     }
     if (cutHere) {
         if (cutAtLineBreak)
@@ -145,4 +146,9 @@ QString OutsideText::shown(const QString &text, const Limits &limits, bool *cut)
     if (cut)
         *cut = cutHere;
     return shown;
+}
+
+BoundedText OutsideText::bounded(const QString &text, const Limits &limits)
+{
+    return BoundedText(shown(text, limits));
 }

@@ -5,6 +5,7 @@
 #include "gapplicationaddons.h"
 #include "gmessagebox.h"
 #include "gurlprovider.h"
+#include "plaintext.h"
 #include "updaterdialog.h"
 #include "updatesigningkey.h"
 
@@ -32,11 +33,13 @@ QString quotedForShell(QString text)
 }
 
 // The box decides between plain and rich text by looking; the command is
-// always marked up, so a path with "<" or blanks reads exactly as copied.
+// always marked up, so a path with "<" or blanks reads as copied. The file
+// name comes from the feed's address and the folder from the file system:
+// the box shows them through the bounded path, the clipboard gets them whole.
 QString asRichText(const QString &text)
 {
     return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>")
-        .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+        .arg(escapedOutsideText(text, OutsideText::message));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gfiledialog.h"
 
 #include "filetools.h"
+#include "outsidetext.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -115,8 +116,13 @@ QString GFileDialog::fileFilter(const FileTypes &types, bool addAllFiles, bool a
     QStringList patterns;
     QStringList filters;
     for (const QString &extension : types.extensions) {
-        patterns << QStringLiteral("*%1").arg(extension);
-        filters << QStringLiteral("%1 (*%2)").arg(types.descriptions.value(extension), extension);
+        // An exporter names its own type and extension.
+        const QString shownExtension = OutsideText::shown(extension, OutsideText::name);
+        patterns << QStringLiteral("*%1").arg(shownExtension);
+        filters << QStringLiteral("%1 (*%2)")
+                       .arg(OutsideText::shown(types.descriptions.value(extension),
+                                               OutsideText::name),
+                            shownExtension);
     }
     if (addAllKnown && types.extensions.size() > 1)
         filters.prepend(QCoreApplication::translate("GFileDialog", "All known types (%1)")

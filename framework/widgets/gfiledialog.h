@@ -10,7 +10,9 @@
 // The framework's file and folder choosers. Every function runs its dialog
 // through one replaceable runner, so tests answer dialogs without a desktop;
 // the returned paths are brought into composed Unicode form afterwards, and
-// the open and save choosers report to the finished hook.
+// the open and save choosers report to the finished hook. The names of the
+// file types may come from an exporter: the filter shows them through the
+// bounded path (OutsideText::name).
 class GFileDialog
 {
 public:

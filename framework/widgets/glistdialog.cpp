@@ -41,16 +41,16 @@ void GListDialog::addButton(const QString &text, int id)
     ui->mButtonLayout->addWidget(button);
 }
 
-void GListDialog::addItem(const QString &text)
+void GListDialog::addItem(const BoundedText &text)
 {
-    ui->mList->addItem(text);
-    fitSize(text);
+    ui->mList->addItem(text.text());
+    fitSize(text.text());
 }
 
-void GListDialog::addItem(const QIcon &icon, const QString &text)
+void GListDialog::addItem(const QIcon &icon, const BoundedText &text)
 {
-    ui->mList->addItem(new QListWidgetItem(icon, text));
-    fitSize(text);
+    ui->mList->addItem(new QListWidgetItem(icon, text.text()));
+    fitSize(text.text());
 }
 
 void GListDialog::buttonClicked(int id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boundedtext.h"
+
 #include <QButtonGroup>
 #include <QDialog>
 
@@ -9,7 +11,9 @@ class QIcon;
 // A modal dialog showing a message, a list of lines that cannot be selected
 // and the caller's buttons; exec() returns the id of the button pressed, or
 // 0 when the dialog is closed otherwise (so 0 makes a poor button id).
-// The dialog grows with each line up to the size of the active window.
+// The dialog grows with each line up to the size of the active window. Its
+// lines name files and bodies from a project, so they come only through the
+// bounded path (BoundedText).
 class GListDialog : public QDialog
 {
     Q_OBJECT
@@ -20,8 +24,8 @@ public:
 
     // Buttons sit at the right, in the order added.
     void addButton(const QString &text, int id);
-    void addItem(const QString &text);
-    void addItem(const QIcon &icon, const QString &text);
+    void addItem(const BoundedText &text);
+    void addItem(const QIcon &icon, const BoundedText &text);
 
     const GListDialogForm *form() const { return ui; }
 

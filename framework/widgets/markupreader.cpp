@@ -226,7 +226,7 @@ public:
                 m_unbroken = 0;
                 continue;
             }
-            if (m_unbroken >= MarkupReader::longestUnbrokenRun && !QChar::isMark(c)) {
+            if (m_unbroken >= MarkupReader::longestUnbrokenRun && !OutsideText::attaches(c)) {
                 written += OutsideText::breakOpportunity;
                 m_unbroken = 0;
             }
@@ -236,7 +236,7 @@ public:
             } else {
                 written += QChar(ushort(c));
             }
-            if (!QChar::isMark(c))
+            if (!OutsideText::attaches(c))
                 ++m_unbroken;
         }
         append(written);

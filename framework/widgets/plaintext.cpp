@@ -33,3 +33,10 @@ QString plainActionText(const QString &text)
     return OutsideText::shown(text, OutsideText::name)
         .replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+QString escapedOutsideText(const QString &text, const OutsideText::Limits &limits)
+{
+    return OutsideText::shown(text, limits)
+        .toHtmlEscaped()
+        .replace(QLatin1Char('\n'), QLatin1String("<br>"));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outsidetext.h"
+
 #include <QString>
 
 class QMessageBox;
@@ -23,3 +25,6 @@ QString plainToolTip(const QString &text);
 // OutsideText::name: a single "&" would mark the next letter as the shortcut
 // and vanish, so each is doubled.
 QString plainActionText(const QString &text);
+// Outside text for its place in a rich-text sentence: within the limits,
+// every character shown as typed, each line break kept as one.
+QString escapedOutsideText(const QString &text, const OutsideText::Limits &limits);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
@@ -10,8 +11,9 @@
 
 // Answers every modal widget from the event loop and records it: a message
 // box as "title: text" with its informative text in details and its text
-// format in formats, any other dialog by its title. The next queued button
-// text is clicked; without one the dialog is rejected.
+// format in formats, any other dialog by its title and the lines of its
+// lists in listItems. The next queued button text is clicked; without one
+// the dialog is rejected.
 class ModalRecorder : public QObject
 {
 public:
@@ -25,6 +27,7 @@ public:
     QStringList seen;
     QStringList details;
     QList<Qt::TextFormat> formats;
+    QStringList listItems;
 
 private:
     void poll()
@@ -41,6 +44,10 @@ private:
             formats << box->textFormat();
         } else {
             seen << modal->windowTitle();
+            for (const QListWidget *list : modal->findChildren<QListWidget *>()) {
+                for (int row = 0; row < list->count(); ++row)
+                    listItems << list->item(row)->text();
+            }
         }
         const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
         for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {

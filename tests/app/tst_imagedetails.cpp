@@ -812,7 +812,8 @@ void TestImageDetails::unusableImageShowsItsReason()
 
     QTextDocument toolTip;
     toolTip.setHtml(files->toolTip());
-    QCOMPARE(toolTip.toPlainText(), folder);
+    // A long word in a tool tip gets places where it may wrap.
+    QCOMPARE(toolTip.toPlainText().remove(OutsideText::breakOpportunity), folder);
 
     files->setCurrentIndex(files->findData(sprite));
     QVERIFY(problem->isHidden());

@@ -21,6 +21,7 @@
 #include "gimagecache.h"
 #include "gsettings.h"
 #include "guardedfifo.h"
+#include "hostiletexts.h"
 #include "imagedetails.h"
 #include "mainwindow.h"
 #include "metrics.h"
@@ -222,6 +223,8 @@ private Q_SLOTS:
     void missingImagesOnOpening_data();
     void missingImagesOnOpening();
     void strangersNamesAreBoundedOnOpening();
+    void hostileSpritePathsAndNamesOpenWhileAnotherProjectSaves_data();
+    void hostileSpritePathsAndNamesOpenWhileAnotherProjectSaves();
     void failedOpeningKeepsTheDocument_data();
     void failedOpeningKeepsTheDocument();
     void selectingABodyRoutesItToThePanes();
@@ -556,6 +559,60 @@ void TestMainWindow::strangersNamesAreBoundedOnOpening()
     QVERIFY(body->imageFileNames().isEmpty());
     QCOMPARE(window->model()->exportFileName(), QString());
     QVERIFY(window->isModified());
+}
+
+// A stranger's project names its bodies and sprites as it likes: every
+// dialog of its opening keeps the rules of outside text, and another
+// window's unsaved edit is saved after it.
+void TestMainWindow::hostileSpritePathsAndNamesOpenWhileAnotherProjectSaves_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("image");
+    const QString marks = "a" + QString(200000, QChar(0x0301));
+    QTest::newRow("a path under 200,000 marks") << "hero"
+                                                << "/nowhere/" + marks;
+    QTest::newRow("a body's name under 200,000 marks") << marks << "/nowhere/hero.png";
+    QTest::newRow("a path of three million letters")
+        << "hero"
+        << "/nowhere/" + QString(3000000, QLatin1Char('a'));
+    QTest::newRow("right-to-left overrides")
+        << QStringLiteral("trip\u202E") << QStringLiteral("/nowhere/holiday\u202Egnp.exe");
+    QTest::newRow("control characters")
+        << QStringLiteral("he\x01ro\x1b") << QStringLiteral("/nowhere/a\x01\x7f\n.png");
+    QTest::newRow("marks between word joiners")
+        << "a" + QStringLiteral("\u0301\u0301\u0301\u2060").repeated(60000)
+        << "/nowhere/a" + QStringLiteral("\u0301\u0301\u0301\u2060").repeated(60000);
+}
+
+void TestMainWindow::hostileSpritePathsAndNamesOpenWhileAnotherProjectSaves()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, image);
+    ElementListModel stranger;
+    stranger.setExporter(ExporterRegistry::instance()->find(singleFileExporter));
+    stranger.appendRow(new Element(&stranger, name, image));
+    const QString project = path(QStringLiteral("stranger.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(project, &stranger));
+
+    MainWindow *other = newWindow(singleFileExporter, path(QStringLiteral("other.json")), 1);
+    const QString otherProject = path(QStringLiteral("other.vwb"));
+    other->setFileName(otherProject);
+    other->model()->setModified(true);
+
+    MainWindow *window = newWindow();
+    ModalRecorder modals({QStringLiteral("Remove from project"), QStringLiteral("Continue")});
+    window->openDocumentFile(project);
+    QVERIFY(!modals.seen.isEmpty());
+    // A box's text and the lines of a list, with room for the sentence.
+    const OutsideText::Limits shown {3 * OutsideText::path.characters, 40, 0};
+    for (const QString &text : modals.seen + modals.details + modals.listItems) {
+        const QString fault = outsideTextFault(text, shown);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    other->save();
+    QVERIFY(!other->isModified());
+    QVERIFY(QFileInfo(otherProject).size() > 0);
 }
 
 void TestMainWindow::failedOpeningKeepsTheDocument_data()

@@ -3,6 +3,7 @@
 #include "gfiledialog.h"
 #include "glistdialog.h"
 #include "glistdialogform.h"
+#include "hostiletexts.h"
 #include "missingspriteresolver.h"
 #include "modalanswer.h"
 #include "testmain.h"
@@ -36,6 +37,9 @@ private Q_SLOTS:
     void uncleanEntryIsRemoved();
     void pathsThatNameNoFileAreMissingWithTheirReason_data();
     void pathsThatNameNoFileAreMissingWithTheirReason();
+    void hostilePathsAndNamesAreListedWithinTheRules_data();
+    void hostilePathsAndNamesAreListedWithinTheRules();
+    void overrideInAPathCannotDisguiseItsExtension();
     void bestMatch_data();
     void bestMatch();
     void scanFindsUpperCaseSuffixesOnly_data();
@@ -315,13 +319,66 @@ void TestMissingSpriteResolver::pathsThatNameNoFileAreMissingWithTheirReason()
 
     QStringList items {gone};
     if (!reason.isEmpty())
-        items.append(reason + QStringLiteral(": ") + odd);
+        items.append(OutsideText::shown(reason + QStringLiteral(": ") + odd, OutsideText::path));
     items.sort();
     question.items.sort();
     QCOMPARE(question.items, items);
     QCOMPARE(oddBody->imageFileNames().isEmpty(), !reason.isEmpty());
     QCOMPARE(resolver.changeLines().contains(QStringLiteral("odd: removed sprite ") + odd),
              !reason.isEmpty());
+}
+
+// A project's paths and body names reach the question and the summary only
+// through the bounded path: a path under two million marks froze the window
+// for minutes before the question came.
+void TestMissingSpriteResolver::hostilePathsAndNamesAreListedWithinTheRules_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const HostileText &hostile : hostileTexts())
+        QTest::newRow(hostile.name) << hostile.text;
+}
+
+void TestMissingSpriteResolver::hostilePathsAndNamesAreListedWithinTheRules()
+{
+    QFETCH(QString, text);
+    // A summary line holds a name and a path.
+    const OutsideText::Limits summaryLine {
+        OutsideText::name.characters + 2 * OutsideText::path.characters + 100, 1, 0};
+    addBody(text, QStringLiteral("/nowhere/") + text);
+    Question question;
+    answerList(&question, QStringLiteral("Remove from project"));
+    MissingSpriteResolver resolver(m_window);
+    resolver.resolve(m_model);
+    QCOMPARE(question.items.size(), 1);
+    const QString fault = outsideTextFault(question.items.first(), OutsideText::path);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    Question summary;
+    answerList(&summary, QStringLiteral("Continue"));
+    resolver.showSummary();
+    QCOMPARE(summary.items.size(), 1);
+    const QString summaryFault = outsideTextFault(summary.items.first(), summaryLine);
+    QVERIFY2(summaryFault.isEmpty(), qPrintable(summaryFault));
+    QVERIFY(summary.items.first().contains(QStringLiteral(": removed sprite /nowhere/")));
+}
+
+void TestMissingSpriteResolver::overrideInAPathCannotDisguiseItsExtension()
+{
+    const QString disguised = QStringLiteral("/nowhere/holiday\u202Egnp.exe");
+    addBody(QStringLiteral("trip\u202E"), disguised);
+    Question question;
+    answerList(&question, QStringLiteral("Remove from project"));
+    MissingSpriteResolver resolver(m_window);
+    resolver.resolve(m_model);
+    QCOMPARE(question.items, QStringList {QStringLiteral("/nowhere/holidaygnp.exe")});
+
+    Question summary;
+    answerList(&summary, QStringLiteral("Continue"));
+    resolver.showSummary();
+    QCOMPARE(summary.items,
+             QStringList {QStringLiteral("trip: removed sprite /nowhere/holidaygnp.exe")});
+    QCOMPARE(resolver.changeLines(),
+             QStringList {QStringLiteral("trip\u202E: removed sprite ") + disguised});
 }
 
 void TestMissingSpriteResolver::bestMatch_data()

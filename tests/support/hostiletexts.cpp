@@ -20,11 +20,13 @@ QString allControls()
     return text;
 }
 
-bool isMark(uint c)
+// Drawn on the letter before it or not at all; the zero-width space that
+// the path adds where a word may break is a break, not part of a letter.
+bool attaches(uint c)
 {
     const QChar::Category category = QChar::category(c);
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-        || category == QChar::Mark_Enclosing;
+        || category == QChar::Mark_Enclosing || category == QChar::Other_Format;
 }
 
 bool isForbidden(uint c)
@@ -33,6 +35,48 @@ bool isForbidden(uint c)
     const bool bidirectional = c == 0x061C || c == 0x200E || c == 0x200F
         || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
     return control || bidirectional || c == 0x2028 || c == 0x2029;
+}
+
+// Not QString::fromUcs4, which drops U+FEFF as a byte order mark.
+QString codePoint(char32_t c)
+{
+    if (!QChar::requiresSurrogates(c))
+        return QString(QChar(ushort(c)));
+    return QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c));
+}
+
+// The invisible characters that let every mark through while the cap
+// started again at any character that was not a mark, each between groups
+// of marks at the cap, on one letter.
+QVector<HostileText> marksBetweenInvisibles()
+{
+    struct Invisible
+    {
+        const char *name;
+        char32_t character;
+    };
+    static const Invisible invisibles[] = {
+        {"three marks and a ZWNJ, 60,000 times on one letter", 0x200C},
+        {"three marks and a ZWJ, 60,000 times on one letter", 0x200D},
+        {"three marks and a word joiner, 60,000 times on one letter", 0x2060},
+        {"three marks and a zero-width space, 60,000 times on one letter", 0x200B},
+        {"three marks and a soft hyphen, 60,000 times on one letter", 0x00AD},
+        {"three marks and U+FEFF, 60,000 times on one letter", 0xFEFF},
+        {"three marks and U+180E, 60,000 times on one letter", 0x180E},
+        {"three marks and a tag, 60,000 times on one letter", 0xE0041},
+    };
+    const QString marks(OutsideText::maximumMarks, QChar(0x0301));
+    QVector<HostileText> texts;
+    QString mixed;
+    for (const Invisible &invisible : invisibles) {
+        texts.append(
+            {invisible.name, "a" + repeated(marks + codePoint(invisible.character), 60000)});
+        mixed += QChar(0x0301) + codePoint(invisible.character);
+    }
+    texts.append({"marks between every kind of invisible character", "a" + repeated(mixed, 20000)});
+    texts.append({"invisible characters alone on one letter",
+                  "a" + repeated(codePoint(0x2060) + codePoint(0xFEFF), 200000)});
+    return texts;
 }
 
 } // namespace
@@ -45,34 +89,37 @@ QVector<HostileText> hostileTexts()
         "Save \u062D\u0641\u0638 \u05E9\u05DE\u05D5\u05E8 \u0938\u0939\u0947\u091C\u0947\u0902 "
         "\u0E1A\u0E31\u0E19\u0E17\u0E36\u0E01 \u4FDD\u5B58 \u0C38\u0C47\u0C35\u0C4D "
         "\u1000\u103B\u1031\u102C\u1004\u103A\u1038 ");
-    return {
-        {"a letter under two million marks", "a" + QString(2000000, QChar(0x0301))},
-        {"200 lines of a letter under 4,000 marks",
-         repeated("a" + QString(4000, QChar(0x0301)) + "\n", 200)},
-        {"marks of every kind on one letter",
-         "e" + repeated(QStringLiteral("\u0301\u0903\u20DD\U0001D167"), 1000)},
-        {"marks with no letter", QString(10000, QChar(0x0301)) + "after"},
-        {"three million letters", QString(3000000, QLatin1Char('a'))},
-        {"200,000 line breaks", repeated(QStringLiteral("x\n"), 200000)},
-        {"every kind of line break",
-         repeated(QStringLiteral("a\r\nb\rc\u2028d\u2029e\u0085f\n"), 20000)},
-        {"right-to-left override", QStringLiteral("\u202E2.2.0 txt.exe\u202C is new")},
-        {"bidirectional controls of every kind",
-         repeated(QStringLiteral("\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069"
-                                 "\u200E\u200F\u061Cx"),
-                  10000)},
-        {"control characters", repeated(allControls(), 1000)},
-        {"NUL bytes", repeated(QStringLiteral("a") + QChar(0), 200000)},
-        {"before and after a NUL", QStringLiteral("before") + QChar(0) + QStringLiteral("after")},
-        {"characters outside the basic plane", repeated(emoji, 500000)},
-        {"outside the basic plane after one letter", "a" + repeated(emoji, 500000)},
-        {"lone surrogates",
-         repeated(QString(QChar(0xD83D)) + "x" + QChar(0xDE00) + QChar(0xDC00) + QChar(0xD800),
-                  10000)},
-        {"a script mix", repeated(scripts + family, 20000)},
-        {"long words between spaces", repeated(QString(5000, QLatin1Char('w')) + " ", 200)},
-        {"an empty text", QString()},
-    };
+    return QVector<HostileText> {
+               {"a letter under two million marks", "a" + QString(2000000, QChar(0x0301))},
+               {"200 lines of a letter under 4,000 marks",
+                repeated("a" + QString(4000, QChar(0x0301)) + "\n", 200)},
+               {"marks of every kind on one letter",
+                "e" + repeated(QStringLiteral("\u0301\u0903\u20DD\U0001D167"), 1000)},
+               {"marks with no letter", QString(10000, QChar(0x0301)) + "after"},
+               {"three million letters", QString(3000000, QLatin1Char('a'))},
+               {"200,000 line breaks", repeated(QStringLiteral("x\n"), 200000)},
+               {"every kind of line break",
+                repeated(QStringLiteral("a\r\nb\rc\u2028d\u2029e\u0085f\n"), 20000)},
+               {"right-to-left override", QStringLiteral("\u202E2.2.0 txt.exe\u202C is new")},
+               {"bidirectional controls of every kind",
+                repeated(QStringLiteral("\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069"
+                                        "\u200E\u200F\u061Cx"),
+                         10000)},
+               {"control characters", repeated(allControls(), 1000)},
+               {"NUL bytes", repeated(QStringLiteral("a") + QChar(0), 200000)},
+               {"before and after a NUL",
+                QStringLiteral("before") + QChar(0) + QStringLiteral("after")},
+               {"characters outside the basic plane", repeated(emoji, 500000)},
+               {"outside the basic plane after one letter", "a" + repeated(emoji, 500000)},
+               {"lone surrogates",
+                repeated(QString(QChar(0xD83D)) + "x" + QChar(0xDE00) + QChar(0xDC00)
+                             + QChar(0xD800),
+                         10000)},
+               {"a script mix", repeated(scripts + family, 20000)},
+               {"long words between spaces", repeated(QString(5000, QLatin1Char('w')) + " ", 200)},
+               {"an empty text", QString()},
+           }
+    + marksBetweenInvisibles();
 }
 
 QString outsideTextFault(const QString &shown, const OutsideText::Limits &limits)
@@ -102,14 +149,17 @@ QString outsideTextFault(const QString &shown, const OutsideText::Limits &limits
         }
         if (isForbidden(c))
             return QStringLiteral("U+%1 at %2").arg(c, 4, 16, QLatin1Char('0')).arg(at);
-        if (isMark(c)) {
+        if (c == OutsideText::breakOpportunity) {
+            unbroken = 0;
+            continue;
+        }
+        if (attaches(c)) {
             if (++marks > OutsideText::maximumMarks)
                 return QStringLiteral("%1 marks on a letter at %2").arg(marks).arg(at);
             continue;
         }
         marks = 0;
-        const bool breaks = QChar::isSpace(c) || c == OutsideText::breakOpportunity;
-        unbroken = breaks ? 0 : unbroken + 1;
+        unbroken = QChar::isSpace(c) ? 0 : unbroken + 1;
         if (limits.unbrokenRun > 0 && unbroken > limits.unbrokenRun)
             return QStringLiteral("a word of more than %1 characters at %2")
                 .arg(limits.unbrokenRun)

@@ -44,7 +44,7 @@ public:
         if (writeFailure == WriteFailure::ReturnsFalse)
             return false;
         if (writeFailure == WriteFailure::Throws)
-            throw Error(QStringLiteral("disk <full>"), QString(), 0);
+            throw Error(failureReason, QString(), 0);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write("vwb") != 3)
             return false;
@@ -56,6 +56,7 @@ public:
     QSplitter *splitter() const { return findChild<QSplitter *>(); }
 
     static inline WriteFailure writeFailure = WriteFailure::None;
+    static inline QString failureReason = QStringLiteral("disk <full>");
     QStringList writes;
 
 protected:

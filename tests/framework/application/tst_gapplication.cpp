@@ -5,11 +5,12 @@
 #include "grecentfileprovider.h"
 #include "gsettings.h"
 #include "gurlprovider.h"
+#include "hostiletexts.h"
 #include "modalanswerer.h"
 #include "testapplication.h"
 #include "testmain.h"
-#include "urlrecorder.h"
 #include "testwindows.h"
+#include "urlrecorder.h"
 
 #include <QDesktopServices>
 #include <QFileOpenEvent>
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldName_data();
     void failedSaveKeepsTheOldName();
     void saveAsNamesTheWindowAfterTheWrite();
+    void hostileSaveFailuresShowWithinTheRules_data();
+    void hostileSaveFailuresShowWithinTheRules();
     void settingsGroupOfAWindow_data();
     void settingsGroupOfAWindow();
     void windowSettingsFollowTheDocument();
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void settingsOfTheOldGroupAreReadUntilTheNextSave();
     void escapedErrorsReachTheCriticalBox_data();
     void escapedErrorsReachTheCriticalBox();
+    void hostileEscapedErrorsShowWithinTheRules_data();
+    void hostileEscapedErrorsShowWithinTheRules();
     void networkTasksAfterTheLaunch_data();
     void networkTasksAfterTheLaunch();
     void windowMenuListsTheWindows();
@@ -95,6 +100,20 @@ void processDeferredDeletes()
 void writeFile(const QString &path)
 {
     FileTools::writeFile(path, "vwb", false);
+}
+
+// A box's rich text as it reads.
+QString plainText(const QString &richText)
+{
+    QTextDocument document;
+    document.setHtml(richText);
+    return document.toPlainText();
+}
+
+// Room for the program's own sentence around a shown text.
+OutsideText::Limits withSentence(const OutsideText::Limits &limits)
+{
+    return {limits.characters + 200, limits.lines + 4, 0};
 }
 
 ModalAnswerer::Answer clickButton(QMessageBox::StandardButton button, QString *text = nullptr,
@@ -143,6 +162,7 @@ void TestGApplication::init()
     QVERIFY(QFile::link(m_dir->filePath("a.vwb"), m_dir->filePath("link.vwb")));
     m_keeper = new KeeperWindow;
     TestWindow::writeFailure = TestWindow::WriteFailure::None;
+    TestWindow::failureReason = QStringLiteral("disk <full>");
 }
 
 void TestGApplication::cleanup()
@@ -435,6 +455,43 @@ void TestGApplication::failedSaveKeepsTheOldName()
     QCOMPARE(window->windowFilePath(), window->fileName());
 }
 
+// The save-error box names the chosen path and the writer's reason, either
+// of which may come from the file system.
+void TestGApplication::hostileSaveFailuresShowWithinTheRules_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    for (const HostileText &hostile : hostileTexts()) {
+        QTest::addRow("path: %s", hostile.name) << "/nowhere/" + hostile.text << "disk full";
+        QTest::addRow("reason: %s", hostile.name) << "/nowhere/a.vwb" << hostile.text;
+    }
+}
+
+void TestGApplication::hostileSaveFailuresShowWithinTheRules()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    TestWindow *window = makeWindow("*");
+    bool asked = false;
+    GFileDialog::setRunner([&](const GFileDialog::Request &) {
+        const bool first = !asked;
+        asked = true;
+        return first ? std::optional<QStringList>(QStringList {path}) : std::nullopt;
+    });
+    TestWindow::writeFailure = TestWindow::WriteFailure::Throws;
+    TestWindow::failureReason = reason;
+    QString text;
+    QString informative;
+    ModalAnswerer answerer({clickButton(QMessageBox::Ok, &text, &informative)});
+    window->saveAs();
+    QCOMPARE(answerer.answered(), 1);
+    const QString textFault = outsideTextFault(plainText(text), withSentence(OutsideText::path));
+    QVERIFY2(textFault.isEmpty(), qPrintable(textFault));
+    const QString reasonFault
+        = outsideTextFault(plainText(informative), withSentence(OutsideText::message));
+    QVERIFY2(reasonFault.isEmpty(), qPrintable(reasonFault));
+}
+
 void TestGApplication::saveAsNamesTheWindowAfterTheWrite()
 {
     TestWindow *window = makeWindow("*");
@@ -557,6 +614,7 @@ class Thrower : public QObject
 {
 public:
     QString kind;
+    QString message = QStringLiteral("<b>x</b>");
     int events = 0;
 
 protected:
@@ -566,9 +624,9 @@ protected:
             return QObject::event(event);
         ++events;
         if (kind == "error")
-            throw Error(QStringLiteral("<b>x</b>"), QString(), 0);
+            throw Error(message, QString(), 0);
         if (kind == "std")
-            throw std::runtime_error("<b>x</b>");
+            throw std::runtime_error(message.toStdString());
         throw 42;
     }
 };
@@ -636,6 +694,41 @@ void TestGApplication::escapedErrorsReachTheCriticalBox()
     QVERIFY2(shown.startsWith(beginning), qPrintable(shown));
     QVERIFY2(shown.contains("<b>x</b>"), qPrintable(shown));
     QVERIFY2(shown.contains("Please report to "), qPrintable(shown));
+}
+
+// An escaped error's message may be a file's or a process's text: the box
+// shows it within the rules of outside text.
+void TestGApplication::hostileEscapedErrorsShowWithinTheRules_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    for (const HostileText &hostile : hostileTexts()) {
+        QTest::addRow("Error: %s", hostile.name) << "error" << hostile.text;
+        QTest::addRow("std::exception: %s", hostile.name) << "std" << hostile.text;
+    }
+}
+
+void TestGApplication::hostileEscapedErrorsShowWithinTheRules()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    Thrower thrower;
+    thrower.kind = kind;
+    thrower.message = message;
+    Counter after;
+    QString shown;
+    ModalAnswerer answerer({[&](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        shown = plainText(box->text());
+        box->button(QMessageBox::Ok)->click();
+    }});
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&after, new QEvent(QEvent::User));
+    QTRY_COMPARE(after.events, 1);
+    QCOMPARE(answerer.answered(), 1);
+    const QString fault = outsideTextFault(shown, withSentence(OutsideText::message));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(shown.contains("Please report to "), qPrintable(shown.right(200)));
 }
 
 void TestGApplication::networkTasksAfterTheLaunch_data()

@@ -3,6 +3,7 @@
 #include "grecentfileprovider.h"
 #include "grecentfilewidget.h"
 #include "gsettings.h"
+#include "hostiletexts.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -10,9 +11,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QToolTip>
 
 // The recent-file list as the menus and the start page show it, over real
 // files in a temporary folder and the isolated settings store.
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void suffixFilterAndClear();
     void menuShowsFileNamesLiterally();
     void startPageShowsFileNamesLiterally();
+    void toolTipsShowHostilePathsWithinTheScreen_data();
+    void toolTipsShowHostilePathsWithinTheScreen();
     void startPageLinkOpensThePathItShows();
     void startPageLinkColour_data();
     void startPageLinkColour();
@@ -52,11 +57,38 @@ GRecentFileProvider *provider()
     return GRecentFileProvider::instance();
 }
 
+// Qt's tool tip window while it shows.
+QWidget *shownToolTip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The width of Qt's tool tip window showing the tip.
+int toolTipWidth(const QString &toolTip)
+{
+    QToolTip::showText(QPoint(0, 0), toolTip);
+    if (!QTest::qWaitFor([] { return shownToolTip() != nullptr; }))
+        return -1;
+    const int width = shownToolTip()->width();
+    QToolTip::hideText();
+    return width;
+}
+
 QString plainText(const QString &richText)
 {
     QTextDocument document;
     document.setHtml(richText);
     return document.toPlainText();
+}
+
+// A path as its tool tip shows it, without the places where it may wrap.
+QString toolTipText(const QString &toolTip)
+{
+    return plainText(toolTip).remove(OutsideText::breakOpportunity);
 }
 
 } // namespace
@@ -199,7 +231,7 @@ void TestGRecentFiles::equalNamesInTwoFoldersAreToldApart()
     QVERIFY2(names.at(0) != names.at(1), qPrintable(names.join(QLatin1Char('|'))));
     QVERIFY(names.at(0).contains(QLatin1String("right")));
     QVERIFY(names.at(1).contains(QLatin1String("left")));
-    QCOMPARE(provider()->actions().at(0)->toolTip(), second);
+    QCOMPARE(toolTipText(provider()->actions().at(0)->toolTip()), second);
 }
 
 void TestGRecentFiles::triggeredEntryLoadsItsFile()
@@ -229,7 +261,7 @@ void TestGRecentFiles::triggeredEntryLoadsItsFile()
     Q_EMIT labels.at(1)->linkActivated(QStringLiteral("dummy"));
     QCOMPARE(loaded.count(), 2);
     QCOMPARE(loaded.at(1).at(0).toString(), newer);
-    QCOMPARE(plainText(labels.at(1)->toolTip()), newer);
+    QCOMPARE(toolTipText(labels.at(1)->toolTip()), newer);
 }
 
 void TestGRecentFiles::suffixFilterAndClear()
@@ -282,7 +314,45 @@ void TestGRecentFiles::startPageShowsFileNamesLiterally()
     QCOMPARE(plainText(texts.at(2)), markup);
     // The tool tip, the full path, is text too.
     const QList<QLabel *> labels = page.findChildren<QLabel *>();
-    QCOMPARE(plainText(labels.at(2)->toolTip()), m_dir->filePath(markup));
+    QCOMPARE(toolTipText(labels.at(2)->toolTip()), m_dir->filePath(markup));
+}
+
+// A path from the file system in the menu's and the start page's tool tips:
+// plain text (Qt guesses rich text in a tool tip), within the rules of
+// outside text, and no wider than the screen (a tip of a 1,000-letter word
+// was 12,378 pixels wide).
+void TestGRecentFiles::toolTipsShowHostilePathsWithinTheScreen_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    const QString word(240, QLatin1Char('w'));
+    QTest::newRow("a right-to-left override") << QStringLiteral("holiday\u202Egnp.exe");
+    QTest::newRow("markup") << QStringLiteral("<img src=x> <b>bold<b>.vwb");
+    QTest::newRow("control characters") << QStringLiteral("a\x01\x1b\x7f\n.vwb");
+    QTest::newRow("marks on a letter") << "a" + QString(120, QChar(0x0301)) + ".vwb";
+    QTest::newRow("marks between word joiners")
+        << "a" + QStringLiteral("\u0301\u0301\u0301\u2060").repeated(20) + ".vwb";
+    QTest::newRow("a long word") << word + "/" + word + "/" + word + "/" + word + ".vwb";
+}
+
+void TestGRecentFiles::toolTipsShowHostilePathsWithinTheScreen()
+{
+    QFETCH(QString, relativePath);
+    QDir().mkpath(QFileInfo(m_dir->filePath(relativePath)).path());
+    const QString path = touch(relativePath);
+    QVERIFY(QFile::exists(path));
+    provider()->addFile(path);
+    GRecentFileWidget page(nullptr, QColor());
+    const QList<QLabel *> links = page.findChildren<QLabel *>();
+    QCOMPARE(links.size(), 2);
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const QStringList toolTips {provider()->actions().first()->toolTip(), links.at(1)->toolTip()};
+    for (const QString &toolTip : toolTips) {
+        QVERIFY(Qt::mightBeRichText(toolTip));
+        const QString fault = outsideTextFault(plainText(toolTip), OutsideText::toolTip);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const int width = toolTipWidth(toolTip);
+        QVERIFY2(width > 0 && width <= screenWidth, qPrintable(QString::number(width)));
+    }
 }
 
 // Another window's Save As moves every entry of the provider down while the

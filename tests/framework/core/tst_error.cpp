@@ -37,8 +37,13 @@ void TestError::formats_data()
     QTest::newRow("two-line message")
         << "first\nsecond" << "/tmp/a.xml" << 3 << "/tmp/a.xml:3: first\nsecond"
         << "<a href='file:///tmp/a.xml'>/tmp/a.xml</a><br> Line 3: first<br>second";
-    QTest::newRow("carriage return kept")
-        << "a\r\nb" << QString() << -1 << "a\r\nb" << "a\r<br>b";
+    QTest::newRow("carriage return and line feed kept as text, shown as one break")
+        << "a\r\nb" << QString() << -1 << "a\r\nb"
+        << "a<br>b";
+    QTest::newRow("outside text shown by its rules, the link to the real file")
+        << "a" + QString(5, QChar(0x0301)) << "x\u202Egnp.exe" << 1
+        << "x\u202Egnp.exe:1: a" + QString(5, QChar(0x0301))
+        << "<a href='file://x\u202Egnp.exe'>xgnp.exe</a><br> Line 1: a" + QString(3, QChar(0x0301));
     QTest::newRow("placeholders in the file stay put")
         << "M" << "a%3.xml" << 12 << "a%3.xml:12: M"
         << "<a href='file://a%3.xml'>a%3.xml</a><br> Line 12: M";

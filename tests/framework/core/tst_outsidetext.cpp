@@ -102,6 +102,18 @@ void TestOutsideText::shown_data()
     QTest::newRow("marks do not count into a word")
         << "aa\u0301\u0301b" << OutsideText::Limits {100, 1, 2}
         << QStringLiteral("aa\u0301\u0301\u200Bb");
+    QTest::newRow("marks and invisible characters on a letter count together, at the cap")
+        << QStringLiteral("a\u0301\u2060\u0301b") << wide << QStringLiteral("a\u0301\u2060\u0301b");
+    QTest::newRow("marks and invisible characters on a letter count together, past the cap")
+        << QStringLiteral("a\u0301\u200B\u0301\u00AD\u0301\uFEFF\u0301b") << wide
+        << QStringLiteral("a\u0301\u200B\u0301b");
+    QTest::newRow("a letter after a joiner starts again")
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 \u0915\u094D\u200D\u0937")
+        << wide
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 \u0915\u094D\u200D\u0937");
+    QTest::newRow("invisible characters do not count into a word")
+        << "aa\u0301\u2060b" << OutsideText::Limits {100, 1, 2}
+        << QStringLiteral("aa\u0301\u2060\u200Bb");
 }
 
 void TestOutsideText::shown()

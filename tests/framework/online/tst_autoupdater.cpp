@@ -1,6 +1,7 @@
 #include "applicationshutdown.h"
 #include "autoupdater.h"
 #include "gsettings.h"
+#include "hostiletexts.h"
 #include "loopbackserver.h"
 #include "onlinemessagebox.h"
 #include "testmain.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void installCommandStaysOneArgument_data();
     void installCommandStaysOneArgument();
     void boxShowsCommandWithNoWindowOpen();
+    void boxShowsHostileFileNamesWithinTheRules_data();
+    void boxShowsHostileFileNamesWithinTheRules();
     void refusedCloseShowsNothing();
     void checkToInstallCommand();
     void withoutApplicationNothingIsSent();
@@ -190,6 +193,30 @@ void TestAutoUpdater::boxShowsCommandWithNoWindowOpen()
     // The quit waits until the box was read.
     QCOMPARE(m_boxes.constFirst().quitsWhileShown, 0);
     QCOMPARE(m_quits, 1);
+}
+
+// The package's name comes from the feed's address, its folder from the file
+// system: the box shows the command within the rules of outside text, and
+// the clipboard holds it whole.
+void TestAutoUpdater::boxShowsHostileFileNamesWithinTheRules_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const HostileText &hostile : hostileTexts())
+        QTest::newRow(hostile.name) << "/tmp/" + hostile.text + ".flatpak";
+}
+
+void TestAutoUpdater::boxShowsHostileFileNamesWithinTheRules()
+{
+    QFETCH(QString, path);
+    AutoUpdater updater([](bool) { return QUrl(); }, m_package.publicKey);
+    updater.onDownloadFinished(path);
+
+    QCOMPARE(m_boxes.size(), 1);
+    const OutsideText::Limits withSentence {OutsideText::message.characters + 100,
+                                            OutsideText::message.lines + 3, 0};
+    const QString fault = outsideTextFault(m_boxes.constFirst().informativeText, withSentence);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(m_boxes.constFirst().clipboard, AutoUpdater::installCommand(path));
 }
 
 void TestAutoUpdater::refusedCloseShowsNothing()

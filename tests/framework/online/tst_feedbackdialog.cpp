@@ -3,8 +3,9 @@
 #include "gapplicationaddons.h"
 #include "gcrashlogcollectorimpl.h"
 #include "gsettings.h"
-#include "logcapture.h"
 #include "gurlprovider.h"
+#include "hostiletexts.h"
+#include "logcapture.h"
 #include "loopbackserver.h"
 #include "onlinemessagebox.h"
 #include "reportpendingcrashlogs.h"
@@ -216,6 +217,8 @@ private Q_SLOTS:
     void crashReportIsSentFromTheStartUpFlow();
     void platformCollectorShowsNothing();
     void everyPageShowsItsIllustration();
+    void hostileAnswersShowWithinTheRules_data();
+    void hostileAnswersShowWithinTheRules();
 
 private:
     LoopbackRequest onlyRequest();
@@ -802,6 +805,35 @@ void TestFeedbackDialog::everyPageShowsItsIllustration()
         }
     }
     QCOMPARE(form.findChildren<QLabel *>(QStringLiteral("illustration")).size(), 4);
+}
+
+// A service's answer in the failure box keeps the rules of outside text,
+// whatever it holds; the typed message stays.
+void TestFeedbackDialog::hostileAnswersShowWithinTheRules_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    for (const HostileText &hostile : hostileTexts())
+        QTest::newRow(hostile.name) << ("refused: " + hostile.text).toUtf8();
+}
+
+void TestFeedbackDialog::hostileAnswersShowWithinTheRules()
+{
+    QFETCH(QByteArray, body);
+    m_server.setRoute(feedbackPath, LoopbackResponse {200, {}, body, 0, false});
+    FeedbackDialog dialog(nullptr);
+    dialog.show();
+    type(dialog, "message", QStringLiteral("Hi"));
+    ModalAnswerer answerer;
+    dialog.accept();
+
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.boxes.size(), 1, 20000);
+    const QString title = QStringLiteral("Sending message failed|");
+    QVERIFY(answerer.boxes.at(0).startsWith(title));
+    const QString fault = outsideTextFault(
+        answerer.boxes.at(0).mid(title.size()),
+        {OnlineMessageBox::excerptCharacters, OnlineMessageBox::excerptLines, 0});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(field<QTextEdit>(dialog, "message")->toPlainText(), QStringLiteral("Hi"));
 }
 
 int main(int argc, char *argv[])

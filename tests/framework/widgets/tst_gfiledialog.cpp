@@ -1,4 +1,5 @@
 #include "gfiledialog.h"
+#include "hostiletexts.h"
 #include "modalanswer.h"
 #include "testmain.h"
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void finishedHookReportsOpenAndSaveOnly_data();
     void finishedHookReportsOpenAndSaveOnly();
     void saveRequestCarriesTheFirstSuffix();
+    void hostileTypeNamesReachTheFilterWithinTheRules_data();
+    void hostileTypeNamesReachTheFilterWithinTheRules();
     void realSaveDialogAppendsTheDefaultSuffix();
 };
 
@@ -182,6 +185,34 @@ void TestGFileDialog::saveRequestCarriesTheFirstSuffix()
     QCOMPARE(seen.filter, QStringLiteral("JSON (*.json);;XML (*.xml)"));
     QCOMPARE(seen.options, QFileDialog::Options(QFileDialog::DontConfirmOverwrite));
     QCOMPARE(seen.defaultSuffix, QStringLiteral("json"));
+}
+
+// Publish As names the exporter's type and extension in the filter: a name
+// under 450,000 marks kept the save dialog from coming for seconds.
+void TestGFileDialog::hostileTypeNamesReachTheFilterWithinTheRules_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("extension");
+    for (const HostileText &hostile : hostileTexts()) {
+        QTest::addRow("%s as the name", hostile.name) << hostile.text << QStringLiteral(".json");
+        QTest::addRow("%s as the extension", hostile.name) << "JSON"
+                                                           << "." + hostile.text;
+    }
+}
+
+void TestGFileDialog::hostileTypeNamesReachTheFilterWithinTheRules()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, extension);
+    QString filter;
+    GFileDialog::setRunner([&](const GFileDialog::Request &request) {
+        filter = request.filter;
+        return std::nullopt;
+    });
+    GFileDialog::getSaveFileName(nullptr, "Publish file", "/tmp", types({extension}, {description}),
+                                 false, false, {});
+    const QString fault = outsideTextFault(filter, {2 * OutsideText::name.characters + 10, 1, 0});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestGFileDialog::realSaveDialogAppendsTheDefaultSuffix()

@@ -2,6 +2,7 @@
 #include "glistdialog.h"
 #include "glistdialogform.h"
 #include "modalanswer.h"
+#include "outsidetext.h"
 #include "testmain.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,11 @@
 #include <QVBoxLayout>
 
 namespace {
+
+BoundedText line(const QString &text)
+{
+    return OutsideText::bounded(text, OutsideText::path);
+}
 
 // The three answers of the missing-sprite question.
 void addSpriteButtons(GListDialog *dialog)
@@ -88,7 +94,7 @@ void TestGListDialog::execReturnsThePressedButtonsId()
     QFETCH(int, result);
     GListDialog dialog(nullptr, QStringLiteral("t"), QStringLiteral("m"));
     addSpriteButtons(&dialog);
-    dialog.addItem(QStringLiteral("sprites/hero.png"));
+    dialog.addItem(line(QStringLiteral("sprites/hero.png")));
 
     answerNextModal<GListDialog>(
         [pressed](GListDialog *shown) { buttonWithText(shown, pressed)->click(); });
@@ -108,8 +114,8 @@ void TestGListDialog::escapeReturnsZero()
 void TestGListDialog::itemsCannotBeSelected()
 {
     GListDialog dialog(nullptr, QStringLiteral("t"), QStringLiteral("m"));
-    dialog.addItem(QStringLiteral("one"));
-    dialog.addItem(QIcon(), QStringLiteral("two"));
+    dialog.addItem(line(QStringLiteral("one")));
+    dialog.addItem(QIcon(), line(QStringLiteral("two")));
     QListWidget *list = dialog.form()->mList;
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->selectionMode(), QAbstractItemView::NoSelection);
@@ -124,13 +130,13 @@ void TestGListDialog::sizeGrowsWithTheItems()
 {
     GListDialog dialog(nullptr, QStringLiteral("t"), QStringLiteral("m"));
     const QFontMetrics metrics = dialog.form()->mList->fontMetrics();
-    const QString line = QStringLiteral("sprites/a.png");
-    dialog.addItem(line);
-    dialog.addItem(line);
+    const QString path = QStringLiteral("sprites/a.png");
+    dialog.addItem(line(path));
+    dialog.addItem(line(path));
     const int expectedHeight = 149 + 2 * (metrics.height() + 3);
-    QCOMPARE(dialog.size(), QSize(metrics.horizontalAdvance(line) + 100, expectedHeight));
+    QCOMPARE(dialog.size(), QSize(metrics.horizontalAdvance(path) + 100, expectedHeight));
 
-    dialog.addItem(QString(400, QLatin1Char('W')));
+    dialog.addItem(line(QString(400, QLatin1Char('W'))));
     QCOMPARE(dialog.width(), 640);
 }
 

@@ -58,10 +58,15 @@ QString blockFault(const QTextBlock &block)
         return property;
     int unbroken = 0;
     for (const QChar c : block.text()) {
-        // A character is counted once, whatever its marks or its code units.
-        if (c.isMark() || c.isLowSurrogate())
+        // A character is counted once, whatever its marks, the invisible
+        // characters on it or its code units.
+        if (c == QChar(0x200B) || c.isSpace()) {
+            unbroken = 0;
             continue;
-        unbroken = c.isSpace() || c == QChar(0x200B) ? 0 : unbroken + 1;
+        }
+        if (c.isMark() || c.category() == QChar::Other_Format || c.isLowSurrogate())
+            continue;
+        ++unbroken;
         if (unbroken > MarkupReader::longestUnbrokenRun + 1)
             return QStringLiteral("a word without a break: ") + block.text().left(80);
     }
