@@ -205,6 +205,9 @@ RenderWorker::RenderWorker(RequestMaker maker, QString shownName, QObject *paren
 // The steps' threads end before the members they write go.
 RenderWorker::~RenderWorker()
 {
+    // A worker killed here reports its end no more.
+    if (m_process)
+        disconnect(m_process, nullptr, this, nullptr);
     delete m_preparation;
     delete m_handling;
     if (m_process)

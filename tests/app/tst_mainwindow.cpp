@@ -277,6 +277,12 @@ private:
     QList<QJsonObject> m_publishEvents;
 };
 
+// Tests that show the signs of control characters, which need a fallback
+// font, run in a registration of their own (see CMakeLists.txt).
+#define SKIP_UNLESS_FALLBACK_FONTS_RUN()                                                      \
+    if (!qEnvironmentVariableIsSet("VELTRANE_FALLBACK_FONT_TESTS"))                          \
+    QSKIP("runs as tst_mainwindow_fallbackfonts, whose leak check unwinds through fontconfig")
+
 void TestMainWindow::initTestCase()
 {
     ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
@@ -533,6 +539,7 @@ void TestMainWindow::missingImagesOnOpening()
 // any missing one.
 void TestMainWindow::strangersNamesAreBoundedOnOpening()
 {
+    SKIP_UNLESS_FALLBACK_FONTS_RUN();
     ElementListModel document;
     document.setExporter(ExporterRegistry::instance()->find(singleFileExporter));
     const QString sprite = path(QStringLiteral("ctl\u0001.png"));
@@ -586,6 +593,7 @@ void TestMainWindow::hostileSpritePathsAndNamesOpenWhileAnotherProjectSaves_data
 
 void TestMainWindow::hostileSpritePathsAndNamesOpenWhileAnotherProjectSaves()
 {
+    SKIP_UNLESS_FALLBACK_FONTS_RUN();
     QFETCH(QString, name);
     QFETCH(QString, image);
     ElementListModel stranger;

@@ -2101,11 +2101,14 @@ void TestPublisher::workerReadsTheRequestWhileItIsEncoded()
     writeText(dir.filePath(QStringLiteral("t.txt")), "{{ global.word }}");
     const QVariantList wordDefinition {QStringLiteral("word"), QStringLiteral("string"),
                                        int(TemplateCopy::Form::Text), 0, 0};
-    const RenderRequest request = templateRequest(
+    RenderRequest request = templateRequest(
         dir.path(), {{TemplateCopy::globalDefinitions(), QVariantList {QVariant(wordDefinition)}},
                      {TemplateCopy::globalValues(), QVariantList {QStringLiteral("streamed")}}});
+    request.textToFile = true;
     const QByteArray encoded = request.encoded();
     const int half = encoded.size() / 2;
+    QFile output(request.target);
+    QVERIFY(output.open(QIODevice::WriteOnly));
     QSemaphore firstHalfOut;
     QSemaphore goOn;
     RenderWorker worker(
@@ -2121,13 +2124,16 @@ void TestPublisher::workerReadsTheRequestWhileItIsEncoded()
                 RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
         },
         QStringLiteral("t.txt"));
+    worker.setTextFile(output.handle());
     worker.start();
     QTRY_COMPARE(firstHalfOut.available(), 1);
     QVERIFY(worker.isStarted());
     QVERIFY(!worker.isFinished());
     goOn.release();
     QTRY_VERIFY(worker.isFinished());
-    QCOMPARE(worker.result(), QByteArray("streamed"));
+    worker.result();
+    output.close();
+    QCOMPARE(readAll(request.target), QByteArray("streamed"));
 }
 
 // The program hands the worker its copy of the document with the convex

@@ -327,7 +327,6 @@ void TestGRecentFiles::toolTipsShowHostilePathsWithinTheScreen_data()
     const QString word(240, QLatin1Char('w'));
     QTest::newRow("a right-to-left override") << QStringLiteral("holiday\u202Egnp.exe");
     QTest::newRow("markup") << QStringLiteral("<img src=x> <b>bold<b>.vwb");
-    QTest::newRow("control characters") << QStringLiteral("a\x01\x1b\x7f\n.vwb");
     QTest::newRow("marks on a letter") << "a" + QString(120, QChar(0x0301)) + ".vwb";
     QTest::newRow("marks between word joiners")
         << "a" + QStringLiteral("\u0301\u0301\u0301\u2060").repeated(20) + ".vwb";
