@@ -23,9 +23,18 @@ void PublishJob::run(std::unique_ptr<RenderWorker> worker)
 {
     m_worker = std::move(worker);
     // Queued: a worker that cannot start finishes within start().
-    connect(m_worker.get(), &RenderWorker::finished, this, &PublishJob::finished,
+    connect(m_worker.get(), &RenderWorker::finished, this, &PublishJob::end,
             Qt::QueuedConnection);
     m_worker->start();
+}
+
+// The receiver may ask the user for as long as they like, during which a
+// crash, a kill or a logout must not find a temporary file of ours; once
+// committed, the file has none.
+void PublishJob::end()
+{
+    m_output.reset();
+    Q_EMIT finished();
 }
 
 void PublishJob::cancel()
@@ -51,6 +60,7 @@ bool PublishJob::isFinished() const
 void PublishJob::waitForFinished()
 {
     m_worker->waitForFinished();
+    m_output.reset();
 }
 
 QList<Warning> PublishJob::result()

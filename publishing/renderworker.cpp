@@ -392,8 +392,11 @@ void RenderWorker::runFromEvents(void (RenderWorker::*step)()) noexcept
         (this->*step)();
     } catch (...) {
         m_stepFailure = std::current_exception();
-        if (m_process)
+        // Gone before anyone hears of the end.
+        if (m_process) {
             m_process->kill();
+            m_process->waitForFinished(-1);
+        }
         complete();
     }
 }
