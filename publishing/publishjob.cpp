@@ -23,8 +23,7 @@ void PublishJob::run(std::unique_ptr<RenderWorker> worker)
 {
     m_worker = std::move(worker);
     // Queued: a worker that cannot start finishes within start().
-    connect(m_worker.get(), &RenderWorker::finished, this, &PublishJob::end,
-            Qt::QueuedConnection);
+    connect(m_worker.get(), &RenderWorker::finished, this, &PublishJob::end, Qt::QueuedConnection);
     m_worker->start();
 }
 

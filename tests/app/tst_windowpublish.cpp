@@ -126,7 +126,8 @@ private:
 class QuestionAnswerer : public QObject
 {
 public:
-    QuestionAnswerer(QWidget *window, QString folder) : m_window(window), m_folder(std::move(folder))
+    QuestionAnswerer(QWidget *window, QString folder)
+        : m_window(window), m_folder(std::move(folder))
     {
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
