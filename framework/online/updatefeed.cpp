@@ -6,6 +6,7 @@
 #include "loggedbody.h"
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
+#include "taskthreads.h"
 #include "xmlbounds.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@
 #include <QGuiApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QtConcurrent>
+#include <QThread>
 
 namespace {
 
@@ -48,6 +49,14 @@ QString replyFailure(const QNetworkReply *reply)
 // Feeds list a few elements for each release, a few levels deep; a feed is
 // never larger than the network access lets a reply be.
 constexpr XmlBounds feedBounds {4 * 1024 * 1024, 64, 200000, 64};
+
+// Never destroyed, so that quitting waits for no parse; where the system
+// starts no thread, a feed, bounded by feedBounds, is parsed on the GUI thread.
+TaskThreads &feedThreads()
+{
+    static TaskThreads *const threads = new TaskThreads(1);
+    return *threads;
+}
 
 QString capitalized(QString text)
 {
@@ -109,7 +118,7 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
             reading->deleteLater();
             takeFeed(reading->result(), data, interactive);
         });
-        reading->setFuture(QtConcurrent::run(&Parsed::read, data));
+        reading->setFuture(feedThreads().run<Parsed>([data] { return Parsed::read(data); }));
         return;
     }
     if (interactive) {
