@@ -339,13 +339,16 @@ void TestWindowAddressSpace::startedUnderTheBound_data()
 {
     QTest::addColumn<qint64>("kibibytes");
     QTest::addColumn<bool>("publishes");
+    // Named by the step, whose bound the first run measures anew.
     for (const double step : boundSteps) {
         const qint64 kibibytes = m_openKiB + qint64(step * double(m_publishKiB - m_openKiB));
         for (int run = 1; run <= runsPerBound; ++run)
-            QTest::addRow("ulimit -v %lld, run %d", kibibytes, run) << kibibytes << false;
+            QTest::addRow("%d%% of the way from opening to publishing, run %d", int(step * 100),
+                          run)
+                << kibibytes << false;
     }
     // Enough for the window and its worker, so that the table is not all failures.
-    QTest::addRow("ulimit -v %lld", 4 * m_publishKiB) << 4 * m_publishKiB << true;
+    QTest::addRow("four times what publishing takes") << 4 * m_publishKiB << true;
 }
 
 void TestWindowAddressSpace::startedUnderTheBound()
@@ -357,6 +360,7 @@ void TestWindowAddressSpace::startedUnderTheBound()
     bool ended = false;
     const QStringList lines = runStarted(folder, kibibytes, &ended);
     const QString printed = lines.join(QLatin1Char('\n'));
+    qInfo("ulimit -v %lld:\n%s", kibibytes, qPrintable(printed));
     QVERIFY2(ended, qPrintable(printed));
     if (lines.isEmpty() || !lines.first().startsWith(QLatin1String("opened ")))
         QSKIP("the window does not open the project under this bound");
