@@ -392,11 +392,8 @@ void RenderWorker::runFromEvents(void (RenderWorker::*step)()) noexcept
         (this->*step)();
     } catch (...) {
         m_stepFailure = std::current_exception();
-        // Gone before anyone hears of the end.
-        if (m_process) {
+        if (m_process)
             m_process->kill();
-            m_process->waitForFinished(-1);
-        }
         complete();
     }
 }
