@@ -25,9 +25,25 @@ void PublishJob::run(std::unique_ptr<RenderWorker> worker)
 {
     m_worker = std::move(worker);
     // Queued: a worker that cannot start finishes within start().
-    connect(m_worker.get(), &RenderWorker::finished, this, &PublishJob::finished,
-            Qt::QueuedConnection);
+    connect(m_worker.get(), &RenderWorker::finished, this, &PublishJob::end, Qt::QueuedConnection);
     m_worker->start();
+}
+
+// The receiver may ask the user for as long as they like, during which a
+// crash, a kill or a logout must not find a temporary file of ours; once
+// committed, the file has none.
+void PublishJob::end()
+{
+    releaseOutput();
+    Q_EMIT finished();
+}
+
+// The folders made for the output go last, once nothing is left in them.
+void PublishJob::releaseOutput()
+{
+    m_output.reset();
+    m_staged.reset();
+    m_madeFolders.reset();
 }
 
 void PublishJob::cancel()
@@ -53,6 +69,7 @@ bool PublishJob::isFinished() const
 void PublishJob::waitForFinished()
 {
     m_worker->waitForFinished();
+    releaseOutput();
 }
 
 QList<Warning> PublishJob::result()

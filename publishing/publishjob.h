@@ -49,7 +49,8 @@ public:
 
 Q_SIGNALS:
     // Always from the event loop, never from within a call on the job, so
-    // that a receiver may let the job go.
+    // that a receiver may let the job go. By then the job has left nothing
+    // beside the target: its temporary file is gone and its worker has ended.
     void finished();
 
 private:
@@ -60,6 +61,8 @@ private:
     // Takes the worker, made with the handler that writes the files, and
     // starts it.
     void run(std::unique_ptr<RenderWorker> worker);
+    void end();
+    void releaseOutput();
     void releaseSource();
 
     std::shared_ptr<const TemplateSource> m_source;

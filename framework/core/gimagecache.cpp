@@ -35,9 +35,9 @@ qint64 decodedBytes(const QSize &size)
 
 } // namespace
 
-GImageCache::GImageCache(qint64 keptBytes) : m_keptBytes(keptBytes), m_images(keptBytes)
+GImageCache::GImageCache(qint64 keptBytes)
+    : m_keptBytes(keptBytes), m_images(keptBytes), m_pool(decodesAtOnce)
 {
-    m_pool.setMaxThreadCount(decodesAtOnce);
 }
 
 GImageCache &GImageCache::instance()
@@ -210,10 +210,12 @@ void GImageCache::release(const QString &key, qint64 bytes)
 
 void GImageCache::startOnPool(const std::function<void()> &job)
 {
-    m_pool.start([job] {
+    TaskThreads::Task task = [job] {
         onDecodePool = true;
         job();
-    });
+    };
+    if (!m_pool.tryStart(task))
+        job();
 }
 
 bool GImageCache::waitForPool(int msecs)

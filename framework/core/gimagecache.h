@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bytebudgetcache.h"
+#include "taskthreads.h"
 
 #include <QHash>
 #include <QImage>
@@ -9,7 +10,6 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -58,6 +58,9 @@ Q_SIGNALS:
 // decode on the pool that finds no room waits for the others to end, while
 // one on any other thread (the GUI's, a publish's) never waits and is only
 // counted. One decode always has room, so the largest sprite still decodes.
+// Where the system starts no thread for the pool, a job runs on the thread
+// that started it, as a decode elsewhere, rather than wait for a thread that
+// never came.
 class GImageCache
 {
 public:
@@ -145,5 +148,5 @@ private:
     qint64 m_decodingBytes = 0;
     Peak m_peak;
     QHash<QString, QString> m_problems;
-    QThreadPool m_pool;
+    TaskThreads m_pool;
 };

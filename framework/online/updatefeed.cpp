@@ -7,13 +7,15 @@
 #include "offerablerelease.h"
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
+#include "taskthreads.h"
+#include "xmlbounds.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QtConcurrent>
+#include <QThread>
 
 namespace {
 
@@ -52,6 +54,14 @@ constexpr XmlBounds feedBounds {4 * 1024 * 1024, 64, 200000, 64};
 XmlBounds::Parsed readFeed(const QByteArray &data)
 {
     return feedBounds.parse(data);
+}
+
+// Never destroyed, so that quitting waits for no parse; where the system
+// starts no thread, a feed, bounded by feedBounds, is parsed on the GUI thread.
+TaskThreads &feedThreads()
+{
+    static TaskThreads *const threads = new TaskThreads(1);
+    return *threads;
 }
 
 QString capitalized(QString text)
@@ -97,7 +107,7 @@ void UpdateFeed::replyFinished(QNetworkReply *reply)
             reading->deleteLater();
             takeFeed(reading->result(), data, interactive);
         });
-        reading->setFuture(QtConcurrent::run(&readFeed, data));
+        reading->setFuture(feedThreads().run<XmlBounds::Parsed>([data] { return readFeed(data); }));
         return;
     }
     if (interactive) {

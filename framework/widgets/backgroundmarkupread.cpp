@@ -1,16 +1,15 @@
 #include "backgroundmarkupread.h"
 
 #include "outsidemarkup.h"
+#include "taskthreads.h"
 
-#include <QThreadPool>
-#include <QtConcurrent>
+#include <QThread>
 
 QFuture<WrittenText> BackgroundMarkupRead::start(const QString &text, Qt::TextFormat format,
                                                  const MarkupReader::Limits &limits)
 {
     // Never destroyed: its destructor would wait for the reads.
-    static QThreadPool *const pool = new QThreadPool;
-    return QtConcurrent::run(pool, [text, format, limits] {
-        return OutsideMarkup::read(text, format, limits);
-    });
+    static TaskThreads *const threads = new TaskThreads(QThread::idealThreadCount());
+    return threads->run<WrittenText>(
+        [text, format, limits] { return OutsideMarkup::read(text, format, limits); });
 }

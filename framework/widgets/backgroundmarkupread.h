@@ -8,7 +8,9 @@
 
 // Reads text from outside (OutsideMarkup::read) on threads of their own. Qt
 // waits for its global pool when the program ends; these threads are never
-// waited for, so quitting never waits for a read still running.
+// waited for, so quitting never waits for a read still running. Where the
+// system starts no thread, the read runs on the calling thread, so that its
+// future still ends.
 class BackgroundMarkupRead
 {
 public:

@@ -9,15 +9,19 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 // Answers every modal widget from the event loop and records it: a message
 // box as "title: text" with its informative text in details and its text
 // format in formats, any other dialog by its title and the lines of its
 // lists in listItems. The next queued button text is clicked; without one
-// the dialog is rejected.
+// the dialog is rejected. Before it is answered, whileUp runs, to look at
+// what the program left while it asks.
 class ModalRecorder : public QObject
 {
 public:
-    explicit ModalRecorder(QStringList buttons = {}) : m_buttons(std::move(buttons))
+    explicit ModalRecorder(QStringList buttons = {}, std::function<void()> whileUp = {})
+        : m_buttons(std::move(buttons)), m_whileUp(std::move(whileUp))
     {
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, &ModalRecorder::poll);
@@ -49,6 +53,8 @@ private:
                     listItems << list->item(row)->text();
             }
         }
+        if (m_whileUp)
+            m_whileUp();
         const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
         for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {
             if (!wanted.isEmpty() && button->text() == wanted) {
@@ -61,5 +67,6 @@ private:
     }
 
     QStringList m_buttons;
+    std::function<void()> m_whileUp;
     QTimer m_timer;
 };

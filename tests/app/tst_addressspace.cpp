@@ -1,3 +1,4 @@
+#include "boundedprogram.h"
 #include "outputfiles.h"
 #include "programrun.h"
 #include "projectfilebytes.h"
@@ -9,8 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <grp.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 // The program publishing a large project with the command line under a bound
@@ -42,37 +41,6 @@ private:
 namespace {
 
 const int bodyCount = 15000;
-
-// The program, its address space or its threads bounded from its start.
-class BoundedProgram : public QProcess
-{
-public:
-    // No bound for 0.
-    BoundedProgram(rlim_t bytes, rlim_t threads) : m_bytes(bytes), m_threads(threads) { }
-
-protected:
-    // Between fork and exec. The bound of threads binds no superuser, so
-    // the program then runs as the user nobody.
-    void setupChildProcess() override
-    {
-        if (m_bytes != 0) {
-            const rlimit limit {m_bytes, m_bytes};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        if (m_threads != 0) {
-            const rlimit limit {m_threads, m_threads};
-            setrlimit(RLIMIT_NPROC, &limit);
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0
-                                   || setuid(nobody) != 0))
-                _exit(127);
-        }
-    }
-
-private:
-    static const uid_t nobody = 65534;
-    const rlim_t m_bytes;
-    const rlim_t m_threads;
-};
 
 } // namespace
 

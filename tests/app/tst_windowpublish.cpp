@@ -43,9 +43,20 @@
 // window repaints behind the progress box, Cancel, closing the window and
 // quitting end the worker, and a template that fails in any way leaves the
 // user's typed edit in the document, to be saved, and the old output whole.
+// Whatever box then asks the user, the publish has left nothing behind it.
 namespace {
 
 const QString oldOutput = QStringLiteral("old output");
+
+// What a publish left that a crash or a kill while the user is asked
+// would leave for good: temporary files below the folder, and workers.
+QStringList leftBelow(const QString &folder)
+{
+    QStringList left = OutputFiles::partialFilesBelow(folder);
+    for (const qint64 worker : renderWorkers())
+        left << QStringLiteral("render worker %1").arg(worker);
+    return left;
+}
 
 // Watches a publish from the window's event loop. Once the progress box
 // shows, it asks the window to repaint; once the window has painted behind
@@ -115,7 +126,8 @@ private:
 class QuestionAnswerer : public QObject
 {
 public:
-    explicit QuestionAnswerer(QWidget *window) : m_window(window)
+    QuestionAnswerer(QWidget *window, QString folder)
+        : m_window(window), m_folder(std::move(folder))
     {
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
@@ -124,6 +136,7 @@ public:
 
     QStringList questions;
     bool askedDuringThePublish = false;
+    QStringList leftWhileAsked;
 
 private:
     void poll()
@@ -133,6 +146,7 @@ private:
             return;
         box->setProperty("answeredByTest", true);
         questions << box->text();
+        leftWhileAsked += leftBelow(m_folder);
         if (m_window && m_window->findChild<QProgressDialog *>(QStringLiteral("publishProgress")))
             askedDuringThePublish = true;
         if (QAbstractButton *save = box->button(QMessageBox::Save))
@@ -142,6 +156,7 @@ private:
     }
 
     QPointer<QWidget> m_window;
+    const QString m_folder;
     QTimer m_timer;
 };
 
@@ -398,8 +413,10 @@ void TestWindowPublish::publishFailsKeepingTheEdit(const QString &reason)
     QVERIFY(window);
     const int undoSteps = window->model()->undoStack()->count();
 
-    ModalRecorder modals;
+    QStringList leftWhileAsked;
+    ModalRecorder modals({}, [&] { leftWhileAsked += leftBelow(path(QString())); });
     QVERIFY(publishAndWait(window));
+    QCOMPARE(leftWhileAsked, QStringList());
     QCOMPARE(modals.seen.size(), 1);
     QVERIFY2(modals.seen.first().startsWith(QStringLiteral("Publish failed: ")),
              qPrintable(modals.seen.first()));
@@ -475,7 +492,9 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
     QPointer<MainWindow> window = openOnAnEndlessRender();
     QVERIFY(window);
 
-    ModalRecorder modals({QStringLiteral("Save")});
+    QStringList leftWhileAsked;
+    ModalRecorder modals({QStringLiteral("Save")},
+                         [&] { leftWhileAsked += leftBelow(path(QString())); });
     PublishWatch watch(window, [&](QProgressDialog *progress) {
         if (way == QLatin1String("cancel"))
             progress->findChild<QPushButton *>()->click();
@@ -495,6 +514,7 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
     }
     QVERIFY(watch.boxShown);
     QVERIFY(watch.paintedBehindTheBox);
+    QCOMPARE(leftWhileAsked, QStringList());
     QCOMPARE(watch.workers.size(), 1);
     QCOMPARE(renderWorkers(), QSet<qint64>());
     QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
@@ -557,7 +577,7 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
               return std::optional<QStringList>(QStringList {path(QStringLiteral("out.json"))});
           });
 
-    QuestionAnswerer answerer(window);
+    QuestionAnswerer answerer(window, path(QString()));
     PublishWatch watch(window, [](QProgressDialog *progress) {
         progress->findChild<QPushButton *>()->click();
     });
@@ -591,6 +611,7 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
     if (way == QLatin1String("close") || way == QLatin1String("quit")) {
         QCOMPARE(answerer.questions, QStringList {QStringLiteral("The document has been modified.")});
         QVERIFY(!answerer.askedDuringThePublish);
+        QCOMPARE(answerer.leftWhileAsked, QStringList());
         QTRY_VERIFY(window.isNull());
     } else {
         QVERIFY(watch.boxShown);

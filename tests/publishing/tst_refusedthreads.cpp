@@ -1,3 +1,5 @@
+#include "backgroundmarkupread.h"
+#include "decodejobs.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "error.h"
@@ -5,6 +7,11 @@
 #include "exporterfolder.h"
 #include "exporterloader.h"
 #include "fixturepolygon.h"
+#include "gimagecache.h"
+#include "gsettingsbase.h"
+#include "loopbackserver.h"
+#include "onlinemessagebox.h"
+#include "outsidemarkup.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "publishjob.h"
@@ -12,14 +19,19 @@
 #include "taskthreads.h"
 #include "testmain.h"
 #include "threadrefusal.h"
+#include "updatefeed.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -27,19 +39,29 @@
 // system's reason or publishes, whichever thread is refused, and never
 // waits for a thread that did not start, with the window's events running
 // or without (the command line); the old output stays whole and nothing
-// of the publish is left beside it.
+// of the publish is left beside it. The program's other pools (the image
+// cache's, the release notes' reader, the update feed's) do their work on
+// the thread that asked instead, so that nobody, quitting among them, waits
+// for a thread that never started.
 class TestRefusedThreads : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
+    // First, while no thread of those pools has started.
+    void poolWorkEndsWithoutAThread_data();
+    void poolWorkEndsWithoutAThread();
     void failsWithTheReasonOrPublishes_data();
     void failsWithTheReasonOrPublishes();
     void jobsRunOnTheCallingThreadWhenNoThreadStarts();
     void theFirstFailureOfAJobReachesTheCaller();
 
 private:
+    void decodeOnTheImageCache();
+    void readReleaseNotes();
+    void parseTheUpdateFeed();
+
     QTemporaryDir m_dir;
     std::unique_ptr<Exporter> m_exporter;
     ElementListModel m_document;
@@ -64,6 +86,16 @@ void writeAll(const QString &path, const QByteArray &bytes)
 // Long enough for a publish of this size under the sanitizers on a busy
 // machine; a publish still waiting then waits for a thread that never ran.
 const int patienceMs = 120000;
+// The same for a small piece of work of the other pools.
+const int workPatienceMs = 30000;
+
+const QByteArray newerFeed
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<rss version=\"2.0\" xmlns:sparkle=\"https://veltrane.test/xml/updates\"><channel>"
+      "<title>Veltrane</title><item><title>Release</title>"
+      "<enclosure length=\"10\" type=\"application/octet-stream\" sparkle:version=\"2.2\" "
+      "url=\"https://downloads.test/veltrane.flatpak\" sparkle:edSignature=\"c2lnbmF0dXJl\"/>"
+      "</item></channel></rss>\n";
 
 } // namespace
 
@@ -92,6 +124,88 @@ void TestRefusedThreads::initTestCase()
     Publisher::publish(reference, &m_document);
     m_published = readAll(reference);
     QVERIFY(m_published.startsWith("body0:"));
+}
+
+void TestRefusedThreads::poolWorkEndsWithoutAThread_data()
+{
+    QTest::addColumn<QString>("pool");
+    for (const char *pool : {"image cache", "release notes", "update feed"})
+        QTest::newRow(pool) << QString::fromLatin1(pool);
+}
+
+void TestRefusedThreads::poolWorkEndsWithoutAThread()
+{
+    QFETCH(QString, pool);
+    if (pool == QLatin1String("image cache"))
+        decodeOnTheImageCache();
+    else if (pool == QLatin1String("release notes"))
+        readReleaseNotes();
+    else
+        parseTheUpdateFeed();
+}
+
+// A holder's decode, and the pool it ran on, which the tests and the
+// holders wait for.
+void TestRefusedThreads::decodeOnTheImageCache()
+{
+    const QString sprite = m_dir.filePath(QStringLiteral("sprite.png"));
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(sprite));
+    std::atomic_bool decoded {false};
+    DecodeJobs jobs;
+    const ThreadRefusal refusal(0);
+    jobs.start([&decoded, sprite] { decoded = !GImageCache::instance().load(sprite).isNull(); });
+    QTRY_VERIFY_WITH_TIMEOUT(decoded, workPatienceMs);
+    QVERIFY(GImageCache::instance().waitForPool(workPatienceMs));
+}
+
+void TestRefusedThreads::readReleaseNotes()
+{
+    const ThreadRefusal refusal(0);
+    const QFuture<WrittenText> reading = BackgroundMarkupRead::start(
+        QStringLiteral("<p>Fixed a handle</p>"), Qt::RichText, OutsideMarkup::notesLimits);
+    QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), workPatienceMs);
+    QVERIFY(!reading.result().blocks.isEmpty());
+}
+
+// The network starts threads of its own for each check, which Qt's network
+// access cannot do without; checks that fail before any parse start those
+// of the first and count those of each further one, and the last check lets
+// as many start and refuses the parse its thread.
+void TestRefusedThreads::parseTheUpdateFeed()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.1.0"));
+    GSettingsBase::setInMemoryMode(true);
+    QStringList messages;
+    OnlineMessageBox::setPresenter([&messages](OnlineMessageBox::Kind, const QString &text,
+                                               const QString &) { messages << text; });
+    const auto forgetPresenter = qScopeGuard([] { OnlineMessageBox::setPresenter({}); });
+    LoopbackServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    server.setRoute(QStringLiteral("/missing"), {404, {}, QByteArray(), 0, false});
+    server.setRoute(QStringLiteral("/feed"), {200, {}, newerFeed, 0, false});
+    QStringList paths {QStringLiteral("/missing"), QStringLiteral("/missing"),
+                       QStringLiteral("/feed")};
+    UpdateFeed feed(
+        [&server, &paths](bool) { return server.url(LoopbackServer::Http, paths.takeFirst()); });
+    QSignalSpy announcements(&feed, &UpdateFeed::updateAvailable);
+    feed.check(false);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, workPatienceMs);
+    int networkThreads = 0;
+    {
+        const ThreadRefusal counting(std::numeric_limits<int>::max());
+        feed.check(false);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, workPatienceMs);
+        networkThreads = ThreadRefusal::started();
+    }
+    {
+        const ThreadRefusal refusal(networkThreads);
+        feed.check(false);
+        QTRY_COMPARE_WITH_TIMEOUT(announcements.size(), 1, workPatienceMs);
+        QCOMPARE(ThreadRefusal::refused(), 1);
+    }
+    QCOMPARE(feed.latestVersion(), QStringLiteral("2.2"));
 }
 
 void TestRefusedThreads::failsWithTheReasonOrPublishes_data()
@@ -178,5 +292,5 @@ void TestRefusedThreads::theFirstFailureOfAJobReachesTheCaller()
     }
 }
 
-VELTRANE_TEST_GUILESS_MAIN(TestRefusedThreads)
+VELTRANE_TEST_GUI_MAIN(TestRefusedThreads)
 #include "tst_refusedthreads.moc"

@@ -10,6 +10,7 @@ namespace {
 // Below 0: no refusal.
 std::atomic<int> startsLeft {-1};
 std::atomic<int> refusals {0};
+std::atomic<int> starts {0};
 
 bool refuseStart()
 {
@@ -19,8 +20,10 @@ bool refuseStart()
             ++refusals;
             return true;
         }
-        if (startsLeft.compare_exchange_weak(left, left - 1))
+        if (startsLeft.compare_exchange_weak(left, left - 1)) {
+            ++starts;
             return false;
+        }
     }
     return false;
 }
@@ -42,6 +45,7 @@ extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attribute
 ThreadRefusal::ThreadRefusal(int startsAllowed)
 {
     refusals = 0;
+    starts = 0;
     startsLeft = startsAllowed;
 }
 
@@ -53,4 +57,9 @@ ThreadRefusal::~ThreadRefusal()
 int ThreadRefusal::refused()
 {
     return refusals;
+}
+
+int ThreadRefusal::started()
+{
+    return starts;
 }

@@ -14,4 +14,6 @@ public:
 
     // The threads refused so far.
     static int refused();
+    // The threads let start so far.
+    static int started();
 };

@@ -1,5 +1,6 @@
 #include "taskthreads.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -99,11 +100,16 @@ void TaskThreads::run()
     }
 }
 
-void TaskThreads::waitForDone()
+bool TaskThreads::waitForDone(int msecs)
 {
+    const QDeadlineTimer deadline
+        = msecs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(msecs);
     QMutexLocker lock(&m_mutex);
-    while (!m_queue.empty() || m_runningTasks > 0)
-        m_taskDone.wait(&m_mutex);
+    while (!m_queue.empty() || m_runningTasks > 0) {
+        if (!m_taskDone.wait(&m_mutex, deadline))
+            return false;
+    }
+    return true;
 }
 
 int TaskThreads::maximumThreads() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+#include <QFutureInterface>
 #include <QMutex>
 #include <QWaitCondition>
 
@@ -10,11 +12,13 @@
 
 #include <pthread.h>
 
-// A pool of threads a publish starts and ends itself. Unlike Qt's pools it
-// knows when the system refuses a thread: a task no thread can take stays
-// with the caller, which runs it itself or fails, where Qt's pool would
-// count a thread that never started and wait for it for ever. Starting a
-// task allocates nothing that may not fail: tryStart never throws.
+// A pool of threads the program starts and ends itself; every pool the
+// program runs work on is one. Unlike Qt's pools it knows when the system
+// refuses a thread: a task no thread can take stays with the caller, which
+// runs it itself or fails, where Qt's pool would count a thread that never
+// started and wait for it for ever, and so would everyone who waits for the
+// pool, quitting among them. Starting a task allocates nothing that may not
+// fail: tryStart never throws.
 //
 // A task must not throw; it reports its failure in its own way.
 class TaskThreads
@@ -36,8 +40,13 @@ public:
     // pool is ending (a pool kept for the whole process ends with it): the
     // task then stays in task, not run.
     bool tryStart(Task &task) noexcept;
-    // Blocks until every task taken has run.
-    void waitForDone();
+    // Runs the work on a thread of the pool, or on the calling thread where
+    // no thread takes it, so that the future always ends. A work that
+    // throws gives a default Result.
+    template<typename Result> QFuture<Result> run(std::function<Result()> work);
+    // Blocks until every task taken has run, or for msecs at most (false
+    // then); -1 waits as long as it takes.
+    bool waitForDone(int msecs = -1);
 
     // How many tasks run at once.
     int maximumThreads() const;
@@ -68,3 +77,22 @@ private:
     int m_runningTasks = 0;
     bool m_ending = false;
 };
+
+template<typename Result> QFuture<Result> TaskThreads::run(std::function<Result()> work)
+{
+    QFutureInterface<Result> promise;
+    promise.reportStarted();
+    const QFuture<Result> future = promise.future();
+    Task task = [promise, work = std::move(work)]() mutable {
+        Result result;
+        try {
+            result = work();
+        } catch (...) {
+        }
+        promise.reportResult(result);
+        promise.reportFinished();
+    };
+    if (!tryStart(task))
+        task();
+    return future;
+}
