@@ -56,8 +56,9 @@ void TestIdleRelease::freesOnAThreadOfLowestPriority()
         std::atomic<QThread *> thread {nullptr};
         std::atomic<int> niceness {0};
         auto data = std::make_shared<Freed>(&done, thread, niceness);
-        IdleRelease::start([data]() mutable { data.reset(); });
-        data.reset();
+        // Handed over whole: a copy kept here could be the last to go when
+        // the pool is quick.
+        IdleRelease::start([data = std::move(data)]() mutable { data.reset(); });
         QVERIFY(done.tryAcquire(1, 60000));
         QVERIFY(thread.load() != QThread::currentThread());
         QCOMPARE(niceness.load(), IdleRelease::niceness);
