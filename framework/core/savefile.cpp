@@ -87,7 +87,7 @@ bool SaveFile::open(OpenMode mode)
         recordFailure(EISDIR);
         return false;
     }
-    m_folder = m_folders->descriptor(target.absolutePath());
+    m_folder = m_folders.descriptor(target.absolutePath());
     if (m_folder < 0) {
         recordFailure(errno);
         return false;
