@@ -41,7 +41,6 @@
 #include "publisher.h"
 #include "publishjob.h"
 #include "renderanswer.h"
-#include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "templatedatabuilder.h"
@@ -49,6 +48,7 @@
 #include "templatesource.h"
 #include "tracer.h"
 #include "tracererror.h"
+#include "wholerequest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -526,26 +526,14 @@ void workerStart(benchmark::State &state)
     if (!empty.open(QIODevice::WriteOnly))
         qFatal("cannot write the template");
     empty.close();
-    RenderRequest request;
-    request.target = dir.filePath(QStringLiteral("out.txt"));
-    request.templateFolder = dir.path();
-    request.templateFileName = QStringLiteral("t.txt");
-    request.characters = 1000;
-    request.templateLoads = 1000;
-    request.rangeTurns = 1000;
+    RenderRequest request = templateRequest(dir.path());
     request.textToFile = true;
     const QByteArray encoded = request.encoded();
     QFile output(request.target);
     if (!output.open(QIODevice::WriteOnly))
         qFatal("cannot write the output");
     for (auto _ : state) {
-        RenderWorker worker(
-            [&encoded](const std::atomic_bool &) {
-                return RenderWorker::PreparedRequest {
-                    [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
-                    RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
-            },
-            QStringLiteral("t.txt"));
+        RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
         worker.setTextFile(output.handle());
         worker.start();
         worker.waitForFinished();

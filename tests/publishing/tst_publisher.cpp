@@ -27,6 +27,7 @@
 #include "templatesource.h"
 #include "testmain.h"
 #include "varianttreecodec.h"
+#include "wholerequest.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -2014,22 +2015,11 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
     QFETCH(bool, cancelled);
     QTemporaryDir dir;
     writeText(dir.filePath(QStringLiteral("t.txt")), "--- a ---\ntext");
-    RenderRequest request;
+    RenderRequest request = templateRequest(dir.path());
     request.target = dir.filePath(QStringLiteral("out"));
-    request.templateFolder = dir.path();
-    request.templateFileName = QStringLiteral("t.txt");
-    request.characters = 1000;
-    request.templateLoads = 1000;
-    request.rangeTurns = 1000;
     request.files = 10;
     const QByteArray encoded = request.encoded();
-    RenderWorker worker(
-        [&encoded](const std::atomic_bool &) {
-            return RenderWorker::PreparedRequest {
-                [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
-                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
-        },
-        QStringLiteral("t.txt"));
+    RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
     StagedOutput staged(request.target);
     worker.setOutputFolder(staged.descriptor());
     worker.setAnswerBytes(SplitManifest::maximumBytes(request.files));
@@ -2069,20 +2059,6 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
 }
 
 namespace {
-
-// A request for the template t.txt in the folder, with the data.
-RenderRequest templateRequest(const QString &folder, const QVariantMap &data)
-{
-    RenderRequest request;
-    request.target = folder + QStringLiteral("/out.txt");
-    request.templateFolder = folder;
-    request.templateFileName = QStringLiteral("t.txt");
-    request.characters = 1000;
-    request.templateLoads = 1000;
-    request.rangeTurns = 1000;
-    request.data = data;
-    return request;
-}
 
 // Sets the flag as the scope it stands in is left, however.
 struct SetOnExit
@@ -2500,26 +2476,14 @@ void TestPublisher::workerOfAnotherVersionSaysSo()
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
         RenderWorker::setProgram(program);
     }
-    RenderRequest request;
-    request.target = dir.filePath(QStringLiteral("out.txt"));
-    request.templateFolder = dir.path();
-    request.templateFileName = QStringLiteral("t.txt");
-    request.characters = 1000;
-    request.templateLoads = 1000;
-    request.rangeTurns = 1000;
+    RenderRequest request = templateRequest(dir.path());
     request.textToFile = true;
     QByteArray encoded = request.encoded();
     // The version follows the tag, big-endian.
     encoded[7] = char(encoded.at(7) + versionChange);
     QFile output(request.target);
     QVERIFY(output.open(QIODevice::WriteOnly));
-    RenderWorker worker(
-        [&encoded](const std::atomic_bool &) {
-            return RenderWorker::PreparedRequest {
-                [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
-                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
-        },
-        QStringLiteral("t.txt"));
+    RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
     worker.setTextFile(output.handle());
     worker.start();
     worker.waitForFinished();
