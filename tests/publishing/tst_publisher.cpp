@@ -96,6 +96,15 @@ void writeText(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+// From now on the worker is the shell script, written into the folder.
+void useStandInWorker(const QString &folder, const QByteArray &script)
+{
+    const QString standIn = folder + QStringLiteral("/veltrane-render");
+    writeText(standIn, script);
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
+}
+
 // Publishes the document over a target that holds "old"; the text of the
 // error raised, empty when there was none.
 QString publishOverOld(const QString &target, const ElementListModel *document)
@@ -2122,11 +2131,9 @@ void TestPublisher::workerIsHandedTheCopyAndMakesTheData()
     ElementListModel document;
     document.setExporter(exporter.get());
     addHero(document, {QPolygonF(squareOutline)});
-    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
     const QString requestFile = dir.filePath(QStringLiteral("request"));
-    writeText(standIn, QStringLiteral("#!/bin/sh\ncat >'%1'\nexit 3\n").arg(requestFile).toUtf8());
-    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    useStandInWorker(dir.path(),
+                     QStringLiteral("#!/bin/sh\ncat >'%1'\nexit 3\n").arg(requestFile).toUtf8());
     QVERIFY(!publishOverOld(dir.filePath(QStringLiteral("a.txt")), &document).isEmpty());
     QFile input(requestFile);
     QVERIFY(input.open(QIODevice::ReadOnly));
@@ -2164,10 +2171,7 @@ void TestPublisher::endingTheWorkerStopsTheHandOver()
     QFETCH(bool, cancelled);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
-    writeText(standIn, "#!/bin/sh\nexec cat >/dev/null\n");
-    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    useStandInWorker(dir.path(), "#!/bin/sh\nexec cat >/dev/null\n");
     QSemaphore writing;
     std::atomic_bool handOverEnded {false};
     const std::chrono::milliseconds time = cancelled ? std::chrono::minutes(1)
@@ -2293,10 +2297,8 @@ void TestPublisher::answerPastTheBudgetStopsTheWorker()
     const QString target = dir.filePath(file);
     if (QFileInfo(target).absoluteDir() == QDir(dir.path()))
         writeText(target, "old");
-    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
-    writeText(standIn, "#!/bin/sh\ncat >/dev/null\nexec head -c 200000000 /dev/zero\n");
-    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    useStandInWorker(dir.path(),
+                     "#!/bin/sh\ncat >/dev/null\nexec head -c 200000000 /dev/zero\n");
     Publisher::RenderBudget budget;
     budget.characters = 1000;
     Publisher::setRenderBudget(budget);
@@ -2432,10 +2434,7 @@ void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
     QByteArray printed;
     for (const char byte : qAsConst(answer))
         printed += "\\" + QByteArray::number(uchar(byte), 8);
-    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
-    writeText(standIn, "#!/bin/sh\ncat >/dev/null\nprintf '" + printed + "'\n");
-    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    useStandInWorker(dir.path(), "#!/bin/sh\ncat >/dev/null\nprintf '" + printed + "'\n");
     ElementListModel document;
     document.setExporter(exporter.get());
     try {
@@ -2470,12 +2469,9 @@ void TestPublisher::workerOfAnotherVersionSaysSo()
     QFETCH(bool, standIn);
     QTemporaryDir dir;
     writeText(dir.filePath(QStringLiteral("t.txt")), "text");
-    if (standIn) {
-        const QString program = dir.filePath(QStringLiteral("veltrane-render"));
-        writeText(program, "#!/bin/sh\ncat >/dev/null\nprintf 'VLT-OTHER-VERSION\\n'\nexit 4\n");
-        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-        RenderWorker::setProgram(program);
-    }
+    if (standIn)
+        useStandInWorker(dir.path(),
+                         "#!/bin/sh\ncat >/dev/null\nprintf 'VLT-OTHER-VERSION\\n'\nexit 4\n");
     RenderRequest request = templateRequest(dir.path());
     request.textToFile = true;
     QByteArray encoded = request.encoded();
