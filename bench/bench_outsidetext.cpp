@@ -86,11 +86,11 @@ void BM_NotesAddress(benchmark::State &state)
     });
 }
 
-BENCHMARK(BM_PublishFailedBox)->Apply(everyHostileText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FrameworkBox)->Apply(everyHostileText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ToolTip)->Apply(everyHostileText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_NameLabel)->Apply(everyHostileText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_NotesAddress)->Apply(everyHostileText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PublishFailedBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameworkBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ToolTip)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NameLabel)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NotesAddress)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

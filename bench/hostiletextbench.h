@@ -8,7 +8,6 @@
 #include <QVector>
 
 // The texts from outside that a benchmark shows, one argument per case.
-
 inline const QVector<HostileText> &hostileTextCases()
 {
     static const QVector<HostileText> all = hostileTexts();
@@ -32,7 +31,8 @@ template<typename Show> void measureHostileText(benchmark::State &state, Show sh
     state.counters["input_KB"] = shown.text.toUtf8().size() / 1000.0;
 }
 
-inline void everyHostileText(benchmark::internal::Benchmark *family)
+// Registers one run for each case, or only the first in a smoke run.
+inline void everyText(benchmark::internal::Benchmark *family)
 {
     indicesOrSmoke(family, hostileTextCases().size());
 }
