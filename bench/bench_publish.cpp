@@ -572,20 +572,30 @@ bool handedOver(const QByteArray &encoded, RenderRequest *request)
     return decoded;
 }
 
+// A request holding the copy of the generated project of the benchmark's
+// number of bodies; false, the run skipped, when the project cannot be
+// written.
+bool projectCopyRequest(benchmark::State &state, RenderRequest *request)
+{
+    const int bodies = int(state.range(0));
+    Workspace &workspace = Workspace::instance();
+    if (workspace.project(bodies).isEmpty()) {
+        state.SkipWithError("the project cannot be written");
+        return false;
+    }
+    request->data = workspace.templateCopyOf(bodies);
+    return true;
+}
+
 // The copy of a generated project handed to the worker: encoded as the
 // program does, written into a pipe by a second thread and decoded from it
 // as the worker does, the copy's release in the worker aside. The bytes
 // counter is what goes through the pipe.
 void dataHandOver(benchmark::State &state)
 {
-    const int bodies = int(state.range(0));
-    Workspace &workspace = Workspace::instance();
-    if (workspace.project(bodies).isEmpty()) {
-        state.SkipWithError("the project cannot be written");
-        return;
-    }
     RenderRequest request;
-    request.data = workspace.templateCopyOf(bodies);
+    if (!projectCopyRequest(state, &request))
+        return;
     for (auto _ : state) {
         const QByteArray encoded = request.encoded();
         RenderRequest decoded;
@@ -697,13 +707,9 @@ void dataMadeOnTheCaller(benchmark::State &state)
 void dataMaking(benchmark::State &state)
 {
     const int bodies = int(state.range(0));
-    Workspace &workspace = Workspace::instance();
-    if (workspace.project(bodies).isEmpty()) {
-        state.SkipWithError("the project cannot be written");
-        return;
-    }
     RenderRequest request;
-    request.data = workspace.templateCopyOf(bodies);
+    if (!projectCopyRequest(state, &request))
+        return;
     RenderRequest decoded;
     if (!handedOver(request.encoded(), &decoded)) {
         state.SkipWithError("the request does not decode");
