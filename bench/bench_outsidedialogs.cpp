@@ -1,51 +1,26 @@
 #include "applicationshutdown.h"
 #include "autoupdater.h"
-#include "benchsmoke.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "error.h"
 #include "gfiledialog.h"
 #include "gmessagebox.h"
-#include "hostiletexts.h"
+#include "hostiletextbench.h"
 #include "missingspriteresolver.h"
 #include "modalanswer.h"
+#include "offscreenbenchmain.h"
 #include "plaintext.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QToolTip>
-
-#include <cstdlib>
 
 // Text from a project, an exporter, the file system or the update feed in
 // the dialogs a user meets first, each run whole on the GUI thread: from the
 // call that raises the dialog to the dialog painted (grab) and closed by the
 // modal-dialog seam. Each must stay within a second for every case.
 namespace {
-
-const QVector<HostileText> &cases()
-{
-    static const QVector<HostileText> all = hostileTexts();
-    return all;
-}
-
-// Times show(text) for the case the benchmark's argument names.
-template<typename Show> void measure(benchmark::State &state, Show show)
-{
-    const HostileText &shown = cases().at(int(state.range(0)));
-    state.SetLabel(shown.name);
-    double guiSeconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        show(shown.text);
-        guiSeconds += timer.nsecsElapsed() / 1e9;
-    }
-    state.counters["gui_ms"] = guiSeconds * 1000 / double(state.iterations());
-    state.counters["input_KB"] = shown.text.toUtf8().size() / 1000.0;
-}
 
 // Paints the next modal dialog of the class and closes it.
 template<typename Dialog> void paintAndClose()
@@ -60,7 +35,7 @@ template<typename Dialog> void paintAndClose()
 // and a missing sprite under it, then the summary after Remove.
 void BM_MissingSprites(benchmark::State &state)
 {
-    measure(state, [](const QString &text) {
+    measureHostileText(state, [](const QString &text) {
         ElementListModel document;
         document.appendRow(new Element(&document, text, QStringLiteral("/nowhere/") + text));
         MissingSpriteResolver resolver(nullptr);
@@ -77,7 +52,7 @@ void BM_MissingSprites(benchmark::State &state)
 // Qt's own save dialog.
 void BM_PublishAs(benchmark::State &state)
 {
-    measure(state, [](const QString &text) {
+    measureHostileText(state, [](const QString &text) {
         GFileDialog::FileTypes types;
         types.extensions << QStringLiteral(".") + text;
         types.descriptions.insert(types.extensions.constFirst(), text);
@@ -91,7 +66,7 @@ void BM_PublishAs(benchmark::State &state)
 // A recent file's path in Qt's tool tip window.
 void BM_RecentFileToolTip(benchmark::State &state)
 {
-    measure(state, [](const QString &text) {
+    measureHostileText(state, [](const QString &text) {
         QToolTip::showText(QPoint(0, 0), plainToolTip(QStringLiteral("/nowhere/") + text));
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == QLatin1String("qtooltip_label"))
@@ -105,7 +80,7 @@ void BM_RecentFileToolTip(benchmark::State &state)
 // text as its message and its file.
 void BM_CriticalErrorBox(benchmark::State &state)
 {
-    measure(state, [](const QString &text) {
+    measureHostileText(state, [](const QString &text) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Critical Exception"),
                         Error(text, QStringLiteral("/nowhere/") + text, 1).toHtml(),
                         QMessageBox::Ok);
@@ -118,7 +93,7 @@ void BM_CriticalErrorBox(benchmark::State &state)
 // The save-error box with the text as the chosen path and as the reason.
 void BM_SaveErrorBox(benchmark::State &state)
 {
-    measure(state, [](const QString &text) {
+    measureHostileText(state, [](const QString &text) {
         GMessageBox box(GMessageBox::Critical);
         box.setTextFormat(Qt::RichText);
         box.setMessage(
@@ -136,33 +111,22 @@ void BM_InstallBox(benchmark::State &state)
     ApplicationShutdown::setWindowCloser([] { return true; });
     ApplicationShutdown::setQuitRequester([] {});
     AutoUpdater updater([](bool) { return QUrl(); }, QString());
-    measure(state, [&updater](const QString &text) {
+    measureHostileText(state, [&updater](const QString &text) {
         paintAndClose<QMessageBox>();
         updater.onDownloadFinished(QStringLiteral("/nowhere/") + text + QStringLiteral(".deb"));
     });
 }
 
-void everyCase(benchmark::internal::Benchmark *family)
-{
-    indicesOrSmoke(family, cases().size());
-}
-
-BENCHMARK(BM_MissingSprites)->Apply(everyCase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PublishAs)->Apply(everyCase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RecentFileToolTip)->Apply(everyCase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CriticalErrorBox)->Apply(everyCase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveErrorBox)->Apply(everyCase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InstallBox)->Apply(everyCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MissingSprites)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PublishAs)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecentFileToolTip)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CriticalErrorBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveErrorBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InstallBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -1,12 +1,11 @@
 #include "benchsmoke.h"
 #include "hostilemarkup.h"
+#include "offscreenbenchmain.h"
 #include "outsidemarkup.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTextBrowser>
 
-#include <cstdlib>
 
 // Release notes as the updater dialog shows them: read (on its worker
 // thread), written into the browser's document and laid out at the
@@ -65,11 +64,5 @@ BENCHMARK(BM_NotesShown)->Apply(everyCase)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -41,7 +41,6 @@
 #include "publisher.h"
 #include "publishjob.h"
 #include "renderanswer.h"
-#include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "templatedatabuilder.h"
@@ -49,6 +48,7 @@
 #include "templatesource.h"
 #include "tracer.h"
 #include "tracererror.h"
+#include "wholerequest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -526,26 +526,14 @@ void workerStart(benchmark::State &state)
     if (!empty.open(QIODevice::WriteOnly))
         qFatal("cannot write the template");
     empty.close();
-    RenderRequest request;
-    request.target = dir.filePath(QStringLiteral("out.txt"));
-    request.templateFolder = dir.path();
-    request.templateFileName = QStringLiteral("t.txt");
-    request.characters = 1000;
-    request.templateLoads = 1000;
-    request.rangeTurns = 1000;
+    RenderRequest request = templateRequest(dir.path());
     request.textToFile = true;
     const QByteArray encoded = request.encoded();
     QFile output(request.target);
     if (!output.open(QIODevice::WriteOnly))
         qFatal("cannot write the output");
     for (auto _ : state) {
-        RenderWorker worker(
-            [&encoded](const std::atomic_bool &) {
-                return RenderWorker::PreparedRequest {
-                    [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
-                    RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
-            },
-            QStringLiteral("t.txt"));
+        RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
         worker.setTextFile(output.handle());
         worker.start();
         worker.waitForFinished();
@@ -584,20 +572,30 @@ bool handedOver(const QByteArray &encoded, RenderRequest *request)
     return decoded;
 }
 
+// A request holding the copy of the generated project of the benchmark's
+// number of bodies; false, the run skipped, when the project cannot be
+// written.
+bool projectCopyRequest(benchmark::State &state, RenderRequest *request)
+{
+    const int bodies = int(state.range(0));
+    Workspace &workspace = Workspace::instance();
+    if (workspace.project(bodies).isEmpty()) {
+        state.SkipWithError("the project cannot be written");
+        return false;
+    }
+    request->data = workspace.templateCopyOf(bodies);
+    return true;
+}
+
 // The copy of a generated project handed to the worker: encoded as the
 // program does, written into a pipe by a second thread and decoded from it
 // as the worker does, the copy's release in the worker aside. The bytes
 // counter is what goes through the pipe.
 void dataHandOver(benchmark::State &state)
 {
-    const int bodies = int(state.range(0));
-    Workspace &workspace = Workspace::instance();
-    if (workspace.project(bodies).isEmpty()) {
-        state.SkipWithError("the project cannot be written");
-        return;
-    }
     RenderRequest request;
-    request.data = workspace.templateCopyOf(bodies);
+    if (!projectCopyRequest(state, &request))
+        return;
     for (auto _ : state) {
         const QByteArray encoded = request.encoded();
         RenderRequest decoded;
@@ -709,13 +707,9 @@ void dataMadeOnTheCaller(benchmark::State &state)
 void dataMaking(benchmark::State &state)
 {
     const int bodies = int(state.range(0));
-    Workspace &workspace = Workspace::instance();
-    if (workspace.project(bodies).isEmpty()) {
-        state.SkipWithError("the project cannot be written");
-        return;
-    }
     RenderRequest request;
-    request.data = workspace.templateCopyOf(bodies);
+    if (!projectCopyRequest(state, &request))
+        return;
     RenderRequest decoded;
     if (!handedOver(request.encoded(), &decoded)) {
         state.SkipWithError("the request does not decode");

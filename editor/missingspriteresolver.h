@@ -30,12 +30,6 @@ public:
     void showSummary();
 
     QStringList missingPaths() const { return missing; }
-    // Why a missing path names no file at all (FileTools::
-    // unnameablePathReason); empty for a file that is only not there.
-    QString unnameableReason(const QString &missingPath) const
-    {
-        return unnameable.value(missingPath);
-    }
     QStringList changeLines() const { return changes; }
 
     void collectMissing(ElementListModel *document);

@@ -5,6 +5,7 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "idlerelease.h"
+#include "madefolders.h"
 #include "piecename.h"
 #include "publishjob.h"
 #include "renderdeadline.h"
@@ -12,7 +13,6 @@
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "savefile.h"
-#include "savefilegroup.h"
 #include "splitmanifest.h"
 #include "splitoutputwriter.h"
 #include "stagedoutput.h"
@@ -88,7 +88,7 @@ void Publisher::write(PublishJob &job, const QString &target, const ElementListM
     checkFolderTakesFiles(target, QFileInfo(target).absolutePath());
     // A folder still missing is made now, and taken away again, while still
     // empty, when the publish fails.
-    job.m_madeFolders = std::make_unique<SaveFileGroup>();
+    job.m_madeFolders = std::make_unique<MadeFolders>();
     const QString folderReason = job.m_madeFolders->makeFolder(QFileInfo(target).absolutePath());
     if (!folderReason.isEmpty())
         fail(target, folderReason);

@@ -1,12 +1,12 @@
 #include "publishjob.h"
 
 #include "idlerelease.h"
+#include "madefolders.h"
 #include "outlineareacheck.h"
 #include "renderdeadline.h"
 #include "renderworker.h"
 #include "repeatedfilecheck.h"
 #include "savefile.h"
-#include "savefilegroup.h"
 #include "stagedoutput.h"
 #include "templatesource.h"
 

@@ -12,7 +12,7 @@
 class RenderDeadline;
 class RenderWorker;
 class SaveFile;
-class SaveFileGroup;
+class MadeFolders;
 class StagedOutput;
 class TemplateSource;
 
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<RenderDeadline> m_deadline;
     // The folders made for a single file, those still empty taken away
     // once its temporary file has gone.
-    std::unique_ptr<SaveFileGroup> m_madeFolders;
+    std::unique_ptr<MadeFolders> m_madeFolders;
     // A single file's temporary file, which the worker writes; it ends
     // after the worker, which may still write it.
     std::unique_ptr<SaveFile> m_output;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savefilegroup.h"
+#include "madefolders.h"
 #include "splitmanifest.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ private:
     const QString m_folder;
     // The folders made for the output and its files; those still empty go
     // with the object, after the staging folder.
-    SaveFileGroup m_madeFolders;
+    MadeFolders m_madeFolders;
     QString m_stagingPath;
     int m_staging = -1;
 };

@@ -9,6 +9,7 @@
 #include "templatecopy.h"
 #include "templatedatamaker.h"
 #include "templatesource.h"
+#include "templatevalueerror.h"
 #include "tracererror.h"
 
 #include <QCoreApplication>
@@ -16,31 +17,8 @@
 #include <QPointF>
 #include <QSize>
 
-#include <cmath>
 
 namespace {
-
-// A damaged point of an outline, found while its pieces are made.
-class ValueError : public Error
-{
-public:
-    explicit ValueError(const QString &message) : Error(message, QString(), -1) { }
-};
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TemplateDataBuilder", text);
-}
-
-// The message is translated only for a point that fails, as the check runs
-// for every point, on pool threads too.
-void checkFinite(const QPointF &point, const char *what)
-{
-    for (const double number : {point.x(), point.y()}) {
-        if (!std::isfinite(number))
-            throw ValueError(tr("%1 is not a finite number (%2)").arg(tr(what)).arg(number));
-    }
-}
 
 // The template's list of point maps, which only the render worker makes;
 // every corner is checked here, so that a damaged one fails the publish
@@ -48,7 +26,8 @@ void checkFinite(const QPointF &point, const char *what)
 QVariant pointList(const GPolygonF &polygon)
 {
     for (const QPointF &point : polygon)
-        checkFinite(point, QT_TRANSLATE_NOOP("TemplateDataBuilder", "a corner of the outline"));
+        TemplateValueError::checkFinite(
+            point, QT_TRANSLATE_NOOP("TemplateDataBuilder", "a corner of the outline"));
     return QVariant::fromValue(PointList(polygon));
 }
 
@@ -123,7 +102,7 @@ void insertPolygonCopy(QVariantMap &map, const TemplateSource::FixtureSource &fi
         map.insert(TemplateCopy::polygons(), data.value(TemplateCopy::polygons()));
     } catch (const TracerError &error) {
         map.insert(TemplateCopy::piecesFailed(), error.message());
-    } catch (const ValueError &error) {
+    } catch (const TemplateValueError &error) {
         map.insert(TemplateCopy::pointsFailed(), error.message());
     }
 }

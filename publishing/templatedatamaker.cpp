@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "stringhelpers.h"
+#include "templatevalueerror.h"
 
 #include <QCoreApplication>
 #include <QPointF>
@@ -15,26 +16,6 @@
 #include <limits>
 
 namespace {
-
-// A damaged value in the tree. Each level of the builder puts the place in
-// front of the message: the document, the body, or the body and fixture.
-class ValueError : public Error
-{
-public:
-    explicit ValueError(const QString &message) : Error(message, QString(), -1) { }
-};
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TemplateDataBuilder", text);
-}
-
-double finiteNumber(double number, const QString &what)
-{
-    if (!std::isfinite(number))
-        throw ValueError(tr("%1 is not a finite number (%2)").arg(what).arg(number));
-    return number;
-}
 
 // A float widened to double prints all the digits of its binary value
 // (0.30000001192092896); the double read back from the float's own shortest
@@ -97,7 +78,7 @@ QString shownValue(const QVariant &value)
 QString describedValue(const QVariant &value)
 {
     if (value.userType() == QMetaType::QString)
-        return tr("the text \"%1\"").arg(value.toString());
+        return TemplateValueError::tr("the text \"%1\"").arg(value.toString());
     return QStringLiteral("%1 (%2)").arg(shownValue(value), QString::fromLatin1(value.typeName()));
 }
 
@@ -126,8 +107,9 @@ QList<Definition> definitionsOf(const QVariant &copy)
 
 [[noreturn]] void wrongType(const QVariant &value, const Definition &definition)
 {
-    throw ValueError(tr("parameter \"%1\" holds %2, which is no %3 value")
-                         .arg(definition.name, describedValue(value), definition.type));
+    throw TemplateValueError(
+        TemplateValueError::tr("parameter \"%1\" holds %2, which is no %3 value")
+            .arg(definition.name, describedValue(value), definition.type));
 }
 
 QVariant floatValue(const QVariant &value, const Definition &definition)
@@ -137,7 +119,8 @@ QVariant floatValue(const QVariant &value, const Definition &definition)
     const auto finite = [&definition](double number) {
         return std::isfinite(number)
             ? number
-            : finiteNumber(number, tr("parameter \"%1\"").arg(definition.name));
+            : TemplateValueError::finite(
+                number, TemplateValueError::tr("parameter \"%1\"").arg(definition.name));
     };
     if (value.userType() == QMetaType::Float)
         return finite(shortestDouble(value.toFloat()));
@@ -258,13 +241,9 @@ QVariantMap pointMap(const QPointF &point)
     return QVariantMap {{QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}};
 }
 
-// The message is translated only for a point that fails.
 QVariantMap finitePointMap(const QPointF &point, const char *what)
 {
-    if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
-        finiteNumber(point.x(), tr(what));
-        finiteNumber(point.y(), tr(what));
-    }
+    TemplateValueError::checkFinite(point, what);
     return pointMap(point);
 }
 
@@ -276,7 +255,8 @@ void insertCircleData(QVariantMap &map, const QVariant &copy)
                finitePointMap(QPointF(circle.value(0).toDouble(), circle.value(1).toDouble()),
                               QT_TRANSLATE_NOOP("TemplateDataBuilder", "the circle's centre")));
     map.insert(QStringLiteral("radius"),
-               finiteNumber(circle.value(2).toDouble(), tr("the circle's radius")));
+               TemplateValueError::finite(circle.value(2).toDouble(),
+                                          TemplateValueError::tr("the circle's radius")));
 }
 
 void insertPolygonData(QVariantMap &map, const QVariantMap &fixture)
@@ -286,7 +266,7 @@ void insertPolygonData(QVariantMap &map, const QVariantMap &fixture)
         throw PiecesError(piecesFailed.value().toString());
     const auto pointsFailed = fixture.constFind(TemplateCopy::pointsFailed());
     if (pointsFailed != fixture.constEnd())
-        throw ValueError(pointsFailed.value().toString());
+        throw TemplateValueError(pointsFailed.value().toString());
     map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
     map.insert(QStringLiteral("hull"), fixture.value(TemplateCopy::hull()));
     map.insert(QStringLiteral("polygons"), fixture.value(TemplateCopy::polygons()));
@@ -326,8 +306,9 @@ QVariantMap bodyData(const QVariantMap &body, const QList<Definition> &bodyDefin
         map.insert(QStringLiteral("anchorPointAbs"),
                    finitePointMap(pointOf(body.value(TemplateCopy::anchorPointAbs())),
                                   QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
-    } catch (const ValueError &error) {
-        throw Error(tr("Body \"%1\": %2").arg(name, error.message()), QString(), -1);
+    } catch (const TemplateValueError &error) {
+        throw Error(TemplateValueError::tr("Body \"%1\": %2").arg(name, error.message()), QString(),
+                    -1);
     }
     const QVariantList fixtureCopies = body.value(TemplateCopy::fixtures()).toList();
     QVariantList fixtures;
@@ -336,16 +317,19 @@ QVariantMap bodyData(const QVariantMap &body, const QList<Definition> &bodyDefin
         try {
             fixtures.append(fixtureData(fixtureCopies.at(i).toMap(), fixtureDefinitions));
         } catch (const PiecesError &error) {
-            throw Error(tr("Body \"%1\", fixture %2: the polygon cannot be split into convex "
-                           "pieces (%3)")
+            throw Error(TemplateValueError::tr(
+                            "Body \"%1\", fixture %2: the polygon cannot be split into convex "
+                            "pieces (%3)")
                             .arg(name)
                             .arg(i + 1)
                             .arg(error.message()),
                         QString(), -1);
-        } catch (const ValueError &error) {
-            throw Error(
-                tr("Body \"%1\", fixture %2: %3").arg(name).arg(i + 1).arg(error.message()),
-                QString(), -1);
+        } catch (const TemplateValueError &error) {
+            throw Error(TemplateValueError::tr("Body \"%1\", fixture %2: %3")
+                            .arg(name)
+                            .arg(i + 1)
+                            .arg(error.message()),
+                        QString(), -1);
         }
     }
     const QVariantList size = body.value(TemplateCopy::size()).toList();
@@ -367,8 +351,9 @@ QVariantMap TemplateDataMaker::document(const QVariantMap &copy, const std::atom
     try {
         map = parameterValues(copy.value(TemplateCopy::globalValues()),
                               definitionsOf(copy.value(TemplateCopy::globalDefinitions())));
-    } catch (const ValueError &error) {
-        throw Error(tr("Global values: %1").arg(error.message()), QString(), -1);
+    } catch (const TemplateValueError &error) {
+        throw Error(TemplateValueError::tr("Global values: %1").arg(error.message()), QString(),
+                    -1);
     }
     const QList<Definition> bodyDefinitions
         = definitionsOf(copy.value(TemplateCopy::bodyDefinitions()));

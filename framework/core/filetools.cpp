@@ -120,17 +120,12 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode)
 void saveFile(const QString &path, const QByteArray &data)
 {
     SaveFile file(path);
-    prepareSaveFile(file, path, data);
-    commitSaveFile(file, path);
-}
-
-void prepareSaveFile(SaveFile &file, const QString &path, const QByteArray &data)
-{
     makeParentFolderOrFail(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(data);
     if (!file.prepareCommit())
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+    commitSaveFile(file, path);
 }
 
 void commitSaveFile(SaveFile &file, const QString &path)

@@ -23,10 +23,6 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode);
 // throws "Failed to write %1: %2" with the system's reason, and the target
 // stays as it was.
 void saveFile(const QString &path, const QByteArray &data);
-// Creates the path's folder when missing, writes the data to the file
-// and prepares its commit (SaveFile::prepareCommit); throws "Failed to write
-// %1: %2" with the system's reason. The target is not touched yet.
-void prepareSaveFile(SaveFile &file, const QString &path, const QByteArray &data);
 // Commits what was written to the file; throws "Failed to write %1: %2" with
 // the reason of the first failure of the open, a write or the commit.
 void commitSaveFile(SaveFile &file, const QString &path);

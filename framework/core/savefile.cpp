@@ -29,7 +29,7 @@ constexpr mode_t wholeMode = 07777;
 // Leftovers are temporary files of this user's left unchanged for 15
 // minutes. No save in progress, in this window or another, leaves its file
 // unchanged that long: the longest, a publish, renders, writes and renames
-// within its 5-minute deadline, the finished files of a group included; the
+// within its 5-minute deadline, a split's staged files included; the
 // rest is room for a slow disk. A younger file may be one a save is writing.
 constexpr time_t leftoverAgeSeconds = 15 * 60;
 // A temporary file's name is hidden and carries a mark no one gives a file of
@@ -87,7 +87,7 @@ bool SaveFile::open(OpenMode mode)
         recordFailure(EISDIR);
         return false;
     }
-    m_folder = m_folders->descriptor(target.absolutePath());
+    m_folder = m_folders.descriptor(target.absolutePath());
     if (m_folder < 0) {
         recordFailure(errno);
         return false;

@@ -21,9 +21,6 @@
 // SaveFolders), so that a failed save removes it even when the folder was
 // renamed or moved meanwhile.
 //
-// Files that replace their targets together (a group) are each written and
-// prepareCommit()ed first; only then is each committed, which renames.
-//
 // Opening removes the leftovers of saves that died in the target's folder
 // (see removeLeftovers()).
 //
@@ -47,10 +44,6 @@ public:
     // renames. False on a failure, which removes the temporary file.
     bool prepareCommit();
     bool commit();
-    // The saves of one group share the folders they hold open, so a folder
-    // is opened and swept once rather than once per file. Set before open();
-    // the folders outlive this.
-    void setFolders(SaveFolders *folders) { m_folders = folders; }
 
     // True for the names of this class's temporary files, and only those.
     static bool isTemporaryName(const QString &fileName);
@@ -87,8 +80,7 @@ private:
     int m_folder = -1;
     QByteArray m_temporaryName;
     QFile m_file;
-    SaveFolders m_ownFolders;
-    SaveFolders *m_folders = &m_ownFolders;
+    SaveFolders m_folders;
     bool m_failed = false;
     bool m_prepared = false;
 };

@@ -7,8 +7,7 @@
 // for as long as the saves may need it and swept of the leftovers of dead
 // saves when first opened. A temporary file is named relative to its
 // folder's descriptor, which follows the folder when it is renamed or moved,
-// so that a failed save still finds its file to remove it. The saves of one
-// group share one, so a group holds one descriptor per folder, not per file.
+// so that a failed save still finds its file to remove it.
 class SaveFolders
 {
 public:

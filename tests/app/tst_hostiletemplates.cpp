@@ -80,6 +80,21 @@ qint64 programPeakMemoryKiB(const QString &report)
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').first().toLongLong() : 0;
 }
 
+// The environment of a program that reports its peak memory to the file,
+// removed first for the program's own. The sanitized build would hold what
+// the program freed in its quarantine, up to 256 MiB, and count it as the
+// program's.
+QProcessEnvironment programPeakEnvironment(const QString &report)
+{
+    QFile::remove(report);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELTRANE_PEAK_MEMORY_FILE"), report);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":quarantine_size_mb=1"));
+    return environment;
+}
+
 } // namespace
 
 class TestHostileTemplates : public QObject
@@ -295,18 +310,10 @@ void TestHostileTemplates::floodOfMessagesStaysOutOfTheProgram()
     QDir(out).removeRecursively();
     QVERIFY(QDir().mkpath(out));
     const auto publishedPeak = [&]() -> qint64 {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString report = m_dir.filePath(QStringLiteral("peak"));
-        QFile::remove(report);
-        environment.insert(QStringLiteral("VELTRANE_PEAK_MEMORY_FILE"), report);
-        // The sanitized build would hold what the program freed in its
-        // quarantine, up to 256 MiB, and count it as the program's.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS"))
-                               + QStringLiteral(":quarantine_size_mb=1"));
         const ProgramRun run = ProgramRun::run(
             {QStringLiteral("--process"), m_dir.filePath(QStringLiteral("hostile.vwb"))},
-            environment, 300000);
+            programPeakEnvironment(report), 300000);
         if (run.exitCode != 0) {
             qWarning("%s", run.err.left(2000).constData());
             return -1;
@@ -327,17 +334,9 @@ void TestHostileTemplates::floodOfMessagesStaysOutOfTheProgram()
 qint64 TestHostileTemplates::publishSplit(const QByteArray &templateText, ProgramRun *run)
 {
     writeFile(m_dir.filePath(QStringLiteral("exporters/hostilesplit/t.json")), templateText);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString report = m_dir.filePath(QStringLiteral("peak"));
-    QFile::remove(report);
-    environment.insert(QStringLiteral("VELTRANE_PEAK_MEMORY_FILE"), report);
-    // The sanitized build would hold what the program freed in its
-    // quarantine and count it as the program's.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS"))
-                           + QStringLiteral(":quarantine_size_mb=1"));
     *run = ProgramRun::run({QStringLiteral("--process"), m_dir.filePath(QStringLiteral("split.vwb"))},
-                           environment, 300000);
+                           programPeakEnvironment(report), 300000);
     writeFile(m_dir.filePath(QStringLiteral("exporters/hostilesplit/t.json")),
               "{% for b in bodies %}--- {{ b.name }}.json ---\nnew\n{% endfor %}");
     const qint64 peak = programPeakMemoryKiB(report);

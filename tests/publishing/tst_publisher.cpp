@@ -27,6 +27,7 @@
 #include "templatesource.h"
 #include "testmain.h"
 #include "varianttreecodec.h"
+#include "wholerequest.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -93,6 +94,15 @@ void writeText(const QString &path, const QByteArray &data)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
+}
+
+// From now on the worker is the shell script, written into the folder.
+void useStandInWorker(const QString &folder, const QByteArray &script)
+{
+    const QString standIn = folder + QStringLiteral("/veltrane-render");
+    writeText(standIn, script);
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+    RenderWorker::setProgram(standIn);
 }
 
 // Publishes the document over a target that holds "old"; the text of the
@@ -2014,22 +2024,11 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
     QFETCH(bool, cancelled);
     QTemporaryDir dir;
     writeText(dir.filePath(QStringLiteral("t.txt")), "--- a ---\ntext");
-    RenderRequest request;
+    RenderRequest request = templateRequest(dir.path());
     request.target = dir.filePath(QStringLiteral("out"));
-    request.templateFolder = dir.path();
-    request.templateFileName = QStringLiteral("t.txt");
-    request.characters = 1000;
-    request.templateLoads = 1000;
-    request.rangeTurns = 1000;
     request.files = 10;
     const QByteArray encoded = request.encoded();
-    RenderWorker worker(
-        [&encoded](const std::atomic_bool &) {
-            return RenderWorker::PreparedRequest {
-                [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
-                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
-        },
-        QStringLiteral("t.txt"));
+    RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
     StagedOutput staged(request.target);
     worker.setOutputFolder(staged.descriptor());
     worker.setAnswerBytes(SplitManifest::maximumBytes(request.files));
@@ -2069,20 +2068,6 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
 }
 
 namespace {
-
-// A request for the template t.txt in the folder, with the data.
-RenderRequest templateRequest(const QString &folder, const QVariantMap &data)
-{
-    RenderRequest request;
-    request.target = folder + QStringLiteral("/out.txt");
-    request.templateFolder = folder;
-    request.templateFileName = QStringLiteral("t.txt");
-    request.characters = 1000;
-    request.templateLoads = 1000;
-    request.rangeTurns = 1000;
-    request.data = data;
-    return request;
-}
 
 // Sets the flag as the scope it stands in is left, however.
 struct SetOnExit
@@ -2146,11 +2131,9 @@ void TestPublisher::workerIsHandedTheCopyAndMakesTheData()
     ElementListModel document;
     document.setExporter(exporter.get());
     addHero(document, {QPolygonF(squareOutline)});
-    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
     const QString requestFile = dir.filePath(QStringLiteral("request"));
-    writeText(standIn, QStringLiteral("#!/bin/sh\ncat >'%1'\nexit 3\n").arg(requestFile).toUtf8());
-    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    useStandInWorker(dir.path(),
+                     QStringLiteral("#!/bin/sh\ncat >'%1'\nexit 3\n").arg(requestFile).toUtf8());
     QVERIFY(!publishOverOld(dir.filePath(QStringLiteral("a.txt")), &document).isEmpty());
     QFile input(requestFile);
     QVERIFY(input.open(QIODevice::ReadOnly));
@@ -2188,10 +2171,7 @@ void TestPublisher::endingTheWorkerStopsTheHandOver()
     QFETCH(bool, cancelled);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
-    writeText(standIn, "#!/bin/sh\nexec cat >/dev/null\n");
-    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    useStandInWorker(dir.path(), "#!/bin/sh\nexec cat >/dev/null\n");
     QSemaphore writing;
     std::atomic_bool handOverEnded {false};
     const std::chrono::milliseconds time = cancelled ? std::chrono::minutes(1)
@@ -2317,10 +2297,8 @@ void TestPublisher::answerPastTheBudgetStopsTheWorker()
     const QString target = dir.filePath(file);
     if (QFileInfo(target).absoluteDir() == QDir(dir.path()))
         writeText(target, "old");
-    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
-    writeText(standIn, "#!/bin/sh\ncat >/dev/null\nexec head -c 200000000 /dev/zero\n");
-    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    useStandInWorker(dir.path(),
+                     "#!/bin/sh\ncat >/dev/null\nexec head -c 200000000 /dev/zero\n");
     Publisher::RenderBudget budget;
     budget.characters = 1000;
     Publisher::setRenderBudget(budget);
@@ -2456,10 +2434,7 @@ void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
     QByteArray printed;
     for (const char byte : qAsConst(answer))
         printed += "\\" + QByteArray::number(uchar(byte), 8);
-    const QString standIn = dir.filePath(QStringLiteral("veltrane-render"));
-    writeText(standIn, "#!/bin/sh\ncat >/dev/null\nprintf '" + printed + "'\n");
-    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    useStandInWorker(dir.path(), "#!/bin/sh\ncat >/dev/null\nprintf '" + printed + "'\n");
     ElementListModel document;
     document.setExporter(exporter.get());
     try {
@@ -2494,32 +2469,17 @@ void TestPublisher::workerOfAnotherVersionSaysSo()
     QFETCH(bool, standIn);
     QTemporaryDir dir;
     writeText(dir.filePath(QStringLiteral("t.txt")), "text");
-    if (standIn) {
-        const QString program = dir.filePath(QStringLiteral("veltrane-render"));
-        writeText(program, "#!/bin/sh\ncat >/dev/null\nprintf 'VLT-OTHER-VERSION\\n'\nexit 4\n");
-        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-        RenderWorker::setProgram(program);
-    }
-    RenderRequest request;
-    request.target = dir.filePath(QStringLiteral("out.txt"));
-    request.templateFolder = dir.path();
-    request.templateFileName = QStringLiteral("t.txt");
-    request.characters = 1000;
-    request.templateLoads = 1000;
-    request.rangeTurns = 1000;
+    if (standIn)
+        useStandInWorker(dir.path(),
+                         "#!/bin/sh\ncat >/dev/null\nprintf 'VLT-OTHER-VERSION\\n'\nexit 4\n");
+    RenderRequest request = templateRequest(dir.path());
     request.textToFile = true;
     QByteArray encoded = request.encoded();
     // The version follows the tag, big-endian.
     encoded[7] = char(encoded.at(7) + versionChange);
     QFile output(request.target);
     QVERIFY(output.open(QIODevice::WriteOnly));
-    RenderWorker worker(
-        [&encoded](const std::atomic_bool &) {
-            return RenderWorker::PreparedRequest {
-                [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
-                RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
-        },
-        QStringLiteral("t.txt"));
+    RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
     worker.setTextFile(output.handle());
     worker.start();
     worker.waitForFinished();

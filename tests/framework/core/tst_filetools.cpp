@@ -1,8 +1,8 @@
 #include "error.h"
 #include "filesizelimit.h"
 #include "filetools.h"
+#include "madefolders.h"
 #include "savefile.h"
-#include "savefilegroup.h"
 #include "testmain.h"
 #include "tinytmpfs.h"
 
@@ -15,7 +15,6 @@
 #include <climits>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,26 +56,6 @@ bool ageBy(const QString &path, int minutes)
         == 0;
 }
 
-// Lowers the number of files this process may have open to the given number
-// above those open now.
-class OpenFileLimit
-{
-public:
-    explicit OpenFileLimit(int more)
-    {
-        getrlimit(RLIMIT_NOFILE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count() + more);
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
-    OpenFileLimit(const OpenFileLimit &) = delete;
-    OpenFileLimit &operator=(const OpenFileLimit &) = delete;
-
-private:
-    rlimit m_saved {};
-};
-
 } // namespace
 
 class TestFileTools : public QObject
@@ -113,16 +92,12 @@ private Q_SLOTS:
     void saveOnAReadOnlyFileSystemNamesTheSystemsReason();
     void savingOnAFullDiskKeepsTheOldFile_data();
     void savingOnAFullDiskKeepsTheOldFile();
-    void saveFileGroupReplacesEveryFileOrNone_data();
-    void saveFileGroupReplacesEveryFileOrNone();
-    void saveFileGroupHoldsMoreFilesThanMayBeOpen();
     void saveRemovesOnlyOurOwnStaleLeftovers_data();
     void saveRemovesOnlyOurOwnStaleLeftovers();
-    void saveFileGroupSweepsEveryFolderItWritesInto();
     void temporaryFilesAreTheOnesTheSweepRemoves_data();
     void temporaryFilesAreTheOnesTheSweepRemoves();
-    void failedSaveFileGroupRemovesOnlyTheFoldersItMade_data();
-    void failedSaveFileGroupRemovesOnlyTheFoldersItMade();
+    void madeFoldersRemovesOnlyTheEmptyFoldersItMade_data();
+    void madeFoldersRemovesOnlyTheEmptyFoldersItMade();
     void readOnlyFolder();
     void copyFile();
     void touchFile();
@@ -448,58 +423,6 @@ void TestFileTools::savingOnAFullDiskKeepsTheOldFile()
 
 // Four files a to d hold "old"; the group writes "new" to each, but the
 // failing one cannot be written.
-void TestFileTools::saveFileGroupReplacesEveryFileOrNone_data()
-{
-    QTest::addColumn<QString>("failing");
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("none fails") << QString() << QString();
-    QTest::newRow("the second is too large") << "b" << "File too large";
-    QTest::newRow("the last one's folder is a file") << "d/in" << "Not a directory";
-}
-
-void TestFileTools::saveFileGroupReplacesEveryFileOrNone()
-{
-    QFETCH(QString, failing);
-    QFETCH(QString, reason);
-    const QStringList targets {"a", "b", "c", "d"};
-    const QStringList names {"a", "b", "c", failing.isEmpty() ? "d" : failing};
-    for (const QString &name : targets)
-        putFile(path(name), "old");
-
-    QString message;
-    {
-        const FileSizeLimit limit(1000);
-        message = errorOf([&] {
-            SaveFileGroup group;
-            for (const QString &name : names)
-                group.add(path(name), name == failing ? QByteArray(2000, 'n') : "new");
-            group.commit();
-        });
-    }
-    QCOMPARE(message, failing.isEmpty() ? QStringLiteral("no error")
-                                        : QStringLiteral("Failed to write %1: %2")
-                                              .arg(path(failing), reason));
-    for (const QString &name : targets)
-        QCOMPARE(contentOf(path(name)), failing.isEmpty() ? QByteArray("new") : QByteArray("old"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), targets);
-}
-
-// Each file of a group waits, written, for the others.
-void TestFileTools::saveFileGroupHoldsMoreFilesThanMayBeOpen()
-{
-    const int files = 200;
-    {
-        const OpenFileLimit limit(20);
-        SaveFileGroup group;
-        for (int i = 0; i < files; ++i)
-            group.add(path(QString::number(i)), QByteArray::number(i));
-        group.commit();
-    }
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), files);
-    QCOMPARE(contentOf(path(QString::number(files - 1))), QByteArray::number(files - 1));
-}
-
 // An entry beside the target, made before the save; a file unless said
 // otherwise, this user's, unchanged for that many minutes.
 void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers_data()
@@ -579,23 +502,6 @@ void TestFileTools::saveRemovesOnlyOurOwnStaleLeftovers()
     QCOMPARE(contentOf(path("data.bin")), QByteArray("saved"));
 }
 
-void TestFileTools::saveFileGroupSweepsEveryFolderItWritesInto()
-{
-    const QStringList leftovers {path(".a.ab12cd34.vlt-partial"),
-                                 path("sub/.b.ab12cd34.vlt-partial")};
-    QVERIFY(QDir().mkpath(path("sub")));
-    for (const QString &leftover : leftovers) {
-        putFile(leftover, "left over");
-        QVERIFY(ageBy(leftover, 60));
-    }
-    SaveFileGroup group;
-    for (const char *name : {"a", "b", "sub/a", "sub/b"})
-        group.add(path(QString::fromLatin1(name)), "new");
-    group.commit();
-    for (const QString &leftover : leftovers)
-        QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
-}
-
 // A save that dies leaves its temporary file; aged, the next save's sweep
 // takes it for what it is, whatever the target's name.
 void TestFileTools::temporaryFilesAreTheOnesTheSweepRemoves_data()
@@ -634,47 +540,31 @@ void TestFileTools::temporaryFilesAreTheOnesTheSweepRemoves()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"other"});
 }
 
-// "kept" is there before the group; it writes into it, into "other", where
-// another process puts a file meanwhile, and into "new/deeper".
-void TestFileTools::failedSaveFileGroupRemovesOnlyTheFoldersItMade_data()
+// Each row makes "kept", which is there already, "other", where another
+// process puts a file meanwhile, and "new/deeper", where the row may write.
+void TestFileTools::madeFoldersRemovesOnlyTheEmptyFoldersItMade_data()
 {
-    QTest::addColumn<QString>("ending");
-    QTest::newRow("a file too large") << "failure";
-    QTest::newRow("no commit") << "none";
-    QTest::newRow("committed") << "commit";
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing written") << false;
+    QTest::newRow("a file written") << true;
 }
 
-void TestFileTools::failedSaveFileGroupRemovesOnlyTheFoldersItMade()
+void TestFileTools::madeFoldersRemovesOnlyTheEmptyFoldersItMade()
 {
-    QFETCH(QString, ending);
+    QFETCH(bool, written);
     QVERIFY(QDir().mkpath(path("kept")));
-    QString message;
     {
-        const FileSizeLimit limit(1000);
-        message = errorOf([&] {
-            SaveFileGroup group;
-            group.add(path("kept/a"), "new");
-            group.add(path("other/b"), "new");
-            putFile(path("other/theirs"), "theirs");
-            group.add(path("new/deeper/c"), "new");
-            if (ending == QLatin1String("failure"))
-                group.add(path("new/deeper/d"), QByteArray(2000, 'n'));
-            else if (ending == QLatin1String("commit"))
-                group.commit();
-        });
+        MadeFolders folders;
+        for (const char *name : {"kept", "other", "new/deeper"})
+            QCOMPARE(folders.makeFolder(path(QString::fromLatin1(name))), QString());
+        putFile(path("other/theirs"), "theirs");
+        if (written)
+            putFile(path("new/deeper/c"), "new");
     }
-    QCOMPARE(message,
-             ending == QLatin1String("failure")
-                 ? QStringLiteral("Failed to write %1: File too large").arg(path("new/deeper/d"))
-                 : QStringLiteral("no error"));
-    const bool committed = ending == QLatin1String("commit");
     QVERIFY(QFileInfo(path("kept")).isDir());
-    QCOMPARE(QDir(path("kept")).entryList(QDir::Files | QDir::Hidden),
-             committed ? QStringList {"a"} : QStringList());
-    QCOMPARE(QDir(path("other")).entryList(QDir::Files | QDir::Hidden),
-             committed ? QStringList({"b", "theirs"}) : QStringList {"theirs"});
-    QCOMPARE(QFileInfo::exists(path("new")), committed);
-    QCOMPARE(contentOf(path("new/deeper/c")), committed ? QByteArray("new") : "<missing>");
+    QCOMPARE(QDir(path("other")).entryList(QDir::Files | QDir::Hidden), QStringList {"theirs"});
+    QCOMPARE(QFileInfo::exists(path("new")), written);
+    QCOMPARE(contentOf(path("new/deeper/c")), written ? QByteArray("new") : "<missing>");
 }
 
 // writeFile needs no write permission on the folder, saveFile does for its
