@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +238,25 @@ bool GApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (...) {
+        // Telling of it may run out of memory as well; the program goes on
+        // all the same, with the user's unsaved work.
+        try {
+            reportEscapedException();
+        } catch (...) {
+            static const char unreported[] = "Veltrane: an unhandled error could not be reported\n";
+            [[maybe_unused]] const ssize_t written
+                = ::write(STDERR_FILENO, unreported, sizeof unreported - 1);
+        }
+    }
+    return false;
+}
+
+// Called while an exception is handled, which it takes up again.
+void GApplication::reportEscapedException()
+{
+    try {
+        throw;
     } catch (const Error &error) {
         Q_EMIT criticalError(tr("Caught unhandled error:<br/>%1<br/>")
                                  .arg(escapedOutsideText(error.toString(), OutsideText::message))
@@ -251,7 +271,6 @@ bool GApplication::notify(QObject *receiver, QEvent *event)
             << QStringLiteral("Caught unhandled exception of unknown type. Please report to ")
                 + GServiceAddresses::supportMailAddress();
     }
-    return false;
 }
 
 void GApplication::displayCriticalError(const QString &error)

@@ -124,6 +124,7 @@ private:
     bool closeWindowsInOrder();
     GMainWindow *reusableActiveWindow(const QString &fileName) const;
     static QString reportLine();
+    void reportEscapedException();
 
     QStringList m_queuedFiles;
     bool m_noDocuments;

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void settingsOfTheOldGroupAreReadUntilTheNextSave();
     void escapedErrorsReachTheCriticalBox_data();
     void escapedErrorsReachTheCriticalBox();
+    void anErrorThatCannotBeToldLeavesTheProgramRunning();
     void hostileEscapedErrorsShowWithinTheRules_data();
     void hostileEscapedErrorsShowWithinTheRules();
     void networkTasksAfterTheLaunch_data();
@@ -627,6 +628,8 @@ protected:
             throw Error(message, QString(), 0);
         if (kind == "std")
             throw std::runtime_error(message.toStdString());
+        if (kind == "memory")
+            throw std::bad_alloc();
         throw 42;
     }
 };
@@ -694,6 +697,24 @@ void TestGApplication::escapedErrorsReachTheCriticalBox()
     QVERIFY2(shown.startsWith(beginning), qPrintable(shown));
     QVERIFY2(shown.contains("<b>x</b>"), qPrintable(shown));
     QVERIFY2(shown.contains("Please report to "), qPrintable(shown));
+}
+
+// Out of memory, telling of it may run out as well: the program goes on,
+// with whatever the user has not saved yet.
+void TestGApplication::anErrorThatCannotBeToldLeavesTheProgramRunning()
+{
+    Thrower thrower;
+    thrower.kind = QStringLiteral("memory");
+    Counter after;
+    ModalAnswerer answerer({[](QWidget *widget) { widget->close(); }});
+    const QMetaObject::Connection failingReport
+        = connect(application(), &GApplication::criticalError, &after,
+                  [](const QString &) { throw std::bad_alloc(); });
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&after, new QEvent(QEvent::User));
+    QTRY_COMPARE(after.events, 1);
+    disconnect(failingReport);
+    QCOMPARE(thrower.events, 1);
 }
 
 // An escaped error's message may be a file's or a process's text: the box
