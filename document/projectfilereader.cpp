@@ -8,6 +8,7 @@
 #include "filetools.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "outsidetext.h"
 #include "projectfileformat.h"
 
 #include <QBuffer>
@@ -244,11 +245,8 @@ void ProjectFileReader::boundName(Element *element, int number)
     const QString name = element->name();
     if (name.size() <= maximumBodyNameLength)
         return;
-    // Never half a character.
-    int kept = maximumBodyNameLength;
-    if (name.at(kept - 1).isHighSurrogate())
-        --kept;
-    element->setValueDirect(DocumentKeys::bodyName(), name.left(kept));
+    element->setValueDirect(DocumentKeys::bodyName(),
+                            name.left(OutsideText::fittingLength(name, maximumBodyNameLength)));
     m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
                          .arg(number)
                          .arg(maximumBodyNameLength));

@@ -1,6 +1,6 @@
 #include "piecename.h"
 
-#include "error.h"
+#include "filetools.h"
 #include "savefile.h"
 #include "stringhelpers.h"
 
@@ -66,5 +66,5 @@ QString PieceName::printable(const QString &name)
 
 void PieceName::fail(const QString &folder, const QString &reason)
 {
-    throw Error(tr("Failed to write %1: %2").arg(folder, reason), QString(), -1);
+    FileTools::failToWrite(folder, reason);
 }

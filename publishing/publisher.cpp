@@ -91,7 +91,7 @@ void Publisher::write(PublishJob &job, const QString &target, const ElementListM
     job.m_madeFolders = std::make_unique<MadeFolders>();
     const QString folderReason = job.m_madeFolders->makeFolder(QFileInfo(target).absolutePath());
     if (!folderReason.isEmpty())
-        fail(target, folderReason);
+        FileTools::failToWrite(target, folderReason);
     job.m_output = std::make_unique<SaveFile>(target);
     SaveFile *output = job.m_output.get();
     // A file that cannot be opened fails here, before anything is rendered.
@@ -112,9 +112,9 @@ void Publisher::checkFolderTakesFiles(const QString &target, const QString &fold
     while (!QFileInfo::exists(existing))
         existing = QFileInfo(existing).absolutePath();
     if (!QFileInfo(existing).isDir())
-        fail(target, qt_error_string(ENOTDIR));
+        FileTools::failToWrite(target, qt_error_string(ENOTDIR));
     if (::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0)
-        fail(target, qt_error_string(errno));
+        FileTools::failToWrite(target, qt_error_string(errno));
 }
 
 void Publisher::checkPublishable(const QString &target, const ElementListModel *document)
@@ -205,9 +205,4 @@ void Publisher::writeSplitOutput(const QString &folder, const QString &text,
         folder, staged.descriptor(), fileBudget,
         tr("Exporter error: the output writes more than %1 files").arg(fileBudget));
     staged.commit(SplitManifest::encoded(writer.write(text.toUtf8())), fileBudget, deadline, stop);
-}
-
-void Publisher::fail(const QString &target, const QString &reason)
-{
-    throw Error(tr("Failed to write %1: %2").arg(target, reason), QString(), -1);
 }

@@ -111,12 +111,12 @@ private:
     static void render(PublishJob &job, const QString &target, const ElementListModel *document,
                        std::unique_ptr<PolygonDataBatch> polygons, int textFile, int outputFolder,
                        RenderWorker::TextHandler write);
-    // Builds the template data from the job's copy of the document, and
-    // encodes it with the request.
+    // Makes, from the job's copy of the document and the convex pieces, what
+    // the worker builds the template data from, to be encoded with the
+    // request while the worker runs.
     static RenderWorker::RequestMaker requestMaker(RenderRequest request,
                                                    std::shared_ptr<const TemplateSource> source,
                                                    std::unique_ptr<PolygonDataBatch> polygons);
-    [[noreturn]] static void fail(const QString &target, const QString &reason);
 
     static RenderBudget s_renderBudget;
 };

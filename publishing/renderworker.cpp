@@ -294,10 +294,7 @@ void RenderWorker::launch()
         takeErrors();
         takeAnswer();
     } else if (!m_process->launch()) {
-        const QString reason = qt_error_string(errno);
-        throw Error(tr("Can't publish: the template worker could not be started: %1: %2")
-                        .arg(m_process->program(), reason),
-                    QString(), -1);
+        std::rethrow_exception(notStarted(qt_error_string(errno)));
     }
     if (m_state != State::Rendering)
         return;
@@ -463,10 +460,7 @@ std::exception_ptr RenderWorker::failureOfEnd()
         break;
     }
     if (m_process->error() == QProcess::FailedToStart)
-        return std::make_exception_ptr(
-            Error(tr("Can't publish: the template worker could not be started: %1: %2")
-                      .arg(m_process->program(), m_process->errorString()),
-                  QString(), -1));
+        return notStarted(m_process->errorString());
     if (m_process->exitStatus() == QProcess::NormalExit
         && m_process->exitCode() == RenderRequest::OtherVersion
         && RenderAnswer::isOtherVersionRefusal(m_answer))
@@ -555,6 +549,14 @@ bool RenderWorker::usedTooMuchMemory() const
     if (m_process->exitStatus() != QProcess::NormalExit)
         return false;
     return m_process->exitCode() == RenderRequest::OutOfMemory || m_sanitizerMemoryReported;
+}
+
+std::exception_ptr RenderWorker::notStarted(const QString &reason) const
+{
+    return std::make_exception_ptr(
+        Error(tr("Can't publish: the template worker could not be started: %1: %2")
+                  .arg(m_process->program(), reason),
+              QString(), -1));
 }
 
 std::exception_ptr RenderWorker::failure(const QString &reason) const

@@ -151,6 +151,8 @@ private:
     void runFromEvents(void (RenderWorker::*step)()) noexcept;
     void complete();
     std::exception_ptr failure(const QString &reason) const;
+    // The worker's program could not be started, for the reason given.
+    std::exception_ptr notStarted(const QString &reason) const;
     bool usedTooMuchMemory() const;
 
     const QString m_shownName;

@@ -9,6 +9,7 @@
 
 #include "descriptorpassing.h"
 #include "error.h"
+#include "outsidetext.h"
 #include "renderanswer.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
@@ -108,10 +109,8 @@ QByteArray boundedReason(const QString &reason)
 {
     if (reason.size() <= reasonCharacters)
         return reason.toUtf8();
-    QString start = reason.left(reasonCharacters);
-    if (QChar(start.back()).isHighSurrogate())
-        start.chop(1);
-    return (start + QChar(0x2026)).toUtf8();
+    return (reason.left(OutsideText::fittingLength(reason, reasonCharacters)) + QChar(0x2026))
+        .toUtf8();
 }
 
 // The files into the program's staging folder, and their list as the answer.

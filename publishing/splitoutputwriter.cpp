@@ -1,6 +1,7 @@
 #include "splitoutputwriter.h"
 
 #include "error.h"
+#include "filetools.h"
 #include "piecename.h"
 
 #include <QDir>
@@ -120,7 +121,5 @@ void SplitOutputWriter::writeFile(int index, const QString &name, const char *da
 // In the words of the program's own saves.
 void SplitOutputWriter::failToWrite(const QString &name, int code) const
 {
-    throw Error(QCoreApplication::translate("FileTools", "Failed to write %1: %2")
-                    .arg(m_folder + QLatin1Char('/') + name, qt_error_string(code)),
-                QString(), -1);
+    FileTools::failToWrite(m_folder + QLatin1Char('/') + name, qt_error_string(code));
 }

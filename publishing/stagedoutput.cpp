@@ -24,9 +24,7 @@ const int stagingNameAttempts = 100;
 
 [[noreturn]] void failToWrite(const QString &path, int code)
 {
-    throw Error(QCoreApplication::translate("FileTools", "Failed to write %1: %2")
-                    .arg(path, qt_error_string(code)),
-                QString(), -1);
+    FileTools::failToWrite(path, qt_error_string(code));
 }
 
 } // namespace
@@ -121,9 +119,7 @@ QStringList StagedOutput::preparedDestinations(const QList<SplitManifest::File> 
         const QString parent = QFileInfo(path).absolutePath();
         const QString reason = m_madeFolders.makeFolder(parent);
         if (!reason.isEmpty())
-            throw Error(QCoreApplication::translate("FileTools", "Failed to write %1: %2")
-                            .arg(path, reason),
-                        QString(), -1);
+            FileTools::failToWrite(path, reason);
         if (!sweptFolders.contains(parent)) {
             SaveFile::removeLeftovers(parent);
             sweptFolders.insert(parent);

@@ -29,9 +29,11 @@ qint64 valueBytes(const QHash<QString, QVariant> &values,
         bytes += bytesPerValue;
         if (value.userType() == QMetaType::QString)
             bytes += bytesPerCharacter * value.toString().size();
-        else if (value.userType() == QMetaType::QStringList)
-            bytes += bytesPerCharacter * value.toStringList().join(QString()).size()
-                + bytesPerValue * value.toStringList().size();
+        else if (value.userType() == QMetaType::QStringList) {
+            const QStringList texts = value.toStringList();
+            for (const QString &text : texts)
+                bytes += bytesPerValue + bytesPerCharacter * text.size();
+        }
     }
     return bytes;
 }

@@ -27,12 +27,21 @@ namespace {
     throw Error(QCoreApplication::translate("FileTools", text).arg(path, reason), QString(), -1);
 }
 
+} // namespace
+
+void failToWrite(const QString &path, const QString &reason)
+{
+    fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, reason);
+}
+
+namespace {
+
 // The folder's own reason, rather than the open's "No such file or directory".
 void makeParentFolderOrFail(const QString &path)
 {
     const QString reason = ensureParentDirectory(path);
     if (!reason.isEmpty())
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, reason);
+        failToWrite(path, reason);
 }
 
 QString regExpPattern(const QString &wildcard, bool keepBrackets)
@@ -114,7 +123,7 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode)
     // A buffered write can succeed and its flush fail, so both are checked.
     if (!file.open(mode) || file.write(data) != data.size() || !file.flush()
         || file.error() != QFileDevice::NoError)
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+        failToWrite(path, file.errorString());
 }
 
 void saveFile(const QString &path, const QByteArray &data)
@@ -124,14 +133,14 @@ void saveFile(const QString &path, const QByteArray &data)
     if (file.open(QIODevice::WriteOnly))
         file.write(data);
     if (!file.prepareCommit())
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+        failToWrite(path, file.errorString());
     commitSaveFile(file, path);
 }
 
 void commitSaveFile(SaveFile &file, const QString &path)
 {
     if (!file.commit())
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+        failToWrite(path, file.errorString());
 }
 
 void copyFile(const QString &source, const QString &target)

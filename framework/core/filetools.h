@@ -23,6 +23,9 @@ void writeFile(const QString &path, const QByteArray &data, bool textMode);
 // throws "Failed to write %1: %2" with the system's reason, and the target
 // stays as it was.
 void saveFile(const QString &path, const QByteArray &data);
+// Throws "Failed to write %1: %2", the words of every save, with the
+// reason given.
+[[noreturn]] void failToWrite(const QString &path, const QString &reason);
 // Commits what was written to the file; throws "Failed to write %1: %2" with
 // the reason of the first failure of the open, a write or the commit.
 void commitSaveFile(SaveFile &file, const QString &path);

@@ -75,6 +75,8 @@ SaveFile::SaveFile(const QString &path) : m_path(path) { }
 SaveFile::~SaveFile()
 {
     removeTemporaryFile();
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 bool SaveFile::open(OpenMode mode)
@@ -87,8 +89,7 @@ bool SaveFile::open(OpenMode mode)
         recordFailure(EISDIR);
         return false;
     }
-    m_folder = m_folders.descriptor(target.absolutePath());
-    if (m_folder < 0) {
+    if (!openFolder(target.absolutePath())) {
         recordFailure(errno);
         return false;
     }
@@ -101,6 +102,18 @@ bool SaveFile::open(OpenMode mode)
     if (!createTemporaryFile(target.exists()))
         return false;
     return QIODevice::open(mode | Unbuffered);
+}
+
+// Held open, the folder is found by its descriptor wherever it is renamed
+// or moved to meanwhile.
+bool SaveFile::openFolder(const QString &folder)
+{
+    removeLeftovers(folder);
+    if (m_folder >= 0)
+        ::close(m_folder);
+    // A folder that may be written but not read still takes files.
+    m_folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return m_folder >= 0;
 }
 
 bool SaveFile::prepareCommit()

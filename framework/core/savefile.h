@@ -1,7 +1,5 @@
 #pragma once
 
-#include "savefolders.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -17,9 +15,9 @@
 // its whole mode and, where the system lets the saver, its owner and group.
 // A link is followed to the file it names, which is replaced.
 //
-// The temporary file is named relative to its folder held open (see
-// SaveFolders), so that a failed save removes it even when the folder was
-// renamed or moved meanwhile.
+// The temporary file is named relative to its folder held open, so that a
+// failed save removes it even when the folder was renamed or moved
+// meanwhile.
 //
 // Opening removes the leftovers of saves that died in the target's folder
 // (see removeLeftovers()).
@@ -68,6 +66,9 @@ protected:
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
+    // Sweeps the folder of leftovers and holds it open; false with errno set
+    // when it cannot be opened.
+    bool openFolder(const QString &folder);
     bool createTemporaryFile(bool targetExists);
     void removeTemporaryFile();
     void recordFailure();
@@ -75,12 +76,11 @@ private:
 
     QString m_path;
     QString m_targetPath;
-    // The folder the temporary file was made in, held by m_folders, and the
-    // file's name there.
+    // The folder the temporary file was made in, held open, and the file's
+    // name there.
     int m_folder = -1;
     QByteArray m_temporaryName;
     QFile m_file;
-    SaveFolders m_folders;
     bool m_failed = false;
     bool m_prepared = false;
 };
