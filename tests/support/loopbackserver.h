@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QSslConfiguration>
@@ -60,6 +61,7 @@ struct LoopbackResponse
 
     static LoopbackResponse redirect(const QByteArray &location, int status = 302);
 };
+Q_DECLARE_METATYPE(LoopbackResponse)
 
 // An HTTP and HTTPS server on 127.0.0.1 for the network tests. It has three
 // listeners: plain HTTP, HTTPS with a certificate of a throw-away authority

@@ -360,7 +360,5 @@ void TestIssuesFromWebpageReceiver::hookSeesApplicableItemsOnly()
              QStringList {"shown|0|1|s"});
 }
 
-Q_DECLARE_METATYPE(LoopbackResponse)
-
 VELTRANE_TEST_ONLINE_MAIN(TestIssuesFromWebpageReceiver)
 #include "tst_issuesfromwebpagereceiver.moc"
