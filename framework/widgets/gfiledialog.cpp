@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -24,6 +25,15 @@ void reportFinished(bool chosen)
 {
     if (finishedHook())
         finishedHook()(chosen);
+}
+
+// A type's description is one entry of the filter: the dialog splits its
+// filter at ";;", so a description keeps its semicolons apart.
+QString filterDescription(const QString &description)
+{
+    static const QRegularExpression doubled(QStringLiteral(";(?=;)"));
+    return OutsideText::shown(description, OutsideText::name)
+        .replace(doubled, QStringLiteral("; "));
 }
 
 QStringList normalized(QStringList paths)
@@ -120,9 +130,7 @@ QString GFileDialog::fileFilter(const FileTypes &types, bool addAllFiles, bool a
         const QString shownExtension = OutsideText::shown(extension, OutsideText::name);
         patterns << QStringLiteral("*%1").arg(shownExtension);
         filters << QStringLiteral("%1 (*%2)")
-                       .arg(OutsideText::shown(types.descriptions.value(extension),
-                                               OutsideText::name),
-                            shownExtension);
+                       .arg(filterDescription(types.descriptions.value(extension)), shownExtension);
     }
     if (addAllKnown && types.extensions.size() > 1)
         filters.prepend(QCoreApplication::translate("GFileDialog", "All known types (%1)")

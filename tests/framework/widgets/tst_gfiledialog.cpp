@@ -67,6 +67,10 @@ void TestGFileDialog::fileFilter_data()
         << "Veltrane Sheet (*.vwb)";
     QTest::newRow("missing description leaves a blank")
         << QStringList {".a", ".b"} << QStringList {"A"} << false << false << "A (*.a);; (*.b)";
+    // A second entry of its own from an exporter's name would choose another extension.
+    QTest::newRow("doubled semicolons stay within their entry")
+        << QStringList {".a", ".b"} << QStringList {"A;;B (*.b)", "C;;;D"} << false << false
+        << "A; ;B (*.b) (*.a);;C; ; ;D (*.b)";
 }
 
 void TestGFileDialog::fileFilter()
