@@ -63,7 +63,9 @@ void StackGrowthGuard::install(int exitCode, const QByteArray &answer)
     stack.ss_size = sizeof(handlerStack);
     if (sigaltstack(&stack, nullptr) != 0)
         return;
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = &onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
