@@ -40,9 +40,8 @@ void StackGrowthGuard::install(int exitCode, const QByteArray &answer)
 {
 #ifdef VELTRANE_ADDRESS_SANITIZER
     // The sanitizer bounds no address space, and reports faults itself.
-    Q_UNUSED(exitCode)
-    Q_UNUSED(answer)
-#else
+    return;
+#endif
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) != 0)
         return;
@@ -63,12 +62,9 @@ void StackGrowthGuard::install(int exitCode, const QByteArray &answer)
     stack.ss_size = sizeof(handlerStack);
     if (sigaltstack(&stack, nullptr) != 0)
         return;
-    struct sigaction action
-    {
-    };
+    struct sigaction action = {};
     action.sa_sigaction = &onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGSEGV, &action, nullptr);
-#endif
 }
