@@ -62,7 +62,8 @@ const int bodyCount = 15000;
 const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
     | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 const int kibibytesPerMebibyte = 1024;
-// The worker's memory bound for data as small as the runaway project's.
+// The least memory bound that follows the data: the bound of data as small
+// as the runaway project's.
 const int leastBoundMiB = 512;
 
 // An exporter whose template is t.json, in the folder, which the program
