@@ -11,9 +11,13 @@ LimitedTextOutput::LimitedTextOutput(QIODevice *sink, qint64 limit, QString spen
     m_stream.setCodec("UTF-16LE");
 }
 
+// What the stream still holds is dropped, never encoded: this runs as a
+// failed render unwinds, often for want of memory, and an allocation that
+// fails here would end the worker instead of the failure.
 LimitedTextOutput::~LimitedTextOutput()
 {
     m_spent = true;
+    m_stream.setStatus(QTextStream::WriteFailed);
     m_stream.setDevice(nullptr);
 }
 

@@ -11,7 +11,8 @@
 // characters throws Error, which ends the render
 // wherever the engine is; the engine knows no other way to stop. Later
 // writes are dropped rather than thrown, as the engine's stream hands its
-// rest over while it is being destroyed.
+// rest over while it is being destroyed. Text not flushed when it goes is
+// dropped: a render that ended well has flushed it.
 class LimitedTextOutput : public QIODevice
 {
 public:

@@ -14,6 +14,7 @@
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "splitoutputwriter.h"
+#include "stackgrowthguard.h"
 #include "stringhelpers.h"
 #include "templatedatamaker.h"
 #include "templaterender.h"
@@ -152,6 +153,9 @@ int main(int argc, char *argv[])
     // A file size limit fails the write with its reason instead of ending
     // the worker.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A stack that cannot grow for the memory bound is the memory running
+    // out too, even as a failure unwinds.
+    StackGrowthGuard::install(RenderRequest::OutOfMemory, RenderAnswer::endMark(0));
 
     try {
         QCoreApplication application(argc, argv);
