@@ -173,9 +173,19 @@ PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *docu
 {
     if (threads == DecompositionThreads::CallingThread)
         return;
-    for (int row = 0; row < document->rowCount(); ++row) {
-        if (const Element *body = document->element(row))
-            addBody(body);
+    try {
+        for (int row = 0; row < document->rowCount(); ++row) {
+            if (const Element *body = document->element(row))
+                addBody(body);
+        }
+    } catch (...) {
+        // No destructor runs for a batch that was never made, and the jobs
+        // that joined would run on, holding the memory that just ran out.
+        if (m_work) {
+            m_work->stop();
+            releaseInSlices(std::move(m_work));
+        }
+        throw;
     }
 }
 
