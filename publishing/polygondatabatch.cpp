@@ -1,5 +1,6 @@
 #include "polygondatabatch.h"
 
+#include "addressspaceheadroom.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
@@ -142,6 +143,7 @@ private:
             // A deep copy, made here rather than on the thread that queued
             // the job, so that the work shares nothing with the document's
             // outline.
+            AddressSpaceHeadroom::check();
             GPolygonF outline = job.outline;
             outline.detach();
             result.data = m_builder(outline, job.conversion);
