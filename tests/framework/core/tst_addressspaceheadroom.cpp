@@ -19,8 +19,6 @@ private Q_SLOTS:
 
 namespace {
 
-const qint64 mebibyte = 1024 * 1024;
-
 // This process's address space now, in bytes.
 qint64 addressSpaceInUse()
 {
@@ -53,23 +51,24 @@ private:
 
 void TestAddressSpaceHeadroom::isShortBelowTheBound_data()
 {
-    QTest::addColumn<qint64>("roomMiB");
+    // The room left, in parts of the headroom; none for no bound.
+    QTest::addColumn<double>("room");
     QTest::addColumn<bool>("isShort");
-    QTest::newRow("no bound") << qint64(-1) << false;
-    QTest::newRow("16 MiB left") << qint64(16) << true;
-    QTest::newRow("48 MiB left") << qint64(48) << true;
-    QTest::newRow("128 MiB left") << qint64(128) << false;
-    QTest::newRow("1 GiB left") << qint64(1024) << false;
+    QTest::newRow("no bound") << -1.0 << false;
+    QTest::newRow("a quarter of the headroom left") << 0.25 << true;
+    QTest::newRow("three quarters of it left") << 0.75 << true;
+    QTest::newRow("twice the headroom left") << 2.0 << false;
+    QTest::newRow("sixteen times it left") << 16.0 << false;
 }
 
 void TestAddressSpaceHeadroom::isShortBelowTheBound()
 {
-    QFETCH(qint64, roomMiB);
+    QFETCH(double, room);
     QFETCH(bool, isShort);
-    QVERIFY(AddressSpaceHeadroom::bytes == size_t(64 * mebibyte));
     const qint64 inUse = addressSpaceInUse();
     QVERIFY(inUse > 0);
-    const rlim_t bound = roomMiB < 0 ? RLIM_INFINITY : rlim_t(inUse + roomMiB * mebibyte);
+    const rlim_t bound = room < 0 ? RLIM_INFINITY
+                                  : rlim_t(inUse + qint64(room * AddressSpaceHeadroom::bytes));
     bool seenShort = false;
     bool thrown = false;
     {
