@@ -140,10 +140,10 @@ private:
     {
         Result result;
         try {
+            AddressSpaceHeadroom::check();
             // A deep copy, made here rather than on the thread that queued
             // the job, so that the work shares nothing with the document's
             // outline.
-            AddressSpaceHeadroom::check();
             GPolygonF outline = job.outline;
             outline.detach();
             result.data = m_builder(outline, job.conversion);
