@@ -17,6 +17,7 @@
 #include "gtoolbar.h"
 #include "historycommand.h"
 #include "iconhelpers.h"
+#include "memoryreserve.h"
 #include "metrics.h"
 #include "missingspriteresolver.h"
 #include "outsidetext.h"
@@ -60,6 +61,14 @@ void showPublishBox(QWidget *window, QMessageBox::Icon icon, const QString &titl
 }
 
 const QString publishFailed = QStringLiteral("Publish failed");
+
+// The memory is out: the box is made in the room the reserve kept for it.
+void showOutOfMemory(QWidget *window)
+{
+    MemoryReserve::release();
+    showPublishBox(window, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
+    MemoryReserve::hold();
+}
 
 } // namespace
 
@@ -342,13 +351,15 @@ void MainWindow::publish()
         publishAs();
         return;
     }
+    // Taken again where a shortage told before left it spent.
+    MemoryReserve::hold();
     try {
         m_publishJob = Publisher::start(target, m_model.get());
     } catch (const Error &error) {
         showPublishBox(this, QMessageBox::Critical, publishFailed, error.toString());
         return;
     } catch (const std::bad_alloc &) {
-        showPublishBox(this, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
+        showOutOfMemory(this);
         return;
     }
     m_publishTarget = target;
@@ -382,7 +393,7 @@ void MainWindow::reportPublish()
             showPublishBox(this, QMessageBox::Critical, publishFailed, error.toString());
     } catch (const std::bad_alloc &) {
         // A render or its text can outgrow the memory; the document stays.
-        showPublishBox(this, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
+        showOutOfMemory(this);
     }
     if (succeeded) {
         statusBar()->showMessage(QStringLiteral("Data written to \"%1\"")

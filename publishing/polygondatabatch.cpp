@@ -1,5 +1,6 @@
 #include "polygondatabatch.h"
 
+#include "addressspaceheadroom.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
@@ -139,6 +140,7 @@ private:
     {
         Result result;
         try {
+            AddressSpaceHeadroom::check();
             // A deep copy, made here rather than on the thread that queued
             // the job, so that the work shares nothing with the document's
             // outline.
@@ -173,9 +175,19 @@ PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *docu
 {
     if (threads == DecompositionThreads::CallingThread)
         return;
-    for (int row = 0; row < document->rowCount(); ++row) {
-        if (const Element *body = document->element(row))
-            addBody(body);
+    try {
+        for (int row = 0; row < document->rowCount(); ++row) {
+            if (const Element *body = document->element(row))
+                addBody(body);
+        }
+    } catch (...) {
+        // No destructor runs for a batch that was never made, and the jobs
+        // that joined would run on, holding the memory that just ran out.
+        if (m_work) {
+            m_work->stop();
+            releaseInSlices(std::move(m_work));
+        }
+        throw;
     }
 }
 

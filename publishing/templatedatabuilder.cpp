@@ -1,5 +1,6 @@
 #include "templatedatabuilder.h"
 
+#include "addressspaceheadroom.h"
 #include "convexdecomposition.h"
 #include "element.h"
 #include "genericparameter.h"
@@ -185,6 +186,7 @@ QVariantMap templateCopy(const TemplateSource &document, const PolygonDataBatch 
     for (const TemplateSource::BodySource &body : document.bodies()) {
         if (stop && stop->load(std::memory_order_relaxed))
             return {};
+        AddressSpaceHeadroom::check();
         bodies.append(bodyCopy(body, polygons));
     }
     return QVariantMap {

@@ -1,5 +1,6 @@
 #include "varianttreecodec.h"
 
+#include "addressspaceheadroom.h"
 #include "pointlist.h"
 #include "taskthreads.h"
 
@@ -206,6 +207,7 @@ private:
             std::vector<std::function<void()>> jobs;
             for (int part = first; part < last; ++part) {
                 jobs.emplace_back([&list, &partBytes, first, part, parts] {
+                    AddressSpaceHeadroom::check();
                     Writer writer(&partBytes[size_t(part - first)], WholeLists);
                     for (int i = firstItem(list.size(), part, parts);
                          i < firstItem(list.size(), part + 1, parts); ++i)

@@ -15,6 +15,7 @@
 #include "gsettings.h"
 #include "gurlprovider.h"
 #include "iconhelpers.h"
+#include "memoryreserve.h"
 #include "plaintext.h"
 #include "startuphook.h"
 #include "translationmanager.h"
@@ -64,6 +65,7 @@ GApplication::GApplication(int &argc, char **argv, const char *applicationName,
     installNativeEventFilter(this);
     setWindowIcon(QIcon(QStringLiteral(":/full@2x.png")));
     connect(this, &GApplication::criticalError, this, &GApplication::displayCriticalError);
+    MemoryReserve::hold();
 
     GOnlineServices *services = onlineServices();
     if (arguments().contains(QStringLiteral("--report-crash"))) {
@@ -239,8 +241,10 @@ bool GApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        // Telling of it may run out of memory as well; the program goes on
-        // all the same, with the user's unsaved work.
+        // Telling of it may run out of memory as well, which the reserve
+        // is for; the program goes on all the same, with the user's unsaved
+        // work.
+        MemoryReserve::release();
         try {
             reportEscapedException();
         } catch (...) {
@@ -248,6 +252,7 @@ bool GApplication::notify(QObject *receiver, QEvent *event)
             [[maybe_unused]] const ssize_t written
                 = ::write(STDERR_FILENO, unreported, sizeof unreported - 1);
         }
+        MemoryReserve::hold();
     }
     return false;
 }

@@ -31,7 +31,12 @@ void DecodeJobs::start(const std::function<void()> &job)
                 return;
             ++state->running;
         }
-        job();
+        // A job the memory ran out for has decoded nothing, and still ends,
+        // or its holder would wait for it for ever.
+        try {
+            job();
+        } catch (...) {
+        }
         const QMutexLocker locker(&state->mutex);
         --state->running;
         state->ended.wakeAll();

@@ -88,7 +88,13 @@ void TaskThreads::run()
         m_queue.pop_front();
         ++m_runningTasks;
         lock.unlock();
-        task();
+        // A task that throws all the same (the memory ran out where it did
+        // not look) ends alone: the thread takes the next one, and nobody
+        // who waits for the pool waits for ever.
+        try {
+            task();
+        } catch (...) {
+        }
         // Whatever the task holds goes before it counts as done.
         task = nullptr;
         lock.relock();

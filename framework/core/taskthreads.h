@@ -20,7 +20,8 @@
 // pool, quitting among them. Starting a task allocates nothing that may not
 // fail: tryStart never throws.
 //
-// A task must not throw; it reports its failure in its own way.
+// A task reports its failure in its own way; one that throws all the same
+// ends alone, leaving its thread to the next.
 class TaskThreads
 {
 public:

@@ -53,8 +53,10 @@ const int childTimeoutMs = 240000;
 // differs from run to run.
 const int runsPerBound = 2;
 // The bounds of the started window, as parts of the way from what opening
-// the project takes to what its publish takes; past the end it publishes.
-const QList<double> boundSteps {0.0, 0.25, 0.5, 0.75, 1.0};
+// the project takes to what its publish takes: mostly where the shortage
+// meets the window's own part of the publish, and one past it, which leaves
+// the shortage to the worker.
+const QList<double> boundSteps {0.0, 0.25, 0.5, 0.6, 0.7, 0.8, 1.0, 1.25};
 
 // This process's address space, in KiB, now (VmSize) or at its most (VmPeak).
 qint64 addressSpaceKiB(const QByteArray &field)
@@ -353,13 +355,6 @@ void TestWindowAddressSpace::startedUnderTheBound_data()
 
 void TestWindowAddressSpace::startedUnderTheBound()
 {
-    // Started under a bound, the window still ends in some runs (an
-    // allocation failing outside the publish's own part, a crash in the
-    // allocator, a worker that cannot load), more often on a busy machine:
-    // the table shows those ends when asked for, and stays out of the
-    // suite's verdict until they are mended.
-    if (!qEnvironmentVariableIsSet("VELTRANE_STARTED_UNDER_BOUND"))
-        QSKIP("set VELTRANE_STARTED_UNDER_BOUND=1 to start the window under each bound");
     QFETCH(qint64, kibibytes);
     QFETCH(bool, publishes);
     const QString folder = m_dir.filePath(QStringLiteral("started"));

@@ -1,3 +1,4 @@
+#include "convexdecomposition.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "failingallocation.h"
@@ -11,7 +12,11 @@
 
 #include <QSize>
 
+#include <QtMath>
+
+#include <atomic>
 #include <memory>
+#include <new>
 
 // The polygon data of a publish, built on the pool ahead of the rest: it is
 // the same whatever threads the system gives, and a batch ends cleanly when
@@ -25,6 +30,7 @@ private Q_SLOTS:
     // First, while no thread of the pool has started.
     void isBuiltWhenNoThreadStarts();
     void endsWithoutMemoryToHandItsDataOver();
+    void runsNoJobOnceItCouldNotBeMade();
 
 private:
     // What each fixture's data is, written out.
@@ -108,6 +114,54 @@ void TestPolygonDataBatch::endsWithoutMemoryToHandItsDataOver()
         batch.reset();
     }
     QVERIFY(!batch);
+}
+
+namespace {
+
+std::atomic_bool batchGone {false};
+std::atomic_int jobsAfterwards {0};
+
+// The real work on the outline, noting a job that runs once the batch is gone.
+QVariantMap noteLateJob(const GPolygonF &outline, const PolygonExport &)
+{
+    if (batchGone)
+        ++jobsAfterwards;
+    return {{QStringLiteral("pieces"), splitIntoConvexPolygons(outline).size()}};
+}
+
+} // namespace
+
+// The memory runs out while the bodies join: the jobs that joined stop with
+// the batch, rather than run on with the memory that just ran out.
+void TestPolygonDataBatch::runsNoJobOnceItCouldNotBeMade()
+{
+    ElementListModel document;
+    GPolygonF star;
+    for (int corner = 0; corner < 400; ++corner) {
+        const double radius = corner % 2 ? 20 : 45;
+        const double angle = 2 * M_PI * corner / 400;
+        star.append(QPointF(50 + radius * std::cos(angle), 50 + radius * std::sin(angle)));
+    }
+    for (int i = 0; i < 2000; ++i) {
+        auto *body = new Element(&document);
+        body->setSizeDirect(QSize(100, 100));
+        document.appendRow(body);
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(star);
+        body->insertFixture(fixture);
+    }
+    batchGone = false;
+    bool made = true;
+    try {
+        const FailingAllocation failing(200);
+        const PolygonDataBatch batch(noteLateJob, &document, DecompositionThreads::GlobalPool);
+    } catch (const std::bad_alloc &) {
+        made = false;
+    }
+    batchGone = true;
+    QVERIFY(!made);
+    PolygonDataBatch::pool().waitForDone();
+    QCOMPARE(jobsAfterwards.load(), 0);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPolygonDataBatch)

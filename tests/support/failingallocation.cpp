@@ -7,10 +7,13 @@ namespace {
 
 thread_local bool failing = false;
 thread_local int refusals = 0;
+thread_local int allowances = 0;
 
 void *allocate(std::size_t size)
 {
-    if (failing) {
+    if (failing && allowances > 0) {
+        --allowances;
+    } else if (failing) {
         ++refusals;
         throw std::bad_alloc();
     }
@@ -81,9 +84,10 @@ void operator delete[](void *memory, const std::nothrow_t &) noexcept
     std::free(memory);
 }
 
-FailingAllocation::FailingAllocation()
+FailingAllocation::FailingAllocation(int allowed)
 {
     refusals = 0;
+    allowances = allowed;
     failing = true;
 }
 

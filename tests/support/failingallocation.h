@@ -1,12 +1,13 @@
 #pragma once
 
 // While one lives, every allocation through operator new on the thread
-// that made it throws std::bad_alloc, as when the memory is out. Other
-// threads allocate as usual.
+// that made it throws std::bad_alloc, as when the memory is out, but for the
+// first allowed ones, as when it runs out on the way. Other threads
+// allocate as usual.
 class FailingAllocation
 {
 public:
-    FailingAllocation();
+    explicit FailingAllocation(int allowed = 0);
     ~FailingAllocation();
     FailingAllocation(const FailingAllocation &) = delete;
     FailingAllocation &operator=(const FailingAllocation &) = delete;
