@@ -1,9 +1,13 @@
 #include "valueexpression.h"
 
+#include "loopframes.h"
+
 #include <grantlee/context.h>
 #include <grantlee/metatype.h>
 
 namespace {
+
+const QString loopRecordName = QStringLiteral("forloop");
 
 QStringList plainPath(const Grantlee::FilterExpression &expression)
 {
@@ -43,15 +47,29 @@ QVariant property(const QVariant &value, const QString &name)
 } // namespace
 
 ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression)
-    : m_expression(expression), m_path(plainPath(expression))
+    : m_expression(expression), m_path(plainPath(expression)),
+      m_literal(expression.isValid() && expression.filters().isEmpty()
+                && expression.variable().isConstant())
 {
+    if (m_path.size() == 2 && m_path.first() == loopRecordName)
+        m_loopCounter = LoopFrames::counterOf(m_path.last());
+}
+
+bool ValueExpression::readsLoopNamesAside() const
+{
+    return m_literal
+        || (!m_path.isEmpty() && (m_path.first() != loopRecordName || m_loopCounter >= 0));
 }
 
 QVariant ValueExpression::resolve(Grantlee::Context *context) const
 {
     if (m_path.isEmpty())
         return m_expression.resolve(context);
-    QVariant value = context->lookup(m_path.first());
+    QVariant value;
+    if (!LoopFrames::find(context, m_path.first(), m_loopCounter, &value))
+        value = context->lookup(m_path.first());
+    else if (m_loopCounter >= 0)
+        return value;
     for (int i = 1; i < m_path.size(); ++i) {
         value = property(value, m_path.at(i));
         if (!value.isValid())

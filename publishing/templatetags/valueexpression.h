@@ -21,9 +21,16 @@ public:
 
     QVariant resolve(Grantlee::Context *context) const;
     bool isValid() const { return m_expression.isValid(); }
+    // A literal, or a plain path that names the loop record only as
+    // forloop.<counter>, which LoopFrames can answer.
+    bool readsLoopNamesAside() const;
 
 private:
     Grantlee::FilterExpression m_expression;
     // The names of a plain path, empty for any other expression.
     QStringList m_path;
+    // For forloop.<counter>, LoopFrames' number of the counter, else -1.
+    int m_loopCounter = -1;
+    // A text or number written out, which reads no name.
+    bool m_literal = false;
 };
