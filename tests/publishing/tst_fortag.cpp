@@ -233,9 +233,14 @@ void TestForTag::rendersAsTheEnginesLoop_data()
         + record + "{% endfor %}" + record + "{% endfor %}" + record + "|{% endfor %}"
         << false;
     QTest::newRow("aside: the outer record after aside loops")
-        << "{% for b in bodies %}{% for f in b.fixtures %}{% for poly in f.polygons %}{{ poly|length }}"
+        << "{% for b in bodies %}{% for f in b.fixtures %}{% for poly in f.polygons %}{{ poly.0.x }}"
            "{% endfor %}{{ forloop.counter }}{% endfor %}{{ forloop.parentloop.counter }}"
            "{{ forloop.parentloop.parentloop.counter }}{{ forloop.counter }};{% endfor %}"
+        << false;
+    QTest::newRow("aside: the outer record's chain after aside loops within aside loops")
+        << "{% for row in matrix %}{% for n in row %}{% for m in row %}{% endfor %}{% endfor %}"
+           "{{ forloop.parentloop.parentloop.counter }},"
+           "{{ forloop.parentloop.parentloop.parentloop.counter }}|{% endfor %}"
         << false;
     QTest::newRow("aside: names shadowing data and outer names")
         << "{% for points in bodies %}{{ points.name }}{% for points in matrix %}{{ points }}"
