@@ -143,7 +143,7 @@ void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *cont
     // A loop within a loop starts from a copy of the enclosing loop's
     // record, which gets the enclosing record as its parentloop; as the
     // engine does, the copy goes into the enclosing scope and stays there.
-    if (!LoopFrames::holdFor(context)) {
+    if (!LoopFrames::heldFor(context)) {
         const QVariant enclosing = context->lookup(forloopKey);
         if (enclosing.isValid()) {
             QVariantHash record = enclosing.value<QVariantHash>();

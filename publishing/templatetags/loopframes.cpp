@@ -1,25 +1,10 @@
 #include "loopframes.h"
 
-#include <grantlee/safestring.h>
-#include <grantlee/util.h>
-
 #include <QStringList>
-
-#include <vector>
 
 namespace {
 
-struct FrameData
-{
-    const Grantlee::Context *context;
-    const QString *name;
-    QVariant item;
-    int turn;
-    int size;
-};
-
-// Innermost last.
-thread_local std::vector<FrameData> frames;
+thread_local LoopFrames threadFrames;
 
 // In the order counterOf numbers them.
 const QStringList counterKeys {QStringLiteral("counter0"), QStringLiteral("counter"),
@@ -33,72 +18,57 @@ int LoopFrames::counterOf(const QString &key)
     return int(counterKeys.indexOf(key));
 }
 
-bool LoopFrames::holdFor(const Grantlee::Context *context)
+const LoopFrames *LoopFrames::heldFor(const Grantlee::Context *context)
 {
-    return !frames.empty() && frames.back().context == context;
+    const LoopFrames &frames = threadFrames;
+    return !frames.m_held.empty() && frames.m_held.back().context == context ? &frames : nullptr;
 }
 
-namespace {
-
-// As the engine's loop writes its record: numbers, then truths.
-QVariant counterValue(const FrameData &frame, int which)
+const QVariant *LoopFrames::item(const QString &name) const
 {
+    const Grantlee::Context *context = m_held.back().context;
+    for (auto held = m_held.crbegin(); held != m_held.crend() && held->context == context;
+         ++held) {
+        if (*held->name == name)
+            return &held->item;
+    }
+    return nullptr;
+}
+
+QVariant LoopFrames::counter(int which) const
+{
+    // As the engine's loop writes its record: numbers, then truths.
+    const Held &held = m_held.back();
     switch (which) {
     case 0:
-        return frame.turn;
+        return held.turn;
     case 1:
-        return frame.turn + 1;
+        return held.turn + 1;
     case 2:
-        return frame.size - frame.turn;
+        return held.size - held.turn;
     case 3:
-        return frame.size - frame.turn - 1;
+        return held.size - held.turn - 1;
     case 4:
-        return frame.turn == 0;
+        return held.turn == 0;
     default:
-        return frame.turn == frame.size - 1;
+        return held.turn == held.size - 1;
     }
-}
-
-} // namespace
-
-bool LoopFrames::find(const Grantlee::Context *context, const QString &name, int counter,
-                      QVariant *value)
-{
-    const std::vector<FrameData> &held = frames;
-    if (held.empty() || held.back().context != context)
-        return false;
-    if (counter >= 0) {
-        *value = counterValue(held.back(), counter);
-        return true;
-    }
-    for (auto frame = held.crbegin(); frame != held.crend() && frame->context == context;
-         ++frame) {
-        if (*frame->name != name)
-            continue;
-        // The context hands text out as text that is not yet safe.
-        if (frame->item.userType() == QMetaType::QString)
-            *value = QVariant::fromValue(Grantlee::getSafeString(frame->item));
-        else
-            *value = frame->item;
-        return true;
-    }
-    return false;
 }
 
 LoopFrames::Frame::Frame(const Grantlee::Context *context, const QString &name, int size)
-    : m_index(frames.size())
+    : m_frames(threadFrames), m_index(m_frames.m_held.size())
 {
-    frames.push_back({context, &name, QVariant(), 0, size});
+    m_frames.m_held.push_back({context, &name, QVariant(), 0, size});
 }
 
 LoopFrames::Frame::~Frame()
 {
-    frames.resize(m_index);
+    m_frames.m_held.resize(m_index);
 }
 
 void LoopFrames::Frame::setTurn(int turn, const QVariant &item)
 {
-    FrameData &frame = frames[m_index];
-    frame.turn = turn;
-    frame.item = item;
+    Held &held = m_frames.m_held[m_index];
+    held.turn = turn;
+    held.item = item;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace Grantlee {
 class Context;
 }
@@ -18,14 +20,15 @@ class LoopFrames
 public:
     // The counter a record's key names (forloop.<key>), -1 for any other key.
     static int counterOf(const QString &key);
-    // Whether loops of the context hold their names here.
-    static bool holdFor(const Grantlee::Context *context);
-    // With a counter (see counterOf), that counter of the innermost loop's
-    // record as the record holds it; otherwise the item of the innermost
-    // loop that binds the name, as the context would give it. False where
-    // the context's loops hold neither here.
-    static bool find(const Grantlee::Context *context, const QString &name, int counter,
-                     QVariant *value);
+    // The frames of the context's loops, if any hold their names here.
+    static const LoopFrames *heldFor(const Grantlee::Context *context);
+
+    // The item of the innermost loop that binds the name, as the loop holds
+    // it (the context hands text out as SafeString); null where none does.
+    const QVariant *item(const QString &name) const;
+    // That counter (see counterOf) of the innermost loop's record, as the
+    // record holds it.
+    QVariant counter(int which) const;
 
     // One loop's names from its first turn to its end.
     class Frame
@@ -39,6 +42,20 @@ public:
         void setTurn(int turn, const QVariant &item);
 
     private:
+        LoopFrames &m_frames;
         const size_t m_index;
     };
+
+private:
+    struct Held
+    {
+        const Grantlee::Context *context;
+        const QString *name;
+        QVariant item;
+        int turn;
+        int size;
+    };
+
+    // Innermost last.
+    std::vector<Held> m_held;
 };

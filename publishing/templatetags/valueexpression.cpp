@@ -4,6 +4,8 @@
 
 #include <grantlee/context.h>
 #include <grantlee/metatype.h>
+#include <grantlee/safestring.h>
+#include <grantlee/util.h>
 
 namespace {
 
@@ -65,15 +67,24 @@ QVariant ValueExpression::resolve(Grantlee::Context *context) const
 {
     if (m_path.isEmpty())
         return m_expression.resolve(context);
-    QVariant value;
-    if (!LoopFrames::find(context, m_path.first(), m_loopCounter, &value))
-        value = context->lookup(m_path.first());
-    else if (m_loopCounter >= 0)
-        return value;
-    for (int i = 1; i < m_path.size(); ++i) {
+    const LoopFrames *frames = LoopFrames::heldFor(context);
+    if (frames && m_loopCounter >= 0)
+        return frames->counter(m_loopCounter);
+    const QVariant *item = frames ? frames->item(m_path.first()) : nullptr;
+    if (!item)
+        return follow(context->lookup(m_path.first()));
+    // As the context hands text out.
+    if (item->userType() == QMetaType::QString)
+        return follow(QVariant::fromValue(Grantlee::getSafeString(*item)));
+    return follow(*item);
+}
+
+QVariant ValueExpression::follow(const QVariant &first) const
+{
+    if (m_path.size() == 1)
+        return first;
+    QVariant value = property(first, m_path.at(1));
+    for (int i = 2; value.isValid() && i < m_path.size(); ++i)
         value = property(value, m_path.at(i));
-        if (!value.isValid())
-            return {};
-    }
     return value;
 }

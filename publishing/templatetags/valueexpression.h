@@ -26,6 +26,9 @@ public:
     bool readsLoopNamesAside() const;
 
 private:
+    // The value of the path's other names from the first's.
+    QVariant follow(const QVariant &first) const;
+
     Grantlee::FilterExpression m_expression;
     // The names of a plain path, empty for any other expression.
     QStringList m_path;
