@@ -45,6 +45,7 @@
 #include "renderworker.h"
 #include "templatedatabuilder.h"
 #include "templatedatamaker.h"
+#include "templaterender.h"
 #include "templatesource.h"
 #include "tracer.h"
 #include "tracererror.h"
@@ -52,8 +53,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -298,6 +301,8 @@ public:
     }
 
     double meanVertices() const { return m_meanVertices; }
+
+    const Exporter *exporter() const { return m_registry.find(QStringLiteral("box2d-json")); }
 
     // The project of that many bodies as a document, with the Box2D exporter;
     // each body has a sprite of its own, so no two outlines are alike.
@@ -727,6 +732,52 @@ void dataMaking(benchmark::State &state)
     }
 }
 
+// The worker's render of the template data made from a project's copy as
+// handed over, into
+// memory as the worker renders it, the text then checked against the
+// program's output. The engine finds the program's tags beside the program.
+void render(benchmark::State &state)
+{
+    const int bodies = int(state.range(0));
+    RenderRequest copy;
+    if (!projectCopyRequest(state, &copy))
+        return;
+    RenderRequest request;
+    if (!handedOver(copy.encoded(), &request)) {
+        state.SkipWithError("the request does not decode");
+        return;
+    }
+    const Exporter *exporter = Workspace::instance().exporter();
+    const Publisher::RenderBudget budget;
+    request.templateFolder = exporter->folder();
+    request.templateFileName = exporter->templateFileName();
+    request.characters = budget.characters;
+    request.templateLoads = budget.templateLoads;
+    request.rangeTurns = budget.rangeTurns;
+    request.data = TemplateDataMaker::document(request.data);
+    QCoreApplication::addLibraryPath(QFileInfo(QStringLiteral(VELTRANE_PROGRAM)).absolutePath());
+    for (auto _ : state) {
+        QBuffer text;
+        text.open(QIODevice::WriteOnly);
+        try {
+            TemplateRender::render(request, &text);
+        } catch (const Error &error) {
+            state.SkipWithError(qPrintable(error.toString()));
+            break;
+        }
+        state.PauseTiming();
+        const QByteArray utf8
+            = QString::fromRawData(reinterpret_cast<const QChar *>(text.data().constData()),
+                                   int(text.data().size() / 2))
+                  .toUtf8();
+        if (utf8 != Workspace::instance().reference(bodies)) {
+            state.SkipWithError("the text is not the program's");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
 // One run per repetition: a publish takes long enough to time on its own.
 void registerProcess(const char *name, const QString &program, OutputCheck check)
 {
@@ -763,6 +814,9 @@ int main(int argc, char **argv)
     auto *making = benchmark::RegisterBenchmark("BM_DataMaking", dataMaking);
     making->Unit(benchmark::kMillisecond);
     argsOrSmoke(making, {{200}, {2000}}, {20});
+    auto *rendering = benchmark::RegisterBenchmark("BM_Render", render);
+    rendering->Unit(benchmark::kMillisecond);
+    argsOrSmoke(rendering, {{200}, {2000}}, {20});
     auto *mark = benchmark::RegisterBenchmark("BM_EndMark", endMark);
     mark->Unit(benchmark::kMicrosecond);
     argsOrSmoke(mark, {{0}, {200}}, {0});

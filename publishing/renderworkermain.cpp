@@ -18,6 +18,7 @@
 #include "stringhelpers.h"
 #include "templatedatamaker.h"
 #include "templaterender.h"
+#include "utf8fileoutput.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ const int pipeBytes = 1024 * 1024;
 // Of a failure's reason, which may quote a template of any size: far more
 // than a message shows, and well within what the program takes in.
 const int reasonCharacters = 64 * 1024;
+const char noFileReason[] = "Can't publish: the render worker got no file to write";
 
 // All the bytes, or the system's reason why not.
 QString writeAll(int descriptor, const QByteArray &bytes)
@@ -87,22 +89,26 @@ int handedOutput()
 {
     const int output = DescriptorPassing::receive(textFileSocket(QCoreApplication::arguments()));
     if (output < 0)
-        answer(RenderRequest::Failed, "Can't publish: the render worker got no file to write");
+        answer(RenderRequest::Failed, noFileReason);
     return output;
 }
 
-// The text into the program's temporary file; a write that fails ends the
-// render with the system's reason, in the words of the program's own saves.
-[[noreturn]] void answerInFile(const RenderRequest &request, const QByteArray &text)
+// The text into the program's temporary file as it is rendered. A render
+// that fails says why; otherwise a write that failed ends it with the
+// system's reason, in the words of the program's own saves.
+[[noreturn]] void renderIntoFile(const RenderRequest &request)
 {
-    const int file = handedOutput();
-    const QString reason = writeAll(file, text);
-    if (!reason.isEmpty())
+    const int file = DescriptorPassing::receive(textFileSocket(QCoreApplication::arguments()));
+    Utf8FileOutput output(file);
+    TemplateRender::render(request, &output);
+    if (file < 0)
+        answer(RenderRequest::Failed, noFileReason);
+    if (!output.finish())
         answer(RenderRequest::Failed,
                QCoreApplication::translate("FileTools", "Failed to write %1: %2")
-                   .arg(request.target, reason)
+                   .arg(request.target, output.writeFailure())
                    .toUtf8());
-    answer(RenderRequest::Rendered, QByteArray(), text.size());
+    answer(RenderRequest::Rendered, QByteArray(), output.writtenBytes());
 }
 
 // The reason's start, with "…" where it is cut, never inside a character.
@@ -176,14 +182,14 @@ int main(int argc, char *argv[])
         // The copy stays until the process ends, which frees it at once.
         const QVariantMap copy = std::move(request.data);
         request.data = TemplateDataMaker::document(copy);
+        if (request.textToFile)
+            renderIntoFile(request);
         QBuffer text;
         text.open(QIODevice::WriteOnly);
         TemplateRender::render(request, &text);
         const QByteArray encoded = utf8(text.data());
         text.close();
         text.setData(QByteArray());
-        if (request.textToFile)
-            answerInFile(request, encoded);
         answerSplit(request, encoded);
     } catch (const Error &error) {
         answer(RenderRequest::Failed, boundedReason(error.toString()));

@@ -1,6 +1,7 @@
 #include "fortag.h"
 
 #include "engineenumvalue.h"
+#include "loopframes.h"
 #include "valuetag.h"
 
 #include <grantlee/context.h>
@@ -119,42 +120,88 @@ ForLoopNode::ForLoopNode(const QStringList &names, const Grantlee::FilterExpress
 {
 }
 
+void ForLoopNode::setBody(const Grantlee::NodeList &body)
+{
+    m_body = body;
+    m_bindsAside = bindsAside();
+}
+
+void ForLoopNode::setEmptyBody(const Grantlee::NodeList &emptyBody)
+{
+    m_emptyBody = emptyBody;
+    m_bindsAside = bindsAside();
+}
+
+bool ForLoopNode::bindsAside() const
+{
+    return m_names.size() == 1 && m_names.first() != forloopKey && m_list.readsLoopNamesAside()
+        && AsideReader::all(m_body) && AsideReader::all(m_emptyBody);
+}
+
 void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *context) const
 {
     // A loop within a loop starts from a copy of the enclosing loop's
     // record, which gets the enclosing record as its parentloop; as the
     // engine does, the copy goes into the enclosing scope and stays there.
-    const QVariant enclosing = context->lookup(forloopKey);
-    if (enclosing.isValid()) {
-        QVariantHash record = enclosing.value<QVariantHash>();
-        record.insert(parentloopKey, enclosing.value<QVariantHash>());
-        context->insert(forloopKey, record);
+    if (!LoopFrames::heldFor(context)) {
+        const QVariant enclosing = context->lookup(forloopKey);
+        if (enclosing.isValid()) {
+            QVariantHash record = enclosing.value<QVariantHash>();
+            record.insert(parentloopKey, enclosing.value<QVariantHash>());
+            context->insert(forloopKey, record);
+        }
     }
+    if (m_bindsAside)
+        return renderAside(stream, context);
 
     context->push();
-    QVariant list = m_list.resolve(context);
-    if (EngineEnumValue::isOne(list)) {
-        if (EngineEnumValue::number(list) != -1)
-            return renderEmpty(stream, context);
-        list = EngineEnumValue::keysByPlace(list);
-    }
-    if (!list.canConvert<QVariantList>())
+    const QVariant list = turns(context);
+    if (!list.isValid())
         return renderEmpty(stream, context);
-    const auto items = list.value<QSequentialIterable>();
-    const int listSize = items.size();
-    if (listSize < 1)
-        return renderEmpty(stream, context);
-
-    int turn = 0;
-    for (auto it = m_reversed ? items.end() - 1 : items.begin();
-         m_reversed ? it != items.begin() - 1 : it != items.end(); m_reversed ? --it : ++it) {
-        const QVariant item = *it;
+    const int listSize = list.value<QSequentialIterable>().size();
+    forEachTurn(list, [&](int turn, const QVariant &item) {
         advanceLoopRecord(context, listSize, turn);
         bindNames(context, item);
         m_body.render(stream, context);
-        ++turn;
-    }
+    });
     context->pop();
+}
+
+void ForLoopNode::renderAside(Grantlee::OutputStream *stream, Grantlee::Context *context) const
+{
+    const QVariant list = turns(context);
+    if (!list.isValid()) {
+        m_emptyBody.render(stream, context);
+        return;
+    }
+    LoopFrames::Frame frame(context, m_names.first(), list.value<QSequentialIterable>().size());
+    forEachTurn(list, [&](int turn, const QVariant &item) {
+        frame.setTurn(turn, item);
+        m_body.render(stream, context);
+    });
+}
+
+QVariant ForLoopNode::turns(Grantlee::Context *context) const
+{
+    QVariant list = m_list.resolve(context);
+    if (EngineEnumValue::isOne(list)) {
+        if (EngineEnumValue::number(list) != -1)
+            return {};
+        list = EngineEnumValue::keysByPlace(list);
+    }
+    if (!list.canConvert<QVariantList>() || list.value<QSequentialIterable>().size() < 1)
+        return {};
+    return list;
+}
+
+template <typename Turn>
+void ForLoopNode::forEachTurn(const QVariant &list, Turn turn) const
+{
+    const auto items = list.value<QSequentialIterable>();
+    int number = 0;
+    for (auto it = m_reversed ? items.end() - 1 : items.begin();
+         m_reversed ? it != items.begin() - 1 : it != items.end(); m_reversed ? --it : ++it)
+        turn(number++, *it);
 }
 
 void ForLoopNode::renderEmpty(Grantlee::OutputStream *stream, Grantlee::Context *context) const

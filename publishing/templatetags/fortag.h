@@ -1,5 +1,6 @@
 #pragma once
 
+#include "asidereader.h"
 #include "valueexpression.h"
 
 #include <grantlee/exception.h>
@@ -37,19 +38,31 @@ private:
     std::optional<Grantlee::Exception> m_failure;
 };
 
-class ForLoopNode : public Grantlee::Node
+// A loop of one name over a plain path whose body reads the names of loops
+// only through LoopFrames binds its names there, not in the context; the
+// loop record it would have put into the enclosing scope goes there all the
+// same, unless that scope is itself a loop's held aside, where nothing can
+// read it.
+class ForLoopNode : public Grantlee::Node, public AsideReader
 {
 public:
     ForLoopNode(const QStringList &names, const Grantlee::FilterExpression &list, bool reversed,
                 Grantlee::Parser *parser);
 
-    void setBody(const Grantlee::NodeList &body) { m_body = body; }
-    void setEmptyBody(const Grantlee::NodeList &emptyBody) { m_emptyBody = emptyBody; }
+    void setBody(const Grantlee::NodeList &body);
+    void setEmptyBody(const Grantlee::NodeList &emptyBody);
     void render(Grantlee::OutputStream *stream, Grantlee::Context *context) const override;
+    bool readsLoopNamesAside() const override { return m_bindsAside; }
 
 private:
+    void renderAside(Grantlee::OutputStream *stream, Grantlee::Context *context) const;
+    // The list to loop over, or nothing where the empty branch renders.
+    QVariant turns(Grantlee::Context *context) const;
+    template <typename Turn>
+    void forEachTurn(const QVariant &list, Turn turn) const;
     void renderEmpty(Grantlee::OutputStream *stream, Grantlee::Context *context) const;
     void bindNames(Grantlee::Context *context, const QVariant &item) const;
+    bool bindsAside() const;
 
     const QStringList m_names;
     const std::vector<ItemAttribute> m_attributes;
@@ -57,4 +70,5 @@ private:
     const bool m_reversed;
     Grantlee::NodeList m_body;
     Grantlee::NodeList m_emptyBody;
+    bool m_bindsAside = false;
 };

@@ -72,6 +72,13 @@ bool IfCondition::isTrue(Grantlee::Context *context) const
     return operationResult(context);
 }
 
+bool IfCondition::readsLoopNamesAside() const
+{
+    if (m_operation == Operation::Operand)
+        return m_operand.readsLoopNamesAside();
+    return m_left->readsLoopNamesAside() && (!m_right || m_right->readsLoopNamesAside());
+}
+
 bool IfCondition::operationResult(Grantlee::Context *context) const
 {
     switch (m_operation) {

@@ -39,6 +39,8 @@ public:
     // What the condition hands the operator above it.
     QVariant value(Grantlee::Context *context) const;
     bool isTrue(Grantlee::Context *context) const;
+    // Every operand a plain path that LoopFrames can answer.
+    bool readsLoopNamesAside() const;
 
 private:
     bool operationResult(Grantlee::Context *context) const;

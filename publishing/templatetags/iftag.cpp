@@ -34,6 +34,16 @@ void IfNode::addBranch(std::unique_ptr<const IfCondition> condition, const Grant
     m_branches.push_back({std::move(condition), body});
 }
 
+bool IfNode::readsLoopNamesAside() const
+{
+    for (const Branch &branch : m_branches) {
+        if ((branch.condition && !branch.condition->readsLoopNamesAside())
+            || !AsideReader::all(branch.body))
+            return false;
+    }
+    return true;
+}
+
 void IfNode::render(Grantlee::OutputStream *stream, Grantlee::Context *context) const
 {
     for (const Branch &branch : m_branches) {

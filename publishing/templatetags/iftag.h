@@ -1,5 +1,6 @@
 #pragma once
 
+#include "asidereader.h"
 #include "ifcondition.h"
 
 #include <grantlee/node.h>
@@ -16,7 +17,7 @@ public:
     Grantlee::Node *getNode(const QString &tagContent, Grantlee::Parser *parser) const override;
 };
 
-class IfNode : public Grantlee::Node
+class IfNode : public Grantlee::Node, public AsideReader
 {
 public:
     explicit IfNode(QObject *parent);
@@ -24,6 +25,7 @@ public:
     // The branches in the tag's order; the else has no condition.
     void addBranch(std::unique_ptr<const IfCondition> condition, const Grantlee::NodeList &body);
     void render(Grantlee::OutputStream *stream, Grantlee::Context *context) const override;
+    bool readsLoopNamesAside() const override;
 
 private:
     struct Branch

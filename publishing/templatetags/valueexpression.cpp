@@ -1,9 +1,15 @@
 #include "valueexpression.h"
 
+#include "loopframes.h"
+
 #include <grantlee/context.h>
 #include <grantlee/metatype.h>
+#include <grantlee/safestring.h>
+#include <grantlee/util.h>
 
 namespace {
+
+const QString loopRecordName = QStringLiteral("forloop");
 
 QStringList plainPath(const Grantlee::FilterExpression &expression)
 {
@@ -43,19 +49,42 @@ QVariant property(const QVariant &value, const QString &name)
 } // namespace
 
 ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression)
-    : m_expression(expression), m_path(plainPath(expression))
+    : m_expression(expression), m_path(plainPath(expression)),
+      m_literal(expression.isValid() && expression.filters().isEmpty()
+                && expression.variable().isConstant())
 {
+    if (m_path.size() == 2 && m_path.first() == loopRecordName)
+        m_loopCounter = LoopFrames::counterOf(m_path.last());
+}
+
+bool ValueExpression::readsLoopNamesAside() const
+{
+    return m_literal
+        || (!m_path.isEmpty() && (m_path.first() != loopRecordName || m_loopCounter >= 0));
 }
 
 QVariant ValueExpression::resolve(Grantlee::Context *context) const
 {
     if (m_path.isEmpty())
         return m_expression.resolve(context);
-    QVariant value = context->lookup(m_path.first());
-    for (int i = 1; i < m_path.size(); ++i) {
+    const LoopFrames *frames = LoopFrames::heldFor(context);
+    if (frames && m_loopCounter >= 0)
+        return frames->counter(m_loopCounter);
+    const QVariant *item = frames ? frames->item(m_path.first()) : nullptr;
+    if (!item)
+        return follow(context->lookup(m_path.first()));
+    // As the context hands text out.
+    if (item->userType() == QMetaType::QString)
+        return follow(QVariant::fromValue(Grantlee::getSafeString(*item)));
+    return follow(*item);
+}
+
+QVariant ValueExpression::follow(const QVariant &first) const
+{
+    if (m_path.size() == 1)
+        return first;
+    QVariant value = property(first, m_path.at(1));
+    for (int i = 2; value.isValid() && i < m_path.size(); ++i)
         value = property(value, m_path.at(i));
-        if (!value.isValid())
-            return {};
-    }
     return value;
 }

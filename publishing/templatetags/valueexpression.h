@@ -21,9 +21,19 @@ public:
 
     QVariant resolve(Grantlee::Context *context) const;
     bool isValid() const { return m_expression.isValid(); }
+    // A literal, or a plain path that names the loop record only as
+    // forloop.<counter>, which LoopFrames can answer.
+    bool readsLoopNamesAside() const;
 
 private:
+    // The value of the path's other names from the first's.
+    QVariant follow(const QVariant &first) const;
+
     Grantlee::FilterExpression m_expression;
     // The names of a plain path, empty for any other expression.
     QStringList m_path;
+    // For forloop.<counter>, LoopFrames' number of the counter, else -1.
+    int m_loopCounter = -1;
+    // A text or number written out, which reads no name.
+    bool m_literal = false;
 };

@@ -69,9 +69,13 @@ void ValueNode::render(Grantlee::OutputStream *stream, Grantlee::Context *contex
         return;
     }
     // As the engine streams any value it converts to text: escaped when
-    // the template escapes.
-    Grantlee::SafeString text(shortestNumberText(value.toDouble()));
-    if (context->autoEscape())
-        text.setNeedsEscape(true);
-    (*stream) << text;
+    // the template escapes, otherwise as it is.
+    const QString text = shortestNumberText(value.toDouble());
+    if (!context->autoEscape()) {
+        (*stream) << text;
+        return;
+    }
+    Grantlee::SafeString escaped(text);
+    escaped.setNeedsEscape(true);
+    (*stream) << escaped;
 }

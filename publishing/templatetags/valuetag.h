@@ -1,5 +1,6 @@
 #pragma once
 
+#include "asidereader.h"
 #include "valueexpression.h"
 
 #include <grantlee/node.h>
@@ -19,12 +20,13 @@ public:
     static void takeOverValues(Grantlee::Parser *parser);
 };
 
-class ValueNode : public Grantlee::Node
+class ValueNode : public Grantlee::Node, public AsideReader
 {
 public:
     ValueNode(const Grantlee::FilterExpression &expression, QObject *parent);
 
     void render(Grantlee::OutputStream *stream, Grantlee::Context *context) const override;
+    bool readsLoopNamesAside() const override { return m_expression.readsLoopNamesAside(); }
 
 private:
     const ValueExpression m_expression;

@@ -23,9 +23,12 @@ inline void addHostileTemplateRows()
 
     const QString tooLong = QStringLiteral("ran longer than 3 seconds$");
     const QString tooLarge = QStringLiteral("used more than 256 MiB$");
+    // The inner loop reads the outer record, whose parentloop chain grows a
+    // link with each outer turn; loops that read no such chain keep none.
     QTest::newRow("loops in a loop over a made list, deeper than the stack")
         << QByteArray("{% with \"x\"|center:2000000|make_list as L %}{% for a in L %}"
-                      "{% for b in bodies %}{% endfor %}{% endfor %}{% endwith %}")
+                      "{% for b in bodies %}{% if forloop.parentloop.first %}{% endif %}"
+                      "{% endfor %}{% endfor %}{% endwith %}")
         << endsOtherwise << 256 << QStringLiteral("(stopped unexpectedly|used more than 256 MiB)$");
     QTest::newRow("nested loops over a made list of 30000")
         << QByteArray("{% with \"x\"|center:30000|make_list as L %}{% for a in L %}"

@@ -1,4 +1,5 @@
 #include "templateengines.h"
+#include "templatetags/asidereader.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void rendersAsTheEnginesLoop();
     void namesTheEngineCannotReadFailTheRender_data();
     void namesTheEngineCannotReadFailTheRender();
+    void loopsBindAsideWhereTheirBodiesAllow_data();
+    void loopsBindAsideWhereTheirBodiesAllow();
 
 private:
     TemplateEngines m_engines;
@@ -219,6 +222,57 @@ void TestForTag::rendersAsTheEnginesLoop_data()
         << "{% for forloop in bodies %}{{ forloop.name }}{{ forloop.counter }};{% endfor %}"
         << false;
 
+    QTest::newRow("aside: a publish's points")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{{ f.density|default:0 }}"
+           "{% for poly in f.polygons %}[{% for pt in poly %}{\"x\": {{ pt.x }}, \"y\": {{ pt.y }}}"
+           "{% if not forloop.last %}, {% endif %}{% endfor %}]{% if not forloop.last %},"
+           "{% endif %}{% endfor %}{% endfor %}{% endfor %}"
+        << false;
+    QTest::newRow("aside: every counter, three loops deep")
+        << "{% for row in matrix %}{% for n in row %}{% for m in row reversed %}{{ n }}{{ m }}"
+        + record + "{% endfor %}" + record + "{% endfor %}" + record + "|{% endfor %}"
+        << false;
+    QTest::newRow("aside: the outer record after aside loops")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{% for poly in f.polygons %}{{ poly.0.x }}"
+           "{% endfor %}{{ forloop.counter }}{% endfor %}{{ forloop.parentloop.counter }}"
+           "{{ forloop.parentloop.parentloop.counter }}{{ forloop.counter }};{% endfor %}"
+        << false;
+    QTest::newRow("aside: the outer record's chain after aside loops within aside loops")
+        << "{% for row in matrix %}{% for n in row %}{% for m in row %}{% endfor %}{% endfor %}"
+           "{{ forloop.parentloop.parentloop.counter }},"
+           "{{ forloop.parentloop.parentloop.parentloop.counter }}|{% endfor %}"
+        << false;
+    QTest::newRow("aside: names shadowing data and outer names")
+        << "{% for points in bodies %}{{ points.name }}{% for points in matrix %}{{ points }}"
+           "{% endfor %}{{ points.name }};{% endfor %}{% for p in points %}{{ p.x }}{% endfor %}"
+           "{% for text in names %}{{ text }}{% endfor %}{{ text }}"
+        << false;
+    QTest::newRow("aside: text items as the context hands them out")
+        << "{% for n in names %}{{ n }}{% if n == \"x\" %}={% endif %}{% if n in text %}<{% endif %}"
+           "{% if n %}!{% endif %}{% endfor %}{% autoescape off %}{% for n in names %}{{ n }}"
+           "{% endfor %}{% endautoescape %}"
+        << false;
+    QTest::newRow("aside: other kinds of item")
+        << "{% for x in mixed %}{{ x }}{{ x.0 }}{{ x.x }}{% if x.1 > 2 or x.y %}+{% endif %}"
+           "{% endfor %}{% for r in repeats %}{{ r }}{% if r == 2 %}two{% endif %}{% endfor %}"
+        << false;
+    QTest::newRow("aside: empty branches read the outer loop")
+        << "{% for row in matrix %}{% for n in row %}{{ n }}{% empty %}none{{ forloop.counter }}"
+           "{{ forloop.last }}{% endfor %}{{ forloop.first }};{% endfor %}"
+           "{% for x in empty %}x{% empty %}{{ forloop.counter }}{% endfor %}"
+        << false;
+    QTest::newRow("aside: lists from the items of outer loops")
+        << "{% for b in bodies reversed %}{% for f in b.fixtures %}{% for poly in f.polygons %}"
+           "{% for pt in poly reversed %}{{ pt.y }}{{ b.name }}{{ forloop.revcounter }}"
+           "{% endfor %}{% endfor %}{% endfor %}{{ b.name }}{% endfor %}"
+        << false;
+    QTest::newRow("aside: a record key that is no counter")
+        << "{% for p in points %}{{ forloop.counter }}{{ forloop.nothing }}{% endfor %}" << false;
+    QTest::newRow("aside: the loop of a turn that fails")
+        << "{% for row in matrix %}{% for n in row %}{{ n }}{% endfor %}"
+           "{% for x, a:b in mixed %}{{ x }}{% endfor %}{% endfor %}"
+        << true;
+
     QTest::newRow("ifchanged") << "{% for n in repeats %}{% ifchanged %}{{ n }}{% endifchanged %}"
                                   "{{ forloop.counter }}{% endfor %}"
                                << false;
@@ -291,6 +345,57 @@ void TestForTag::namesTheEngineCannotReadFailTheRender()
     QFETCH(QString, text);
     QCOMPARE(TemplateEngines::render(m_engines.own(), text, loopData()).error,
              QStringLiteral("'for' tag received invalid argument"));
+}
+
+void TestForTag::loopsBindAsideWhereTheirBodiesAllow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("aside");
+
+    QTest::newRow("a publish's points")
+        << "{% for f in fixtures %}{{ f.density|default:0 }}{% for poly in f.polygons %}"
+           "{% for pt in poly %}{{ pt.x }}{% if not forloop.last %},{% endif %}{% endfor %}"
+           "{% endfor %}{% endfor %}"
+        << "context aside aside";
+    QTest::newRow("literals and operators")
+        << "{% for p in points %}{% if p.x > 0 and not forloop.first or p.y == \"a\" %}{{ 1 }}"
+           "{% elif p %}{% else %}{% endif %}{% empty %}none{% endfor %}"
+        << "aside";
+    QTest::newRow("the record beyond its counters")
+        << "{% for p in points %}{% for q in p %}{{ forloop.parentloop.counter }}{% endfor %}"
+           "{% endfor %}{% for p in points %}{{ forloop }}{% endfor %}"
+           "{% for p in points %}{% for k, v in forloop.items %}{% endfor %}{% endfor %}"
+        << "context context context context context";
+    QTest::newRow("filters, other tags, several names")
+        << "{% for p in points %}{{ p.x|add:1 }}{% endfor %}"
+           "{% for p in points|slice:\":2\" %}{% endfor %}"
+           "{% for p in points %}{% cycle 'a' 'b' %}{% endfor %}"
+           "{% for a, b in pairs %}{% endfor %}{% for forloop in points %}{% endfor %}"
+           "{% for p in points %}{% for q in points %}{% endfor %}{% with p as q %}{% endwith %}"
+           "{% endfor %}"
+        << "context context context context context context aside";
+}
+
+// Loops that bind their names aside render as the engine's loop (see
+// rendersAsTheEnginesLoop); these are the loops that do, and those that
+// cannot.
+void TestForTag::loopsBindAsideWhereTheirBodiesAllow()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, aside);
+    const Grantlee::Template parsed = m_engines.own().newTemplate(text, QStringLiteral("t"));
+    QCOMPARE(parsed->errorString(), QString());
+    QStringList binding;
+    for (const Grantlee::Node *node : parsed->findChildren<Grantlee::Node *>()) {
+        // The program's nodes have no meta-object of their own.
+        if (!QByteArray(typeid(*node).name()).endsWith("ForLoopNode"))
+            continue;
+        const auto *reader = dynamic_cast<const AsideReader *>(node);
+        QVERIFY(reader);
+        binding << (reader->readsLoopNamesAside() ? QStringLiteral("aside")
+                                                       : QStringLiteral("context"));
+    }
+    QCOMPARE(binding.join(QLatin1Char(' ')), aside);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestForTag)

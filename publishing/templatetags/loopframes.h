@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace Grantlee {
+class Context;
+}
+
+// The names a loop binds, held aside from the context for loops whose bodies
+// read them only through the program's own tags (see AsideReader): each
+// turn's item and the counters of the loop record. In the context a loop
+// record is a hash rebuilt every turn, and every read hashes its name in
+// each scope on the way; for a publish's points that cost more than the rest
+// of the render together. Frames belong to the thread and to one context.
+class LoopFrames
+{
+public:
+    // The counter a record's key names (forloop.<key>), -1 for any other key.
+    static int counterOf(const QString &key);
+    // The frames of the context's loops, if any hold their names here.
+    static const LoopFrames *heldFor(const Grantlee::Context *context);
+
+    // The item of the innermost loop that binds the name, as the loop holds
+    // it (the context hands text out as SafeString); null where none does.
+    const QVariant *item(const QString &name) const;
+    // That counter (see counterOf) of the innermost loop's record, as the
+    // record holds it.
+    QVariant counter(int which) const;
+
+    // One loop's names from its first turn to its end.
+    class Frame
+    {
+    public:
+        Frame(const Grantlee::Context *context, const QString &name, int size);
+        ~Frame();
+        Frame(const Frame &) = delete;
+        Frame &operator=(const Frame &) = delete;
+
+        void setTurn(int turn, const QVariant &item);
+
+    private:
+        LoopFrames &m_frames;
+        const size_t m_index;
+    };
+
+private:
+    struct Held
+    {
+        const Grantlee::Context *context;
+        const QString *name;
+        QVariant item;
+        int turn;
+        int size;
+    };
+
+    // Innermost last.
+    std::vector<Held> m_held;
+};

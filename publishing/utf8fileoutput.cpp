@@ -1,0 +1,67 @@
+#include "utf8fileoutput.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Written, and its write-back started, in pieces of this size.
+const int heldBytes = 256 * 1024;
+
+} // namespace
+
+Utf8FileOutput::Utf8FileOutput(int file) : m_file(file)
+{
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // Kept between the pieces.
+    if (m_file >= 0)
+        m_held.reserve(2 * heldBytes);
+}
+
+qint64 Utf8FileOutput::writeData(const char *data, qint64 length)
+{
+    if (m_file < 0 || !m_failure.isEmpty())
+        return length;
+    QString units = m_highHalf;
+    m_highHalf.clear();
+    units.append(reinterpret_cast<const QChar *>(data), int(length / 2));
+    if (!units.isEmpty() && units.at(units.size() - 1).isHighSurrogate()) {
+        m_highHalf = units.right(1);
+        units.chop(1);
+    }
+    m_held += units.toUtf8();
+    if (m_held.size() >= heldBytes)
+        writeHeld();
+    return length;
+}
+
+bool Utf8FileOutput::finish()
+{
+    if (m_file >= 0 && m_failure.isEmpty()) {
+        m_held += m_highHalf.toUtf8();
+        m_highHalf.clear();
+        writeHeld();
+    }
+    return m_failure.isEmpty();
+}
+
+void Utf8FileOutput::writeHeld()
+{
+    const qint64 start = m_written;
+    for (qint64 done = 0; done < m_held.size();) {
+        const ssize_t now
+            = ::write(m_file, m_held.constData() + done, size_t(m_held.size() - done));
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now <= 0) {
+            m_failure = qt_error_string(now < 0 ? errno : ENOSPC);
+            return;
+        }
+        done += now;
+        m_written += now;
+    }
+    m_held.resize(0);
+    // Where the system cannot, the commit's sync writes it all.
+    ::sync_file_range(m_file, start, m_written - start, SYNC_FILE_RANGE_WRITE);
+}
