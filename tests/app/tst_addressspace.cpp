@@ -188,7 +188,10 @@ void TestAddressSpace::runawayTemplateNamesTheBound_data()
     QTest::addColumn<QByteArray>("templateText");
     QTest::addColumn<int>("kibibytes");
     const QByteArray loop = "{% with \"x\"|center:2000000|make_list as L %}{% for a in L %}";
-    const QByteArray nested = "{% for b in bodies %}{% endfor %}{% endfor %}{% endwith %}";
+    // The inner loop reads the outer record, whose parentloop chain grows a
+    // link with each outer turn.
+    const QByteArray nested = "{% for b in bodies %}{% if forloop.parentloop.first %}{% endif %}"
+                              "{% endfor %}{% endfor %}{% endwith %}";
     for (const int kibibytes : {250000, 300000, 400000, 600000}) {
         QTest::addRow("loop records, ulimit -v %d", kibibytes) << loop + nested << kibibytes;
         QTest::addRow("loop records and text, ulimit -v %d", kibibytes)
