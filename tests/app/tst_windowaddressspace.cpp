@@ -10,6 +10,7 @@
 #include "projectfilereader.h"
 #include "renderworkers.h"
 #include "shapeeditor.h"
+#include "softaddressspacebound.h"
 #include "testapplication.h"
 #include "testmain.h"
 #include "windowdriver.h"
@@ -82,28 +83,6 @@ qint64 addressSpaceInUse()
 {
     return addressSpaceKiB("VmSize") * 1024;
 }
-
-// Lowers this process's soft bound of its address space, and gives the old
-// one back when it goes.
-class SoftAddressSpaceBound
-{
-public:
-    explicit SoftAddressSpaceBound(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_AS, &m_old);
-        const rlimit lowered {bytes, m_old.rlim_max};
-        m_set = setrlimit(RLIMIT_AS, &lowered) == 0;
-    }
-    ~SoftAddressSpaceBound() { setrlimit(RLIMIT_AS, &m_old); }
-    SoftAddressSpaceBound(const SoftAddressSpaceBound &) = delete;
-    SoftAddressSpaceBound &operator=(const SoftAddressSpaceBound &) = delete;
-
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old {};
-    bool m_set = false;
-};
 
 // The window of the started table, under the bound it was started with:
 // opens the project, types the edit, publishes with Ctrl+P, answers every

@@ -1,4 +1,5 @@
 #include "renderlimits.h"
+#include "softaddressspacebound.h"
 
 #include <QTest>
 
@@ -18,29 +19,6 @@ private Q_SLOTS:
 namespace {
 
 const quint64 mebibyte = 1024 * 1024;
-
-// Lowers the address space this process may take, for as long as it lives;
-// nothing may allocate meanwhile (the sanitizer's allocator would find no
-// room), so the test starts no thread and allocates nothing in between.
-class AddressSpaceLimit
-{
-public:
-    explicit AddressSpaceLimit(quint64 bytes)
-    {
-        getrlimit(RLIMIT_AS, &m_saved);
-        if (bytes == 0)
-            return;
-        rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_AS, &limit);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_saved); }
-    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
-    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
-
-private:
-    rlimit m_saved {};
-};
 
 } // namespace
 
@@ -74,7 +52,8 @@ void TestRenderLimits::memoryIsTheBoundTheWorkerInherits()
     QFETCH(QString, text);
     RenderLimits limits;
     {
-        const AddressSpaceLimit limit(inherited);
+        // None inherited: the bound stays as it is.
+        const SoftAddressSpaceBound limit(inherited == 0 ? RLIM_INFINITY : rlim_t(inherited));
         limits = RenderLimits::forRequest(requestBytes, std::chrono::minutes(5), given);
     }
     // Below the machine's memory, which this test cannot choose.

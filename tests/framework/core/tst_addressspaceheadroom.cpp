@@ -1,4 +1,5 @@
 #include "addressspaceheadroom.h"
+#include "softaddressspacebound.h"
 #include "testmain.h"
 
 #include <QFile>
@@ -28,25 +29,6 @@ qint64 addressSpaceInUse()
     return status.readAll().split(' ').value(0).toLongLong() * 4096;
 }
 
-// Sets the soft bound for its life, and gives the old one back. Nothing in
-// between may allocate: the bound may leave too little for that.
-class SoftBound
-{
-public:
-    explicit SoftBound(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_AS, &m_old);
-        const rlimit bound {bytes, m_old.rlim_max};
-        setrlimit(RLIMIT_AS, &bound);
-    }
-    ~SoftBound() { setrlimit(RLIMIT_AS, &m_old); }
-    SoftBound(const SoftBound &) = delete;
-    SoftBound &operator=(const SoftBound &) = delete;
-
-private:
-    rlimit m_old {};
-};
-
 } // namespace
 
 void TestAddressSpaceHeadroom::isShortBelowTheBound_data()
@@ -67,12 +49,12 @@ void TestAddressSpaceHeadroom::isShortBelowTheBound()
     QFETCH(bool, isShort);
     const qint64 inUse = addressSpaceInUse();
     QVERIFY(inUse > 0);
-    const rlim_t bound = room < 0 ? RLIM_INFINITY
-                                  : rlim_t(inUse + qint64(room * AddressSpaceHeadroom::bytes));
+    const rlim_t bound
+        = room < 0 ? RLIM_INFINITY : rlim_t(inUse + qint64(room * AddressSpaceHeadroom::bytes));
     bool seenShort = false;
     bool thrown = false;
     {
-        const SoftBound soft(bound);
+        const SoftAddressSpaceBound soft(bound);
         seenShort = AddressSpaceHeadroom::isShort();
         // One of these looks.
         for (unsigned call = 0; call < AddressSpaceHeadroom::callsPerLook && !thrown; ++call) {
