@@ -19,6 +19,7 @@
 #include "templatedatamaker.h"
 #include "templaterender.h"
 #include "utf8fileoutput.h"
+#include "writefully.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -27,7 +28,6 @@
 #include <QSysInfo>
 #include <QtEndian>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -43,19 +43,10 @@ const int pipeBytes = 1024 * 1024;
 const int reasonCharacters = 64 * 1024;
 const char noFileReason[] = "Can't publish: the render worker got no file to write";
 
-// All the bytes, or the system's reason why not.
-QString writeAll(int descriptor, const QByteArray &bytes)
+// Whether all the bytes went out.
+bool writeAll(int descriptor, const QByteArray &bytes)
 {
-    for (qint64 written = 0; written < bytes.size();) {
-        const ssize_t now
-            = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
-        if (now < 0 && errno == EINTR)
-            continue;
-        if (now <= 0)
-            return qt_error_string(now < 0 ? errno : ENOSPC);
-        written += now;
-    }
-    return QString();
+    return writeFully(descriptor, bytes.constData(), bytes.size()) == 0;
 }
 
 // The process ends here, without freeing the data and the engine one piece
@@ -64,7 +55,7 @@ QString writeAll(int descriptor, const QByteArray &bytes)
 // wherever it went.
 [[noreturn]] void answer(RenderRequest::Outcome outcome, const QByteArray &bytes, qint64 textBytes)
 {
-    if (writeAll(STDOUT_FILENO, bytes).isEmpty())
+    if (writeAll(STDOUT_FILENO, bytes))
         writeAll(STDOUT_FILENO, RenderAnswer::endMark(textBytes));
     std::fflush(nullptr);
     ::_exit(outcome);

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "filetools.h"
 #include "piecename.h"
+#include "writefully.h"
 
 #include <QDir>
 #include <QHash>
@@ -98,16 +99,9 @@ void SplitOutputWriter::writeFile(int index, const QString &name, const char *da
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file < 0)
         failToWrite(name, errno);
-    for (int written = 0; written < size;) {
-        const ssize_t now = ::write(file, data + written, size_t(size - written));
-        if (now < 0 && errno == EINTR)
-            continue;
-        if (now <= 0) {
-            const int code = now < 0 ? errno : ENOSPC;
-            ::close(file);
-            failToWrite(name, code);
-        }
-        written += int(now);
+    if (const int code = writeFully(file, data, size)) {
+        ::close(file);
+        failToWrite(name, code);
     }
     if (::fsync(file) != 0) {
         const int code = errno;

@@ -1,8 +1,8 @@
 #include "utf8fileoutput.h"
 
-#include <cerrno>
+#include "writefully.h"
+
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,20 +48,12 @@ bool Utf8FileOutput::finish()
 
 void Utf8FileOutput::writeHeld()
 {
-    const qint64 start = m_written;
-    for (qint64 done = 0; done < m_held.size();) {
-        const ssize_t now
-            = ::write(m_file, m_held.constData() + done, size_t(m_held.size() - done));
-        if (now < 0 && errno == EINTR)
-            continue;
-        if (now <= 0) {
-            m_failure = qt_error_string(now < 0 ? errno : ENOSPC);
-            return;
-        }
-        done += now;
-        m_written += now;
+    if (const int code = writeFully(m_file, m_held.constData(), m_held.size())) {
+        m_failure = qt_error_string(code);
+        return;
     }
-    m_held.resize(0);
     // Where the system cannot, the commit's sync writes it all.
-    ::sync_file_range(m_file, start, m_written - start, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(m_file, m_written, m_held.size(), SYNC_FILE_RANGE_WRITE);
+    m_written += m_held.size();
+    m_held.resize(0);
 }
