@@ -27,15 +27,6 @@ namespace {
     throw Error(QCoreApplication::translate("FileTools", text).arg(path, reason), QString(), -1);
 }
 
-} // namespace
-
-void failToWrite(const QString &path, const QString &reason)
-{
-    fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, reason);
-}
-
-namespace {
-
 // The folder's own reason, rather than the open's "No such file or directory".
 void makeParentFolderOrFail(const QString &path)
 {
@@ -112,6 +103,11 @@ QByteArray readFile(const QString &path, bool textMode)
     if (file.error() != QFileDevice::NoError)
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), path, file.errorString());
     return data;
+}
+
+void failToWrite(const QString &path, const QString &reason)
+{
+    fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, reason);
 }
 
 void writeFile(const QString &path, const QByteArray &data, bool textMode)

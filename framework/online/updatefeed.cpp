@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThread>
 
 namespace {
 
