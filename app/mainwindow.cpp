@@ -52,8 +52,9 @@ GApplication *frameworkApplication()
     return qobject_cast<GApplication *>(QCoreApplication::instance());
 }
 
-void showPublishBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
-                    const QString &text)
+// A box whose text, from outside, is shown as plain text.
+void showPlainBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
+                  const QString &text)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, window);
     showAsPlainText(box);
@@ -66,7 +67,7 @@ const QString publishFailed = QStringLiteral("Publish failed");
 void showOutOfMemory(QWidget *window)
 {
     MemoryReserve::release();
-    showPublishBox(window, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
+    showPlainBox(window, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
     MemoryReserve::hold();
 }
 
@@ -299,12 +300,9 @@ bool MainWindow::openDocumentFile(const QString &path)
         // frees it and leaves the window's document as it was.
         ProjectFileReader reader;
         std::unique_ptr<ElementListModel> document(reader.open(path));
-        if (!reader.notices().isEmpty()) {
-            QMessageBox box(QMessageBox::Information, tr("Project read with changes"),
-                            reader.notices().join(QLatin1Char('\n')), QMessageBox::Ok);
-            showAsPlainText(box);
-            box.exec();
-        }
+        if (!reader.notices().isEmpty())
+            showPlainBox(nullptr, QMessageBox::Information, tr("Project read with changes"),
+                         reader.notices().join(QLatin1Char('\n')));
         MissingSpriteResolver resolver(this);
         resolver.resolve(document.get());
         if (resolver.hasChanges()) {
@@ -314,9 +312,7 @@ bool MainWindow::openDocumentFile(const QString &path)
         setModel(document.release());
         return true;
     } catch (const Error &error) {
-        QMessageBox box(QMessageBox::Warning, tr("Error"), error.toString(), QMessageBox::Ok);
-        showAsPlainText(box);
-        box.exec();
+        showPlainBox(nullptr, QMessageBox::Warning, tr("Error"), error.toString());
         return false;
     }
 }
@@ -356,7 +352,7 @@ void MainWindow::publish()
     try {
         m_publishJob = Publisher::start(target, m_model.get());
     } catch (const Error &error) {
-        showPublishBox(this, QMessageBox::Critical, publishFailed, error.toString());
+        showPlainBox(this, QMessageBox::Critical, publishFailed, error.toString());
         return;
     } catch (const std::bad_alloc &) {
         showOutOfMemory(this);
@@ -390,7 +386,7 @@ void MainWindow::reportPublish()
         if (job->isCancelled())
             statusBar()->showMessage(QStringLiteral("Publish cancelled"), 3000);
         else
-            showPublishBox(this, QMessageBox::Critical, publishFailed, error.toString());
+            showPlainBox(this, QMessageBox::Critical, publishFailed, error.toString());
     } catch (const std::bad_alloc &) {
         // A render or its text can outgrow the memory; the document stays.
         showOutOfMemory(this);
@@ -403,8 +399,8 @@ void MainWindow::reportPublish()
             QStringList lines;
             for (const Warning &warning : qAsConst(warnings))
                 lines.append(warning.toString());
-            showPublishBox(this, QMessageBox::Warning, QStringLiteral("Published with warnings"),
-                           lines.join(QLatin1Char('\n')));
+            showPlainBox(this, QMessageBox::Warning, QStringLiteral("Published with warnings"),
+                         lines.join(QLatin1Char('\n')));
         }
     }
     workEnded();

@@ -117,12 +117,12 @@ void BM_InstallBox(benchmark::State &state)
     });
 }
 
-BENCHMARK(BM_MissingSprites)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PublishAs)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RecentFileToolTip)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CriticalErrorBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveErrorBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InstallBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MissingSprites)->Apply(everyText);
+BENCHMARK(BM_PublishAs)->Apply(everyText);
+BENCHMARK(BM_RecentFileToolTip)->Apply(everyText);
+BENCHMARK(BM_CriticalErrorBox)->Apply(everyText);
+BENCHMARK(BM_SaveErrorBox)->Apply(everyText);
+BENCHMARK(BM_InstallBox)->Apply(everyText);
 
 } // namespace
 

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QTextBrowser>
 
-
 // Release notes as the updater dialog shows them: read (on its worker
 // thread), written into the browser's document and laid out at the
 // dialog's size, then the visible part painted. The time is the whole;

@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QTextBrowser>
 
-
 // Text from outside as the window's boxes, tool tips and notes show it,
 // through the one bounded path (OutsideText): the time from the text to the
 // box laid out and painted, all of it on the GUI thread, which must stay
@@ -86,11 +85,11 @@ void BM_NotesAddress(benchmark::State &state)
     });
 }
 
-BENCHMARK(BM_PublishFailedBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FrameworkBox)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ToolTip)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_NameLabel)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_NotesAddress)->Apply(everyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PublishFailedBox)->Apply(everyText);
+BENCHMARK(BM_FrameworkBox)->Apply(everyText);
+BENCHMARK(BM_ToolTip)->Apply(everyText);
+BENCHMARK(BM_NameLabel)->Apply(everyText);
+BENCHMARK(BM_NotesAddress)->Apply(everyText);
 
 } // namespace
 

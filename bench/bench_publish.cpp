@@ -592,6 +592,20 @@ bool projectCopyRequest(benchmark::State &state, RenderRequest *request)
     return true;
 }
 
+// The request of projectCopyRequest as the worker decodes it; false, the
+// run skipped, when it cannot be made or does not decode.
+bool handedOverProjectCopy(benchmark::State &state, RenderRequest *decoded)
+{
+    RenderRequest request;
+    if (!projectCopyRequest(state, &request))
+        return false;
+    if (!handedOver(request.encoded(), decoded)) {
+        state.SkipWithError("the request does not decode");
+        return false;
+    }
+    return true;
+}
+
 // The copy of a generated project handed to the worker: encoded as the
 // program does, written into a pipe by a second thread and decoded from it
 // as the worker does, the copy's release in the worker aside. The bytes
@@ -712,14 +726,9 @@ void dataMadeOnTheCaller(benchmark::State &state)
 void dataMaking(benchmark::State &state)
 {
     const int bodies = int(state.range(0));
-    RenderRequest request;
-    if (!projectCopyRequest(state, &request))
-        return;
     RenderRequest decoded;
-    if (!handedOver(request.encoded(), &decoded)) {
-        state.SkipWithError("the request does not decode");
+    if (!handedOverProjectCopy(state, &decoded))
         return;
-    }
     for (auto _ : state) {
         QVariantMap data = TemplateDataMaker::document(decoded.data);
         if (data.value(QStringLiteral("bodies")).toList().size() != bodies) {
@@ -733,20 +742,14 @@ void dataMaking(benchmark::State &state)
 }
 
 // The worker's render of the template data made from a project's copy as
-// handed over, into
-// memory as the worker renders it, the text then checked against the
-// program's output. The engine finds the program's tags beside the program.
+// handed over, into memory as the worker renders it, the text then checked
+// against the program's output. The engine finds the program's tags beside the program.
 void render(benchmark::State &state)
 {
     const int bodies = int(state.range(0));
-    RenderRequest copy;
-    if (!projectCopyRequest(state, &copy))
-        return;
     RenderRequest request;
-    if (!handedOver(copy.encoded(), &request)) {
-        state.SkipWithError("the request does not decode");
+    if (!handedOverProjectCopy(state, &request))
         return;
-    }
     const Exporter *exporter = Workspace::instance().exporter();
     const Publisher::RenderBudget budget;
     request.templateFolder = exporter->folder();

@@ -31,8 +31,10 @@ template<typename Show> void measureHostileText(benchmark::State &state, Show sh
     state.counters["input_KB"] = shown.text.toUtf8().size() / 1000.0;
 }
 
-// Registers one run for each case, or only the first in a smoke run.
+// Registers one run for each case, or only the first in a smoke run, timed
+// in milliseconds of real time: the GUI thread's time is what counts.
 inline void everyText(benchmark::internal::Benchmark *family)
 {
     indicesOrSmoke(family, hostileTextCases().size());
+    family->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -324,9 +324,9 @@ void Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
     pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, false));
 }
 
-void Element::moveExporterAnchorPointAbs(const QPointF &point, int typedEdit)
+void Element::moveExporterAnchorPointAbs(const QPointF &point)
 {
-    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point), typedEdit);
+    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point));
 }
 
 void Element::moveExporterAnchorPointRel(const QPointF &point)

@@ -131,10 +131,11 @@ public:
     // from a project, or one that an undo puts back, stays what it was.
     void restoreAnchorPointAbs(const QPointF &point);
     // The four moves are one undo step "move anchorpoint" each; the pixel
-    // moves of one typed edit (nonzero) merge into one step.
+    // moves of one typed edit (nonzero) merge into one step and are stored
+    // as given, landed by the caller.
     void moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit = 0);
     void moveAnchorPointRel(const QPointF &from, const QPointF &to);
-    void moveExporterAnchorPointAbs(const QPointF &point, int typedEdit = 0);
+    void moveExporterAnchorPointAbs(const QPointF &point);
     void moveExporterAnchorPointRel(const QPointF &point);
 
     QList<Fixture *> fixtures() const { return m_fixtures; }
