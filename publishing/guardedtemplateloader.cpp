@@ -36,24 +36,27 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
             tr("Exporter error: template %1 cannot be read: %2").arg(shownName, found.notRegular),
             QString(), -1);
 
+    // The file loader's own check takes a sibling folder that starts with
+    // the folder's name for the folder: nothing but a text read here loads.
+    if (found.text.isNull())
+        return Grantlee::Template();
+
     // Parsing may load further templates before this one is done.
     m_loading.append(key);
-    const Grantlee::Template loaded = found.text.isNull()
-        ? FileSystemTemplateLoader::loadByName(name, engine)
-        : engine->newTemplate(found.text, name);
+    const Grantlee::Template loaded = engine->newTemplate(found.text, name);
     m_loading.removeLast();
     if (loaded)
         m_loaded.append(Loaded {key, loaded.data()});
     return loaded;
 }
 
-// The file loader opens the file to answer. A file that is no regular one
-// is taken, so that loadByName refuses it with the reason, unopened.
+// A file that is no regular one is taken, so that loadByName refuses it
+// with the reason, unopened; one outside the folders or unreadable is not,
+// and the engine says it found no template.
 bool GuardedTemplateLoader::canLoadTemplate(const QString &name) const
 {
     const TemplateFile &found = templateFile(name);
-    return !found.notRegular.isEmpty() || !found.text.isNull()
-        || FileSystemTemplateLoader::canLoadTemplate(name);
+    return !found.notRegular.isEmpty() || !found.text.isNull();
 }
 
 void GuardedTemplateLoader::countLoad() const
@@ -67,8 +70,9 @@ void GuardedTemplateLoader::countLoad() const
 
 QString GuardedTemplateLoader::fileOf(const QString &name) const
 {
-    // An empty name would stand for the folder itself.
-    if (name.isEmpty())
+    // An empty name would stand for the folder itself; the system reads a
+    // name only up to a NUL, so "t.txt\0x" would open t.txt.
+    if (name.isEmpty() || name.contains(QChar::Null))
         return QString();
     for (const QString &folder : templateDirs()) {
         const QString canonical = QFileInfo(folder + QLatin1Char('/') + name).canonicalFilePath();
@@ -78,7 +82,7 @@ QString GuardedTemplateLoader::fileOf(const QString &name) const
     return QString();
 }
 
-// The file loader refuses, unread, a file outside its folders.
+// Whole components: the folder "ex/zz" holds nothing of "ex/zz2".
 bool GuardedTemplateLoader::isInTemplateDirs(const QString &file) const
 {
     for (const QString &folder : templateDirs()) {

@@ -17,11 +17,13 @@
 // A template is in use from the start of its loading until the engine lets
 // it go, so one included again and again in a loop is not refused. A
 // refused template renders as nothing; refusal() says why. Error is thrown
-// instead for a FIFO, device or folder, before it is opened. Past the limit
-// of loads every load throws Error too, which ends the render: includes in a
-// loop or fanning out below the nesting limit could go on for hours. Each name is looked up, read and checked once in
-// the loader's life, which is one render's: every load of it parses that
-// text.
+// instead for a FIFO, device or folder, before it is opened. A name that
+// leads out of the folders, through ".." or a link, or that holds a NUL,
+// loads nothing: the engine finds no template. Past the limit of loads every
+// load throws Error too, which ends the render: includes in a loop or
+// fanning out below the nesting limit could go on for hours. Each name is
+// looked up, read and checked once in the loader's life, which is one
+// render's: every load of it parses that text.
 class GuardedTemplateLoader : public Grantlee::FileSystemTemplateLoader
 {
     Q_DECLARE_TR_FUNCTIONS(GuardedTemplateLoader)
@@ -53,7 +55,7 @@ private:
         QString path;
         QString notRegular;
         // Null unless the file lies inside the template folders and reads;
-        // the file loader answers for the others.
+        // no other file loads.
         QString text;
     };
 
@@ -63,8 +65,7 @@ private:
     // names none.
     QString fileOf(const QString &name) const;
     bool isInTemplateDirs(const QString &file) const;
-    // The file's text; null when it cannot be read, which the file loader
-    // then reports.
+    // The file's text; null when it cannot be read.
     static QString textOf(const QString &file);
     const TemplateFile &templateFile(const QString &name) const;
     QStringList keysInUse() const;

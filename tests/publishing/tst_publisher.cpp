@@ -240,6 +240,8 @@ private Q_SLOTS:
     void rangesOverTheDataAreCountedAlike();
     void templatesThatAreNoRegularFilesAreNotOpened_data();
     void templatesThatAreNoRegularFilesAreNotOpened();
+    void templatesReadNothingBesideTheirFolder_data();
+    void templatesReadNothingBesideTheirFolder();
     void unwritableTargetFailsBeforeRendering_data();
     void unwritableTargetFailsBeforeRendering();
     void floatValuesPublishTheirShortestText_data();
@@ -1147,6 +1149,72 @@ void TestPublisher::templatesThatAreNoRegularFilesAreNotOpened()
     QCOMPARE(publishOverOld(target, exporter.get()),
              QStringLiteral("Exporter error: template %1 cannot be read: %2").arg(name, reason));
     QCOMPARE(readAll(target), QByteArray("old"));
+}
+
+// The exporter's folder "exporter" beside "exporter2", whose name starts
+// with it and which holds s.txt; in the exporter's folder own.txt, the links
+// file (to s.txt), folder (to exporter2) and own (to own.txt). A body named
+// by bodyName; %T stands for the target.
+void TestPublisher::templatesReadNothingBesideTheirFolder_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("bodyName");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("text");
+
+    const QString notFound = QStringLiteral("Failed to write %T: Template not found, %1");
+    const QString bodyInclude
+        = QStringLiteral("a{% for b in bodies %}{% include b.name %}{% endfor %}");
+    QTest::newRow("include from the sibling")
+        << "a{% include \"../exporter2/s.txt\" %}" << QString()
+        << notFound.arg("../exporter2/s.txt") << QByteArray();
+    QTest::newRow("extends from the sibling") << "{% extends \"../exporter2/s.txt\" %}" << QString()
+                                              << notFound.arg("../exporter2/s.txt") << QByteArray();
+    QTest::newRow("link to a file there")
+        << "a{% include \"file\" %}" << QString() << notFound.arg("file") << QByteArray();
+    QTest::newRow("link to the folder") << "a{% include \"folder/s.txt\" %}" << QString()
+                                        << notFound.arg("folder/s.txt") << QByteArray();
+    QTest::newRow("body name into the sibling")
+        << bodyInclude << "../exporter2/s.txt" << notFound.arg("../exporter2/s.txt")
+        << QByteArray();
+    QTest::newRow("name cut by a NUL")
+        << QStringLiteral("a{% include \"own.txt") + QChar::Null + QStringLiteral("\" %}")
+        << QString() << notFound.arg(QStringLiteral("own.txt") + QChar::Null) << QByteArray();
+    QTest::newRow("include of its own")
+        << "a{% include \"own.txt\" %}" << QString() << QString() << QByteArray("aown");
+    QTest::newRow("extends its own")
+        << "{% extends \"own.txt\" %}" << QString() << QString() << QByteArray("own");
+    QTest::newRow("link to its own")
+        << "a{% include \"own\" %}" << QString() << QString() << QByteArray("aown");
+    QTest::newRow("body name of its own")
+        << bodyInclude << "own.txt" << QString() << QByteArray("aown");
+}
+
+void TestPublisher::templatesReadNothingBesideTheirFolder()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, bodyName);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, text);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    const QString sibling = dir.filePath(QStringLiteral("exporter2"));
+    QVERIFY(QDir().mkpath(sibling));
+    writeText(sibling + QStringLiteral("/s.txt"), "secret");
+    const QString folder = exporter->folder() + QLatin1Char('/');
+    writeText(folder + QStringLiteral("own.txt"), "own");
+    QVERIFY(QFile::link(sibling + QStringLiteral("/s.txt"), folder + QStringLiteral("file")));
+    QVERIFY(QFile::link(sibling, folder + QStringLiteral("folder")));
+    QVERIFY(QFile::link(folder + QStringLiteral("own.txt"), folder + QStringLiteral("own")));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    if (!bodyName.isEmpty())
+        addHero(document, {})->setNameDirect(bodyName);
+    const QString target = dir.filePath(QStringLiteral("a.json"));
+    message.replace(QStringLiteral("%T"), target);
+    QCOMPARE(publishOverOld(target, &document), message);
+    QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
 }
 
 // The target of a template that would write past the budget: its reason
