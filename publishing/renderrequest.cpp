@@ -74,6 +74,11 @@ QByteArray RenderRequest::encoded() const
 
 bool RenderRequest::decode(QIODevice *device, RenderRequest *request, bool *otherVersion)
 {
+    return decodeFields(device, request, otherVersion) && decodeData(device, request);
+}
+
+bool RenderRequest::decodeFields(QIODevice *device, RenderRequest *request, bool *otherVersion)
+{
     QByteArray head(versionBytes, Qt::Uninitialized);
     if (!readFully(device, head.data(), versionBytes))
         return false;
@@ -99,8 +104,11 @@ bool RenderRequest::decode(QIODevice *device, RenderRequest *request, bool *othe
     stream >> request->target >> request->templateFolder >> request->templateFileName
         >> request->characters >> request->templateLoads >> request->rangeTurns
         >> request->textToFile >> request->files >> request->dataBytes;
-    if (stream.status() != QDataStream::Ok || !stream.atEnd())
-        return false;
+    return stream.status() == QDataStream::Ok && stream.atEnd();
+}
+
+bool RenderRequest::decodeData(QIODevice *device, RenderRequest *request)
+{
     QByteArray bytes;
     bytes.reserve(int(std::clamp<qint64>(request->dataBytes, 0, std::numeric_limits<int>::max())));
     QVariant data;

@@ -60,4 +60,8 @@ struct RenderRequest
     // when they are no whole request, with otherVersion set when they are
     // one of another version, of which nothing but the version was read.
     static bool decode(QIODevice *device, RenderRequest *request, bool *otherVersion = nullptr);
+    // The same in two steps: the fields but the data, then the data.
+    static bool decodeFields(QIODevice *device, RenderRequest *request,
+                             bool *otherVersion = nullptr);
+    static bool decodeData(QIODevice *device, RenderRequest *request);
 };

@@ -5,7 +5,10 @@
 // program takes it for none. Started by RenderWorker under the system's limits, with a local
 // socket (--text-file-socket N) over which it is handed the file for its
 // text, or the staging folder of a split; it opens no file for writing but
-// the split's new files inside that folder.
+// the split's new files inside that folder. Once the request's fields name
+// the exporter's folder and the output is handed over, before the data and
+// any template are read, it fences itself in (WorkerFence) where the kernel
+// offers it; --version prints which guard holds.
 
 #include "descriptorpassing.h"
 #include "error.h"
@@ -19,6 +22,7 @@
 #include "templatedatamaker.h"
 #include "templaterender.h"
 #include "utf8fileoutput.h"
+#include "workerfence.h"
 #include "writefully.h"
 
 #include <QBuffer>
@@ -30,6 +34,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <new>
 #include <unistd.h>
@@ -75,21 +80,39 @@ int textFileSocket(const QStringList &arguments)
     return number ? socket : -1;
 }
 
-// The file or folder the program hands over for the output.
+// The file or folder the program hands over for the output; -1 when none
+// came.
 int handedOutput()
 {
-    const int output = DescriptorPassing::receive(textFileSocket(QCoreApplication::arguments()));
-    if (output < 0)
-        answer(RenderRequest::Failed, noFileReason);
-    return output;
+    return DescriptorPassing::receive(textFileSocket(QCoreApplication::arguments()));
+}
+
+// What a template and the exporter's plug-ins may reach from here on: the
+// exporter's folder, the program's own and the system's libraries and data
+// to read, and the staging folder of a split to write in; the file of the
+// text is open already. The worker has one thread here (the sanitized
+// build's own watcher aside), and those the render starts inherit the fence.
+void fenceIn(const RenderRequest &request, int output)
+{
+    WorkerFence fence;
+    fence.allowReading(request.templateFolder);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    fence.allowReading(programFolder);
+    fence.allowReading(programFolder + QStringLiteral("/../../share/veltrane"));
+    for (const char *system : {"/usr", "/lib", "/lib64"})
+        fence.allowReading(QString::fromLatin1(system));
+    if (!request.textToFile && output >= 0)
+        fence.allowWriting(output);
+    // The rules of local time are read once, while they still can be.
+    tzset();
+    fence.raise();
 }
 
 // The text into the program's temporary file as it is rendered. A render
 // that fails says why; otherwise a write that failed ends it with the
 // system's reason, in the words of the program's own saves.
-[[noreturn]] void renderIntoFile(const RenderRequest &request)
+[[noreturn]] void renderIntoFile(const RenderRequest &request, int file)
 {
-    const int file = DescriptorPassing::receive(textFileSocket(QCoreApplication::arguments()));
     Utf8FileOutput output(file);
     TemplateRender::render(request, &output);
     if (file < 0)
@@ -112,11 +135,13 @@ QByteArray boundedReason(const QString &reason)
 }
 
 // The files into the program's staging folder, and their list as the answer.
-[[noreturn]] void answerSplit(const RenderRequest &request, const QByteArray &text)
+[[noreturn]] void answerSplit(const RenderRequest &request, const QByteArray &text, int folder)
 {
+    if (folder < 0)
+        answer(RenderRequest::Failed, noFileReason);
     const QString shownName = replaceControlCharacters(request.templateFileName, QLatin1Char('?'));
     const SplitOutputWriter writer(
-        request.target, handedOutput(), request.files,
+        request.target, folder, request.files,
         QCoreApplication::translate("Publisher",
                                     "Exporter error: template %1 writes more than %2 files")
             .arg(shownName, QString::number(request.files)));
@@ -156,6 +181,10 @@ int main(int argc, char *argv[])
 
     try {
         QCoreApplication application(argc, argv);
+        if (QCoreApplication::arguments().contains(QStringLiteral("--version"))) {
+            std::printf("veltrane-render: %s\n", qPrintable(WorkerFence::guardText()));
+            return 0;
+        }
         // Larger pipes take the request and the text in fewer turns of
         // both processes; where the system refuses, they stay as they are.
         fcntl(STDIN_FILENO, F_SETPIPE_SZ, pipeBytes);
@@ -164,24 +193,30 @@ int main(int argc, char *argv[])
         QFile input;
         RenderRequest request;
         bool otherVersion = false;
+        const char noRequestReason[] = "Can't publish: the render worker got no whole request";
         if (!input.open(stdin, QIODevice::ReadOnly) || !RenderLimits::takeMemoryPrelude(&input)
-            || !RenderRequest::decode(&input, &request, &otherVersion)) {
+            || !RenderRequest::decodeFields(&input, &request, &otherVersion)) {
             if (otherVersion)
                 refuseOtherVersion();
-            answer(RenderRequest::Failed, "Can't publish: the render worker got no whole request");
+            answer(RenderRequest::Failed, noRequestReason);
         }
+        // Handed over before the request.
+        const int output = handedOutput();
+        fenceIn(request, output);
+        if (!RenderRequest::decodeData(&input, &request))
+            answer(RenderRequest::Failed, noRequestReason);
         // The copy stays until the process ends, which frees it at once.
         const QVariantMap copy = std::move(request.data);
         request.data = TemplateDataMaker::document(copy);
         if (request.textToFile)
-            renderIntoFile(request);
+            renderIntoFile(request, output);
         QBuffer text;
         text.open(QIODevice::WriteOnly);
         TemplateRender::render(request, &text);
         const QByteArray encoded = utf8(text.data());
         text.close();
         text.setData(QByteArray());
-        answerSplit(request, encoded);
+        answerSplit(request, encoded, output);
     } catch (const Error &error) {
         answer(RenderRequest::Failed, boundedReason(error.toString()));
     } catch (const std::bad_alloc &) {
