@@ -1153,8 +1153,9 @@ void TestPublisher::templatesThatAreNoRegularFilesAreNotOpened()
 
 // The exporter's folder "exporter" beside "exporter2", whose name starts
 // with it and which holds s.txt; in the exporter's folder own.txt, the links
-// file (to s.txt), folder (to exporter2) and own (to own.txt). A body named
-// by bodyName; %T stands for the target.
+// file (to s.txt), folder (to exporter2), home (to secret.txt in the user's
+// home) and own (to own.txt). A body named by bodyName; %T stands for the
+// target.
 void TestPublisher::templatesReadNothingBesideTheirFolder_data()
 {
     QTest::addColumn<QString>("templateText");
@@ -1177,6 +1178,10 @@ void TestPublisher::templatesReadNothingBesideTheirFolder_data()
     QTest::newRow("body name into the sibling")
         << bodyInclude << "../exporter2/s.txt" << notFound.arg("../exporter2/s.txt")
         << QByteArray();
+    QTest::newRow("link into the user's home")
+        << "a{% include \"home\" %}" << QString() << notFound.arg("home") << QByteArray();
+    QTest::newRow("a file of /etc") << "a{% include \"/etc/passwd\" %}" << QString()
+                                    << notFound.arg("/etc/passwd") << QByteArray();
     QTest::newRow("name cut by a NUL")
         << QStringLiteral("a{% include \"own.txt") + QChar::Null + QStringLiteral("\" %}")
         << QString() << notFound.arg(QStringLiteral("own.txt") + QChar::Null) << QByteArray();
@@ -1207,6 +1212,9 @@ void TestPublisher::templatesReadNothingBesideTheirFolder()
     QVERIFY(QFile::link(sibling + QStringLiteral("/s.txt"), folder + QStringLiteral("file")));
     QVERIFY(QFile::link(sibling, folder + QStringLiteral("folder")));
     QVERIFY(QFile::link(folder + QStringLiteral("own.txt"), folder + QStringLiteral("own")));
+    const QString secret = QDir::home().filePath(QStringLiteral("secret.txt"));
+    writeText(secret, "secret");
+    QVERIFY(QFile::link(secret, folder + QStringLiteral("home")));
     ElementListModel document;
     document.setExporter(exporter.get());
     if (!bodyName.isEmpty())

@@ -13,7 +13,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +35,41 @@ void writeText(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+// A listening local socket of an abstract name, as a display server or a
+// session bus keeps one.
+class AbstractSocketServer
+{
+public:
+    AbstractSocketServer()
+        : m_name(QStringLiteral("veltrane-fence-test-%1").arg(QCoreApplication::applicationPid())),
+          m_socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = m_name.toUtf8();
+        std::memcpy(address.sun_path + 1, bytes.constData(), size_t(bytes.size()));
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(bytes.size()));
+        m_listening = m_socket >= 0
+            && ::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), length) == 0
+            && ::listen(m_socket, 4) == 0;
+    }
+    ~AbstractSocketServer()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    AbstractSocketServer(const AbstractSocketServer &) = delete;
+    AbstractSocketServer &operator=(const AbstractSocketServer &) = delete;
+
+    bool isListening() const { return m_listening; }
+    QString name() const { return m_name; }
+
+private:
+    const QString m_name;
+    const int m_socket;
+    bool m_listening = false;
+};
+
 } // namespace
 
 class TestWorkerFence : public QObject
@@ -43,9 +83,9 @@ private Q_SLOTS:
 
 // A native plug-in of the exporter's own tries what the probe names; %E
 // stands for the exporter's folder, %S for the folder beside it, %H for
-// the user's home, %O for the output's folder and %P for the port of the
-// test's own server. The fence's rows need that Landlock ABI, else they
-// are skipped.
+// the user's home, %O for the output's folder, %P for the port of the
+// test's own server and %L for the name of its abstract local socket. The fence's rows need that
+// Landlock ABI, else they are skipped.
 void TestWorkerFence::pluginsReachNothingBeyondTheFence_data()
 {
     QTest::addColumn<bool>("multiFile");
@@ -69,6 +109,10 @@ void TestWorkerFence::pluginsReachNothingBeyondTheFence_data()
         QTest::addRow("%s: a connection to a server", kind)
             << multiFile << "connect %P" << 4 << "denied";
         QTest::addRow("%s: a port of its own", kind) << multiFile << "bind" << 4 << "denied";
+        QTest::addRow("%s: a local socket of the program's", kind)
+            << multiFile << "local %L" << 6 << "denied";
+        QTest::addRow("%s: a signal to the program", kind)
+            << multiFile << "signal" << 6 << "denied";
     }
 }
 
@@ -100,11 +144,14 @@ void TestWorkerFence::pluginsReachNothingBeyondTheFence()
     QVERIFY(QDir().mkpath(output));
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
+    const AbstractSocketServer local;
+    QVERIFY(local.isListening());
     probe.replace(QStringLiteral("%E"), folder)
         .replace(QStringLiteral("%S"), sibling)
         .replace(QStringLiteral("%H"), QDir::homePath())
         .replace(QStringLiteral("%O"), output)
-        .replace(QStringLiteral("%P"), QString::number(server.serverPort()));
+        .replace(QStringLiteral("%P"), QString::number(server.serverPort()))
+        .replace(QStringLiteral("%L"), local.name());
     writeText(folder + QStringLiteral("/t.txt"),
               (QStringLiteral("--- a.json ---\na{% load fenceprobe %}{% probe ") + probe
                + QStringLiteral(" %}b"))

@@ -8,10 +8,13 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +64,30 @@ QString useSocket(bool connecting, quint16 port)
     return outcome;
 }
 
+QString connectLocal(const QString &name)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return failure();
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = name.toUtf8().left(int(sizeof(address.sun_path)) - 1);
+    // A leading NUL makes the name abstract.
+    std::memcpy(address.sun_path + 1, bytes.constData(), size_t(bytes.size()));
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(bytes.size()));
+    const QString outcome
+        = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), length) == 0
+        ? QStringLiteral("connected")
+        : failure();
+    ::close(socket);
+    return outcome;
+}
+
+QString signalParent()
+{
+    return ::kill(::getppid(), 0) == 0 ? QStringLiteral("signalled") : failure();
+}
+
 } // namespace
 
 Grantlee::Node *ProbeTag::getNode(const QString &tagContent, Grantlee::Parser *parser) const
@@ -91,5 +118,9 @@ QString ProbeNode::outcome() const
         return useSocket(true, quint16(m_argument.toUInt()));
     if (m_action == QLatin1String("bind"))
         return useSocket(false, 0);
+    if (m_action == QLatin1String("local"))
+        return connectLocal(m_argument);
+    if (m_action == QLatin1String("signal"))
+        return signalParent();
     return QStringLiteral("no such probe");
 }

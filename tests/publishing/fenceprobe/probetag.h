@@ -3,10 +3,12 @@
 #include <grantlee/node.h>
 
 // {% probe read PATH %}, {% probe write PATH %}, {% probe connect PORT %}
-// (on 127.0.0.1) and {% probe bind %}: does it at render time, with the
-// system's calls, and writes what the file held, "written", "connected" or
-// "bound", "denied" where the system refused for want of rights, and the
-// system's reason for any other failure.
+// (on 127.0.0.1), {% probe bind %}, {% probe local NAME %} (an abstract
+// local socket) and {% probe signal %} (the parent, with no signal): does
+// it at render time, with the system's calls, and writes what the file
+// held, "written", "connected", "bound" or "signalled", "denied" where the
+// system refused for want of rights, and the system's reason for any other
+// failure.
 class ProbeTag : public Grantlee::AbstractNodeFactory
 {
 public:
