@@ -4,12 +4,14 @@
 #include "exporterfolder.h"
 #include "exporterloader.h"
 #include "publisher.h"
+#include "renderworker.h"
 #include "testmain.h"
 #include "workerfence.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -79,6 +81,7 @@ class TestWorkerFence : public QObject
 private Q_SLOTS:
     void pluginsReachNothingBeyondTheFence_data();
     void pluginsReachNothingBeyondTheFence();
+    void workerSaysWhichGuardHolds();
 };
 
 // A native plug-in of the exporter's own tries what the probe names; %E
@@ -173,6 +176,20 @@ void TestWorkerFence::pluginsReachNothingBeyondTheFence()
     QCOMPARE(published, multiFile ? expected : "--- a.json ---\n" + expected);
     QVERIFY(!QFile::exists(output + QStringLiteral("/stray.txt")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/stray.txt")));
+}
+
+void TestWorkerFence::workerSaysWhichGuardHolds()
+{
+    QProcess worker;
+    worker.start(RenderWorker::program(), {QStringLiteral("--version")});
+    QVERIFY(worker.waitForFinished(-1));
+    QCOMPARE(worker.exitCode(), 0);
+    const QByteArray said = worker.readAllStandardOutput();
+    const int abi = WorkerFence::kernelAbi();
+    QCOMPARE(
+        said.contains("fenced in by the kernel (Landlock ABI " + QByteArray::number(abi) + ')'),
+        abi > 0);
+    QCOMPARE(said.contains("this system offers no Landlock"), abi == 0);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestWorkerFence)
