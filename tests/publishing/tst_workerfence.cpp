@@ -15,10 +15,15 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <memory>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -72,6 +77,75 @@ private:
     bool m_listening = false;
 };
 
+// Publishes an exporter whose template reads "a", the probe's outcome and
+// "b", in one file or a split, with the fixture the probe's placeholders
+// name (see pluginsReachNothingBeyondTheFence); the text published, or the
+// publish's error. No file may appear where the probes write.
+QString publishWithProbe(bool multiFile, QString probe)
+{
+    QTemporaryDir dir;
+    const QString folder = ExporterFolder::write(
+        dir.path(), QStringLiteral("exporter"),
+        ExporterFolder::description(
+            QStringLiteral("<name>test</name><template>t.txt</template>")
+            + (multiFile ? QStringLiteral("<multiFileMode>true</multiFileMode>") : QString())));
+    const QString plugins = folder + QStringLiteral("/grantlee/5.2");
+    QDir().mkpath(plugins);
+    QFile::copy(QStringLiteral(FENCE_PROBE_PLUGIN), plugins + QStringLiteral("/fenceprobe.so"));
+    writeText(folder + QStringLiteral("/own.txt"), "own");
+    const QString sibling = dir.filePath(QStringLiteral("exporter2"));
+    QDir().mkpath(sibling);
+    writeText(sibling + QStringLiteral("/s.txt"), "sibling");
+    writeText(QDir::home().filePath(QStringLiteral("secret.txt")), "home");
+    const QString output = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(output);
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const AbstractSocketServer local;
+    probe.replace(QStringLiteral("%E"), folder)
+        .replace(QStringLiteral("%S"), sibling)
+        .replace(QStringLiteral("%H"), QDir::homePath())
+        .replace(QStringLiteral("%O"), output)
+        .replace(QStringLiteral("%P"), QString::number(server.serverPort()))
+        .replace(QStringLiteral("%L"), local.name());
+    writeText(folder + QStringLiteral("/t.txt"),
+              (QStringLiteral("--- a.json ---\na{% load fenceprobe %}{% probe ") + probe
+               + QStringLiteral(" %}b"))
+                  .toUtf8());
+    const std::unique_ptr<Exporter> exporter = ExporterLoader().load(folder);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString target = multiFile ? output : output + QStringLiteral("/all.txt");
+    try {
+        Publisher::publish(target, &document);
+    } catch (const Error &error) {
+        return error.toString();
+    }
+    if (QFile::exists(output + QStringLiteral("/stray.txt"))
+        || QFile::exists(folder + QStringLiteral("/stray.txt")))
+        return QStringLiteral("a stray file");
+    QString published = QString::fromUtf8(multiFile ? readAll(output + QStringLiteral("/a.json"))
+                                                    : readAll(target));
+    // One file holds the marker too.
+    return multiFile ? published : published.remove(QStringLiteral("--- a.json ---\n"));
+}
+
+// From here on this thread and the programs it starts find Landlock's calls
+// missing, as on a kernel without it.
+bool refuseLandlock()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, SYS_landlock_create_ruleset, 0, 2),
+        BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, SYS_landlock_restrict_self, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program {sizeof(filter) / sizeof(filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 } // namespace
 
 class TestWorkerFence : public QObject
@@ -82,6 +156,8 @@ private Q_SLOTS:
     void pluginsReachNothingBeyondTheFence_data();
     void pluginsReachNothingBeyondTheFence();
     void workerSaysWhichGuardHolds();
+    // Last: it takes Landlock from this process and its workers for good.
+    void withoutLandlockTheWorkersOwnGuardsHold();
 };
 
 // A native plug-in of the exporter's own tries what the probe names; %E
@@ -128,54 +204,7 @@ void TestWorkerFence::pluginsReachNothingBeyondTheFence()
 
     if (WorkerFence::kernelAbi() < abi)
         QSKIP("The kernel offers no Landlock of that ABI: the worker's own guards hold");
-    QTemporaryDir dir;
-    const QString folder = ExporterFolder::write(
-        dir.path(), QStringLiteral("exporter"),
-        ExporterFolder::description(
-            QStringLiteral("<name>test</name><template>t.txt</template>")
-            + (multiFile ? QStringLiteral("<multiFileMode>true</multiFileMode>") : QString())));
-    const QString plugins = folder + QStringLiteral("/grantlee/5.2");
-    QVERIFY(QDir().mkpath(plugins));
-    QVERIFY(QFile::copy(QStringLiteral(FENCE_PROBE_PLUGIN),
-                        plugins + QStringLiteral("/fenceprobe.so")));
-    writeText(folder + QStringLiteral("/own.txt"), "own");
-    const QString sibling = dir.filePath(QStringLiteral("exporter2"));
-    QVERIFY(QDir().mkpath(sibling));
-    writeText(sibling + QStringLiteral("/s.txt"), "sibling");
-    writeText(QDir::home().filePath(QStringLiteral("secret.txt")), "home");
-    const QString output = dir.filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(output));
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    const AbstractSocketServer local;
-    QVERIFY(local.isListening());
-    probe.replace(QStringLiteral("%E"), folder)
-        .replace(QStringLiteral("%S"), sibling)
-        .replace(QStringLiteral("%H"), QDir::homePath())
-        .replace(QStringLiteral("%O"), output)
-        .replace(QStringLiteral("%P"), QString::number(server.serverPort()))
-        .replace(QStringLiteral("%L"), local.name());
-    writeText(folder + QStringLiteral("/t.txt"),
-              (QStringLiteral("--- a.json ---\na{% load fenceprobe %}{% probe ") + probe
-               + QStringLiteral(" %}b"))
-                  .toUtf8());
-    const std::unique_ptr<Exporter> exporter = ExporterLoader().load(folder);
-    QVERIFY(exporter);
-    ElementListModel document;
-    document.setExporter(exporter.get());
-
-    const QString target = multiFile ? output : output + QStringLiteral("/all.txt");
-    try {
-        Publisher::publish(target, &document);
-    } catch (const Error &error) {
-        QFAIL(qPrintable(error.toString()));
-    }
-    const QByteArray published
-        = multiFile ? readAll(output + QStringLiteral("/a.json")) : readAll(target);
-    const QByteArray expected = (QStringLiteral("a") + outcome + QStringLiteral("b")).toUtf8();
-    QCOMPARE(published, multiFile ? expected : "--- a.json ---\n" + expected);
-    QVERIFY(!QFile::exists(output + QStringLiteral("/stray.txt")));
-    QVERIFY(!QFile::exists(folder + QStringLiteral("/stray.txt")));
+    QCOMPARE(publishWithProbe(multiFile, probe), "a" + outcome + "b");
 }
 
 void TestWorkerFence::workerSaysWhichGuardHolds()
@@ -190,6 +219,39 @@ void TestWorkerFence::workerSaysWhichGuardHolds()
         said.contains("fenced in by the kernel (Landlock ABI " + QByteArray::number(abi) + ')'),
         abi > 0);
     QCOMPARE(said.contains("this system offers no Landlock"), abi == 0);
+}
+
+// The worker says so, publishes as before, and its loader still keeps
+// templates to their folder; a native plug-in then reaches what the user
+// can.
+void TestWorkerFence::withoutLandlockTheWorkersOwnGuardsHold()
+{
+    QVERIFY(refuseLandlock());
+    QCOMPARE(WorkerFence::kernelAbi(), 0);
+    QProcess worker;
+    worker.start(RenderWorker::program(), {QStringLiteral("--version")});
+    QVERIFY(worker.waitForFinished(-1));
+    QVERIFY(worker.readAllStandardOutput().contains("this system offers no Landlock"));
+
+    for (const bool multiFile : {false, true}) {
+        QCOMPARE(publishWithProbe(multiFile, QStringLiteral("read %E/own.txt")),
+                 QStringLiteral("aownb"));
+        QCOMPARE(publishWithProbe(multiFile, QStringLiteral("read %S/s.txt")),
+                 QStringLiteral("asiblingb"));
+    }
+    QTemporaryDir dir;
+    const QString folder = ExporterFolder::write(
+        dir.path(), QStringLiteral("exporter"),
+        ExporterFolder::description(QStringLiteral("<name>test</name><template>t.txt</template>")));
+    QDir().mkpath(dir.filePath(QStringLiteral("exporter2")));
+    writeText(dir.filePath(QStringLiteral("exporter2/s.txt")), "sibling");
+    writeText(folder + QStringLiteral("/t.txt"), "a{% include \"../exporter2/s.txt\" %}b");
+    const std::unique_ptr<Exporter> exporter = ExporterLoader().load(folder);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString target = dir.filePath(QStringLiteral("all.txt"));
+    QVERIFY_EXCEPTION_THROWN(Publisher::publish(target, &document), Error);
+    QVERIFY(!QFile::exists(target));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestWorkerFence)
