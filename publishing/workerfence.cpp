@@ -96,11 +96,11 @@ void WorkerFence::allowWriting(int folder)
     m_writable.append(folder);
 }
 
-bool WorkerFence::raise() const
+void WorkerFence::raise() const
 {
     const int abi = std::min(kernelAbi(), newestKnownAbi);
     if (abi == 0)
-        return false;
+        return;
     RulesetAttr attributes;
     attributes.handledAccessFs = handledFileRights(abi);
     if (abi >= 4)
@@ -114,9 +114,7 @@ bool WorkerFence::raise() const
     for (const QString &path : m_readable) {
         const OwnedDescriptor beneath {
             ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC)};
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (beneath.descriptor < 0 || ::fstat(beneath.descriptor, &status) != 0)
             continue;
         const std::uint64_t rights = readRights & attributes.handledAccessFs;
@@ -130,5 +128,4 @@ bool WorkerFence::raise() const
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
         || ::syscall(SYS_landlock_restrict_self, ruleset.descriptor, 0) != 0)
         refused();
-    return true;
 }

@@ -31,9 +31,9 @@ public:
     // An open folder below which files and folders may be made, written
     // and removed.
     void allowWriting(int folder);
-    // False where the kernel offers no Landlock. Throws Error with the
+    // Nothing where the kernel offers no Landlock. Throws Error with the
     // system's reason where it offers it but refuses the fence.
-    bool raise() const;
+    void raise() const;
 
 private:
     QVector<QString> m_readable;

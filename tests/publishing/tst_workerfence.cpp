@@ -130,15 +130,15 @@ QString publishWithProbe(bool multiFile, QString probe)
     return multiFile ? published : published.remove(QStringLiteral("--- a.json ---\n"));
 }
 
-// From here on this thread and the programs it starts find Landlock's calls
-// missing, as on a kernel without it.
-bool refuseLandlock()
+// From here on the system calls from first to last fail with that error
+// for this thread and the programs it starts; a later call's error wins.
+bool refuseCalls(long first, long last, int error)
 {
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, SYS_landlock_create_ruleset, 0, 2),
-        BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, SYS_landlock_restrict_self, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, quint32(first), 0, 2),
+        BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, quint32(last), 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | quint32(error)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     const sock_fprog program {sizeof(filter) / sizeof(filter[0]), filter};
@@ -156,7 +156,9 @@ private Q_SLOTS:
     void pluginsReachNothingBeyondTheFence_data();
     void pluginsReachNothingBeyondTheFence();
     void workerSaysWhichGuardHolds();
-    // Last: it takes Landlock from this process and its workers for good.
+    // Last, in this order: they take Landlock from this process and its
+    // workers for good.
+    void aFenceTheKernelRefusesFailsThePublish();
     void withoutLandlockTheWorkersOwnGuardsHold();
 };
 
@@ -221,12 +223,24 @@ void TestWorkerFence::workerSaysWhichGuardHolds()
     QCOMPARE(said.contains("this system offers no Landlock"), abi == 0);
 }
 
+// A kernel that offers Landlock but refuses the fence: the publish fails
+// with the system's reason instead of rendering unfenced.
+void TestWorkerFence::aFenceTheKernelRefusesFailsThePublish()
+{
+    if (WorkerFence::kernelAbi() == 0)
+        QSKIP("The kernel offers no Landlock: the worker's own guards hold");
+    QVERIFY(refuseCalls(SYS_landlock_restrict_self, SYS_landlock_restrict_self, EPERM));
+    QCOMPARE(publishWithProbe(false, QStringLiteral("read %E/own.txt")),
+             QStringLiteral("Can't publish: the render worker cannot fence itself in: "
+                            "Operation not permitted"));
+}
+
 // The worker says so, publishes as before, and its loader still keeps
 // templates to their folder; a native plug-in then reaches what the user
 // can.
 void TestWorkerFence::withoutLandlockTheWorkersOwnGuardsHold()
 {
-    QVERIFY(refuseLandlock());
+    QVERIFY(refuseCalls(SYS_landlock_create_ruleset, SYS_landlock_restrict_self, ENOSYS));
     QCOMPARE(WorkerFence::kernelAbi(), 0);
     QProcess worker;
     worker.start(RenderWorker::program(), {QStringLiteral("--version")});
