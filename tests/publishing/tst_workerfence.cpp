@@ -102,6 +102,8 @@ QString publishWithProbe(bool multiFile, QString probe)
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     const AbstractSocketServer local;
+    if (!server.isListening() || !local.isListening())
+        return QStringLiteral("the test's servers do not listen");
     probe.replace(QStringLiteral("%E"), folder)
         .replace(QStringLiteral("%S"), sibling)
         .replace(QStringLiteral("%H"), QDir::homePath())
@@ -131,7 +133,7 @@ QString publishWithProbe(bool multiFile, QString probe)
 }
 
 // From here on the system calls from first to last fail with that error
-// for this thread and the programs it starts; a later call's error wins.
+// for this thread and the programs it starts; a later filter's error wins.
 bool refuseCalls(long first, long last, int error)
 {
     sock_filter filter[] = {
@@ -165,8 +167,8 @@ private Q_SLOTS:
 // A native plug-in of the exporter's own tries what the probe names; %E
 // stands for the exporter's folder, %S for the folder beside it, %H for
 // the user's home, %O for the output's folder, %P for the port of the
-// test's own server and %L for the name of its abstract local socket. The fence's rows need that
-// Landlock ABI, else they are skipped.
+// test's own server and %L for the name of its abstract local socket. The
+// fence's rows need that Landlock ABI, else they are skipped.
 void TestWorkerFence::pluginsReachNothingBeyondTheFence_data()
 {
     QTest::addColumn<bool>("multiFile");
