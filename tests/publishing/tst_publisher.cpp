@@ -18,6 +18,7 @@
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "renderworkers.h"
+#include "savefile.h"
 #include "splitmanifest.h"
 #include "stagedoutput.h"
 #include "taskthreads.h"
@@ -46,6 +47,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -181,6 +183,72 @@ Files includeFanOut(int depth, const QByteArray &text)
     return files;
 }
 
+// Entries of a staging folder made by hand: a file of the bytes given, a
+// link where they start with "->", a named pipe for "|".
+void stage(int folder, const Files &entries)
+{
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const QByteArray name = QFile::encodeName(it.key());
+        if (it.value().startsWith("->")) {
+            QCOMPARE(::symlinkat(it.value().mid(2).constData(), folder, name.constData()), 0);
+        } else if (it.value() == "|") {
+            QCOMPARE(::mkfifoat(folder, name.constData(), 0600), 0);
+        } else {
+            const int file = ::openat(folder, name.constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(file >= 0);
+            QCOMPARE(::write(file, it.value().constData(), size_t(it.value().size())),
+                     ssize_t(it.value().size()));
+            ::close(file);
+        }
+    }
+}
+
+// Every entry of the folder, hidden ones too.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot);
+}
+
+// A rename that fails, as on a full disk, at the call counted here.
+int renameCalls = 0;
+int failingRenameCall = 0;
+
+int renameFailingOnce(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    if (++renameCalls == failingRenameCall) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+
+// While it lives, the process acts as a user who is not the superuser (as
+// the superuser writes into read-only folders); nothing changes for one
+// who is not.
+class ActingAsAnotherUser
+{
+public:
+    ActingAsAnotherUser()
+    {
+        if (::geteuid() == 0)
+            m_changed = ::setegid(nobodyId) == 0 && ::seteuid(nobodyId) == 0;
+    }
+    ~ActingAsAnotherUser()
+    {
+        if (m_changed && ::seteuid(0) == 0)
+            ::setegid(0);
+    }
+    ActingAsAnotherUser(const ActingAsAnotherUser &) = delete;
+    ActingAsAnotherUser &operator=(const ActingAsAnotherUser &) = delete;
+    bool isNoSuperuser() const { return ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t nobodyId = 65534;
+    bool m_changed = false;
+};
+
 } // namespace
 
 class TestPublisher : public QObject
@@ -213,6 +281,15 @@ private Q_SLOTS:
     void splitOutputSweepsAStagingFolderLeftByACrash_data();
     void splitOutputSweepsAStagingFolderLeftByACrash();
     void listOfFilesThatDoesNotMatchThemIsRefused();
+    void workersListIsCheckedAgainstTheStagedFiles_data();
+    void workersListIsCheckedAgainstTheStagedFiles();
+    void failedRenameLeavesTheOldSetWhole_data();
+    void failedRenameLeavesTheOldSetWhole();
+    void readOnlyFolderOfOneFileReplacesNothing();
+    void publishThatCannotPlaceAFileReplacesNothing_data();
+    void publishThatCannotPlaceAFileReplacesNothing();
+    void piecesReachingOneFileThroughLinksAreWarnedOf_data();
+    void piecesReachingOneFileThroughLinksAreWarnedOf();
     void pieceNamedLikeAFolderReplacesNothing();
     void workerOfAnotherVersionSaysSo_data();
     void workerOfAnotherVersionSaysSo();
@@ -2418,8 +2495,8 @@ void TestPublisher::pieceNamedLikeAFolderReplacesNothing()
     QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("old"));
 }
 
-// A worker whose list of files names one it did not write: nothing is
-// replaced, and what it staged goes.
+// A worker whose list of files names one of another size than it wrote:
+// nothing is replaced, and what it staged goes.
 void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
 {
     QTemporaryDir dir;
@@ -2434,7 +2511,11 @@ void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
     QByteArray printed;
     for (const char byte : qAsConst(answer))
         printed += "\\" + QByteArray::number(uchar(byte), 8);
-    useStandInWorker(dir.path(), "#!/bin/sh\ncat >/dev/null\nprintf '" + printed + "'\n");
+    useStandInWorker(dir.path(), "#!/bin/sh\ncat >/dev/null\nfor staging in "
+                                     + QFile::encodeName(folder)
+                                     + "/.out.*.vlt-partial; do printf 'new!' >\"$staging/0\"; "
+                                       "done\nprintf '"
+                                     + printed + "'\n");
     ElementListModel document;
     document.setExporter(exporter.get());
     try {
@@ -2450,6 +2531,311 @@ void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
                                     | QDir::NoDotAndDotDot),
              QStringList {"a"});
     QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("old"));
+}
+
+// A staging folder made by hand against the list of its files, under a
+// budget of 2 files; the output folder holds "a" of "old". Each list the
+// worker could not have answered honestly is refused, and replaces nothing.
+void TestPublisher::workersListIsCheckedAgainstTheStagedFiles_data()
+{
+    QTest::addColumn<Files>("staged");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("stagingRemoved");
+    QTest::addColumn<QString>("reason");
+
+    using File = SplitManifest::File;
+    const QString mismatch = QStringLiteral("the template worker's list of its files does not match them");
+    const Files one {{"0", "new"}};
+    const QByteArray listOfA = SplitManifest::encoded({File {"a", 3, 1}});
+    QTest::newRow("as listed") << Files {{"0", "new"}, {"1", "b"}}
+                               << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}})
+                               << false << QString();
+    QTest::newRow("a wrong size") << one << SplitManifest::encoded({File {"a", 4, 1}}) << false
+                                  << mismatch;
+    QTest::newRow("a link in place of a file")
+        << Files {{"0", "->new"}} << listOfA << false << mismatch;
+    QTest::newRow("a pipe in place of a file")
+        << Files {{"0", "|"}} << SplitManifest::encoded({File {"a", 0, 1}}) << false << mismatch;
+    QTest::newRow("a name leading out")
+        << one << SplitManifest::encoded({File {"../a", 3, 1}}) << false
+        << "the file name \"../a\" leads out of the output folder";
+    QTest::newRow("an absolute name")
+        << one << SplitManifest::encoded({File {"/tmp/a", 3, 1}}) << false
+        << "the file name \"/tmp/a\" is an absolute path";
+    QTest::newRow("a name with a control character")
+        << one << SplitManifest::encoded({File {"a\tb", 3, 1}}) << false
+        << "the file name \"a?b\" holds control characters";
+    QTest::newRow("a name of the temporary files")
+        << one << SplitManifest::encoded({File {".a.abcd1234.vlt-partial", 3, 1}}) << false
+        << "the file name \".a.abcd1234.vlt-partial\" is kept for temporary files";
+    QTest::newRow("a name not cleaned")
+        << one << SplitManifest::encoded({File {"./a", 3, 1}}) << false << mismatch;
+    QTest::newRow("a name listed twice")
+        << Files {{"0", "new"}, {"1", "new"}}
+        << SplitManifest::encoded({File {"a", 3, 1}, File {"a", 3, 1}}) << false << mismatch;
+    QTest::newRow("a file that is another's folder")
+        << Files {{"0", "new"}, {"1", "new"}}
+        << SplitManifest::encoded({File {"a", 3, 1}, File {"a/b", 3, 1}}) << false
+        << "the file \"a\" is also the folder of \"a/b\"";
+    QTest::newRow("a file missing")
+        << one << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}}) << false
+        << "the staged file of \"b\" is gone from the staging folder";
+    QTest::newRow("a file not listed") << Files {{"0", "new"}, {"1", "b"}} << listOfA << false
+                                       << mismatch;
+    QTest::newRow("an entry of another name") << Files {{"0", "new"}, {"b", ""}} << listOfA
+                                              << false << mismatch;
+    QTest::newRow("trailing bytes") << one << listOfA + QByteArray(1, '\0') << false << mismatch;
+    QTest::newRow("more files than the budget")
+        << Files {{"0", "new"}, {"1", "b"}, {"2", "c"}}
+        << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}, File {"c", 1, 1}})
+        << false << mismatch;
+    QTest::newRow("the staging folder removed")
+        << one << listOfA << true << "the staging folder was removed during the publish";
+}
+
+void TestPublisher::workersListIsCheckedAgainstTheStagedFiles()
+{
+    QFETCH(Files, staged);
+    QFETCH(QByteArray, list);
+    QFETCH(bool, stagingRemoved);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a"), "old");
+    QString raised;
+    {
+        StagedOutput output(folder);
+        stage(output.descriptor(), staged);
+        if (stagingRemoved) {
+            const QStringList hidden = QDir(folder).entryList(QDir::Dirs | QDir::Hidden
+                                                              | QDir::NoDotAndDotDot);
+            QCOMPARE(hidden.size(), 1);
+            SaveFile::removeTemporaryFolder(folder + QLatin1Char('/') + hidden.constFirst());
+        }
+        try {
+            output.commit(list, 2, nullptr, nullptr);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    QCOMPARE(raised, reason.isEmpty() ? QString()
+                                      : QStringLiteral("Failed to write %1: %2").arg(folder, reason));
+    QCOMPARE(filesBelow(folder),
+             reason.isEmpty() ? Files({{"a", "new"}, {"b", "b"}}) : Files({{"a", "old"}}));
+    QCOMPARE(entriesOf(folder),
+             reason.isEmpty() ? QStringList({"a", "b"}) : QStringList({"a"}));
+}
+
+// The old files a, b and sub/c, and a new file new/d in a folder still to
+// be made: each file's old one is moved aside, then its new one in (the
+// last has no old one), and the rename that fails fails as a full disk
+// does. Whichever it is, the old set stands byte for byte, and nothing
+// staged or made is left.
+void TestPublisher::failedRenameLeavesTheOldSetWhole_data()
+{
+    QTest::addColumn<int>("failingCall");
+    QTest::addColumn<QString>("failingName");
+
+    QTest::newRow("none fails") << 0 << QString();
+    QTest::newRow("the first old file moved aside") << 1 << "a";
+    QTest::newRow("the first new file moved in") << 2 << "a";
+    QTest::newRow("the second old file moved aside") << 3 << "b";
+    QTest::newRow("a new file moved into a folder of the old set") << 6 << "sub/c";
+    QTest::newRow("the last new file, into a folder made for it") << 8 << "new/d";
+}
+
+void TestPublisher::failedRenameLeavesTheOldSetWhole()
+{
+    QFETCH(int, failingCall);
+    QFETCH(QString, failingName);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    const Files old {{"a", "old a"}, {"b", "old b"}, {"sub/c", "old c"}};
+    for (auto it = old.cbegin(); it != old.cend(); ++it)
+        writeText(folder + QLatin1Char('/') + it.key(), it.value());
+    using File = SplitManifest::File;
+    renameCalls = 0;
+    failingRenameCall = failingCall;
+    QString raised;
+    {
+        StagedOutput output(folder);
+        output.setRename(&renameFailingOnce);
+        stage(output.descriptor(), {{"0", "A"}, {"1", "B"}, {"2", "C"}, {"3", "D"}});
+        try {
+            output.commit(SplitManifest::encoded({File {"a", 1, 1}, File {"b", 1, 1},
+                                                  File {"sub/c", 1, 1}, File {"new/d", 1, 1}}),
+                          10, nullptr, nullptr);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    QCOMPARE(raised, failingName.isEmpty()
+                 ? QString()
+                 : QStringLiteral("Failed to write %1/%2: No space left on device")
+                       .arg(folder, failingName));
+    QCOMPARE(filesBelow(folder),
+             failingName.isEmpty()
+                 ? Files({{"a", "A"}, {"b", "B"}, {"sub/c", "C"}, {"new/d", "D"}})
+                 : old);
+    QCOMPARE(entriesOf(folder), failingName.isEmpty() ? QStringList({"a", "b", "new", "sub"})
+                                                      : QStringList({"a", "b", "sub"}));
+}
+
+// A subfolder that takes no new files, as the system says for a user who
+// is not the superuser, is found before the first old file is replaced.
+void TestPublisher::readOnlyFolderOfOneFileReplacesNothing()
+{
+    const ActingAsAnotherUser user;
+    if (!user.isNoSuperuser())
+        QSKIP("the superuser writes into read-only folders, and no other user can be taken");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    writeText(folder + QStringLiteral("/a"), "old a");
+    writeText(folder + QStringLiteral("/sub/b"), "old b");
+    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/sub"),
+                                  QFile::ReadOwner | QFile::ExeOwner));
+    using File = SplitManifest::File;
+    QString raised;
+    {
+        StagedOutput output(folder);
+        stage(output.descriptor(), {{"0", "A"}, {"1", "B"}});
+        try {
+            output.commit(SplitManifest::encoded({File {"a", 1, 1}, File {"sub/b", 1, 1}}), 10,
+                          nullptr, nullptr);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/sub"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(raised, QStringLiteral("Failed to write %1/sub/b: Permission denied").arg(folder));
+    QCOMPARE(filesBelow(folder), Files({{"a", "old a"}, {"sub/b", "old b"}}));
+    QCOMPARE(entriesOf(folder), QStringList({"a", "sub"}));
+}
+
+// The output folder holds a.json of "old" and a file "plain". The shipped
+// one-file-per-body exporter over bodies whose names make file names near
+// the file system's 255 bytes, or a template's pieces: a name the system
+// would refuse is found before a.json is replaced.
+void TestPublisher::publishThatCannotPlaceAFileReplacesNothing_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QStringList>("bodies");
+    QTest::addColumn<QString>("failingName");
+    QTest::addColumn<QString>("reason");
+
+    const QString tooLong = QStringLiteral("File name too long");
+    const QString letters256(256, QLatin1Char('x'));
+    const QString cjk(82, QChar(0x6f22));
+    QTest::newRow("a body's name of 256 letters")
+        << QString() << QStringList {"a", letters256} << letters256 + ".json" << tooLong;
+    QTest::newRow("a body's name of 250 bytes of CJK and letters, 255 with \".json\"")
+        << QString() << QStringList {"a", cjk + "abcd"} << QString() << QString();
+    QTest::newRow("a body's name of 251 bytes of CJK and letters, 256 with \".json\"")
+        << QString() << QStringList {"a", cjk + "abcde"} << cjk + "abcde.json" << tooLong;
+    const QString letters300(300, QLatin1Char('y'));
+    QTest::newRow("a piece's name of 300 letters")
+        << "--- a.json ---\nnew\n--- " + letters300 + " ---\nnew\n" << QStringList()
+        << letters300 << tooLong;
+    QTest::newRow("a folder part of 300 letters")
+        << "--- a.json ---\nnew\n--- " + letters300 + "/b ---\nnew\n" << QStringList()
+        << letters300 + "/b" << tooLong;
+    QTest::newRow("a file where a folder must be")
+        << "--- a.json ---\nnew\n--- plain/b ---\nnew\n" << QStringList() << "plain/b"
+        << "Not a directory";
+}
+
+void TestPublisher::publishThatCannotPlaceAFileReplacesNothing()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QStringList, bodies);
+    QFETCH(QString, failingName);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = templateText.isEmpty()
+        ? ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/generic-json-multi"))
+        : loadExporter(dir.path(), templateText,
+                       QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    for (const QString &name : qAsConst(bodies)) {
+        auto *body = new Element(&document);
+        body->setNameDirect(name);
+        document.appendRow(body);
+    }
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a.json"), "old");
+    writeText(folder + QStringLiteral("/plain"), "plain");
+    QString raised;
+    try {
+        Publisher::publish(folder, &document);
+    } catch (const Error &error) {
+        raised = error.toString();
+    }
+    if (failingName.isEmpty()) {
+        QCOMPARE(raised, QString());
+        QCOMPARE(entriesOf(folder).size(), 3);
+        QVERIFY(readAll(folder + QStringLiteral("/a.json")) != "old");
+        return;
+    }
+    QCOMPARE(raised, QStringLiteral("Failed to write %1/%2: %3").arg(folder, failingName, reason));
+    QCOMPARE(filesBelow(folder), Files({{"a.json", "old"}, {"plain", "plain"}}));
+    QCOMPARE(entriesOf(folder), QStringList({"a.json", "plain"}));
+}
+
+// The output folder holds old.txt, a link li.txt to it, a folder sub and a
+// link ld to that: pieces whose names reach one file count as one file,
+// which holds the last of them.
+void TestPublisher::piecesReachingOneFileThroughLinksAreWarnedOf_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("a file and a link to it")
+        << "--- old.txt ---\nfirst\n--- li.txt ---\nsecond\n" << "old.txt"
+        << QStringList {"File \"old.txt\": written 2 times; it holds the last of them"};
+    QTest::newRow("a link and the file it leads to")
+        << "--- li.txt ---\nfirst\n--- old.txt ---\nsecond\n" << "old.txt"
+        << QStringList {"File \"old.txt\": written 2 times; it holds the last of them"};
+    QTest::newRow("a file in a folder and through a link to the folder")
+        << "--- sub/a ---\nfirst\n--- ld/a ---\nsecond\n" << "sub/a"
+        << QStringList {"File \"sub/a\": written 2 times; it holds the last of them"};
+    QTest::newRow("files apart") << "--- old.txt ---\nfirst\n--- sub/a ---\nsecond\n"
+                                 << "sub/a" << QStringList();
+}
+
+void TestPublisher::piecesReachingOneFileThroughLinksAreWarnedOf()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, file);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(), templateText, QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    writeText(folder + QStringLiteral("/old.txt"), "old");
+    QVERIFY(QFile::link(QStringLiteral("old.txt"), folder + QStringLiteral("/li.txt")));
+    QVERIFY(QFile::link(QStringLiteral("sub"), folder + QStringLiteral("/ld")));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    QStringList raised;
+    for (const Warning &warning : Publisher::publish(folder, &document))
+        raised.append(warning.toString());
+    QCOMPARE(raised, warnings);
+    QCOMPARE(readAll(folder + QLatin1Char('/') + file), QByteArray("second"));
+    QCOMPARE(QFileInfo(folder + QStringLiteral("/li.txt")).symLinkTarget(),
+             folder + QStringLiteral("/old.txt"));
 }
 
 // The real worker handed a request of another version, or a stand-in that
