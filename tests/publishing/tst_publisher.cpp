@@ -285,7 +285,8 @@ private Q_SLOTS:
     void workersListIsCheckedAgainstTheStagedFiles();
     void failedRenameLeavesTheOldSetWhole_data();
     void failedRenameLeavesTheOldSetWhole();
-    void readOnlyFolderOfOneFileReplacesNothing();
+    void placeRefusedBeforeAnyRename_data();
+    void placeRefusedBeforeAnyRename();
     void publishThatCannotPlaceAFileReplacesNothing_data();
     void publishThatCannotPlaceAFileReplacesNothing();
     void piecesReachingOneFileThroughLinksAreWarnedOf_data();
@@ -2685,37 +2686,77 @@ void TestPublisher::failedRenameLeavesTheOldSetWhole()
                                                       : QStringList({"a", "b", "sub"}));
 }
 
-// A subfolder that takes no new files, as the system says for a user who
-// is not the superuser, is found before the first old file is replaced.
-void TestPublisher::readOnlyFolderOfOneFileReplacesNothing()
+// The output folder holds a, a file "plain", a folder "folder" and a
+// subfolder "ro" with a file b; the files staged are a and one more, which
+// cannot go where it is to go. That is found before any rename, and what
+// the system says of it is the reason. A read-only folder refuses only a
+// user who is not the superuser.
+void TestPublisher::placeRefusedBeforeAnyRename_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+
+    const QString tooLong = QStringLiteral("File name too long");
+    const QString cjk(82, QChar(0x6f22));
+    QTest::newRow("a name part of 256 letters") << QString(256, QLatin1Char('x')) << false
+                                                << tooLong;
+    QTest::newRow("a folder part of 256 letters") << QString(256, QLatin1Char('x')) + "/b"
+                                                  << false << tooLong;
+    QTest::newRow("a name of 256 bytes of CJK and letters") << cjk + "abcde.json" << false
+                                                            << tooLong;
+    QTest::newRow("a name of 255 bytes of CJK and letters") << cjk + "abcd.json" << false
+                                                            << QString();
+    QTest::newRow("a file where a folder must be") << "plain/b" << false << "Not a directory";
+    QTest::newRow("a folder where a file must be") << "folder" << false << "Is a directory";
+    QTest::newRow("a file in a read-only folder") << "ro/b" << true << "Permission denied";
+    QTest::newRow("a new file in a read-only folder") << "ro/c" << true << "Permission denied";
+}
+
+void TestPublisher::placeRefusedBeforeAnyRename()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+
     const ActingAsAnotherUser user;
-    if (!user.isNoSuperuser())
+    if (readOnly && !user.isNoSuperuser())
         QSKIP("the superuser writes into read-only folders, and no other user can be taken");
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
-    writeText(folder + QStringLiteral("/a"), "old a");
-    writeText(folder + QStringLiteral("/sub/b"), "old b");
-    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/sub"),
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/folder")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/ro")));
+    const Files old {{"a", "old a"}, {"plain", "plain"}, {"ro/b", "old b"}};
+    for (auto it = old.cbegin(); it != old.cend(); ++it)
+        writeText(folder + QLatin1Char('/') + it.key(), it.value());
+    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/ro"),
                                   QFile::ReadOwner | QFile::ExeOwner));
     using File = SplitManifest::File;
+    renameCalls = 0;
+    failingRenameCall = 0;
     QString raised;
     {
         StagedOutput output(folder);
+        output.setRename(&renameFailingOnce);
         stage(output.descriptor(), {{"0", "A"}, {"1", "B"}});
         try {
-            output.commit(SplitManifest::encoded({File {"a", 1, 1}, File {"sub/b", 1, 1}}), 10,
+            output.commit(SplitManifest::encoded({File {"a", 1, 1}, File {name, 1, 1}}), 10,
                           nullptr, nullptr);
         } catch (const Error &error) {
             raised = error.toString();
         }
     }
-    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/sub"),
+    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/ro"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(raised, QStringLiteral("Failed to write %1/sub/b: Permission denied").arg(folder));
-    QCOMPARE(filesBelow(folder), Files({{"a", "old a"}, {"sub/b", "old b"}}));
-    QCOMPARE(entriesOf(folder), QStringList({"a", "sub"}));
+    if (reason.isEmpty()) {
+        QCOMPARE(raised, QString());
+        QCOMPARE(readAll(folder + QLatin1Char('/') + name), QByteArray("B"));
+        return;
+    }
+    QCOMPARE(raised, QStringLiteral("Failed to write %1/%2: %3").arg(folder, name, reason));
+    QCOMPARE(renameCalls, 0);
+    QCOMPARE(filesBelow(folder), old);
+    QCOMPARE(entriesOf(folder), QStringList({"a", "folder", "plain", "ro"}));
 }
 
 // The output folder holds a.json of "old" and a file "plain". The shipped
