@@ -3,6 +3,7 @@
 #include "destinationcheck.h"
 #include "error.h"
 #include "filetools.h"
+#include "interruptedcommit.h"
 #include "piecename.h"
 #include "renderdeadline.h"
 #include "savefile.h"
@@ -24,9 +25,6 @@ namespace {
 
 // Taken names passed over before the folder counts as unusable.
 const int stagingNameAttempts = 100;
-// An old file moved aside goes into the staging folder under this prefix
-// and its staged file's name, apart from the staged files' numbers.
-const QByteArray asidePrefix = QByteArrayLiteral("replaced-");
 
 [[noreturn]] void failToWrite(const QString &path, int code)
 {
@@ -40,6 +38,7 @@ StagedOutput::StagedOutput(QString folder) : m_folder(std::move(folder))
     const QString reason = m_madeFolders.makeFolder(m_folder);
     if (!reason.isEmpty())
         PieceName::fail(m_folder, tr("the output folder cannot be created: %1").arg(reason));
+    InterruptedCommit::finishAll(m_folder);
     SaveFile::removeLeftovers(m_folder);
     QString name = QFileInfo(QDir::cleanPath(QFileInfo(m_folder).absoluteFilePath())).fileName();
     if (name.isEmpty())
@@ -55,7 +54,7 @@ StagedOutput::StagedOutput(QString folder) : m_folder(std::move(folder))
         failToWrite(m_folder, errno);
     m_staging = ::open(QFile::encodeName(m_stagingPath).constData(),
                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_staging < 0)
+    if (m_staging < 0 || !InterruptedCommit::lock(m_staging))
         failToWrite(m_folder, errno);
 }
 
@@ -215,10 +214,12 @@ void StagedOutput::takeOverAttributes(int index, const QString &destination) con
 void StagedOutput::replaceAll(const QList<SplitManifest::File> &files,
                               const QStringList &destinations)
 {
+    if (!InterruptedCommit::record(m_staging, destinations))
+        failToWrite(m_folder, errno);
     FileReplacement replacement(m_staging, m_rename);
     for (int i = 0; i < files.size(); ++i) {
         const QByteArray staged = SplitManifest::stagedName(i);
-        if (replacement.replace(staged, asidePrefix + staged,
+        if (replacement.replace(staged, InterruptedCommit::asideName(staged),
                                 QFile::encodeName(destinations.at(i))))
             continue;
         const QString reason = qt_error_string(errno);

@@ -9,6 +9,7 @@
 #include "fixturepolygon.h"
 #include "guardedfifo.h"
 #include "guardedtemplateloader.h"
+#include "interruptedcommit.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "publishjob.h"
@@ -285,6 +286,8 @@ private Q_SLOTS:
     void workersListIsCheckedAgainstTheStagedFiles();
     void failedRenameLeavesTheOldSetWhole_data();
     void failedRenameLeavesTheOldSetWhole();
+    void commitStoppedHalfWayIsFinishedByTheNextPublish_data();
+    void commitStoppedHalfWayIsFinishedByTheNextPublish();
     void placeRefusedBeforeAnyRename_data();
     void placeRefusedBeforeAnyRename();
     void publishThatCannotPlaceAFileReplacesNothing_data();
@@ -2684,6 +2687,68 @@ void TestPublisher::failedRenameLeavesTheOldSetWhole()
                  : old);
     QCOMPARE(entriesOf(folder), failingName.isEmpty() ? QStringList({"a", "b", "new", "sub"})
                                                       : QStringList({"a", "b", "sub"}));
+}
+
+// A staging folder as a publish killed during its renames leaves it, of
+// the files a and b (each old one holds "old", each new one its name in
+// capitals): the next publish into the folder puts every staged file in
+// place, unless the commit is still running or had not started.
+void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish_data()
+{
+    QTest::addColumn<Files>("output");
+    QTest::addColumn<Files>("staged");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<Files>("after");
+
+    const Files oldSet {{"a", "old"}, {"b", "old"}};
+    const Files newSet {{"a", "A"}, {"b", "B"}};
+    QTest::newRow("stopped after the first file was replaced")
+        << Files {{"a", "A"}, {"b", "old"}} << Files {{"replaced-0", "old"}, {"1", "B"}} << true
+        << false << newSet;
+    QTest::newRow("stopped between an old file moved aside and its new one")
+        << Files {{"b", "old"}} << Files {{"replaced-0", "old"}, {"0", "A"}, {"1", "B"}} << true
+        << false << newSet;
+    QTest::newRow("stopped after the last rename")
+        << newSet << Files {{"replaced-0", "old"}, {"replaced-1", "old"}} << true << false
+        << newSet;
+    QTest::newRow("stopped before the renames") << oldSet << Files {{"0", "A"}, {"1", "B"}}
+                                                << false << false << oldSet;
+    QTest::newRow("still running") << Files {{"a", "A"}, {"b", "old"}}
+                                   << Files {{"replaced-0", "old"}, {"1", "B"}} << true << true
+                                   << Files {{"a", "A"}, {"b", "old"}};
+}
+
+void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish()
+{
+    QFETCH(Files, output);
+    QFETCH(Files, staged);
+    QFETCH(bool, recorded);
+    QFETCH(bool, running);
+    QFETCH(Files, after);
+
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.filePath(QStringLiteral("out"))).absoluteFilePath();
+    const QString stagingPath = folder + QStringLiteral("/.out.ab12cd34.vlt-partial");
+    QVERIFY(QDir().mkpath(stagingPath));
+    for (auto it = output.cbegin(); it != output.cend(); ++it)
+        writeText(folder + QLatin1Char('/') + it.key(), it.value());
+    const int staging = ::open(QFile::encodeName(stagingPath).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(staging >= 0);
+    stage(staging, staged);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (recorded)
+        QVERIFY(InterruptedCommit::record(staging, {canonical + QStringLiteral("/a"),
+                                                    canonical + QStringLiteral("/b")}));
+    if (running)
+        QVERIFY(InterruptedCommit::lock(staging));
+    {
+        const StagedOutput next(folder);
+    }
+    ::close(staging);
+    QCOMPARE(filesBelow(folder), after);
+    QCOMPARE(QFileInfo::exists(stagingPath), !recorded || running);
 }
 
 // The output folder holds a, a file "plain", a folder "folder" and a
