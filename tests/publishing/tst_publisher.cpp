@@ -281,6 +281,7 @@ private Q_SLOTS:
     void splitOutputLeavesNoStagingFolder();
     void splitOutputSweepsAStagingFolderLeftByACrash_data();
     void splitOutputSweepsAStagingFolderLeftByACrash();
+    void listOfFilesThatDoesNotMatchThemIsRefused_data();
     void listOfFilesThatDoesNotMatchThemIsRefused();
     void workersListIsCheckedAgainstTheStagedFiles_data();
     void workersListIsCheckedAgainstTheStagedFiles();
@@ -2499,10 +2500,29 @@ void TestPublisher::pieceNamedLikeAFolderReplacesNothing()
     QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("old"));
 }
 
-// A worker whose list of files names one of another size than it wrote:
-// nothing is replaced, and what it staged goes.
+// A stand-in worker lists a file "a" of 3 bytes, after doing something
+// else in its place: nothing is replaced, what it staged goes, and the
+// reason says what happened, blaming the worker only for what it did.
+void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file of another size written")
+        << QByteArray("for staging in FOLDER/.out.*.vlt-partial; do printf 'new!' "
+                      ">\"$staging/0\"; done")
+        << "the template worker's list of its files does not match them";
+    QTest::newRow("no file written") << QByteArray(":")
+                                     << "the staged file of \"a\" is gone from the staging folder";
+    QTest::newRow("the output folder removed by something else")
+        << QByteArray("rm -rf FOLDER") << "the staging folder was removed during the publish";
+}
+
 void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
 {
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QString, reason);
+
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(
         dir.path(), QStringLiteral("--- a ---\nnew\n"),
@@ -2515,25 +2535,20 @@ void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
     QByteArray printed;
     for (const char byte : qAsConst(answer))
         printed += "\\" + QByteArray::number(uchar(byte), 8);
-    useStandInWorker(dir.path(), "#!/bin/sh\ncat >/dev/null\nfor staging in "
-                                     + QFile::encodeName(folder)
-                                     + "/.out.*.vlt-partial; do printf 'new!' >\"$staging/0\"; "
-                                       "done\nprintf '"
-                                     + printed + "'\n");
+    useStandInWorker(dir.path(), "#!/bin/sh\ncat >/dev/null\n"
+                                     + meanwhile.replace("FOLDER", QFile::encodeName(folder))
+                                     + "\nprintf '" + printed + "'\n");
     ElementListModel document;
     document.setExporter(exporter.get());
     try {
         Publisher::publish(folder, &document);
         QFAIL("no error raised");
     } catch (const Error &error) {
-        QCOMPARE(error.toString(),
-                 QStringLiteral("Failed to write %1: the template worker's list of its files does "
-                                "not match them")
-                     .arg(folder));
+        QCOMPARE(error.toString(), QStringLiteral("Failed to write %1: %2").arg(folder, reason));
     }
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                    | QDir::NoDotAndDotDot),
-             QStringList {"a"});
+    if (!QFileInfo::exists(folder))
+        return;
+    QCOMPARE(entriesOf(folder), QStringList {"a"});
     QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("old"));
 }
 
