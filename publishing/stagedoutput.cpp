@@ -227,12 +227,13 @@ void StagedOutput::replaceAll(const QList<SplitManifest::File> &files,
         const QStringList notPutBack = replacement.rollBack();
         if (notPutBack.isEmpty())
             FileTools::failToWrite(path, reason);
-        // What could not go back stays where it is, for the user to take.
-        const QString kept = m_stagingPath;
+        // The staging folder stays with its record, so that the next publish
+        // into the folder puts the new files in place, as after a kill.
         m_stagingPath.clear();
-        FileTools::failToWrite(
-            path, tr("%1; the old files could not all be put back: those of %2 are in %3")
-                      .arg(reason, notPutBack.join(QStringLiteral(", ")), kept));
+        FileTools::failToWrite(path,
+                               tr("%1; the old files of %2 could not be put back, and the next "
+                                  "publish into the folder puts the new ones in place")
+                                   .arg(reason, notPutBack.join(QStringLiteral(", "))));
     }
 }
 

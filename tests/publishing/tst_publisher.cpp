@@ -212,13 +212,15 @@ QStringList entriesOf(const QString &folder)
                                   | QDir::NoDotAndDotDot);
 }
 
-// A rename that fails, as on a full disk, at the call counted here.
+// A rename that fails, as on a full disk, at the calls counted here.
 int renameCalls = 0;
 int failingRenameCall = 0;
+int laterFailingRenameCall = 0;
 
 int renameFailingOnce(int fromFolder, const char *from, int toFolder, const char *to)
 {
-    if (++renameCalls == failingRenameCall) {
+    ++renameCalls;
+    if (renameCalls == failingRenameCall || renameCalls == laterFailingRenameCall) {
         errno = ENOSPC;
         return -1;
     }
@@ -287,6 +289,7 @@ private Q_SLOTS:
     void workersListIsCheckedAgainstTheStagedFiles();
     void failedRenameLeavesTheOldSetWhole_data();
     void failedRenameLeavesTheOldSetWhole();
+    void oldFileThatCannotComeBackIsLeftToTheNextPublish();
     void commitStoppedHalfWayIsFinishedByTheNextPublish_data();
     void commitStoppedHalfWayIsFinishedByTheNextPublish();
     void placeRefusedBeforeAnyRename_data();
@@ -2679,6 +2682,7 @@ void TestPublisher::failedRenameLeavesTheOldSetWhole()
     using File = SplitManifest::File;
     renameCalls = 0;
     failingRenameCall = failingCall;
+    laterFailingRenameCall = 0;
     QString raised;
     {
         StagedOutput output(folder);
@@ -2702,6 +2706,46 @@ void TestPublisher::failedRenameLeavesTheOldSetWhole()
                  : old);
     QCOMPARE(entriesOf(folder), failingName.isEmpty() ? QStringList({"a", "b", "new", "sub"})
                                                       : QStringList({"a", "b", "sub"}));
+}
+
+// The new b fails to go in, and then its old one fails to come back: the
+// publish says so and keeps its staging folder, whose record the next
+// publish into the folder finishes, putting the whole new set in place.
+void TestPublisher::oldFileThatCannotComeBackIsLeftToTheNextPublish()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a"), "old a");
+    writeText(folder + QStringLiteral("/b"), "old b");
+    using File = SplitManifest::File;
+    renameCalls = 0;
+    failingRenameCall = 4;
+    laterFailingRenameCall = 5;
+    QString raised;
+    {
+        StagedOutput output(folder);
+        output.setRename(&renameFailingOnce);
+        stage(output.descriptor(), {{"0", "A"}, {"1", "B"}, {"2", "C"}});
+        try {
+            output.commit(SplitManifest::encoded(
+                              {File {"a", 1, 1}, File {"b", 1, 1}, File {"c", 1, 1}}),
+                          10, nullptr, nullptr);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    QCOMPARE(raised, QStringLiteral("Failed to write %1/b: No space left on device; the old "
+                                    "files of %2/b could not be put back, and the next publish "
+                                    "into the folder puts the new ones in place")
+                         .arg(folder, canonical));
+    QCOMPARE(filesBelow(folder), Files({{"a", "old a"}}));
+    {
+        const StagedOutput next(folder);
+    }
+    QCOMPARE(filesBelow(folder), Files({{"a", "A"}, {"b", "B"}, {"c", "C"}}));
+    QCOMPARE(entriesOf(folder), QStringList({"a", "b", "c"}));
 }
 
 // A staging folder as a publish killed during its renames leaves it, of
@@ -2814,6 +2858,7 @@ void TestPublisher::placeRefusedBeforeAnyRename()
     using File = SplitManifest::File;
     renameCalls = 0;
     failingRenameCall = 0;
+    laterFailingRenameCall = 0;
     QString raised;
     {
         StagedOutput output(folder);
