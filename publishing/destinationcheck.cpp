@@ -50,8 +50,8 @@ void DestinationCheck::checkPlace(const QString &shown, const QString &existing,
 void DestinationCheck::checkFolderTakesFiles(const QString &shown, const QString &folder,
                                              dev_t stagingDevice)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         fail(shown, errno);
     struct stat status {};

@@ -40,8 +40,7 @@ QByteArray encodedRecord(const QStringList &destinations)
 // Empty when the folder holds no whole record.
 QList<QByteArray> readRecord(int stagingFolder)
 {
-    const int descriptor
-        = ::openat(stagingFolder, recordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor = ::openat(stagingFolder, recordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return {};
     QFile file;
@@ -54,8 +53,7 @@ QList<QByteArray> readRecord(int stagingFolder)
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_5_15);
     stream >> paths;
-    if (bytes.size() > maximumRecordBytes || stream.status() != QDataStream::Ok
-        || !stream.atEnd())
+    if (bytes.size() > maximumRecordBytes || stream.status() != QDataStream::Ok || !stream.atEnd())
         return {};
     return paths;
 }
@@ -105,8 +103,8 @@ void InterruptedCommit::finishAll(const QString &outputFolder)
         if (staging < 0)
             continue;
         struct stat status {};
-        const QList<QByteArray> destinations = ::fstat(staging, &status) == 0
-                && status.st_uid == ::geteuid() && lock(staging)
+        const QList<QByteArray> destinations
+            = ::fstat(staging, &status) == 0 && status.st_uid == ::geteuid() && lock(staging)
             ? readRecord(staging)
             : QList<QByteArray>();
         if (!destinations.isEmpty()) {

@@ -2,10 +2,10 @@
 
 #include "idlerelease.h"
 #include "outlineareacheck.h"
+#include "publishoutput.h"
 #include "renderdeadline.h"
 #include "renderworker.h"
 #include "repeatedfilecheck.h"
-#include "publishoutput.h"
 #include "templatesource.h"
 
 #include <new>

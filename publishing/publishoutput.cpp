@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-PublishOutput::PublishOutput(QString target) : m_target(std::move(target)) {}
+PublishOutput::PublishOutput(QString target) : m_target(std::move(target)) { }
 
 // The temporary file or the staging folder goes before the folders made for
 // it, which are then empty.

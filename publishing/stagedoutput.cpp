@@ -195,8 +195,9 @@ bool StagedOutput::isStaged(int index, const QString &name, qint64 bytes) const
         != 0) {
         if (errno != ENOENT)
             failToWrite(m_folder, errno);
-        PieceName::fail(m_folder, tr("the staged file of \"%1\" is gone from the staging folder")
-                                      .arg(PieceName::printable(name)));
+        PieceName::fail(m_folder,
+                        tr("the staged file of \"%1\" is gone from the staging folder")
+                            .arg(PieceName::printable(name)));
     }
     return S_ISREG(file.st_mode) && qint64(file.st_size) == bytes;
 }

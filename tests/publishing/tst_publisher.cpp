@@ -195,8 +195,8 @@ void stage(int folder, const Files &entries)
         } else if (it.value() == "|") {
             QCOMPARE(::mkfifoat(folder, name.constData(), 0600), 0);
         } else {
-            const int file = ::openat(folder, name.constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            const int file
+                = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             QVERIFY(file >= 0);
             QCOMPARE(::write(file, it.value().constData(), size_t(it.value().size())),
                      ssize_t(it.value().size()));
@@ -2515,8 +2515,8 @@ void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused_data()
         << QByteArray("for staging in FOLDER/.out.*.vlt-partial; do printf 'new!' "
                       ">\"$staging/0\"; done")
         << "the template worker's list of its files does not match them";
-    QTest::newRow("no file written") << QByteArray(":")
-                                     << "the staged file of \"a\" is gone from the staging folder";
+    QTest::newRow("no file written")
+        << QByteArray(":") << "the staged file of \"a\" is gone from the staging folder";
     QTest::newRow("the output folder removed by something else")
         << QByteArray("rm -rf FOLDER") << "the staging folder was removed during the publish";
 }
@@ -2538,9 +2538,10 @@ void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
     QByteArray printed;
     for (const char byte : qAsConst(answer))
         printed += "\\" + QByteArray::number(uchar(byte), 8);
-    useStandInWorker(dir.path(), "#!/bin/sh\ncat >/dev/null\n"
-                                     + meanwhile.replace("FOLDER", QFile::encodeName(folder))
-                                     + "\nprintf '" + printed + "'\n");
+    useStandInWorker(dir.path(),
+                     "#!/bin/sh\ncat >/dev/null\n"
+                         + meanwhile.replace("FOLDER", QFile::encodeName(folder)) + "\nprintf '"
+                         + printed + "'\n");
     ElementListModel document;
     document.setExporter(exporter.get());
     try {
@@ -2566,7 +2567,8 @@ void TestPublisher::workersListIsCheckedAgainstTheStagedFiles_data()
     QTest::addColumn<QString>("reason");
 
     using File = SplitManifest::File;
-    const QString mismatch = QStringLiteral("the template worker's list of its files does not match them");
+    const QString mismatch
+        = QStringLiteral("the template worker's list of its files does not match them");
     const Files one {{"0", "new"}};
     const QByteArray listOfA = SplitManifest::encoded({File {"a", 3, 1}});
     QTest::newRow("as listed") << Files {{"0", "new"}, {"1", "b"}}
@@ -2581,9 +2583,8 @@ void TestPublisher::workersListIsCheckedAgainstTheStagedFiles_data()
     QTest::newRow("a name leading out")
         << one << SplitManifest::encoded({File {"../a", 3, 1}}) << false
         << "the file name \"../a\" leads out of the output folder";
-    QTest::newRow("an absolute name")
-        << one << SplitManifest::encoded({File {"/tmp/a", 3, 1}}) << false
-        << "the file name \"/tmp/a\" is an absolute path";
+    QTest::newRow("an absolute name") << one << SplitManifest::encoded({File {"/tmp/a", 3, 1}})
+                                      << false << "the file name \"/tmp/a\" is an absolute path";
     QTest::newRow("a name with a control character")
         << one << SplitManifest::encoded({File {"a\tb", 3, 1}}) << false
         << "the file name \"a?b\" holds control characters";
@@ -2602,15 +2603,15 @@ void TestPublisher::workersListIsCheckedAgainstTheStagedFiles_data()
     QTest::newRow("a file missing")
         << one << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}}) << false
         << "the staged file of \"b\" is gone from the staging folder";
-    QTest::newRow("a file not listed") << Files {{"0", "new"}, {"1", "b"}} << listOfA << false
-                                       << mismatch;
-    QTest::newRow("an entry of another name") << Files {{"0", "new"}, {"b", ""}} << listOfA
-                                              << false << mismatch;
+    QTest::newRow("a file not listed")
+        << Files {{"0", "new"}, {"1", "b"}} << listOfA << false << mismatch;
+    QTest::newRow("an entry of another name")
+        << Files {{"0", "new"}, {"b", ""}} << listOfA << false << mismatch;
     QTest::newRow("trailing bytes") << one << listOfA + QByteArray(1, '\0') << false << mismatch;
     QTest::newRow("more files than the budget")
         << Files {{"0", "new"}, {"1", "b"}, {"2", "c"}}
-        << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}, File {"c", 1, 1}})
-        << false << mismatch;
+        << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}, File {"c", 1, 1}}) << false
+        << mismatch;
     QTest::newRow("the staging folder removed")
         << one << listOfA << true << "the staging folder was removed during the publish";
 }
@@ -2631,8 +2632,8 @@ void TestPublisher::workersListIsCheckedAgainstTheStagedFiles()
         StagedOutput output(folder);
         stage(output.descriptor(), staged);
         if (stagingRemoved) {
-            const QStringList hidden = QDir(folder).entryList(QDir::Dirs | QDir::Hidden
-                                                              | QDir::NoDotAndDotDot);
+            const QStringList hidden
+                = QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
             QCOMPARE(hidden.size(), 1);
             SaveFile::removeTemporaryFolder(folder + QLatin1Char('/') + hidden.constFirst());
         }
@@ -2642,12 +2643,12 @@ void TestPublisher::workersListIsCheckedAgainstTheStagedFiles()
             raised = error.toString();
         }
     }
-    QCOMPARE(raised, reason.isEmpty() ? QString()
-                                      : QStringLiteral("Failed to write %1: %2").arg(folder, reason));
+    QCOMPARE(raised,
+             reason.isEmpty() ? QString()
+                              : QStringLiteral("Failed to write %1: %2").arg(folder, reason));
     QCOMPARE(filesBelow(folder),
              reason.isEmpty() ? Files({{"a", "new"}, {"b", "b"}}) : Files({{"a", "old"}}));
-    QCOMPARE(entriesOf(folder),
-             reason.isEmpty() ? QStringList({"a", "b"}) : QStringList({"a"}));
+    QCOMPARE(entriesOf(folder), reason.isEmpty() ? QStringList({"a", "b"}) : QStringList({"a"}));
 }
 
 // The old files a, b and sub/c, and a new file new/d in a folder still to
@@ -2696,16 +2697,17 @@ void TestPublisher::failedRenameLeavesTheOldSetWhole()
             raised = error.toString();
         }
     }
-    QCOMPARE(raised, failingName.isEmpty()
+    QCOMPARE(raised,
+             failingName.isEmpty()
                  ? QString()
                  : QStringLiteral("Failed to write %1/%2: No space left on device")
                        .arg(folder, failingName));
     QCOMPARE(filesBelow(folder),
-             failingName.isEmpty()
-                 ? Files({{"a", "A"}, {"b", "B"}, {"sub/c", "C"}, {"new/d", "D"}})
-                 : old);
-    QCOMPARE(entriesOf(folder), failingName.isEmpty() ? QStringList({"a", "b", "new", "sub"})
-                                                      : QStringList({"a", "b", "sub"}));
+             failingName.isEmpty() ? Files({{"a", "A"}, {"b", "B"}, {"sub/c", "C"}, {"new/d", "D"}})
+                                   : old);
+    QCOMPARE(entriesOf(folder),
+             failingName.isEmpty() ? QStringList({"a", "b", "new", "sub"})
+                                   : QStringList({"a", "b", "sub"}));
 }
 
 // The new b fails to go in, and then its old one fails to come back: the
@@ -2728,18 +2730,19 @@ void TestPublisher::oldFileThatCannotComeBackIsLeftToTheNextPublish()
         output.setRename(&renameFailingOnce);
         stage(output.descriptor(), {{"0", "A"}, {"1", "B"}, {"2", "C"}});
         try {
-            output.commit(SplitManifest::encoded(
-                              {File {"a", 1, 1}, File {"b", 1, 1}, File {"c", 1, 1}}),
-                          10, nullptr, nullptr);
+            output.commit(
+                SplitManifest::encoded({File {"a", 1, 1}, File {"b", 1, 1}, File {"c", 1, 1}}), 10,
+                nullptr, nullptr);
         } catch (const Error &error) {
             raised = error.toString();
         }
     }
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    QCOMPARE(raised, QStringLiteral("Failed to write %1/b: No space left on device; the old "
-                                    "files of %2/b could not be put back, and the next publish "
-                                    "into the folder puts the new ones in place")
-                         .arg(folder, canonical));
+    QCOMPARE(raised,
+             QStringLiteral("Failed to write %1/b: No space left on device; the old "
+                            "files of %2/b could not be put back, and the next publish "
+                            "into the folder puts the new ones in place")
+                 .arg(folder, canonical));
     QCOMPARE(filesBelow(folder), Files({{"a", "old a"}}));
     {
         const StagedOutput next(folder);
@@ -2771,11 +2774,11 @@ void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish_data()
     QTest::newRow("stopped after the last rename")
         << newSet << Files {{"replaced-0", "old"}, {"replaced-1", "old"}} << true << false
         << newSet;
-    QTest::newRow("stopped before the renames") << oldSet << Files {{"0", "A"}, {"1", "B"}}
-                                                << false << false << oldSet;
-    QTest::newRow("still running") << Files {{"a", "A"}, {"b", "old"}}
-                                   << Files {{"replaced-0", "old"}, {"1", "B"}} << true << true
-                                   << Files {{"a", "A"}, {"b", "old"}};
+    QTest::newRow("stopped before the renames")
+        << oldSet << Files {{"0", "A"}, {"1", "B"}} << false << false << oldSet;
+    QTest::newRow("still running")
+        << Files {{"a", "A"}, {"b", "old"}} << Files {{"replaced-0", "old"}, {"1", "B"}} << true
+        << true << Files {{"a", "A"}, {"b", "old"}};
 }
 
 void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish()
@@ -2792,14 +2795,14 @@ void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish()
     QVERIFY(QDir().mkpath(stagingPath));
     for (auto it = output.cbegin(); it != output.cend(); ++it)
         writeText(folder + QLatin1Char('/') + it.key(), it.value());
-    const int staging = ::open(QFile::encodeName(stagingPath).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int staging
+        = ::open(QFile::encodeName(stagingPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QVERIFY(staging >= 0);
     stage(staging, staged);
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (recorded)
-        QVERIFY(InterruptedCommit::record(staging, {canonical + QStringLiteral("/a"),
-                                                    canonical + QStringLiteral("/b")}));
+        QVERIFY(InterruptedCommit::record(
+            staging, {canonical + QStringLiteral("/a"), canonical + QStringLiteral("/b")}));
     if (running)
         QVERIFY(InterruptedCommit::lock(staging));
     {
@@ -2823,14 +2826,14 @@ void TestPublisher::placeRefusedBeforeAnyRename_data()
 
     const QString tooLong = QStringLiteral("File name too long");
     const QString cjk(82, QChar(0x6f22));
-    QTest::newRow("a name part of 256 letters") << QString(256, QLatin1Char('x')) << false
-                                                << tooLong;
-    QTest::newRow("a folder part of 256 letters") << QString(256, QLatin1Char('x')) + "/b"
-                                                  << false << tooLong;
-    QTest::newRow("a name of 256 bytes of CJK and letters") << cjk + "abcde.json" << false
-                                                            << tooLong;
-    QTest::newRow("a name of 255 bytes of CJK and letters") << cjk + "abcd.json" << false
-                                                            << QString();
+    QTest::newRow("a name part of 256 letters")
+        << QString(256, QLatin1Char('x')) << false << tooLong;
+    QTest::newRow("a folder part of 256 letters")
+        << QString(256, QLatin1Char('x')) + "/b" << false << tooLong;
+    QTest::newRow("a name of 256 bytes of CJK and letters")
+        << cjk + "abcde.json" << false << tooLong;
+    QTest::newRow("a name of 255 bytes of CJK and letters")
+        << cjk + "abcd.json" << false << QString();
     QTest::newRow("a file where a folder must be") << "plain/b" << false << "Not a directory";
     QTest::newRow("a folder where a file must be") << "folder" << false << "Is a directory";
     QTest::newRow("a file in a read-only folder") << "ro/b" << true << "Permission denied";
@@ -2853,8 +2856,8 @@ void TestPublisher::placeRefusedBeforeAnyRename()
     const Files old {{"a", "old a"}, {"plain", "plain"}, {"ro/b", "old b"}};
     for (auto it = old.cbegin(); it != old.cend(); ++it)
         writeText(folder + QLatin1Char('/') + it.key(), it.value());
-    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/ro"),
-                                  QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(
+        QFile::setPermissions(folder + QStringLiteral("/ro"), QFile::ReadOwner | QFile::ExeOwner));
     using File = SplitManifest::File;
     renameCalls = 0;
     failingRenameCall = 0;
@@ -2906,14 +2909,14 @@ void TestPublisher::publishThatCannotPlaceAFileReplacesNothing_data()
         << QString() << QStringList {"a", cjk + "abcde"} << cjk + "abcde.json" << tooLong;
     const QString letters300(300, QLatin1Char('y'));
     QTest::newRow("a piece's name of 300 letters")
-        << "--- a.json ---\nnew\n--- " + letters300 + " ---\nnew\n" << QStringList()
-        << letters300 << tooLong;
+        << "--- a.json ---\nnew\n--- " + letters300 + " ---\nnew\n"
+        << QStringList() << letters300 << tooLong;
     QTest::newRow("a folder part of 300 letters")
-        << "--- a.json ---\nnew\n--- " + letters300 + "/b ---\nnew\n" << QStringList()
-        << letters300 + "/b" << tooLong;
-    QTest::newRow("a file where a folder must be")
-        << "--- a.json ---\nnew\n--- plain/b ---\nnew\n" << QStringList() << "plain/b"
-        << "Not a directory";
+        << "--- a.json ---\nnew\n--- " + letters300 + "/b ---\nnew\n"
+        << QStringList() << letters300 + "/b" << tooLong;
+    QTest::newRow("a file where a folder must be") << "--- a.json ---\nnew\n--- plain/b ---\nnew\n"
+                                                   << QStringList() << "plain/b"
+                                                   << "Not a directory";
 }
 
 void TestPublisher::publishThatCannotPlaceAFileReplacesNothing()
@@ -2924,8 +2927,7 @@ void TestPublisher::publishThatCannotPlaceAFileReplacesNothing()
     QFETCH(QString, reason);
 
     QTemporaryDir dir;
-    const std::unique_ptr<Exporter> exporter
-        = templateText.isEmpty()
+    const std::unique_ptr<Exporter> exporter = templateText.isEmpty()
         ? ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/generic-json-multi"))
         : loadExporter(dir.path(), templateText,
                        QStringLiteral("<multiFileMode>true</multiFileMode>"));
@@ -2967,14 +2969,16 @@ void TestPublisher::piecesReachingOneFileThroughLinksAreWarnedOf_data()
     QTest::addColumn<QStringList>("warnings");
 
     QTest::newRow("a file and a link to it")
-        << "--- old.txt ---\nfirst\n--- li.txt ---\nsecond\n" << "old.txt"
+        << "--- old.txt ---\nfirst\n--- li.txt ---\nsecond\n"
+        << "old.txt"
         << QStringList {"File \"old.txt\": written 2 times; it holds the last of them"};
     QTest::newRow("a link and the file it leads to")
-        << "--- li.txt ---\nfirst\n--- old.txt ---\nsecond\n" << "old.txt"
+        << "--- li.txt ---\nfirst\n--- old.txt ---\nsecond\n"
+        << "old.txt"
         << QStringList {"File \"old.txt\": written 2 times; it holds the last of them"};
     QTest::newRow("a file in a folder and through a link to the folder")
-        << "--- sub/a ---\nfirst\n--- ld/a ---\nsecond\n" << "sub/a"
-        << QStringList {"File \"sub/a\": written 2 times; it holds the last of them"};
+        << "--- sub/a ---\nfirst\n--- ld/a ---\nsecond\n"
+        << "sub/a" << QStringList {"File \"sub/a\": written 2 times; it holds the last of them"};
     QTest::newRow("files apart") << "--- old.txt ---\nfirst\n--- sub/a ---\nsecond\n"
                                  << "sub/a" << QStringList();
 }
