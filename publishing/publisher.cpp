@@ -5,14 +5,13 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "idlerelease.h"
-#include "madefolders.h"
 #include "piecename.h"
 #include "publishjob.h"
+#include "publishoutput.h"
 #include "renderdeadline.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
-#include "savefile.h"
 #include "splitmanifest.h"
 #include "splitoutputwriter.h"
 #include "stagedoutput.h"
@@ -72,34 +71,17 @@ void Publisher::write(PublishJob &job, const QString &target, const ElementListM
         tr("Exporter error: template %1 renders for longer than %2 s")
             .arg(shownName)
             .arg(std::chrono::duration<double>(s_renderBudget.time).count()));
-    if (document->exporter()->multiFileMode()) {
-        checkFolderTakesFiles(target, target);
-        job.m_staged = std::make_unique<StagedOutput>(target);
-        StagedOutput *staged = job.m_staged.get();
-        const int fileBudget = s_renderBudget.files;
-        render(
-            job, target, document, std::move(polygons), -1, staged->descriptor(),
-            [&job, staged, fileBudget](const QByteArray &manifest, const std::atomic_bool &stop) {
-                job.m_timesNamed
-                    = staged->commit(manifest, fileBudget, job.m_deadline.get(), &stop);
-            });
-        return;
-    }
-    checkFolderTakesFiles(target, QFileInfo(target).absolutePath());
+    const bool multiFile = document->exporter()->multiFileMode();
+    checkFolderTakesFiles(target, multiFile ? target : QFileInfo(target).absolutePath());
     // A folder still missing is made now, and taken away again, while still
     // empty, when the publish fails.
-    job.m_madeFolders = std::make_unique<MadeFolders>();
-    const QString folderReason = job.m_madeFolders->makeFolder(QFileInfo(target).absolutePath());
-    if (!folderReason.isEmpty())
-        FileTools::failToWrite(target, folderReason);
-    job.m_output = std::make_unique<SaveFile>(target);
-    SaveFile *output = job.m_output.get();
-    // A file that cannot be opened fails here, before anything is rendered.
-    if (!output->open(QIODevice::WriteOnly))
-        FileTools::commitSaveFile(*output, target);
-    render(job, target, document, std::move(polygons), output->handle(), -1,
-           [output, target](const QByteArray &, const std::atomic_bool &) {
-               FileTools::commitSaveFile(*output, target);
+    job.m_output = multiFile
+        ? PublishOutput::split(target, s_renderBudget.files, job.m_deadline.get())
+        : PublishOutput::singleFile(target);
+    PublishOutput *output = job.m_output.get();
+    render(job, target, document, std::move(polygons), *output,
+           [&job, output](const QByteArray &answer, const std::atomic_bool &stop) {
+               job.m_timesNamed = output->commit(answer, stop);
            });
 }
 
@@ -126,7 +108,7 @@ void Publisher::checkPublishable(const QString &target, const ElementListModel *
 }
 
 void Publisher::render(PublishJob &job, const QString &target, const ElementListModel *document,
-                       std::unique_ptr<PolygonDataBatch> polygons, int textFile, int outputFolder,
+                       std::unique_ptr<PolygonDataBatch> polygons, const PublishOutput &output,
                        RenderWorker::TextHandler write)
 {
     const Exporter *exporter = document->exporter();
@@ -137,15 +119,15 @@ void Publisher::render(PublishJob &job, const QString &target, const ElementList
     request.characters = s_renderBudget.characters;
     request.templateLoads = s_renderBudget.templateLoads;
     request.rangeTurns = s_renderBudget.rangeTurns;
-    request.textToFile = textFile >= 0;
+    request.textToFile = !output.isFolder();
     request.files = s_renderBudget.files;
     auto worker = std::make_unique<RenderWorker>(
         requestMaker(std::move(request), job.m_source, std::move(polygons)),
         PieceName::printable(exporter->templateFileName()));
-    if (textFile >= 0) {
-        worker->setTextFile(textFile);
+    if (!output.isFolder()) {
+        worker->setTextFile(output.descriptor());
     } else {
-        worker->setOutputFolder(outputFolder);
+        worker->setOutputFolder(output.descriptor());
         worker->setAnswerBytes(SplitManifest::maximumBytes(s_renderBudget.files));
     }
     worker->setTextHandler(std::move(write));

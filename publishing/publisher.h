@@ -17,6 +17,7 @@ class ElementListModel;
 class Exporter;
 class PolygonDataBatch;
 class PublishJob;
+class PublishOutput;
 class RenderDeadline;
 class TemplateSource;
 
@@ -105,11 +106,11 @@ private:
                       std::unique_ptr<PolygonDataBatch> polygons);
     static void checkFolderTakesFiles(const QString &target, const QString &folder);
     // Starts the job's worker on a thread of its own: it writes the text into
-    // the open file, or splits it into the open staging folder and hands the
-    // list of its files to write. The job throws what the render or write
-    // threw.
+    // the output's open file, or splits it into its open staging folder and
+    // hands the list of its files to write. The job throws what the render or
+    // write threw.
     static void render(PublishJob &job, const QString &target, const ElementListModel *document,
-                       std::unique_ptr<PolygonDataBatch> polygons, int textFile, int outputFolder,
+                       std::unique_ptr<PolygonDataBatch> polygons, const PublishOutput &output,
                        RenderWorker::TextHandler write);
     // Makes, from the job's copy of the document and the convex pieces, what
     // the worker builds the template data from, to be encoded with the

@@ -1,13 +1,11 @@
 #include "publishjob.h"
 
 #include "idlerelease.h"
-#include "madefolders.h"
 #include "outlineareacheck.h"
+#include "publishoutput.h"
 #include "renderdeadline.h"
 #include "renderworker.h"
 #include "repeatedfilecheck.h"
-#include "savefile.h"
-#include "stagedoutput.h"
 #include "templatesource.h"
 
 #include <new>
@@ -38,12 +36,9 @@ void PublishJob::end()
     Q_EMIT finished();
 }
 
-// The folders made for the output go last, once nothing is left in them.
 void PublishJob::releaseOutput()
 {
     m_output.reset();
-    m_staged.reset();
-    m_madeFolders.reset();
 }
 
 void PublishJob::cancel()

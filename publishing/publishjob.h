@@ -11,9 +11,7 @@
 
 class RenderDeadline;
 class RenderWorker;
-class SaveFile;
-class MadeFolders;
-class StagedOutput;
+class PublishOutput;
 class TemplateSource;
 
 // One publish of a document (Publisher::start), from the copy of the
@@ -71,15 +69,9 @@ private:
     // The writing of a multi-file exporter's files has the render's time
     // again.
     std::unique_ptr<RenderDeadline> m_deadline;
-    // The folders made for a single file, those still empty taken away
-    // once its temporary file has gone.
-    std::unique_ptr<MadeFolders> m_madeFolders;
-    // A single file's temporary file, which the worker writes; it ends
+    // Where the worker writes, a single file or a split's files; it ends
     // after the worker, which may still write it.
-    std::unique_ptr<SaveFile> m_output;
-    // Where the worker writes a split output's files; it ends after the
-    // worker too.
-    std::unique_ptr<StagedOutput> m_staged;
+    std::unique_ptr<PublishOutput> m_output;
     // Written by the thread that commits the files, read once it is done.
     QMap<QString, int> m_timesNamed;
     std::unique_ptr<RenderWorker> m_worker;

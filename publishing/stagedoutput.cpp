@@ -1,7 +1,9 @@
 #include "stagedoutput.h"
 
+#include "destinationcheck.h"
 #include "error.h"
 #include "filetools.h"
+#include "interruptedcommit.h"
 #include "piecename.h"
 #include "renderdeadline.h"
 #include "savefile.h"
@@ -10,9 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +38,7 @@ StagedOutput::StagedOutput(QString folder) : m_folder(std::move(folder))
     const QString reason = m_madeFolders.makeFolder(m_folder);
     if (!reason.isEmpty())
         PieceName::fail(m_folder, tr("the output folder cannot be created: %1").arg(reason));
+    InterruptedCommit::finishAll(m_folder);
     SaveFile::removeLeftovers(m_folder);
     QString name = QFileInfo(QDir::cleanPath(QFileInfo(m_folder).absoluteFilePath())).fileName();
     if (name.isEmpty())
@@ -49,7 +54,7 @@ StagedOutput::StagedOutput(QString folder) : m_folder(std::move(folder))
         failToWrite(m_folder, errno);
     m_staging = ::open(QFile::encodeName(m_stagingPath).constData(),
                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_staging < 0)
+    if (m_staging < 0 || !InterruptedCommit::lock(m_staging))
         failToWrite(m_folder, errno);
 }
 
@@ -75,33 +80,50 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
     QList<SplitManifest::File> files;
     if (!SplitManifest::decode(manifest, maximumFiles, &files))
         failMismatch();
-    const QMap<QString, int> timesNamed = checkedAgainstStaged(files);
+    checkAgainstStaged(files);
     checkTime();
     const QStringList destinations = preparedDestinations(files);
     checkTime();
-    for (int i = 0; i < files.size(); ++i) {
-        if (::renameat(m_staging, SplitManifest::stagedName(i).constData(), AT_FDCWD,
-                       QFile::encodeName(destinations.at(i)).constData())
-            != 0)
-            failToWrite(m_folder + QLatin1Char('/') + files.at(i).name, errno);
-    }
-    return timesNamed;
+    replaceAll(files, destinations);
+    return timesReached(files, destinations);
 }
 
-QMap<QString, int> StagedOutput::checkedAgainstStaged(const QList<SplitManifest::File> &files) const
+void StagedOutput::checkAgainstStaged(const QList<SplitManifest::File> &files) const
 {
-    QMap<QString, int> timesNamed;
+    struct stat staging {};
+    if (::fstat(m_staging, &staging) != 0 || staging.st_nlink == 0)
+        PieceName::fail(m_folder, tr("the staging folder was removed during the publish"));
+    QSet<QString> names;
     for (int i = 0; i < files.size(); ++i) {
         const SplitManifest::File &file = files.at(i);
         PieceName::check(m_folder, file.name);
-        if (QDir::cleanPath(file.name) != file.name || timesNamed.contains(file.name)
-            || !isStaged(i, file.bytes))
+        if (QDir::cleanPath(file.name) != file.name || names.contains(file.name)
+            || !isStaged(i, file.name, file.bytes))
             failMismatch();
-        timesNamed.insert(file.name, file.timesNamed);
+        names.insert(file.name);
     }
-    PieceName::checkNoFileIsAFolder(m_folder,
-                                    QSet<QString>(timesNamed.keyBegin(), timesNamed.keyEnd()));
-    return timesNamed;
+    checkNoOtherStagedFile(files.size());
+    PieceName::checkNoFileIsAFolder(m_folder, names);
+}
+
+// Every entry is a listed file's: the listed ones are all there by now.
+void StagedOutput::checkNoOtherStagedFile(int files) const
+{
+    const int descriptor = ::openat(m_staging, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
+    if (!entries) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        failToWrite(m_folder, errno);
+    }
+    int count = 0;
+    while (const dirent *entry = ::readdir(entries)) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            ++count;
+    }
+    ::closedir(entries);
+    if (count != files)
+        failMismatch();
 }
 
 QStringList StagedOutput::preparedDestinations(const QList<SplitManifest::File> &files)
@@ -109,20 +131,29 @@ QStringList StagedOutput::preparedDestinations(const QList<SplitManifest::File> 
     const QString canonicalFolder = QFileInfo(m_folder).canonicalFilePath();
     if (canonicalFolder.isEmpty())
         PieceName::fail(m_folder, tr("the output folder cannot be created"));
+    QStringList shown;
+    QList<Place> places;
+    for (const SplitManifest::File &file : files) {
+        shown.append(m_folder + QLatin1Char('/') + file.name);
+        places.append(placeInside(canonicalFolder, shown.constLast()));
+        DestinationCheck::checkPlace(shown.constLast(), places.constLast().existing,
+                                     places.constLast().missing);
+    }
+    struct stat staging {};
+    if (::fstat(m_staging, &staging) != 0)
+        failToWrite(m_folder, errno);
     QStringList destinations;
-    QSet<QString> sweptFolders {QFileInfo(m_folder).absoluteFilePath()};
+    QSet<QString> checkedFolders;
     for (int i = 0; i < files.size(); ++i) {
-        const QString path = m_folder + QLatin1Char('/') + files.at(i).name;
-        const QString destination = destinationInside(canonicalFolder, path);
-        if (QFileInfo(destination).isDir())
-            failToWrite(path, EISDIR);
-        const QString parent = QFileInfo(path).absolutePath();
-        const QString reason = m_madeFolders.makeFolder(parent);
-        if (!reason.isEmpty())
-            FileTools::failToWrite(path, reason);
-        if (!sweptFolders.contains(parent)) {
+        const QString destination = places.at(i).destination();
+        const QString parent = QFileInfo(destination).path();
+        if (!checkedFolders.contains(parent)) {
+            const QString reason = m_madeFolders.makeFolder(parent);
+            if (!reason.isEmpty())
+                FileTools::failToWrite(shown.at(i), reason);
+            DestinationCheck::checkFolderTakesFiles(shown.at(i), parent, staging.st_dev);
             SaveFile::removeLeftovers(parent);
-            sweptFolders.insert(parent);
+            checkedFolders.insert(parent);
         }
         takeOverAttributes(i, destination);
         destinations.append(destination);
@@ -130,34 +161,45 @@ QStringList StagedOutput::preparedDestinations(const QList<SplitManifest::File> 
     return destinations;
 }
 
-QString StagedOutput::destinationInside(const QString &canonicalFolder, const QString &path) const
+QString StagedOutput::Place::destination() const
+{
+    return missing.isEmpty() ? existing
+                             : existing + QLatin1Char('/') + missing.join(QLatin1Char('/'));
+}
+
+StagedOutput::Place StagedOutput::placeInside(const QString &canonicalFolder,
+                                              const QString &path) const
 {
     QString existing = QDir::cleanPath(path);
-    QStringList missing;
+    Place place;
     while (!QFileInfo::exists(existing)) {
         if (QFileInfo(existing).isSymLink())
             PieceName::fail(m_folder,
                             tr("the file %1 is a broken link").arg(PieceName::printable(path)));
-        missing.prepend(QFileInfo(existing).fileName());
+        place.missing.prepend(QFileInfo(existing).fileName());
         existing = QFileInfo(existing).path();
     }
-    QStringList resolved = missing;
-    resolved.prepend(QFileInfo(existing).canonicalFilePath());
-    const QString destination = resolved.join(QLatin1Char('/'));
-    if (!FileTools::isBelowFolder(canonicalFolder, destination))
+    place.existing = QFileInfo(existing).canonicalFilePath();
+    if (!FileTools::isBelowFolder(canonicalFolder, place.destination()))
         PieceName::fail(
             m_folder,
             tr("the file %1 lies outside the output folder").arg(PieceName::printable(path)));
-    return destination;
+    return place;
 }
 
-bool StagedOutput::isStaged(int index, qint64 bytes) const
+bool StagedOutput::isStaged(int index, const QString &name, qint64 bytes) const
 {
     struct stat file {};
-    return ::fstatat(m_staging, SplitManifest::stagedName(index).constData(), &file,
-                     AT_SYMLINK_NOFOLLOW)
-        == 0
-        && S_ISREG(file.st_mode) && qint64(file.st_size) == bytes;
+    if (::fstatat(m_staging, SplitManifest::stagedName(index).constData(), &file,
+                  AT_SYMLINK_NOFOLLOW)
+        != 0) {
+        if (errno != ENOENT)
+            failToWrite(m_folder, errno);
+        PieceName::fail(m_folder,
+                        tr("the staged file of \"%1\" is gone from the staging folder")
+                            .arg(PieceName::printable(name)));
+    }
+    return S_ISREG(file.st_mode) && qint64(file.st_size) == bytes;
 }
 
 void StagedOutput::takeOverAttributes(int index, const QString &destination) const
@@ -168,6 +210,54 @@ void StagedOutput::takeOverAttributes(int index, const QString &destination) con
         failMismatch();
     SaveFile::takeOverAttributes(file, destination);
     ::close(file);
+}
+
+void StagedOutput::replaceAll(const QList<SplitManifest::File> &files,
+                              const QStringList &destinations)
+{
+    if (!InterruptedCommit::record(m_staging, destinations))
+        failToWrite(m_folder, errno);
+    FileReplacement replacement(m_staging, m_rename);
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray staged = SplitManifest::stagedName(i);
+        if (replacement.replace(staged, InterruptedCommit::asideName(staged),
+                                QFile::encodeName(destinations.at(i))))
+            continue;
+        const QString reason = qt_error_string(errno);
+        const QString path = m_folder + QLatin1Char('/') + files.at(i).name;
+        const QStringList notPutBack = replacement.rollBack();
+        if (notPutBack.isEmpty())
+            FileTools::failToWrite(path, reason);
+        // The staging folder stays with its record, so that the next publish
+        // into the folder puts the new files in place, as after a kill.
+        m_stagingPath.clear();
+        FileTools::failToWrite(path,
+                               tr("%1; the old files of %2 could not be put back, and the next "
+                                  "publish into the folder puts the new ones in place")
+                                   .arg(reason, notPutBack.join(QStringLiteral(", "))));
+    }
+}
+
+QMap<QString, int> StagedOutput::timesReached(const QList<SplitManifest::File> &files,
+                                              const QStringList &destinations) const
+{
+    QHash<QString, QList<int>> reaching;
+    for (int i = 0; i < files.size(); ++i)
+        reaching[destinations.at(i)].append(i);
+    const QDir canonicalFolder(QFileInfo(m_folder).canonicalFilePath());
+    QMap<QString, int> times;
+    for (auto it = reaching.cbegin(); it != reaching.cend(); ++it) {
+        if (it.value().size() == 1) {
+            const SplitManifest::File &file = files.at(it.value().constFirst());
+            times.insert(file.name, file.timesNamed);
+            continue;
+        }
+        int sum = 0;
+        for (const int index : it.value())
+            sum += files.at(index).timesNamed;
+        times.insert(canonicalFolder.relativeFilePath(it.key()), sum);
+    }
+    return times;
 }
 
 void StagedOutput::failMismatch() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filereplacement.h"
 #include "madefolders.h"
 #include "splitmanifest.h"
 
@@ -16,10 +17,11 @@ class RenderDeadline;
 // folder, named as the program's temporary files (so that the next publish
 // sweeps it up should this one die), which the render worker is handed
 // open and writes its files into, flat. commit() checks them against the
-// worker's manifest and renames each to its place, and does nothing else.
-// Whatever is not committed goes with the object: the staging folder with
-// the files it holds, and the folders made for the output that are still
-// empty; the old files stay whole.
+// worker's manifest and where each is to go, then renames each to its place,
+// all or none (FileReplacement), and does nothing else. Whatever is not
+// committed goes with the object: the staging folder with the files it
+// holds, and the folders made for the output that are still empty; the old
+// files stay whole.
 class StagedOutput
 {
     Q_DECLARE_TR_FUNCTIONS(StagedOutput)
@@ -34,28 +36,48 @@ public:
 
     // The staging folder, open for the worker.
     int descriptor() const { return m_staging; }
+    // The renames go through this stand-in of renameat(2), for tests.
+    void setRename(FileReplacement::Rename rename) { m_rename = rename; }
     // Throws Error when the manifest is no list of at most that many files
-    // or does not match the staged files, a name or the place a link sends
-    // it to is refused, a folder cannot be made, the deadline passes or stop
-    // is set before the first rename, or a rename fails. Returns how many
-    // pieces named each file.
+    // or does not match the staged files, a staged file is gone, a name or
+    // the place a link sends it to is refused, a file cannot go where it is
+    // to go, a folder cannot be made, the deadline passes or stop is set
+    // before the first rename, or a rename fails, whose old files are then
+    // back. Returns how many pieces reached each file, by its name; pieces
+    // that reach one file by different names, through links, count as that
+    // file's, named as it lies in the output folder.
     QMap<QString, int> commit(const QByteArray &manifest, int maximumFiles,
                               const RenderDeadline *deadline, const std::atomic_bool *stop);
 
 private:
-    // How many pieces named each file; throws unless the staged files are
-    // those listed and every name is one PieceName takes.
-    QMap<QString, int> checkedAgainstStaged(const QList<SplitManifest::File> &files) const;
-    // Where each file goes, its folder made and the attributes of the file
-    // it replaces taken over.
+    // Where a file goes: the canonical path of what exists of it, and the
+    // parts still missing below.
+    struct Place
+    {
+        QString existing;
+        QStringList missing;
+        QString destination() const;
+    };
+
+    // Throws unless the staged files are those listed, and every name is
+    // one PieceName takes.
+    void checkAgainstStaged(const QList<SplitManifest::File> &files) const;
+    void checkNoOtherStagedFile(int files) const;
+    // Where each file goes, checked as the system will take it, its folder
+    // made and the attributes of the file it replaces taken over.
     QStringList preparedDestinations(const QList<SplitManifest::File> &files);
     // Where the file goes: the path, or the file a link there leads to.
     // Follows every link on the way, so that neither a linked folder nor a
     // linked file inside the output folder can send the file elsewhere.
-    QString destinationInside(const QString &canonicalFolder, const QString &path) const;
-    // The staged file is a regular file, no link, of that size.
-    bool isStaged(int index, qint64 bytes) const;
+    Place placeInside(const QString &canonicalFolder, const QString &path) const;
+    // The staged file is a regular file, no link, of that size; throws when
+    // it is gone.
+    bool isStaged(int index, const QString &name, qint64 bytes) const;
     void takeOverAttributes(int index, const QString &destination) const;
+    void replaceAll(const QList<SplitManifest::File> &files, const QStringList &destinations);
+    // How many pieces reached each file.
+    QMap<QString, int> timesReached(const QList<SplitManifest::File> &files,
+                                    const QStringList &destinations) const;
     [[noreturn]] void failMismatch() const;
 
     const QString m_folder;
@@ -64,4 +86,5 @@ private:
     MadeFolders m_madeFolders;
     QString m_stagingPath;
     int m_staging = -1;
+    FileReplacement::Rename m_rename = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "fixturepolygon.h"
 #include "guardedfifo.h"
 #include "guardedtemplateloader.h"
+#include "interruptedcommit.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "publishjob.h"
@@ -18,6 +19,7 @@
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "renderworkers.h"
+#include "savefile.h"
 #include "splitmanifest.h"
 #include "stagedoutput.h"
 #include "taskthreads.h"
@@ -46,6 +48,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -181,6 +184,74 @@ Files includeFanOut(int depth, const QByteArray &text)
     return files;
 }
 
+// Entries of a staging folder made by hand: a file of the bytes given, a
+// link where they start with "->", a named pipe for "|".
+void stage(int folder, const Files &entries)
+{
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const QByteArray name = QFile::encodeName(it.key());
+        if (it.value().startsWith("->")) {
+            QCOMPARE(::symlinkat(it.value().mid(2).constData(), folder, name.constData()), 0);
+        } else if (it.value() == "|") {
+            QCOMPARE(::mkfifoat(folder, name.constData(), 0600), 0);
+        } else {
+            const int file
+                = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(file >= 0);
+            QCOMPARE(::write(file, it.value().constData(), size_t(it.value().size())),
+                     ssize_t(it.value().size()));
+            ::close(file);
+        }
+    }
+}
+
+// Every entry of the folder, hidden ones too.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot);
+}
+
+// A rename that fails, as on a full disk, at the calls counted here.
+int renameCalls = 0;
+int failingRenameCall = 0;
+int laterFailingRenameCall = 0;
+
+int renameFailingOnce(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    ++renameCalls;
+    if (renameCalls == failingRenameCall || renameCalls == laterFailingRenameCall) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+
+// While it lives, the process acts as a user who is not the superuser (as
+// the superuser writes into read-only folders); nothing changes for one
+// who is not.
+class ActingAsAnotherUser
+{
+public:
+    ActingAsAnotherUser()
+    {
+        if (::geteuid() == 0)
+            m_changed = ::setegid(nobodyId) == 0 && ::seteuid(nobodyId) == 0;
+    }
+    ~ActingAsAnotherUser()
+    {
+        if (m_changed && ::seteuid(0) == 0)
+            ::setegid(0);
+    }
+    ActingAsAnotherUser(const ActingAsAnotherUser &) = delete;
+    ActingAsAnotherUser &operator=(const ActingAsAnotherUser &) = delete;
+    bool isNoSuperuser() const { return ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t nobodyId = 65534;
+    bool m_changed = false;
+};
+
 } // namespace
 
 class TestPublisher : public QObject
@@ -212,7 +283,21 @@ private Q_SLOTS:
     void splitOutputLeavesNoStagingFolder();
     void splitOutputSweepsAStagingFolderLeftByACrash_data();
     void splitOutputSweepsAStagingFolderLeftByACrash();
+    void listOfFilesThatDoesNotMatchThemIsRefused_data();
     void listOfFilesThatDoesNotMatchThemIsRefused();
+    void workersListIsCheckedAgainstTheStagedFiles_data();
+    void workersListIsCheckedAgainstTheStagedFiles();
+    void failedRenameLeavesTheOldSetWhole_data();
+    void failedRenameLeavesTheOldSetWhole();
+    void oldFileThatCannotComeBackIsLeftToTheNextPublish();
+    void commitStoppedHalfWayIsFinishedByTheNextPublish_data();
+    void commitStoppedHalfWayIsFinishedByTheNextPublish();
+    void placeRefusedBeforeAnyRename_data();
+    void placeRefusedBeforeAnyRename();
+    void publishThatCannotPlaceAFileReplacesNothing_data();
+    void publishThatCannotPlaceAFileReplacesNothing();
+    void piecesReachingOneFileThroughLinksAreWarnedOf_data();
+    void piecesReachingOneFileThroughLinksAreWarnedOf();
     void pieceNamedLikeAFolderReplacesNothing();
     void workerOfAnotherVersionSaysSo_data();
     void workerOfAnotherVersionSaysSo();
@@ -2494,10 +2579,29 @@ void TestPublisher::pieceNamedLikeAFolderReplacesNothing()
     QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("old"));
 }
 
-// A worker whose list of files names one it did not write: nothing is
-// replaced, and what it staged goes.
+// A stand-in worker lists a file "a" of 3 bytes, after doing something
+// else in its place: nothing is replaced, what it staged goes, and the
+// reason says what happened, blaming the worker only for what it did.
+void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file of another size written")
+        << QByteArray("for staging in FOLDER/.out.*.vlt-partial; do printf 'new!' "
+                      ">\"$staging/0\"; done")
+        << "the template worker's list of its files does not match them";
+    QTest::newRow("no file written")
+        << QByteArray(":") << "the staged file of \"a\" is gone from the staging folder";
+    QTest::newRow("the output folder removed by something else")
+        << QByteArray("rm -rf FOLDER") << "the staging folder was removed during the publish";
+}
+
 void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
 {
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QString, reason);
+
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(
         dir.path(), QStringLiteral("--- a ---\nnew\n"),
@@ -2510,22 +2614,474 @@ void TestPublisher::listOfFilesThatDoesNotMatchThemIsRefused()
     QByteArray printed;
     for (const char byte : qAsConst(answer))
         printed += "\\" + QByteArray::number(uchar(byte), 8);
-    useStandInWorker(dir.path(), "#!/bin/sh\ncat >/dev/null\nprintf '" + printed + "'\n");
+    useStandInWorker(dir.path(),
+                     "#!/bin/sh\ncat >/dev/null\n"
+                         + meanwhile.replace("FOLDER", QFile::encodeName(folder)) + "\nprintf '"
+                         + printed + "'\n");
     ElementListModel document;
     document.setExporter(exporter.get());
     try {
         Publisher::publish(folder, &document);
         QFAIL("no error raised");
     } catch (const Error &error) {
-        QCOMPARE(error.toString(),
-                 QStringLiteral("Failed to write %1: the template worker's list of its files does "
-                                "not match them")
-                     .arg(folder));
+        QCOMPARE(error.toString(), QStringLiteral("Failed to write %1: %2").arg(folder, reason));
     }
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                    | QDir::NoDotAndDotDot),
-             QStringList {"a"});
+    if (!QFileInfo::exists(folder))
+        return;
+    QCOMPARE(entriesOf(folder), QStringList {"a"});
     QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("old"));
+}
+
+// A staging folder made by hand against the list of its files, under a
+// budget of 2 files; the output folder holds "a" of "old". Each list the
+// worker could not have answered honestly is refused, and replaces nothing.
+void TestPublisher::workersListIsCheckedAgainstTheStagedFiles_data()
+{
+    QTest::addColumn<Files>("staged");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("stagingRemoved");
+    QTest::addColumn<QString>("reason");
+
+    using File = SplitManifest::File;
+    const QString mismatch
+        = QStringLiteral("the template worker's list of its files does not match them");
+    const Files one {{"0", "new"}};
+    const QByteArray listOfA = SplitManifest::encoded({File {"a", 3, 1}});
+    QTest::newRow("as listed") << Files {{"0", "new"}, {"1", "b"}}
+                               << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}})
+                               << false << QString();
+    QTest::newRow("a wrong size") << one << SplitManifest::encoded({File {"a", 4, 1}}) << false
+                                  << mismatch;
+    QTest::newRow("a link in place of a file")
+        << Files {{"0", "->new"}} << listOfA << false << mismatch;
+    QTest::newRow("a pipe in place of a file")
+        << Files {{"0", "|"}} << SplitManifest::encoded({File {"a", 0, 1}}) << false << mismatch;
+    QTest::newRow("a name leading out")
+        << one << SplitManifest::encoded({File {"../a", 3, 1}}) << false
+        << "the file name \"../a\" leads out of the output folder";
+    QTest::newRow("an absolute name") << one << SplitManifest::encoded({File {"/tmp/a", 3, 1}})
+                                      << false << "the file name \"/tmp/a\" is an absolute path";
+    QTest::newRow("a name with a control character")
+        << one << SplitManifest::encoded({File {"a\tb", 3, 1}}) << false
+        << "the file name \"a?b\" holds control characters";
+    QTest::newRow("a name of the temporary files")
+        << one << SplitManifest::encoded({File {".a.abcd1234.vlt-partial", 3, 1}}) << false
+        << "the file name \".a.abcd1234.vlt-partial\" is kept for temporary files";
+    QTest::newRow("a name not cleaned")
+        << one << SplitManifest::encoded({File {"./a", 3, 1}}) << false << mismatch;
+    QTest::newRow("a name listed twice")
+        << Files {{"0", "new"}, {"1", "new"}}
+        << SplitManifest::encoded({File {"a", 3, 1}, File {"a", 3, 1}}) << false << mismatch;
+    QTest::newRow("a file that is another's folder")
+        << Files {{"0", "new"}, {"1", "new"}}
+        << SplitManifest::encoded({File {"a", 3, 1}, File {"a/b", 3, 1}}) << false
+        << "the file \"a\" is also the folder of \"a/b\"";
+    QTest::newRow("a file missing")
+        << one << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}}) << false
+        << "the staged file of \"b\" is gone from the staging folder";
+    QTest::newRow("a file not listed")
+        << Files {{"0", "new"}, {"1", "b"}} << listOfA << false << mismatch;
+    QTest::newRow("an entry of another name")
+        << Files {{"0", "new"}, {"b", ""}} << listOfA << false << mismatch;
+    QTest::newRow("trailing bytes") << one << listOfA + QByteArray(1, '\0') << false << mismatch;
+    QTest::newRow("more files than the budget")
+        << Files {{"0", "new"}, {"1", "b"}, {"2", "c"}}
+        << SplitManifest::encoded({File {"a", 3, 1}, File {"b", 1, 1}, File {"c", 1, 1}}) << false
+        << mismatch;
+    QTest::newRow("the staging folder removed")
+        << one << listOfA << true << "the staging folder was removed during the publish";
+}
+
+void TestPublisher::workersListIsCheckedAgainstTheStagedFiles()
+{
+    QFETCH(Files, staged);
+    QFETCH(QByteArray, list);
+    QFETCH(bool, stagingRemoved);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a"), "old");
+    QString raised;
+    {
+        StagedOutput output(folder);
+        stage(output.descriptor(), staged);
+        if (stagingRemoved) {
+            const QStringList hidden
+                = QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            QCOMPARE(hidden.size(), 1);
+            SaveFile::removeTemporaryFolder(folder + QLatin1Char('/') + hidden.constFirst());
+        }
+        try {
+            output.commit(list, 2, nullptr, nullptr);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    QCOMPARE(raised,
+             reason.isEmpty() ? QString()
+                              : QStringLiteral("Failed to write %1: %2").arg(folder, reason));
+    QCOMPARE(filesBelow(folder),
+             reason.isEmpty() ? Files({{"a", "new"}, {"b", "b"}}) : Files({{"a", "old"}}));
+    QCOMPARE(entriesOf(folder), reason.isEmpty() ? QStringList({"a", "b"}) : QStringList({"a"}));
+}
+
+// The old files a, b and sub/c, and a new file new/d in a folder still to
+// be made: each file's old one is moved aside, then its new one in (the
+// last has no old one), and the rename that fails fails as a full disk
+// does. Whichever it is, the old set stands byte for byte, and nothing
+// staged or made is left.
+void TestPublisher::failedRenameLeavesTheOldSetWhole_data()
+{
+    QTest::addColumn<int>("failingCall");
+    QTest::addColumn<QString>("failingName");
+
+    QTest::newRow("none fails") << 0 << QString();
+    QTest::newRow("the first old file moved aside") << 1 << "a";
+    QTest::newRow("the first new file moved in") << 2 << "a";
+    QTest::newRow("the second old file moved aside") << 3 << "b";
+    QTest::newRow("a new file moved into a folder of the old set") << 6 << "sub/c";
+    QTest::newRow("the last new file, into a folder made for it") << 8 << "new/d";
+}
+
+void TestPublisher::failedRenameLeavesTheOldSetWhole()
+{
+    QFETCH(int, failingCall);
+    QFETCH(QString, failingName);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    const Files old {{"a", "old a"}, {"b", "old b"}, {"sub/c", "old c"}};
+    for (auto it = old.cbegin(); it != old.cend(); ++it)
+        writeText(folder + QLatin1Char('/') + it.key(), it.value());
+    using File = SplitManifest::File;
+    renameCalls = 0;
+    failingRenameCall = failingCall;
+    laterFailingRenameCall = 0;
+    QString raised;
+    {
+        StagedOutput output(folder);
+        output.setRename(&renameFailingOnce);
+        stage(output.descriptor(), {{"0", "A"}, {"1", "B"}, {"2", "C"}, {"3", "D"}});
+        try {
+            output.commit(SplitManifest::encoded({File {"a", 1, 1}, File {"b", 1, 1},
+                                                  File {"sub/c", 1, 1}, File {"new/d", 1, 1}}),
+                          10, nullptr, nullptr);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    QCOMPARE(raised,
+             failingName.isEmpty()
+                 ? QString()
+                 : QStringLiteral("Failed to write %1/%2: No space left on device")
+                       .arg(folder, failingName));
+    QCOMPARE(filesBelow(folder),
+             failingName.isEmpty() ? Files({{"a", "A"}, {"b", "B"}, {"sub/c", "C"}, {"new/d", "D"}})
+                                   : old);
+    QCOMPARE(entriesOf(folder),
+             failingName.isEmpty() ? QStringList({"a", "b", "new", "sub"})
+                                   : QStringList({"a", "b", "sub"}));
+}
+
+// The new b fails to go in, and then its old one fails to come back: the
+// publish says so and keeps its staging folder, whose record the next
+// publish into the folder finishes, putting the whole new set in place.
+void TestPublisher::oldFileThatCannotComeBackIsLeftToTheNextPublish()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a"), "old a");
+    writeText(folder + QStringLiteral("/b"), "old b");
+    using File = SplitManifest::File;
+    renameCalls = 0;
+    failingRenameCall = 4;
+    laterFailingRenameCall = 5;
+    QString raised;
+    {
+        StagedOutput output(folder);
+        output.setRename(&renameFailingOnce);
+        stage(output.descriptor(), {{"0", "A"}, {"1", "B"}, {"2", "C"}});
+        try {
+            output.commit(
+                SplitManifest::encoded({File {"a", 1, 1}, File {"b", 1, 1}, File {"c", 1, 1}}), 10,
+                nullptr, nullptr);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    QCOMPARE(raised,
+             QStringLiteral("Failed to write %1/b: No space left on device; the old "
+                            "files of %2/b could not be put back, and the next publish "
+                            "into the folder puts the new ones in place")
+                 .arg(folder, canonical));
+    QCOMPARE(filesBelow(folder), Files({{"a", "old a"}}));
+    {
+        const StagedOutput next(folder);
+    }
+    QCOMPARE(filesBelow(folder), Files({{"a", "A"}, {"b", "B"}, {"c", "C"}}));
+    QCOMPARE(entriesOf(folder), QStringList({"a", "b", "c"}));
+}
+
+// A staging folder as a publish killed during its renames leaves it, of
+// the files a and b (each old one holds "old", each new one its name in
+// capitals): the next publish into the folder puts every staged file in
+// place, unless the commit is still running or had not started.
+void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish_data()
+{
+    QTest::addColumn<Files>("output");
+    QTest::addColumn<Files>("staged");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<Files>("after");
+
+    const Files oldSet {{"a", "old"}, {"b", "old"}};
+    const Files newSet {{"a", "A"}, {"b", "B"}};
+    QTest::newRow("stopped after the first file was replaced")
+        << Files {{"a", "A"}, {"b", "old"}} << Files {{"replaced-0", "old"}, {"1", "B"}} << true
+        << false << newSet;
+    QTest::newRow("stopped between an old file moved aside and its new one")
+        << Files {{"b", "old"}} << Files {{"replaced-0", "old"}, {"0", "A"}, {"1", "B"}} << true
+        << false << newSet;
+    QTest::newRow("stopped after the last rename")
+        << newSet << Files {{"replaced-0", "old"}, {"replaced-1", "old"}} << true << false
+        << newSet;
+    QTest::newRow("stopped before the renames")
+        << oldSet << Files {{"0", "A"}, {"1", "B"}} << false << false << oldSet;
+    QTest::newRow("still running")
+        << Files {{"a", "A"}, {"b", "old"}} << Files {{"replaced-0", "old"}, {"1", "B"}} << true
+        << true << Files {{"a", "A"}, {"b", "old"}};
+}
+
+void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish()
+{
+    QFETCH(Files, output);
+    QFETCH(Files, staged);
+    QFETCH(bool, recorded);
+    QFETCH(bool, running);
+    QFETCH(Files, after);
+
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.filePath(QStringLiteral("out"))).absoluteFilePath();
+    const QString stagingPath = folder + QStringLiteral("/.out.ab12cd34.vlt-partial");
+    QVERIFY(QDir().mkpath(stagingPath));
+    for (auto it = output.cbegin(); it != output.cend(); ++it)
+        writeText(folder + QLatin1Char('/') + it.key(), it.value());
+    const int staging
+        = ::open(QFile::encodeName(stagingPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(staging >= 0);
+    stage(staging, staged);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (recorded)
+        QVERIFY(InterruptedCommit::record(
+            staging, {canonical + QStringLiteral("/a"), canonical + QStringLiteral("/b")}));
+    if (running)
+        QVERIFY(InterruptedCommit::lock(staging));
+    {
+        const StagedOutput next(folder);
+    }
+    ::close(staging);
+    QCOMPARE(filesBelow(folder), after);
+    QCOMPARE(QFileInfo::exists(stagingPath), !recorded || running);
+}
+
+// The output folder holds a, a file "plain", a folder "folder" and a
+// subfolder "ro" with a file b; the files staged are a and one more, which
+// cannot go where it is to go. That is found before any rename, and what
+// the system says of it is the reason. A read-only folder refuses only a
+// user who is not the superuser.
+void TestPublisher::placeRefusedBeforeAnyRename_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+
+    const QString tooLong = QStringLiteral("File name too long");
+    const QString cjk(82, QChar(0x6f22));
+    QTest::newRow("a name part of 256 letters")
+        << QString(256, QLatin1Char('x')) << false << tooLong;
+    QTest::newRow("a folder part of 256 letters")
+        << QString(256, QLatin1Char('x')) + "/b" << false << tooLong;
+    QTest::newRow("a name of 256 bytes of CJK and letters")
+        << cjk + "abcde.json" << false << tooLong;
+    QTest::newRow("a name of 255 bytes of CJK and letters")
+        << cjk + "abcd.json" << false << QString();
+    QTest::newRow("a file where a folder must be") << "plain/b" << false << "Not a directory";
+    QTest::newRow("a folder where a file must be") << "folder" << false << "Is a directory";
+    QTest::newRow("a file in a read-only folder") << "ro/b" << true << "Permission denied";
+    QTest::newRow("a new file in a read-only folder") << "ro/c" << true << "Permission denied";
+}
+
+void TestPublisher::placeRefusedBeforeAnyRename()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+
+    const ActingAsAnotherUser user;
+    if (readOnly && !user.isNoSuperuser())
+        QSKIP("the superuser writes into read-only folders, and no other user can be taken");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/folder")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/ro")));
+    const Files old {{"a", "old a"}, {"plain", "plain"}, {"ro/b", "old b"}};
+    for (auto it = old.cbegin(); it != old.cend(); ++it)
+        writeText(folder + QLatin1Char('/') + it.key(), it.value());
+    QVERIFY(
+        QFile::setPermissions(folder + QStringLiteral("/ro"), QFile::ReadOwner | QFile::ExeOwner));
+    using File = SplitManifest::File;
+    renameCalls = 0;
+    failingRenameCall = 0;
+    laterFailingRenameCall = 0;
+    QString raised;
+    {
+        StagedOutput output(folder);
+        output.setRename(&renameFailingOnce);
+        stage(output.descriptor(), {{"0", "A"}, {"1", "B"}});
+        try {
+            output.commit(SplitManifest::encoded({File {"a", 1, 1}, File {name, 1, 1}}), 10,
+                          nullptr, nullptr);
+        } catch (const Error &error) {
+            raised = error.toString();
+        }
+    }
+    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/ro"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (reason.isEmpty()) {
+        QCOMPARE(raised, QString());
+        QCOMPARE(readAll(folder + QLatin1Char('/') + name), QByteArray("B"));
+        return;
+    }
+    QCOMPARE(raised, QStringLiteral("Failed to write %1/%2: %3").arg(folder, name, reason));
+    QCOMPARE(renameCalls, 0);
+    QCOMPARE(filesBelow(folder), old);
+    QCOMPARE(entriesOf(folder), QStringList({"a", "folder", "plain", "ro"}));
+}
+
+// The output folder holds a.json of "old" and a file "plain". The shipped
+// one-file-per-body exporter over bodies whose names make file names near
+// the file system's 255 bytes, or a template's pieces: a name the system
+// would refuse is found before a.json is replaced.
+void TestPublisher::publishThatCannotPlaceAFileReplacesNothing_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QStringList>("bodies");
+    QTest::addColumn<QString>("failingName");
+    QTest::addColumn<QString>("reason");
+
+    const QString tooLong = QStringLiteral("File name too long");
+    const QString letters256(256, QLatin1Char('x'));
+    const QString cjk(82, QChar(0x6f22));
+    QTest::newRow("a body's name of 256 letters")
+        << QString() << QStringList {"a", letters256} << letters256 + ".json" << tooLong;
+    QTest::newRow("a body's name of 250 bytes of CJK and letters, 255 with \".json\"")
+        << QString() << QStringList {"a", cjk + "abcd"} << QString() << QString();
+    QTest::newRow("a body's name of 251 bytes of CJK and letters, 256 with \".json\"")
+        << QString() << QStringList {"a", cjk + "abcde"} << cjk + "abcde.json" << tooLong;
+    const QString letters300(300, QLatin1Char('y'));
+    QTest::newRow("a piece's name of 300 letters")
+        << "--- a.json ---\nnew\n--- " + letters300 + " ---\nnew\n"
+        << QStringList() << letters300 << tooLong;
+    QTest::newRow("a folder part of 300 letters")
+        << "--- a.json ---\nnew\n--- " + letters300 + "/b ---\nnew\n"
+        << QStringList() << letters300 + "/b" << tooLong;
+    QTest::newRow("a file where a folder must be") << "--- a.json ---\nnew\n--- plain/b ---\nnew\n"
+                                                   << QStringList() << "plain/b"
+                                                   << "Not a directory";
+}
+
+void TestPublisher::publishThatCannotPlaceAFileReplacesNothing()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QStringList, bodies);
+    QFETCH(QString, failingName);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = templateText.isEmpty()
+        ? ExporterLoader().load(QStringLiteral(VELTRANE_SHARE_DIR "/exporters/generic-json-multi"))
+        : loadExporter(dir.path(), templateText,
+                       QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    for (const QString &name : qAsConst(bodies)) {
+        auto *body = new Element(&document);
+        body->setNameDirect(name);
+        document.appendRow(body);
+    }
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a.json"), "old");
+    writeText(folder + QStringLiteral("/plain"), "plain");
+    QString raised;
+    try {
+        Publisher::publish(folder, &document);
+    } catch (const Error &error) {
+        raised = error.toString();
+    }
+    if (failingName.isEmpty()) {
+        QCOMPARE(raised, QString());
+        QCOMPARE(entriesOf(folder).size(), 3);
+        QVERIFY(readAll(folder + QStringLiteral("/a.json")) != "old");
+        return;
+    }
+    QCOMPARE(raised, QStringLiteral("Failed to write %1/%2: %3").arg(folder, failingName, reason));
+    QCOMPARE(filesBelow(folder), Files({{"a.json", "old"}, {"plain", "plain"}}));
+    QCOMPARE(entriesOf(folder), QStringList({"a.json", "plain"}));
+}
+
+// The output folder holds old.txt, a link li.txt to it, a folder sub and a
+// link ld to that: pieces whose names reach one file count as one file,
+// which holds the last of them.
+void TestPublisher::piecesReachingOneFileThroughLinksAreWarnedOf_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("a file and a link to it")
+        << "--- old.txt ---\nfirst\n--- li.txt ---\nsecond\n"
+        << "old.txt"
+        << QStringList {"File \"old.txt\": written 2 times; it holds the last of them"};
+    QTest::newRow("a link and the file it leads to")
+        << "--- li.txt ---\nfirst\n--- old.txt ---\nsecond\n"
+        << "old.txt"
+        << QStringList {"File \"old.txt\": written 2 times; it holds the last of them"};
+    QTest::newRow("a file in a folder and through a link to the folder")
+        << "--- sub/a ---\nfirst\n--- ld/a ---\nsecond\n"
+        << "sub/a" << QStringList {"File \"sub/a\": written 2 times; it holds the last of them"};
+    QTest::newRow("files apart") << "--- old.txt ---\nfirst\n--- sub/a ---\nsecond\n"
+                                 << "sub/a" << QStringList();
+}
+
+void TestPublisher::piecesReachingOneFileThroughLinksAreWarnedOf()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, file);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(), templateText, QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    writeText(folder + QStringLiteral("/old.txt"), "old");
+    QVERIFY(QFile::link(QStringLiteral("old.txt"), folder + QStringLiteral("/li.txt")));
+    QVERIFY(QFile::link(QStringLiteral("sub"), folder + QStringLiteral("/ld")));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    QStringList raised;
+    for (const Warning &warning : Publisher::publish(folder, &document))
+        raised.append(warning.toString());
+    QCOMPARE(raised, warnings);
+    QCOMPARE(readAll(folder + QLatin1Char('/') + file), QByteArray("second"));
+    QCOMPARE(QFileInfo(folder + QStringLiteral("/li.txt")).symLinkTarget(),
+             folder + QStringLiteral("/old.txt"));
 }
 
 // The real worker handed a request of another version, or a stand-in that
