@@ -10,12 +10,12 @@
 #include "descriptorpassing.h"
 #include "error.h"
 #include "outsidetext.h"
+#include "piecename.h"
 #include "renderanswer.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "splitoutputwriter.h"
 #include "stackgrowthguard.h"
-#include "stringhelpers.h"
 #include "templatedatamaker.h"
 #include "templaterender.h"
 #include "utf8fileoutput.h"
@@ -114,7 +114,7 @@ QByteArray boundedReason(const QString &reason)
 // The files into the program's staging folder, and their list as the answer.
 [[noreturn]] void answerSplit(const RenderRequest &request, const QByteArray &text)
 {
-    const QString shownName = replaceControlCharacters(request.templateFileName, QLatin1Char('?'));
+    const QString shownName = PieceName::printable(request.templateFileName);
     const SplitOutputWriter writer(
         request.target, handedOutput(), request.files,
         QCoreApplication::translate("Publisher",
