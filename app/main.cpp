@@ -13,7 +13,7 @@
 #include "projectfilereader.h"
 #include "publisher.h"
 #include "publishtarget.h"
-#include "templatedatabuilder.h"
+#include "templatecopybuilder.h"
 #include "urlprovider.h"
 #include "veltraneapplication.h"
 

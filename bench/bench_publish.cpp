@@ -43,7 +43,7 @@
 #include "renderanswer.h"
 #include "renderrequest.h"
 #include "renderworker.h"
-#include "templatedatabuilder.h"
+#include "templatecopybuilder.h"
 #include "templatedatamaker.h"
 #include "templaterender.h"
 #include "templatesource.h"

@@ -1,5 +1,8 @@
 #include "error.h"
 #include "publisher.h"
+#include "splitmanifest.h"
+#include "splitoutputwriter.h"
+#include "stagedoutput.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,7 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Feeds arbitrary text to the split-output writer and checks that nothing
+// Feeds arbitrary text to the render worker's split and the program's commit
+// of its files, both in this process, and checks that nothing
 // lands outside the output folder. The output folder sits a few levels deep
 // in a scratch folder, so that names climbing out of it stay visible, and
 // holds links that lead out: to a folder, to a file and nowhere.
@@ -83,6 +87,17 @@ private:
     QSet<QString> m_expected;
 };
 
+// What a publish does with a multi-file exporter's text, in the worker and
+// then in the program.
+void splitAndCommit(const QString &folder, const QByteArray &text)
+{
+    StagedOutput staged(folder);
+    const int fileBudget = Publisher::maximumFiles;
+    const SplitOutputWriter writer(folder, staged.descriptor(), fileBudget,
+                                   QStringLiteral("too many files"));
+    staged.commit(SplitManifest::encoded(writer.write(text)), fileBudget, nullptr, nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -90,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const Scratch scratch;
     scratch.reset();
     try {
-        Publisher::writeSplitOutput(
-            scratch.output(), QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)));
+        // The worker is handed the template's text, always UTF-8.
+        splitAndCommit(scratch.output(),
+                       QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)).toUtf8());
     } catch (const Error &) {
     }
     scratch.checkNothingOutside();

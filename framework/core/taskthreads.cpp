@@ -130,7 +130,7 @@ void TaskThreads::setMaximumThreads(int maximumThreads)
     m_maximumThreads = std::max(1, maximumThreads);
 }
 
-void TaskThreads::runTogether(const std::vector<std::function<void()>> &jobs, size_t stackBytes)
+void TaskThreads::runEach(const std::vector<std::function<void()>> &jobs)
 {
     QMutex errorMutex;
     std::exception_ptr firstError;
@@ -143,17 +143,20 @@ void TaskThreads::runTogether(const std::vector<std::function<void()>> &jobs, si
                 firstError = std::current_exception();
         }
     };
-    {
-        // Ends, running what it took, before what its tasks point to.
-        TaskThreads threads(QThread::idealThreadCount(), stackBytes);
-        for (const std::function<void()> &job : jobs) {
-            // Small enough to be held without allocating.
-            Task task = [&runGuarded, &job] { runGuarded(job); };
-            if (!threads.tryStart(task))
-                runGuarded(job);
-        }
-        threads.waitForDone();
+    for (const std::function<void()> &job : jobs) {
+        // Small enough to be held without allocating.
+        Task task = [&runGuarded, &job] { runGuarded(job); };
+        if (!tryStart(task))
+            runGuarded(job);
     }
+    // Before what the tasks point to goes.
+    waitForDone();
     if (firstError)
         std::rethrow_exception(firstError);
+}
+
+void TaskThreads::runTogether(const std::vector<std::function<void()>> &jobs, size_t stackBytes)
+{
+    TaskThreads threads(QThread::idealThreadCount(), stackBytes);
+    threads.runEach(jobs);
 }

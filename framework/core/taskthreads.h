@@ -54,9 +54,14 @@ public:
     // Threads started already stay, idle while the maximum runs.
     void setMaximumThreads(int maximumThreads);
 
-    // Runs each job at once on threads of their own (the calling thread takes
-    // the jobs no thread took) and returns when all have run; then throws
-    // what the first failing job threw.
+    // Runs each job on the pool's threads (the calling thread takes the jobs
+    // no thread took) and returns when all have run, and every other task
+    // the pool took; then throws what the first failing job threw. The
+    // threads stay for the next jobs, so that work handed over in waves
+    // starts no threads for each.
+    void runEach(const std::vector<std::function<void()>> &jobs);
+    // The same on a pool of its own, with threads of stackBytes, ended on
+    // return.
     static void runTogether(const std::vector<std::function<void()>> &jobs, size_t stackBytes = 0);
 
 private:

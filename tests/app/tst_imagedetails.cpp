@@ -9,8 +9,8 @@
 #include "paneltestsupport.h"
 #include "pngheaderonly.h"
 #include "projectfilewriter.h"
-#include "templatedatabuilder.h"
 #include "testmain.h"
+#include "workertemplatedata.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -12,10 +12,10 @@
 #include "projectfilewriter.h"
 #include "shapeeditor.h"
 #include "sidebar.h"
-#include "templatedatabuilder.h"
 #include "testapplication.h"
 #include "testmain.h"
 #include "windowtestsupport.h"
+#include "workertemplatedata.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

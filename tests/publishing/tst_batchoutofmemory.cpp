@@ -3,7 +3,7 @@
 #include "fixturepolygon.h"
 #include "polygondatabatch.h"
 #include "taskthreads.h"
-#include "templatedatabuilder.h"
+#include "templatecopybuilder.h"
 #include "testmain.h"
 #include "threadrefusal.h"
 

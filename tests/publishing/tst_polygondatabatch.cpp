@@ -6,7 +6,7 @@
 #include "pointlist.h"
 #include "polygondatabatch.h"
 #include "taskthreads.h"
-#include "templatedatabuilder.h"
+#include "templatecopybuilder.h"
 #include "testmain.h"
 #include "threadrefusal.h"
 

@@ -13,23 +13,25 @@
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "publishjob.h"
-#include "renderdeadline.h"
 #include "renderanswer.h"
+#include "renderdeadline.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "renderworkers.h"
 #include "savefile.h"
 #include "splitmanifest.h"
+#include "splitoutputwriter.h"
 #include "stagedoutput.h"
 #include "taskthreads.h"
 #include "templatecopy.h"
-#include "templatedatabuilder.h"
+#include "templatecopybuilder.h"
 #include "templatedatamaker.h"
 #include "templatesource.h"
 #include "testmain.h"
 #include "varianttreecodec.h"
 #include "wholerequest.h"
+#include "workertemplatedata.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -100,6 +102,20 @@ void writeText(const QString &path, const QByteArray &data)
 }
 
 // From now on the worker is the shell script, written into the folder.
+// The worker's split of the text into a staging folder and the program's
+// commit of it, both in this process, for a deadline or a stop of the
+// test's own.
+void splitInThisProcess(const QString &folder, const QString &text,
+                        const RenderDeadline *deadline = nullptr,
+                        const std::atomic_bool *stop = nullptr)
+{
+    StagedOutput staged(folder);
+    const SplitOutputWriter writer(folder, staged.descriptor(), Publisher::maximumFiles,
+                                   QStringLiteral("too many files"));
+    staged.commit(SplitManifest::encoded(writer.write(text.toUtf8())), Publisher::maximumFiles,
+                  deadline, stop);
+}
+
 void useStandInWorker(const QString &folder, const QByteArray &script)
 {
     const QString standIn = folder + QStringLiteral("/veltrane-render");
@@ -368,7 +384,20 @@ private:
     const int m_poolThreads = PolygonDataBatch::pool().maximumThreads();
     std::unique_ptr<Exporter> loadExporter(const QString &parent, const QString &templateText,
                                            const QString &elements = QString());
+    // Publishes the text, the template of a multi-file exporter, into the
+    // folder: the render worker splits it and the program commits the files.
+    void publishSplit(const QString &folder, const QString &text);
 };
+
+void TestPublisher::publishSplit(const QString &folder, const QString &text)
+{
+    const QTemporaryDir exporterParent;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        exporterParent.path(), text, QStringLiteral("<multiFileMode>true</multiFileMode>"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    Publisher::publish(folder, &document);
+}
 
 std::unique_ptr<Exporter> TestPublisher::loadExporter(const QString &parent,
                                                       const QString &templateText,
@@ -435,7 +464,7 @@ void TestPublisher::splitOutputWritesNamedPieces()
 
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/out");
-    Publisher::writeSplitOutput(folder, text);
+    publishSplit(folder, text);
     QCOMPARE(filesBelow(folder), files);
 }
 
@@ -483,7 +512,7 @@ void TestPublisher::splitOutputRefusesUnsafeNames()
     const QString text
         = QStringLiteral("--- good ---\nx\n--- ") + name + QStringLiteral(" ---\ny\n");
     try {
-        Publisher::writeSplitOutput(folder, text);
+        publishSplit(folder, text);
         QFAIL("no error raised");
     } catch (const Error &error) {
         QVERIFY2(error.toString().startsWith(QStringLiteral("Failed to write ") + folder),
@@ -533,9 +562,7 @@ void TestPublisher::splitOutputRefusesLinksLeadingOut()
     QVERIFY(QFile::link(linkTarget, folder + QLatin1Char('/') + link));
 
     QVERIFY_EXCEPTION_THROWN(
-        Publisher::writeSplitOutput(folder,
-                                    QStringLiteral("--- ") + name + QStringLiteral(" ---\nnew\n")),
-        Error);
+        publishSplit(folder, QStringLiteral("--- ") + name + QStringLiteral(" ---\nnew\n")), Error);
     QCOMPARE(filesBelow(outside), Files({{"a.json", "old"}}));
     QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/a.json")));
 }
@@ -549,8 +576,8 @@ void TestPublisher::splitOutputFollowsLinksThatStayInside()
     // The output folder itself may be reached through a link.
     QVERIFY(QFile::link(folder, dir.path() + QStringLiteral("/linked-out")));
 
-    Publisher::writeSplitOutput(dir.path() + QStringLiteral("/linked-out"),
-                                QStringLiteral("--- alias/a ---\nx\n"));
+    publishSplit(dir.path() + QStringLiteral("/linked-out"),
+                 QStringLiteral("--- alias/a ---\nx\n"));
     QCOMPARE(readAll(folder + QStringLiteral("/real/a")), QByteArray("x"));
 }
 
@@ -581,7 +608,7 @@ void TestPublisher::splitOutputNamesWhyAFolderCannotBeMade()
     writeText(dir.filePath(QStringLiteral("plain")), "x");
     const QString folder = dir.filePath(folderName);
     try {
-        Publisher::writeSplitOutput(folder, text);
+        splitInThisProcess(folder, text);
         QFAIL("no error raised");
     } catch (const Error &error) {
         QVERIFY2(error.toString().startsWith(message.replace(QStringLiteral("FOLDER"), folder)),
@@ -608,7 +635,7 @@ void TestPublisher::splitOutputWithoutMarkerIsAnError()
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/out");
     try {
-        Publisher::writeSplitOutput(folder, text);
+        publishSplit(folder, text);
         QVERIFY2(!refused, "no error raised");
     } catch (const Error &error) {
         QVERIFY2(refused, qPrintable(error.toString()));
@@ -632,7 +659,7 @@ void TestPublisher::filesAreReplacedNotOverwritten()
     QCOMPARE(::link(QFile::encodeName(folder + QStringLiteral("/a")).constData(),
                     QFile::encodeName(dir.path() + QStringLiteral("/previous")).constData()),
              0);
-    Publisher::writeSplitOutput(folder, QStringLiteral("--- a ---\nnew\n"));
+    publishSplit(folder, QStringLiteral("--- a ---\nnew\n"));
     QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("new"));
     QCOMPARE(readAll(dir.path() + QStringLiteral("/previous")), QByteArray("old"));
 
@@ -678,7 +705,7 @@ void TestPublisher::failedSplitOutputReplacesNoFile()
     {
         const FileSizeLimit limit(1000);
         try {
-            Publisher::writeSplitOutput(folder, text);
+            splitInThisProcess(folder, text);
         } catch (const Error &error) {
             raised = error.toString();
         }
@@ -711,8 +738,8 @@ void TestPublisher::splitOutputStoppedReplacesNoFile()
                                   QStringLiteral("time is up"));
     const std::atomic_bool stop {stopped};
     try {
-        Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n--- b ---\nb\n"),
-                                    &deadline, &stop);
+        splitInThisProcess(dir.path(), QStringLiteral("--- a ---\nnew\n--- b ---\nb\n"), &deadline,
+                           &stop);
         QFAIL("no error raised");
     } catch (const Error &error) {
         QCOMPARE(error.toString(), reason);
@@ -748,7 +775,7 @@ void TestPublisher::failedSplitOutputLeavesNoFolderItMade()
     {
         const FileSizeLimit limit(1000);
         try {
-            Publisher::writeSplitOutput(folder, text);
+            splitInThisProcess(folder, text);
         } catch (const Error &) {
         }
     }
@@ -2529,7 +2556,7 @@ void TestPublisher::splitOutputLeavesNoStagingFolder()
     writeText(dir.filePath(QStringLiteral("a")), "old");
     const std::atomic_bool stop {stopped};
     try {
-        Publisher::writeSplitOutput(dir.path(), text, nullptr, &stop);
+        splitInThisProcess(dir.path(), text, nullptr, &stop);
     } catch (const Error &) {
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
@@ -2558,7 +2585,7 @@ void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash()
     const timespec then {std::time(nullptr) - minutes * 60, 0};
     const timespec times[2] {then, then};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), times, 0), 0);
-    Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n"));
+    publishSplit(dir.path(), QStringLiteral("--- a ---\nnew\n"));
     QCOMPARE(QFileInfo::exists(left), !swept);
     QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("new"));
 }
@@ -2570,7 +2597,7 @@ void TestPublisher::pieceNamedLikeAFolderReplacesNothing()
     writeText(dir.filePath(QStringLiteral("a")), "old");
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("b/inner"))));
     try {
-        Publisher::writeSplitOutput(dir.path(), QStringLiteral("--- a ---\nnew\n--- b ---\nx\n"));
+        publishSplit(dir.path(), QStringLiteral("--- a ---\nnew\n--- b ---\nx\n"));
         QFAIL("no error raised");
     } catch (const Error &error) {
         QCOMPARE(error.toString(),

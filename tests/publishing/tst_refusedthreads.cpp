@@ -20,6 +20,7 @@
 #include "testmain.h"
 #include "threadrefusal.h"
 #include "updatefeed.h"
+#include "varianttreecodec.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -28,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void failsWithTheReasonOrPublishes();
     void jobsRunOnTheCallingThreadWhenNoThreadStarts();
     void theFirstFailureOfAJobReachesTheCaller();
+    void longListsEncodeOnThreadsThatServeEveryWave_data();
+    void longListsEncodeOnThreadsThatServeEveryWave();
 
 private:
     void decodeOnTheImageCache();
@@ -290,6 +294,41 @@ void TestRefusedThreads::theFirstFailureOfAJobReachesTheCaller()
     } catch (const std::runtime_error &error) {
         QCOMPARE(QByteArray(error.what()), QByteArray("part 5"));
     }
+}
+
+// A list of bodies long enough for eight waves of parts, a part for each
+// processor in a wave: the threads of the first wave write the parts of
+// every other, or the calling thread writes what none takes.
+void TestRefusedThreads::longListsEncodeOnThreadsThatServeEveryWave_data()
+{
+    QTest::addColumn<int>("startsAllowed");
+    QTest::addColumn<int>("mostStarted");
+
+    const int processors = QThread::idealThreadCount();
+    QTest::newRow("as many as asked for") << 1000000 << processors;
+    QTest::newRow("two") << 2 << std::min(2, processors);
+    QTest::newRow("none") << 0 << 0;
+}
+
+void TestRefusedThreads::longListsEncodeOnThreadsThatServeEveryWave()
+{
+    QFETCH(int, startsAllowed);
+    QFETCH(int, mostStarted);
+
+    QVariantList bodies;
+    for (int i = 0; i < 8 * 64 * QThread::idealThreadCount(); ++i)
+        bodies.append(QVariantMap {{QStringLiteral("name"), QString::number(i)}});
+    const QVariantMap tree {{QStringLiteral("bodies"), bodies}};
+    QByteArray bytes;
+    {
+        const ThreadRefusal refusal(startsAllowed);
+        VariantTreeCodec::encode(tree, &bytes);
+        QVERIFY2(ThreadRefusal::started() <= mostStarted,
+                 qPrintable(QStringLiteral("%1 threads").arg(ThreadRefusal::started())));
+    }
+    QVariant decoded;
+    QVERIFY(VariantTreeCodec::decode(bytes.constData(), bytes.size(), &decoded));
+    QCOMPARE(decoded, QVariant(tree));
 }
 
 VELTRANE_TEST_GUI_MAIN(TestRefusedThreads)

@@ -1,22 +1,12 @@
 #include "loopframes.h"
 
-#include <QStringList>
+#include "looprecord.h"
 
 namespace {
 
 thread_local LoopFrames threadFrames;
 
-// In the order counterOf numbers them.
-const QStringList counterKeys {QStringLiteral("counter0"), QStringLiteral("counter"),
-                               QStringLiteral("revcounter"), QStringLiteral("revcounter0"),
-                               QStringLiteral("first"), QStringLiteral("last")};
-
 } // namespace
-
-int LoopFrames::counterOf(const QString &key)
-{
-    return int(counterKeys.indexOf(key));
-}
 
 const LoopFrames *LoopFrames::heldFor(const Grantlee::Context *context)
 {
@@ -37,22 +27,8 @@ const QVariant *LoopFrames::item(const QString &name) const
 
 QVariant LoopFrames::counter(int which) const
 {
-    // As the engine's loop writes its record: numbers, then truths.
     const Held &held = m_held.back();
-    switch (which) {
-    case 0:
-        return held.turn;
-    case 1:
-        return held.turn + 1;
-    case 2:
-        return held.size - held.turn;
-    case 3:
-        return held.size - held.turn - 1;
-    case 4:
-        return held.turn == 0;
-    default:
-        return held.turn == held.size - 1;
-    }
+    return LoopRecord::value(which, held.turn, held.size);
 }
 
 LoopFrames::Frame::Frame(const Grantlee::Context *context, const QString &name, int size)

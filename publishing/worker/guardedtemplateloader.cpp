@@ -2,7 +2,7 @@
 
 #include "error.h"
 #include "filetools.h"
-#include "stringhelpers.h"
+#include "piecename.h"
 
 #include <grantlee/engine.h>
 #include <grantlee/template.h>
@@ -14,7 +14,7 @@
 Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
                                                      const Grantlee::Engine *engine) const
 {
-    const QString shownName = replaceControlCharacters(name, QLatin1Char('?'));
+    const QString shownName = PieceName::printable(name);
     if (m_firstName.isNull())
         m_firstName = shownName;
     else

@@ -1,6 +1,7 @@
 #include "valueexpression.h"
 
 #include "loopframes.h"
+#include "looprecord.h"
 
 #include <grantlee/context.h>
 #include <grantlee/metatype.h>
@@ -8,8 +9,6 @@
 #include <grantlee/util.h>
 
 namespace {
-
-const QString loopRecordName = QStringLiteral("forloop");
 
 QStringList plainPath(const Grantlee::FilterExpression &expression)
 {
@@ -53,14 +52,14 @@ ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression)
       m_literal(expression.isValid() && expression.filters().isEmpty()
                 && expression.variable().isConstant())
 {
-    if (m_path.size() == 2 && m_path.first() == loopRecordName)
-        m_loopCounter = LoopFrames::counterOf(m_path.last());
+    if (m_path.size() == 2 && m_path.first() == LoopRecord::name())
+        m_loopCounter = LoopRecord::counterOf(m_path.last());
 }
 
 bool ValueExpression::readsLoopNamesAside() const
 {
     return m_literal
-        || (!m_path.isEmpty() && (m_path.first() != loopRecordName || m_loopCounter >= 0));
+        || (!m_path.isEmpty() && (m_path.first() != LoopRecord::name() || m_loopCounter >= 0));
 }
 
 QVariant ValueExpression::resolve(Grantlee::Context *context) const

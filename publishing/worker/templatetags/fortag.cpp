@@ -2,6 +2,7 @@
 
 #include "engineenumvalue.h"
 #include "loopframes.h"
+#include "looprecord.h"
 #include "valuetag.h"
 
 #include <grantlee/context.h>
@@ -10,15 +11,6 @@
 #include <QSequentialIterable>
 
 namespace {
-
-const QString forloopKey = QStringLiteral("forloop");
-const QString parentloopKey = QStringLiteral("parentloop");
-const QString counter0Key = QStringLiteral("counter0");
-const QString counterKey = QStringLiteral("counter");
-const QString revcounterKey = QStringLiteral("revcounter");
-const QString revcounter0Key = QStringLiteral("revcounter0");
-const QString firstKey = QStringLiteral("first");
-const QString lastKey = QStringLiteral("last");
 
 Grantlee::Exception invalidArgument()
 {
@@ -33,15 +25,11 @@ Grantlee::Exception invalidArgument()
 // is copied as it changes.
 void advanceLoopRecord(Grantlee::Context *context, int listSize, int turn)
 {
-    QVariantHash record = context->lookup(forloopKey).value<QVariantHash>();
-    context->insert(forloopKey, QVariant());
-    record[counter0Key] = turn;
-    record[counterKey] = turn + 1;
-    record[revcounterKey] = listSize - turn;
-    record[revcounter0Key] = listSize - turn - 1;
-    record[firstKey] = turn == 0;
-    record[lastKey] = turn == listSize - 1;
-    context->insert(forloopKey, record);
+    QVariantHash record = context->lookup(LoopRecord::name()).value<QVariantHash>();
+    context->insert(LoopRecord::name(), QVariant());
+    for (int counter = 0; counter < LoopRecord::counters; ++counter)
+        record[LoopRecord::key(counter)] = LoopRecord::value(counter, turn, listSize);
+    context->insert(LoopRecord::name(), record);
 }
 
 } // namespace
@@ -134,8 +122,9 @@ void ForLoopNode::setEmptyBody(const Grantlee::NodeList &emptyBody)
 
 bool ForLoopNode::bindsAside() const
 {
-    return m_names.size() == 1 && m_names.first() != forloopKey && m_list.readsLoopNamesAside()
-        && AsideReader::all(m_body) && AsideReader::all(m_emptyBody);
+    return m_names.size() == 1 && m_names.first() != LoopRecord::name()
+        && m_list.readsLoopNamesAside() && AsideReader::all(m_body)
+        && AsideReader::all(m_emptyBody);
 }
 
 void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *context) const
@@ -144,11 +133,11 @@ void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *cont
     // record, which gets the enclosing record as its parentloop; as the
     // engine does, the copy goes into the enclosing scope and stays there.
     if (!LoopFrames::heldFor(context)) {
-        const QVariant enclosing = context->lookup(forloopKey);
+        const QVariant enclosing = context->lookup(LoopRecord::name());
         if (enclosing.isValid()) {
             QVariantHash record = enclosing.value<QVariantHash>();
-            record.insert(parentloopKey, enclosing.value<QVariantHash>());
-            context->insert(forloopKey, record);
+            record.insert(LoopRecord::parentName(), enclosing.value<QVariantHash>());
+            context->insert(LoopRecord::name(), record);
         }
     }
     if (m_bindsAside)

@@ -1,7 +1,7 @@
 #include "templatedatamaker.h"
 
+#include "bodyfilename.h"
 #include "error.h"
-#include "stringhelpers.h"
 #include "templatevalueerror.h"
 
 #include <QCoreApplication>
@@ -253,7 +253,7 @@ void insertCircleData(QVariantMap &map, const QVariant &copy)
     map.insert(QStringLiteral("type"), QStringLiteral("CIRCLE"));
     map.insert(QStringLiteral("center"),
                finitePointMap(QPointF(circle.value(0).toDouble(), circle.value(1).toDouble()),
-                              QT_TRANSLATE_NOOP("TemplateDataBuilder", "the circle's centre")));
+                              QT_TRANSLATE_NOOP("TemplateValueError", "the circle's centre")));
     map.insert(QStringLiteral("radius"),
                TemplateValueError::finite(circle.value(2).toDouble(),
                                           TemplateValueError::tr("the circle's radius")));
@@ -302,10 +302,10 @@ QVariantMap bodyData(const QVariantMap &body, const QList<Definition> &bodyDefin
         map = parameterValues(body.value(TemplateCopy::values()), bodyDefinitions);
         map.insert(QStringLiteral("anchorPointRel"),
                    finitePointMap(pointOf(body.value(TemplateCopy::anchorPointRel())),
-                                  QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
+                                  QT_TRANSLATE_NOOP("TemplateValueError", "the anchor point")));
         map.insert(QStringLiteral("anchorPointAbs"),
                    finitePointMap(pointOf(body.value(TemplateCopy::anchorPointAbs())),
-                                  QT_TRANSLATE_NOOP("TemplateDataBuilder", "the anchor point")));
+                                  QT_TRANSLATE_NOOP("TemplateValueError", "the anchor point")));
     } catch (const TemplateValueError &error) {
         throw Error(TemplateValueError::tr("Body \"%1\": %2").arg(name, error.message()), QString(),
                     -1);
@@ -334,7 +334,7 @@ QVariantMap bodyData(const QVariantMap &body, const QList<Definition> &bodyDefin
     }
     const QVariantList size = body.value(TemplateCopy::size()).toList();
     map.insert(QStringLiteral("name"), name);
-    map.insert(QStringLiteral("fileName"), replaceControlCharacters(name, QLatin1Char('_')));
+    map.insert(QStringLiteral("fileName"), bodyFileName(name));
     // A body whose image never loaded has no size; it publishes as 0 x 0.
     map.insert(QStringLiteral("size"),
                QVariantMap {{QStringLiteral("width"), std::max(size.value(0).toInt(), 0)},

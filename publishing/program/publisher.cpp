@@ -13,9 +13,8 @@
 #include "renderrequest.h"
 #include "renderworker.h"
 #include "splitmanifest.h"
-#include "splitoutputwriter.h"
 #include "stagedoutput.h"
-#include "templatedatabuilder.h"
+#include "templatecopybuilder.h"
 #include "templatesource.h"
 
 #include <QFile>
@@ -175,16 +174,4 @@ void Publisher::startWorkerAhead()
 {
     RenderWorker::startAhead(
         RenderLimits::forRequest(0, s_renderBudget.time, s_renderBudget.memoryBytes));
-}
-
-// The same split, checks and commit as a publish's, in this process.
-void Publisher::writeSplitOutput(const QString &folder, const QString &text,
-                                 const RenderDeadline *deadline, const std::atomic_bool *stop)
-{
-    StagedOutput staged(folder);
-    const int fileBudget = s_renderBudget.files;
-    const SplitOutputWriter writer(
-        folder, staged.descriptor(), fileBudget,
-        tr("Exporter error: the output writes more than %1 files").arg(fileBudget));
-    staged.commit(SplitManifest::encoded(writer.write(text.toUtf8())), fileBudget, deadline, stop);
 }

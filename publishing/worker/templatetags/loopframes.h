@@ -18,16 +18,14 @@ class Context;
 class LoopFrames
 {
 public:
-    // The counter a record's key names (forloop.<key>), -1 for any other key.
-    static int counterOf(const QString &key);
     // The frames of the context's loops, if any hold their names here.
     static const LoopFrames *heldFor(const Grantlee::Context *context);
 
     // The item of the innermost loop that binds the name, as the loop holds
     // it (the context hands text out as SafeString); null where none does.
     const QVariant *item(const QString &name) const;
-    // That counter (see counterOf) of the innermost loop's record, as the
-    // record holds it.
+    // That counter (LoopRecord::Counter) of the innermost loop's record, as
+    // the record holds it.
     QVariant counter(int which) const;
 
     // One loop's names from its first turn to its end.

@@ -52,13 +52,6 @@ const int maximumPartItems = 64;
 // The parts are small trees; the reader's threads need little stack.
 const uint partStackBytes = 4 * 1024 * 1024;
 
-// Runs each job on threads of their own, which are done when they are;
-// throws what a job threw.
-void runTogether(const std::vector<std::function<void()>> &jobs)
-{
-    TaskThreads::runTogether(jobs, partStackBytes);
-}
-
 class Writer
 {
 public:
@@ -196,8 +189,9 @@ private:
         const int threads = QThread::idealThreadCount();
         const int parts = std::max(std::min(list.size(), partsPerThread * threads),
                                    (list.size() + maximumPartItems - 1) / maximumPartItems);
-        // A part for each thread at a time.
+        // A part for each thread at a time, on threads that serve every wave.
         const int wave = threads;
+        TaskThreads pool(threads, partStackBytes);
         putTag(SplitList);
         putCount(list.size());
         putCount(parts);
@@ -214,7 +208,7 @@ private:
                         writer.write(list.at(i));
                 });
             }
-            runTogether(jobs);
+            pool.runEach(jobs);
             for (int part = first; part < last; ++part) {
                 QByteArray &bytes = partBytes[size_t(part - first)];
                 putCount(firstItem(list.size(), part + 1, parts)
@@ -541,7 +535,7 @@ private:
                 whole[part] = reader.ok() && reader.atEnd();
             });
         }
-        runTogether(jobs);
+        TaskThreads::runTogether(jobs, partStackBytes);
         QVariantList list;
         list.reserve(int(count));
         for (size_t part = 0; part < spans.size(); ++part) {

@@ -14,7 +14,7 @@ class QPointF;
 // whichever file makes them.
 class TemplateValueError : public Error
 {
-    Q_DECLARE_TR_FUNCTIONS(TemplateDataBuilder)
+    Q_DECLARE_TR_FUNCTIONS(TemplateValueError)
 
 public:
     explicit TemplateValueError(const QString &message) : Error(message, QString(), -1) { }

@@ -4,9 +4,9 @@
 #include "guardedtemplateloader.h"
 #include "limitedtextoutput.h"
 #include "owntemplatetags.h"
+#include "piecename.h"
 #include "renderrangeguard.h"
 #include "renderrequest.h"
-#include "stringhelpers.h"
 #include "templatetags/templatetaglibrary.h"
 
 #include <grantlee/context.h>
@@ -33,7 +33,7 @@ void failOnRefusal(const GuardedTemplateLoader &loader)
 
 void TemplateRender::render(const RenderRequest &request, QIODevice *output)
 {
-    const QString shownName = replaceControlCharacters(request.templateFileName, QLatin1Char('?'));
+    const QString shownName = PieceName::printable(request.templateFileName);
     Grantlee::Engine engine;
     auto loader = QSharedPointer<GuardedTemplateLoader>::create();
     loader->setTemplateDirs({request.templateFolder});

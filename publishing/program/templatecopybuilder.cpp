@@ -1,14 +1,11 @@
-#include "templatedatabuilder.h"
+#include "templatecopybuilder.h"
 
 #include "addressspaceheadroom.h"
 #include "convexdecomposition.h"
-#include "element.h"
 #include "genericparameter.h"
 #include "parametertype.h"
 #include "pointlist.h"
-#include "stringhelpers.h"
 #include "templatecopy.h"
-#include "templatedatamaker.h"
 #include "templatesource.h"
 #include "templatevalueerror.h"
 #include "tracererror.h"
@@ -17,7 +14,6 @@
 #include <QHash>
 #include <QPointF>
 #include <QSize>
-
 
 namespace {
 
@@ -28,7 +24,7 @@ QVariant pointList(const GPolygonF &polygon)
 {
     for (const QPointF &point : polygon)
         TemplateValueError::checkFinite(
-            point, QT_TRANSLATE_NOOP("TemplateDataBuilder", "a corner of the outline"));
+            point, QT_TRANSLATE_NOOP("TemplateValueError", "a corner of the outline"));
     return QVariant::fromValue(PointList(polygon));
 }
 
@@ -147,12 +143,6 @@ QVariantList fixtureDefinitionsCopy(const std::vector<TemplateSource::BodySource
 
 } // namespace
 
-QVariantMap documentTemplateData(const ElementListModel *document)
-{
-    return documentTemplateData(document,
-                                *polygonTemplateData(document, DecompositionThreads::GlobalPool));
-}
-
 std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,
                                                       DecompositionThreads threads)
 {
@@ -162,20 +152,6 @@ std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *do
 std::unique_ptr<PolygonDataBatch> polygonTemplateData()
 {
     return std::make_unique<PolygonDataBatch>(polygonData);
-}
-
-QVariantMap documentTemplateData(const ElementListModel *document, const PolygonDataBatch &batch)
-{
-    return documentTemplateData(TemplateSource(document), batch);
-}
-
-QVariantMap documentTemplateData(const TemplateSource &document, const PolygonDataBatch &batch,
-                                 const std::atomic_bool *stop)
-{
-    const QVariantMap copy = templateCopy(document, batch, stop);
-    if (stop && stop->load(std::memory_order_relaxed))
-        return {};
-    return TemplateDataMaker::document(copy);
 }
 
 QVariantMap templateCopy(const TemplateSource &document, const PolygonDataBatch &polygons,
@@ -197,19 +173,4 @@ QVariantMap templateCopy(const TemplateSource &document, const PolygonDataBatch 
                                    : definitionsCopy(document.bodies().front().definitions)},
         {TemplateCopy::fixtureDefinitions(), fixtureDefinitionsCopy(document.bodies())},
         {TemplateCopy::bodies(), bodies}};
-}
-
-QVariantMap bodyTemplateData(const Element *body)
-{
-    const TemplateSource::BodySource source = TemplateSource::bodySource(body);
-    const QVariantList fixtureDefinitions = source.fixtures.empty()
-        ? QVariantList()
-        : definitionsCopy(source.fixtures.front().definitions);
-    return TemplateDataMaker::body(bodyCopy(source, PolygonDataBatch(polygonData)),
-                                   definitionsCopy(source.definitions), fixtureDefinitions);
-}
-
-QString bodyFileName(const QString &bodyName)
-{
-    return replaceControlCharacters(bodyName, QLatin1Char('_'));
 }

@@ -1,7 +1,7 @@
 #include "repeatedfilecheck.h"
 
-#include "stringhelpers.h"
-#include "templatedatabuilder.h"
+#include "bodyfilename.h"
+#include "piecename.h"
 #include "templatesource.h"
 
 #include <QDir>
@@ -20,8 +20,7 @@ QList<Warning> RepeatedFileCheck::warnings(const TemplateSource &source,
     QHash<QString, QStringList> bodiesOfFile;
     for (const TemplateSource::BodySource &body : source.bodies())
         bodiesOfFile[QDir::cleanPath(bodyFileName(body.name) + dottedExtension)].append(
-            QLatin1Char('"') + replaceControlCharacters(body.name, QLatin1Char('?'))
-            + QLatin1Char('"'));
+            QLatin1Char('"') + PieceName::printable(body.name) + QLatin1Char('"'));
     // The names of split files hold no control characters.
     for (auto it = timesNamed.begin(); it != timesNamed.end(); ++it) {
         if (it.value() < 2)

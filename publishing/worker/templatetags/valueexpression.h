@@ -32,7 +32,7 @@ private:
     Grantlee::FilterExpression m_expression;
     // The names of a plain path, empty for any other expression.
     QStringList m_path;
-    // For forloop.<counter>, LoopFrames' number of the counter, else -1.
+    // For forloop.<counter>, the counter (LoopRecord::Counter), else -1.
     int m_loopCounter = -1;
     // A text or number written out, which reads no name.
     bool m_literal = false;

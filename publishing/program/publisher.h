@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -84,15 +83,6 @@ public:
     static std::unique_ptr<PublishJob> start(const QString &target,
                                              const ElementListModel *document,
                                              std::unique_ptr<PolygonDataBatch> polygons);
-    // Lines before the first marker are dropped; a text of white space only
-    // writes nothing; of pieces of one name the last is written. Throws Error
-    // when other text holds no marker, a name is unsafe, the deadline passes
-    // before the files are renamed or stop is set first, or a file cannot be
-    // written; every file then stays as it was. Splits in this process, as
-    // the render worker does.
-    static void writeSplitOutput(const QString &folder, const QString &text,
-                                 const RenderDeadline *deadline = nullptr,
-                                 const std::atomic_bool *stop = nullptr);
     // The budget of every render from now on; tests make it small. Not to be
     // changed while a publish runs.
     static void setRenderBudget(const RenderBudget &budget);

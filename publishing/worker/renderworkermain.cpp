@@ -13,12 +13,12 @@
 #include "descriptorpassing.h"
 #include "error.h"
 #include "outsidetext.h"
+#include "piecename.h"
 #include "renderanswer.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "splitoutputwriter.h"
 #include "stackgrowthguard.h"
-#include "stringhelpers.h"
 #include "templatedatamaker.h"
 #include "templaterender.h"
 #include "utf8fileoutput.h"
@@ -139,7 +139,7 @@ QByteArray boundedReason(const QString &reason)
 {
     if (folder < 0)
         answer(RenderRequest::Failed, noFileReason);
-    const QString shownName = replaceControlCharacters(request.templateFileName, QLatin1Char('?'));
+    const QString shownName = PieceName::printable(request.templateFileName);
     const SplitOutputWriter writer(
         request.target, folder, request.files,
         QCoreApplication::translate("Publisher",
