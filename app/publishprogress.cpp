@@ -1,5 +1,6 @@
 #include "publishprogress.h"
 
+#include "gapplication.h"
 #include "publishjob.h"
 
 #include <QProgressDialog>
@@ -19,6 +20,11 @@ PublishProgress::PublishProgress(QWidget *window, PublishJob *job)
     m_box->setWindowTitle(tr("Publish"));
     m_box->setWindowModality(Qt::WindowModal);
     m_box->setMinimumDuration(showAfterMs);
+    // The box is the active window while it shows, where the window's menus
+    // hold no shortcut: it offers the quit key itself, and quitting then
+    // cancels the publish as it does from the window.
+    if (auto *application = qobject_cast<GApplication *>(QCoreApplication::instance()))
+        m_box->addAction(application->exitAction());
     QTimer::singleShot(showAfterMs, m_box, &QProgressDialog::show);
     QObject::connect(m_box, &QProgressDialog::canceled, job, &PublishJob::cancel);
 }

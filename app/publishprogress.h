@@ -8,9 +8,9 @@ class QProgressDialog;
 class QWidget;
 
 // Shows a window's publish that takes a while: a progress box, modal to the
-// window, after half a second, whose Cancel cancels the publish. The box
-// goes with this object, which goes once the publish has finished; nothing
-// here waits.
+// window, after half a second, whose Cancel cancels the publish and whose
+// quit key quits as the window's does. The box goes with this object, which
+// goes once the publish has finished; nothing here waits.
 class PublishProgress
 {
     Q_DECLARE_TR_FUNCTIONS(PublishProgress)

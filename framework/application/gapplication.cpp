@@ -215,6 +215,11 @@ QAction *GApplication::feedbackAction() const
     return m_feedbackAction;
 }
 
+QAction *GApplication::exitAction() const
+{
+    return m_exitAction;
+}
+
 QAction *GApplication::newProjectAction() const
 {
     return m_newProjectAction;

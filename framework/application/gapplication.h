@@ -54,6 +54,10 @@ public:
     QAction *feedbackAction() const;
     QAction *newProjectAction() const;
     QAction *openProjectAction() const;
+    // Quits through closeAllWindowsAndQuit(). A box modal to a window while
+    // the window's work goes on takes this too, as the window's keys are
+    // then the box's.
+    QAction *exitAction() const;
     QMenu *windowMenu() const { return m_windowMenu; }
     int documentWindowCount() const { return m_windows.size(); }
     QList<GMainWindow *> documentWindows() const { return m_windows; }

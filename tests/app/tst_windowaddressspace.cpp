@@ -48,7 +48,9 @@ const int startedBodyCount = 100000;
 const QByteArray oldOutput = "old output";
 // Set, to the project's path, in the window started under a bound.
 const char childVariable[] = "VELTRANE_BOUNDED_WINDOW";
-// Of the project of 100,000 bodies, through a publish under the bound.
+// Of the project of 100,000 bodies, through a publish under the bound: the
+// row fails once the window has not ended in this and a minute more, which
+// the function's watchdog, set where the test is declared, must outlast.
 const int childTimeoutMs = 240000;
 // Runs of the started window under each bound: where the shortage meets it
 // differs from run to run.
@@ -88,8 +90,9 @@ qint64 addressSpaceInUse()
 // opens the project, types the edit, publishes with Ctrl+P, answers every
 // box and saves. Prints one fact a line: "opened <VmPeak KiB>", "box
 // <title>: <text>", "left <file or worker>" for what the publish had left
-// while a box was up, "anchor <x>" as the document holds it once the
-// publish has ended, "saved <1 or 0> <VmPeak KiB>".
+// while a box was up, "unended" for a publish that had not ended in its
+// time, "anchor <x>" as the document holds it once the publish has ended,
+// "saved <1 or 0> <VmPeak KiB>".
 int runBoundedWindow(char *argv[])
 {
     GApplication::setOnlineServices(std::make_unique<RecordingOnlineServices>());
@@ -111,7 +114,8 @@ int runBoundedWindow(char *argv[])
             left << QStringLiteral("render worker %1").arg(worker);
     });
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
-    waitForPublish(&window, childTimeoutMs);
+    if (!waitForPublish(&window, childTimeoutMs))
+        printLine(QStringLiteral("unended"));
     for (const QString &box : qAsConst(modals.seen))
         printLine(QStringLiteral("box ") + box);
     for (const QString &thing : qAsConst(left))
@@ -343,6 +347,7 @@ void TestWindowAddressSpace::startedUnderTheBound()
     const QString printed = lines.join(QLatin1Char('\n'));
     qInfo("ulimit -v %lld:\n%s", kibibytes, qPrintable(printed));
     QVERIFY2(ended, qPrintable(printed));
+    QVERIFY2(!lines.contains(QStringLiteral("unended")), qPrintable(printed));
     if (lines.isEmpty() || !lines.first().startsWith(QLatin1String("opened ")))
         QSKIP("the window does not open the project under this bound");
 

@@ -29,6 +29,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -56,6 +57,22 @@ QStringList leftBelow(const QString &folder)
     for (const qint64 worker : renderWorkers())
         left << QStringLiteral("render worker %1").arg(worker);
     return left;
+}
+
+// Presses the quit key in the widget's window, which takes the keys as a
+// window manager would give them to it. A key that quits nothing would
+// leave the application's loop running for ever: that loop is ended here
+// then, and false returned.
+bool pressQuitKey(QWidget *widget)
+{
+    QAction *quit = qobject_cast<GApplication *>(qApp)->exitAction();
+    QSignalSpy triggered(quit, &QAction::triggered);
+    QApplication::setActiveWindow(widget->window());
+    QTest::keySequence(widget, quit->shortcut());
+    if (!triggered.isEmpty())
+        return true;
+    QCoreApplication::exit();
+    return false;
 }
 
 // Watches a publish from the window's event loop. Once the progress box
@@ -188,10 +205,10 @@ private Q_SLOTS:
     void failedWorkerKeepsTheTypedEdit_data();
     void failedWorkerKeepsTheTypedEdit();
     void blankRunOfASplitPublishes();
-    // Its last row quits the application.
+    // Its last rows quit the application.
     void stoppedPublishEndsTheWorker_data();
     void stoppedPublishEndsTheWorker();
-    // Its last row quits the application.
+    // Its last rows quit the application.
     void commandsAskedDuringAPublishWaitForIt_data();
     void commandsAskedDuringAPublishWaitForIt();
 
@@ -210,6 +227,8 @@ private:
     MainWindow *openSplitProject(const QByteArray &templateText);
     // Until the window's publish has ended, or the window has gone.
     static bool waitForPublishOrClose(const QPointer<MainWindow> &window);
+    // The ways of the rows that quit the application.
+    static bool quits(const QString &way);
     // Publishes from a window with a typed edit, which fails with the
     // reason; the edit is then saved with the next one.
     void publishFailsKeepingTheEdit(const QString &reason);
@@ -240,6 +259,10 @@ void TestWindowPublish::initTestCase()
     QVERIFY(ExporterRegistry::instance()->exporters().contains(QStringLiteral("hostile")));
     QVERIFY(ExporterRegistry::instance()->exporters().contains(QStringLiteral("hostilesplit")));
     m_keeper = new MainWindow;
+    // A desktop binds Ctrl+Q to quitting; the offscreen platform binds no key.
+    QAction *quit = qobject_cast<GApplication *>(qApp)->exitAction();
+    if (quit->shortcuts().isEmpty())
+        quit->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
 }
 
 void TestWindowPublish::init()
@@ -481,6 +504,7 @@ void TestWindowPublish::stoppedPublishEndsTheWorker_data()
     QTest::newRow("Cancel") << "cancel";
     QTest::newRow("the window closed, its edit saved") << "close";
     QTest::newRow("the application quit, the edit saved") << "quit";
+    QTest::newRow("Ctrl+Q in the progress box, the edit saved") << "Ctrl+Q";
 }
 
 // A template that would run for hours, stopped once the window has painted
@@ -495,19 +519,24 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
     QStringList leftWhileAsked;
     ModalRecorder modals({QStringLiteral("Save")},
                          [&] { leftWhileAsked += leftBelow(path(QString())); });
+    bool quitHeard = false;
     PublishWatch watch(window, [&](QProgressDialog *progress) {
         if (way == QLatin1String("cancel"))
             progress->findChild<QPushButton *>()->click();
         else if (way == QLatin1String("close"))
             window->close();
+        else if (way == QLatin1String("Ctrl+Q"))
+            quitHeard = pressQuitKey(progress);
         else
             qobject_cast<GApplication *>(qApp)->closeAllWindowsAndQuit();
     });
-    if (way == QLatin1String("quit")) {
+    if (quits(way)) {
         // As in the program: the publish runs in the application's loop,
         // which ends once the last window has gone.
         QTimer::singleShot(0, window, &MainWindow::publish);
         QCoreApplication::exec();
+        if (way == QLatin1String("Ctrl+Q"))
+            QVERIFY(quitHeard);
     } else {
         window->publish();
         QVERIFY(waitForPublishOrClose(window));
@@ -550,6 +579,11 @@ bool TestWindowPublish::waitForPublishOrClose(const QPointer<MainWindow> &window
                            600000);
 }
 
+bool TestWindowPublish::quits(const QString &way)
+{
+    return way == QLatin1String("quit") || way == QLatin1String("Ctrl+Q");
+}
+
 void TestWindowPublish::commandsAskedDuringAPublishWaitForIt_data()
 {
     QTest::addColumn<QString>("way");
@@ -558,6 +592,7 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt_data()
     QTest::newRow("Publish As triggered") << "File.PublishAs";
     QTest::newRow("the window closed") << "close";
     QTest::newRow("the application quit") << "quit";
+    QTest::newRow("Ctrl+Q") << "Ctrl+Q";
 }
 
 // Asked for at once, long before the progress box: a second publish does
@@ -581,9 +616,12 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
     PublishWatch watch(window, [](QProgressDialog *progress) {
         progress->findChild<QPushButton *>()->click();
     });
-    const auto askAgain = [&window, way] {
+    bool quitHeard = false;
+    const auto askAgain = [&window, &quitHeard, way] {
         if (way == QLatin1String("Ctrl+P"))
             QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+        else if (way == QLatin1String("Ctrl+Q"))
+            quitHeard = pressQuitKey(window);
         else if (way == QLatin1String("close"))
             window->close();
         else if (way == QLatin1String("quit"))
@@ -591,10 +629,12 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
         else
             window->findChild<QAction *>(way)->trigger();
     };
-    if (way == QLatin1String("quit")) {
+    if (quits(way)) {
         QTimer::singleShot(0, window, &MainWindow::publish);
         QTimer::singleShot(0, qApp, askAgain);
         QCoreApplication::exec();
+        if (way == QLatin1String("Ctrl+Q"))
+            QVERIFY(quitHeard);
     } else {
         QTimer::singleShot(0, window, askAgain);
         window->publish();
@@ -608,7 +648,7 @@ void TestWindowPublish::commandsAskedDuringAPublishWaitForIt()
     QCOMPARE(renderWorkers(), QSet<qint64>());
     QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
     QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
-    if (way == QLatin1String("close") || way == QLatin1String("quit")) {
+    if (way == QLatin1String("close") || quits(way)) {
         QCOMPARE(answerer.questions, QStringList {QStringLiteral("The document has been modified.")});
         QVERIFY(!answerer.askedDuringThePublish);
         QCOMPARE(answerer.leftWhileAsked, QStringList());
