@@ -46,6 +46,7 @@ void GenericBitField::setDataProvider(GenericDataProvider *provider)
         setValue(row, provider->value(m_rows.at(row)->name()).toUInt());
     if (m_document)
         setLabels(m_document->stringListValue(parameter()->name()));
+    markNamesShown();
     // Text typed for another store is no history of this one.
     for (int row = 0; row < m_rows.size(); ++row)
         forgetTextHistory(hexEdit(row));
@@ -57,6 +58,17 @@ void GenericBitField::finishTextEdit(QLineEdit *edit)
 {
     finishTypedEdit();
     ShownText::clearHistory(edit);
+    markNamesShown();
+}
+
+void GenericBitField::markNamesShown()
+{
+    if (isTypedEditOpen())
+        return;
+    m_shownNames.clear();
+    for (int bit = 0; bit < bitCount(); ++bit)
+        m_shownNames.append(bitNameEdit(bit)->text());
+    m_shownNamesValue = m_document ? m_document->values().value(parameter()->name()) : QVariant();
 }
 
 void GenericBitField::updateValue(int column, uint value)
@@ -72,6 +84,8 @@ void GenericBitField::updateValue(int column, uint value)
 void GenericBitField::updateLabels(const QStringList &list)
 {
     // Typed into a name field: the names of one typed edit are one step.
-    if (m_document)
-        m_document->setTypedValue(parameter()->name(), list, typedEdit());
+    if (!m_document)
+        return;
+    const QVariant names = list == m_shownNames ? m_shownNamesValue : QVariant(list);
+    m_document->setTypedValue(parameter()->name(), names, typedEdit());
 }

@@ -33,7 +33,14 @@ protected Q_SLOTS:
 private:
     // A name or a value field's editing ended: its text history ends too.
     void finishTextEdit(QLineEdit *edit);
+    // The names show the document's value now, unless they are being typed.
+    void markNamesShown();
 
     QList<GenericParameter *> m_rows;
     GuardedProvider<ElementListModel> m_document;
+    // What the name fields read when they last showed the document's value,
+    // and that value: missing names read "bit_<index>", so typing that takes
+    // the fields back there must write the value, not the texts.
+    QStringList m_shownNames;
+    QVariant m_shownNamesValue;
 };

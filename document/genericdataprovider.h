@@ -39,6 +39,7 @@ public:
     // one typed edit of one field: its consecutive changes of the key merge
     // into one undo step.
     void setTypedValue(const QString &key, const QVariant &value, int typedEdit);
+    // An invalid value leaves nothing stored under the key.
     void setValueDirect(const QString &key, const QVariant &value);
     void removeValue(const QString &key);
 

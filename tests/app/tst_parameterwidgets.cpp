@@ -60,6 +60,8 @@ private Q_SLOTS:
     void bitFieldRowsFollowTheirBitField();
     void bitFieldShowsAndWritesDocumentNames();
     void bitFieldHexTypingIsOneStepPerEdit();
+    void bitNameTypedAndTakenBackWritesNothing_data();
+    void bitNameTypedAndTakenBackWritesNothing();
     void bitFieldWithoutDocumentHasNoNames();
     void bitFieldForgetsADestroyedDocument();
     void refreshWhileTypingKeepsTheCursor_data();
@@ -722,6 +724,69 @@ void TestParameterWidgets::bitFieldHexTypingIsOneStepPerEdit()
     for (const uint before : {0x3fu, 0x12u, 0x8001u}) {
         stack->undo();
         QCOMPARE(stored(), before);
+    }
+}
+
+void TestParameterWidgets::bitNameTypedAndTakenBackWritesNothing_data()
+{
+    QTest::addColumn<QVariant>("names");
+    QTest::addColumn<QString>("takenBackBy");
+
+    QStringList sixteen;
+    for (int bit = 0; bit < 16; ++bit)
+        sixteen.append(QStringLiteral("n%1").arg(bit));
+    const struct
+    {
+        const char *name;
+        QVariant names;
+    } stores[] = {
+        {"no names stored", QVariant()},
+        {"three names stored", QStringList {QStringLiteral("a"), QStringLiteral("b"),
+                                            QStringLiteral("c")}},
+        {"the shown names stored", QStringList {QStringLiteral("bit_0"), QStringLiteral("bit_1")}},
+        {"sixteen names stored", sixteen},
+    };
+    for (const auto &store : stores) {
+        for (const char *takenBack : {"undo key", "backspace"}) {
+            QTest::addRow("%s, %s", store.name, takenBack)
+                << store.names << QString::fromLatin1(takenBack);
+        }
+    }
+}
+
+// A letter typed after a bit's name and taken back, then Return, twice in a
+// row: the document holds what it held, the missing names still missing,
+// and no undo step is left, so that neither the saved file nor the publish
+// changes.
+void TestParameterWidgets::bitNameTypedAndTakenBackWritesNothing()
+{
+    QFETCH(QVariant, names);
+    QFETCH(QString, takenBackBy);
+    setUp(parameter("mask", "bitfield", "<size>16</size>")
+          + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
+    const QString mask = QStringLiteral("mask");
+    if (names.isValid())
+        m_document->setValueDirect(mask, names);
+    const QHash<QString, QVariant> before = m_document->values();
+    m_field->setGenericDataProvider(m_body);
+    auto *bitField = qobject_cast<GenericBitField *>(editor(0));
+    QLineEdit *name = bitField->bitNameEdit(0);
+    const QString shown = name->text();
+    name->setFocus();
+    QUndoStack *stack = m_document->undoStack();
+    for (int time = 0; time < 2; ++time) {
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_X);
+        QCOMPARE(stack->count(), 1);
+        if (takenBackBy == QLatin1String("undo key"))
+            QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        else
+            QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(name->text(), shown);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(!m_document->isModified());
+        QCOMPARE(m_document->values(), before);
     }
 }
 
