@@ -11,7 +11,8 @@ class QLineEdit;
 
 // The editor of a "bitfield" parameter: one value row per flagged integer
 // parameter that follows it, and the bit names, which are document-wide
-// values under the bit field's name. Without a document, or once it is
+// values under the bit field's name. A name field holds every name
+// ParameterValueRule lets a bit name be. Without a document, or once it is
 // destroyed, no names are read or written.
 class GenericBitField : public GBitEditor, public GenericParameterHelper
 {
@@ -33,6 +34,9 @@ protected Q_SLOTS:
 private:
     // A name or a value field's editing ended: its text history ends too.
     void finishTextEdit(QLineEdit *edit);
+    // Flags each name ParameterValueRule refuses, in red with the reason as
+    // its tool tip; true when there is one, and the names are not written.
+    bool flagRefusedNames();
     // The names show the document's value now, unless they are being typed.
     void markNamesShown();
 

@@ -1,5 +1,6 @@
 #include "genericdataprovider.h"
 
+#include "parametervaluerule.h"
 #include "providerguard.h"
 #include "undogenericvaluechange.h"
 
@@ -36,6 +37,9 @@ void GenericDataProvider::setValue(const QString &key, const QVariant &value)
 
 void GenericDataProvider::setTypedValue(const QString &key, const QVariant &value, int typedEdit)
 {
+    // The fields refuse such a value with the reason before it gets here.
+    if (!ParameterValueRule::refusal(value).isEmpty())
+        return;
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd() ? !value.isValid() : isSameValue(it.value(), value))
         return;

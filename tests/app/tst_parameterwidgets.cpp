@@ -1,6 +1,7 @@
 #include "element.h"
 #include "gcombobox.h"
 #include "genericbitfield.h"
+#include "genericlineedit.h"
 #include "genericparameter.h"
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
@@ -8,6 +9,7 @@
 #include "hostiletexts.h"
 #include "logcapture.h"
 #include "paneltestsupport.h"
+#include "parametervaluerule.h"
 #include "testmain.h"
 
 #include <QAbstractSpinBox>
@@ -64,12 +66,21 @@ private Q_SLOTS:
     void bitNameTypedAndTakenBackWritesNothing();
     void bitFieldWithoutDocumentHasNoNames();
     void bitFieldForgetsADestroyedDocument();
+    void longTextIsShownAndEditedWhole_data();
+    void longTextIsShownAndEditedWhole();
+    void textPastTheBoundIsFlaggedAndNotWritten_data();
+    void textPastTheBoundIsFlaggedAndNotWritten();
     void refreshWhileTypingKeepsTheCursor_data();
     void refreshWhileTypingKeepsTheCursor();
 
 private:
     // Builds the form for the body parameters and a body storing the values.
     void setUp(const QString &bodyParameters, const QHash<QString, QVariant> &stored = {});
+    // A string parameter, or the first bit name, holding the text, shown;
+    // the field that edits it.
+    QLineEdit *showText(const QString &kind, const QString &text);
+    // What the document holds for the field of showText.
+    QString storedText(const QString &kind) const;
     QWidget *editor(int index) const;
 
     PanelFixture m_fixture;
@@ -822,6 +833,102 @@ void TestParameterWidgets::bitFieldForgetsADestroyedDocument()
 
     QCOMPARE(bitField->bitNameEdit(0)->text(), QStringLiteral("bit_0x"));
     QCOMPARE(bitField->dataProvider(), nullptr);
+}
+
+QLineEdit *TestParameterWidgets::showText(const QString &kind, const QString &text)
+{
+    QLineEdit *field = nullptr;
+    if (kind == QLatin1String("string")) {
+        setUp(parameter("p", "string"), {{QStringLiteral("p"), text}});
+        m_field->setGenericDataProvider(m_body);
+        field = qobject_cast<QLineEdit *>(editor(0));
+    } else {
+        setUp(parameter("mask", "bitfield", "<size>16</size>")
+              + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
+        m_document->setValueDirect(QStringLiteral("mask"), QStringList {text});
+        m_field->setGenericDataProvider(m_body);
+        field = qobject_cast<GenericBitField *>(editor(0))->bitNameEdit(0);
+    }
+    field->setFocus();
+    return field;
+}
+
+QString TestParameterWidgets::storedText(const QString &kind) const
+{
+    return kind == QLatin1String("string")
+        ? m_body->value(QStringLiteral("p")).toString()
+        : m_document->stringListValue(QStringLiteral("mask")).value(0);
+}
+
+// A text of the given length, ending in a character outside the basic plane
+// and one more letter, so that a cut anywhere shows.
+static QString longText(int length)
+{
+    QString text(length - 3, QLatin1Char('a'));
+    for (int i = 0; i < text.size(); i += 7)
+        text[i] = QLatin1Char('b');
+    return text + QString::fromUcs4(U"\U0001F600z");
+}
+
+void TestParameterWidgets::longTextIsShownAndEditedWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("length");
+    for (const char *kind : {"string", "bit name"}) {
+        QTest::addRow("%s past a line edit's own 32,767 characters", kind)
+            << QString::fromLatin1(kind) << 40003;
+        QTest::addRow("%s at the bound", kind)
+            << QString::fromLatin1(kind) << ParameterValueRule::maximumTextLength;
+    }
+}
+
+// A text longer than a line edit keeps by itself: the field shows all of
+// it, and a letter deleted at its end leaves the rest whole in the document.
+void TestParameterWidgets::longTextIsShownAndEditedWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, length);
+    const QString text = longText(length);
+    QLineEdit *field = showText(kind, text);
+    QCOMPARE(field->text(), text);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(storedText(kind), text.chopped(1));
+    QCOMPARE(m_document->undoStack()->count(), 1);
+}
+
+void TestParameterWidgets::textPastTheBoundIsFlaggedAndNotWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("string") << "string";
+    QTest::newRow("bit name") << "bit name";
+}
+
+// A letter typed past the bound is held and flagged, and nothing is
+// written; deleted again, the field is as it was.
+void TestParameterWidgets::textPastTheBoundIsFlaggedAndNotWritten()
+{
+    QFETCH(QString, kind);
+    const QString text = longText(ParameterValueRule::maximumTextLength);
+    QLineEdit *field = showText(kind, text);
+    const auto flagged = [field, kind] {
+        if (kind == QLatin1String("string"))
+            return !qobject_cast<GenericLineEdit *>(field)->isValid();
+        return !field->toolTip().isEmpty();
+    };
+    QVERIFY(!flagged());
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_X);
+    QCOMPARE(field->text(), text + QLatin1Char('x'));
+    QVERIFY(flagged());
+    QCOMPARE(storedText(kind), text);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(!flagged());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(storedText(kind), text);
+    QCOMPARE(m_document->undoStack()->count(), 0);
 }
 
 void TestParameterWidgets::refreshWhileTypingKeepsTheCursor_data()
