@@ -1,4 +1,6 @@
 #include "element.h"
+#include "exporterfolder.h"
+#include "exporterregistry.h"
 #include "gcombobox.h"
 #include "genericbitfield.h"
 #include "genericlineedit.h"
@@ -10,6 +12,8 @@
 #include "logcapture.h"
 #include "paneltestsupport.h"
 #include "parametervaluerule.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
 #include "testmain.h"
 
 #include <QAbstractSpinBox>
@@ -83,6 +87,7 @@ private:
     QString storedText(const QString &kind) const;
     QWidget *editor(int index) const;
 
+    QTemporaryDir m_registered;
     PanelFixture m_fixture;
     ElementListModel *m_document = nullptr;
     Element *m_body = nullptr;
@@ -93,6 +98,11 @@ private:
 void TestParameterWidgets::initTestCase()
 {
     QVERIFY(m_fixture.isValid());
+    // The fixture's exporters by name, for projects read back.
+    QVERIFY(m_registered.isValid());
+    ExporterFolder::write(m_registered.path(), QStringLiteral("test"),
+                          ExporterFolder::description(QStringLiteral("<name>test</name>")));
+    ExporterRegistry::instance()->loadFolder(m_registered.path());
 }
 
 void TestParameterWidgets::cleanup()
@@ -883,7 +893,8 @@ void TestParameterWidgets::longTextIsShownAndEditedWhole_data()
 }
 
 // A text longer than a line edit keeps by itself: the field shows all of
-// it, and a letter deleted at its end leaves the rest whole in the document.
+// it, and a letter deleted at its end leaves the rest whole in the document
+// and in the project saved and read again.
 void TestParameterWidgets::longTextIsShownAndEditedWhole()
 {
     QFETCH(QString, kind);
@@ -896,6 +907,18 @@ void TestParameterWidgets::longTextIsShownAndEditedWhole()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(storedText(kind), text.chopped(1));
     QCOMPARE(m_document->undoStack()->count(), 1);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("long.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(path, m_document));
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> reopened(reader.open(path));
+    QCOMPARE(reader.notices(), QStringList());
+    const QString read = kind == QLatin1String("string")
+        ? reopened->element(0)->value(QStringLiteral("p")).toString()
+        : reopened->stringListValue(QStringLiteral("mask")).value(0);
+    QCOMPARE(read, text.chopped(1));
 }
 
 void TestParameterWidgets::textPastTheBoundIsFlaggedAndNotWritten_data()
