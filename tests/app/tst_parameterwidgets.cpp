@@ -762,8 +762,8 @@ void TestParameterWidgets::bitNameTypedAndTakenBackWritesNothing_data()
         QVariant names;
     } stores[] = {
         {"no names stored", QVariant()},
-        {"three names stored", QStringList {QStringLiteral("a"), QStringLiteral("b"),
-                                            QStringLiteral("c")}},
+        {"three names stored",
+         QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {"the shown names stored", QStringList {QStringLiteral("bit_0"), QStringLiteral("bit_1")}},
         {"sixteen names stored", sixteen},
     };

@@ -941,8 +941,8 @@ void TestProjectFileReader::longParameterTextsAreCutWithANotice_data()
     const QString pair = QStringLiteral("\U0001F600");
     for (const char *scope : {"project", "body"}) {
         const QByteArray tag = QByteArray(scope) + ", ";
-        QTest::newRow(tag + "a string at the bound") << scope << QVariant(letters)
-                                                     << QVariant(letters);
+        QTest::newRow(tag + "a string at the bound")
+            << scope << QVariant(letters) << QVariant(letters);
         QTest::newRow(tag + "a string one past it")
             << scope << QVariant(letters + "x") << QVariant(letters);
         QTest::newRow(tag + "a character cut in two at the bound")
@@ -965,8 +965,9 @@ void TestProjectFileReader::longParameterTextsAreCutWithANotice()
     const bool inProject = scope == QLatin1String("project");
     const auto value = [&stored](ProjectBytes &bytes) -> ProjectBytes & {
         bytes.string(text("p"));
-        return stored.userType() == QMetaType::QString ? bytes.stringValue(stored.toString())
-                                                       : bytes.stringListValue(stored.toStringList());
+        return stored.userType() == QMetaType::QString
+            ? bytes.stringValue(stored.toString())
+            : bytes.stringListValue(stored.toStringList());
     };
     ProjectBytes bytes;
     bytes.u32(ProjectBytes::VLTR).u32(5).string(text("testexporter")).string(text("Test"));
@@ -987,10 +988,11 @@ void TestProjectFileReader::longParameterTextsAreCutWithANotice()
         : document->element(0);
     QCOMPARE(store->values().value(text("p")), kept);
     QCOMPARE(reader.notices(),
-             stored == kept ? QStringList()
-                            : QStringList {QStringLiteral("The value of parameter p was longer than "
-                                                          "%1 characters and was cut there.")
-                                               .arg(ParameterValueRule::maximumTextLength)});
+             stored == kept
+                 ? QStringList()
+                 : QStringList {QStringLiteral("The value of parameter p was longer than "
+                                               "%1 characters and was cut there.")
+                                    .arg(ParameterValueRule::maximumTextLength)});
     QVERIFY(!document->isModified());
 }
 
