@@ -108,6 +108,11 @@ void GenericBitField::updateLabels(const QStringList &list)
     // Typed into a name field: the names of one typed edit are one step.
     if (!m_document || flagRefusedNames())
         return;
-    const QVariant names = list == m_shownNames ? m_shownNamesValue : QVariant(list);
-    m_document->setTypedValue(parameter()->name(), names, typedEdit());
+    if (list == m_shownNames) {
+        m_document->setTypedValue(parameter()->name(), m_shownNamesValue, typedEdit());
+        return;
+    }
+    // Names past the bit count are in no field: they stay as they are.
+    const QStringList stored = m_document->stringListValue(parameter()->name());
+    m_document->setTypedValue(parameter()->name(), list + stored.mid(list.size()), typedEdit());
 }

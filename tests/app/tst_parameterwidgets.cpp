@@ -68,6 +68,7 @@ private Q_SLOTS:
     void bitFieldHexTypingIsOneStepPerEdit();
     void bitNameTypedAndTakenBackWritesNothing_data();
     void bitNameTypedAndTakenBackWritesNothing();
+    void namesPastTheBitCountStayWhenANameIsTyped();
     void bitFieldWithoutDocumentHasNoNames();
     void bitFieldForgetsADestroyedDocument();
     void longTextIsShownAndEditedWhole_data();
@@ -809,6 +810,27 @@ void TestParameterWidgets::bitNameTypedAndTakenBackWritesNothing()
         QVERIFY(!m_document->isModified());
         QCOMPARE(m_document->values(), before);
     }
+}
+
+// A project may hold more names than the field has bits; no field shows
+// those, so a name typed leaves them as they are.
+void TestParameterWidgets::namesPastTheBitCountStayWhenANameIsTyped()
+{
+    setUp(parameter("mask", "bitfield", "<size>8</size>")
+          + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
+    QStringList names;
+    for (int bit = 0; bit < 12; ++bit)
+        names.append(QStringLiteral("n%1").arg(bit));
+    m_document->setValueDirect(QStringLiteral("mask"), names);
+    m_field->setGenericDataProvider(m_body);
+    QLineEdit *name = qobject_cast<GenericBitField *>(editor(0))->bitNameEdit(0);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_X);
+    QTest::keyClick(name, Qt::Key_Return);
+    names[0] = QStringLiteral("n0x");
+    QCOMPARE(m_document->stringListValue(QStringLiteral("mask")), names);
+    QCOMPARE(m_document->undoStack()->count(), 1);
 }
 
 void TestParameterWidgets::bitFieldWithoutDocumentHasNoNames()
