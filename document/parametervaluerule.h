@@ -13,10 +13,8 @@ class ParameterValueRule
 {
 public:
     // UTF-16 code units of one text; a character outside the basic plane
-    // counts as two.
+    // counts as two. So at most 3 MiB in UTF-8, as published.
     static constexpr int maximumTextLength = 1048576;
-    // Its bytes in UTF-8, as published: at most three per code unit.
-    static constexpr qint64 maximumTextBytes = 3 * qint64(maximumTextLength);
 
     // Why the text may not be a value ("longer than 1048576 characters");
     // empty when it may.
