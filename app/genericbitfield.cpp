@@ -4,7 +4,9 @@
 #include "elementlistmodel.h"
 #include "genericdataprovider.h"
 #include "genericparameter.h"
+#include "lineedithelpers.h"
 #include "outsidetext.h"
+#include "parametertextcheck.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -19,6 +21,8 @@ GenericBitField::GenericBitField(QWidget *parent, int bitCount, GenericParameter
     connect(this, &GBitEditor::labelsChanged, this, &GenericBitField::updateLabels);
     for (int bit = 0; bit < bitCount; ++bit) {
         QLineEdit *name = bitNameEdit(bit);
+        // Past Qt's 32,767, which would cut a longer name at its first edit.
+        name->setMaxLength(ParameterTextCheck::fieldLength());
         connect(name, &QLineEdit::editingFinished, this, [this, name] { finishTextEdit(name); });
         new DropEndsEdit(name, [this, name] { finishTextEdit(name); });
     }
@@ -46,6 +50,8 @@ void GenericBitField::setDataProvider(GenericDataProvider *provider)
         setValue(row, provider->value(m_rows.at(row)->name()).toUInt());
     if (m_document)
         setLabels(m_document->stringListValue(parameter()->name()));
+    flagRefusedNames();
+    markNamesShown();
     // Text typed for another store is no history of this one.
     for (int row = 0; row < m_rows.size(); ++row)
         forgetTextHistory(hexEdit(row));
@@ -57,6 +63,34 @@ void GenericBitField::finishTextEdit(QLineEdit *edit)
 {
     finishTypedEdit();
     ShownText::clearHistory(edit);
+    markNamesShown();
+}
+
+bool GenericBitField::flagRefusedNames()
+{
+    bool refused = false;
+    for (int bit = 0; bit < bitCount(); ++bit) {
+        QLineEdit *name = bitNameEdit(bit);
+        const QString issue = ParameterTextCheck::issue(name->text());
+        name->setToolTip(issue);
+        if (issue.isEmpty()) {
+            clearTextColor(name);
+        } else {
+            setTextColor(name, Qt::red);
+            refused = true;
+        }
+    }
+    return refused;
+}
+
+void GenericBitField::markNamesShown()
+{
+    if (isTypedEditOpen())
+        return;
+    m_shownNames.clear();
+    for (int bit = 0; bit < bitCount(); ++bit)
+        m_shownNames.append(bitNameEdit(bit)->text());
+    m_shownNamesValue = m_document ? m_document->values().value(parameter()->name()) : QVariant();
 }
 
 void GenericBitField::updateValue(int column, uint value)
@@ -72,6 +106,13 @@ void GenericBitField::updateValue(int column, uint value)
 void GenericBitField::updateLabels(const QStringList &list)
 {
     // Typed into a name field: the names of one typed edit are one step.
-    if (m_document)
-        m_document->setTypedValue(parameter()->name(), list, typedEdit());
+    if (!m_document || flagRefusedNames())
+        return;
+    if (list == m_shownNames) {
+        m_document->setTypedValue(parameter()->name(), m_shownNamesValue, typedEdit());
+        return;
+    }
+    // Names past the bit count are in no field: they stay as they are.
+    const QStringList stored = m_document->stringListValue(parameter()->name());
+    m_document->setTypedValue(parameter()->name(), list + stored.mid(list.size()), typedEdit());
 }

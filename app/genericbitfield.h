@@ -11,7 +11,8 @@ class QLineEdit;
 
 // The editor of a "bitfield" parameter: one value row per flagged integer
 // parameter that follows it, and the bit names, which are document-wide
-// values under the bit field's name. Without a document, or once it is
+// values under the bit field's name. A name field holds every name
+// ParameterValueRule lets a bit name be. Without a document, or once it is
 // destroyed, no names are read or written.
 class GenericBitField : public GBitEditor, public GenericParameterHelper
 {
@@ -33,7 +34,17 @@ protected Q_SLOTS:
 private:
     // A name or a value field's editing ended: its text history ends too.
     void finishTextEdit(QLineEdit *edit);
+    // Flags each name ParameterValueRule refuses, in red with the reason as
+    // its tool tip; true when there is one, and the names are not written.
+    bool flagRefusedNames();
+    // The names show the document's value now, unless they are being typed.
+    void markNamesShown();
 
     QList<GenericParameter *> m_rows;
     GuardedProvider<ElementListModel> m_document;
+    // What the name fields read when they last showed the document's value,
+    // and that value: missing names read "bit_<index>", so typing that takes
+    // the fields back there must write the value, not the texts.
+    QStringList m_shownNames;
+    QVariant m_shownNamesValue;
 };

@@ -1,12 +1,16 @@
 #include "genericlineedit.h"
 
 #include "dropendsedit.h"
+#include "parametertextcheck.h"
 
 #include <QSignalBlocker>
 
 GenericLineEdit::GenericLineEdit(QWidget *parent, QWidget *label, GenericParameter *parameter)
     : GLineEdit(parent), GenericParameterHelper(label, parameter)
 {
+    // Past Qt's 32,767, which would cut a longer value at its first edit.
+    setMaxLength(ParameterTextCheck::fieldLength());
+    addCallback(new ParameterTextCheck);
     setEnabled(false);
     connect(this, &GLineEdit::stringValueChanged, this, &GenericLineEdit::updateValue);
     connect(this, &QLineEdit::editingFinished, this, [this] { finishTypedEdit(this); });

@@ -4,7 +4,8 @@
 #include "glineedit.h"
 
 // The editor of "string" parameters: every valid text is written as a
-// string.
+// string. It holds every text ParameterValueRule lets a value be, and
+// flags a longer one, which it does not write.
 class GenericLineEdit : public GLineEdit, public GenericParameterHelper
 {
     Q_OBJECT

@@ -46,6 +46,8 @@ protected:
     void writeValue(const QString &key, const QVariant &value, bool typed);
     // The typed edit that the next typed change belongs to; never 0.
     int typedEdit() { return m_typedEdit.number(); }
+    // Whether changes typed since the field's editing last ended are one edit.
+    bool isTypedEditOpen() const { return m_typedEdit.isOpen(); }
     // The field's editing ended: the next typed change is an edit of its own.
     void finishTypedEdit() { m_typedEdit.finish(); }
     // The edit's editing ended: the next typed change is an edit of its own,

@@ -1,5 +1,6 @@
 #include "genericdataprovider.h"
 
+#include "parametervaluerule.h"
 #include "providerguard.h"
 #include "undogenericvaluechange.h"
 
@@ -36,8 +37,11 @@ void GenericDataProvider::setValue(const QString &key, const QVariant &value)
 
 void GenericDataProvider::setTypedValue(const QString &key, const QVariant &value, int typedEdit)
 {
+    // The fields refuse such a value with the reason before it gets here.
+    if (!ParameterValueRule::refusal(value).isEmpty())
+        return;
     const auto it = m_values.constFind(key);
-    if (it != m_values.constEnd() && isSameValue(it.value(), value))
+    if (it == m_values.constEnd() ? !value.isValid() : isSameValue(it.value(), value))
         return;
     if (!m_undoEnabled) {
         setValueDirect(key, value);
@@ -48,6 +52,12 @@ void GenericDataProvider::setTypedValue(const QString &key, const QVariant &valu
 
 void GenericDataProvider::setValueDirect(const QString &key, const QVariant &value)
 {
+    // Undoing the first change of a value without a default leaves nothing
+    // stored, as before it.
+    if (!value.isValid()) {
+        m_values.remove(key);
+        return;
+    }
     m_values.insert(key, value);
 }
 

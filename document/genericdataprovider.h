@@ -34,11 +34,13 @@ public:
 
     // The stored value, else defaultValue(key).
     QVariant value(const QString &key) const;
+    // Does nothing with a value ParameterValueRule refuses.
     void setValue(const QString &key, const QVariant &value);
     // As setValue for a change typed into a field; typedEdit, not 0, names
     // one typed edit of one field: its consecutive changes of the key merge
     // into one undo step.
     void setTypedValue(const QString &key, const QVariant &value, int typedEdit);
+    // An invalid value leaves nothing stored under the key.
     void setValueDirect(const QString &key, const QVariant &value);
     void removeValue(const QString &key);
 

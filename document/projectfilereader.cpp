@@ -9,6 +9,7 @@
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "outsidetext.h"
+#include "parametervaluerule.h"
 #include "projectfileformat.h"
 
 #include <QBuffer>
@@ -188,6 +189,7 @@ void ProjectFileReader::readExporter()
 void ProjectFileReader::readDocumentValues()
 {
     QHash<QString, QVariant> values = readValues();
+    boundParameterTexts(values, ValueScope::Project);
     makePathsAbsolute(DocumentKeys::exportFileName(), values);
     // A target no file can have is no choice of the user's: none is kept,
     // and publishing asks for one.
@@ -252,6 +254,24 @@ void ProjectFileReader::boundName(Element *element, int number)
                          .arg(maximumBodyNameLength));
 }
 
+void ProjectFileReader::boundParameterTexts(QHash<QString, QVariant> &values, ValueScope scope)
+{
+    const QStringList ownKeys = DocumentKeys::of(scope);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (ownKeys.contains(it.key()))
+            continue;
+        bool cut = false;
+        const QVariant fitted = ParameterValueRule::fitted(it.value(), &cut);
+        if (!cut)
+            continue;
+        it.value() = fitted;
+        m_notices.append(
+            tr("The value of parameter %1 was longer than %2 characters and was cut there.")
+                .arg(OutsideText::shown(it.key(), OutsideText::name))
+                .arg(ParameterValueRule::maximumTextLength));
+    }
+}
+
 void ProjectFileReader::readElementV2(Element *element)
 {
     QString name;
@@ -291,6 +311,7 @@ void ProjectFileReader::readElementV4(Element *element)
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(imageKey, values);
     const QString imagePath = values.take(imageKey).toString();
+    boundParameterTexts(values, ValueScope::Body);
     element->setValues(values);
     element->addImageFileNameDirect(imagePath);
     chooseCurrentImage(element);
@@ -301,6 +322,7 @@ void ProjectFileReader::readElementV5(Element *element)
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(DocumentKeys::imageFileNames(), values);
     makePathsAbsolute(DocumentKeys::currentImageName(), values);
+    boundParameterTexts(values, ValueScope::Body);
     element->setValues(values);
     chooseCurrentImage(element);
 }
@@ -366,7 +388,8 @@ Fixture *ProjectFileReader::readFixtureV4(Element *element)
 {
     QChar kind;
     m_stream >> kind;
-    const QHash<QString, QVariant> values = readValues();
+    QHash<QString, QVariant> values = readValues();
+    boundParameterTexts(values, ValueScope::Fixture);
 
     std::unique_ptr<Fixture> fixture;
     if (kind == QLatin1Char(polygonKind)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentkeys.h"
 #include "gdatastream.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,8 @@ class FixturePolygon;
 // A body name longer than maximumBodyNameLength is cut there, with a notice,
 // so that a stranger's project still opens; sprite paths are kept as they
 // are, and one that can name no file is a missing sprite; a publish target
-// that can name no file is dropped, with a notice.
+// that can name no file is dropped, with a notice. A parameter's text past
+// ParameterValueRule's bound is cut there, with a notice.
 class ProjectFileReader
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectFileReader)
@@ -77,6 +79,9 @@ private:
     void readElementV4(Element *element);
     void readElementV5(Element *element);
     void boundName(Element *element, int number);
+    // Cuts each parameter text past ParameterValueRule's bound, with a
+    // notice; the document's own keys keep their own rules.
+    void boundParameterTexts(QHash<QString, QVariant> &values, ValueScope scope);
     // Makes the first image current when none is stored, then loads it.
     void chooseCurrentImage(Element *element);
     Fixture *readFixture(Element *element);

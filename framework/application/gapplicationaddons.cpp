@@ -14,6 +14,8 @@
 #include <QNetworkProxyFactory>
 #include <QStyleFactory>
 
+#include <csignal>
+
 namespace {
 
 const int startupLevelMask = GLogServer::Warning | GLogServer::Critical | GLogServer::Info;
@@ -42,6 +44,10 @@ GApplicationAddons::~GApplicationAddons()
 
 void GApplicationAddons::prepareEnvironment()
 {
+    // A bound on file size then fails the write with EFBIG, which every save
+    // reports like a full disk, instead of ending the program with the
+    // unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Ten days: Qt's network bearer polling otherwise wakes the process up.
     qputenv("QT_BEARER_POLL_TIMEOUT", "864000000");
     qputenv("QML_BAD_GUI_RENDER_LOOP", "yes");

@@ -37,7 +37,7 @@ public:
     bool usageTrackingEnabled() const { return m_usageTrackingEnabled; }
 
     // Qt's environment, style and high-DPI choices, the log's mask and
-    // message handler, and the compiled-in resource bundles.
+    // message handler, the compiled-in resource bundles, and SIGXFSZ ignored.
     static void prepareEnvironment();
     // Computed from the executable's place on first use, then cached.
     static QDir dataDirectory();

@@ -736,10 +736,11 @@ void TestFieldWays::nothingTypedWritesNothing_data()
         const bool typed = kind.ways.contains(typing);
         for (const char *act :
              {"undo key after typing taken back", "undo key where a clone shows the same text",
-              "Return", "Tab", "focus in and out"}) {
+              "Return", "Tab", "focus in and out", "a digit typed, its own undo, Return"}) {
             const QByteArray undo(act);
-            if (!undo.startsWith("undo")
-                || (typed && (kind.ofTheShownBody || !undo.contains("clone"))))
+            if (undo.startsWith("a digit") ? typed
+                                           : !undo.startsWith("undo")
+                        || (typed && (kind.ofTheShownBody || !undo.contains("clone"))))
                 rows << QStringList {name, QString::fromLatin1(act)};
         }
     }
@@ -756,7 +757,9 @@ void TestFieldWays::nothingTypedWritesNothing_data()
 // field has no typing of its own to take back: on the body typed for, and
 // on a clone of it shown afterwards, whose field shows the same text. The
 // undo takes the project back to what the first typing made, and the saved
-// file and the publish hold that, never a value written on the clone.
+// file and the publish hold that, never a value written on the clone. A
+// digit typed and taken back by the field's own undo, then Return, writes
+// nothing either: bit names that were never stored stay so.
 void TestFieldWays::nothingTypedWritesNothing()
 {
     QFETCH(QString, kind);
@@ -818,14 +821,25 @@ void TestFieldWays::nothingTypedWritesNothing()
     const QByteArray publishedOriginal = published(document);
     const int steps = stack->count();
     edited->setFocus();
-    if (act == QLatin1String("Return"))
+    if (act.startsWith(QLatin1String("a digit"))) {
+        // Taken back by the field's own undo before the edit ends.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        QCOMPARE(shownValue(edited), shown);
+    }
+    if (act == QLatin1String("Return") || act.startsWith(QLatin1String("a digit")))
         QTest::keyClick(edited, Qt::Key_Return);
     else if (act == QLatin1String("Tab"))
         QTest::keyClick(edited, Qt::Key_Tab);
     settle();
     driver.view()->setFocus();
     settle();
-    QCOMPARE(stack->count(), steps);
+    // A number box that rewrote its text keeps no typing to take back: its
+    // undo key is then the document's Undo, which leaves a step to redo.
+    QCOMPARE(act.startsWith(QLatin1String("a digit")) ? stack->index() : stack->count(), steps);
     QCOMPARE(projectLines(document), original);
     QVERIFY(!window->isModified());
     if (edited && edited->isVisible() && !field.writesAtEnd)

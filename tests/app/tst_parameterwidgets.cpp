@@ -1,6 +1,9 @@
 #include "element.h"
+#include "exporterfolder.h"
+#include "exporterregistry.h"
 #include "gcombobox.h"
 #include "genericbitfield.h"
+#include "genericlineedit.h"
 #include "genericparameter.h"
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
@@ -8,6 +11,9 @@
 #include "hostiletexts.h"
 #include "logcapture.h"
 #include "paneltestsupport.h"
+#include "parametervaluerule.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
 #include "testmain.h"
 
 #include <QAbstractSpinBox>
@@ -60,16 +66,29 @@ private Q_SLOTS:
     void bitFieldRowsFollowTheirBitField();
     void bitFieldShowsAndWritesDocumentNames();
     void bitFieldHexTypingIsOneStepPerEdit();
+    void bitNameTypedAndTakenBackWritesNothing_data();
+    void bitNameTypedAndTakenBackWritesNothing();
+    void namesPastTheBitCountStayWhenANameIsTyped();
     void bitFieldWithoutDocumentHasNoNames();
     void bitFieldForgetsADestroyedDocument();
+    void longTextIsShownAndEditedWhole_data();
+    void longTextIsShownAndEditedWhole();
+    void textPastTheBoundIsFlaggedAndNotWritten_data();
+    void textPastTheBoundIsFlaggedAndNotWritten();
     void refreshWhileTypingKeepsTheCursor_data();
     void refreshWhileTypingKeepsTheCursor();
 
 private:
     // Builds the form for the body parameters and a body storing the values.
     void setUp(const QString &bodyParameters, const QHash<QString, QVariant> &stored = {});
+    // A string parameter, or the first bit name, holding the text, shown;
+    // the field that edits it.
+    QLineEdit *showText(const QString &kind, const QString &text);
+    // What the document holds for the field of showText.
+    QString storedText(const QString &kind) const;
     QWidget *editor(int index) const;
 
+    QTemporaryDir m_registered;
     PanelFixture m_fixture;
     ElementListModel *m_document = nullptr;
     Element *m_body = nullptr;
@@ -80,6 +99,11 @@ private:
 void TestParameterWidgets::initTestCase()
 {
     QVERIFY(m_fixture.isValid());
+    // The fixture's exporters by name, for projects read back.
+    QVERIFY(m_registered.isValid());
+    ExporterFolder::write(m_registered.path(), QStringLiteral("test"),
+                          ExporterFolder::description(QStringLiteral("<name>test</name>")));
+    ExporterRegistry::instance()->loadFolder(m_registered.path());
 }
 
 void TestParameterWidgets::cleanup()
@@ -725,6 +749,90 @@ void TestParameterWidgets::bitFieldHexTypingIsOneStepPerEdit()
     }
 }
 
+void TestParameterWidgets::bitNameTypedAndTakenBackWritesNothing_data()
+{
+    QTest::addColumn<QVariant>("names");
+    QTest::addColumn<QString>("takenBackBy");
+
+    QStringList sixteen;
+    for (int bit = 0; bit < 16; ++bit)
+        sixteen.append(QStringLiteral("n%1").arg(bit));
+    const struct
+    {
+        const char *name;
+        QVariant names;
+    } stores[] = {
+        {"no names stored", QVariant()},
+        {"three names stored",
+         QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"the shown names stored", QStringList {QStringLiteral("bit_0"), QStringLiteral("bit_1")}},
+        {"sixteen names stored", sixteen},
+    };
+    for (const auto &store : stores) {
+        for (const char *takenBack : {"undo key", "backspace"}) {
+            QTest::addRow("%s, %s", store.name, takenBack)
+                << store.names << QString::fromLatin1(takenBack);
+        }
+    }
+}
+
+// A letter typed after a bit's name and taken back, then Return, twice in a
+// row: the document holds what it held, the missing names still missing,
+// and no undo step is left, so that neither the saved file nor the publish
+// changes.
+void TestParameterWidgets::bitNameTypedAndTakenBackWritesNothing()
+{
+    QFETCH(QVariant, names);
+    QFETCH(QString, takenBackBy);
+    setUp(parameter("mask", "bitfield", "<size>16</size>")
+          + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
+    const QString mask = QStringLiteral("mask");
+    if (names.isValid())
+        m_document->setValueDirect(mask, names);
+    const QHash<QString, QVariant> before = m_document->values();
+    m_field->setGenericDataProvider(m_body);
+    auto *bitField = qobject_cast<GenericBitField *>(editor(0));
+    QLineEdit *name = bitField->bitNameEdit(0);
+    const QString shown = name->text();
+    name->setFocus();
+    QUndoStack *stack = m_document->undoStack();
+    for (int time = 0; time < 2; ++time) {
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_X);
+        QCOMPARE(stack->count(), 1);
+        if (takenBackBy == QLatin1String("undo key"))
+            QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        else
+            QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(name->text(), shown);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(!m_document->isModified());
+        QCOMPARE(m_document->values(), before);
+    }
+}
+
+// A project may hold more names than the field has bits; no field shows
+// those, so a name typed leaves them as they are.
+void TestParameterWidgets::namesPastTheBitCountStayWhenANameIsTyped()
+{
+    setUp(parameter("mask", "bitfield", "<size>8</size>")
+          + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
+    QStringList names;
+    for (int bit = 0; bit < 12; ++bit)
+        names.append(QStringLiteral("n%1").arg(bit));
+    m_document->setValueDirect(QStringLiteral("mask"), names);
+    m_field->setGenericDataProvider(m_body);
+    QLineEdit *name = qobject_cast<GenericBitField *>(editor(0))->bitNameEdit(0);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_X);
+    QTest::keyClick(name, Qt::Key_Return);
+    names[0] = QStringLiteral("n0x");
+    QCOMPARE(m_document->stringListValue(QStringLiteral("mask")), names);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+}
+
 void TestParameterWidgets::bitFieldWithoutDocumentHasNoNames()
 {
     setUp(parameter("string", "string"));
@@ -757,6 +865,115 @@ void TestParameterWidgets::bitFieldForgetsADestroyedDocument()
 
     QCOMPARE(bitField->bitNameEdit(0)->text(), QStringLiteral("bit_0x"));
     QCOMPARE(bitField->dataProvider(), nullptr);
+}
+
+QLineEdit *TestParameterWidgets::showText(const QString &kind, const QString &text)
+{
+    QLineEdit *field = nullptr;
+    if (kind == QLatin1String("string")) {
+        setUp(parameter("p", "string"), {{QStringLiteral("p"), text}});
+        m_field->setGenericDataProvider(m_body);
+        field = qobject_cast<QLineEdit *>(editor(0));
+    } else {
+        setUp(parameter("mask", "bitfield", "<size>16</size>")
+              + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
+        m_document->setValueDirect(QStringLiteral("mask"), QStringList {text});
+        m_field->setGenericDataProvider(m_body);
+        field = qobject_cast<GenericBitField *>(editor(0))->bitNameEdit(0);
+    }
+    field->setFocus();
+    return field;
+}
+
+QString TestParameterWidgets::storedText(const QString &kind) const
+{
+    return kind == QLatin1String("string")
+        ? m_body->value(QStringLiteral("p")).toString()
+        : m_document->stringListValue(QStringLiteral("mask")).value(0);
+}
+
+// A text of the given length, ending in a character outside the basic plane
+// and one more letter, so that a cut anywhere shows.
+static QString longText(int length)
+{
+    QString text(length - 3, QLatin1Char('a'));
+    for (int i = 0; i < text.size(); i += 7)
+        text[i] = QLatin1Char('b');
+    return text + QString::fromUcs4(U"\U0001F600z");
+}
+
+void TestParameterWidgets::longTextIsShownAndEditedWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("length");
+    for (const char *kind : {"string", "bit name"}) {
+        QTest::addRow("%s past a line edit's own 32,767 characters", kind)
+            << QString::fromLatin1(kind) << 40003;
+        QTest::addRow("%s at the bound", kind)
+            << QString::fromLatin1(kind) << ParameterValueRule::maximumTextLength;
+    }
+}
+
+// A text longer than a line edit keeps by itself: the field shows all of
+// it, and a letter deleted at its end leaves the rest whole in the document
+// and in the project saved and read again.
+void TestParameterWidgets::longTextIsShownAndEditedWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, length);
+    const QString text = longText(length);
+    QLineEdit *field = showText(kind, text);
+    QCOMPARE(field->text(), text);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(storedText(kind), text.chopped(1));
+    QCOMPARE(m_document->undoStack()->count(), 1);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("long.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(path, m_document));
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> reopened(reader.open(path));
+    QCOMPARE(reader.notices(), QStringList());
+    const QString read = kind == QLatin1String("string")
+        ? reopened->element(0)->value(QStringLiteral("p")).toString()
+        : reopened->stringListValue(QStringLiteral("mask")).value(0);
+    QCOMPARE(read, text.chopped(1));
+}
+
+void TestParameterWidgets::textPastTheBoundIsFlaggedAndNotWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("string") << "string";
+    QTest::newRow("bit name") << "bit name";
+}
+
+// A letter typed past the bound is held and flagged, and nothing is
+// written; deleted again, the field is as it was.
+void TestParameterWidgets::textPastTheBoundIsFlaggedAndNotWritten()
+{
+    QFETCH(QString, kind);
+    const QString text = longText(ParameterValueRule::maximumTextLength);
+    QLineEdit *field = showText(kind, text);
+    const auto flagged = [field, kind] {
+        if (kind == QLatin1String("string"))
+            return !qobject_cast<GenericLineEdit *>(field)->isValid();
+        return !field->toolTip().isEmpty();
+    };
+    QVERIFY(!flagged());
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_X);
+    QCOMPARE(field->text(), text + QLatin1Char('x'));
+    QVERIFY(flagged());
+    QCOMPARE(storedText(kind), text);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(!flagged());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(storedText(kind), text);
+    QCOMPARE(m_document->undoStack()->count(), 0);
 }
 
 void TestParameterWidgets::refreshWhileTypingKeepsTheCursor_data()

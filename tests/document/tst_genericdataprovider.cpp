@@ -3,6 +3,7 @@
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
 #include "guardedprovider.h"
+#include "parametervaluerule.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -52,6 +53,9 @@ private Q_SLOTS:
     void directFormsAreSilent();
     void setValuesSharesAndDetaches();
     void stringListValues();
+    void firstChangeWithoutDefaultUndoneLeavesNothingStored();
+    void textsPastTheBoundAreRefused_data();
+    void textsPastTheBoundAreRefused();
     void exportFileNameIsAnUndoStep();
     void guardsTurnNullWhenTheStoreDies_data();
     void guardsTurnNullWhenTheStoreDies();
@@ -306,6 +310,53 @@ void TestGenericDataProvider::stringListValues()
     QCOMPARE(m_model->undoStack()->count(), 1);
     m_model->setStringListValue(QStringLiteral("list"), list);
     QCOMPARE(m_model->undoStack()->count(), 1);
+}
+
+// A value that has no default, as bit names have none, is missing again
+// after its first change is undone, as the file had it.
+void TestGenericDataProvider::firstChangeWithoutDefaultUndoneLeavesNothingStored()
+{
+    const QString key = QStringLiteral("list");
+    m_model->setStringListValue(key, {QStringLiteral("a")});
+    QVERIFY(m_model->values().contains(key));
+    m_model->undoStack()->undo();
+    QVERIFY(!m_model->values().contains(key));
+    QVERIFY(!m_model->isModified());
+    m_model->undoStack()->redo();
+    QCOMPARE(m_model->stringListValue(key), QStringList {QStringLiteral("a")});
+}
+
+void TestGenericDataProvider::textsPastTheBoundAreRefused_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("taken");
+
+    const QString atTheBound(ParameterValueRule::maximumTextLength, QLatin1Char('t'));
+    const QString past = atTheBound + QLatin1Char('t');
+    QTest::newRow("a text at the bound") << QVariant(atTheBound) << true;
+    QTest::newRow("a text one past it") << QVariant(past) << false;
+    QTest::newRow("names at the bound")
+        << QVariant(QStringList {QStringLiteral("a"), atTheBound}) << true;
+    QTest::newRow("a name one past it")
+        << QVariant(QStringList {QStringLiteral("a"), past}) << false;
+    QTest::newRow("a number") << QVariant(7) << true;
+}
+
+// The stores take what the reader keeps and the fields hold, and nothing
+// longer, whoever offers it.
+void TestGenericDataProvider::textsPastTheBoundAreRefused()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, taken);
+    const QString key = QStringLiteral("note");
+    for (GenericDataProvider *store :
+         std::initializer_list<GenericDataProvider *> {m_model, m_element, m_fixture}) {
+        store->setValue(key, value);
+        QCOMPARE(store->values().contains(key), taken);
+        store->setTypedValue(key, value, 1);
+        QCOMPARE(store->values().contains(key), taken);
+    }
+    QCOMPARE(m_model->undoStack()->count(), taken ? 3 : 0);
 }
 
 void TestGenericDataProvider::exportFileNameIsAnUndoStep()

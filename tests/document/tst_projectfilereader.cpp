@@ -5,7 +5,9 @@
 #include "exporterregistry.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "genericdataprovider.h"
 #include "guardedfifo.h"
+#include "parametervaluerule.h"
 #include "projectbytes.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void pasteAppendsOneFixture();
     void pasteOfBrokenBufferChangesNothing_data();
     void pasteOfBrokenBufferChangesNothing();
+    void longParameterTextsAreCutWithANotice_data();
+    void longParameterTextsAreCutWithANotice();
     void longBodyNamesAreCutWithANotice_data();
     void longBodyNamesAreCutWithANotice();
     void spritePathsThatNameNoFileAreNotRead_data();
@@ -923,6 +927,72 @@ void TestProjectFileReader::publishTargetsThatNameNoFileAreDropped()
              reason.isEmpty() ? QStringList()
                               : QStringList {"The project's publish target was dropped: " + reason
                                              + "."});
+    QVERIFY(!document->isModified());
+}
+
+void TestProjectFileReader::longParameterTextsAreCutWithANotice_data()
+{
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("kept");
+
+    const int bound = ParameterValueRule::maximumTextLength;
+    const QString letters(bound, QLatin1Char('v'));
+    const QString pair = QStringLiteral("\U0001F600");
+    for (const char *scope : {"project", "body"}) {
+        const QByteArray tag = QByteArray(scope) + ", ";
+        QTest::newRow(tag + "a string at the bound")
+            << scope << QVariant(letters) << QVariant(letters);
+        QTest::newRow(tag + "a string one past it")
+            << scope << QVariant(letters + "x") << QVariant(letters);
+        QTest::newRow(tag + "a character cut in two at the bound")
+            << scope << QVariant(letters.left(bound - 1) + pair)
+            << QVariant(letters.left(bound - 1));
+        QTest::newRow(tag + "a bit name one past it")
+            << scope << QVariant(QStringList {text("a"), letters + "x"})
+            << QVariant(QStringList {text("a"), letters});
+    }
+}
+
+// A parameter's text from a stranger's project is kept up to the bound the
+// fields hold and the stores take; past it, it is cut there with a notice.
+void TestProjectFileReader::longParameterTextsAreCutWithANotice()
+{
+    QFETCH(QString, scope);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, kept);
+
+    const bool inProject = scope == QLatin1String("project");
+    const auto value = [&stored](ProjectBytes &bytes) -> ProjectBytes & {
+        bytes.string(text("p"));
+        return stored.userType() == QMetaType::QString
+            ? bytes.stringValue(stored.toString())
+            : bytes.stringListValue(stored.toStringList());
+    };
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(5).string(text("testexporter")).string(text("Test"));
+    if (inProject)
+        value(bytes.u32(1));
+    else
+        bytes.u32(0);
+    bytes.u32(1);
+    bytes.section(ProjectBytes::BODY, 5).u32(inProject ? 0 : 1);
+    if (!inProject)
+        value(bytes);
+    bytes.u32(0);
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> document(reader.open(writeProject(bytes.bytes())));
+
+    const GenericDataProvider *store = inProject
+        ? static_cast<const GenericDataProvider *>(document.get())
+        : document->element(0);
+    QCOMPARE(store->values().value(text("p")), kept);
+    QCOMPARE(reader.notices(),
+             stored == kept
+                 ? QStringList()
+                 : QStringList {QStringLiteral("The value of parameter p was longer than "
+                                               "%1 characters and was cut there.")
+                                    .arg(ParameterValueRule::maximumTextLength)});
     QVERIFY(!document->isModified());
 }
 

@@ -1,22 +1,31 @@
 #include "countedurlprovider.h"
 #include "dependencyregistry.h"
+#include "error.h"
+#include "filetools.h"
 #include "gapplicationaddons.h"
 #include "glogserver.h"
 #include "gurlprovider.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStyle>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
 // The argument that makes the test executable run the start-up preparation
 // in place of the tests, in a process of its own.
 const char childArgument[] = "--prepare-environment-child";
+// The argument that makes it save past a bound on file size after the
+// preparation, as the program would; followed by the bound, the file and the
+// byte count.
+const char sizeBoundChildArgument[] = "--save-past-size-bound-child";
 const char droppedMessage[] = "libpng warning: iCCP: known incorrect sRGB profile";
 const char writtenMessage[] = "a warning that is written";
 
@@ -56,6 +65,26 @@ int runPreparedChild(int argc, char *argv[])
     return 0;
 }
 
+// Prints the save's error message; a process the bound ended prints nothing.
+// The signal starts at its default, as it does for a program a shell starts.
+int runSaveUnderSizeBound(char *argv[])
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    GApplicationAddons::prepareEnvironment();
+    const rlim_t bound = rlim_t(QByteArray(argv[2]).toULongLong());
+    const rlimit limit {bound, bound};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    QTextStream out(stdout);
+    try {
+        FileTools::saveFile(QString::fromLocal8Bit(argv[3]),
+                            QByteArray(QByteArray(argv[4]).toInt(), 'n'));
+        out << "saved\n";
+    } catch (const Error &error) {
+        out << error.message() << '\n';
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestGApplicationAddons : public QObject
@@ -68,6 +97,8 @@ private Q_SLOTS:
     void prepareEnvironment_data();
     void prepareEnvironment();
     void dropsTheLibpngWarning();
+    void saveUnderSizeBoundFailsWithTheReason_data();
+    void saveUnderSizeBoundFailsWithTheReason();
     void urlProviderSource_data();
     void urlProviderSource();
     void providerLivesAsLongAsItsLastHolder();
@@ -144,6 +175,42 @@ void TestGApplicationAddons::dropsTheLibpngWarning()
     const QByteArray log = child->readAllStandardError();
     QVERIFY2(log.contains(writtenMessage), log.constData());
     QVERIFY2(!log.contains(droppedMessage), log.constData());
+}
+
+void TestGApplicationAddons::saveUnderSizeBoundFailsWithTheReason_data()
+{
+    QTest::addColumn<int>("boundBytes");
+    QTest::addColumn<int>("newBytes");
+
+    QTest::newRow("bound below the old file") << 100 << 5000;
+    QTest::newRow("bound between the old and the new file") << 1000 << 5000;
+    QTest::newRow("bound a byte short") << 4999 << 5000;
+}
+
+// The program's start ignores SIGXFSZ, so a save past the bound fails with
+// the system's reason: the old file whole and no partial file beside it.
+void TestGApplicationAddons::saveUnderSizeBoundFailsWithTheReason()
+{
+    QFETCH(int, boundBytes);
+    QFETCH(int, newBytes);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("project.vwb"));
+    const QByteArray old(500, 'o');
+    FileTools::saveFile(path, old);
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(sizeBoundChildArgument), QString::number(boundBytes), path,
+                 QString::number(newBytes)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()),
+             QStringLiteral("Failed to write %1: File too large\n").arg(path));
+    QCOMPARE(FileTools::readFile(path, false), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList {QStringLiteral("project.vwb")});
 }
 
 void TestGApplicationAddons::urlProviderSource_data()
@@ -277,6 +344,8 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], childArgument) == 0)
         return runPreparedChild(argc, argv);
+    if (argc > 4 && qstrcmp(argv[1], sizeBoundChildArgument) == 0)
+        return runSaveUnderSizeBound(argv);
     isolateTestEnvironment();
     QApplication application(argc, argv);
     TestGApplicationAddons test;
