@@ -2,10 +2,10 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
-#include "filetools.h"
 #include "gfiledialog.h"
 #include "glistdialog.h"
 #include "outsidetext.h"
+#include "projectpathrule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,7 +95,7 @@ void MissingSpriteResolver::collectMissing(ElementListModel *document)
             // An empty path is a body without a sprite, not a sprite to find.
             if (image.isEmpty())
                 continue;
-            const QString reason = FileTools::unnameablePathReason(image);
+            const QString reason = ProjectPathRule::refusal(image);
             if (!reason.isEmpty())
                 unnameable.insert(cleanAbsolutePath(image), reason);
             if (!reason.isEmpty() || !QFile::exists(image))
@@ -139,7 +139,7 @@ void MissingSpriteResolver::scanFolder(const QString &folder)
             for (const QString &entry : entries)
                 work.append(path + QLatin1Char('/') + entry);
         } else if (imageSuffixes.contains(info.suffix().toLower())
-                   && FileTools::unnameablePathReason(path).isEmpty()) {
+                   && ProjectPathRule::refusal(path).isEmpty()) {
             foundFiles.insert(info.fileName(), info.filePath());
         }
     }

@@ -1,3 +1,5 @@
+#include "bodynamerule.h"
+#include "documentkeys.h"
 #include "documenttestsupport.h"
 #include "documenttyperegistry.h"
 #include "element.h"
@@ -546,7 +548,7 @@ void TestMainWindow::strangersNamesAreBoundedOnOpening()
     DocumentTestSupport::writeImage(sprite, QSize(16, 12));
     document.addImageFile(sprite);
     document.element(0)->setNameDirect(QString(1000000, QLatin1Char('n')));
-    document.setExportFileName(path(QStringLiteral("out\u001b.json")));
+    document.setValueDirect(DocumentKeys::exportFileName(), path(QStringLiteral("out\u001b.json")));
     const QString project = path(QStringLiteral("stranger.vwb"));
     QVERIFY(ProjectFileWriter().writeFile(project, &document));
 
@@ -562,7 +564,7 @@ void TestMainWindow::strangersNamesAreBoundedOnOpening()
                                          "was cut there."),
                           QStringLiteral("Sprites not found"), QStringLiteral("Summary")}));
     const Element *body = window->model()->element(0);
-    QCOMPARE(body->name(), QString(ProjectFileReader::maximumBodyNameLength, QLatin1Char('n')));
+    QCOMPARE(body->name(), QString(BodyNameRule::maximumLength, QLatin1Char('n')));
     QVERIFY(body->imageFileNames().isEmpty());
     QCOMPARE(window->model()->exportFileName(), QString());
     QVERIFY(window->isModified());
