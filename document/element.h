@@ -48,7 +48,10 @@ public:
 
     // An empty body for the reader and the cloner.
     explicit Element(ElementListModel *model);
-    // A body from an image file, its anchor at the exporter's default.
+    // A body from an image file, its anchor at the exporter's default. The
+    // name and the path are kept as given, as the reader keeps them: a
+    // caller that takes them from the user asks their rules first
+    // (ElementListModel::addImageFiles).
     Element(ElementListModel *model, const QString &name, const QString &imagePath);
     ~Element() override;
 

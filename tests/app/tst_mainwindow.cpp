@@ -546,8 +546,8 @@ void TestMainWindow::strangersNamesAreBoundedOnOpening()
     document.setExporter(ExporterRegistry::instance()->find(singleFileExporter));
     const QString sprite = path(QStringLiteral("ctl\u0001.png"));
     DocumentTestSupport::writeImage(sprite, QSize(16, 12));
-    document.addImageFile(sprite);
-    document.element(0)->setNameDirect(QString(1000000, QLatin1Char('n')));
+    // Written as a stranger's program writes them, past what this one lets in.
+    document.appendRow(new Element(&document, QString(1000000, QLatin1Char('n')), sprite));
     document.setValueDirect(DocumentKeys::exportFileName(), path(QStringLiteral("out\u001b.json")));
     const QString project = path(QStringLiteral("stranger.vwb"));
     QVERIFY(ProjectFileWriter().writeFile(project, &document));
