@@ -5,12 +5,14 @@
 #include "gfiledialog.h"
 #include "glistdialog.h"
 #include "outsidetext.h"
+#include "plaintext.h"
 #include "projectpathrule.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
@@ -59,6 +61,15 @@ void MissingSpriteResolver::resolve(ElementListModel *document)
         const QString folder = GFileDialog::getExistingDirectory(parent, tr("Select search path"),
                                                                  QFileInfo(missing.first()).path(),
                                                                  QFileDialog::ShowDirsOnly);
+        // No file below a folder the project may not keep could be taken.
+        const QString refusal = ProjectPathRule::refusal(folder);
+        if (!refusal.isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, tr("Search path refused"),
+                            ProjectPathRule::refusedLine(folder, refusal), QMessageBox::Ok, parent);
+            showAsPlainText(box);
+            box.exec();
+            break;
+        }
         scanFolder(folder);
         updatePaths(document);
         break;

@@ -167,6 +167,9 @@ void TestWindowValueRoundTrip::aNameFromTheListIsSavedReadAndPublishedAlike_data
         << "typed" << hero << QString(300, QLatin1Char('n')) << QStringList {letters} << past;
     QTest::newRow("the bound typed") << "typed" << hero << letters << QStringList {letters}
                                      << QString();
+    // The editor shows the whole name, so that Return writes it back as it was.
+    QTest::newRow("a name at the bound, nothing typed")
+        << "typed" << letters << QString() << QStringList {letters} << QString();
     QTest::newRow("300 letters pasted")
         << "pasted" << hero << QString(300, QLatin1Char('n')) << QStringList {hero} << past;
     QTest::newRow("a pair at the bound pasted")
@@ -211,6 +214,7 @@ void TestWindowValueRoundTrip::aNameFromTheListIsSavedReadAndPublishedAlike()
         QTest::keyClick(list, Qt::Key_F2);
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor);
+        QCOMPARE(editor->text(), start);
         if (way == QLatin1String("typed")) {
             QTest::keyClicks(editor, entered);
         } else {
