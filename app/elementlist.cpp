@@ -1,6 +1,7 @@
 #include "elementlist.h"
 
 #include "bodylistview.h"
+#include "bodynamedelegate.h"
 #include "bodythumbnailmodel.h"
 #include "commandregistry.h"
 #include "element.h"
@@ -9,6 +10,7 @@
 #include "gfiledialog.h"
 #include "globalsettings.h"
 #include "numberawaresortmodel.h"
+#include "plainbox.h"
 #include "shownbody.h"
 #include "theme.h"
 
@@ -127,6 +129,7 @@ void ElementList::setupUi()
     m_elementList->setSelectionRectVisible(true);
     // Rows are alike in height: laying out the list asks no sprite for its size.
     m_elementList->setUniformItemSizes(true);
+    m_elementList->setItemDelegate(new BodyNameDelegate(m_elementList));
     m_layout->addWidget(m_elementList);
     // Focus given to the pane goes to the list, where its commands act.
     setFocusProxy(m_elementList);
@@ -228,7 +231,13 @@ Element *ElementList::elementAt(const QModelIndex &proxyIndex) const
 
 void ElementList::setModel(ElementListModel *model)
 {
+    if (m_model)
+        disconnect(m_model.get(), &ElementListModel::spritesRefused, this, nullptr);
     m_model = model;
+    // After the drop or the command that offered them has returned.
+    if (model)
+        connect(model, &ElementListModel::spritesRefused, this, &ElementList::tellRefused,
+                Qt::QueuedConnection);
     m_thumbnails->setSourceModel(model);
     m_filterLineEdit->clear();
     m_elementList->selectionModel()->setCurrentIndex(m_proxy->index(0, 0),
@@ -298,6 +307,12 @@ void ElementList::openSprite()
         return;
     m_model->addImageFiles(paths);
     GlobalSettings().setValue(QLatin1String(lastImportKey), paths.last());
+}
+
+void ElementList::tellRefused(const QStringList &lines)
+{
+    showPlainBox(window(), QMessageBox::Warning, tr("Sprites not added"),
+                 lines.join(QLatin1Char('\n')));
 }
 
 void ElementList::cloneSprite()

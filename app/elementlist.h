@@ -24,7 +24,9 @@ class ShownBody;
 // takes dropped text the same way and refuses files. Which body the window
 // shows is the owner's (ShownBody): a click, a key or the filter asks it,
 // and the current row follows what it announces. Only the user moves the
-// keyboard focus: no change of the document takes it to the list.
+// keyboard focus: no change of the document takes it to the list. A name
+// typed into a row, a clone's name and the sprites added keep the
+// document's rules: what they refuse is told where it was offered.
 class ElementList : public QWidget
 {
     Q_OBJECT
@@ -58,6 +60,8 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void on_filterLineEdit_textChanged(const QString &text);
+    // Sprites the document refused to add, with their reasons.
+    void tellRefused(const QStringList &lines);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -12,7 +12,9 @@
 #include "glineedit.h"
 #include "iconhelpers.h"
 #include "outsidetext.h"
+#include "plainbox.h"
 #include "plaintext.h"
+#include "projectpathrule.h"
 #include "widgetutils.h"
 
 #include <QComboBox>
@@ -521,9 +523,13 @@ void ImageDetails::on_loadImageButton_clicked()
 {
     if (!m_element)
         return;
-    const QStringList paths = GFileDialog::getOpenFileNames(
-        this, tr("Open File"), currentImagePath(), tr("Images (*.png *.xpm *.jpg)"), nullptr,
-        QFileDialog::Options());
+    QStringList paths = GFileDialog::getOpenFileNames(this, tr("Open File"), currentImagePath(),
+                                                      tr("Images (*.png *.xpm *.jpg)"), nullptr,
+                                                      QFileDialog::Options());
+    const QStringList refused = ProjectPathRule::takeRefused(paths);
+    if (!refused.isEmpty())
+        showPlainBox(window(), QMessageBox::Warning, tr("Images not added"),
+                     refused.join(QLatin1Char('\n')));
     const QStringList listed = m_element->imageFileNames();
     const bool changes
         = !paths.isEmpty()

@@ -21,7 +21,7 @@
 #include "metrics.h"
 #include "missingspriteresolver.h"
 #include "outsidetext.h"
-#include "plaintext.h"
+#include "plainbox.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
@@ -50,15 +50,6 @@ namespace {
 GApplication *frameworkApplication()
 {
     return qobject_cast<GApplication *>(QCoreApplication::instance());
-}
-
-// A box whose text, from outside, is shown as plain text.
-void showPlainBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
-                  const QString &text)
-{
-    QMessageBox box(icon, title, text, QMessageBox::Ok, window);
-    showAsPlainText(box);
-    box.exec();
 }
 
 const QString publishFailed = QStringLiteral("Publish failed");
@@ -424,9 +415,8 @@ void MainWindow::publishAs()
     }
     const QString chosen = PublishTarget::ask(this, m_selection.exporter,
                                               PublishTarget::suggestion(m_model->exportFileName()));
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || !m_model->setExportFileName(chosen))
         return;
-    m_model->setExportFileName(chosen);
     PublishTarget::remember(chosen);
     publish();
 }

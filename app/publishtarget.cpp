@@ -3,6 +3,8 @@
 #include "exporter.h"
 #include "gfiledialog.h"
 #include "gsettings.h"
+#include "plainbox.h"
+#include "projectpathrule.h"
 
 #include <QDir>
 
@@ -33,6 +35,19 @@ QString PublishTarget::suggestion(const QString &storedTarget)
 }
 
 QString PublishTarget::ask(QWidget *parent, const Exporter *exporter, const QString &suggestion)
+{
+    const QString chosen = choose(parent, exporter, suggestion);
+    // The reader would drop such a target: it is refused here, with the
+    // reader's reason, so that the window and --process agree.
+    const QString refusal = ProjectPathRule::refusal(chosen);
+    if (refusal.isEmpty())
+        return chosen;
+    showPlainBox(parent, QMessageBox::Warning, tr("Publish target refused"),
+                 ProjectPathRule::refusedLine(chosen, refusal));
+    return QString();
+}
+
+QString PublishTarget::choose(QWidget *parent, const Exporter *exporter, const QString &suggestion)
 {
     if (exporter->multiFileMode())
         return GFileDialog::getExistingDirectory(parent, tr("Publish file"), suggestion,

@@ -22,8 +22,14 @@ public:
     // The stored target, else the last one chosen in any document.
     static QString suggestion(const QString &storedTarget);
     // Asks for a file or a folder, starting at the suggestion; a file name
-    // without the exporter's extension gets it. Empty when cancelled.
+    // without the exporter's extension gets it. Empty when cancelled, and
+    // when the choice is a path the project may not keep (ProjectPathRule),
+    // which a box refuses with the reason.
     static QString ask(QWidget *parent, const Exporter *exporter, const QString &suggestion);
     // Remembered for the next document that has no target.
     static void remember(const QString &target);
+
+private:
+    // The dialog's answer, with the extension it lacked.
+    static QString choose(QWidget *parent, const Exporter *exporter, const QString &suggestion);
 };

@@ -1,10 +1,12 @@
 #include "element.h"
 
+#include "bodynamerule.h"
 #include "documentkeys.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
 #include "fixture.h"
 #include "gimagecache.h"
+#include "projectpathrule.h"
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
@@ -76,9 +78,12 @@ QString Element::name() const
     return value(DocumentKeys::bodyName()).toString();
 }
 
-void Element::setName(const QString &name)
+bool Element::setName(const QString &name)
 {
+    if (!BodyNameRule::refusal(name).isEmpty())
+        return false;
     setValue(DocumentKeys::bodyName(), name);
+    return true;
 }
 
 void Element::setNameDirect(const QString &name)
@@ -139,9 +144,12 @@ QString Element::imageFileName(int n) const
     return names.at(qBound(0, n, names.size() - 1));
 }
 
-void Element::addImageFileName(const QString &path)
+bool Element::addImageFileName(const QString &path)
 {
+    if (!ProjectPathRule::refusal(path).isEmpty())
+        return false;
     writeAddedImageFileName(path, &GenericDataProvider::setValue);
+    return true;
 }
 
 void Element::addImageFileNameDirect(const QString &path)

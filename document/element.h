@@ -48,7 +48,10 @@ public:
 
     // An empty body for the reader and the cloner.
     explicit Element(ElementListModel *model);
-    // A body from an image file, its anchor at the exporter's default.
+    // A body from an image file, its anchor at the exporter's default. The
+    // name and the path are kept as given, as the reader keeps them: a
+    // caller that takes them from the user asks their rules first
+    // (ElementListModel::addImageFiles).
     Element(ElementListModel *model, const QString &name, const QString &imagePath);
     ~Element() override;
 
@@ -60,7 +63,10 @@ public:
     int type() const override { return elementType; }
 
     QString name() const;
-    void setName(const QString &name);
+    // One undo step; false, with nothing written, for a name the rule of
+    // body names refuses (BodyNameRule).
+    bool setName(const QString &name);
+    // Stores the name as it is: the reader and the cloner make it fit.
     void setNameDirect(const QString &name);
 
     QSize imageSize() const;
@@ -75,7 +81,10 @@ public:
     int imageCount() const { return imageFileNames().size(); }
     // Entry n clamped to the list; empty for an empty list.
     QString imageFileName(int n) const;
-    void addImageFileName(const QString &path);
+    // One undo step; false, with nothing written, for a path the rule of
+    // the project's paths refuses (ProjectPathRule).
+    bool addImageFileName(const QString &path);
+    // Keeps any path, as the reader keeps a stranger's missing sprite.
     void addImageFileNameDirect(const QString &path);
     void removeImageFileName(const QString &path);
     void removeImageFileNameDirect(const QString &path);

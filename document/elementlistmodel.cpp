@@ -6,6 +6,7 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "gimagecache.h"
+#include "projectpathrule.h"
 #include "projectvisitor.h"
 #include "undoaddelement.h"
 #include "undodeleteelement.h"
@@ -132,9 +133,12 @@ QString ElementListModel::exportFileName() const
     return values().value(DocumentKeys::exportFileName()).toString();
 }
 
-void ElementListModel::setExportFileName(const QString &fileName)
+bool ElementListModel::setExportFileName(const QString &fileName)
 {
+    if (!ProjectPathRule::refusal(fileName).isEmpty())
+        return false;
     setValue(DocumentKeys::exportFileName(), fileName);
+    return true;
 }
 
 QString ElementListModel::uniqueElementName(const QString &name) const
@@ -152,8 +156,12 @@ void ElementListModel::addImageFiles(const QStringList &paths)
     // One name set for the batch: asking the rows again for every file made
     // adding n files cost n squared.
     UniqueNameSet names = bodyNames(this);
-    for (const QString &path : paths)
+    QStringList taken = paths;
+    const QStringList refused = ProjectPathRule::takeRefused(taken);
+    for (const QString &path : qAsConst(taken))
         addElement(tr("Add file"), new Element(this, names.take(QFileInfo(path).baseName()), path));
+    if (!refused.isEmpty())
+        Q_EMIT spritesRefused(refused);
 }
 
 bool ElementListModel::cloneElement(const QModelIndex &index)

@@ -54,7 +54,9 @@ public:
     QUndoStack *undoStack() { return &m_undoStack; }
 
     QString exportFileName() const;
-    void setExportFileName(const QString &fileName);
+    // One undo step; false, with nothing written, for a target the rule of
+    // the project's paths refuses (ProjectPathRule).
+    bool setExportFileName(const QString &fileName);
 
     // The name, or "base (n)" with n one above the highest number of the
     // bodies that share the base; never the name of a body in the document.
@@ -62,7 +64,9 @@ public:
     // A new body from an image file, appended as one undo step "Add file".
     void addImageFile(const QString &path);
     // A body for each file in turn, each one undo step "Add file", named as
-    // addImageFile names them one after the other.
+    // addImageFile names them one after the other. A path the rule of the
+    // project's paths refuses (ProjectPathRule) makes no body: the paths
+    // refused are told by spritesRefused, once for the call.
     void addImageFiles(const QStringList &paths);
     // A copy of the body at the index, appended as one undo step "clone body".
     bool cloneElement(const QModelIndex &index);
@@ -81,6 +85,9 @@ public:
 
 Q_SIGNALS:
     void redisplayElement(Element *element);
+    // Sprites offered that make no body, a line each: the reason, then the
+    // path as it came.
+    void spritesRefused(const QStringList &lines);
     void globalValueChanged();
 
 private:

@@ -1,5 +1,6 @@
 #include "projectfilereader.h"
 
+#include "bodynamerule.h"
 #include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -11,6 +12,7 @@
 #include "outsidetext.h"
 #include "parametervaluerule.h"
 #include "projectfileformat.h"
+#include "projectpathrule.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -194,7 +196,7 @@ void ProjectFileReader::readDocumentValues()
     // A target no file can have is no choice of the user's: none is kept,
     // and publishing asks for one.
     const QString reason
-        = FileTools::unnameablePathReason(values.value(DocumentKeys::exportFileName()).toString());
+        = ProjectPathRule::refusal(values.value(DocumentKeys::exportFileName()).toString());
     if (!reason.isEmpty()) {
         values.insert(DocumentKeys::exportFileName(), QString());
         m_notices.append(tr("The project's publish target was dropped: %1.").arg(reason));
@@ -245,13 +247,12 @@ Element *ProjectFileReader::readElement()
 void ProjectFileReader::boundName(Element *element, int number)
 {
     const QString name = element->name();
-    if (name.size() <= maximumBodyNameLength)
+    if (BodyNameRule::refusal(name).isEmpty())
         return;
-    element->setValueDirect(DocumentKeys::bodyName(),
-                            name.left(OutsideText::fittingLength(name, maximumBodyNameLength)));
+    element->setNameDirect(BodyNameRule::fitted(name));
     m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
                          .arg(number)
-                         .arg(maximumBodyNameLength));
+                         .arg(BodyNameRule::maximumLength));
 }
 
 void ProjectFileReader::boundParameterTexts(QHash<QString, QVariant> &values, ValueScope scope)

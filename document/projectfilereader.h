@@ -24,10 +24,11 @@ class FixturePolygon;
 // folder of the file; empty ones stay empty. Every failure, data that ends
 // early or holds an impossible count included, is an Error, and no partly
 // read document or fixture survives it. A reader serves one operation.
-// A body name longer than maximumBodyNameLength is cut there, with a notice,
-// so that a stranger's project still opens; sprite paths are kept as they
-// are, and one that can name no file is a missing sprite; a publish target
-// that can name no file is dropped, with a notice. A parameter's text past
+// A body name past the rule of body names (BodyNameRule) is cut to it, with
+// a notice, so that a stranger's project still opens; sprite paths are kept
+// as they are, and one past the rule of the project's paths
+// (ProjectPathRule) is a missing sprite; a publish target past that rule is
+// dropped, with a notice. A parameter's text past
 // ParameterValueRule's bound is cut there, with a notice.
 class ProjectFileReader
 {
@@ -37,10 +38,6 @@ public:
     // Told of each body of a document being opened, once the body is read
     // whole and in the document, in file order.
     using BodyReadHandler = std::function<void(const Element *body)>;
-
-    // Well past any name a user gives; a name this long is still read
-    // whole, then cut.
-    static constexpr int maximumBodyNameLength = 256;
 
     ProjectFileReader();
     ProjectFileReader(const ProjectFileReader &) = delete;

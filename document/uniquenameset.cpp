@@ -1,5 +1,7 @@
 #include "uniquenameset.h"
 
+#include "bodynamerule.h"
+
 #include <QRegularExpression>
 
 #include <limits>
@@ -24,33 +26,39 @@ NameParts splitName(const QString &name)
     return {match.captured(1), ok ? number : 0};
 }
 
-QString numberedName(const QString &base, qint64 number)
-{
-    return QStringLiteral("%1 (%2)").arg(base).arg(number);
-}
-
 } // namespace
 
 void UniqueNameSet::insert(const QString &name)
 {
     m_names.insert(name);
     const NameParts parts = splitName(name);
-    // Computed in 64 bits: a body numbered INT_MAX must not overflow.
-    const int next = int(qMin<qint64>(qint64(parts.number) + 1, std::numeric_limits<int>::max()));
-    int &highest = m_nextNumber[parts.base];
-    highest = qMax(highest, next);
+    countUp(parts.base, parts.number);
 }
 
 QString UniqueNameSet::take(const QString &name)
 {
-    const NameParts wanted = splitName(name.trimmed());
-    const int candidate = qMax(wanted.number, m_nextNumber.value(wanted.base));
-    QString result = candidate > 1 ? numberedName(wanted.base, candidate) : wanted.base;
-    // At INT_MAX the numbering stops and the name may be in use; the lowest
-    // free number is taken then, since two bodies of one name would share a
-    // file in multi-file output.
-    for (qint64 number = 2; m_names.contains(result); ++number)
-        result = numberedName(wanted.base, number);
+    const NameParts wanted = splitName(BodyNameRule::fitted(name.trimmed()));
+    qint64 number = qMax(wanted.number, m_nextNumber.value(wanted.base));
+    QString result = number > 1 ? BodyNameRule::numbered(wanted.base, number) : wanted.base;
+    // A base shortened to leave room for its number may meet a name in use:
+    // the numbers above it are tried. At INT_MAX the numbering stops, and
+    // the lowest free number is taken, since two bodies of one name would
+    // share a file in multi-file output.
+    while (m_names.contains(result)) {
+        number = number < std::numeric_limits<int>::max() ? qMax<qint64>(number + 1, 2) : 2;
+        result = BodyNameRule::numbered(wanted.base, number);
+    }
     insert(result);
+    // A shortened base is counted under the name it was asked for too, so
+    // that the next of that name starts past it.
+    countUp(wanted.base, number);
     return result;
+}
+
+void UniqueNameSet::countUp(const QString &base, qint64 number)
+{
+    // Computed in 64 bits: a body numbered INT_MAX must not overflow.
+    const int next = int(qMin<qint64>(number + 1, std::numeric_limits<int>::max()));
+    int &highest = m_nextNumber[base];
+    highest = qMax(highest, next);
 }

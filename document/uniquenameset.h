@@ -7,7 +7,9 @@
 // The names of a document's bodies, taken once, so that a batch of new bodies
 // gets unique names in time linear in the document: "hero", "hero (2)", ...
 // A name handed out counts as taken from then on, as if its body had been
-// added before the next one is named.
+// added before the next one is named. Every name handed out keeps the rule
+// of body names (BodyNameRule): a base too long for its number is
+// shortened.
 class UniqueNameSet
 {
 public:
@@ -18,6 +20,9 @@ public:
     QString take(const QString &name);
 
 private:
+    // Raises the base's next number past the number.
+    void countUp(const QString &base, qint64 number);
+
     QSet<QString> m_names;
     // Per base, one above its highest number, at most INT_MAX.
     QHash<QString, int> m_nextNumber;

@@ -2,15 +2,17 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
-#include "filetools.h"
 #include "gfiledialog.h"
 #include "glistdialog.h"
 #include "outsidetext.h"
+#include "plaintext.h"
+#include "projectpathrule.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
@@ -59,6 +61,15 @@ void MissingSpriteResolver::resolve(ElementListModel *document)
         const QString folder = GFileDialog::getExistingDirectory(parent, tr("Select search path"),
                                                                  QFileInfo(missing.first()).path(),
                                                                  QFileDialog::ShowDirsOnly);
+        // No file below a folder the project may not keep could be taken.
+        const QString refusal = ProjectPathRule::refusal(folder);
+        if (!refusal.isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, tr("Search path refused"),
+                            ProjectPathRule::refusedLine(folder, refusal), QMessageBox::Ok, parent);
+            showAsPlainText(box);
+            box.exec();
+            break;
+        }
         scanFolder(folder);
         updatePaths(document);
         break;
@@ -95,7 +106,7 @@ void MissingSpriteResolver::collectMissing(ElementListModel *document)
             // An empty path is a body without a sprite, not a sprite to find.
             if (image.isEmpty())
                 continue;
-            const QString reason = FileTools::unnameablePathReason(image);
+            const QString reason = ProjectPathRule::refusal(image);
             if (!reason.isEmpty())
                 unnameable.insert(cleanAbsolutePath(image), reason);
             if (!reason.isEmpty() || !QFile::exists(image))
@@ -139,7 +150,7 @@ void MissingSpriteResolver::scanFolder(const QString &folder)
             for (const QString &entry : entries)
                 work.append(path + QLatin1Char('/') + entry);
         } else if (imageSuffixes.contains(info.suffix().toLower())
-                   && FileTools::unnameablePathReason(path).isEmpty()) {
+                   && ProjectPathRule::refusal(path).isEmpty()) {
             foundFiles.insert(info.fileName(), info.filePath());
         }
     }

@@ -13,9 +13,11 @@ class QWidget;
 
 // Repairs a freshly opened project whose sprite images are missing: asks
 // whether to search a folder for files of the same names, to drop the
-// images from their bodies, or to go on. A path that can name no file (too
-// long, or with a control character) is missing without being looked for,
-// and the dialog says why. Bodies change directly, without
+// images from their bodies, or to go on. A path the project may not keep
+// (ProjectPathRule: too long, or with a control character) is missing
+// without being looked for, and the dialog says why; a found file of such a
+// path is no candidate, and a search folder of such a path is refused with
+// the reason. Bodies change directly, without
 // undo; the caller marks the document modified when hasChanges is true.
 // Lives as a local object for one run.
 class MissingSpriteResolver

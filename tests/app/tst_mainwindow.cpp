@@ -1,3 +1,5 @@
+#include "bodynamerule.h"
+#include "documentkeys.h"
 #include "documenttestsupport.h"
 #include "documenttyperegistry.h"
 #include "element.h"
@@ -544,9 +546,9 @@ void TestMainWindow::strangersNamesAreBoundedOnOpening()
     document.setExporter(ExporterRegistry::instance()->find(singleFileExporter));
     const QString sprite = path(QStringLiteral("ctl\u0001.png"));
     DocumentTestSupport::writeImage(sprite, QSize(16, 12));
-    document.addImageFile(sprite);
-    document.element(0)->setNameDirect(QString(1000000, QLatin1Char('n')));
-    document.setExportFileName(path(QStringLiteral("out\u001b.json")));
+    // Written as a stranger's program writes them, past what this one lets in.
+    document.appendRow(new Element(&document, QString(1000000, QLatin1Char('n')), sprite));
+    document.setValueDirect(DocumentKeys::exportFileName(), path(QStringLiteral("out\u001b.json")));
     const QString project = path(QStringLiteral("stranger.vwb"));
     QVERIFY(ProjectFileWriter().writeFile(project, &document));
 
@@ -562,7 +564,7 @@ void TestMainWindow::strangersNamesAreBoundedOnOpening()
                                          "was cut there."),
                           QStringLiteral("Sprites not found"), QStringLiteral("Summary")}));
     const Element *body = window->model()->element(0);
-    QCOMPARE(body->name(), QString(ProjectFileReader::maximumBodyNameLength, QLatin1Char('n')));
+    QCOMPARE(body->name(), QString(BodyNameRule::maximumLength, QLatin1Char('n')));
     QVERIFY(body->imageFileNames().isEmpty());
     QCOMPARE(window->model()->exportFileName(), QString());
     QVERIFY(window->isModified());

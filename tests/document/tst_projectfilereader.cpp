@@ -1,3 +1,4 @@
+#include "bodynamerule.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "error.h"
@@ -771,7 +772,7 @@ void TestProjectFileReader::longBodyNamesAreCutWithANotice_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kept");
 
-    const int bound = ProjectFileReader::maximumBodyNameLength;
+    const int bound = BodyNameRule::maximumLength;
     const QString letters(bound, QLatin1Char('n'));
     const QString pair = QStringLiteral("\U0001F600");
     for (const quint32 version : {2u, 5u}) {
@@ -827,7 +828,7 @@ void TestProjectFileReader::longBodyNamesAreCutWithANotice()
         ? QStringList()
         : QStringList {QStringLiteral("The name of body 2 was longer than %1 characters and was "
                                       "cut there.")
-                           .arg(ProjectFileReader::maximumBodyNameLength)};
+                           .arg(BodyNameRule::maximumLength)};
     QCOMPARE(reader.notices(), notices);
     QVERIFY(!document->isModified());
 }

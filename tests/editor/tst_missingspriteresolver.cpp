@@ -6,12 +6,14 @@
 #include "hostiletexts.h"
 #include "missingspriteresolver.h"
 #include "modalanswer.h"
+#include "outsidetext.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -192,6 +194,9 @@ void TestMissingSpriteResolver::answers_data()
                                    {"crate: Updated file path " + oldCrate + " --> " + newCrate});
     QTest::newRow("search cancelled")
         << "Search..." << true << QStringList({oldCrate, oldLost}) << oldCrate << QStringList();
+    // The folder's path holds a tab: no file below it could be kept.
+    QTest::newRow("search in a folder the project may not keep")
+        << "Search..." << false << QStringList({oldCrate, oldLost}) << oldCrate << QStringList();
     QTest::newRow("remove") << "Remove from project" << false << QStringList() << QString()
                             << QStringList({"crate: removed sprite " + oldCrate,
                                             "crate: removed sprite " + oldLost});
@@ -213,7 +218,9 @@ void TestMissingSpriteResolver::answers()
     crateCurrent.replace(QStringLiteral("%T"), root);
     changes.replaceInStrings(QStringLiteral("%T"), root);
 
-    writeImage(QStringLiteral("new/sprites/crate.png"));
+    const bool refusedFolder = QByteArray(QTest::currentDataTag()).contains("may not keep");
+    const QString folder = path(refusedFolder ? QStringLiteral("new\t") : QStringLiteral("new"));
+    writeImage(QFileInfo(folder).fileName() + QStringLiteral("/sprites/crate.png"));
     Element *crate = addBody(QStringLiteral("crate"), path(QStringLiteral("old/crate.png")));
     crate->addImageFileNameDirect(path(QStringLiteral("old/lost.png")));
 
@@ -221,10 +228,17 @@ void TestMissingSpriteResolver::answers()
     GFileDialog::setRunner([&](const GFileDialog::Request &request) {
         requests.append(request);
         return searchCancelled ? std::optional<QStringList>()
-                               : std::optional<QStringList>(QStringList {path("new")});
+                               : std::optional<QStringList>(QStringList {folder});
     });
     Question question;
     answerList(&question, button);
+    QString refusal;
+    if (refusedFolder) {
+        answerNextModal<QMessageBox>([&refusal](QMessageBox *box) {
+            refusal = box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->accept();
+        });
+    }
     MissingSpriteResolver resolver(m_window);
     resolver.resolve(m_model);
 
@@ -235,6 +249,11 @@ void TestMissingSpriteResolver::answers()
     QCOMPARE(crate->currentImageName(), crateCurrent);
     QCOMPARE(resolver.changeLines(), changes);
     QCOMPARE(resolver.hasChanges(), !changes.isEmpty());
+    QCOMPARE(refusal,
+             refusedFolder ? QStringLiteral("Search path refused: The path holds a "
+                                            "control character: ")
+                     + OutsideText::shown(folder, OutsideText::message)
+                           : QString());
     if (button == QLatin1String("Search...")) {
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().kind, GFileDialog::Kind::ExistingDirectory);

@@ -1,0 +1,11 @@
+#include "plainbox.h"
+
+#include "plaintext.h"
+
+void showPlainBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
+                  const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, window);
+    showAsPlainText(box);
+    box.exec();
+}

@@ -1,0 +1,362 @@
+#include "bodynamerule.h"
+#include "documentkeys.h"
+#include "element.h"
+#include "elementlistmodel.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
+#include "projecttestfolder.h"
+#include "testmain.h"
+
+#include <QSignalSpy>
+#include <QVariant>
+
+#include <climits>
+#include <functional>
+#include <memory>
+
+// What a value may be is one rule for each kind, asked by every way in. A
+// document is built with a value at or past its kind's edge through one way
+// in; the document holds what the rule lets in and refuses the rest where
+// it was offered; its saved project reads back unchanged, and a stranger's
+// file past the rule is changed at reading, with a notice. One row is one
+// kind, one way and one value, so a new kind adds its ways and its rows.
+namespace {
+
+QString text(const char *latin1)
+{
+    return QString::fromLatin1(latin1);
+}
+
+// How a value reaches the document; false when the document refused it.
+using Way = std::function<bool(ElementListModel &, const QVariant &)>;
+// What the document holds of the kind.
+using Held = std::function<QVariant(const ElementListModel &)>;
+
+struct Kind
+{
+    Held held;
+    QHash<QString, Way> ways;
+};
+
+QStringList bodyNames(const ElementListModel &document)
+{
+    QStringList names;
+    for (int row = 0; row < document.rowCount(); ++row)
+        names << document.element(row)->name();
+    return names;
+}
+
+// A body without a sprite reads back with an empty path, which names none.
+QStringList spritePaths(const ElementListModel &document)
+{
+    QStringList paths;
+    for (int row = 0; row < document.rowCount(); ++row)
+        paths << document.element(row)->imageFileNames();
+    paths.removeAll(QString());
+    return paths;
+}
+
+// A body for the ways that change one, named as the value is not.
+Element *startBody(ElementListModel &document)
+{
+    auto *body = new Element(&document);
+    body->setNameDirect(text("start"));
+    document.appendRow(body);
+    return body;
+}
+
+// A body of the name, as a document holds it, cloned twice as Ctrl+D
+// clones it.
+bool cloneTwice(ElementListModel &document, const QVariant &name)
+{
+    startBody(document)->setNameDirect(name.toString());
+    const QModelIndex source = document.index(0, 0);
+    return document.cloneElement(source) && document.cloneElement(source);
+}
+
+// Added as Add sprites and a drop add files; false when no body came.
+bool addSprite(ElementListModel &document, const QVariant &path)
+{
+    document.addImageFile(path.toString());
+    return document.rowCount() == 1;
+}
+
+const QHash<QString, Kind> &kinds()
+{
+    static const QHash<QString, Kind> table {
+        {text("body name"),
+         {[](const ElementListModel &document) { return QVariant(bodyNames(document)); },
+          {{text("renamed"),
+            [](ElementListModel &document, const QVariant &name) {
+                return startBody(document)->setName(name.toString());
+            }},
+           {text("cloned"), cloneTwice},
+           {text("a stranger's file"),
+            [](ElementListModel &document, const QVariant &name) {
+                startBody(document)->setNameDirect(name.toString());
+                return true;
+            }}}}},
+        {text("sprite path"),
+         {[](const ElementListModel &document) { return QVariant(spritePaths(document)); },
+          {{text("added as a sprite"), addSprite},
+           {text("added to a body's images"),
+            [](ElementListModel &document, const QVariant &path) {
+                return startBody(document)->addImageFileName(path.toString());
+            }},
+           {text("a stranger's file"),
+            [](ElementListModel &document, const QVariant &path) {
+                startBody(document)->addImageFileNameDirect(path.toString());
+                return true;
+            }}}}},
+        {text("publish target"),
+         {[](const ElementListModel &document) { return QVariant(document.exportFileName()); },
+          {{text("chosen"),
+            [](ElementListModel &document, const QVariant &path) {
+                return document.setExportFileName(path.toString());
+            }},
+           {text("a stranger's file"),
+            [](ElementListModel &document, const QVariant &path) {
+                document.setValueDirect(DocumentKeys::exportFileName(), path);
+                return true;
+            }}}}},
+    };
+    return table;
+}
+
+// The folder's path, then the character until the path takes the bytes of
+// UTF-8 asked for (letters make up what the character cannot).
+QString paddedPath(const QString &folder, const QString &fill, int bytes)
+{
+    QString path = folder + QLatin1Char('/');
+    const int size = fill.toUtf8().size();
+    while (path.toUtf8().size() + size <= bytes)
+        path += fill;
+    while (path.toUtf8().size() < bytes)
+        path += QLatin1Char('a');
+    return path;
+}
+
+QString nameCutNotice(int body)
+{
+    return QStringLiteral("The name of body %1 was longer than %2 characters and was cut there.")
+        .arg(body)
+        .arg(BodyNameRule::maximumLength);
+}
+
+QString targetDropNotice(const QString &reason)
+{
+    return QStringLiteral("The project's publish target was dropped: %1.").arg(reason);
+}
+
+} // namespace
+
+class TestValueRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void everyWayInKeepsTheKindsRule_data();
+    void everyWayInKeepsTheKindsRule();
+
+private:
+    std::unique_ptr<ProjectTestFolder> m_folder;
+};
+
+void TestValueRoundTrip::initTestCase()
+{
+    m_folder = std::make_unique<ProjectTestFolder>();
+}
+
+void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QVariant>("offered");
+    QTest::addColumn<bool>("taken");
+    // What the document holds after the way, and after its saved project
+    // has been read back.
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QVariant>("read");
+    QTest::addColumn<QStringList>("notices");
+
+    const int bound = BodyNameRule::maximumLength;
+    const QString letters(bound, QLatin1Char('n'));
+    const QString pair = QStringLiteral("\U0001F600");
+    const QString start = text("start");
+    const auto names = [](const QStringList &list) { return QVariant(list); };
+
+    struct NameRow
+    {
+        const char *tag;
+        QString name;
+        QString fitted;
+    };
+    const QList<NameRow> nameRows {
+        {"at the bound", letters, letters},
+        {"one past it", letters + "x", letters},
+        {"300 letters", QString(300, QLatin1Char('n')), letters},
+        {"a pair at the bound", letters.left(bound - 2) + pair, letters.left(bound - 2) + pair},
+        {"a pair across the bound", letters.left(bound - 1) + pair, letters.left(bound - 1)},
+        {"empty", QString(), QString()},
+    };
+    for (const NameRow &row : nameRows) {
+        const bool fits = row.name == row.fitted;
+        const QString tag = text("body name, %1, ").arg(QLatin1String(row.tag));
+        QTest::newRow(qPrintable(tag + "renamed"))
+            << "body name"
+            << "renamed" << QVariant(row.name) << fits << names({fits ? row.name : start})
+            << names({fits ? row.name : start}) << QStringList();
+        QTest::newRow(qPrintable(tag + "a stranger's file"))
+            << "body name"
+            << "a stranger's file" << QVariant(row.name) << true << names({row.name})
+            << names({row.fitted}) << (fits ? QStringList() : QStringList {nameCutNotice(1)});
+    }
+
+    // A clone's number never takes a name past the bound: the base gives
+    // way, never inside a character, and every name stays unique.
+    struct CloneRow
+    {
+        const char *tag;
+        QString name;
+        QStringList clones;
+    };
+    const QString shortened = letters.left(bound - 4);
+    const QList<CloneRow> cloneRows {
+        {"a short name", text("hero"), {text("hero (2)"), text("hero (3)")}},
+        {"a name at the bound", letters, {shortened + " (2)", shortened + " (3)"}},
+        {"a pair where the base is cut",
+         letters.left(bound - 5) + pair + "x",
+         {letters.left(bound - 5) + " (2)", letters.left(bound - 5) + " (3)"}},
+        {"numbered at the bound, its number growing a digit",
+         letters.left(bound - 4) + " (9)",
+         {letters.left(bound - 5) + " (10)", letters.left(bound - 5) + " (11)"}},
+    };
+    for (const CloneRow &row : cloneRows) {
+        const QStringList all = QStringList {row.name} + row.clones;
+        QTest::newRow(qPrintable(text("body name, %1, cloned").arg(QLatin1String(row.tag))))
+            << "body name"
+            << "cloned" << QVariant(row.name) << true << names(all) << names(all) << QStringList();
+    }
+
+    // Paths of the project's folder, as a user chooses them; DIR stands for
+    // the folder, which the test knows only when it runs.
+    struct PathRow
+    {
+        const char *tag;
+        QString path;
+        // Empty when the path may be kept.
+        QString reason;
+    };
+    const QString control = text("the path holds a control character");
+    const QString tooLong
+        = QStringLiteral("the path is longer than this system allows (%1 bytes)").arg(PATH_MAX - 1);
+    const QList<PathRow> pathRows {
+        {"a plain name", text("DIR/out.png"), QString()},
+        {"turned around", QStringLiteral("DIR/out\u202Egnp.exe"), QString()},
+        {"a tab", text("DIR/out\t.png"), control},
+        {"a delete", QStringLiteral("DIR/out\u007F.png"), control},
+        {"a C1 control", QStringLiteral("DIR/out\u0085.png"), control},
+        {"the longest path", text("LONGEST"), QString()},
+        {"one byte past the longest", text("PAST"), tooLong},
+        {"two-byte letters past the longest", text("WIDE"), tooLong},
+    };
+    for (const PathRow &row : pathRows) {
+        const bool fits = row.reason.isEmpty();
+        const QVariant offered(row.path);
+        const QString sprite = text("sprite path, %1, ").arg(QLatin1String(row.tag));
+        QTest::newRow(qPrintable(sprite + "added as a sprite"))
+            << "sprite path"
+            << "added as a sprite" << offered << fits
+            << names(fits ? QStringList {row.path} : QStringList())
+            << names(fits ? QStringList {row.path} : QStringList()) << QStringList();
+        QTest::newRow(qPrintable(sprite + "added to a body's images"))
+            << "sprite path"
+            << "added to a body's images" << offered << fits
+            << names(fits ? QStringList {row.path} : QStringList())
+            << names(fits ? QStringList {row.path} : QStringList()) << QStringList();
+        // A stranger's sprite past the rule stays, a missing sprite.
+        QTest::newRow(qPrintable(sprite + "a stranger's file"))
+            << "sprite path"
+            << "a stranger's file" << offered << true << names({row.path}) << names({row.path})
+            << QStringList();
+
+        const QString target = text("publish target, %1, ").arg(QLatin1String(row.tag));
+        QTest::newRow(qPrintable(target + "chosen"))
+            << "publish target"
+            << "chosen" << offered << fits << QVariant(fits ? row.path : QString())
+            << QVariant(fits ? row.path : QString()) << QStringList();
+        QTest::newRow(qPrintable(target + "a stranger's file"))
+            << "publish target"
+            << "a stranger's file" << offered << true << QVariant(row.path)
+            << QVariant(fits ? row.path : QString())
+            << (fits ? QStringList() : QStringList {targetDropNotice(row.reason)});
+    }
+}
+
+void TestValueRoundTrip::everyWayInKeepsTheKindsRule()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, way);
+    QFETCH(QVariant, offered);
+    QFETCH(bool, taken);
+    QFETCH(QVariant, held);
+    QFETCH(QVariant, read);
+    QFETCH(QStringList, notices);
+
+    const QString folder = m_folder->projectPath(text("images"));
+    const QHash<QString, QString> paths {
+        {text("LONGEST"), paddedPath(folder, text("a"), PATH_MAX - 1)},
+        {text("PAST"), paddedPath(folder, text("a"), PATH_MAX)},
+        {text("WIDE"), paddedPath(folder, QStringLiteral("\u00E9"), PATH_MAX)},
+    };
+    // The folder's path in place of DIR, and the long paths in place of
+    // their names, in whatever the row holds.
+    const auto placedText = [&](const QString &item) {
+        QString result = paths.value(item, item);
+        return result.replace(text("DIR"), folder);
+    };
+    const auto placed = [&](const QVariant &value) {
+        if (value.userType() == QMetaType::QStringList) {
+            QStringList list = value.toStringList();
+            for (QString &item : list)
+                item = placedText(item);
+            return QVariant(list);
+        }
+        if (value.userType() == QMetaType::QString)
+            return QVariant(placedText(value.toString()));
+        return value;
+    };
+    offered = placed(offered);
+    held = placed(held);
+    read = placed(read);
+
+    QVERIFY(kinds().value(kind).ways.contains(way));
+    const Kind &rule = kinds().value(kind);
+    ElementListModel document;
+    document.setExporter(ExporterRegistry::instance()->find(text("testexporter")));
+    QSignalSpy refusedSprites(&document, &ElementListModel::spritesRefused);
+    QCOMPARE(rule.ways.value(way)(document, offered), taken);
+    QCOMPARE(rule.held(document), held);
+    // Sprites offered to the document are told when they make no body.
+    const bool toldRefused = way == QLatin1String("added as a sprite") && !taken;
+    QCOMPARE(refusedSprites.size(), toldRefused ? 1 : 0);
+
+    const QString project = m_folder->projectPath(text("roundtrip.vwb"));
+    QVERIFY(ProjectFileWriter().writeFile(project, &document));
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> reopened(reader.open(project));
+    QCOMPARE(rule.held(*reopened), read);
+    QCOMPARE(reader.notices(), notices);
+
+    // What was read is what the rule lets in: saved again, it reads back
+    // the same, without a word.
+    QVERIFY(ProjectFileWriter().writeFile(project, reopened.get()));
+    ProjectFileReader again;
+    const std::unique_ptr<ElementListModel> twice(again.open(project));
+    QCOMPARE(rule.held(*twice), read);
+    QCOMPARE(again.notices(), QStringList());
+}
+
+VELTRANE_TEST_GUI_MAIN(TestValueRoundTrip)
+#include "tst_valueroundtrip.moc"
