@@ -19,8 +19,8 @@ constexpr Range joiningRanges[] = {
 
 bool JoiningCharacters::joinsLetterBefore(char32_t character)
 {
-    const Range *after = std::upper_bound(
-        std::begin(joiningRanges), std::end(joiningRanges), character,
-        [](char32_t c, const Range &range) { return c < range.first; });
+    const Range *after
+        = std::upper_bound(std::begin(joiningRanges), std::end(joiningRanges), character,
+                           [](char32_t c, const Range &range) { return c < range.first; });
     return after != std::begin(joiningRanges) && character <= std::prev(after)->last;
 }

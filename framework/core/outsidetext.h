@@ -61,9 +61,10 @@ public:
 
     // The rules one character after another, for a writer that keeps its own
     // caps and lines: 0 for a character that is dropped (a bidirectional
-    // control, a mark or an invisible character past maximumMarks on its
-    // letter), the visible sign of a control character, else the character
-    // itself. Line breaks and tabs are passed on for the writer to place.
+    // control, a mark, a joining or an invisible character past maximumMarks
+    // on its letter), the visible sign of a control character, else the
+    // character itself. Line breaks and tabs are passed on for the writer to
+    // place.
     char32_t next(char32_t character);
 
     // Whether the character is drawn on the letter before it, or not at all:

@@ -35,7 +35,8 @@ bool ThreadHeadroom::canStart(int threads) noexcept
     pthread_attr_setstacksize(&attributes, probeStackBytes);
     pthread_t started[maximumThreads];
     int count = 0;
-    while (count < threads && count < maximumThreads && pthread_create(&started[count], &attributes, waitAtGate, &gate) == 0)
+    while (count < threads && count < maximumThreads
+           && pthread_create(&started[count], &attributes, waitAtGate, &gate) == 0)
         ++count;
     pthread_attr_destroy(&attributes);
     pthread_mutex_lock(&gate.mutex);

@@ -30,7 +30,6 @@ bool isForbidden(uint c)
     return control || bidirectional || c == 0x2028 || c == 0x2029;
 }
 
-
 // The invisible characters that let every mark through while the cap
 // started again at any character that was not a mark, each between groups
 // of marks at the cap, on one letter.

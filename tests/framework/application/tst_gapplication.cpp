@@ -467,7 +467,8 @@ void TestGApplication::windowTitleShowsTheFileNameWithinTheRules_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("a plain name") << "shapes.vwb" << "shapes.vwb";
+    QTest::newRow("a plain name") << "shapes.vwb"
+                                  << "shapes.vwb";
     QTest::newRow("a right-to-left override turns nothing around")
         << QStringLiteral("ok\u202Egnp.vwb") << "okgnp.vwb";
     QTest::newRow("isolates and marks go")
@@ -475,7 +476,8 @@ void TestGApplication::windowTitleShowsTheFileNameWithinTheRules_data()
     QTest::newRow("a line break shows as a sign") << "a\nb.vwb" << QStringLiteral("a\u21B5b.vwb");
     QTest::newRow("a long name is cut") << QString(250, QLatin1Char('n')) + ".vwb"
                                         << QString(200, QLatin1Char('n')) + OutsideText::cutMark;
-    QTest::newRow("a placeholder in the name is text") << "a[*]b.vwb" << "a[*]b.vwb";
+    QTest::newRow("a placeholder in the name is text") << "a[*]b.vwb"
+                                                       << "a[*]b.vwb";
 }
 
 void TestGApplication::windowTitleShowsTheFileNameWithinTheRules()
