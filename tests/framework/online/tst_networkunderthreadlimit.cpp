@@ -4,6 +4,9 @@
 #include "testmain.h"
 #include "updatefeed.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <cstdio>
 
 namespace {
@@ -95,7 +98,14 @@ void TestNetworkUnderThreadLimit::updateChecksAnswerUnderTheBound()
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, childBoundMilliseconds);
+    // The parent's loop serves the child's requests while it waits.
+    QEventLoop waiting;
+    connect(&child, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &waiting,
+            &QEventLoop::quit);
+    QTimer::singleShot(childBoundMilliseconds, &waiting, &QEventLoop::quit);
+    if (child.state() != QProcess::NotRunning)
+        waiting.exec();
+    QVERIFY2(child.state() == QProcess::NotRunning, "the child answers no more");
     if (child.exitCode() == 127)
         QSKIP("a user of its own cannot run the test from where it was built");
     const QByteArray errors = child.readAllStandardError();
