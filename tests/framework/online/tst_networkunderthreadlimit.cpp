@@ -18,7 +18,7 @@ const char childVariable[] = "VELTRANE_TEST_UPDATE_ADDRESS";
 const uid_t userOfItsOwn = 64222;
 // How long the child may take to answer on a busy machine; it answers at
 // once unless it hangs.
-const int childBoundMilliseconds = 120000;
+const int childBoundMilliseconds = 60000;
 
 // In the child: the launch's silent check and then the one a user asks for,
 // each box written out; the program quits after the second, whatever it says.
