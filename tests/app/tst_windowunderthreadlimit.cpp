@@ -24,10 +24,9 @@ QByteArray fileText(const QString &path)
 // The program as a user starts it under `ulimit -u`, as a user of its own,
 // with an update address on this computer: the launch's update check once
 // waited for ever on the GUI thread for a thread the network stack could not
-// start, after the window was drawn. The window's report (a test hook,
-// written by a timer of the GUI thread) shows that the GUI thread runs on
-// after the launch. Only the unsanitized tree runs it: the sanitizer's leak
-// check needs a thread of its own at the end.
+// start, after the window was drawn (the window's report, a test hook, tells
+// when). Only the unsanitized tree runs it: the sanitizer's leak check needs
+// a thread of its own at the end.
 class TestWindowUnderThreadLimit : public QObject
 {
     Q_OBJECT
@@ -98,13 +97,15 @@ void TestWindowUnderThreadLimit::theWindowAnswersUnderTheBound()
         }
         return false;
     };
-    // The report's timer runs after the launch's check, on the same thread.
+    // The window is drawn first, then the launch's check runs.
     QTRY_VERIFY_WITH_TIMEOUT(fileText(report).contains("window\tMainWindow")
                                  || window.state() == QProcess::NotRunning,
                              windowBoundMilliseconds);
     if (window.state() == QProcess::NotRunning && window.exitCode() == 127)
         QSKIP("a user of its own cannot run the program from where it was built");
     QVERIFY2(window.state() == QProcess::Running, said.right(2000));
+    // Either tells that the GUI thread went past the network stack's start:
+    // the refusal is logged, or the request sent, from that thread.
     QTRY_VERIFY_WITH_TIMEOUT(refused() || checked(), windowBoundMilliseconds);
     window.kill();
     QVERIFY(window.waitForFinished());
