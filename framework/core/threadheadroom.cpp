@@ -4,9 +4,6 @@
 
 namespace {
 
-// Enough for a thread that only waits.
-constexpr size_t probeStackBytes = 64 * 1024;
-
 struct Gate
 {
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
@@ -29,16 +26,13 @@ void *waitAtGate(void *argument)
 bool ThreadHeadroom::canStart(int threads) noexcept
 {
     Gate gate;
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0)
-        return false;
-    pthread_attr_setstacksize(&attributes, probeStackBytes);
     pthread_t started[maximumThreads];
     int count = 0;
+    // Of the default stack, as the threads asked for will be: where memory
+    // for their stacks is short, the answer is no as well.
     while (count < threads && count < maximumThreads
-           && pthread_create(&started[count], &attributes, waitAtGate, &gate) == 0)
+           && pthread_create(&started[count], nullptr, waitAtGate, &gate) == 0)
         ++count;
-    pthread_attr_destroy(&attributes);
     pthread_mutex_lock(&gate.mutex);
     gate.open = true;
     pthread_cond_broadcast(&gate.opened);
