@@ -9,6 +9,7 @@
 #include "gsettings.h"
 #include "iconhelpers.h"
 #include "openedit.h"
+#include "outsidetext.h"
 #include "plaintext.h"
 
 #include <QCloseEvent>
@@ -136,7 +137,10 @@ void GMainWindow::createFileActions()
 void GMainWindow::setFileName(const QString &path)
 {
     m_fileName = path;
-    QTimer::singleShot(0, this, [this] { setWindowFilePath(m_fileName); });
+    QTimer::singleShot(0, this, [this] {
+        setWindowFilePath(m_fileName);
+        setWindowTitle(titleFor(m_fileName));
+    });
     if (DocumentTypeRegistry::instance()->findBySuffix(path))
         GRecentFileProvider::instance()->addFile(path);
 }
@@ -144,6 +148,17 @@ void GMainWindow::setFileName(const QString &path)
 QString GMainWindow::exporterName() const
 {
     return QString();
+}
+
+QString GMainWindow::titleFor(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return QString();
+    const QLatin1String placeholder("[*]");
+    // Doubled, Qt shows a placeholder of the name as the text it is.
+    return OutsideText::shown(QFileInfo(fileName).fileName(), OutsideText::name)
+               .replace(placeholder, QLatin1String("[*][*]"))
+        + placeholder;
 }
 
 QString GMainWindow::settingsSubGroup(const QString &name, const QString &fileName)

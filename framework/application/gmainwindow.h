@@ -53,6 +53,11 @@ public:
     // hash of the whole path, so no two paths share a group; empty for a
     // window without a file.
     static QString settingsSubGroup(const QString &name, const QString &fileName);
+    // The window's title for a document file: its name through the bounded
+    // path for outside text, so that a right-to-left override in it cannot
+    // turn the title around, with Qt's placeholder for the modified mark;
+    // empty for a window without a file.
+    static QString titleFor(const QString &fileName);
 
 public Q_SLOTS:
     virtual void save();

@@ -1,5 +1,7 @@
 #include "outsidetext.h"
 
+#include "joiningcharacters.h"
+
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
@@ -55,7 +57,7 @@ bool OutsideText::attaches(char32_t character)
     case QChar::Other_Format:
         return true;
     default:
-        return false;
+        return JoiningCharacters::joinsLetterBefore(character);
     }
 }
 

@@ -11,8 +11,8 @@
 // or a line runs to megabytes, and a bidirectional override turns the
 // program's own sentence around. Every such text goes through here: cut at
 // a cap on characters and on lines with "…" where cut (never inside a
-// character), at most maximumMarks marks and invisible characters on one
-// letter as the user sees it, bidirectional controls removed, other control
+// character), at most maximumMarks marks, joining and invisible characters
+// on one letter as the user sees it, bidirectional controls removed, other control
 // characters and lone surrogates made visible. The layout at the caps is
 // measured in bench/bench_outsidetext.cpp. Only what is shown goes through
 // it, never a value that is kept or written. A widget that lists outside
@@ -61,17 +61,20 @@ public:
 
     // The rules one character after another, for a writer that keeps its own
     // caps and lines: 0 for a character that is dropped (a bidirectional
-    // control, a mark or an invisible character past maximumMarks on its
-    // letter), the visible sign of a control character, else the character
-    // itself. Line breaks and tabs are passed on for the writer to place.
+    // control, a mark, a joining or an invisible character past maximumMarks
+    // on its letter), the visible sign of a control character, else the
+    // character itself. Line breaks and tabs are passed on for the writer to
+    // place.
     char32_t next(char32_t character);
 
     // Whether the character is drawn on the letter before it, or not at all:
-    // a combining mark or an invisible format character (a joiner, a
-    // zero-width space, a soft hyphen, U+FEFF, a tag). The shaper skips the
-    // invisible ones and stacks every mark after them on that letter, so
-    // they count together; the grapheme rules would start a new cluster at a
-    // word joiner, a zero-width space, a soft hyphen or U+FEFF.
+    // a combining mark, any other character that joins the letter before it
+    // by Unicode's text segmentation (JoiningCharacters), or an invisible
+    // format character (a joiner, a zero-width space, a soft hyphen, U+FEFF,
+    // a tag). The shaper skips the invisible ones and stacks every mark after
+    // them on that letter, so they count together; the grapheme rules would
+    // start a new cluster at a word joiner, a zero-width space, a soft hyphen
+    // or U+FEFF.
     static bool attaches(char32_t character);
 
     // The length of the text's start that fits in limit code units without

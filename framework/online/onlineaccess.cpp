@@ -5,6 +5,7 @@
 #include "refusedreply.h"
 #include "replylimits.h"
 #include "resendablereply.h"
+#include "threadheadroom.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -50,6 +51,11 @@ int signInWait(int attempts)
     return 2000 << qMin(attempts - 1, 2);
 }
 
+// The threads a request's network access manager starts: its own for the
+// connection, and with the first manager of the process Qt's bearer thread,
+// for which the GUI thread waits for ever when the system refuses it.
+constexpr int threadsOfAManager = 2;
+
 } // namespace
 
 OnlineAccess::OnlineAccess(QObject *parent) : OnlineAccess(OnlineLimits(), parent) { }
@@ -68,13 +74,23 @@ void OnlineAccess::setLimits(const OnlineLimits &limits)
         running->setLimits(limits);
 }
 
-QNetworkAccessManager *OnlineAccess::managerFor(const QString &tag)
+bool OnlineAccess::networkCanStart()
 {
     if (!m_relay) {
-        m_relay = new ReceivedBytesRelay(this);
+        auto *relay = new ReceivedBytesRelay(this);
+        if (!relay->isRunning()) {
+            delete relay;
+            return false;
+        }
+        m_relay = relay;
         m_relay->setLimit(receivedBytesLimit(m_limits));
         connect(m_relay, &ReceivedBytesRelay::limitPassed, this, &OnlineAccess::refuseOverLimit);
     }
+    return ThreadHeadroom::canStart(threadsOfAManager);
+}
+
+QNetworkAccessManager *OnlineAccess::managerFor(const QString &tag)
+{
     auto *manager = new QNetworkAccessManager(this);
     manager->setProxy(m_relay->admit(tag));
     // checkRedirect answers every hop before the network stack sends it.
@@ -120,6 +136,8 @@ bool OnlineAccess::hasSuccessStatus(const QNetworkReply *reply)
 
 QString OnlineAccess::refusal(const QNetworkReply *reply)
 {
+    if (qobject_cast<const RefusedReply *>(reply))
+        return reply->errorString();
     return ReplyLimits::reason(reply);
 }
 
@@ -139,20 +157,25 @@ QString OnlineAccess::failure(const QNetworkReply *reply)
 QNetworkReply *OnlineAccess::get(const QNetworkRequest &request)
 {
     if (!isAllowedAddress(request.url()))
-        return refusedReply(request, false);
+        return refusedReply(request, false, addressRefusal(request));
     return send(QNetworkAccessManager::GetOperation, request, QByteArray());
 }
 
 QNetworkReply *OnlineAccess::post(const QNetworkRequest &request, const QByteArray &body)
 {
     if (!isAllowedAddress(request.url()))
-        return refusedReply(request, true);
+        return refusedReply(request, true, addressRefusal(request));
     return send(QNetworkAccessManager::PostOperation, request, body);
 }
 
 QNetworkReply *OnlineAccess::send(QNetworkAccessManager::Operation operation,
                                   const QNetworkRequest &request, const QByteArray &body)
 {
+    if (!networkCanStart())
+        return refusedReply(
+            request, operation == QNetworkAccessManager::PostOperation,
+            tr("The system starts no more threads for this program, so the network cannot be "
+               "reached now."));
     auto *reply = new ResendableReply(
         operation, ruledRequest(request), body,
         [this](ResendableReply *failed) { return resendUnheard(failed); }, this);
@@ -208,11 +231,15 @@ QNetworkRequest OnlineAccess::ruledRequest(const QNetworkRequest &request) const
     return ruled;
 }
 
-QNetworkReply *OnlineAccess::refusedReply(const QNetworkRequest &request, bool post)
+QString OnlineAccess::addressRefusal(const QNetworkRequest &request)
 {
-    const QString reason
-        = tr("Only https addresses, or http addresses on this computer, may be reached: \"%1\"")
-              .arg(request.url().toString());
+    return tr("Only https addresses, or http addresses on this computer, may be reached: \"%1\"")
+        .arg(request.url().toString());
+}
+
+QNetworkReply *OnlineAccess::refusedReply(const QNetworkRequest &request, bool post,
+                                          const QString &reason)
+{
     G_WARNING(logChannel) << reason;
     auto *reply = new RefusedReply(post ? QNetworkAccessManager::PostOperation
                                         : QNetworkAccessManager::GetOperation,

@@ -35,7 +35,8 @@ class QUrl;
 // request none of whose connections has signed in to the relay within a
 // few seconds, or whose connection was dropped before it did, has gone
 // nowhere and is sent again at a new port, within its limits.
-// A refused request still ends in a failed reply through finished.
+// A refused request still ends in a failed reply through finished; so does
+// one sent while the system starts no thread for the network.
 class OnlineAccess : public QObject
 {
     Q_OBJECT
@@ -56,8 +57,9 @@ public:
     static bool isAllowedAddress(const QUrl &address);
     // "<application name>/<version>".
     static QByteArray userAgent();
-    // Why a limit or the redirect rule refused the reply; empty when none
-    // did.
+    // Why a limit or the redirect rule refused the reply, or why the access
+    // did not send it (its address, no thread for the network); empty when
+    // none did.
     static QString refusal(const QNetworkReply *reply);
     // The reply's whole body: the limits take it out of the reply as it
     // arrives, so reading the reply itself misses it. Empty once refused
@@ -76,7 +78,13 @@ Q_SIGNALS:
 
 private:
     QNetworkRequest ruledRequest(const QNetworkRequest &request) const;
-    QNetworkReply *refusedReply(const QNetworkRequest &request, bool post);
+    static QString addressRefusal(const QNetworkRequest &request);
+    QNetworkReply *refusedReply(const QNetworkRequest &request, bool post, const QString &reason);
+    // Starts the relay when it is not running yet, and asks for the threads
+    // of a request's manager: false when the system refuses a thread, so
+    // that the request fails with that reason instead of blocking the
+    // calling thread in the network stack.
+    bool networkCanStart();
     QNetworkReply *send(QNetworkAccessManager::Operation operation,
                         const QNetworkRequest &request, const QByteArray &body);
     // Sends the reply's request under a new tag.
@@ -85,8 +93,9 @@ private:
     // in to the relay, so that none will: true when it did.
     bool resendUnheard(ResendableReply *reply);
     // A manager for one attempt, admitted to the relay under the tag; it
-    // goes with the attempt. The relay comes with the first request: an
-    // access that sends nothing keeps no thread and no port.
+    // goes with the attempt. The relay comes with the first request
+    // (networkCanStart): an access that sends nothing keeps no thread and no
+    // port.
     QNetworkAccessManager *managerFor(const QString &tag);
     void watch(ResendableReply *reply);
     static void checkRedirect(ResendableReply *reply, const QUrl &target);

@@ -15,6 +15,9 @@ ReceivedBytesRelay::ReceivedBytesRelay(QObject *parent)
     m_password = secret.toHex();
     m_thread->setObjectName(QStringLiteral("Received bytes relay"));
     m_thread->start();
+    // A thread the system refused never runs what is queued to it.
+    if (!m_thread->isRunning())
+        return;
     m_listener = new RelayListener(m_password, &m_limit);
     m_listener->moveToThread(m_thread);
     connect(m_listener, &RelayListener::limitPassed, this, &ReceivedBytesRelay::limitPassed);
@@ -23,6 +26,8 @@ ReceivedBytesRelay::ReceivedBytesRelay(QObject *parent)
 ReceivedBytesRelay::~ReceivedBytesRelay()
 {
     RelayListener *listener = m_listener;
+    if (!listener)
+        return;
     QMetaObject::invokeMethod(
         listener, [listener] { delete listener; }, Qt::BlockingQueuedConnection);
     m_thread->quit();

@@ -30,6 +30,9 @@ public:
     // Closes every connection and stops the relay's thread.
     ~ReceivedBytesRelay() override;
 
+    // False when the system started no thread for the relay: then it admits
+    // no request and is of no use.
+    bool isRunning() const { return m_listener != nullptr; }
     // The relay as the proxy of one request's network access manager, which
     // signs in under the tag, at a new port that is open until the tag is
     // released. No proxy when it could not listen.

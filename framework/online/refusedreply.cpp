@@ -9,8 +9,9 @@ RefusedReply::RefusedReply(QNetworkAccessManager::Operation operation,
     setOperation(operation);
     setRequest(request);
     setUrl(request.url());
-    setError(QNetworkReply::ProtocolUnknownError, reason);
+    // Opening clears the error's text.
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    setError(QNetworkReply::ProtocolUnknownError, reason);
     setFinished(true);
     QMetaObject::invokeMethod(
         this,

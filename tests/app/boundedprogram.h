@@ -12,12 +12,18 @@
 class BoundedProgram : public QProcess
 {
 public:
+    // The user nobody, unless a test runs the program as a user of its own.
+    static const uid_t nobody = 65534;
+
     // No bound for 0.
-    BoundedProgram(rlim_t bytes, rlim_t threads) : m_bytes(bytes), m_threads(threads) { }
+    BoundedProgram(rlim_t bytes, rlim_t threads, uid_t user = nobody)
+        : m_bytes(bytes), m_threads(threads), m_user(user)
+    {
+    }
 
 protected:
     // Between fork and exec. The bound of threads binds no superuser, so
-    // the program then runs as the user nobody.
+    // the program then runs as the user given.
     void setupChildProcess() override
     {
         if (m_bytes != 0) {
@@ -28,13 +34,13 @@ protected:
             const rlimit limit {m_threads, m_threads};
             setrlimit(RLIMIT_NPROC, &limit);
             if (geteuid() == 0
-                && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+                && (setgroups(0, nullptr) != 0 || setgid(m_user) != 0 || setuid(m_user) != 0))
                 _exit(127);
         }
     }
 
 private:
-    static const uid_t nobody = 65534;
     const rlim_t m_bytes;
     const rlim_t m_threads;
+    const uid_t m_user;
 };

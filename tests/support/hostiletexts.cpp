@@ -1,6 +1,8 @@
 #include "hostiletexts.h"
 
+#include <QHash>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -20,29 +22,12 @@ QString allControls()
     return text;
 }
 
-// Drawn on the letter before it or not at all; the zero-width space that
-// the path adds where a word may break is a break, not part of a letter.
-bool attaches(uint c)
-{
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-        || category == QChar::Mark_Enclosing || category == QChar::Other_Format;
-}
-
 bool isForbidden(uint c)
 {
     const bool control = (c < 0x20 && c != '\n') || (c >= 0x7F && c < 0xA0);
     const bool bidirectional = c == 0x061C || c == 0x200E || c == 0x200F
         || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
     return control || bidirectional || c == 0x2028 || c == 0x2029;
-}
-
-// Not QString::fromUcs4, which drops U+FEFF as a byte order mark.
-QString codePoint(char32_t c)
-{
-    if (!QChar::requiresSurrogates(c))
-        return QString(QChar(ushort(c)));
-    return QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c));
 }
 
 // The invisible characters that let every mark through while the cap
@@ -79,7 +64,54 @@ QVector<HostileText> marksBetweenInvisibles()
     return texts;
 }
 
+// One letter and 250,000 of a character that joins it, of each kind the
+// segmentation joins; those that are no mark let every one through while the
+// cap counted marks alone.
+QVector<HostileText> joiningCharacters()
+{
+    struct Joining
+    {
+        const char *name;
+        char32_t character;
+    };
+    static const Joining joining[] = {
+        {"250,000 halfwidth voiced sound marks on one letter", 0xFF9E},
+        {"250,000 halfwidth semi-voiced sound marks on one letter", 0xFF9F},
+        {"250,000 Thai SARA AM on one letter", 0x0E33},
+        {"250,000 Lao SARA AM on one letter", 0x0EB3},
+        {"250,000 skin tones on one letter", 0x1F3FB},
+        {"250,000 spacing marks on one letter", 0x0903},
+        {"250,000 joiners on one letter", 0x200D},
+    };
+    QVector<HostileText> texts;
+    for (const Joining &each : joining)
+        texts.append({each.name, "a" + repeated(codePoint(each.character), 250000)});
+    return texts;
+}
+
 } // namespace
+
+QString codePoint(char32_t c)
+{
+    if (!QChar::requiresSurrogates(c))
+        return QString(QChar(ushort(c)));
+    return QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c));
+}
+
+bool drawnOnTheLetterBefore(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing || category == QChar::Other_Format)
+        return true;
+    static QHash<char32_t, bool> asked;
+    auto known = asked.constFind(c);
+    if (known != asked.constEnd())
+        return *known;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, "a" + codePoint(c));
+    finder.setPosition(1);
+    return asked[c] = !finder.isAtBoundary();
+}
 
 QVector<HostileText> hostileTexts()
 {
@@ -119,7 +151,7 @@ QVector<HostileText> hostileTexts()
                {"long words between spaces", repeated(QString(5000, QLatin1Char('w')) + " ", 200)},
                {"an empty text", QString()},
            }
-    + marksBetweenInvisibles();
+    + marksBetweenInvisibles() + joiningCharacters();
 }
 
 QString outsideTextFault(const QString &shown, const OutsideText::Limits &limits)
@@ -153,7 +185,7 @@ QString outsideTextFault(const QString &shown, const OutsideText::Limits &limits
             unbroken = 0;
             continue;
         }
-        if (attaches(c)) {
+        if (drawnOnTheLetterBefore(c)) {
             if (++marks > OutsideText::maximumMarks)
                 return QStringLiteral("%1 marks on a letter at %2").arg(marks).arg(at);
             continue;

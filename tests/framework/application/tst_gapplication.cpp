@@ -7,6 +7,7 @@
 #include "gurlprovider.h"
 #include "hostiletexts.h"
 #include "modalanswerer.h"
+#include "outsidetext.h"
 #include "testapplication.h"
 #include "testmain.h"
 #include "testwindows.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
+#include <QWindow>
 
 // The framework application with document windows over real documents: the
 // opening rules, closing and quitting, saving with a failing writer, the
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldName_data();
     void failedSaveKeepsTheOldName();
     void saveAsNamesTheWindowAfterTheWrite();
+    void windowTitleShowsTheFileNameWithinTheRules_data();
+    void windowTitleShowsTheFileNameWithinTheRules();
     void hostileSaveFailuresShowWithinTheRules_data();
     void hostileSaveFailuresShowWithinTheRules();
     void settingsGroupOfAWindow_data();
@@ -454,6 +458,40 @@ void TestGApplication::failedSaveKeepsTheOldName()
     QCOMPARE(GSettings().recentFileList(), recentBefore);
     QCoreApplication::processEvents();
     QCOMPARE(window->windowFilePath(), window->fileName());
+}
+
+// The title bar shows the file's name, which comes from the file system:
+// through the bounded path, so that no control turns the title around.
+void TestGApplication::windowTitleShowsTheFileNameWithinTheRules_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("a plain name") << "shapes.vwb"
+                                  << "shapes.vwb";
+    QTest::newRow("a right-to-left override turns nothing around")
+        << QStringLiteral("ok\u202Egnp.vwb") << "okgnp.vwb";
+    QTest::newRow("isolates and marks go")
+        << QStringLiteral("\u2067ab\u2069\u200F\u061C.vwb") << "ab.vwb";
+    QTest::newRow("a line break shows as a sign") << "a\nb.vwb" << QStringLiteral("a\u21B5b.vwb");
+    QTest::newRow("a long name is cut") << QString(250, QLatin1Char('n')) + ".vwb"
+                                        << QString(200, QLatin1Char('n')) + OutsideText::cutMark;
+    QTest::newRow("a placeholder in the name is text") << "a[*]b.vwb"
+                                                       << "a[*]b.vwb";
+}
+
+void TestGApplication::windowTitleShowsTheFileNameWithinTheRules()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+
+    TestWindow *window = makeWindow(fileName);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(window->windowHandle()->title(), title);
+    QCOMPARE(window->windowFilePath(), m_dir->filePath(fileName));
+    window->setWindowModified(true);
+    QCOMPARE(window->windowHandle()->title(), title + QLatin1Char('*'));
+    delete window;
 }
 
 // The save-error box names the chosen path and the writer's reason, either

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void everyCapAtAndPastItsLimit();
     void cutNeverSplitsACharacter_data();
     void cutNeverSplitsACharacter();
+    void joiningCharactersCountOnTheLetter_data();
+    void joiningCharactersCountOnTheLetter();
 };
 
 void TestOutsideText::hostileTextsKeepTheRules_data()
@@ -185,6 +187,39 @@ void TestOutsideText::cutNeverSplitsACharacter()
         QVERIFY(length == limit || length == limit - 1);
         QVERIFY(length == 0 || !text.at(length - 1).isHighSurrogate());
     }
+}
+
+void TestOutsideText::joiningCharactersCountOnTheLetter_data()
+{
+    QTest::addColumn<QString>("joining");
+
+    // Of each kind that Unicode's segmentation joins to the letter before:
+    // those of other categories than a mark passed the cap before.
+    QTest::newRow("halfwidth voiced sound mark, a modifier letter") << codePoint(0xFF9E);
+    QTest::newRow("halfwidth semi-voiced sound mark, a modifier letter") << codePoint(0xFF9F);
+    QTest::newRow("Thai SARA AM, a spacing letter") << codePoint(0x0E33);
+    QTest::newRow("Lao SARA AM, a spacing letter") << codePoint(0x0EB3);
+    QTest::newRow("a skin tone, a symbol") << codePoint(0x1F3FB);
+    QTest::newRow("a spacing mark") << codePoint(0x0903);
+    QTest::newRow("an enclosing mark") << codePoint(0x20DD);
+    QTest::newRow("a joiner") << codePoint(0x200D);
+}
+
+void TestOutsideText::joiningCharactersCountOnTheLetter()
+{
+    QFETCH(QString, joining);
+
+    const OutsideText::Limits wide {100, 1, 0};
+    const QString atTheCap = "a" + joining.repeated(OutsideText::maximumMarks) + "b";
+    QCOMPARE(OutsideText::shown(atTheCap, wide), atTheCap);
+    QCOMPARE(OutsideText::shown("a" + joining.repeated(4000) + "b", wide), atTheCap);
+    // With combining marks on the same letter, one count.
+    const QString marks(OutsideText::maximumMarks - 1, QChar(0x0301));
+    QCOMPARE(OutsideText::shown("a" + marks + joining.repeated(2) + "b", wide),
+             "a" + marks + joining + "b");
+    // And on each letter anew.
+    QCOMPARE(OutsideText::shown(("a" + joining.repeated(5)).repeated(2), wide),
+             ("a" + joining.repeated(OutsideText::maximumMarks)).repeated(2));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestOutsideText)

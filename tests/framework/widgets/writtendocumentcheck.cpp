@@ -57,14 +57,14 @@ QString blockFault(const QTextBlock &block)
     if (!property.isEmpty())
         return property;
     int unbroken = 0;
-    for (const QChar c : block.text()) {
-        // A character is counted once, whatever its marks, the invisible
-        // characters on it or its code units.
-        if (c == QChar(0x200B) || c.isSpace()) {
+    for (const uint c : block.text().toUcs4()) {
+        // A character is counted once, whatever its marks, the joining and
+        // invisible characters on it or its code units.
+        if (c == 0x200B || QChar::isSpace(c)) {
             unbroken = 0;
             continue;
         }
-        if (c.isMark() || c.category() == QChar::Other_Format || c.isLowSurrogate())
+        if (drawnOnTheLetterBefore(c))
             continue;
         ++unbroken;
         if (unbroken > MarkupReader::longestUnbrokenRun + 1)
