@@ -1,5 +1,6 @@
 #include "element.h"
 
+#include "coordinaterange.h"
 #include "documentkeys.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
@@ -314,24 +315,30 @@ void Element::setExporterAnchorPointRel(const QPointF &point)
     setAnchorPointAbs(exporterFrame().fromExporterRelative(point));
 }
 
-void Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit)
+bool Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit)
 {
+    if (!CoordinateRange::holds(landedAnchorPoint(to)))
+        return false;
     pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, true, typedEdit));
+    return true;
 }
 
-void Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
+bool Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
 {
+    if (!CoordinateRange::holds(landedAnchorPoint(exporterFrame().toAbsolute(to))))
+        return false;
     pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, false));
+    return true;
 }
 
-void Element::moveExporterAnchorPointAbs(const QPointF &point)
+bool Element::moveExporterAnchorPointAbs(const QPointF &point)
 {
-    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point));
+    return moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point));
 }
 
-void Element::moveExporterAnchorPointRel(const QPointF &point)
+bool Element::moveExporterAnchorPointRel(const QPointF &point)
 {
-    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporterRelative(point));
+    return moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporterRelative(point));
 }
 
 void Element::insertFixture(Fixture *fixture)

@@ -1,5 +1,6 @@
 #include "projectfilereader.h"
 
+#include "coordinaterange.h"
 #include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -232,11 +233,19 @@ Element *ProjectFileReader::readElement()
         throw readError(tr("Can't read file: Body section version is %1").arg(version));
     }
 
-    boundName(element.get(), m_document->rowCount() + 1);
+    const int number = m_document->rowCount() + 1;
+    boundName(element.get(), number);
 
+    m_coordinatesBounded = false;
+    boundAnchorPoint(element.get());
     const quint32 count = readCount(minimumFixtureSize);
     for (quint32 i = 0; i < count; ++i)
         element->insertFixture(readFixture(element.get()));
+    if (m_coordinatesBounded)
+        m_notices.append(tr("Body %1 held a coordinate or radius that was no number or lay "
+                            "more than %2 pixels out; it was brought within.")
+                             .arg(number)
+                             .arg(QString::number(CoordinateRange::maximumMagnitude, 'f', 0)));
     return element.release();
 }
 
@@ -250,6 +259,18 @@ void ProjectFileReader::boundName(Element *element, int number)
     m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
                          .arg(number)
                          .arg(maximumBodyNameLength));
+}
+
+void ProjectFileReader::boundAnchorPoint(Element *element)
+{
+    const QVariant stored = element->values().value(DocumentKeys::anchorPointAbs());
+    if (!stored.isValid())
+        return;
+    const QPointF anchorPoint = stored.toPointF();
+    if (CoordinateRange::holds(anchorPoint))
+        return;
+    element->restoreAnchorPointAbs(CoordinateRange::bounded(anchorPoint));
+    m_coordinatesBounded = true;
 }
 
 void ProjectFileReader::readElementV2(Element *element)
@@ -428,6 +449,10 @@ void ProjectFileReader::readCircle(FixtureCircle *fixture)
     GCircle circle;
     m_stream >> circle;
     checkStream();
+    if (!CoordinateRange::holds(circle)) {
+        circle = CoordinateRange::bounded(circle);
+        m_coordinatesBounded = true;
+    }
     fixture->setCircle(circle);
 }
 
@@ -439,7 +464,12 @@ void ProjectFileReader::readPolygon(FixturePolygon *fixture)
     QPolygonF outline;
     m_stream >> outline;
     checkStream();
-    fixture->setPolygon(GPolygonF(outline));
+    GPolygonF polygon(outline);
+    if (!CoordinateRange::holds(polygon)) {
+        polygon = CoordinateRange::bounded(polygon);
+        m_coordinatesBounded = true;
+    }
+    fixture->setPolygon(polygon);
 }
 
 void ProjectFileReader::makePathsAbsolute(const QString &key,

@@ -26,7 +26,8 @@ class FixturePolygon;
 // A body name longer than maximumBodyNameLength is cut there, with a notice,
 // so that a stranger's project still opens; sprite paths are kept as they
 // are, and one that can name no file is a missing sprite; a publish target
-// that can name no file is dropped, with a notice.
+// that can name no file is dropped, with a notice. A coordinate, radius or
+// anchor outside CoordinateRange is brought within, with a notice.
 class ProjectFileReader
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectFileReader)
@@ -77,6 +78,7 @@ private:
     void readElementV4(Element *element);
     void readElementV5(Element *element);
     void boundName(Element *element, int number);
+    void boundAnchorPoint(Element *element);
     // Makes the first image current when none is stored, then loads it.
     void chooseCurrentImage(Element *element);
     Fixture *readFixture(Element *element);
@@ -108,4 +110,6 @@ private:
     ElementListModel *m_document = nullptr;
     BodyReadHandler m_bodyRead;
     QStringList m_notices;
+    // A value of the body being read was brought within CoordinateRange.
+    bool m_coordinatesBounded = false;
 };

@@ -1,6 +1,7 @@
 #include "shapeeditor.h"
 
 #include "brvicons.h"
+#include "coordinaterange.h"
 #include "dropendsedit.h"
 #include "editorgraphicsview.h"
 #include "element.h"
@@ -22,13 +23,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 struct ShapeEditor::Ui
 {
@@ -431,6 +431,13 @@ void ShapeEditor::showHandleCoordinates(bool active, bool radius)
     ui->vertexYLineEdit->setVisible(active && !radius);
     if (active) {
         ui->vertexXLabel->setText(radius ? translated("r:") : translated("x:"));
+        // The rule a typed number must keep, or the field goes back.
+        const QString bound = QLocale().toString(CoordinateRange::maximumMagnitude, 'f', 0);
+        ui->vertexXLineEdit->setToolTip(
+            radius ? translated("A radius above 0 and at most %1 pixels").arg(bound)
+                   : translated("At most %1 pixels either side of 0").arg(bound));
+        ui->vertexYLineEdit->setToolTip(
+            translated("At most %1 pixels either side of 0").arg(bound));
     } else {
         ui->vertexXLineEdit->clear();
         ui->vertexYLineEdit->clear();
@@ -443,12 +450,14 @@ bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
         return false;
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    if (!ok)
         return false;
     if (dynamic_cast<ShapeCircleHandle *>(m_activeHandle)) {
-        if (value <= 0)
+        if (!CoordinateRange::holdsRadius(value))
             return false;
         m_activeHandle->setPos(value, 0);
+    } else if (!CoordinateRange::holds(value)) {
+        return false;
     } else if (axis == Qt::Horizontal) {
         m_activeHandle->setX(value);
     } else {

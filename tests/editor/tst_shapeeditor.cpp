@@ -688,6 +688,20 @@ void TestShapeEditor::typedCoordinates_data()
     QTest::newRow("radius 30") << true << false << "30" << QPointF() << 30.0 << resized << "30";
     QTest::newRow("radius abc") << true << false << "abc" << QPointF() << 20.0 << none << "20";
     QTest::newRow("radius -5") << true << false << "-5" << QPointF() << 20.0 << none << "20";
+    // Past the coordinate range the typed number is refused as text that is
+    // no number is: the squares of 1e155 and up overflowed into an infinite
+    // radius, and the canvas ended the program.
+    QTest::newRow("radius 1e300") << true << false << "1e300" << QPointF() << 20.0 << none << "20";
+    QTest::newRow("radius 1e155") << true << false << "1e155" << QPointF() << 20.0 << none << "20";
+    QTest::newRow("radius just past the range")
+        << true << false << "1000001" << QPointF() << 20.0 << none << "20";
+    QTest::newRow("radius at the range's end")
+        << true << false << "1000000" << QPointF() << 1e6 << resized << "1000000";
+    QTest::newRow("x 1e300") << false << false << "1e300" << start << 0.0 << none << "120";
+    QTest::newRow("y just past the range")
+        << false << true << "-1000001" << start << 0.0 << none << "45";
+    QTest::newRow("y at the range's end")
+        << false << true << "-1000000" << QPointF(120, -1e6) << 0.0 << moved << "-1000000";
 }
 
 void TestShapeEditor::typedCoordinates()

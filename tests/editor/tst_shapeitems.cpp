@@ -1,4 +1,5 @@
 #include "contextmenurunner.h"
+#include "coordinaterange.h"
 #include "editortestbench.h"
 #include "handleposlistener.h"
 #include "shapecircle.h"
@@ -130,19 +131,19 @@ void TestShapeItems::handleRounding_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
 
-    const double highest = std::numeric_limits<int>::max();
-    const double lowest = std::numeric_limits<int>::min();
+    const double highest = CoordinateRange::maximumMagnitude;
+    const double lowest = -CoordinateRange::maximumMagnitude;
     QTest::newRow("whole") << 7.0 << 7.0;
     QTest::newRow("below half") << 2.4 << 2.0;
     QTest::newRow("half up") << 2.5 << 3.0;
     QTest::newRow("negative half away from zero") << -2.5 << -3.0;
     QTest::newRow("negative below half") << -0.4 << 0.0;
     QTest::newRow("negative zero") << -0.0 << 0.0;
-    QTest::newRow("largest int") << highest << highest;
-    QTest::newRow("beyond int range") << 1e12 << highest;
+    QTest::newRow("the range's top") << highest << highest;
+    QTest::newRow("1e12, past the range") << 1e12 << highest;
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << highest;
-    QTest::newRow("smallest int") << lowest << lowest;
-    QTest::newRow("below int range") << -1e12 << lowest;
+    QTest::newRow("the range's bottom") << lowest << lowest;
+    QTest::newRow("below the range") << -1e12 << lowest;
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gcircle.h"
+#include "gpolygonf.h"
+
+#include <QPointF>
+
+// What a coordinate of a body may be, in pixels of its editor frame: a
+// vertex, a circle's centre, the anchor point; and what a circle's radius
+// may be. Every way a value comes in asks here: the project reader, the
+// editor's fields and handles, paste, and the model's own changes. The range
+// keeps the canvas at its largest zoom well inside the int scroll range, the
+// exact predicates' fixed-point grid and the single-precision convex pieces
+// exact at whole pixels, and every published number a plain JSON number.
+// The easy mistake is to clamp an offered value silently: a value outside
+// is refused where it is offered, and only the reader brings a stranger's
+// value within, with a notice.
+class CoordinateRange
+{
+public:
+    // Sixty times the largest image side: room around any sprite, and far
+    // from where float narrowing or int scroll bars would lose a pixel.
+    static constexpr double maximumMagnitude = 1000000.0;
+    // What a radius that is not above zero, or not a number, becomes at
+    // reading: the radius of a new circle.
+    static constexpr double fallbackRadius = 1.0;
+
+    // Finite and at most maximumMagnitude from zero.
+    static bool holds(double coordinate);
+    static bool holds(const QPointF &point);
+    static bool holds(const GPolygonF &polygon);
+    // Above zero and at most maximumMagnitude.
+    static bool holdsRadius(double radius);
+    static bool holds(const GCircle &circle);
+
+    // The nearest value within the range; not a number gives 0.
+    static double bounded(double coordinate);
+    static QPointF bounded(const QPointF &point);
+    static GPolygonF bounded(const GPolygonF &polygon);
+    // Past the top gives the top; not above zero, or not a number, gives
+    // fallbackRadius.
+    static double boundedRadius(double radius);
+    static GCircle bounded(const GCircle &circle);
+};
