@@ -283,8 +283,7 @@ void TestElement::anchorMovesPastTheRangeAreRefused_data()
     QTest::newRow("pixel no number") << "abs" << QPointF(qQNaN(), 0) << false;
     QTest::newRow("relative 1e5 of a side of 100") << "rel" << QPointF(1e5, 0) << false;
     QTest::newRow("exporter pixel past the range") << "exporterAbs" << QPointF(0, 2e6) << false;
-    QTest::newRow("exporter relative past the range")
-        << "exporterRel" << QPointF(0, -1e5) << false;
+    QTest::newRow("exporter relative past the range") << "exporterRel" << QPointF(0, -1e5) << false;
 }
 
 // Every way a user moves the anchor asks the range, as the reader does.

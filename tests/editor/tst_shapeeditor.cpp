@@ -1,4 +1,5 @@
 #include "anchorpoint.h"
+#include "coordinaterange.h"
 #include "editorgraphicsview.h"
 #include "editortestbench.h"
 #include "fixtureclipboard.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -345,6 +347,7 @@ private Q_SLOTS:
     void handleCoordinates();
     void typedCoordinates_data();
     void typedCoordinates();
+    void theFarthestShapesPaintAtTheLargestZoom();
     void destroyedWithAnActiveHandle();
     void bodyDestroyedWhileShownIsForgotten();
     void rebuildKeepsTheShapesOfKeptFixtures_data();
@@ -746,6 +749,36 @@ void TestShapeEditor::typedCoordinates()
     QTRY_VERIFY(!rebuilt.isEmpty());
     QVERIFY(field->isVisible());
     QCOMPARE(field->text(), shown);
+}
+
+// Shapes at the ends of the coordinate range, shown at the largest factor a
+// zoom control offers, keep the canvas's scroll ranges within int: an
+// infinite radius made them divide by zero while painting.
+void TestShapeEditor::theFarthestShapesPaintAtTheLargestZoom()
+{
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    const double top = CoordinateRange::maximumMagnitude;
+    bench.addPolygon(polygonOf({QPointF(-top, -top), QPointF(top, -top), QPointF(-top, top)}));
+    auto *circle = new FixtureCircle(bench.body);
+    circle->setCircle(GCircle(QPointF(top, top), top));
+    bench.body->insertFixture(circle);
+    bench.show(bench.body);
+    const double largestZoom = 50;
+    bench.view()->zoomTo(largestZoom, ZoomWidget::ZoomAtCenter);
+    QTRY_COMPARE(bench.view()->zoom(), largestZoom);
+    bench.view()->viewport()->grab();
+
+    const QRectF scene = bench.view()->sceneRect();
+    QVERIFY(scene.contains(QRectF(-top, -top, 3 * top, 3 * top)));
+    for (const QScrollBar *bar :
+         {bench.view()->horizontalScrollBar(), bench.view()->verticalScrollBar()}) {
+        const double side
+            = bar == bench.view()->horizontalScrollBar() ? scene.width() : scene.height();
+        QVERIFY2(qAbs(double(bar->maximum()) - bar->minimum() - side * largestZoom)
+                     < side * largestZoom / 100,
+                 qPrintable(QStringLiteral("%1 to %2").arg(bar->minimum()).arg(bar->maximum())));
+    }
 }
 
 void TestShapeEditor::destroyedWithAnActiveHandle()
