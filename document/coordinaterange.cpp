@@ -19,14 +19,9 @@ bool CoordinateRange::holds(const GPolygonF &polygon)
                        [](const QPointF &point) { return holds(point); });
 }
 
-bool CoordinateRange::holdsRadius(double radius)
-{
-    return radius > 0 && radius <= maximumMagnitude;
-}
-
 bool CoordinateRange::holds(const GCircle &circle)
 {
-    return holds(circle.center) && holdsRadius(circle.radius);
+    return holds(circle.center) && holds(circle.radius);
 }
 
 double CoordinateRange::bounded(double coordinate)
@@ -49,14 +44,7 @@ GPolygonF CoordinateRange::bounded(const GPolygonF &polygon)
     return within;
 }
 
-double CoordinateRange::boundedRadius(double radius)
-{
-    if (!(radius > 0))
-        return fallbackRadius;
-    return std::min(radius, maximumMagnitude);
-}
-
 GCircle CoordinateRange::bounded(const GCircle &circle)
 {
-    return GCircle(bounded(circle.center), boundedRadius(circle.radius));
+    return GCircle(bounded(circle.center), bounded(circle.radius));
 }

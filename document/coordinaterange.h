@@ -6,9 +6,8 @@
 #include <QPointF>
 
 // What a coordinate of a body may be, in pixels of its editor frame: a
-// vertex, a circle's centre, the anchor point; and what a circle's radius
-// may be. Every way a value comes in asks here: the project reader, the
-// editor's fields and handles, paste, and the model's own changes. The range
+// vertex, a circle's centre and radius, the anchor point. Every way a value comes in asks here: the
+// project reader, the editor's fields and handles, paste, and the model's own changes. The range
 // keeps the canvas at its largest zoom well inside the int scroll range, the
 // exact predicates' fixed-point grid and the single-precision convex pieces
 // exact at whole pixels, and every published number a plain JSON number.
@@ -21,24 +20,17 @@ public:
     // Sixty times the largest image side: room around any sprite, and far
     // from where float narrowing or int scroll bars would lose a pixel.
     static constexpr double maximumMagnitude = 1000000.0;
-    // What a radius that is not above zero, or not a number, becomes at
-    // reading: the radius of a new circle.
-    static constexpr double fallbackRadius = 1.0;
-
     // Finite and at most maximumMagnitude from zero.
     static bool holds(double coordinate);
     static bool holds(const QPointF &point);
     static bool holds(const GPolygonF &polygon);
-    // Above zero and at most maximumMagnitude.
-    static bool holdsRadius(double radius);
+    // A radius of 0 or less is held, and published with a warning; only the
+    // editor's handle, which cannot sit on the centre, needs one above 0.
     static bool holds(const GCircle &circle);
 
     // The nearest value within the range; not a number gives 0.
     static double bounded(double coordinate);
     static QPointF bounded(const QPointF &point);
     static GPolygonF bounded(const GPolygonF &polygon);
-    // Past the top gives the top; not above zero, or not a number, gives
-    // fallbackRadius.
-    static double boundedRadius(double radius);
     static GCircle bounded(const GCircle &circle);
 };

@@ -35,7 +35,8 @@ void ShapeCircleHandle::setHandlePos(QPointF &position)
 {
     // A drag onto the centre or past the range keeps the last radius, as the
     // typed radius refuses the same.
-    if (!CoordinateRange::holdsRadius(distanceFromCentre(position)))
+    const double distance = distanceFromCentre(position);
+    if (!(distance > 0 && CoordinateRange::holds(distance)))
         position = pos();
     const double r = distanceFromCentre(position);
     setToolTip(radiusText(r));

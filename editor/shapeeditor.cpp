@@ -453,7 +453,7 @@ bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
     if (!ok)
         return false;
     if (dynamic_cast<ShapeCircleHandle *>(m_activeHandle)) {
-        if (!CoordinateRange::holdsRadius(value))
+        if (!(value > 0 && CoordinateRange::holds(value)))
             return false;
         m_activeHandle->setPos(value, 0);
     } else if (!CoordinateRange::holds(value)) {

@@ -177,7 +177,9 @@ void TestFixture::changeCircle_data()
     const double top = CoordinateRange::maximumMagnitude;
     QTest::newRow("at the range's ends") << GCircle(QPointF(-top, top), top) << true << true;
     QTest::newRow("a radius of 1e300") << GCircle(QPointF(1, 2), 1e300) << false << false;
-    QTest::newRow("a radius of 0") << GCircle(QPointF(1, 2), 0) << false << false;
+    QTest::newRow("a radius of 0, which the publish warns of")
+        << GCircle(QPointF(1, 2), 0) << true << true;
+    QTest::newRow("a radius of -1e300") << GCircle(QPointF(1, 2), -1e300) << false << false;
     QTest::newRow("a centre at infinity") << GCircle(QPointF(1, qInf()), 3) << false << false;
 }
 

@@ -961,13 +961,15 @@ void TestProjectFileReader::coordinatesOutsideTheRangeAreBroughtWithinWithANotic
     QTest::newRow("a radius just past the top")
         << anchor << outline << centre << std::nextafter(top, infinity) << anchor << outline
         << centre << top;
-    QTest::newRow("a radius of 0") << anchor << outline << centre << 0.0 << anchor << outline
-                                   << centre << CoordinateRange::fallbackRadius;
-    QTest::newRow("a negative radius") << anchor << outline << centre << -5.0 << anchor << outline
-                                       << centre << CoordinateRange::fallbackRadius;
+    // A radius of 0 or less is kept: the publish warns of it.
+    QTest::newRow("a radius of 0")
+        << anchor << outline << centre << 0.0 << anchor << outline << centre << 0.0;
+    QTest::newRow("a negative radius")
+        << anchor << outline << centre << -5.0 << anchor << outline << centre << -5.0;
+    QTest::newRow("a radius of -1e300")
+        << anchor << outline << centre << -1e300 << anchor << outline << centre << -top;
     QTest::newRow("a radius that is no number")
-        << anchor << outline << centre << nan << anchor << outline << centre
-        << CoordinateRange::fallbackRadius;
+        << anchor << outline << centre << nan << anchor << outline << centre << 0.0;
     QTest::newRow("a centre at -1e155") << anchor << outline << QPointF(-1e155, 10) << 5.0 << anchor
                                         << outline << QPointF(-top, 10) << 5.0;
     QTest::newRow("a vertex at infinity and one no number")
