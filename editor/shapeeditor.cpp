@@ -66,6 +66,10 @@ namespace {
 const QSize iconSize(24, 24);
 const QSize buttonSize(34, 34);
 const int fieldMaximumWidth = 80;
+// Every whole pixel of the coordinate range in plain digits, its ends too:
+// six showed them as "1e+06".
+const int shownDigits = 7;
+static_assert(CoordinateRange::maximumMagnitude < 1e7, "a whole pixel needs more digits");
 const QColor viewBackground(128, 128, 128);
 
 const QList<QString> buttonIcons {
@@ -410,10 +414,11 @@ void ShapeEditor::handlePositionChanged(const QPointF &pos)
     const auto show = [this](QLineEdit *field, double value) {
         if (m_typing.keepsText(field, m_coordinateEdit.isOpen()))
             return;
-        const QString text = QString::number(value, 'g', 6);
+        const QString text = QString::number(value, 'g', shownDigits);
         bool isNumber = false;
         const double typed = field->text().toDouble(&isNumber);
-        if (field->text() != text && !(isNumber && QString::number(typed, 'g', 6) == text))
+        if (field->text() != text
+            && !(isNumber && QString::number(typed, 'g', shownDigits) == text))
             field->setText(text);
         // Text typed for another vertex, or before the edit ended, is no
         // history of the value shown now.
