@@ -152,7 +152,7 @@ QHash<QString, FieldKind> fieldKinds()
     };
     const auto selectVertex = [](Driver &d) { d.selectVertex(0); };
     QHash<QString, FieldKind> kinds;
-    // The second value of a shape's field is the coordinate range's end.
+    // The second value of a coordinate's field is the coordinate range's end.
     kinds[QStringLiteral("vertex x")]
         = {selectVertex,
            named("vertexXLineEdit"),
@@ -180,7 +180,7 @@ QHash<QString, FieldKind> fieldKinds()
         = {nothing,
            named("anchorAbsX"),
            spinBox,
-           {"33", "35"},
+           {"33", "-1000000"},
            {"1", "-"},
            Qt::Key_Up,
            [](Element *body) { return body->exporterAnchorPointAbs().x(); }};
