@@ -19,8 +19,13 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
     setValueDirect(DocumentKeys::currentImageName(), imagePath);
     addImageFileNameDirect(imagePath);
     loadCurrentImage();
-    if (const Exporter *exporter = this->exporter())
+    if (const Exporter *exporter = this->exporter()) {
         setExporterAnchorPointRel(exporter->defaultAnchorPointRel());
+        // An exporter's default is no value of the user's, and may be any
+        // float: one past the coordinate range starts the body at its end.
+        if (!CoordinateRange::holds(anchorPointAbs()))
+            restoreAnchorPointAbs(CoordinateRange::bounded(anchorPointAbs()));
+    }
 }
 
 Element::~Element()

@@ -58,6 +58,8 @@ private Q_SLOTS:
 
     void createdFromFileLoadsAndPlacesTheAnchor_data();
     void createdFromFileLoadsAndPlacesTheAnchor();
+    void anExportersDefaultPastTheRangeStartsAtItsEnd_data();
+    void anExportersDefaultPastTheRangeStartsAtItsEnd();
     void withoutExporterTheAnchorStaysUnset();
     void readsTheAnchorInBothFrames_data();
     void readsTheAnchorInBothFrames();
@@ -173,6 +175,33 @@ void TestElement::createdFromFileLoadsAndPlacesTheAnchor()
     QCOMPARE(element.imageFileNames(), QStringList {path});
     QCOMPARE(element.anchorPointAbs(), anchor);
     QCOMPARE(element.exporterAnchorPointRel(), defaultAnchor);
+    QCOMPARE(m_model->undoStack()->count(), 0);
+}
+
+void TestElement::anExportersDefaultPastTheRangeStartsAtItsEnd_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QPointF>("defaultAnchor");
+    QTest::addColumn<QPointF>("anchor");
+
+    const double top = CoordinateRange::maximumMagnitude;
+    QTest::newRow("far right, up") << false << QPointF(1e30, 0.5) << QPointF(top, 20);
+    QTest::newRow("far left, down") << true << QPointF(-1e5, 0.5) << QPointF(-top, 20);
+    QTest::newRow("infinitely high, down") << true << QPointF(0.5, qInf()) << QPointF(50, -top);
+    QTest::newRow("no number, up") << false << QPointF(qQNaN(), 0.5) << QPointF(0, 20);
+}
+
+// A new body's anchor is a coordinate like any other, whatever float an
+// exporter gives as its default.
+void TestElement::anExportersDefaultPastTheRangeStartsAtItsEnd()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QPointF, defaultAnchor);
+    QFETCH(QPointF, anchor);
+    newModel(yDown, defaultAnchor);
+    Element element(m_model, QStringLiteral("hero"),
+                    image(QStringLiteral("hero.png"), QSize(100, 40)));
+    QCOMPARE(element.anchorPointAbs(), anchor);
     QCOMPARE(m_model->undoStack()->count(), 0);
 }
 
