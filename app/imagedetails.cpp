@@ -1,5 +1,6 @@
 #include "imagedetails.h"
 
+#include "coordinaterange.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
@@ -52,6 +53,12 @@ GLineEdit *sizeField(const char *name, QWidget *parent)
     edit->setMaximumWidth(70);
     return edit;
 }
+
+// Every anchor the document may hold, in the exporter's frame too, which
+// turns y over the image's height; the relative form of a side of one
+// pixel is the pixel itself. A field that held less would show, and write
+// back, a cut value.
+constexpr double anchorLimit = CoordinateRange::maximumMagnitude + Element::maximumImageSide;
 
 GDoubleSpinBox *anchorEdit(const char *name, QWidget *parent, int decimals, double limit,
                            double step)
@@ -199,10 +206,10 @@ void ImageDetails::setupUi()
     m_relativeAnchorSeparatorLabel
         = namedLabel("relativeAnchorSeparatorLabel", m_anchorPointsGroup);
     m_presetLabel = namedLabel("presetLabel", m_anchorPointsGroup);
-    m_anchorAbsX = anchorEdit("anchorAbsX", m_anchorPointsGroup, 0, 10000, 1);
-    m_anchorAbsY = anchorEdit("anchorAbsY", m_anchorPointsGroup, 0, 10000, 1);
-    m_anchorRelX = anchorEdit("anchorRelX", m_anchorPointsGroup, 3, 9.999, 0.1);
-    m_anchorRelY = anchorEdit("anchorRelY", m_anchorPointsGroup, 3, 9.999, 0.1);
+    m_anchorAbsX = anchorEdit("anchorAbsX", m_anchorPointsGroup, 0, anchorLimit, 1);
+    m_anchorAbsY = anchorEdit("anchorAbsY", m_anchorPointsGroup, 0, anchorLimit, 1);
+    m_anchorRelX = anchorEdit("anchorRelX", m_anchorPointsGroup, 3, anchorLimit, 0.1);
+    m_anchorRelY = anchorEdit("anchorRelY", m_anchorPointsGroup, 3, anchorLimit, 0.1);
     for (GDoubleSpinBox *edit : {m_anchorAbsX, m_anchorAbsY})
         edit->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     m_anchorPredefined = new QComboBox(m_anchorPointsGroup);
@@ -424,6 +431,13 @@ void ImageDetails::typeAnchor(QDoubleSpinBox *edit, int axis, double value, bool
         const QPointF moved = frame.fromExporter(point);
         target = axis == 0 ? QPointF(moved.x(), anchor.y()) : QPointF(anchor.x(), moved.y());
         target = frame.landedMove(shown.anchor, target);
+        // A number the document may not hold takes the edit back to where
+        // it began, as typing taken back does.
+        if (!CoordinateRange::holds(target)) {
+            if (!m_anchorEdit.isOpen())
+                return;
+            target = shown.anchor;
+        }
     }
     // A step of the arrows is no typing: the field shows where it landed.
     const bool typed = FieldTyping::isTyped(textOf(edit));

@@ -1,6 +1,7 @@
 #include "element.h"
 
 #include "bodynamerule.h"
+#include "coordinaterange.h"
 #include "documentkeys.h"
 #include "elementlistmodel.h"
 #include "exporter.h"
@@ -20,8 +21,13 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
     setValueDirect(DocumentKeys::currentImageName(), imagePath);
     addImageFileNameDirect(imagePath);
     loadCurrentImage();
-    if (const Exporter *exporter = this->exporter())
+    if (const Exporter *exporter = this->exporter()) {
         setExporterAnchorPointRel(exporter->defaultAnchorPointRel());
+        // An exporter's default is no value of the user's, and may be any
+        // float: one past the coordinate range starts the body at its end.
+        if (!CoordinateRange::holds(anchorPointAbs()))
+            restoreAnchorPointAbs(CoordinateRange::bounded(anchorPointAbs()));
+    }
 }
 
 Element::~Element()
@@ -322,24 +328,30 @@ void Element::setExporterAnchorPointRel(const QPointF &point)
     setAnchorPointAbs(exporterFrame().fromExporterRelative(point));
 }
 
-void Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit)
+bool Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit)
 {
+    if (!CoordinateRange::holds(landedAnchorPoint(to)))
+        return false;
     pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, true, typedEdit));
+    return true;
 }
 
-void Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
+bool Element::moveAnchorPointRel(const QPointF &from, const QPointF &to)
 {
+    if (!CoordinateRange::holds(landedAnchorPoint(exporterFrame().toAbsolute(to))))
+        return false;
     pushUndoCommand(new UndoMoveAnchorPoint(this, from, to, false));
+    return true;
 }
 
-void Element::moveExporterAnchorPointAbs(const QPointF &point)
+bool Element::moveExporterAnchorPointAbs(const QPointF &point)
 {
-    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point));
+    return moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporter(point));
 }
 
-void Element::moveExporterAnchorPointRel(const QPointF &point)
+bool Element::moveExporterAnchorPointRel(const QPointF &point)
 {
-    moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporterRelative(point));
+    return moveAnchorPointAbs(anchorPointAbs(), exporterFrame().fromExporterRelative(point));
 }
 
 void Element::insertFixture(Fixture *fixture)

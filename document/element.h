@@ -141,11 +141,12 @@ public:
     void restoreAnchorPointAbs(const QPointF &point);
     // The four moves are one undo step "move anchorpoint" each; the pixel
     // moves of one typed edit (nonzero) merge into one step and are stored
-    // as given, landed by the caller.
-    void moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit = 0);
-    void moveAnchorPointRel(const QPointF &from, const QPointF &to);
-    void moveExporterAnchorPointAbs(const QPointF &point);
-    void moveExporterAnchorPointRel(const QPointF &point);
+    // as given, landed by the caller. False, and no step, for a target
+    // whose pixel anchor lies outside CoordinateRange.
+    bool moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit = 0);
+    bool moveAnchorPointRel(const QPointF &from, const QPointF &to);
+    bool moveExporterAnchorPointAbs(const QPointF &point);
+    bool moveExporterAnchorPointRel(const QPointF &point);
 
     QList<Fixture *> fixtures() const { return m_fixtures; }
     void setFixtureList(const QList<Fixture *> &fixtures) { m_fixtures = fixtures; }

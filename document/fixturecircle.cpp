@@ -1,5 +1,6 @@
 #include "fixturecircle.h"
 
+#include "coordinaterange.h"
 #include "documentkeys.h"
 #include "element.h"
 #include "projectvisitor.h"
@@ -12,12 +13,15 @@ FixtureCircle::FixtureCircle(Element *owner) : Fixture(owner)
 
 FixtureCircle::~FixtureCircle() = default;
 
-void FixtureCircle::changeCircle(const QString &text, const GCircle &circle, int typedEdit)
+bool FixtureCircle::changeCircle(const QString &text, const GCircle &circle, int typedEdit)
 {
+    if (!CoordinateRange::holds(circle))
+        return false;
     if (circle == m_circle)
-        return;
+        return true;
     pushUndoCommand(new UndoCircleChange(text, this, m_circle, circle, typedEdit));
     m_circle = circle;
+    return true;
 }
 
 QPointF FixtureCircle::exportedCenter() const

@@ -19,8 +19,9 @@ public:
     // No undo, no notification.
     void setCircle(const GCircle &circle) { m_circle = circle; }
     // One undo step with the text, unless the circle is unchanged; the
-    // changes of one typed edit (nonzero) merge into one step.
-    void changeCircle(const QString &text, const GCircle &circle, int typedEdit = 0);
+    // changes of one typed edit (nonzero) merge into one step. False, and
+    // nothing changed, for a circle outside CoordinateRange.
+    bool changeCircle(const QString &text, const GCircle &circle, int typedEdit = 0);
     QPointF exportedCenter() const;
 
     void accept(ProjectVisitor *visitor) override;

@@ -1,5 +1,6 @@
 #include "fixturepolygon.h"
 
+#include "coordinaterange.h"
 #include "documentkeys.h"
 #include "element.h"
 #include "exporter.h"
@@ -13,12 +14,15 @@ FixturePolygon::FixturePolygon(Element *owner) : Fixture(owner)
 
 FixturePolygon::~FixturePolygon() = default;
 
-void FixturePolygon::changePolygon(const QString &text, const GPolygonF &polygon, int typedEdit)
+bool FixturePolygon::changePolygon(const QString &text, const GPolygonF &polygon, int typedEdit)
 {
+    if (!CoordinateRange::holds(polygon))
+        return false;
     if (polygon == m_polygon)
-        return;
+        return true;
     pushUndoCommand(new UndoPolygonChange(text, this, m_polygon, polygon, typedEdit));
     m_polygon = polygon;
+    return true;
 }
 
 GPolygonF FixturePolygon::exportedPolygon(const QPointF &origin, const GPolygonF &polygon) const

@@ -17,8 +17,9 @@ public:
     // No undo, no notification.
     void setPolygon(const GPolygonF &polygon) { m_polygon = polygon; }
     // One undo step with the text, unless the outline is unchanged; the
-    // changes of one typed edit (nonzero) merge into one step.
-    void changePolygon(const QString &text, const GPolygonF &polygon, int typedEdit = 0);
+    // changes of one typed edit (nonzero) merge into one step. False, and
+    // nothing changed, for an outline outside CoordinateRange.
+    bool changePolygon(const QString &text, const GPolygonF &polygon, int typedEdit = 0);
     // The polygon in the exporter's frame and winding, relative to the origin.
     GPolygonF exportedPolygon(const QPointF &origin, const GPolygonF &polygon) const;
     // The same conversion as a value of its own.

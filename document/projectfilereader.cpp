@@ -1,6 +1,7 @@
 #include "projectfilereader.h"
 
 #include "bodynamerule.h"
+#include "coordinaterange.h"
 #include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -236,11 +237,19 @@ Element *ProjectFileReader::readElement()
         throw readError(tr("Can't read file: Body section version is %1").arg(version));
     }
 
-    boundName(element.get(), m_document->rowCount() + 1);
+    const int number = m_document->rowCount() + 1;
+    boundName(element.get(), number);
 
+    m_coordinatesBounded = false;
+    boundAnchorPoint(element.get());
     const quint32 count = readCount(minimumFixtureSize);
     for (quint32 i = 0; i < count; ++i)
         element->insertFixture(readFixture(element.get()));
+    if (m_coordinatesBounded)
+        m_notices.append(tr("Body %1 held a coordinate or radius that was no number or lay "
+                            "more than %2 pixels out; it was brought within.")
+                             .arg(number)
+                             .arg(QString::number(CoordinateRange::maximumMagnitude, 'f', 0)));
     return element.release();
 }
 
@@ -271,6 +280,18 @@ void ProjectFileReader::boundParameterTexts(QHash<QString, QVariant> &values, Va
                 .arg(OutsideText::shown(it.key(), OutsideText::name))
                 .arg(ParameterValueRule::maximumTextLength));
     }
+}
+
+void ProjectFileReader::boundAnchorPoint(Element *element)
+{
+    const QVariant stored = element->values().value(DocumentKeys::anchorPointAbs());
+    if (!stored.isValid())
+        return;
+    const QPointF anchorPoint = stored.toPointF();
+    if (CoordinateRange::holds(anchorPoint))
+        return;
+    element->restoreAnchorPointAbs(CoordinateRange::bounded(anchorPoint));
+    m_coordinatesBounded = true;
 }
 
 void ProjectFileReader::readElementV2(Element *element)
@@ -452,6 +473,10 @@ void ProjectFileReader::readCircle(FixtureCircle *fixture)
     GCircle circle;
     m_stream >> circle;
     checkStream();
+    if (!CoordinateRange::holds(circle)) {
+        circle = CoordinateRange::bounded(circle);
+        m_coordinatesBounded = true;
+    }
     fixture->setCircle(circle);
 }
 
@@ -463,7 +488,12 @@ void ProjectFileReader::readPolygon(FixturePolygon *fixture)
     QPolygonF outline;
     m_stream >> outline;
     checkStream();
-    fixture->setPolygon(GPolygonF(outline));
+    GPolygonF polygon(outline);
+    if (!CoordinateRange::holds(polygon)) {
+        polygon = CoordinateRange::bounded(polygon);
+        m_coordinatesBounded = true;
+    }
+    fixture->setPolygon(polygon);
 }
 
 void ProjectFileReader::makePathsAbsolute(const QString &key,

@@ -30,6 +30,8 @@ class FixturePolygon;
 // (ProjectPathRule) is a missing sprite; a publish target past that rule is
 // dropped, with a notice. A parameter's text past
 // ParameterValueRule's bound is cut there, with a notice.
+// A coordinate, radius or anchor outside CoordinateRange is brought
+// within, with a notice.
 class ProjectFileReader
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectFileReader)
@@ -79,6 +81,7 @@ private:
     // Cuts each parameter text past ParameterValueRule's bound, with a
     // notice; the document's own keys keep their own rules.
     void boundParameterTexts(QHash<QString, QVariant> &values, ValueScope scope);
+    void boundAnchorPoint(Element *element);
     // Makes the first image current when none is stored, then loads it.
     void chooseCurrentImage(Element *element);
     Fixture *readFixture(Element *element);
@@ -110,4 +113,6 @@ private:
     ElementListModel *m_document = nullptr;
     BodyReadHandler m_bodyRead;
     QStringList m_notices;
+    // A value of the body being read was brought within CoordinateRange.
+    bool m_coordinatesBounded = false;
 };

@@ -1,6 +1,7 @@
 #include "fixtureeditorscene.h"
 
 #include "anchorpoint.h"
+#include "coordinaterange.h"
 #include "editormetatypes.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -269,8 +270,8 @@ void FixtureEditorScene::addPolygon(const QPolygonF &polygon, bool centre)
     auto *fixture = new FixturePolygon(element());
     element()->addFixture(fixture);
     if (centre) {
-        const QPointF offset = visibleCenter() - polygon.boundingRect().center();
-        fixture->setPolygon(polygon.translated(offset));
+        const QRectF bounds = polygon.boundingRect();
+        fixture->setPolygon(polygon.translated(placedCentre(bounds.size()) - bounds.center()));
     } else {
         fixture->setPolygon(polygon);
     }
@@ -283,7 +284,7 @@ void FixtureEditorScene::addCircle()
 {
     auto *fixture = new FixtureCircle(element());
     element()->addFixture(fixture);
-    fixture->setCircle(GCircle(visibleCenter(), newCircleRadius));
+    fixture->setCircle(GCircle(placedCentre(QSizeF(0, 0)), newCircleRadius));
     auto *shape = new ShapeCircle(this, fixture);
     addShapeItem(shape);
     setCurrentShape(shape);
@@ -364,6 +365,15 @@ QPointF FixtureEditorScene::visibleCenter() const
         return QPointF(0, 0);
     const QGraphicsView *view = views.first();
     return view->mapToScene(QPoint((view->width() - 1) / 2, (view->height() - 1) / 2));
+}
+
+// The view may show the margin past the coordinate range's end.
+QPointF FixtureEditorScene::placedCentre(const QSizeF &size) const
+{
+    const QPointF centre = visibleCenter();
+    const double reachX = CoordinateRange::maximumMagnitude - size.width() / 2;
+    const double reachY = CoordinateRange::maximumMagnitude - size.height() / 2;
+    return QPointF(qBound(-reachX, centre.x(), reachX), qBound(-reachY, centre.y(), reachY));
 }
 
 void FixtureEditorScene::keyPressEvent(QKeyEvent *event)

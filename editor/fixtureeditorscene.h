@@ -62,6 +62,9 @@ public:
     void nudgeSelection(const QPointF &offset);
     static constexpr double shiftStep = 10;
     QPointF visibleCenter() const;
+    // The visible centre, moved just so far that a shape of the size centred
+    // there lies within the coordinate range.
+    QPointF placedCentre(const QSizeF &size) const;
 
 Q_SIGNALS:
     // Declared for an anchor tool that reports its moves; nothing emits it.

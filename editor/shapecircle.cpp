@@ -6,7 +6,6 @@
 #include "ggraphicsellipseitem.h"
 #include "shapecirclehandle.h"
 
-
 namespace {
 
 QRectF circleRect(double radius)
@@ -44,7 +43,10 @@ void ShapeCircle::commitChange(const QString &undoText, int typedEdit)
     // The fixture went with its document: the edit has nothing to change.
     if (!m_fixture)
         return;
-    m_fixture->changeCircle(undoText, GCircle(m_item->pos(), m_radiusHandle->radius()), typedEdit);
+    // A centre dragged past the range goes back to the fixture's.
+    if (!m_fixture->changeCircle(undoText, GCircle(m_item->pos(), m_radiusHandle->radius()),
+                                 typedEdit))
+        updateFromFixture();
     updateSceneRect();
 }
 

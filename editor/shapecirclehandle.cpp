@@ -1,12 +1,15 @@
 #include "shapecirclehandle.h"
 
+#include "coordinaterange.h"
+
 #include <cmath>
 
 namespace {
 
 double distanceFromCentre(const QPointF &position)
 {
-    return std::sqrt(position.x() * position.x() + position.y() * position.y());
+    // The squares of a far position overflow where the distance does not.
+    return std::hypot(position.x(), position.y());
 }
 
 QString radiusText(double radius)
@@ -30,9 +33,10 @@ double ShapeCircleHandle::radius() const
 
 void ShapeCircleHandle::setHandlePos(QPointF &position)
 {
-    // A drag onto the centre keeps the last radius, as the typed radius
-    // refuses anything but a positive one.
-    if (!(distanceFromCentre(position) > 0))
+    // A drag onto the centre or past the range keeps the last radius, as the
+    // typed radius refuses the same.
+    const double distance = distanceFromCentre(position);
+    if (!(distance > 0 && CoordinateRange::holds(distance)))
         position = pos();
     const double r = distanceFromCentre(position);
     setToolTip(radiusText(r));

@@ -1,6 +1,7 @@
 #include "shapeeditor.h"
 
 #include "brvicons.h"
+#include "coordinaterange.h"
 #include "dropendsedit.h"
 #include "editorgraphicsview.h"
 #include "element.h"
@@ -22,13 +23,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 struct ShapeEditor::Ui
 {
@@ -66,6 +66,10 @@ namespace {
 const QSize iconSize(24, 24);
 const QSize buttonSize(34, 34);
 const int fieldMaximumWidth = 80;
+// Every whole pixel of the coordinate range in plain digits, its ends too:
+// six showed them as "1e+06".
+const int shownDigits = 7;
+static_assert(CoordinateRange::maximumMagnitude < 1e7, "a whole pixel needs more digits");
 const QColor viewBackground(128, 128, 128);
 
 const QList<QString> buttonIcons {
@@ -410,10 +414,11 @@ void ShapeEditor::handlePositionChanged(const QPointF &pos)
     const auto show = [this](QLineEdit *field, double value) {
         if (m_typing.keepsText(field, m_coordinateEdit.isOpen()))
             return;
-        const QString text = QString::number(value, 'g', 6);
+        const QString text = QString::number(value, 'g', shownDigits);
         bool isNumber = false;
         const double typed = field->text().toDouble(&isNumber);
-        if (field->text() != text && !(isNumber && QString::number(typed, 'g', 6) == text))
+        if (field->text() != text
+            && !(isNumber && QString::number(typed, 'g', shownDigits) == text))
             field->setText(text);
         // Text typed for another vertex, or before the edit ended, is no
         // history of the value shown now.
@@ -431,6 +436,13 @@ void ShapeEditor::showHandleCoordinates(bool active, bool radius)
     ui->vertexYLineEdit->setVisible(active && !radius);
     if (active) {
         ui->vertexXLabel->setText(radius ? translated("r:") : translated("x:"));
+        // The rule a typed number must keep, or the field goes back.
+        const QString bound = QLocale().toString(CoordinateRange::maximumMagnitude, 'f', 0);
+        ui->vertexXLineEdit->setToolTip(
+            radius ? translated("A radius above 0 and at most %1 pixels").arg(bound)
+                   : translated("At most %1 pixels either side of 0").arg(bound));
+        ui->vertexYLineEdit->setToolTip(
+            translated("At most %1 pixels either side of 0").arg(bound));
     } else {
         ui->vertexXLineEdit->clear();
         ui->vertexYLineEdit->clear();
@@ -443,12 +455,14 @@ bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
         return false;
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    if (!ok)
         return false;
     if (dynamic_cast<ShapeCircleHandle *>(m_activeHandle)) {
-        if (value <= 0)
+        if (!(value > 0 && CoordinateRange::holds(value)))
             return false;
         m_activeHandle->setPos(value, 0);
+    } else if (!CoordinateRange::holds(value)) {
+        return false;
     } else if (axis == Qt::Horizontal) {
         m_activeHandle->setX(value);
     } else {

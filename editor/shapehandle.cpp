@@ -1,5 +1,6 @@
 #include "shapehandle.h"
 
+#include "coordinaterange.h"
 #include "handleposlistener.h"
 #include "shape.h"
 
@@ -12,7 +13,6 @@
 #include <QPixmap>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -51,14 +51,9 @@ double ShapeHandle::roundCoordinate(double value)
     if (std::isnan(value))
         return 0;
     const double whole = std::trunc(std::signbit(value) ? value - 0.5 : value + 0.5);
-    const double highest = std::numeric_limits<int>::max();
-    const double lowest = std::numeric_limits<int>::min();
-    if (whole > highest)
-        return highest;
-    if (whole <= lowest)
-        return lowest;
+    // The range's ends are whole, so the bound result stays on a whole unit.
     // Adding zero turns -0.0 into 0.0, so the tool tip never shows "-0".
-    return whole + 0.0;
+    return CoordinateRange::bounded(whole) + 0.0;
 }
 
 void ShapeHandle::setHandlePos(QPointF &position)

@@ -30,7 +30,7 @@ public:
     void placeAt(const QPointF &position);
 
     // Halves away from zero by the sign bit, so -0.0 rounds as a negative
-    // value; clamped to the int range; NaN gives 0.
+    // value; a drag past CoordinateRange stops at its end; NaN gives 0.
     static double roundCoordinate(double value);
 
     QRectF boundingRect() const override;

@@ -1,6 +1,7 @@
 #include "shapepolygon.h"
 
 #include "contextmenurunner.h"
+#include "coordinaterange.h"
 #include "fixtureeditorscene.h"
 #include "fixturepolygon.h"
 #include "gaction.h"
@@ -115,6 +116,13 @@ void ShapePolygon::commitChange(const QString &undoText, int typedEdit)
     // The fixture went with its document: the edit has nothing to change.
     if (!m_fixture)
         return;
+    // A shape dragged past the coordinate range goes back whole: its
+    // vertices would each stop at the range's end and bend it.
+    if (!CoordinateRange::holds(GPolygonF(m_item->polygon().translated(m_item->pos())))) {
+        m_item->setPos(0, 0);
+        updateSceneRect();
+        return;
+    }
     applyItemOffset();
     m_fixture->changePolygon(undoText, m_item->polygon(), typedEdit);
     updateSceneRect();

@@ -12,7 +12,8 @@
 #include <memory>
 
 // Opens arbitrary bytes as a project file. What the reader accepts must save
-// and read back, and from then on save to the same bytes every time.
+// and read back as the same document, without a notice, and from then on
+// save to the same bytes every time.
 namespace {
 
 using FuzzDocument::fail;
@@ -33,14 +34,23 @@ QByteArray saved(ElementListModel *document, const QString &fileName)
     return readBytes(fileName);
 }
 
+// What the reader kept it reads back unchanged: a saved project opens with
+// no notice of a value brought within a bound.
 ElementListModel *reopened(const QString &fileName)
 {
+    ProjectFileReader reader;
+    std::unique_ptr<ElementListModel> document;
     try {
-        return ProjectFileReader().open(fileName);
+        document.reset(reader.open(fileName));
     } catch (const Error &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
         fail("a saved project does not open");
     }
+    if (!reader.notices().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(reader.notices().join(QLatin1Char('\n'))));
+        fail("a saved project reads back changed");
+    }
+    return document.release();
 }
 
 } // namespace
@@ -61,10 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     // A document without an exporter gains the one that the empty name finds
-    // when read back, so only the second round must keep the bytes.
-    saved(document.get(), first);
+    // when read back; any other must read back as the same document.
+    const bool hasExporter = document->exporter() != nullptr;
+    const QByteArray firstBytes = saved(document.get(), first);
     document.reset(reopened(first));
     const QByteArray secondBytes = saved(document.get(), second);
+    if (hasExporter && secondBytes != firstBytes)
+        fail("a project read back from its save is another document");
     document.reset(reopened(second));
     if (saved(document.get(), first) != secondBytes)
         fail("saving a project read back gives other bytes");

@@ -183,6 +183,8 @@ private Q_SLOTS:
     void missingExportFileNameIsNamedPlainly();
     void damagedValuesAreRefused_data();
     void damagedValuesAreRefused();
+    void damagedGeometryIsBroughtWithin_data();
+    void damagedGeometryIsBroughtWithin();
     void bodyWithoutSizePublishesZeros_data();
     void bodyWithoutSizePublishesZeros();
     void sameBytesInEveryLocale();
@@ -867,14 +869,6 @@ void TestCommandLine::damagedValuesAreRefused_data()
     QTest::newRow("number in an enum") << "type number"
                                        << "Body \"hero\": parameter \"type\" holds 2 (int), which "
                                           "is no enum value";
-    QTest::newRow("NaN anchor") << "anchor nan"
-                                << "Body \"hero\": the anchor point is not a finite number (nan)";
-    QTest::newRow("infinite radius") << "radius inf"
-                                     << "Body \"hero\", fixture 3: the circle's radius is not a "
-                                        "finite number (inf)";
-    QTest::newRow("infinite centre") << "centre inf"
-                                     << "Body \"hero\", fixture 3: the circle's centre is not a "
-                                        "finite number (inf)";
 }
 
 // Values a damaged or hand-made project can hold: refused with the place
@@ -906,12 +900,6 @@ void TestCommandLine::damagedValuesAreRefused()
         hero.fixtures[0].values.insert(QStringLiteral("filter_groupIndex"), QStringLiteral("-3"));
     else if (damage == QLatin1String("type number"))
         hero.values.insert(QStringLiteral("type"), 2);
-    else if (damage == QLatin1String("anchor nan"))
-        hero.anchor = QPointF(nan, 3);
-    else if (damage == QLatin1String("radius inf"))
-        hero.fixtures[2].radius = inf;
-    else if (damage == QLatin1String("centre inf"))
-        hero.fixtures[2].center = QPointF(1, inf);
     project.bodies = {hero};
     const QString path = writeProject(project, 5, target + QStringLiteral(".vwb"));
 
@@ -919,6 +907,47 @@ void TestCommandLine::damagedValuesAreRefused()
     QCOMPARE(run.exitCode, 10);
     QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("ERROR: ") + error + QLatin1Char('\n'));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(target)));
+}
+
+void TestCommandLine::damagedGeometryIsBroughtWithin_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("NaN anchor") << "anchor nan";
+    QTest::newRow("infinite radius") << "radius inf";
+    QTest::newRow("infinite centre") << "centre inf";
+}
+
+// A coordinate or radius that is no number is brought within the coordinate
+// range at reading, which says so, and the project publishes.
+void TestCommandLine::damagedGeometryIsBroughtWithin()
+{
+    QFETCH(QString, damage);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString target = QStringLiteral("damaged-%1.json")
+                               .arg(QTest::currentDataTag())
+                               .replace(QLatin1Char(' '), QLatin1Char('-'));
+    ProjectFileBytes::Project project = exportingProject(QStringLiteral("box2d-json"), target);
+    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("sprite.png"));
+    ProjectFileBytes::Fixture circle;
+    circle.center = QPointF(5, 5);
+    circle.radius = 4;
+    hero.fixtures.append(circle);
+    if (damage == QLatin1String("anchor nan"))
+        hero.anchor = QPointF(std::numeric_limits<double>::quiet_NaN(), 3);
+    else if (damage == QLatin1String("radius inf"))
+        hero.fixtures[2].radius = inf;
+    else
+        hero.fixtures[2].center = QPointF(1, inf);
+    project.bodies = {hero};
+    const QString path = writeProject(project, 5, target + QStringLiteral(".vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QVERIFY2(run.exitCode == 0, run.err);
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("NOTICE: Body 1 held a coordinate or radius that was no number or lay "
+                            "more than 1000000 pixels out; it was brought within.\n"));
+    QVERIFY(QFileInfo::exists(m_dir.filePath(target)));
 }
 
 void TestCommandLine::bodyWithoutSizePublishesZeros_data()

@@ -152,11 +152,12 @@ QHash<QString, FieldKind> fieldKinds()
     };
     const auto selectVertex = [](Driver &d) { d.selectVertex(0); };
     QHash<QString, FieldKind> kinds;
+    // The second value of a coordinate's field is the coordinate range's end.
     kinds[QStringLiteral("vertex x")]
         = {selectVertex,
            named("vertexXLineEdit"),
            lineEdit,
-           {"33", "35"},
+           {"33", "-1000000"},
            {"1", "-"},
            Qt::Key_Up,
            [](Element *body) { return firstPolygon(body)->polygon().at(0).x(); }};
@@ -171,7 +172,7 @@ QHash<QString, FieldKind> fieldKinds()
     kinds[QStringLiteral("radius")] = {[](Driver &d) { d.selectRadius(); },
                                        named("vertexXLineEdit"),
                                        lineEdit,
-                                       {"33", "35"},
+                                       {"33", "1000000"},
                                        {"1", "1"},
                                        Qt::Key_Up,
                                        [](Element *body) { return firstCircle(body)->radius(); }};
@@ -179,7 +180,7 @@ QHash<QString, FieldKind> fieldKinds()
         = {nothing,
            named("anchorAbsX"),
            spinBox,
-           {"33", "35"},
+           {"33", "-1000000"},
            {"1", "-"},
            Qt::Key_Up,
            [](Element *body) { return body->exporterAnchorPointAbs().x(); }};

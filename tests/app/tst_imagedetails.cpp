@@ -1,3 +1,4 @@
+#include "coordinaterange.h"
 #include "decodeelsewhere.h"
 #include "element.h"
 #include "gcombobox.h"
@@ -62,6 +63,7 @@ private Q_SLOTS:
 
     void typedPixelIsStoredExactlyAndUndoneAsOneStep_data();
     void typedPixelIsStoredExactlyAndUndoneAsOneStep();
+    void typedPixelPastTheCoordinateRangeIsRefused();
     void typedRelativeMovesFromAnchorBeforeEdit();
     void typedRelativeLandsOnTheShownPixel_data();
     void typedRelativeLandsOnTheShownPixel();
@@ -214,6 +216,18 @@ void TestImageDetails::typedPixelIsStoredExactlyAndUndoneAsOneStep()
     QCOMPARE(body->anchorPointAbs(), QPointF(x, 100.5));
 }
 
+// A pixel the document may not hold is refused where it is typed, and the
+// field shows the anchor again.
+void TestImageDetails::typedPixelPastTheCoordinateRangeIsRefused()
+{
+    Element *body = showBody(QSize(640, 480), QPointF(300, 100));
+    auto *edit = child<GDoubleSpinBox>("anchorAbsX");
+    typeAndCommit(edit, QStringLiteral("1000001"));
+    QCOMPARE(body->anchorPointAbs(), QPointF(300, 100));
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QCOMPARE(edit->text(), QStringLiteral("300"));
+}
+
 void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
 {
     Element *body = showBody(QSize(200, 100), QPointF(10, 20), true);
@@ -317,7 +331,7 @@ void TestImageDetails::nothingTypedMovesNothing_data()
     } anchors[] = {
         // Shown as 0.334, which is pixel 1002.
         {"relative x of pixel 1001 of 3000", QSize(3000, 100), QPointF(1001, 50), "anchorRelX"},
-        // Shown as 9.999, the edit's limit, which is pixel 640.
+        // Shown as 11.438, which is pixel 732.032: rounded, not the anchor.
         {"relative x of pixel 732 of 64", QSize(64, 64), QPointF(732, 10), "anchorRelX"},
         {"pixel x of an older 63.5", QSize(127, 63), QPointF(63.5, 31.5), "anchorAbsX"},
         {"pixel x of an older 63.0625", QSize(127, 63), QPointF(63.0625, 31.03125), "anchorAbsX"},
@@ -608,6 +622,14 @@ void TestImageDetails::showsAnchorInExporterFrame_data()
     QTest::newRow("odd, a pixel beside the center")
         << false << QSize(127, 63) << QPointF(63, 32) << QPointF(63, 32) << QPointF(0.496, 0.508)
         << "Custom";
+    // The fields hold every anchor the document may hold, whole.
+    const double top = CoordinateRange::maximumMagnitude;
+    QTest::newRow("the coordinate range's corner")
+        << false << QSize(2, 2) << QPointF(-top, top) << QPointF(-top, top)
+        << QPointF(-top / 2, top / 2) << "Custom";
+    QTest::newRow("the coordinate range's corner downward")
+        << true << QSize(2, 2) << QPointF(top, -top) << QPointF(top, top + 2)
+        << QPointF(top / 2, (top + 2) / 2) << "Custom";
 }
 
 void TestImageDetails::showsAnchorInExporterFrame()

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void initTestCase();
     void frameRules_data();
     void frameRules();
+    void theCoordinateRangesEndsPublishWhole_data();
+    void theCoordinateRangesEndsPublishWhole();
     void box2dLoadsThePublishedShapes();
     void chipmunkLoadsThePublishedShapes();
 
@@ -279,6 +282,79 @@ void TestPublishedOutput::frameRules()
     QVERIFY(sameCycle(pointsOf(pieces.at(0).toArray()), hull));
     QCOMPARE(pointOf(fixtures.at(1).toObject().value("center")), center);
     QCOMPARE(fixtures.at(1).toObject().value("radius").toDouble(), 5.0);
+}
+
+void TestPublishedOutput::theCoordinateRangesEndsPublishWhole_data()
+{
+    QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<QPolygonF>("outline");
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<bool>("notice");
+
+    const double top = 1000000;
+    QTest::newRow("at the ends") << QPointF(-top, -top)
+                                 << QPolygonF({{-top, -top}, {top, -top}, {-top, top}})
+                                 << QPointF(top, top) << top << false;
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("past them") << QPointF(-1e300, -1e155)
+                               << QPolygonF({{-infinity, -top}, {1e300, -top}, {-top, 1e200}})
+                               << QPointF(1e155, top) << 1e300 << true;
+}
+
+// A project at the coordinate range's ends, or a stranger's past them,
+// publishes from the command line every coordinate whole, in convex pieces.
+void TestPublishedOutput::theCoordinateRangesEndsPublishWhole()
+{
+    QFETCH(QPointF, anchor);
+    QFETCH(QPolygonF, outline);
+    QFETCH(QPointF, centre);
+    QFETCH(double, radius);
+    QFETCH(bool, notice);
+
+    const QString name = QStringLiteral("range-%1").arg(notice ? 1 : 0);
+    writeFrameExporter(name, QStringLiteral("up"),
+                       QStringLiteral("<origin><type>anchorpoint</type></origin>"),
+                       QStringLiteral("ccw"));
+    ProjectFileBytes::Body body;
+    body.name = QStringLiteral("far");
+    body.image = QStringLiteral("frame.png");
+    body.anchor = anchor;
+    body.size = QSize(100, 40);
+    ProjectFileBytes::Fixture triangle;
+    triangle.polygon = outline;
+    ProjectFileBytes::Fixture circle;
+    circle.center = centre;
+    circle.radius = radius;
+    body.fixtures = {triangle, circle};
+    ProjectFileBytes::Project project;
+    project.exporter = name;
+    project.bodies = {body};
+    project.values.insert(QStringLiteral("exportFileName"), name + QStringLiteral(".json"));
+    const QString path = m_dir.filePath(name + QStringLiteral(".vwb"));
+    QVERIFY(ProjectFileBytes::write(path, project, 5));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err.contains("NOTICE: Body 1 held a coordinate or radius"), notice);
+    const QJsonObject published = parseJson(readAll(m_dir.filePath(name + QStringLiteral(".json"))))
+                                      .object()
+                                      .value("bodies")
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+    const double top = 1000000;
+    QCOMPARE(pointOf(published.value("abs")), QPointF(-top, -top));
+    QCOMPARE(pointOf(published.value("rel")), QPointF(-top / 100, -top / 40));
+    const QJsonArray fixtures = published.value("fixtures").toArray();
+    QCOMPARE(fixtures.size(), 2);
+    const Points hull {{0, 0}, {2 * top, 0}, {0, 2 * top}};
+    QCOMPARE(pointsOf(fixtures.at(0).toObject().value("hull").toArray()), hull);
+    const QJsonArray pieces = fixtures.at(0).toObject().value("polygons").toArray();
+    QCOMPARE(pieces.size(), 1);
+    QVERIFY(sameCycle(pointsOf(pieces.at(0).toArray()), hull));
+    QCOMPARE(pointOf(fixtures.at(1).toObject().value("center")), QPointF(2 * top, 2 * top));
+    QCOMPARE(fixtures.at(1).toObject().value("radius").toDouble(), top);
 }
 
 ProjectFileBytes::Project TestPublishedOutput::physicsProject(const QString &exporter) const

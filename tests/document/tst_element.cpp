@@ -1,3 +1,4 @@
+#include "coordinaterange.h"
 #include "decodeelsewhere.h"
 #include "documenttestsupport.h"
 #include "element.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
 
     void createdFromFileLoadsAndPlacesTheAnchor_data();
     void createdFromFileLoadsAndPlacesTheAnchor();
+    void anExportersDefaultPastTheRangeStartsAtItsEnd_data();
+    void anExportersDefaultPastTheRangeStartsAtItsEnd();
     void withoutExporterTheAnchorStaysUnset();
     void readsTheAnchorInBothFrames_data();
     void readsTheAnchorInBothFrames();
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void writesTheAnchorFromBothFrames();
     void anchorMovesAreUndoSteps_data();
     void anchorMovesAreUndoSteps();
+    void anchorMovesPastTheRangeAreRefused_data();
+    void anchorMovesPastTheRangeAreRefused();
     void anchorSettersNotifyObservers();
     void everyAnchorSetLandsOnAWholeExporterPixel_data();
     void everyAnchorSetLandsOnAWholeExporterPixel();
@@ -173,6 +178,33 @@ void TestElement::createdFromFileLoadsAndPlacesTheAnchor()
     QCOMPARE(m_model->undoStack()->count(), 0);
 }
 
+void TestElement::anExportersDefaultPastTheRangeStartsAtItsEnd_data()
+{
+    QTest::addColumn<bool>("yDown");
+    QTest::addColumn<QPointF>("defaultAnchor");
+    QTest::addColumn<QPointF>("anchor");
+
+    const double top = CoordinateRange::maximumMagnitude;
+    QTest::newRow("far right, up") << false << QPointF(1e30, 0.5) << QPointF(top, 20);
+    QTest::newRow("far left, down") << true << QPointF(-1e5, 0.5) << QPointF(-top, 20);
+    QTest::newRow("infinitely high, down") << true << QPointF(0.5, qInf()) << QPointF(50, -top);
+    QTest::newRow("no number, up") << false << QPointF(qQNaN(), 0.5) << QPointF(0, 20);
+}
+
+// A new body's anchor is a coordinate like any other, whatever float an
+// exporter gives as its default.
+void TestElement::anExportersDefaultPastTheRangeStartsAtItsEnd()
+{
+    QFETCH(bool, yDown);
+    QFETCH(QPointF, defaultAnchor);
+    QFETCH(QPointF, anchor);
+    newModel(yDown, defaultAnchor);
+    Element element(m_model, QStringLiteral("hero"),
+                    image(QStringLiteral("hero.png"), QSize(100, 40)));
+    QCOMPARE(element.anchorPointAbs(), anchor);
+    QCOMPARE(m_model->undoStack()->count(), 0);
+}
+
 void TestElement::withoutExporterTheAnchorStaysUnset()
 {
     m_model = new ElementListModel;
@@ -267,6 +299,45 @@ void TestElement::anchorMovesAreUndoSteps()
     QCOMPARE(element->anchorPointAbs(), QPointF(1, 2));
     stack->redo();
     QCOMPARE(element->anchorPointAbs(), stored);
+}
+
+void TestElement::anchorMovesPastTheRangeAreRefused_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QPointF>("input");
+    QTest::addColumn<bool>("accepted");
+    const double top = CoordinateRange::maximumMagnitude;
+    QTest::newRow("pixel at the range's ends") << "abs" << QPointF(top, -top) << true;
+    QTest::newRow("pixel 1e300") << "abs" << QPointF(1e300, 0) << false;
+    QTest::newRow("pixel no number") << "abs" << QPointF(qQNaN(), 0) << false;
+    QTest::newRow("relative 1e5 of a side of 100") << "rel" << QPointF(1e5, 0) << false;
+    QTest::newRow("exporter pixel past the range") << "exporterAbs" << QPointF(0, 2e6) << false;
+    QTest::newRow("exporter relative past the range") << "exporterRel" << QPointF(0, -1e5) << false;
+}
+
+// Every way a user moves the anchor asks the range, as the reader does.
+void TestElement::anchorMovesPastTheRangeAreRefused()
+{
+    QFETCH(QString, frame);
+    QFETCH(QPointF, input);
+    QFETCH(bool, accepted);
+    newModel(true);
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    element->setSizeDirect(QSize(100, 40));
+    element->setAnchorPointAbs(QPointF(1, 2));
+    bool moved = false;
+    if (frame == QLatin1String("abs"))
+        moved = element->moveAnchorPointAbs(QPointF(1, 2), input);
+    else if (frame == QLatin1String("rel"))
+        moved = element->moveAnchorPointRel(element->anchorPointRel(), input);
+    else if (frame == QLatin1String("exporterAbs"))
+        moved = element->moveExporterAnchorPointAbs(input);
+    else
+        moved = element->moveExporterAnchorPointRel(input);
+    QCOMPARE(moved, accepted);
+    QCOMPARE(m_model->undoStack()->count(), accepted ? 1 : 0);
+    QCOMPARE(element->anchorPointAbs(), accepted ? input : QPointF(1, 2));
 }
 
 void TestElement::anchorSettersNotifyObservers()

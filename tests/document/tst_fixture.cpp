@@ -1,3 +1,4 @@
+#include "coordinaterange.h"
 #include "documenttestsupport.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -117,31 +118,43 @@ void TestFixture::changePolygon_data()
 {
     QTest::addColumn<GPolygonF>("next");
     QTest::addColumn<bool>("change");
-    QTest::newRow("same") << counterClockwise << false;
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("same") << counterClockwise << false << true;
     QTest::newRow("within 1e-13") << polygonOf(
         {QPointF(0, 0), QPointF(10 + 1e-13, 0), QPointF(10, 10)})
-                                  << false;
+                                  << false << true;
     QTest::newRow("moved point") << polygonOf({QPointF(0, 0), QPointF(11, 0), QPointF(10, 10)})
-                                 << true;
+                                 << true << true;
     QTest::newRow("one point more")
-        << polygonOf({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}) << true;
+        << polygonOf({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}) << true
+        << true;
+    const double top = CoordinateRange::maximumMagnitude;
+    QTest::newRow("a point at the range's end")
+        << polygonOf({QPointF(0, 0), QPointF(top, 0), QPointF(10, -top)}) << true << true;
+    QTest::newRow("a point past the range")
+        << polygonOf({QPointF(0, 0), QPointF(1e155, 0), QPointF(10, 10)}) << false << false;
+    QTest::newRow("a point that is no number")
+        << polygonOf({QPointF(0, 0), QPointF(10, qQNaN()), QPointF(10, 10)}) << false << false;
 }
 
 void TestFixture::changePolygon()
 {
     QFETCH(GPolygonF, next);
     QFETCH(bool, change);
+    QFETCH(bool, accepted);
     Element *body = newBody({});
     auto *fixture = new FixturePolygon(body);
     fixture->setPolygon(counterClockwise);
     body->insertFixture(fixture);
     QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
 
-    fixture->changePolygon(QStringLiteral("move vertex"), next);
+    QCOMPARE(fixture->changePolygon(QStringLiteral("move vertex"), next), accepted);
     QUndoStack *stack = m_model->undoStack();
     QCOMPARE(stack->count(), change ? 1 : 0);
-    if (!change)
+    if (!change) {
+        QCOMPARE(fixture->polygon(), counterClockwise);
         return;
+    }
     QCOMPARE(stack->text(0), QStringLiteral("move vertex"));
     QCOMPARE(fixture->polygon(), next);
     QCOMPARE(redisplay.count(), 1);
@@ -156,16 +169,25 @@ void TestFixture::changeCircle_data()
 {
     QTest::addColumn<GCircle>("next");
     QTest::addColumn<bool>("change");
-    QTest::newRow("same") << GCircle(QPointF(1, 2), 3) << false;
-    QTest::newRow("radius by 1e-15") << GCircle(QPointF(1, 2), 3 + 4e-15) << true;
-    QTest::newRow("centre within fuzz") << GCircle(QPointF(1 + 1e-13, 2), 3) << false;
-    QTest::newRow("moved") << GCircle(QPointF(5, 2), 3) << true;
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("same") << GCircle(QPointF(1, 2), 3) << false << true;
+    QTest::newRow("radius by 1e-15") << GCircle(QPointF(1, 2), 3 + 4e-15) << true << true;
+    QTest::newRow("centre within fuzz") << GCircle(QPointF(1 + 1e-13, 2), 3) << false << true;
+    QTest::newRow("moved") << GCircle(QPointF(5, 2), 3) << true << true;
+    const double top = CoordinateRange::maximumMagnitude;
+    QTest::newRow("at the range's ends") << GCircle(QPointF(-top, top), top) << true << true;
+    QTest::newRow("a radius of 1e300") << GCircle(QPointF(1, 2), 1e300) << false << false;
+    QTest::newRow("a radius of 0, which the publish warns of")
+        << GCircle(QPointF(1, 2), 0) << true << true;
+    QTest::newRow("a radius of -1e300") << GCircle(QPointF(1, 2), -1e300) << false << false;
+    QTest::newRow("a centre at infinity") << GCircle(QPointF(1, qInf()), 3) << false << false;
 }
 
 void TestFixture::changeCircle()
 {
     QFETCH(GCircle, next);
     QFETCH(bool, change);
+    QFETCH(bool, accepted);
     Element *body = newBody({});
     auto *fixture = new FixtureCircle(body);
     const GCircle before(QPointF(1, 2), 3);
@@ -173,11 +195,14 @@ void TestFixture::changeCircle()
     body->insertFixture(fixture);
     QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
 
-    fixture->changeCircle(QStringLiteral("resize"), next);
+    QCOMPARE(fixture->changeCircle(QStringLiteral("resize"), next), accepted);
     QUndoStack *stack = m_model->undoStack();
     QCOMPARE(stack->count(), change ? 1 : 0);
-    if (!change)
+    if (!change) {
+        QCOMPARE(fixture->circle().radius, before.radius);
+        QCOMPARE(fixture->circle().center, before.center);
         return;
+    }
     QCOMPARE(fixture->radius(), next.radius);
     QCOMPARE(redisplay.count(), 1);
     stack->undo();

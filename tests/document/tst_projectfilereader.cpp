@@ -1,4 +1,5 @@
 #include "bodynamerule.h"
+#include "coordinaterange.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "error.h"
@@ -16,6 +17,8 @@
 #include "testmain.h"
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -83,6 +86,8 @@ private Q_SLOTS:
     void spritePathsThatNameNoFileAreNotRead();
     void publishTargetsThatNameNoFileAreDropped_data();
     void publishTargetsThatNameNoFileAreDropped();
+    void coordinatesOutsideTheRangeAreBroughtWithinWithANotice_data();
+    void coordinatesOutsideTheRangeAreBroughtWithinWithANotice();
 
 private:
     QString writeProject(const QByteArray &bytes, const QString &name = text("test.vwb")) const;
@@ -994,6 +999,96 @@ void TestProjectFileReader::longParameterTextsAreCutWithANotice()
                  : QStringList {QStringLiteral("The value of parameter p was longer than "
                                                "%1 characters and was cut there.")
                                     .arg(ParameterValueRule::maximumTextLength)});
+// A stranger's shapes and anchor past what the canvas and the geometry can
+// compute with open brought within the range, with a notice, never cut
+// silently; values at the range's ends stay as they are.
+void TestProjectFileReader::coordinatesOutsideTheRangeAreBroughtWithinWithANotice_data()
+{
+    QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<QPolygonF>("outline");
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QPointF>("keptAnchor");
+    QTest::addColumn<QPolygonF>("keptOutline");
+    QTest::addColumn<QPointF>("keptCentre");
+    QTest::addColumn<double>("keptRadius");
+
+    const double top = CoordinateRange::maximumMagnitude;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QPointF anchor(4, 3);
+    const QPolygonF outline({QPointF(0, 0), QPointF(40, 0), QPointF(0, 40)});
+    const QPointF centre(10, 10);
+    const QPolygonF edges({QPointF(-top, -top), QPointF(top, -top), QPointF(top, top)});
+    QTest::newRow("within") << anchor << outline << centre << 5.0 << anchor << outline << centre
+                            << 5.0;
+    QTest::newRow("at the ends") << QPointF(-top, top) << edges << QPointF(top, -top) << top
+                                 << QPointF(-top, top) << edges << QPointF(top, -top) << top;
+    QTest::newRow("a radius of 1e300")
+        << anchor << outline << centre << 1e300 << anchor << outline << centre << top;
+    QTest::newRow("a radius just past the top")
+        << anchor << outline << centre << std::nextafter(top, infinity) << anchor << outline
+        << centre << top;
+    // A radius of 0 or less is kept: the publish warns of it.
+    QTest::newRow("a radius of 0")
+        << anchor << outline << centre << 0.0 << anchor << outline << centre << 0.0;
+    QTest::newRow("a negative radius")
+        << anchor << outline << centre << -5.0 << anchor << outline << centre << -5.0;
+    QTest::newRow("a radius of -1e300")
+        << anchor << outline << centre << -1e300 << anchor << outline << centre << -top;
+    QTest::newRow("a radius that is no number")
+        << anchor << outline << centre << nan << anchor << outline << centre << 0.0;
+    QTest::newRow("a centre at -1e155") << anchor << outline << QPointF(-1e155, 10) << 5.0 << anchor
+                                        << outline << QPointF(-top, 10) << 5.0;
+    QTest::newRow("a vertex at infinity and one no number")
+        << anchor << QPolygonF({QPointF(infinity, 0), QPointF(40, nan), QPointF(0, 40)}) << centre
+        << 5.0 << anchor << QPolygonF({QPointF(top, 0), QPointF(40, 0), QPointF(0, 40)}) << centre
+        << 5.0;
+    QTest::newRow("an anchor at 1e300") << QPointF(1e300, -1e300) << outline << centre << 5.0
+                                        << QPointF(top, -top) << outline << centre << 5.0;
+    QTest::newRow("an anchor that is no number")
+        << QPointF(nan, 3) << outline << centre << 5.0 << QPointF(0, 3) << outline << centre << 5.0;
+}
+
+void TestProjectFileReader::coordinatesOutsideTheRangeAreBroughtWithinWithANotice()
+{
+    QFETCH(QPointF, anchor);
+    QFETCH(QPolygonF, outline);
+    QFETCH(QPointF, centre);
+    QFETCH(double, radius);
+    QFETCH(QPointF, keptAnchor);
+    QFETCH(QPolygonF, keptOutline);
+    QFETCH(QPointF, keptCentre);
+    QFETCH(double, keptRadius);
+
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(5).string(text("testexporter")).string(text("Test"));
+    bytes.u32(0).u32(2);
+    bytes.section(ProjectBytes::BODY, 5).u32(1).string(text("name")).stringValue(text("plain"));
+    bytes.u32(0);
+    bytes.section(ProjectBytes::BODY, 5).u32(1).string(text("anchorPointAbs")).pointValue(anchor);
+    bytes.u32(2);
+    bytes.section(ProjectBytes::FIXT, 4).character('P').u32(0);
+    bytes.section(ProjectBytes::POLY, 1).polygon(outline);
+    bytes.section(ProjectBytes::FIXT, 4).character('C').u32(0);
+    bytes.section(ProjectBytes::CIRC, 1).point(centre).f64(radius);
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> document(reader.open(writeProject(bytes.bytes())));
+
+    Element *body = document->element(1);
+    QCOMPARE(body->anchorPointAbs(), keptAnchor);
+    QCOMPARE(static_cast<FixturePolygon *>(body->fixtures().at(0))->polygon(),
+             GPolygonF(keptOutline));
+    const GCircle circle = static_cast<FixtureCircle *>(body->fixtures().at(1))->circle();
+    QCOMPARE(circle.center, keptCentre);
+    QCOMPARE(circle.radius, keptRadius);
+    const bool changed = !(anchor == keptAnchor && outline == keptOutline && centre == keptCentre
+                           && radius == keptRadius);
+    QCOMPARE(reader.notices(),
+             changed ? QStringList {QStringLiteral("Body 2 held a coordinate or radius that was "
+                                                   "no number or lay more than 1000000 pixels "
+                                                   "out; it was brought within.")}
+                     : QStringList());
     QVERIFY(!document->isModified());
 }
 

@@ -1,4 +1,5 @@
 #include "anchorpoint.h"
+#include "coordinaterange.h"
 #include "editortestbench.h"
 #include "fixtureclipboard.h"
 #include "shapecircle.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void deleteCurrentFixture_data();
     void deleteCurrentFixture();
     void addPolygonAndCircle();
+    void shapesAddedInTheViewPastTheRangeLieWithin();
 
     void arrowKeysCommit_data();
     void arrowKeysCommit();
@@ -195,6 +197,26 @@ void TestFixtureEditorScene::addPolygonAndCircle()
     // Traced outlines keep their coordinates.
     bench.scene->addPolygon(triangle, false);
     QCOMPARE(static_cast<FixturePolygon *>(bench.body->fixtures().last())->polygon(), triangle);
+}
+
+// The view's margin may reach past the coordinate range: a shape added in
+// its middle is placed at the range's end instead, whole.
+void TestFixtureEditorScene::shapesAddedInTheViewPastTheRangeLieWithin()
+{
+    const double top = CoordinateRange::maximumMagnitude;
+    Bench bench(QSize(200, 150), true, QRectF(top + 1000, -top - 1350, 400, 350));
+    QVERIFY(bench.isReady());
+
+    bench.scene->addPolygon(polygonOf({QPointF(0, 0), QPointF(40, 40), QPointF(0, 40)}), true);
+    auto *polygon = static_cast<FixturePolygon *>(bench.body->fixtures().at(0));
+    QCOMPARE(polygon->polygon(),
+             polygonOf(
+                 {QPointF(top - 40, -top), QPointF(top, -top + 40), QPointF(top - 40, -top + 40)}));
+    bench.scene->addCircle();
+    QCOMPARE(static_cast<FixtureCircle *>(bench.body->fixtures().at(1))->center(),
+             QPointF(top, -top));
+    QCOMPARE(bench.undoTexts(),
+             (QStringList {QStringLiteral("add fixture"), QStringLiteral("add fixture")}));
 }
 
 void TestFixtureEditorScene::arrowKeysCommit_data()

@@ -1,4 +1,5 @@
 #include "anchorpoint.h"
+#include "coordinaterange.h"
 #include "editorgraphicsview.h"
 #include "editortestbench.h"
 #include "fixtureclipboard.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -345,6 +347,7 @@ private Q_SLOTS:
     void handleCoordinates();
     void typedCoordinates_data();
     void typedCoordinates();
+    void theFarthestShapesPaintAtTheLargestZoom();
     void destroyedWithAnActiveHandle();
     void bodyDestroyedWhileShownIsForgotten();
     void rebuildKeepsTheShapesOfKeptFixtures_data();
@@ -688,6 +691,20 @@ void TestShapeEditor::typedCoordinates_data()
     QTest::newRow("radius 30") << true << false << "30" << QPointF() << 30.0 << resized << "30";
     QTest::newRow("radius abc") << true << false << "abc" << QPointF() << 20.0 << none << "20";
     QTest::newRow("radius -5") << true << false << "-5" << QPointF() << 20.0 << none << "20";
+    // Past the coordinate range the typed number is refused as text that is
+    // no number is: the squares of 1e155 and up overflowed into an infinite
+    // radius, and the canvas ended the program.
+    QTest::newRow("radius 1e300") << true << false << "1e300" << QPointF() << 20.0 << none << "20";
+    QTest::newRow("radius 1e155") << true << false << "1e155" << QPointF() << 20.0 << none << "20";
+    QTest::newRow("radius just past the range")
+        << true << false << "1000001" << QPointF() << 20.0 << none << "20";
+    QTest::newRow("radius at the range's end")
+        << true << false << "1000000" << QPointF() << 1e6 << resized << "1000000";
+    QTest::newRow("x 1e300") << false << false << "1e300" << start << 0.0 << none << "120";
+    QTest::newRow("y just past the range")
+        << false << true << "-1000001" << start << 0.0 << none << "45";
+    QTest::newRow("y at the range's end")
+        << false << true << "-1000000" << QPointF(120, -1e6) << 0.0 << moved << "-1000000";
 }
 
 void TestShapeEditor::typedCoordinates()
@@ -732,6 +749,36 @@ void TestShapeEditor::typedCoordinates()
     QTRY_VERIFY(!rebuilt.isEmpty());
     QVERIFY(field->isVisible());
     QCOMPARE(field->text(), shown);
+}
+
+// Shapes at the ends of the coordinate range, shown at the largest factor a
+// zoom control offers, keep the canvas's scroll ranges within int: an
+// infinite radius made them divide by zero while painting.
+void TestShapeEditor::theFarthestShapesPaintAtTheLargestZoom()
+{
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    const double top = CoordinateRange::maximumMagnitude;
+    bench.addPolygon(polygonOf({QPointF(-top, -top), QPointF(top, -top), QPointF(-top, top)}));
+    auto *circle = new FixtureCircle(bench.body);
+    circle->setCircle(GCircle(QPointF(top, top), top));
+    bench.body->insertFixture(circle);
+    bench.show(bench.body);
+    const double largestZoom = 50;
+    bench.view()->zoomTo(largestZoom, ZoomWidget::ZoomAtCenter);
+    QTRY_COMPARE(bench.view()->zoom(), largestZoom);
+    bench.view()->viewport()->grab();
+
+    const QRectF scene = bench.view()->sceneRect();
+    QVERIFY(scene.contains(QRectF(-top, -top, 3 * top, 3 * top)));
+    for (const QScrollBar *bar :
+         {bench.view()->horizontalScrollBar(), bench.view()->verticalScrollBar()}) {
+        const double side
+            = bar == bench.view()->horizontalScrollBar() ? scene.width() : scene.height();
+        QVERIFY2(qAbs(double(bar->maximum()) - bar->minimum() - side * largestZoom)
+                     < side * largestZoom / 100,
+                 qPrintable(QStringLiteral("%1 to %2").arg(bar->minimum()).arg(bar->maximum())));
+    }
 }
 
 void TestShapeEditor::destroyedWithAnActiveHandle()

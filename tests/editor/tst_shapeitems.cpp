@@ -1,4 +1,5 @@
 #include "contextmenurunner.h"
+#include "coordinaterange.h"
 #include "editortestbench.h"
 #include "handleposlistener.h"
 #include "shapecircle.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
 
     void look();
     void dragShape();
+    void aShapeDraggedPastTheRangeGoesBackWhole_data();
+    void aShapeDraggedPastTheRangeGoesBackWhole();
     void ctrlPressAddsVertex_data();
     void ctrlPressAddsVertex();
     void deleteVertexMenu_data();
@@ -130,19 +133,19 @@ void TestShapeItems::handleRounding_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
 
-    const double highest = std::numeric_limits<int>::max();
-    const double lowest = std::numeric_limits<int>::min();
+    const double highest = CoordinateRange::maximumMagnitude;
+    const double lowest = -CoordinateRange::maximumMagnitude;
     QTest::newRow("whole") << 7.0 << 7.0;
     QTest::newRow("below half") << 2.4 << 2.0;
     QTest::newRow("half up") << 2.5 << 3.0;
     QTest::newRow("negative half away from zero") << -2.5 << -3.0;
     QTest::newRow("negative below half") << -0.4 << 0.0;
     QTest::newRow("negative zero") << -0.0 << 0.0;
-    QTest::newRow("largest int") << highest << highest;
-    QTest::newRow("beyond int range") << 1e12 << highest;
+    QTest::newRow("the range's top") << highest << highest;
+    QTest::newRow("1e12, past the range") << 1e12 << highest;
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << highest;
-    QTest::newRow("smallest int") << lowest << lowest;
-    QTest::newRow("below int range") << -1e12 << lowest;
+    QTest::newRow("the range's bottom") << lowest << lowest;
+    QTest::newRow("below the range") << -1e12 << lowest;
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
 }
 
@@ -273,6 +276,53 @@ void TestShapeItems::dragShape()
 
     bench.undoStack()->undo();
     QCOMPARE(fixture->polygon(), polygonOf({QPointF(1, 2), QPointF(21, 2), QPointF(21, 22)}));
+}
+
+void TestShapeItems::aShapeDraggedPastTheRangeGoesBackWhole_data()
+{
+    QTest::addColumn<bool>("circle");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QStringList>("undoTexts");
+
+    const double top = CoordinateRange::maximumMagnitude;
+    const QStringList none;
+    QTest::newRow("polygon onto the end")
+        << false << QPointF(top - 5, 5) << QStringList {"move shape"};
+    QTest::newRow("polygon past the end") << false << QPointF(top + 15, 5) << none;
+    QTest::newRow("circle onto the end") << true << QPointF(top, 0) << QStringList {"move shape"};
+    QTest::newRow("circle past the end") << true << QPointF(top + 15, 0) << none;
+}
+
+// Near the coordinate range's end, a drag that would take any part of the
+// shape past it leaves the shape where it was, whole; one that ends on it
+// moves it there.
+void TestShapeItems::aShapeDraggedPastTheRangeGoesBackWhole()
+{
+    QFETCH(bool, circle);
+    QFETCH(QPointF, to);
+    QFETCH(QStringList, undoTexts);
+    const double top = CoordinateRange::maximumMagnitude;
+    Bench bench(QSize(40, 40), true, QRectF(top - 60, -40, 100, 80), 2);
+    QVERIFY(bench.isReady());
+    const GPolygonF outline
+        = polygonOf({QPointF(top - 30, 0), QPointF(top - 10, 0), QPointF(top - 10, 20)});
+    const QPointF from = circle ? QPointF(top - 20, 0) : QPointF(top - 15, 5);
+    FixturePolygon *polygon = circle ? nullptr : bench.addCurrentPolygon(outline);
+    FixtureCircle *round = circle ? bench.addCircleFixture(from, 5) : nullptr;
+    if (circle)
+        bench.scene->selectFirstFixture();
+
+    bench.drag(from, to);
+    QCOMPARE(bench.undoTexts(), undoTexts);
+    const QPointF moved = undoTexts.isEmpty() ? QPointF() : to - from;
+    if (circle) {
+        QCOMPARE(round->center(), from + moved);
+        QCOMPARE(round->radius(), 5.0);
+    } else {
+        QCOMPARE(polygon->polygon(), GPolygonF(outline.translated(moved)));
+    }
+    QTRY_COMPARE(bench.scene->shapes().first()->graphicsItem()->pos(),
+                 circle ? from + moved : QPointF());
 }
 
 void TestShapeItems::ctrlPressAddsVertex_data()

@@ -351,6 +351,8 @@ private Q_SLOTS:
     void parameterValuesTakeTheirDeclaredType();
     void emptyExportFileNameIsNamedPlainly();
     void undecomposablePolygonNamesBodyAndFixture();
+    void nonFiniteGeometryIsRefused_data();
+    void nonFiniteGeometryIsRefused();
     void fixtureWithoutAreaIsWarnedOf_data();
     void fixtureWithoutAreaIsWarnedOf();
     void firstUndecomposablePolygonInDocumentOrderIsNamed_data();
@@ -1646,6 +1648,56 @@ void TestPublisher::fixtureWithoutAreaIsWarnedOf_data()
         << QVariant(0.0) << QByteArray("1r0") << QStringList {circle.arg("0")};
     QTest::newRow("circle of a negative radius")
         << QVariant(-5.0) << QByteArray("1r-5") << QStringList {circle.arg("-5")};
+}
+
+void TestPublisher::nonFiniteGeometryIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("NaN anchor") << "anchor nan"
+                                << "Body \"hero\": the anchor point is not a finite number (nan)";
+    QTest::newRow("infinite radius") << "radius inf"
+                                     << "Body \"hero\", fixture 2: the circle's radius is not a "
+                                        "finite number (inf)";
+    QTest::newRow("infinite centre") << "centre inf"
+                                     << "Body \"hero\", fixture 2: the circle's centre is not a "
+                                        "finite number (inf)";
+}
+
+// The reader brings such values within the coordinate range, so only a
+// document made in memory holds them: the publish names the place and keeps
+// the old file.
+void TestPublisher::nonFiniteGeometryIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter
+        = loadExporter(dir.path(),
+                       QStringLiteral("{% for b in bodies %}{{ b.anchorPointAbs.x }}"
+                                      "{% for f in b.fixtures %}{% if f.isCircle %}{{ f.radius }}"
+                                      "{{ f.center.x }}{% endif %}{% endfor %}{% endfor %}"),
+                       QStringLiteral("<supportsCircles>true</supportsCircles>"));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    Element *hero = addHero(document, {squareOutline});
+    const double inf = std::numeric_limits<double>::infinity();
+    GCircle shape(QPointF(5, 5), 4);
+    if (damage == QLatin1String("anchor nan"))
+        hero->restoreAnchorPointAbs(QPointF(std::numeric_limits<double>::quiet_NaN(), 3));
+    else if (damage == QLatin1String("radius inf"))
+        shape.radius = inf;
+    else
+        shape.center = QPointF(1, inf);
+    auto *circle = new FixtureCircle(hero);
+    circle->setCircle(shape);
+    hero->insertFixture(circle);
+
+    const QString target = dir.path() + QStringLiteral("/a.txt");
+    const QString raised = publishOverOld(target, &document);
+    QVERIFY2(raised.contains(error), qPrintable(raised));
+    QCOMPARE(readAll(target), QByteArray("old"));
 }
 
 // The file is written all the same: the warning tells what it lacks.
