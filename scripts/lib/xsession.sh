@@ -86,6 +86,13 @@ xsession_prepare_home() {
         XDG_CURRENT_DESKTOP KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID \
         DBUS_SESSION_BUS_ADDRESS QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
     export QT_QPA_PLATFORM=xcb
+    # The program draws its windows without OpenGL. Left to itself, Qt's
+    # X platform still picks each window's visual through GLX, which loads
+    # the system's GL driver; Mesa's driver keeps an allocation of its own
+    # in a global (on some processors) and is unloaded when Qt closes the
+    # display at exit, so the leak check then reports that allocation
+    # from an unloaded module that no suppression can name.
+    export QT_XCB_GL_INTEGRATION=none
     export QT_ACCESSIBILITY=0
     export LC_ALL=C.UTF-8
     export LANG=C.UTF-8
