@@ -999,6 +999,8 @@ void TestProjectFileReader::longParameterTextsAreCutWithANotice()
                  : QStringList {QStringLiteral("The value of parameter p was longer than "
                                                "%1 characters and was cut there.")
                                     .arg(ParameterValueRule::maximumTextLength)});
+}
+
 // A stranger's shapes and anchor past what the canvas and the geometry can
 // compute with open brought within the range, with a notice, never cut
 // silently; values at the range's ends stay as they are.
