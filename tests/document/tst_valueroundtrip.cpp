@@ -18,8 +18,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <utility>
 #include <memory>
+#include <utility>
 
 // What a value may be is one rule for each kind, asked by every way in. A
 // document is built with a value at or past its kind's edge through one way
@@ -221,66 +221,63 @@ const QHash<QString, Kind> &kinds()
                 return true;
             }}}}},
         {text("vertex"),
-         coordinateKind(
-             {[](const ElementListModel &document) {
-                  return firstOf<FixturePolygon>(document)->polygon().at(0).x();
-              },
-              [](ElementListModel &document, double x) {
-                  FixturePolygon *polygon = firstOf<FixturePolygon>(document);
-                  return polygon->changePolygon(text("move vertex"),
-                                                withFirstX(polygon->polygon(), x));
-              },
-              [](ElementListModel &document, double x) {
-                  FixturePolygon *polygon = firstOf<FixturePolygon>(document);
-                  polygon->setPolygon(withFirstX(polygon->polygon(), x));
-              }})},
+         coordinateKind({[](const ElementListModel &document) {
+                             return firstOf<FixturePolygon>(document)->polygon().at(0).x();
+                         },
+                         [](ElementListModel &document, double x) {
+                             FixturePolygon *polygon = firstOf<FixturePolygon>(document);
+                             return polygon->changePolygon(text("move vertex"),
+                                                           withFirstX(polygon->polygon(), x));
+                         },
+                         [](ElementListModel &document, double x) {
+                             FixturePolygon *polygon = firstOf<FixturePolygon>(document);
+                             polygon->setPolygon(withFirstX(polygon->polygon(), x));
+                         }})},
         {text("circle centre"),
-         coordinateKind(
-             {[](const ElementListModel &document) {
-                  return firstOf<FixtureCircle>(document)->center().x();
-              },
-              [](ElementListModel &document, double x) {
-                  FixtureCircle *circle = firstOf<FixtureCircle>(document);
-                  return circle->changeCircle(text("move circle"),
-                                              withCentreX(circle->circle(), x));
-              },
-              [](ElementListModel &document, double x) {
-                  FixtureCircle *circle = firstOf<FixtureCircle>(document);
-                  circle->setCircle(withCentreX(circle->circle(), x));
-              }})},
+         coordinateKind({[](const ElementListModel &document) {
+                             return firstOf<FixtureCircle>(document)->center().x();
+                         },
+                         [](ElementListModel &document, double x) {
+                             FixtureCircle *circle = firstOf<FixtureCircle>(document);
+                             return circle->changeCircle(text("move circle"),
+                                                         withCentreX(circle->circle(), x));
+                         },
+                         [](ElementListModel &document, double x) {
+                             FixtureCircle *circle = firstOf<FixtureCircle>(document);
+                             circle->setCircle(withCentreX(circle->circle(), x));
+                         }})},
         {text("radius"),
-         coordinateKind(
-             {[](const ElementListModel &document) {
-                  return firstOf<FixtureCircle>(document)->radius();
-              },
-              [](ElementListModel &document, double radius) {
-                  FixtureCircle *circle = firstOf<FixtureCircle>(document);
-                  return circle->changeCircle(text("resize circle"),
-                                              withRadius(circle->circle(), radius));
-              },
-              [](ElementListModel &document, double radius) {
-                  FixtureCircle *circle = firstOf<FixtureCircle>(document);
-                  circle->setCircle(withRadius(circle->circle(), radius));
-              }})},
+         coordinateKind({[](const ElementListModel &document) {
+                             return firstOf<FixtureCircle>(document)->radius();
+                         },
+                         [](ElementListModel &document, double radius) {
+                             FixtureCircle *circle = firstOf<FixtureCircle>(document);
+                             return circle->changeCircle(text("resize circle"),
+                                                         withRadius(circle->circle(), radius));
+                         },
+                         [](ElementListModel &document, double radius) {
+                             FixtureCircle *circle = firstOf<FixtureCircle>(document);
+                             circle->setCircle(withRadius(circle->circle(), radius));
+                         }})},
         {text("anchor"),
          coordinateKind({[](const ElementListModel &document) {
                              return document.element(0)->anchorPointAbs().x();
                          },
                          [](ElementListModel &document, double x) {
                              Element *body = document.element(0);
-                             return body->moveAnchorPointAbs(body->anchorPointAbs(),
-                                                             QPointF(x, 4));
+                             return body->moveAnchorPointAbs(body->anchorPointAbs(), QPointF(x, 4));
                          },
                          [](ElementListModel &document, double x) {
                              document.element(0)->restoreAnchorPointAbs(QPointF(x, 4));
                          }})},
-        {text("parameter value"), parameterKind(text("p"), [](const QVariant &value) {
-             return value;
-         })},
+        {text("parameter value"),
+         parameterKind(text("p"), [](const QVariant &value) { return value; })},
         // The names of a bit field are one list; the long one is the second.
-        {text("bit name"), parameterKind(text("bits"), [](const QVariant &value) {
-             return QVariant(QStringList {text("a"), value.toString()});
-         })},
+        {text("bit name"),
+         parameterKind(text("bits"),
+                       [](const QVariant &value) {
+                           return QVariant(QStringList {text("a"), value.toString()});
+                       })},
     };
     return table;
 }
@@ -496,16 +493,15 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
             const QString tag = kind + text(", %1, ").arg(QLatin1String(row.tag));
             const bool fits = CoordinateRange::holds(row.value);
             // The anchor lands on a whole pixel: a hair past the end is the end.
-            const bool lands = kind == QLatin1String("anchor")
-                && CoordinateRange::holds(std::round(row.value));
+            const bool lands
+                = kind == QLatin1String("anchor") && CoordinateRange::holds(std::round(row.value));
             const QVariant taken = exactly(fits || lands ? row.fitted : start.value());
             QTest::newRow(qPrintable(tag + "the model's call"))
                 << kind << "the model's call" << QVariant(row.value) << (fits || lands) << taken
                 << taken << QStringList();
             QTest::newRow(qPrintable(tag + "a stranger's file"))
-                << kind << "a stranger's file" << QVariant(row.value) << true
-                << exactly(row.value) << exactly(row.fitted)
-                << (fits ? QStringList() : QStringList {coordinateNotice()});
+                << kind << "a stranger's file" << QVariant(row.value) << true << exactly(row.value)
+                << exactly(row.fitted) << (fits ? QStringList() : QStringList {coordinateNotice()});
         }
     }
 
@@ -521,8 +517,8 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
         {"at the bound", atTheBound},
         {"one past it", atTheBound + "x"},
     };
-    for (const auto &[kind, key] :
-         {std::pair(text("parameter value"), text("p")), std::pair(text("bit name"), text("bits"))}) {
+    for (const auto &[kind, key] : {std::pair(text("parameter value"), text("p")),
+                                    std::pair(text("bit name"), text("bits"))}) {
         const bool list = key == QLatin1String("bits");
         const auto stored = [list](const QString &value) {
             return list ? QVariant(QStringList {text("a"), value}) : QVariant(value);
@@ -532,8 +528,8 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
             const QString tag = kind + text(", %1, ").arg(QLatin1String(row.tag));
             QTest::newRow(qPrintable(tag + "the model's call"))
                 << kind << "the model's call" << QVariant(row.value) << fits
-                << (fits ? stored(row.value) : QVariant()) << (fits ? stored(row.value) : QVariant())
-                << QStringList();
+                << (fits ? stored(row.value) : QVariant())
+                << (fits ? stored(row.value) : QVariant()) << QStringList();
             QTest::newRow(qPrintable(tag + "a stranger's file"))
                 << kind << "a stranger's file" << QVariant(row.value) << true << stored(row.value)
                 << stored(fits ? row.value : atTheBound)
