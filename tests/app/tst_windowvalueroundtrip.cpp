@@ -33,6 +33,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 // The window's own ways in keep the document's rule of each kind of value:
@@ -103,6 +104,8 @@ QHash<QString, CoordinateField> coordinateFields()
          {nothing, "anchorAbsY", [](Element *body) { return body->anchorPointAbs().y(); }}},
         {QStringLiteral("Relative x"),
          {nothing, "anchorRelX", [](Element *body) { return body->anchorPointAbs().x(); }}},
+        {QStringLiteral("Relative y"),
+         {nothing, "anchorRelY", [](Element *body) { return body->anchorPointAbs().y(); }}},
     };
 }
 
@@ -125,6 +128,8 @@ private Q_SLOTS:
     void aTypedCoordinateIsSavedReadAndPublishedAlike();
     void aLongParameterTextEditedIsSavedReadAndPublishedAlike_data();
     void aLongParameterTextEditedIsSavedReadAndPublishedAlike();
+    void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved_data();
+    void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -454,6 +459,9 @@ void TestWindowValueRoundTrip::aTypedCoordinateIsSavedReadAndPublishedAlike_data
         {"Relative x", "a fifth of a pixel past the top", "5000.001", top},
         {"Relative x", "one past the top", "5001", anchor.x()},
         {"Relative x", "the bottom", "-5000", -top},
+        {"Relative y", "the bottom", "6667.667", -top},
+        {"Relative y", "past the bottom", "6667.671", anchor.y()},
+        {"Relative y", "the top", "-6665.667", top},
     };
     for (const Row &row : rows)
         QTest::addRow("%s, %s", row.field, row.tag) << row.field << row.typed << row.held;
@@ -553,6 +561,72 @@ void TestWindowValueRoundTrip::aLongParameterTextEditedIsSavedReadAndPublishedAl
     const bool taken = key == Qt::Key_Backspace;
     QCOMPARE(stored(), taken ? text.chopped(1) : text);
     QCOMPARE(document->undoStack()->count(), taken ? 1 : 0);
+    savedReadAndPublishedAlike(window);
+}
+
+void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("notice");
+
+    const QString coordinate = QStringLiteral(
+        "Body 1 held a coordinate or radius that was no number or lay more than 1000000 pixels "
+        "out; it was brought within.");
+    const QString cut = QStringLiteral(
+        "The value of parameter %1 was longer than %2 characters and was cut there.");
+    const int bound = ParameterValueRule::maximumTextLength;
+    QTest::newRow("a vertex at -1e300") << "vertex" << coordinate;
+    QTest::newRow("an infinite radius") << "radius" << coordinate;
+    QTest::newRow("an anchor that is no number") << "anchor" << coordinate;
+    QTest::newRow("user data one past the bound")
+        << "user data" << cut.arg(QStringLiteral("userData")).arg(bound);
+    QTest::newRow("a bit name one past the bound")
+        << "bit name" << cut.arg(QStringLiteral("filter_bitfield")).arg(bound);
+}
+
+// A stranger's project past a kind's edge opens brought within, with the
+// notice; saved, it reads back without one, and publishes as the window does.
+void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, notice);
+
+    const QString past = longText(ParameterValueRule::maximumTextLength + 1);
+    const QHash<QString, std::function<void(ElementListModel &)>> written {
+        {QStringLiteral("vertex"),
+         [](ElementListModel &document) {
+             FixturePolygon *polygon = firstPolygon(document.element(0));
+             GPolygonF outline = polygon->polygon();
+             // Brought to the range's end, the pentagon stays simple.
+             outline[0].setX(-1e300);
+             polygon->setPolygon(outline);
+         }},
+        {QStringLiteral("radius"),
+         [](ElementListModel &document) {
+             FixtureCircle *circle = firstCircle(document.element(0));
+             circle->setCircle(GCircle(circle->center(), std::numeric_limits<double>::infinity()));
+         }},
+        {QStringLiteral("anchor"),
+         [](ElementListModel &document) {
+             document.element(0)->restoreAnchorPointAbs(
+                 QPointF(std::numeric_limits<double>::quiet_NaN(), 30));
+         }},
+        {QStringLiteral("user data"),
+         [&past](ElementListModel &document) {
+             document.element(0)->setValueDirect(QStringLiteral("userData"), past);
+         }},
+        {QStringLiteral("bit name"),
+         [&past](ElementListModel &document) {
+             document.setValueDirect(QStringLiteral("filter_bitfield"), QStringList {past});
+         }},
+    };
+    MainWindow *window = nullptr;
+    {
+        ModalRecorder modals;
+        window = openShapes(written.value(value));
+        QCOMPARE(modals.seen, QStringList {QStringLiteral("Project read with changes: ") + notice});
+    }
+    QVERIFY(window);
     savedReadAndPublishedAlike(window);
 }
 
