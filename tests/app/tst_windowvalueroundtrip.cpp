@@ -1,4 +1,5 @@
 #include "bodynamerule.h"
+#include "coordinaterange.h"
 #include "documenttestsupport.h"
 #include "element.h"
 #include "elementlist.h"
@@ -9,11 +10,13 @@
 #include "modalrecorder.h"
 #include "outputfiles.h"
 #include "outsidetext.h"
+#include "parametervaluerule.h"
 #include "programrun.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "testapplication.h"
 #include "testmain.h"
+#include "windowdriver.h"
 #include "windowtestsupport.h"
 
 #include <QAction>
@@ -26,27 +29,24 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUndoStack>
 #include <QUrl>
 
+#include <functional>
+#include <limits>
 #include <memory>
 
 // The window's own ways in keep the document's rule of each kind of value:
-// a name typed, pasted or cloned in the body list and a path chosen in a
-// dialog or dropped. What the window took it saves, the reader reads back
-// without a word, and the window's publish is the publish of the saved
-// project on the command line, byte for byte. What the rule refuses is
-// refused where it was offered, with the reason.
+// a name typed, pasted or cloned in the body list, a path chosen in a
+// dialog or dropped, a coordinate typed into the shape editor's or the
+// anchor's fields and a long parameter text edited in its field. What the
+// window took it saves, the reader reads back without a word, and the
+// window's publish is the publish of the saved project on the command
+// line, byte for byte. What the rule refuses is refused where it was
+// offered, with the reason.
 namespace {
 
-const QString exporterName = QStringLiteral("generic-json");
-
-void settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+const QString jsonExporter = QStringLiteral("generic-json");
 
 QStringList bodyNames(const ElementListModel *document)
 {
@@ -69,6 +69,46 @@ QString refusedBox(const QString &title, const QString &path)
                              OutsideText::message);
 }
 
+// A text of the length ending in a character outside the basic plane and a
+// letter, so that a cut anywhere shows.
+QString longText(int length)
+{
+    return QString(length - 3, QLatin1Char('v')) + QStringLiteral("\U0001F600z");
+}
+
+// A field of the shape editor or the anchor, and the coordinate it sets in
+// the editor's frame.
+struct CoordinateField
+{
+    std::function<void(Driver &)> prepare;
+    const char *name;
+    std::function<double(Element *)> held;
+};
+
+QHash<QString, CoordinateField> coordinateFields()
+{
+    const auto selectVertex = [](Driver &driver) { driver.selectVertex(0); };
+    const auto nothing = [](Driver &) {};
+    const auto vertex = [](Element *body) { return firstPolygon(body)->polygon().at(0); };
+    return {
+        {QStringLiteral("vertex x"),
+         {selectVertex, "vertexXLineEdit", [vertex](Element *body) { return vertex(body).x(); }}},
+        {QStringLiteral("vertex y"),
+         {selectVertex, "vertexYLineEdit", [vertex](Element *body) { return vertex(body).y(); }}},
+        {QStringLiteral("r:"),
+         {[](Driver &driver) { driver.selectRadius(); }, "vertexXLineEdit",
+          [](Element *body) { return firstCircle(body)->radius(); }}},
+        {QStringLiteral("Pixel x"),
+         {nothing, "anchorAbsX", [](Element *body) { return body->anchorPointAbs().x(); }}},
+        {QStringLiteral("Pixel y"),
+         {nothing, "anchorAbsY", [](Element *body) { return body->anchorPointAbs().y(); }}},
+        {QStringLiteral("Relative x"),
+         {nothing, "anchorRelX", [](Element *body) { return body->anchorPointAbs().x(); }}},
+        {QStringLiteral("Relative y"),
+         {nothing, "anchorRelY", [](Element *body) { return body->anchorPointAbs().y(); }}},
+    };
+}
+
 } // namespace
 
 class TestWindowValueRoundTrip : public QObject
@@ -84,12 +124,26 @@ private Q_SLOTS:
     void aNameFromTheListIsSavedReadAndPublishedAlike();
     void aPathChosenOrDroppedKeepsTheReadersRule_data();
     void aPathChosenOrDroppedKeepsTheReadersRule();
+    void aTypedCoordinateIsSavedReadAndPublishedAlike_data();
+    void aTypedCoordinateIsSavedReadAndPublishedAlike();
+    void aLongParameterTextEditedIsSavedReadAndPublishedAlike_data();
+    void aLongParameterTextEditedIsSavedReadAndPublishedAlike();
+    void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved_data();
+    void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // A window, shown and active, on a saved project of one body of the
     // name, its sprite there, publishing to out.json when a target is given.
     MainWindow *openProject(const QString &name, bool withTarget);
+    // A window on the shapes' project of the driver, publishing to
+    // out.json, with what "more" adds to it.
+    MainWindow *openShapes(const std::function<void(ElementListModel &)> &more);
+    MainWindow *showProject(const QString &project);
+    // Ctrl+S, Ctrl+P and --process of the saved project: the saved project
+    // reads back as the window holds it, without a word, and both publish
+    // the same bytes.
+    void savedReadAndPublishedAlike(MainWindow *window);
     QListView *listView(MainWindow *window) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -101,7 +155,7 @@ private:
 void TestWindowValueRoundTrip::initTestCase()
 {
     ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
-    QVERIFY(ExporterRegistry::instance()->find(exporterName));
+    QVERIFY(ExporterRegistry::instance()->find(jsonExporter));
     m_keeper = new MainWindow;
 }
 
@@ -126,7 +180,7 @@ MainWindow *TestWindowValueRoundTrip::openProject(const QString &name, bool with
     const QString project = path(QStringLiteral("project.vwb"));
     {
         ElementListModel document;
-        document.setExporter(ExporterRegistry::instance()->find(exporterName));
+        document.setExporter(ExporterRegistry::instance()->find(jsonExporter));
         document.addImageFile(
             DocumentTestSupport::writeImage(path(QStringLiteral("sprite.png")), QSize(16, 12)));
         document.element(0)->setNameDirect(name);
@@ -135,6 +189,30 @@ MainWindow *TestWindowValueRoundTrip::openProject(const QString &name, bool with
         if (!ProjectFileWriter().writeFile(project, &document))
             return nullptr;
     }
+    return showProject(project);
+}
+
+MainWindow *
+TestWindowValueRoundTrip::openShapes(const std::function<void(ElementListModel &)> &more)
+{
+    const QString project = writeProject(m_dir->path(), jsonExporter);
+    if (project.isEmpty())
+        return nullptr;
+    {
+        ProjectFileReader reader;
+        const std::unique_ptr<ElementListModel> document(reader.open(project));
+        if (!document)
+            return nullptr;
+        document->setExportFileName(path(QStringLiteral("out.json")));
+        more(*document);
+        if (!ProjectFileWriter().writeFile(project, document.get()))
+            return nullptr;
+    }
+    return showProject(project);
+}
+
+MainWindow *TestWindowValueRoundTrip::showProject(const QString &project)
+{
     auto *window = new MainWindow;
     m_windows << window;
     if (!showOpened(window, project))
@@ -229,17 +307,24 @@ void TestWindowValueRoundTrip::aNameFromTheListIsSavedReadAndPublishedAlike()
         settle();
     }
     QCOMPARE(bodyNames(window->model()), names);
+    savedReadAndPublishedAlike(window);
+}
 
+void TestWindowValueRoundTrip::savedReadAndPublishedAlike(MainWindow *window)
+{
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     settle();
     QVERIFY(!window->isModified());
     ProjectFileReader reader;
     const std::unique_ptr<ElementListModel> saved(reader.open(window->fileName()));
-    QCOMPARE(bodyNames(saved.get()), names);
+    QVERIFY(saved);
+    QCOMPARE(projectLines(saved.get()), projectLines(window->model()));
     QCOMPARE(reader.notices(), QStringList());
 
     const QString target = path(QStringLiteral("out.json"));
+    ModalRecorder modals;
     QVERIFY(publishAndWait(window));
+    QCOMPARE(modals.seen, QStringList());
     const QByteArray published = OutputFiles::readAll(target);
     QVERIFY(!published.isEmpty());
     QVERIFY(QFile::remove(target));
@@ -331,6 +416,218 @@ void TestWindowValueRoundTrip::aPathChosenOrDroppedKeepsTheReadersRule()
     QCOMPARE(saved->exportFileName(), document->exportFileName());
     QCOMPARE(saved->rowCount(), document->rowCount());
     QCOMPARE(saved->element(0)->imageFileNames(), document->element(0)->imageFileNames());
+}
+
+void TestWindowValueRoundTrip::aTypedCoordinateIsSavedReadAndPublishedAlike_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    // The coordinate the body holds after Return, in the editor's frame;
+    // where it started when the field refuses what was typed.
+    QTest::addColumn<double>("held");
+
+    const double top = CoordinateRange::maximumMagnitude;
+    struct Row
+    {
+        const char *field;
+        const char *tag;
+        const char *typed;
+        double held;
+    };
+    const QList<Row> rows {
+        {"vertex x", "the top", "1000000", top},
+        {"vertex x", "the bottom", "-1000000", -top},
+        {"vertex x", "one past the top", "1000001", 20},
+        {"vertex x", "a fraction past the top", "1000000.4", 20},
+        {"vertex x", "1e300", "1e300", 20},
+        {"vertex y", "the bottom", "-1000000", -top},
+        {"vertex y", "one past the bottom", "-1000001", 20},
+        {"r:", "the top", "1000000", top},
+        {"r:", "one past the top", "1000001", circleRadius},
+        {"r:", "a fraction past the top", "1000000.4", circleRadius},
+        {"r:", "1e300", "1e300", circleRadius},
+        {"Pixel x", "the top", "1000000", top},
+        {"Pixel x", "one past the top", "1000001", anchor.x()},
+        // The sprite is 150 high and the exporter's y points down: its pixel
+        // 1000150 is the editor's bottom end, -999850 its top.
+        {"Pixel y", "the bottom", "1000150", -top},
+        {"Pixel y", "one past the bottom", "1000151", anchor.y()},
+        {"Pixel y", "the top", "-999850", top},
+        {"Pixel y", "one past the top", "-999851", anchor.y()},
+        // The sprite is 200 wide; a fifth of a pixel past the end lands on it.
+        {"Relative x", "the top", "5000", top},
+        {"Relative x", "a fifth of a pixel past the top", "5000.001", top},
+        {"Relative x", "one past the top", "5001", anchor.x()},
+        {"Relative x", "the bottom", "-5000", -top},
+        {"Relative y", "the bottom", "6667.667", -top},
+        {"Relative y", "past the bottom", "6667.671", anchor.y()},
+        {"Relative y", "the top", "-6665.667", top},
+    };
+    for (const Row &row : rows)
+        QTest::addRow("%s, %s", row.field, row.tag) << row.field << row.typed << row.held;
+}
+
+// Typed into its field and Return: what the field refuses leaves the
+// document as it was; what it takes is saved, read back and published as
+// the saved project is.
+void TestWindowValueRoundTrip::aTypedCoordinateIsSavedReadAndPublishedAlike()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, held);
+
+    // A triangle stays simple wherever its first vertex goes; the pentagon
+    // would cross itself, and its publish fail.
+    MainWindow *window = openShapes([](ElementListModel &document) {
+        firstPolygon(document.element(0))
+            ->setPolygon(GPolygonF({QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)}));
+    });
+    QVERIFY(window);
+    Driver driver(window);
+    const CoordinateField kind = coordinateFields().value(field);
+    kind.prepare(driver);
+    settle();
+    auto *edit = driver.child<QWidget>(kind.name);
+    QVERIFY(edit->isVisible());
+    ElementListModel *document = window->model();
+    Element *body = document->element(0);
+    const QStringList before = projectLines(document);
+    const bool taken = held != kind.held(body);
+    Driver::typeInto(edit, typed);
+    settle();
+
+    QCOMPARE(kind.held(body), held);
+    QCOMPARE(document->undoStack()->count(), taken ? 1 : 0);
+    if (!taken)
+        QCOMPARE(projectLines(document), before);
+    QCOMPARE(window->isModified(), taken);
+    savedReadAndPublishedAlike(window);
+}
+
+void TestWindowValueRoundTrip::aLongParameterTextEditedIsSavedReadAndPublishedAlike_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("length");
+    // The key pressed at the text's end before Tab.
+    QTest::addColumn<int>("key");
+
+    const int bound = ParameterValueRule::maximumTextLength;
+    for (const char *kind : {"user data", "bit name"}) {
+        QTest::addRow("%s, 40003 characters, one deleted", kind)
+            << kind << 40003 << int(Qt::Key_Backspace);
+        QTest::addRow("%s, at the bound, one deleted", kind)
+            << kind << bound << int(Qt::Key_Backspace);
+        // Held and flagged in the field, but never written.
+        QTest::addRow("%s, at the bound, one typed past it", kind)
+            << kind << bound << int(Qt::Key_X);
+    }
+}
+
+// The body's string and the first bit name, as the project holds them, shown
+// whole and edited at the end; Tab ends the edit.
+void TestWindowValueRoundTrip::aLongParameterTextEditedIsSavedReadAndPublishedAlike()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, length);
+    QFETCH(int, key);
+
+    const QString text = longText(length);
+    const bool bitName = kind == QLatin1String("bit name");
+    const QString bits = QStringLiteral("filter_bitfield");
+    const QString userData = QStringLiteral("userData");
+    MainWindow *window = openShapes([&](ElementListModel &document) {
+        if (bitName)
+            document.setValueDirect(bits, QStringList {text});
+        else
+            document.element(0)->setValueDirect(userData, text);
+    });
+    QVERIFY(window);
+    Driver driver(window);
+    auto *field = bitName ? driver.categoryNameEdit(0)
+                          : qobject_cast<QLineEdit *>(driver.bodyEditor(userData));
+    QVERIFY(field);
+    QCOMPARE(field->text(), text);
+    ElementListModel *document = window->model();
+    const auto stored = [&] {
+        return bitName ? document->stringListValue(bits).value(0)
+                       : document->element(0)->value(userData).toString();
+    };
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key(key));
+    QTest::keyClick(field, Qt::Key_Tab);
+    settle();
+    const bool taken = key == Qt::Key_Backspace;
+    QCOMPARE(stored(), taken ? text.chopped(1) : text);
+    QCOMPARE(document->undoStack()->count(), taken ? 1 : 0);
+    savedReadAndPublishedAlike(window);
+}
+
+void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("notice");
+
+    const QString coordinate = QStringLiteral(
+        "Body 1 held a coordinate or radius that was no number or lay more than 1000000 pixels "
+        "out; it was brought within.");
+    const QString cut = QStringLiteral(
+        "The value of parameter %1 was longer than %2 characters and was cut there.");
+    const int bound = ParameterValueRule::maximumTextLength;
+    QTest::newRow("a vertex at -1e300") << "vertex" << coordinate;
+    QTest::newRow("an infinite radius") << "radius" << coordinate;
+    QTest::newRow("an anchor that is no number") << "anchor" << coordinate;
+    QTest::newRow("user data one past the bound")
+        << "user data" << cut.arg(QStringLiteral("userData")).arg(bound);
+    QTest::newRow("a bit name one past the bound")
+        << "bit name" << cut.arg(QStringLiteral("filter_bitfield")).arg(bound);
+}
+
+// A stranger's project past a kind's edge opens brought within, with the
+// notice; saved, it reads back without one, and publishes as the window does.
+void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, notice);
+
+    const QString past = longText(ParameterValueRule::maximumTextLength + 1);
+    const QHash<QString, std::function<void(ElementListModel &)>> written {
+        {QStringLiteral("vertex"),
+         [](ElementListModel &document) {
+             FixturePolygon *polygon = firstPolygon(document.element(0));
+             GPolygonF outline = polygon->polygon();
+             // Brought to the range's end, the pentagon stays simple.
+             outline[0].setX(-1e300);
+             polygon->setPolygon(outline);
+         }},
+        {QStringLiteral("radius"),
+         [](ElementListModel &document) {
+             FixtureCircle *circle = firstCircle(document.element(0));
+             circle->setCircle(GCircle(circle->center(), std::numeric_limits<double>::infinity()));
+         }},
+        {QStringLiteral("anchor"),
+         [](ElementListModel &document) {
+             document.element(0)->restoreAnchorPointAbs(
+                 QPointF(std::numeric_limits<double>::quiet_NaN(), 30));
+         }},
+        {QStringLiteral("user data"),
+         [&past](ElementListModel &document) {
+             document.element(0)->setValueDirect(QStringLiteral("userData"), past);
+         }},
+        {QStringLiteral("bit name"),
+         [&past](ElementListModel &document) {
+             document.setValueDirect(QStringLiteral("filter_bitfield"), QStringList {past});
+         }},
+    };
+    MainWindow *window = nullptr;
+    {
+        ModalRecorder modals;
+        window = openShapes(written.value(value));
+        QCOMPARE(modals.seen, QStringList {QStringLiteral("Project read with changes: ") + notice});
+    }
+    QVERIFY(window);
+    savedReadAndPublishedAlike(window);
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowValueRoundTrip)

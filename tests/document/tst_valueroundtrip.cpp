@@ -1,7 +1,11 @@
 #include "bodynamerule.h"
+#include "coordinaterange.h"
 #include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
+#include "fixturecircle.h"
+#include "fixturepolygon.h"
+#include "parametervaluerule.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "projecttestfolder.h"
@@ -11,8 +15,11 @@
 #include <QVariant>
 
 #include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <utility>
 
 // What a value may be is one rule for each kind, asked by every way in. A
 // document is built with a value at or past its kind's edge through one way
@@ -81,6 +88,100 @@ bool addSprite(ElementListModel &document, const QVariant &path)
     return document.rowCount() == 1;
 }
 
+// A body of a triangle, a circle and an anchor within the range, for the
+// ways that change one coordinate of them.
+Element *shapedBody(ElementListModel &document)
+{
+    Element *body = startBody(document);
+    body->restoreAnchorPointAbs(QPointF(3, 4));
+    auto *polygon = new FixturePolygon(body);
+    polygon->setPolygon(GPolygonF({QPointF(1, 2), QPointF(40, 2), QPointF(1, 40)}));
+    body->insertFixture(polygon);
+    auto *circle = new FixtureCircle(body);
+    circle->setCircle(GCircle(QPointF(10, 10), 5));
+    body->insertFixture(circle);
+    return body;
+}
+
+template<class Shape> Shape *firstOf(const ElementListModel &document)
+{
+    for (Fixture *fixture : document.element(0)->fixtures()) {
+        if (auto *shape = dynamic_cast<Shape *>(fixture))
+            return shape;
+    }
+    return nullptr;
+}
+
+// Every digit a double holds: a fuzzy compare would call a value just past
+// the range's end equal to the end.
+QVariant exactly(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+// One coordinate of the shaped body: how it is read, how the model's call
+// and a stranger's file write it.
+struct Coordinate
+{
+    std::function<double(const ElementListModel &)> read;
+    std::function<bool(ElementListModel &, double)> change;
+    std::function<void(ElementListModel &, double)> store;
+};
+
+Kind coordinateKind(const Coordinate &coordinate)
+{
+    return {[read = coordinate.read](const ElementListModel &document) {
+                return exactly(read(document));
+            },
+            {{QStringLiteral("the model's call"),
+              [change = coordinate.change](ElementListModel &document, const QVariant &value) {
+                  shapedBody(document);
+                  return change(document, value.toDouble());
+              }},
+             {QStringLiteral("a stranger's file"),
+              [store = coordinate.store](ElementListModel &document, const QVariant &value) {
+                  shapedBody(document);
+                  store(document, value.toDouble());
+                  return true;
+              }}}};
+}
+
+GPolygonF withFirstX(GPolygonF polygon, double x)
+{
+    polygon[0].setX(x);
+    return polygon;
+}
+
+GCircle withCentreX(GCircle circle, double x)
+{
+    circle.center.setX(x);
+    return circle;
+}
+
+GCircle withRadius(GCircle circle, double radius)
+{
+    circle.radius = radius;
+    return circle;
+}
+
+// A parameter's text in the document's values, set as every field sets it;
+// taken when it made an undo step.
+Kind parameterKind(const QString &key, const std::function<QVariant(const QVariant &)> &stored)
+{
+    return {[key](const ElementListModel &document) { return document.values().value(key); },
+            {{QStringLiteral("the model's call"),
+              [key, stored](ElementListModel &document, const QVariant &value) {
+                  const int steps = document.undoStack()->count();
+                  document.setValue(key, stored(value));
+                  return document.undoStack()->count() == steps + 1;
+              }},
+             {QStringLiteral("a stranger's file"),
+              [key, stored](ElementListModel &document, const QVariant &value) {
+                  document.setValueDirect(key, stored(value));
+                  return true;
+              }}}};
+}
+
 const QHash<QString, Kind> &kinds()
 {
     static const QHash<QString, Kind> table {
@@ -119,6 +220,64 @@ const QHash<QString, Kind> &kinds()
                 document.setValueDirect(DocumentKeys::exportFileName(), path);
                 return true;
             }}}}},
+        {text("vertex"),
+         coordinateKind({[](const ElementListModel &document) {
+                             return firstOf<FixturePolygon>(document)->polygon().at(0).x();
+                         },
+                         [](ElementListModel &document, double x) {
+                             FixturePolygon *polygon = firstOf<FixturePolygon>(document);
+                             return polygon->changePolygon(text("move vertex"),
+                                                           withFirstX(polygon->polygon(), x));
+                         },
+                         [](ElementListModel &document, double x) {
+                             FixturePolygon *polygon = firstOf<FixturePolygon>(document);
+                             polygon->setPolygon(withFirstX(polygon->polygon(), x));
+                         }})},
+        {text("circle centre"),
+         coordinateKind({[](const ElementListModel &document) {
+                             return firstOf<FixtureCircle>(document)->center().x();
+                         },
+                         [](ElementListModel &document, double x) {
+                             FixtureCircle *circle = firstOf<FixtureCircle>(document);
+                             return circle->changeCircle(text("move circle"),
+                                                         withCentreX(circle->circle(), x));
+                         },
+                         [](ElementListModel &document, double x) {
+                             FixtureCircle *circle = firstOf<FixtureCircle>(document);
+                             circle->setCircle(withCentreX(circle->circle(), x));
+                         }})},
+        {text("radius"),
+         coordinateKind({[](const ElementListModel &document) {
+                             return firstOf<FixtureCircle>(document)->radius();
+                         },
+                         [](ElementListModel &document, double radius) {
+                             FixtureCircle *circle = firstOf<FixtureCircle>(document);
+                             return circle->changeCircle(text("resize circle"),
+                                                         withRadius(circle->circle(), radius));
+                         },
+                         [](ElementListModel &document, double radius) {
+                             FixtureCircle *circle = firstOf<FixtureCircle>(document);
+                             circle->setCircle(withRadius(circle->circle(), radius));
+                         }})},
+        {text("anchor"),
+         coordinateKind({[](const ElementListModel &document) {
+                             return document.element(0)->anchorPointAbs().x();
+                         },
+                         [](ElementListModel &document, double x) {
+                             Element *body = document.element(0);
+                             return body->moveAnchorPointAbs(body->anchorPointAbs(), QPointF(x, 4));
+                         },
+                         [](ElementListModel &document, double x) {
+                             document.element(0)->restoreAnchorPointAbs(QPointF(x, 4));
+                         }})},
+        {text("parameter value"),
+         parameterKind(text("p"), [](const QVariant &value) { return value; })},
+        // The names of a bit field are one list; the long one is the second.
+        {text("bit name"),
+         parameterKind(text("bits"),
+                       [](const QVariant &value) {
+                           return QVariant(QStringList {text("a"), value.toString()});
+                       })},
     };
     return table;
 }
@@ -146,6 +305,20 @@ QString nameCutNotice(int body)
 QString targetDropNotice(const QString &reason)
 {
     return QStringLiteral("The project's publish target was dropped: %1.").arg(reason);
+}
+
+QString coordinateNotice()
+{
+    return QStringLiteral("Body 1 held a coordinate or radius that was no number or lay more "
+                          "than 1000000 pixels out; it was brought within.");
+}
+
+QString parameterCutNotice(const QString &key)
+{
+    return QStringLiteral("The value of parameter %1 was longer than %2 characters and was cut "
+                          "there.")
+        .arg(key)
+        .arg(ParameterValueRule::maximumTextLength);
 }
 
 } // namespace
@@ -291,6 +464,77 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
             << "a stranger's file" << offered << true << QVariant(row.path)
             << QVariant(fits ? row.path : QString())
             << (fits ? QStringList() : QStringList {targetDropNotice(row.reason)});
+    }
+
+    // Where the shaped body starts, in the coordinate each kind changes.
+    const QHash<QString, double> starts {
+        {text("vertex"), 1}, {text("circle centre"), 10}, {text("radius"), 5}, {text("anchor"), 3}};
+    const double top = CoordinateRange::maximumMagnitude;
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct CoordinateRow
+    {
+        const char *tag;
+        double value;
+        // Where a stranger's value comes back within.
+        double fitted;
+    };
+    const QList<CoordinateRow> coordinateRows {
+        {"the top", top, top},
+        {"the bottom", -top, -top},
+        {"just past the top", std::nextafter(top, infinity), top},
+        {"1e300", 1e300, top},
+        {"-1e300", -1e300, -top},
+        {"infinity", infinity, top},
+        {"no number", std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (auto start = starts.cbegin(); start != starts.cend(); ++start) {
+        for (const CoordinateRow &row : coordinateRows) {
+            const QString &kind = start.key();
+            const QString tag = kind + text(", %1, ").arg(QLatin1String(row.tag));
+            const bool fits = CoordinateRange::holds(row.value);
+            // The anchor lands on a whole pixel: a hair past the end is the end.
+            const bool lands
+                = kind == QLatin1String("anchor") && CoordinateRange::holds(std::round(row.value));
+            const QVariant taken = exactly(fits || lands ? row.fitted : start.value());
+            QTest::newRow(qPrintable(tag + "the model's call"))
+                << kind << "the model's call" << QVariant(row.value) << (fits || lands) << taken
+                << taken << QStringList();
+            QTest::newRow(qPrintable(tag + "a stranger's file"))
+                << kind << "a stranger's file" << QVariant(row.value) << true << exactly(row.value)
+                << exactly(row.fitted) << (fits ? QStringList() : QStringList {coordinateNotice()});
+        }
+    }
+
+    const int textBound = ParameterValueRule::maximumTextLength;
+    const QString atTheBound(textBound, QLatin1Char('v'));
+    struct TextRow
+    {
+        const char *tag;
+        QString value;
+    };
+    const QList<TextRow> textRows {
+        {"40003 letters", QString(40003, QLatin1Char('v'))},
+        {"at the bound", atTheBound},
+        {"one past it", atTheBound + "x"},
+    };
+    for (const auto &[kind, key] : {std::pair(text("parameter value"), text("p")),
+                                    std::pair(text("bit name"), text("bits"))}) {
+        const bool list = key == QLatin1String("bits");
+        const auto stored = [list](const QString &value) {
+            return list ? QVariant(QStringList {text("a"), value}) : QVariant(value);
+        };
+        for (const TextRow &row : textRows) {
+            const bool fits = row.value.size() <= textBound;
+            const QString tag = kind + text(", %1, ").arg(QLatin1String(row.tag));
+            QTest::newRow(qPrintable(tag + "the model's call"))
+                << kind << "the model's call" << QVariant(row.value) << fits
+                << (fits ? stored(row.value) : QVariant())
+                << (fits ? stored(row.value) : QVariant()) << QStringList();
+            QTest::newRow(qPrintable(tag + "a stranger's file"))
+                << kind << "a stranger's file" << QVariant(row.value) << true << stored(row.value)
+                << stored(fits ? row.value : atTheBound)
+                << (fits ? QStringList() : QStringList {parameterCutNotice(key)});
+        }
     }
 }
 
