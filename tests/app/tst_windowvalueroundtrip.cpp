@@ -407,9 +407,11 @@ void TestWindowValueRoundTrip::aPathChosenOrDroppedKeepsTheReadersRule()
     }
     QCOMPARE(window->isModified(), taken);
 
-    // What the window took reads back unchanged, without a word.
-    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    settle();
+    // What the window took reads back unchanged, without a word. The save's
+    // own command: after a publish's box the window may not yet be the
+    // active one that takes the shortcut.
+    command(window, "File.Save")->trigger();
+    QTRY_VERIFY(!window->isModified());
     ProjectFileReader reader;
     const std::unique_ptr<ElementListModel> saved(reader.open(window->fileName()));
     QCOMPARE(reader.notices(), QStringList());
