@@ -1,7 +1,6 @@
 #include "taskthreads.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -153,10 +152,4 @@ void TaskThreads::runEach(const std::vector<std::function<void()>> &jobs)
     waitForDone();
     if (firstError)
         std::rethrow_exception(firstError);
-}
-
-void TaskThreads::runTogether(const std::vector<std::function<void()>> &jobs, size_t stackBytes)
-{
-    TaskThreads threads(QThread::idealThreadCount(), stackBytes);
-    threads.runEach(jobs);
 }

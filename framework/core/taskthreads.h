@@ -60,9 +60,6 @@ public:
     // threads stay for the next jobs, so that work handed over in waves
     // starts no threads for each.
     void runEach(const std::vector<std::function<void()>> &jobs);
-    // The same on a pool of its own, with threads of stackBytes, ended on
-    // return.
-    static void runTogether(const std::vector<std::function<void()>> &jobs, size_t stackBytes = 0);
 
 private:
     static void *threadMain(void *pool);

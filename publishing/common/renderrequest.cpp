@@ -1,49 +1,77 @@
 #include "renderrequest.h"
 
+#include "addressspaceheadroom.h"
+#include "bodyparts.h"
 #include "readfully.h"
+#include "taskthreads.h"
+#include "templatecopy.h"
 #include "varianttreecodec.h"
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
 // "VLRQ" and the version of the format.
 const quint32 tag = 0x564c5251;
-const quint32 version = 7;
+const quint32 version = 8;
 // The tag and the version, read first; then the count of the bytes of the
 // fields.
 const int versionBytes = 8;
 const int prefixBytes = 16;
 
-QByteArray pieceCount(int bytes)
+// The parts are small trees; the threads that make them need little stack.
+const size_t partStackBytes = 4 * 1024 * 1024;
+
+QByteArray count(quint32 number)
 {
-    const quint32 little = qToLittleEndian(quint32(bytes));
+    const quint32 little = qToLittleEndian(number);
     return QByteArray(reinterpret_cast<const char *>(&little), sizeof(little));
 }
 
-// The data's pieces, joined; false when they are no whole series of pieces
-// or more than a QByteArray holds.
-bool readPieces(QIODevice *device, QByteArray *bytes)
+// The bytes after their count, in pieces of at most the codec's piece.
+void writeCounted(const QByteArray &bytes, const VariantTreeCodec::PieceWriter &write)
 {
-    for (;;) {
-        quint32 little = 0;
-        if (!readFully(device, reinterpret_cast<char *>(&little), sizeof(little)))
-            return false;
-        const quint32 size = qFromLittleEndian(little);
-        if (size == 0)
-            return true;
-        if (size > quint32(std::numeric_limits<int>::max() - bytes->size()))
-            return false;
-        const int at = bytes->size();
-        bytes->resize(at + int(size));
-        if (!readFully(device, bytes->data() + at, size))
-            return false;
+    write(count(quint32(bytes.size())));
+    for (int at = 0; at < bytes.size(); at += VariantTreeCodec::pieceBytes)
+        write(QByteArray::fromRawData(bytes.constData() + at,
+                                      std::min(VariantTreeCodec::pieceBytes, bytes.size() - at)));
+}
+
+// The parts are made a wave at a time, a part for each thread, on threads
+// that serve every wave, and go on in order once made: what waits to be
+// handed on stays small however many bodies there are.
+void writeParts(const BodyParts &parts, const RenderRequest::BodyMaker &makeBodies,
+                const VariantTreeCodec::PieceWriter &write)
+{
+    const int threads = std::max(1, QThread::idealThreadCount());
+    TaskThreads pool(threads, partStackBytes);
+    for (int first = 0; first < parts.parts(); first += threads) {
+        const int last = std::min(parts.parts(), first + threads);
+        std::vector<QByteArray> partBytes(static_cast<size_t>(last - first));
+        std::vector<std::function<void()>> jobs;
+        for (int part = first; part < last; ++part) {
+            jobs.emplace_back([&parts, &makeBodies, &partBytes, first, part] {
+                AddressSpaceHeadroom::check();
+                const int firstBody = parts.firstBody(part);
+                VariantTreeCodec::encode(
+                    makeBodies(firstBody, firstBody + parts.bodiesOf(part)),
+                    &partBytes[size_t(part - first)]);
+            });
+        }
+        pool.runEach(jobs);
+        for (QByteArray &bytes : partBytes) {
+            writeCounted(bytes, write);
+            bytes = QByteArray();
+        }
     }
+    write(count(0));
 }
 
 } // namespace
@@ -58,11 +86,19 @@ void RenderRequest::encode(const VariantTreeCodec::PieceWriter &write) const
     stream.device()->seek(prefixBytes - int(sizeof(quint64)));
     stream << quint64(fields.size() - prefixBytes);
     write(fields);
-    VariantTreeCodec::encode(data, [&write](const QByteArray &piece) {
-        write(pieceCount(piece.size()));
-        write(piece);
-    });
-    write(pieceCount(0));
+
+    QVariantMap head = data;
+    const QVariantList listed = head.take(TemplateCopy::bodies()).toList();
+    QByteArray headBytes;
+    VariantTreeCodec::encode(head, &headBytes);
+    writeCounted(headBytes, write);
+    const BodyMaker maker = makeBodies ? makeBodies : [&listed](int first, int last) {
+        return listed.mid(first, last - first);
+    };
+    const int bodies = makeBodies ? bodyCount : listed.size();
+    const BodyParts parts(bodies, BodyParts::partItemsFor(bodies, QThread::idealThreadCount()));
+    write(count(quint32(parts.bodyCount())) + count(quint32(parts.partItems())));
+    writeParts(parts, maker, write);
 }
 
 QByteArray RenderRequest::encoded() const
@@ -74,7 +110,21 @@ QByteArray RenderRequest::encoded() const
 
 bool RenderRequest::decode(QIODevice *device, RenderRequest *request, bool *otherVersion)
 {
-    return decodeFields(device, request, otherVersion) && decodeData(device, request);
+    BodyParts parts(0, 1);
+    if (!decodeFields(device, request, otherVersion) || !decodeHead(device, request, &parts))
+        return false;
+    QVariantList bodies;
+    for (int part = 0; part < parts.parts(); ++part) {
+        QByteArray bytes;
+        QVariantList partBodies;
+        if (!BodyParts::readPart(device, &bytes) || !parts.decode(part, bytes, &partBodies))
+            return false;
+        bodies.append(partBodies);
+    }
+    if (!BodyParts::readEnd(device))
+        return false;
+    request->data.insert(TemplateCopy::bodies(), bodies);
+    return true;
 }
 
 bool RenderRequest::decodeFields(QIODevice *device, RenderRequest *request, bool *otherVersion)
@@ -107,15 +157,23 @@ bool RenderRequest::decodeFields(QIODevice *device, RenderRequest *request, bool
     return stream.status() == QDataStream::Ok && stream.atEnd();
 }
 
-bool RenderRequest::decodeData(QIODevice *device, RenderRequest *request)
+bool RenderRequest::decodeHead(QIODevice *device, RenderRequest *request, BodyParts *parts)
 {
-    QByteArray bytes;
-    bytes.reserve(int(std::clamp<qint64>(request->dataBytes, 0, std::numeric_limits<int>::max())));
+    QByteArray head;
     QVariant data;
-    if (!readPieces(device, &bytes)
-        || !VariantTreeCodec::decode(bytes.constData(), bytes.size(), &data)
-        || data.userType() != QMetaType::QVariantMap)
+    quint32 counts[2] = {};
+    if (!BodyParts::readPart(device, &head)
+        || !VariantTreeCodec::decode(head.constData(), head.size(), &data)
+        || data.userType() != QMetaType::QVariantMap
+        || !readFully(device, reinterpret_cast<char *>(counts), sizeof(counts)))
         return false;
+    const quint32 bodies = qFromLittleEndian(counts[0]);
+    const quint32 partItems = qFromLittleEndian(counts[1]);
+    if (bodies > quint32(std::numeric_limits<int>::max())
+        || partItems > quint32(std::numeric_limits<int>::max()))
+        return false;
+    *parts = BodyParts(int(bodies), int(partItems));
     request->data = data.toMap();
-    return true;
+    request->bodyCount = int(bodies);
+    return parts->isValid();
 }

@@ -1,17 +1,13 @@
 #include "varianttreecodec.h"
 
-#include "addressspaceheadroom.h"
 #include "pointlist.h"
-#include "taskthreads.h"
 
 #include <QDataStream>
 #include <QHash>
-#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -33,51 +29,16 @@ enum Tag : quint8 {
     Map,       // a count, then each key as a text and its value, in key order
     List,      // a count, then the values
     Other,     // a count of bytes and the QVariant in QDataStream's Qt 5.15 form
-    SplitList, // a count of items and of parts, then each part: its count of
-               // items and of bytes, and the items, written as a tree of
-               // their own (texts numbered from zero)
-    Points,    // a count, then each point's x and y as the 64 bits of a double
+    Points = 16, // a count, then each point's x and y as the 64 bits of a double
 };
-
-// A list of the root map (the bodies) with at least this many items is
-// written and read in parts, on several threads at once: most of a
-// publish's data is there, and each body's data is its own.
-const int minimumSplitItems = 16;
-const int partsPerThread = 4;
-// A long list is cut into parts of at most this many items, which are
-// written a part for each thread at a time: what waits to be handed on
-// stays small however many bodies there are. Smaller parts cost the reader
-// memory: each is read with tables of its own.
-const int maximumPartItems = 64;
-// The parts are small trees; the reader's threads need little stack.
-const uint partStackBytes = 4 * 1024 * 1024;
 
 class Writer
 {
 public:
-    // Only the writer of a whole tree splits the root map's long lists.
-    enum Splitting { SplitRootLists, WholeLists };
-
-    Writer(QByteArray *bytes, Splitting splitting) : m_bytes(bytes), m_splitting(splitting) { }
-    // A writer that hands its bytes on in pieces, splitting the root lists.
-    explicit Writer(const VariantTreeCodec::PieceWriter *pieces)
-        : m_bytes(&m_buffer), m_splitting(SplitRootLists), m_pieces(pieces)
-    {
-    }
-
-    // What is still held goes on.
-    void flush()
-    {
-        if (!m_pieces || m_buffer.isEmpty())
-            return;
-        (*m_pieces)(m_buffer);
-        m_buffer.clear();
-    }
+    explicit Writer(QByteArray *bytes) : m_bytes(bytes) { }
 
     void write(const QVariant &value)
     {
-        if (m_pieces && m_buffer.size() >= VariantTreeCodec::pieceBytes)
-            flush();
         switch (value.userType()) {
         case QMetaType::UnknownType:
             putTag(Invalid);
@@ -103,14 +64,9 @@ public:
         case QMetaType::QVariantMap:
             putMap(*static_cast<const QVariantMap *>(value.constData()));
             return;
-        case QMetaType::QVariantList: {
-            const auto &list = *static_cast<const QVariantList *>(value.constData());
-            if (m_splitting == SplitRootLists && m_depth == 1 && list.size() >= minimumSplitItems)
-                putSplitList(list);
-            else
-                putList(list);
+        case QMetaType::QVariantList:
+            putList(*static_cast<const QVariantList *>(value.constData()));
             return;
-        }
         default:
             if (value.userType() == qMetaTypeId<PointList>())
                 putPoints(static_cast<const PointList *>(value.constData())->points());
@@ -164,77 +120,18 @@ private:
     {
         putTag(Map);
         putCount(map.size());
-        ++m_depth;
         for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry) {
             putText(entry.key());
             write(entry.value());
         }
-        --m_depth;
     }
 
     void putList(const QVariantList &list)
     {
         putTag(List);
         putCount(list.size());
-        ++m_depth;
         for (const QVariant &value : list)
             write(value);
-        --m_depth;
-    }
-
-    // The parts share no texts, so that each is written, and read, apart.
-    // They are made on several threads, and go on once made.
-    void putSplitList(const QVariantList &list)
-    {
-        const int threads = QThread::idealThreadCount();
-        const int parts = std::max(std::min(list.size(), partsPerThread * threads),
-                                   (list.size() + maximumPartItems - 1) / maximumPartItems);
-        // A part for each thread at a time, on threads that serve every wave.
-        const int wave = threads;
-        TaskThreads pool(threads, partStackBytes);
-        putTag(SplitList);
-        putCount(list.size());
-        putCount(parts);
-        for (int first = 0; first < parts; first += wave) {
-            const int last = std::min(parts, first + wave);
-            std::vector<QByteArray> partBytes(static_cast<size_t>(last - first));
-            std::vector<std::function<void()>> jobs;
-            for (int part = first; part < last; ++part) {
-                jobs.emplace_back([&list, &partBytes, first, part, parts] {
-                    AddressSpaceHeadroom::check();
-                    Writer writer(&partBytes[size_t(part - first)], WholeLists);
-                    for (int i = firstItem(list.size(), part, parts);
-                         i < firstItem(list.size(), part + 1, parts); ++i)
-                        writer.write(list.at(i));
-                });
-            }
-            pool.runEach(jobs);
-            for (int part = first; part < last; ++part) {
-                QByteArray &bytes = partBytes[size_t(part - first)];
-                putCount(firstItem(list.size(), part + 1, parts)
-                         - firstItem(list.size(), part, parts));
-                putCount(bytes.size());
-                putBytes(bytes);
-                bytes = QByteArray();
-            }
-        }
-    }
-
-    // Bytes made apart go on as they are, without a copy, where the writer
-    // hands its bytes on.
-    void putBytes(const QByteArray &bytes)
-    {
-        if (!m_pieces) {
-            m_bytes->append(bytes);
-            return;
-        }
-        flush();
-        (*m_pieces)(bytes);
-    }
-
-    static int firstItem(int items, int part, int parts)
-    {
-        return int(qint64(items) * part / parts);
     }
 
     // The coordinates in one block, as the points lie in memory on a
@@ -260,11 +157,7 @@ private:
         m_bytes->append(encoded);
     }
 
-    QByteArray m_buffer;
     QByteArray *m_bytes;
-    const Splitting m_splitting;
-    const VariantTreeCodec::PieceWriter *m_pieces = nullptr;
-    int m_depth = 0;
     QHash<QString, quint32> m_texts;
 };
 
@@ -385,8 +278,6 @@ public:
             return list();
         case Other:
             return other();
-        case SplitList:
-            return splitList();
         case Points:
             return points();
         default:
@@ -496,56 +387,6 @@ private:
         return list;
     }
 
-    // The parts are checked to lie within the bytes and to hold the count
-    // of items before any is read.
-    QVariant splitList()
-    {
-        struct Part
-        {
-            const char *data;
-            qint64 size;
-            quint32 items;
-        };
-        // A part's counts take eight bytes.
-        const qint64 count = takeCount(0);
-        const qint64 parts = takeCount(8);
-        std::vector<Part> spans;
-        qint64 items = 0;
-        for (qint64 part = 0; part < parts && m_ok; ++part) {
-            const quint32 partItems = take<quint32>();
-            const qint64 size = takeCount(1);
-            if (!m_ok)
-                break;
-            spans.push_back(Part {m_at, size, partItems});
-            m_at += size;
-            items += partItems;
-        }
-        if (!m_ok || items != count)
-            return failed();
-        std::vector<QVariantList> lists(spans.size());
-        std::vector<char> whole(spans.size(), 0);
-        std::vector<std::function<void()>> jobs;
-        for (size_t part = 0; part < spans.size(); ++part) {
-            jobs.emplace_back([&spans, &lists, &whole, part] {
-                Reader reader(spans[part].data, spans[part].size);
-                QVariantList &list = lists[part];
-                list.reserve(int(spans[part].items));
-                for (quint32 i = 0; i < spans[part].items && reader.ok(); ++i)
-                    list.append(reader.read());
-                whole[part] = reader.ok() && reader.atEnd();
-            });
-        }
-        TaskThreads::runTogether(jobs, partStackBytes);
-        QVariantList list;
-        list.reserve(int(count));
-        for (size_t part = 0; part < spans.size(); ++part) {
-            if (!whole[part])
-                return failed();
-            list.append(lists[part]);
-        }
-        return list;
-    }
-
     // Equal points share their map, within this reader.
     QVariant points()
     {
@@ -587,14 +428,7 @@ private:
 
 void VariantTreeCodec::encode(const QVariant &tree, QByteArray *bytes)
 {
-    Writer(bytes, Writer::SplitRootLists).write(tree);
-}
-
-void VariantTreeCodec::encode(const QVariant &tree, const PieceWriter &write)
-{
-    Writer writer(&write);
-    writer.write(tree);
-    writer.flush();
+    Writer(bytes).write(tree);
 }
 
 bool VariantTreeCodec::decode(const char *data, qint64 size, QVariant *tree)

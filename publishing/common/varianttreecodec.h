@@ -10,27 +10,21 @@
 // of a few keys; written out copy by copy (as QDataStream does), the texts
 // were most of the bytes and the worker allocated every copy anew. Here a
 // text met a second time is written as a reference to the first and read
-// back shared. A long list of the root map (the bodies) is written and read
-// in parts on several threads; a part shares no text with the others.
-// A PointList is written as its coordinates and read as the list of point
-// maps it stands for, equal points of one part sharing one map: a corner is
-// in its outline's hull and in a few of its pieces. Types other than these,
+// back shared. A PointList is written as its coordinates and read as the
+// list of point maps it stands for, equal points of one tree sharing one
+// map: a corner is in its outline's hull and in a few of its pieces. Types other than these,
 // maps, lists, texts and numbers go through QDataStream.
 class VariantTreeCodec
 {
 public:
-    // Takes the bytes of a tree in order, a piece at a time; what it throws
-    // ends the writing.
+    // Takes bytes in order, a piece at a time; what it throws ends the
+    // writing.
     using PieceWriter = std::function<void(const QByteArray &piece)>;
-    // About the most one piece holds; a part of a split list that is larger
-    // (a body with very many points) goes on whole.
+    // The most one piece handed to a PieceWriter holds.
     static constexpr int pieceBytes = 256 * 1024;
 
     // Appends the tree to bytes.
     static void encode(const QVariant &tree, QByteArray *bytes);
-    // Hands the tree's bytes to write as they are made, never holding them
-    // all: the same bytes as above.
-    static void encode(const QVariant &tree, const PieceWriter &write);
     // The tree the size bytes at data hold, all of them; false when they are
     // no whole tree or hold more.
     static bool decode(const char *data, qint64 size, QVariant *tree);

@@ -15,10 +15,20 @@
 #include <deque>
 #include <new>
 
+namespace {
+
+// About the polygons of a few hundred bodies, some megabytes of pieces.
+const size_t aheadJobs = 2048;
+
+} // namespace
+
 // The jobs of a batch and their results. Jobs are taken in the order they
 // came, each by one thread (a pool runner or the thread asking for data),
-// which runs it to the end. Runners leave when nothing is left to take; a
-// new job brings one back while fewer than the pool's threads but one run.
+// which runs it to the end. Runners leave when nothing is left to take, or
+// when they are aheadJobs past the furthest job asked for: the results
+// wait there for a hand-over that goes at the render's pace, and a document
+// holds many more. A new job, or a job asked for further on, brings runners
+// back while fewer than the pool's threads but one run.
 class PolygonDataBatch::Work : public std::enable_shared_from_this<Work>
 {
 public:
@@ -31,33 +41,31 @@ public:
     // The new job's index.
     int add(Job job)
     {
-        bool startRunner = false;
         int index = 0;
         {
             QMutexLocker lock(&m_mutex);
             index = int(m_slots.size());
             m_slots.push_back(Slot {std::move(job), Result(), false});
-            if (m_runners < m_maximumRunners) {
-                ++m_runners;
-                startRunner = true;
-            }
         }
-        if (startRunner && !startRunnerThread()) {
-            QMutexLocker lock(&m_mutex);
-            --m_runners;
-        }
+        startRunners();
         return index;
     }
 
-    // Runs the jobs nobody has taken until the one asked for is done.
-    const Result &result(int index)
+    // Runs the jobs nobody has taken until the one asked for is done, and
+    // hands its result over, keeping none.
+    Result take(int index)
     {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_asked = std::max(m_asked, size_t(index) + 1);
+        }
+        startRunners();
         while (!isDone(index) && runNext(Taker::Asker)) { }
         QMutexLocker lock(&m_mutex);
-        const Slot &slot = m_slots[size_t(index)];
+        Slot &slot = m_slots[size_t(index)];
         while (!slot.done)
             m_jobDone.wait(&m_mutex);
-        return slot.result;
+        return std::move(slot.result);
     }
 
     // Drops the jobs nobody has taken and waits for the ones being run;
@@ -92,6 +100,27 @@ private:
     };
     enum class Taker { Runner, Asker };
 
+    // Runners for the jobs runners may take, as many as may run.
+    void startRunners()
+    {
+        for (;;) {
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_runners >= m_maximumRunners || !mayRunAhead())
+                    return;
+                ++m_runners;
+            }
+            if (!startRunnerThread()) {
+                QMutexLocker lock(&m_mutex);
+                --m_runners;
+                return;
+            }
+        }
+    }
+
+    // Under the mutex.
+    bool mayRunAhead() const { return m_next < m_slots.size() && m_next < m_asked + aheadJobs; }
+
     // False when no thread took the runner: the askers run the jobs then.
     bool startRunnerThread() noexcept
     {
@@ -118,7 +147,8 @@ private:
         Slot *slot = nullptr;
         {
             QMutexLocker lock(&m_mutex);
-            if (m_stopped || m_next == m_slots.size()) {
+            if (m_stopped || m_next == m_slots.size()
+                || (taker == Taker::Runner && !mayRunAhead())) {
                 if (taker == Taker::Runner)
                     --m_runners;
                 return false;
@@ -162,6 +192,8 @@ private:
     // Guarded by the mutex.
     std::deque<Slot> m_slots;
     size_t m_next = 0;
+    // Past the furthest job asked for.
+    size_t m_asked = 0;
     int m_running = 0;
     int m_runners = 0;
     bool m_stopped = false;
@@ -239,12 +271,12 @@ TaskThreads &PolygonDataBatch::pool()
     return threads;
 }
 
-QVariantMap PolygonDataBatch::data(const FixturePolygon *key, const Job &job) const
+QVariantMap PolygonDataBatch::take(const FixturePolygon *key, const Job &job)
 {
     const auto found = m_indexes.constFind(key);
     if (found == m_indexes.constEnd())
         return m_builder(job.outline, job.conversion);
-    const Result &result = m_work->result(found.value());
+    const Result result = m_work->take(found.value());
     if (result.outOfMemory)
         throw std::bad_alloc();
     if (result.error)

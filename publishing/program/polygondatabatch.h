@@ -25,7 +25,9 @@ class TaskThreads;
 // first in document order.
 //
 // The tasks start as their bodies join the batch and run while its owner
-// does other work, such as reading the rest of the document. Asking for a
+// does other work, such as reading the rest of the document, but no further
+// than some thousand tasks past the furthest fixture asked for, whose data
+// leaves the batch: what waits for the hand-over stays small. Asking for a
 // fixture's data waits for that fixture's task only, and the asking thread
 // runs the tasks nobody has taken meanwhile instead of sleeping: the batch
 // finishes even when the pool's threads are all busy elsewhere, or the
@@ -67,8 +69,9 @@ public:
     static Job jobOf(const FixturePolygon *fixture);
     // What the builder gives for the outline of the fixture that joined the
     // batch as key, else for the job, which the calling thread then runs;
-    // throws what it threw. The key is only compared, never read.
-    QVariantMap data(const FixturePolygon *key, const Job &job) const;
+    // throws what it threw. The key is only compared, never read. The batch
+    // keeps no copy: each fixture's data is taken once.
+    QVariantMap take(const FixturePolygon *key, const Job &job);
 
 private:
     struct Result

@@ -134,9 +134,9 @@ void Publisher::render(PublishJob &job, const QString &target, const ElementList
 }
 
 // What the worker makes the template data from is taken from the copy on the
-// preparation's thread, and encoded on the hand-over's while the worker
-// reads it; both run while the caller runs its events. What they held is
-// freed where nobody waits for it.
+// preparation's thread, its bodies a part at a time as the hand-over's
+// thread writes them while the worker reads them; both run while the caller
+// runs its events. What they held is freed where nobody waits for it.
 RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
                                                    std::shared_ptr<const TemplateSource> source,
                                                    std::unique_ptr<PolygonDataBatch> polygons)
@@ -144,17 +144,19 @@ RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
     std::shared_ptr<PolygonDataBatch> batch = std::move(polygons);
     const RenderBudget budget = s_renderBudget;
     return [request = std::move(request), source = std::move(source), batch = std::move(batch),
-            budget](const std::atomic_bool &stop) mutable {
-        request.data = templateCopy(*source, *batch, &stop);
+            budget](const std::atomic_bool &) mutable {
+        request.data = templateCopyHead(*source);
+        request.bodyCount = int(source->bodies().size());
+        request.makeBodies = [source = source.get(), batch = batch.get()](int first, int last) {
+            return bodyCopies(*source, *batch, first, last);
+        };
         request.dataBytes = source->dataBytes();
         const RenderLimits limits
             = RenderLimits::forRequest(request.dataBytes, budget.time, budget.memoryBytes);
         auto encode = [request = std::move(request), source = std::move(source),
                        batch = std::move(batch)](const VariantTreeCodec::PieceWriter &write) mutable {
             request.encode(write);
-            IdleRelease::start([batch = std::move(batch), source = std::move(source),
-                                data = std::move(request.data)]() mutable {
-                data.clear();
+            IdleRelease::start([batch = std::move(batch), source = std::move(source)]() mutable {
                 batch.reset();
                 source.reset();
             });

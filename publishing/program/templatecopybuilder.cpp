@@ -91,10 +91,10 @@ QVariantList pointCopy(const QPointF &point)
 // A failure to make the pieces goes with the fixture, so that the worker
 // reports the first damage in document order, whichever it is.
 void insertPolygonCopy(QVariantMap &map, const TemplateSource::FixtureSource &fixture,
-                       const PolygonDataBatch &batch)
+                       PolygonDataBatch &batch)
 {
     try {
-        const QVariantMap data = batch.data(fixture.polygonKey, *fixture.polygon);
+        const QVariantMap data = batch.take(fixture.polygonKey, *fixture.polygon);
         map.insert(TemplateCopy::hull(), data.value(TemplateCopy::hull()));
         map.insert(TemplateCopy::polygons(), data.value(TemplateCopy::polygons()));
     } catch (const TracerError &error) {
@@ -104,7 +104,7 @@ void insertPolygonCopy(QVariantMap &map, const TemplateSource::FixtureSource &fi
     }
 }
 
-QVariantMap fixtureCopy(const TemplateSource::FixtureSource &fixture, const PolygonDataBatch &batch)
+QVariantMap fixtureCopy(const TemplateSource::FixtureSource &fixture, PolygonDataBatch &batch)
 {
     QVariantMap map {{TemplateCopy::values(), valuesCopy(fixture.values, fixture.definitions)}};
     if (fixture.isCircle)
@@ -115,7 +115,7 @@ QVariantMap fixtureCopy(const TemplateSource::FixtureSource &fixture, const Poly
     return map;
 }
 
-QVariantMap bodyCopy(const TemplateSource::BodySource &body, const PolygonDataBatch &batch)
+QVariantMap bodyCopy(const TemplateSource::BodySource &body, PolygonDataBatch &batch)
 {
     QVariantList fixtures;
     fixtures.reserve(int(body.fixtures.size()));
@@ -154,23 +154,33 @@ std::unique_ptr<PolygonDataBatch> polygonTemplateData()
     return std::make_unique<PolygonDataBatch>(polygonData);
 }
 
-QVariantMap templateCopy(const TemplateSource &document, const PolygonDataBatch &polygons,
-                         const std::atomic_bool *stop)
+QVariantMap templateCopyHead(const TemplateSource &document)
 {
-    QVariantList bodies;
-    bodies.reserve(int(document.bodies().size()));
-    for (const TemplateSource::BodySource &body : document.bodies()) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            return {};
-        AddressSpaceHeadroom::check();
-        bodies.append(bodyCopy(body, polygons));
-    }
     return QVariantMap {
         {TemplateCopy::globalDefinitions(), definitionsCopy(document.definitions())},
         {TemplateCopy::globalValues(), valuesCopy(document.values(), document.definitions())},
         {TemplateCopy::bodyDefinitions(),
          document.bodies().empty() ? QVariantList()
                                    : definitionsCopy(document.bodies().front().definitions)},
-        {TemplateCopy::fixtureDefinitions(), fixtureDefinitionsCopy(document.bodies())},
-        {TemplateCopy::bodies(), bodies}};
+        {TemplateCopy::fixtureDefinitions(), fixtureDefinitionsCopy(document.bodies())}};
+}
+
+QVariantList bodyCopies(const TemplateSource &document, PolygonDataBatch &polygons,
+                        int first, int last)
+{
+    QVariantList bodies;
+    bodies.reserve(last - first);
+    for (int i = first; i < last; ++i) {
+        AddressSpaceHeadroom::check();
+        bodies.append(bodyCopy(document.bodies().at(size_t(i)), polygons));
+    }
+    return bodies;
+}
+
+QVariantMap templateCopy(const TemplateSource &document, PolygonDataBatch &polygons)
+{
+    QVariantMap copy = templateCopyHead(document);
+    copy.insert(TemplateCopy::bodies(),
+                bodyCopies(document, polygons, 0, int(document.bodies().size())));
+    return copy;
 }

@@ -5,7 +5,6 @@
 
 #include <QVariantMap>
 
-#include <atomic>
 #include <memory>
 
 class ElementListModel;
@@ -17,12 +16,16 @@ class TemplateSource;
 // exporter. The points of a polygon fixture's pieces and hull are
 // PointLists, in the exporter's frame (y direction, origin, winding).
 
-// The copy, with the pieces and hulls from the batch, on any thread; returns
-// nothing once stop is set, which is looked at between bodies. Checks
-// nothing but the points of the pieces and hulls, whose failures the copy
-// holds, as it holds the outlines that cannot be split.
-QVariantMap templateCopy(const TemplateSource &document, const PolygonDataBatch &polygons,
-                         const std::atomic_bool *stop = nullptr);
+// The copy but its bodies: the definitions and the global values.
+QVariantMap templateCopyHead(const TemplateSource &document);
+// The copies of the bodies from first to before last, with the pieces and
+// hulls from the batch, on any thread, several at once. Checks nothing but
+// the points of the pieces and hulls, whose failures the copy holds, as it
+// holds the outlines that cannot be split.
+QVariantList bodyCopies(const TemplateSource &document, PolygonDataBatch &polygons,
+                        int first, int last);
+// The whole copy, as the worker reads it back.
+QVariantMap templateCopy(const TemplateSource &document, PolygonDataBatch &polygons);
 // The pieces and hulls of the document's polygon fixtures; on the pool they
 // are computed from here on, while the caller goes on with other work.
 std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,

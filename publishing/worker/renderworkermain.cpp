@@ -1,7 +1,7 @@
 // The render worker: reads its memory bound and a RenderRequest on its
 // standard input, makes the template data from the copy of the document it
-// holds, renders it and answers on its standard output and with its
-// exit code; the answer ends with RenderAnswer's mark, without which the
+// is handed (the bodies' a part at a time, as the template reaches them),
+// renders it and answers on its standard output and with its exit code; the answer ends with RenderAnswer's mark, without which the
 // program takes it for none. Started by RenderWorker under the system's limits, with a local
 // socket (--text-file-socket N) over which it is handed the file for its
 // text, or the staging folder of a split; it opens no file for writing but
@@ -10,8 +10,10 @@
 // any template are read, it fences itself in (WorkerFence) where the kernel
 // offers it; --version prints which guard holds.
 
+#include "bodyparts.h"
 #include "descriptorpassing.h"
 #include "error.h"
+#include "lazybodies.h"
 #include "outsidetext.h"
 #include "piecename.h"
 #include "renderanswer.h"
@@ -108,13 +110,27 @@ void fenceIn(const RenderRequest &request, int output)
     fence.raise();
 }
 
+// Renders, then checks the bodies the template did not reach and that the
+// request came whole. A damaged body the template reached fails the render
+// with its own reason, whatever the template went on to do.
+void render(const RenderRequest &request, LazyBodies *bodies, QIODevice *output)
+{
+    try {
+        TemplateRender::render(request, output);
+    } catch (const Error &) {
+        bodies->throwFailure();
+        throw;
+    }
+    bodies->finish();
+}
+
 // The text into the program's temporary file as it is rendered. A render
 // that fails says why; otherwise a write that failed ends it with the
 // system's reason, in the words of the program's own saves.
-[[noreturn]] void renderIntoFile(const RenderRequest &request, int file)
+[[noreturn]] void renderIntoFile(const RenderRequest &request, LazyBodies *bodies, int file)
 {
     Utf8FileOutput output(file);
-    TemplateRender::render(request, &output);
+    render(request, bodies, &output);
     if (file < 0)
         answer(RenderRequest::Failed, noFileReason);
     if (!output.finish())
@@ -193,26 +209,29 @@ int main(int argc, char *argv[])
         QFile input;
         RenderRequest request;
         bool otherVersion = false;
-        const char noRequestReason[] = "Can't publish: the render worker got no whole request";
         if (!input.open(stdin, QIODevice::ReadOnly) || !RenderLimits::takeMemoryPrelude(&input)
             || !RenderRequest::decodeFields(&input, &request, &otherVersion)) {
             if (otherVersion)
                 refuseOtherVersion();
-            answer(RenderRequest::Failed, noRequestReason);
+            answer(RenderRequest::Failed, RenderRequest::cutReason);
         }
         // Handed over before the request.
         const int output = handedOutput();
         fenceIn(request, output);
-        if (!RenderRequest::decodeData(&input, &request))
-            answer(RenderRequest::Failed, noRequestReason);
-        // The copy stays until the process ends, which frees it at once.
-        const QVariantMap copy = std::move(request.data);
-        request.data = TemplateDataMaker::document(copy);
+        BodyParts parts(0, 1);
+        if (!RenderRequest::decodeHead(&input, &request, &parts))
+            answer(RenderRequest::Failed, RenderRequest::cutReason);
+        // What the data holds stays until the process ends, which frees it
+        // at once.
+        const TemplateDataMaker maker(request.data);
+        request.data = maker.globals();
+        LazyBodies bodies(&input, parts, maker);
+        request.data.insert(QStringLiteral("bodies"), bodies.items());
         if (request.textToFile)
-            renderIntoFile(request, output);
+            renderIntoFile(request, &bodies, output);
         QBuffer text;
         text.open(QIODevice::WriteOnly);
-        TemplateRender::render(request, &text);
+        render(request, &bodies, &text);
         const QByteArray encoded = utf8(text.data());
         text.close();
         text.setData(QByteArray());

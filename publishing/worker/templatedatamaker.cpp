@@ -82,16 +82,7 @@ QString describedValue(const QVariant &value)
     return QStringLiteral("%1 (%2)").arg(shownValue(value), QString::fromLatin1(value.typeName()));
 }
 
-// A parameter definition as the copy holds it.
-struct Definition
-{
-    QString name;
-    // Named in the messages.
-    QString type;
-    TemplateCopy::Form form = TemplateCopy::Form::Text;
-    qint64 lowest = 0;
-    qint64 highest = 0;
-};
+using Definition = TemplateDataMaker::Definition;
 
 QList<Definition> definitionsOf(const QVariant &copy)
 {
@@ -345,34 +336,37 @@ QVariantMap bodyData(const QVariantMap &body, const QList<Definition> &bodyDefin
 
 } // namespace
 
-QVariantMap TemplateDataMaker::document(const QVariantMap &copy, const std::atomic_bool *stop)
+TemplateDataMaker::TemplateDataMaker(const QVariantMap &copy)
+    : m_copy(copy),
+      m_bodyDefinitions(definitionsOf(copy.value(TemplateCopy::bodyDefinitions()))),
+      m_fixtureDefinitions(definitionsOf(copy.value(TemplateCopy::fixtureDefinitions())))
 {
-    QVariantMap map;
+}
+
+QVariantMap TemplateDataMaker::globals() const
+{
     try {
-        map = parameterValues(copy.value(TemplateCopy::globalValues()),
-                              definitionsOf(copy.value(TemplateCopy::globalDefinitions())));
+        return parameterValues(m_copy.value(TemplateCopy::globalValues()),
+                               definitionsOf(m_copy.value(TemplateCopy::globalDefinitions())));
     } catch (const TemplateValueError &error) {
         throw Error(TemplateValueError::tr("Global values: %1").arg(error.message()), QString(),
                     -1);
     }
-    const QList<Definition> bodyDefinitions
-        = definitionsOf(copy.value(TemplateCopy::bodyDefinitions()));
-    const QList<Definition> fixtureDefinitions
-        = definitionsOf(copy.value(TemplateCopy::fixtureDefinitions()));
-    const QVariantList bodyCopies = copy.value(TemplateCopy::bodies()).toList();
-    QVariantList bodies;
-    bodies.reserve(bodyCopies.size());
-    for (const QVariant &body : bodyCopies) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            return {};
-        bodies.append(bodyData(body.toMap(), bodyDefinitions, fixtureDefinitions));
-    }
-    map.insert(QStringLiteral("bodies"), bodies);
-    return map;
 }
 
-QVariantMap TemplateDataMaker::body(const QVariantMap &body, const QVariant &bodyDefinitions,
-                                    const QVariant &fixtureDefinitions)
+QVariantList TemplateDataMaker::bodies(const QVariantList &copies) const
 {
-    return bodyData(body, definitionsOf(bodyDefinitions), definitionsOf(fixtureDefinitions));
+    QVariantList bodies;
+    bodies.reserve(copies.size());
+    for (const QVariant &body : copies)
+        bodies.append(bodyData(body.toMap(), m_bodyDefinitions, m_fixtureDefinitions));
+    return bodies;
+}
+
+QVariantMap TemplateDataMaker::document(const QVariantMap &copy)
+{
+    const TemplateDataMaker maker(copy);
+    QVariantMap map = maker.globals();
+    map.insert(QStringLiteral("bodies"), maker.bodies(copy.value(TemplateCopy::bodies()).toList()));
+    return map;
 }

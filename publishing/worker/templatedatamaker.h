@@ -2,9 +2,9 @@
 
 #include "templatecopy.h"
 
+#include <QList>
+#include <QString>
 #include <QVariantMap>
-
-#include <atomic>
 
 // Makes the tree of plain values an exporter's template walks from the copy
 // of a document (TemplateCopy): the global values with the bodies, each body
@@ -17,11 +17,29 @@
 class TemplateDataMaker
 {
 public:
-    // Global values, and "bodies"; returns nothing once stop is set, which
-    // is looked at between bodies.
-    static QVariantMap document(const QVariantMap &copy, const std::atomic_bool *stop = nullptr);
-    // One body of a copy, with the definitions of the two scopes as the copy
-    // holds them.
-    static QVariantMap body(const QVariantMap &body, const QVariant &bodyDefinitions,
-                            const QVariant &fixtureDefinitions);
+    // A parameter definition as the copy holds it.
+    struct Definition
+    {
+        QString name;
+        // Named in the messages.
+        QString type;
+        TemplateCopy::Form form = TemplateCopy::Form::Text;
+        qint64 lowest = 0;
+        qint64 highest = 0;
+    };
+
+    // For the copy's values, with or without its bodies.
+    explicit TemplateDataMaker(const QVariantMap &copy);
+
+    // The global values.
+    QVariantMap globals() const;
+    // The data of the copy's bodies, as copies, on any thread.
+    QVariantList bodies(const QVariantList &copies) const;
+    // The global values and "bodies", of a copy with its bodies.
+    static QVariantMap document(const QVariantMap &copy);
+
+private:
+    const QVariantMap m_copy;
+    const QList<Definition> m_bodyDefinitions;
+    const QList<Definition> m_fixtureDefinitions;
 };

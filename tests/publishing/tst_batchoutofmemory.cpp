@@ -85,7 +85,7 @@ void TestBatchOutOfMemory::everyJobOutOfMemoryFailsTheFixture()
     {
         const FailingMalloc failing;
         try {
-            batch->data(last, job);
+            batch->take(last, job);
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         }

@@ -31,10 +31,11 @@ private Q_SLOTS:
     void isBuiltWhenNoThreadStarts();
     void endsWithoutMemoryToHandItsDataOver();
     void runsNoJobOnceItCouldNotBeMade();
+    void runsAheadOfTheAskingByABoundedNumberOfJobs();
 
 private:
     // What each fixture's data is, written out.
-    QStringList dataOf(const PolygonDataBatch &batch) const;
+    QStringList dataOf(PolygonDataBatch &batch) const;
 
     ElementListModel m_document;
     QStringList m_expected;
@@ -82,13 +83,13 @@ QString text(const QVariant &value)
 
 } // namespace
 
-QStringList TestPolygonDataBatch::dataOf(const PolygonDataBatch &batch) const
+QStringList TestPolygonDataBatch::dataOf(PolygonDataBatch &batch) const
 {
     QStringList data;
     for (int row = 0; row < m_document.rowCount(); ++row) {
         const auto *fixture
             = static_cast<const FixturePolygon *>(m_document.element(row)->fixtures().constFirst());
-        data.append(text(batch.data(fixture, PolygonDataBatch::jobOf(fixture))));
+        data.append(text(batch.take(fixture, PolygonDataBatch::jobOf(fixture))));
     }
     return data;
 }
@@ -162,6 +163,51 @@ void TestPolygonDataBatch::runsNoJobOnceItCouldNotBeMade()
     QVERIFY(!made);
     PolygonDataBatch::pool().waitForDone();
     QCOMPARE(jobsAfterwards.load(), 0);
+}
+
+namespace {
+
+std::atomic_int jobsRun {0};
+
+QVariantMap countJob(const GPolygonF &, const PolygonExport &)
+{
+    ++jobsRun;
+    return {{QStringLiteral("counted"), true}};
+}
+
+} // namespace
+
+// A large document's pieces wait for a hand-over that goes at the render's
+// pace: the pool computes a few thousand ahead of the fixture asked for,
+// never all of them, and the rest follows as the asking goes on.
+void TestPolygonDataBatch::runsAheadOfTheAskingByABoundedNumberOfJobs()
+{
+    ElementListModel document;
+    const int bodies = 12000;
+    for (int i = 0; i < bodies; ++i) {
+        auto *body = new Element(&document);
+        body->setSizeDirect(QSize(10, 10));
+        document.appendRow(body);
+        auto *fixture = new FixturePolygon(body);
+        fixture->setPolygon(GPolygonF({{0, 0}, {5, 0}, {5, 5}}));
+        body->insertFixture(fixture);
+    }
+    const auto fixtureOf = [&document](int row) {
+        return static_cast<const FixturePolygon *>(document.element(row)->fixtures().constFirst());
+    };
+    jobsRun = 0;
+    PolygonDataBatch batch(countJob, &document, DecompositionThreads::GlobalPool);
+    PolygonDataBatch::pool().waitForDone();
+    const int ahead = jobsRun;
+    QVERIFY2(ahead < bodies / 2, qPrintable(QString::number(ahead)));
+    const int asked = bodies / 2;
+    QVERIFY(!batch.take(fixtureOf(asked), PolygonDataBatch::jobOf(fixtureOf(asked))).isEmpty());
+    PolygonDataBatch::pool().waitForDone();
+    QVERIFY2(jobsRun > asked && jobsRun < bodies, qPrintable(QString::number(jobsRun)));
+    QVERIFY(!batch.take(fixtureOf(bodies - 1), PolygonDataBatch::jobOf(fixtureOf(bodies - 1)))
+                 .isEmpty());
+    PolygonDataBatch::pool().waitForDone();
+    QCOMPARE(jobsRun.load(), bodies);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPolygonDataBatch)

@@ -20,8 +20,9 @@
 #include "testmain.h"
 #include "threadrefusal.h"
 #include "updatefeed.h"
-#include "varianttreecodec.h"
+#include "renderrequest.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -272,14 +273,14 @@ void TestRefusedThreads::failsWithTheReasonOrPublishes()
              QStringList {QStringLiteral("shapes.txt")});
 }
 
-// The parts of the template data are encoded and decoded so.
+// The parts of the template data are encoded so.
 void TestRefusedThreads::jobsRunOnTheCallingThreadWhenNoThreadStarts()
 {
     std::atomic<int> ran {0};
     std::vector<std::function<void()>> jobs(12, [&ran] { ++ran; });
     {
         const ThreadRefusal refusal(0);
-        TaskThreads::runTogether(jobs);
+        TaskThreads(4).runEach(jobs);
     }
     QCOMPARE(ran.load(), 12);
 }
@@ -289,7 +290,7 @@ void TestRefusedThreads::theFirstFailureOfAJobReachesTheCaller()
     std::vector<std::function<void()>> jobs(8, [] {});
     jobs[5] = [] { throw std::runtime_error("part 5"); };
     try {
-        TaskThreads::runTogether(jobs);
+        TaskThreads(4).runEach(jobs);
         QFAIL("no failure reached the caller");
     } catch (const std::runtime_error &error) {
         QCOMPARE(QByteArray(error.what()), QByteArray("part 5"));
@@ -319,16 +320,20 @@ void TestRefusedThreads::longListsEncodeOnThreadsThatServeEveryWave()
     for (int i = 0; i < 8 * 64 * QThread::idealThreadCount(); ++i)
         bodies.append(QVariantMap {{QStringLiteral("name"), QString::number(i)}});
     const QVariantMap tree {{QStringLiteral("bodies"), bodies}};
+    RenderRequest request;
+    request.data = tree;
     QByteArray bytes;
     {
         const ThreadRefusal refusal(startsAllowed);
-        VariantTreeCodec::encode(tree, &bytes);
+        bytes = request.encoded();
         QVERIFY2(ThreadRefusal::started() <= mostStarted,
                  qPrintable(QStringLiteral("%1 threads").arg(ThreadRefusal::started())));
     }
-    QVariant decoded;
-    QVERIFY(VariantTreeCodec::decode(bytes.constData(), bytes.size(), &decoded));
-    QCOMPARE(decoded, QVariant(tree));
+    QBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    RenderRequest decoded;
+    QVERIFY(RenderRequest::decode(&device, &decoded));
+    QCOMPARE(decoded.data, tree);
 }
 
 VELTRANE_TEST_GUI_MAIN(TestRefusedThreads)

@@ -176,7 +176,7 @@ void TestRenderRequest::treeComesBackAsItWas_data()
              QVariantMap {{QStringLiteral("name"), QStringLiteral("y")},
                           {QStringLiteral("hull"), QVariantList {corner, point(3, 4), corner}}},
              QVariantMap {{QStringLiteral("x"), QStringLiteral("name")}}}}});
-    QTest::newRow("lists long enough to go in parts") << QVariant(manyBodies(301));
+    QTest::newRow("a long list of bodies") << QVariant(manyBodies(301));
 }
 
 void TestRenderRequest::treeComesBackAsItWas()
@@ -186,46 +186,60 @@ void TestRenderRequest::treeComesBackAsItWas()
     QVERIFY2(sameTree(back, tree), qPrintable(back.toString()));
 }
 
-// A map of one key, "b", whose value is a list written in parts: the count
-// of the list's items, the count of parts, each part's count of items and
-// of bytes, and the part.
+// After the data but its bodies: the count of bodies and of a part's
+// bodies, each part's count of bytes and its list of bodies, and the end.
 void TestRenderRequest::partsMustHoldWhatTheirListCounts_data()
 {
-    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("parts");
     QTest::addColumn<bool>("whole");
+    const auto count = [](quint32 n) { return littleEndian(n); };
     const QByteArray trueValue = QByteArray::fromHex("02");
-    const auto count = [](quint32 n) {
-        const quint32 little = qToLittleEndian(n);
-        return QByteArray(reinterpret_cast<const char *>(&little), sizeof(little));
+    const auto part = [&count, &trueValue](quint32 items, int trues) {
+        const QByteArray list = QByteArray::fromHex("0d") + count(items) + trueValue.repeated(trues);
+        return count(quint32(list.size())) + list;
     };
-    QTest::newRow("one part of two items")
-        << count(2) + count(1) + count(2) + count(2) + trueValue + trueValue << true;
-    QTest::newRow("two parts of one item")
-        << count(2) + count(2) + count(1) + count(1) + trueValue + count(1) + count(1) + trueValue
-        << true;
-    QTest::newRow("parts with fewer items than the list")
-        << count(3) + count(1) + count(2) + count(2) + trueValue + trueValue << false;
-    QTest::newRow("parts with more items than the list")
-        << count(1) + count(1) + count(2) + count(2) + trueValue + trueValue << false;
+    const QByteArray end = count(0);
+    QTest::newRow("no bodies") << count(0) + count(1) + end << true;
+    QTest::newRow("one part of two bodies") << count(2) + count(2) + part(2, 2) + end << true;
+    QTest::newRow("two parts of one body")
+        << count(2) + count(1) + part(1, 1) + part(1, 1) + end << true;
+    QTest::newRow("a last part holding fewer") << count(3) + count(2) + part(2, 2) + part(1, 1) + end
+                                               << true;
+    QTest::newRow("a part with fewer bodies than it must hold")
+        << count(3) + count(2) + part(1, 1) + part(2, 2) + end << false;
+    QTest::newRow("a part with more bodies than the list")
+        << count(1) + count(1) + part(2, 2) + end << false;
     QTest::newRow("a part with bytes left over")
-        << count(1) + count(1) + count(1) + count(2) + trueValue + trueValue << false;
-    QTest::newRow("a part with too few bytes")
-        << count(2) + count(1) + count(2) + count(1) + trueValue + trueValue << false;
+        << count(1) + count(1) + count(7) + QByteArray::fromHex("0d") + count(1) + trueValue
+               + trueValue + end
+        << false;
     QTest::newRow("a part past the end")
-        << count(1) + count(1) + count(1) + count(9) + trueValue << false;
-    QTest::newRow("more parts than bytes") << count(1) + count(1000) << false;
+        << count(1) + count(1) + count(9) + QByteArray::fromHex("0d") + count(1) + trueValue
+        << false;
+    QTest::newRow("no end after the parts") << count(1) + count(1) + part(1, 1) << false;
+    QTest::newRow("more after the parts") << count(1) + count(1) + part(1, 1) + part(1, 1) << false;
+    QTest::newRow("no bodies in a part") << count(1) + count(0) + part(1, 1) + end << false;
 }
 
 void TestRenderRequest::partsMustHoldWhatTheirListCounts()
 {
-    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, parts);
     QFETCH(bool, whole);
-    const QByteArray mapOfB = QByteArray::fromHex("0c010000000a010000006200");
-    const QByteArray splitListTag = QByteArray::fromHex("0f");
-    const QVariant back = decoded(mapOfB + splitListTag + list);
-    QCOMPARE(back != QVariant(-1), whole);
+    RenderRequest request;
+    request.templateFileName = QStringLiteral("t.txt");
+    // The request without bodies ends with the counts of none, of one a
+    // part, and the end.
+    const QByteArray empty = request.encoded();
+    QByteArray bytes = empty.left(empty.size() - 12) + parts;
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    RenderRequest back;
+    QCOMPARE(RenderRequest::decode(&device, &back), whole);
     if (whole) {
-        QCOMPARE(back.toMap().value(QStringLiteral("b")).toList(), (QVariantList {true, true}));
+        QVariantList bodies;
+        for (quint32 i = 0; i < qFromLittleEndian<quint32>(parts.constData()); ++i)
+            bodies << true;
+        QCOMPARE(back.data.value(QStringLiteral("bodies")).toList(), bodies);
     }
 }
 

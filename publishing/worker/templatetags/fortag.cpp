@@ -1,6 +1,7 @@
 #include "fortag.h"
 
 #include "engineenumvalue.h"
+#include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
 #include "valuetag.h"
@@ -190,7 +191,7 @@ void ForLoopNode::forEachTurn(const QVariant &list, Turn turn) const
     int number = 0;
     for (auto it = m_reversed ? items.end() - 1 : items.begin();
          m_reversed ? it != items.begin() - 1 : it != items.end(); m_reversed ? --it : ++it)
-        turn(number++, *it);
+        turn(number++, LazyMap::resolved(*it));
 }
 
 void ForLoopNode::renderEmpty(Grantlee::OutputStream *stream, Grantlee::Context *context) const

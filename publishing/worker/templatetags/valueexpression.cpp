@@ -1,5 +1,6 @@
 #include "valueexpression.h"
 
+#include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
 
@@ -81,9 +82,9 @@ QVariant ValueExpression::resolve(Grantlee::Context *context) const
 QVariant ValueExpression::follow(const QVariant &first) const
 {
     if (m_path.size() == 1)
-        return first;
-    QVariant value = property(first, m_path.at(1));
+        return LazyMap::resolved(first);
+    QVariant value = property(LazyMap::resolved(first), m_path.at(1));
     for (int i = 2; value.isValid() && i < m_path.size(); ++i)
-        value = property(value, m_path.at(i));
-    return value;
+        value = property(LazyMap::resolved(value), m_path.at(i));
+    return LazyMap::resolved(value);
 }
