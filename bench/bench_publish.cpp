@@ -447,9 +447,8 @@ QStringList peakReportingEnvironment(const QString &file)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString preloaded = environment.value(QStringLiteral("LD_PRELOAD"));
     environment.insert(QStringLiteral("LD_PRELOAD"),
-                       preloaded.isEmpty()
-                           ? QStringLiteral(VELTRANE_PEAK_REPORT)
-                           : QStringLiteral(VELTRANE_PEAK_REPORT ":") + preloaded);
+                       preloaded.isEmpty() ? QStringLiteral(VELTRANE_PEAK_REPORT)
+                                           : QStringLiteral(VELTRANE_PEAK_REPORT ":") + preloaded);
     environment.insert(QStringLiteral("VELTRANE_BENCH_PEAK_FILE"), file);
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizer's runtime wants to be the first library loaded.

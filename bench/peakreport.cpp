@@ -42,9 +42,10 @@ long peakKiB()
             ++matched;
         if (key[matched] != '\0')
             continue;
+        at += matched;
+        while (*at == ' ' || *at == '\t')
+            ++at;
         long kib = 0;
-        for (at += matched; *at == ' ' || *at == '\t'; ++at) {
-        }
         for (; *at >= '0' && *at <= '9'; ++at)
             kib = kib * 10 + (*at - '0');
         return kib;
