@@ -7,8 +7,12 @@
 // output must be byte for byte the one this process publishes with the
 // outlines split one after the other. Each run goes through /usr/bin/time,
 // whose report gives the peak_KiB counter: the largest maximum resident set
-// of the runs. (A child of this process would count this process's own
-// memory in its maximum.) The runs are started with posix_spawn: forking
+// of the runs, the program's or its render worker's, whichever is larger.
+// (A child of this process would count this process's own memory in its
+// maximum.) A library preloaded into the processes (peakreport.cpp) reports
+// each one's own peak as it ends, for the program_peak_KiB and
+// worker_peak_KiB counters, the largest of the runs; a build that starts no
+// worker has no worker_peak_KiB. The runs are started with posix_spawn: forking
 // this process, which holds the generated projects, would add tens of
 // milliseconds of page-table copying to every run.
 //
@@ -62,6 +66,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -206,6 +211,7 @@ QByteArray fileContents(const QString &path)
 // One run of a program, its output dropped and its error output kept.
 struct ChildRun
 {
+    pid_t pid = 0;
     // False when the program did not start or ran past the time allowed.
     bool finished = false;
     // -1 unless the program exited normally.
@@ -213,7 +219,8 @@ struct ChildRun
     QByteArray errorOutput;
 };
 
-ChildRun runChild(const QStringList &command, int timeoutMs)
+// Runs the command with that environment, "NAME=value" each.
+ChildRun runChild(const QStringList &command, const QStringList &environment, int timeoutMs)
 {
     ChildRun run;
     QTemporaryFile errors;
@@ -228,6 +235,13 @@ ChildRun runChild(const QStringList &command, int timeoutMs)
     for (QByteArray &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> variables;
+    for (const QString &variable : environment)
+        variables.push_back(QFile::encodeName(variable));
+    std::vector<char *> envp;
+    for (QByteArray &variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -235,8 +249,10 @@ ChildRun runChild(const QStringList &command, int timeoutMs)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, errors.handle(), STDERR_FILENO);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    const int spawned
+        = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    run.pid = pid;
     if (spawned != 0) {
         run.errorOutput = "the program cannot be started";
         return run;
@@ -424,6 +440,60 @@ int publishedPieces(const QString &path, int bodies)
 // What a run's output is checked for.
 enum class OutputCheck { SameBytes, EveryBody };
 
+// This process's environment, with the library that reports each process's
+// peak into that file preloaded.
+QStringList peakReportingEnvironment(const QString &file)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString preloaded = environment.value(QStringLiteral("LD_PRELOAD"));
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       preloaded.isEmpty() ? QStringLiteral(VELTRANE_PEAK_REPORT)
+                                           : QStringLiteral(VELTRANE_PEAK_REPORT ":") + preloaded);
+    environment.insert(QStringLiteral("VELTRANE_BENCH_PEAK_FILE"), file);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's runtime wants to be the first library loaded.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":verify_asan_link_order=0"));
+#endif
+    return environment.toStringList();
+}
+
+// The peaks of one run, 0 where none was reported.
+struct RunPeaks
+{
+    long programKiB = 0;
+    long workerKiB = 0;
+};
+
+// From the lines "<pid> <parent pid> <peak KiB>" of the run that started
+// /usr/bin/time as timePid: the program is that process's child, and the
+// render workers are the program's children.
+RunPeaks reportedPeaks(const QByteArray &report, pid_t timePid)
+{
+    struct Line
+    {
+        long pid, parent, kib;
+    };
+    std::vector<Line> lines;
+    for (const QByteArray &line : report.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3)
+            lines.push_back({fields[0].toLong(), fields[1].toLong(), fields[2].toLong()});
+    }
+    RunPeaks peaks;
+    for (const Line &program : lines) {
+        if (program.parent != timePid)
+            continue;
+        peaks.programKiB = program.kib;
+        for (const Line &worker : lines) {
+            if (worker.parent == program.pid)
+                peaks.workerKiB = std::max(peaks.workerKiB, worker.kib);
+        }
+    }
+    return peaks;
+}
+
 void process(benchmark::State &state, const QString &program, OutputCheck check)
 {
     const int bodies = int(state.range(0));
@@ -434,21 +504,25 @@ void process(benchmark::State &state, const QString &program, OutputCheck check)
         return;
     }
     QTemporaryFile peakReport;
-    if (!peakReport.open()) {
+    QTemporaryFile ownPeaks;
+    if (!peakReport.open() || !ownPeaks.open()) {
         state.SkipWithError("no file for the peak memory");
         return;
     }
+    const QStringList environment = peakReportingEnvironment(ownPeaks.fileName());
     long peakKiB = 0;
+    RunPeaks largest;
     for (auto _ : state) {
         // Only the program's run is timed.
         state.PauseTiming();
         QFile::remove(workspace.output(bodies));
+        ownPeaks.resize(0);
         state.ResumeTiming();
         const ChildRun run = runChild({QStringLiteral("/usr/bin/time"), QStringLiteral("-f"),
                                        QStringLiteral("%M"), QStringLiteral("-o"),
                                        peakReport.fileName(), program,
                                        QStringLiteral("--process"), project},
-                                      publishTimeoutMs);
+                                      environment, publishTimeoutMs);
         if (!run.finished) {
             state.SkipWithError("the publish did not finish in time");
             break;
@@ -459,6 +533,9 @@ void process(benchmark::State &state, const QString &program, OutputCheck check)
         }
         state.PauseTiming();
         peakKiB = std::max(peakKiB, fileContents(peakReport.fileName()).trimmed().toLong());
+        const RunPeaks peaks = reportedPeaks(fileContents(ownPeaks.fileName()), run.pid);
+        largest.programKiB = std::max(largest.programKiB, peaks.programKiB);
+        largest.workerKiB = std::max(largest.workerKiB, peaks.workerKiB);
         const bool sameOutput = check == OutputCheck::EveryBody
             || fileContents(workspace.output(bodies)) == workspace.reference(bodies);
         state.ResumeTiming();
@@ -476,6 +553,14 @@ void process(benchmark::State &state, const QString &program, OutputCheck check)
     state.counters["vertices"] = workspace.meanVertices();
     state.counters["pieces"] = pieces;
     state.counters["peak_KiB"] = double(peakKiB);
+    if (largest.programKiB > 0)
+        state.counters["program_peak_KiB"] = double(largest.programKiB);
+    if (largest.workerKiB > 0)
+        state.counters["worker_peak_KiB"] = double(largest.workerKiB);
+    if (largest.programKiB == 0)
+        state.SetLabel("no peaks apart: the program reported none");
+    else if (largest.workerKiB == 0)
+        state.SetLabel("no render worker reported a peak");
 }
 
 // Templates f1.txt to f<depth>.txt, each but the last including the next
