@@ -11,10 +11,11 @@
 
 namespace {
 
-// The data of this many parts stays: the one read, the one before it (a
-// template that looks back a body) and the one made ahead.
-const size_t heldParts = 3;
-// Of the thread that makes the parts ahead: small trees.
+// Parts made ahead of the one the template reads: a part is decoded and
+// made in about the time the template takes to write it, and each holds
+// the data of up to 64 bodies.
+const int aheadParts = 3;
+// Of the threads that make the parts ahead: small trees.
 const size_t aheadStackBytes = 4 * 1024 * 1024;
 
 QVariantMap mapOf(const LazyMap &item)
@@ -40,14 +41,14 @@ void registerLazyMap()
 
 LazyBodies::LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker)
     : m_input(input), m_parts(parts), m_maker(maker), m_held(size_t(parts.parts())),
-      m_thread(1, aheadStackBytes)
+      m_threads(aheadParts, aheadStackBytes)
 {
     registerLazyMap();
 }
 
 LazyBodies::~LazyBodies()
 {
-    waitForAhead();
+    m_threads.waitForDone();
 }
 
 QVariantList LazyBodies::items() const
@@ -64,31 +65,43 @@ QVariantMap LazyBodies::body(int index)
     if (m_failed.load(std::memory_order_relaxed) || index < 0 || index >= m_parts.bodyCount())
         return {};
     const int part = m_parts.partOf(index);
-    if (part != m_ahead && !m_held[size_t(part)].data.isEmpty())
-        return m_held[size_t(part)].data.at(index - m_parts.firstBody(part)).toMap();
-    waitForAhead();
-    if (m_held[size_t(part)].data.isEmpty() && !makePart(part))
-        return {};
-    keepOnly(part);
-    makeAhead(part + 1);
-    return m_held[size_t(part)].data.at(index - m_parts.firstBody(part)).toMap();
+    if (part != m_current) {
+        m_currentData = dataOf(part);
+        m_current = m_currentData.isEmpty() ? -1 : part;
+        if (m_current < 0)
+            return {};
+        dropBefore(part - 1);
+        makeAhead(part + 1);
+    }
+    return m_currentData.at(index - m_parts.firstBody(part)).toMap();
 }
 
 void LazyBodies::finish()
 {
-    waitForAhead();
+    m_threads.waitForDone();
     for (int part = 0; part < m_parts.parts() && !m_failed; ++part) {
-        if (!m_held[size_t(part)].checked && makePart(part))
-            m_held[size_t(part)].data.clear();
+        bool checked = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            checked = m_held[size_t(part)].checked;
+        }
+        if (!checked) {
+            make(part);
+            dropBefore(part + 1);
+        }
     }
-    if (!m_failed && !BodyParts::readEnd(m_input))
-        fail(Failure::Cut);
+    if (!m_failed) {
+        const std::lock_guard<std::mutex> reading(m_reading);
+        if (!BodyParts::readEnd(m_input))
+            fail(Failure::Cut);
+    }
     throwFailure();
 }
 
 void LazyBodies::throwFailure()
 {
-    waitForAhead();
+    m_threads.waitForDone();
+    const std::lock_guard<std::mutex> lock(m_mutex);
     switch (m_failure) {
     case Failure::None:
         return;
@@ -101,44 +114,76 @@ void LazyBodies::throwFailure()
     }
 }
 
-// On the calling thread or ahead, never on both at once.
-bool LazyBodies::makePart(int part)
+QVariantList LazyBodies::dataOf(int part)
 {
-    if (!readUpTo(part))
-        return false;
+    std::unique_lock<std::mutex> lock(m_mutex);
     Part &held = m_held[size_t(part)];
-    QVariantList copies;
-    try {
-        if (!m_parts.decode(part, held.bytes, &copies)) {
-            fail(Failure::Cut);
-            return false;
-        }
-        held.data = m_maker.bodies(copies);
-    } catch (const Error &error) {
-        fail(Failure::Damaged, error);
-        return false;
-    } catch (const std::bad_alloc &) {
-        fail(Failure::OutOfMemory);
-        return false;
+    m_made.wait(lock, [&held] { return held.state != State::Making; });
+    if (held.state == State::Unmade) {
+        held.state = State::Making;
+        lock.unlock();
+        make(part);
+        lock.lock();
     }
-    held.checked = true;
-    return true;
+    return held.data;
 }
 
+// On any thread, for a part marked as being made there.
+void LazyBodies::make(int part)
+{
+    QVariantList data;
+    std::optional<Error> damage;
+    Failure failure = Failure::None;
+    QByteArray bytes;
+    {
+        const std::lock_guard<std::mutex> reading(m_reading);
+        if (readUpTo(part))
+            bytes = m_held[size_t(part)].bytes;
+        else
+            failure = Failure::Cut;
+    }
+    if (failure == Failure::None) {
+        try {
+            QVariantList copies;
+            if (m_parts.decode(part, bytes, &copies))
+                data = m_maker.bodies(copies);
+            else
+                failure = Failure::Cut;
+        } catch (const Error &error) {
+            failure = Failure::Damaged;
+            damage = error;
+        } catch (const std::bad_alloc &) {
+            failure = Failure::OutOfMemory;
+        }
+    }
+    if (failure != Failure::None)
+        fail(failure, damage);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Part &held = m_held[size_t(part)];
+        held.data = data;
+        held.checked = held.checked || failure == Failure::None;
+        held.state = failure == Failure::None ? State::Made : State::Unmade;
+        if (held.state == State::Made)
+            m_withData.push_back(part);
+    }
+    m_made.notify_all();
+}
+
+// Under the reading lock.
 bool LazyBodies::readUpTo(int part)
 {
     for (; m_partsRead <= part; ++m_partsRead) {
-        if (!BodyParts::readPart(m_input, &m_held[size_t(m_partsRead)].bytes)) {
-            fail(Failure::Cut);
+        if (!BodyParts::readPart(m_input, &m_held[size_t(m_partsRead)].bytes))
             return false;
-        }
     }
     return true;
 }
 
 void LazyBodies::fail(Failure failure, const std::optional<Error> &error)
 {
-    if (m_failed)
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failure != Failure::None)
         return;
     m_failure = failure;
     m_error = error;
@@ -147,33 +192,37 @@ void LazyBodies::fail(Failure failure, const std::optional<Error> &error)
 
 void LazyBodies::makeAhead(int part)
 {
-    if (part >= m_parts.parts() || !m_held[size_t(part)].data.isEmpty() || m_failed)
-        return;
-    m_ahead = part;
-    TaskThreads::Task task = [this, part] { makePart(part); };
-    // Where the system starts no thread, the part is made when it is read.
-    if (!m_thread.tryStart(task))
-        m_ahead = -1;
+    const int last = std::min(m_parts.parts(), part + aheadParts);
+    for (int ahead = part; ahead < last && !m_failed; ++ahead) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            Part &held = m_held[size_t(ahead)];
+            if (held.state != State::Unmade)
+                continue;
+            held.state = State::Making;
+        }
+        TaskThreads::Task task = [this, ahead] { make(ahead); };
+        // Where the system starts no thread, the part is made when it is read.
+        if (!m_threads.tryStart(task)) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_held[size_t(ahead)].state = State::Unmade;
+            return;
+        }
+    }
 }
 
-void LazyBodies::waitForAhead()
+// The data of the parts before the one given and past those made ahead goes;
+// a part read again is made again.
+void LazyBodies::dropBefore(int part)
 {
-    if (m_ahead < 0)
-        return;
-    m_thread.waitForDone();
-    if (!m_held[size_t(m_ahead)].data.isEmpty())
-        m_made.push_back(m_ahead);
-    m_ahead = -1;
-}
-
-void LazyBodies::keepOnly(int part)
-{
-    if (m_made.empty() || m_made.back() != part) {
-        m_made.erase(std::remove(m_made.begin(), m_made.end(), part), m_made.end());
-        m_made.push_back(part);
-    }
-    while (m_made.size() > heldParts - 1) {
-        m_held[size_t(m_made.front())].data.clear();
-        m_made.pop_front();
-    }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto dropped = [this, part](int made) {
+        if (made >= part && made <= m_current + aheadParts)
+            return false;
+        m_held[size_t(made)].data.clear();
+        m_held[size_t(made)].state = State::Unmade;
+        return true;
+    };
+    m_withData.erase(std::remove_if(m_withData.begin(), m_withData.end(), dropped),
+                     m_withData.end());
 }

@@ -9,7 +9,8 @@
 #include <QVariantMap>
 
 #include <atomic>
-#include <deque>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -18,16 +19,17 @@ class TemplateDataMaker;
 
 // The bodies of a request as the template reaches them: each part is read
 // from the input, decoded and made into template data when a body of it is
-// first read, and the next part is made ahead on a thread of its own. The
-// worker so holds the bytes of the parts read and the data of the few parts
-// around the one being read, never the data of all bodies; a part read again
-// later is made again. The template sees a list of LazyMap items, which the
-// program's tags and the engine's lookups take as the body's map.
+// first read, and the next few parts are made ahead on threads of their
+// own. The worker so holds the bytes of the parts read and the data of the
+// few parts around the one being read, never the data of all bodies; a part
+// read again later is made again. The template sees a list of LazyMap
+// items, which the program's tags and the engine's lookups take as the
+// body's map. Its calls come from one thread, the render's.
 class LazyBodies
 {
 public:
     LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker);
-    // Waits for the part made ahead.
+    // Waits for the parts being made ahead.
     ~LazyBodies();
     LazyBodies(const LazyBodies &) = delete;
     LazyBodies &operator=(const LazyBodies &) = delete;
@@ -41,37 +43,48 @@ public:
     // fails the publish wherever it is, and reads the request's end; then
     // throws as throwFailure().
     void finish();
-    // Throws the first failure met so far: the Error of a damaged body, the
-    // request's if it came cut, std::bad_alloc if the memory ran out.
+    // Waits for the parts being made, then throws the first failure met: the
+    // Error of a damaged body, the request's if it came cut, std::bad_alloc
+    // if the memory ran out.
     void throwFailure();
 
 private:
+    enum class State { Unmade, Making, Made };
     struct Part
     {
         QByteArray bytes;
         QVariantList data;
+        State state = State::Unmade;
         bool checked = false;
     };
     enum class Failure { None, Damaged, Cut, OutOfMemory };
 
-    bool makePart(int part);
+    // The part's data, made here unless a thread makes it; empty on failure.
+    QVariantList dataOf(int part);
+    void make(int part);
     bool readUpTo(int part);
     void fail(Failure failure, const std::optional<Error> &error = std::nullopt);
     void makeAhead(int part);
-    void waitForAhead();
-    void keepOnly(int part);
+    void dropBefore(int part);
 
     QIODevice *const m_input;
     const BodyParts m_parts;
     const TemplateDataMaker &m_maker;
-    std::vector<Part> m_held;
-    int m_partsRead = 0;
-    // The parts whose data is held, the newest last.
-    std::deque<int> m_made;
-    // The part the thread makes, until it is waited for.
-    int m_ahead = -1;
+    // The part the template reads now and its data.
+    int m_current = -1;
+    QVariantList m_currentData;
     std::atomic_bool m_failed {false};
+
+    // Guards the parts' states, data and the failure.
+    std::mutex m_mutex;
+    std::condition_variable m_made;
+    std::vector<Part> m_held;
+    // The parts that hold their data, a few.
+    std::vector<int> m_withData;
     Failure m_failure = Failure::None;
     std::optional<Error> m_error;
-    TaskThreads m_thread;
+    // Guards the input and the parts' bytes as they are read, in order.
+    std::mutex m_reading;
+    int m_partsRead = 0;
+    TaskThreads m_threads;
 };
