@@ -212,17 +212,27 @@ void LazyBodies::makeAhead(int part)
 }
 
 // The data of the parts before the one given and past those made ahead goes;
-// a part read again is made again.
+// a part read again is made again. It is freed on a thread of the parts
+// made ahead, where one takes it: freeing a part's many values took the
+// render's thread about as long as writing some of them.
 void LazyBodies::dropBefore(int part)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto dropped = [this, part](int made) {
-        if (made >= part && made <= m_current + aheadParts)
-            return false;
-        m_held[size_t(made)].data.clear();
-        m_held[size_t(made)].state = State::Unmade;
-        return true;
-    };
-    m_withData.erase(std::remove_if(m_withData.begin(), m_withData.end(), dropped),
-                     m_withData.end());
+    std::vector<QVariantList> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto drops = [this, part, &dropped](int made) {
+            if (made >= part && made <= m_current + aheadParts)
+                return false;
+            dropped.push_back(std::move(m_held[size_t(made)].data));
+            m_held[size_t(made)].data = QVariantList();
+            m_held[size_t(made)].state = State::Unmade;
+            return true;
+        };
+        m_withData.erase(std::remove_if(m_withData.begin(), m_withData.end(), drops),
+                         m_withData.end());
+    }
+    if (dropped.empty())
+        return;
+    TaskThreads::Task release = [dropped = std::move(dropped)]() mutable { dropped.clear(); };
+    m_threads.tryStart(release);
 }
