@@ -31,16 +31,19 @@ const QVariant *entryOf(const QVariant &value, const QString &name)
     return found == map.constEnd() ? nullptr : &found.value();
 }
 
-// A map's entry as the engine finds it; anything else, and a name the map
-// lacks or holds nothing under (its size, keys, items and so on), is left
-// to the engine.
+// A map's entry as the engine finds it, of the map a LazyMap stands for
+// too; anything else, and a name the map lacks or holds nothing under (its
+// size, keys, items and so on), is left to the engine.
 QVariant property(const QVariant &value, const QString &name)
 {
     const QVariant *entry = nullptr;
-    if (value.userType() == QMetaType::QVariantMap)
+    const int type = value.userType();
+    if (type == QMetaType::QVariantMap)
         entry = entryOf<QVariantMap>(value, name);
-    else if (value.userType() == QMetaType::QVariantHash)
+    else if (type == QMetaType::QVariantHash)
         entry = entryOf<QVariantHash>(value, name);
+    else if (type == qMetaTypeId<LazyMap>())
+        return property(value.toMap(), name);
     if (entry && entry->isValid())
         return *entry;
     return Grantlee::MetaType::lookup(value, name);
@@ -83,8 +86,10 @@ QVariant ValueExpression::follow(const QVariant &first) const
 {
     if (m_path.size() == 1)
         return LazyMap::resolved(first);
-    QVariant value = property(LazyMap::resolved(first), m_path.at(1));
+    QVariant value = property(first, m_path.at(1));
     for (int i = 2; value.isValid() && i < m_path.size(); ++i)
-        value = property(LazyMap::resolved(value), m_path.at(i));
-    return LazyMap::resolved(value);
+        value = property(value, m_path.at(i));
+    if (value.userType() == qMetaTypeId<LazyMap>())
+        return value.toMap();
+    return value;
 }
