@@ -51,7 +51,8 @@ public:
         // bound before the request.
         RenderLimits limits;
     };
-    // Looks at stop between bodies and may give up once it is set.
+    // May give up once stop is set; what it leaves to encode stops with the
+    // hand-over.
     using RequestMaker = std::function<PreparedRequest(const std::atomic_bool &stop)>;
     // What becomes of the worker's answer; throws Error when it fails, and
     // stops with "Publish cancelled" once stop is set.
