@@ -1,5 +1,6 @@
 #include "outsidetext.h"
 
+#include "codepoint.h"
 #include "joiningcharacters.h"
 
 namespace {
@@ -34,16 +35,6 @@ char32_t codePointAt(const QString &text, int index, int *length)
         return QChar::surrogateToUcs4(first, text.at(index + 1));
     }
     return first.isSurrogate() ? replacement : first.unicode();
-}
-
-void appendCodePoint(QString &text, char32_t c)
-{
-    if (QChar::requiresSurrogates(c)) {
-        text += QChar(QChar::highSurrogate(c));
-        text += QChar(QChar::lowSurrogate(c));
-    } else {
-        text += QChar(ushort(c));
-    }
 }
 
 } // namespace

@@ -52,7 +52,7 @@ bool BodyParts::isValid() const
     return m_bodyCount >= 0 && m_partItems > 0;
 }
 
-bool BodyParts::readPart(QIODevice *device, QByteArray *bytes)
+bool BodyParts::readCounted(QIODevice *device, QByteArray *bytes)
 {
     quint32 size = 0;
     if (!readCount(device, &size) || size == 0 || size > quint32(std::numeric_limits<int>::max()))

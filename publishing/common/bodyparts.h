@@ -31,9 +31,9 @@ public:
     // Counts that no whole series of parts can have.
     bool isValid() const;
 
-    // The bytes of the next part, waiting for them; false when they are not
-    // all there.
-    static bool readPart(QIODevice *device, QByteArray *bytes);
+    // The bytes of the next part, or of the copy's head before the parts,
+    // after their count, waiting for them; false when they are not all there.
+    static bool readCounted(QIODevice *device, QByteArray *bytes);
     // The mark after the last part; false when anything else comes.
     static bool readEnd(QIODevice *device);
     // The part's bodies from its bytes; false when they are no list of that

@@ -117,7 +117,7 @@ bool RenderRequest::decode(QIODevice *device, RenderRequest *request, bool *othe
     for (int part = 0; part < parts.parts(); ++part) {
         QByteArray bytes;
         QVariantList partBodies;
-        if (!BodyParts::readPart(device, &bytes) || !parts.decode(part, bytes, &partBodies))
+        if (!BodyParts::readCounted(device, &bytes) || !parts.decode(part, bytes, &partBodies))
             return false;
         bodies.append(partBodies);
     }
@@ -162,7 +162,7 @@ bool RenderRequest::decodeHead(QIODevice *device, RenderRequest *request, BodyPa
     QByteArray head;
     QVariant data;
     quint32 counts[2] = {};
-    if (!BodyParts::readPart(device, &head)
+    if (!BodyParts::readCounted(device, &head)
         || !VariantTreeCodec::decode(head.constData(), head.size(), &data)
         || data.userType() != QMetaType::QVariantMap
         || !readFully(device, reinterpret_cast<char *>(counts), sizeof(counts)))

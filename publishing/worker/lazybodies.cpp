@@ -174,7 +174,7 @@ void LazyBodies::make(int part)
 bool LazyBodies::readUpTo(int part)
 {
     for (; m_partsRead <= part; ++m_partsRead) {
-        if (!BodyParts::readPart(m_input, &m_held[size_t(m_partsRead)].bytes))
+        if (!BodyParts::readCounted(m_input, &m_held[size_t(m_partsRead)].bytes))
             return false;
     }
     return true;

@@ -71,6 +71,25 @@ ProjectFileBytes::Body body(const QString &name, const QString &image)
     return body;
 }
 
+// The file a row of damaged values publishes to, named after the row.
+QString damagedRowTarget()
+{
+    return QStringLiteral("damaged-%1.json")
+        .arg(QTest::currentDataTag())
+        .replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+// The body of the rows of damaged values: two polygons and, third, a circle.
+ProjectFileBytes::Body heroWithCircle()
+{
+    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("sprite.png"));
+    ProjectFileBytes::Fixture circle;
+    circle.center = QPointF(5, 5);
+    circle.radius = 4;
+    hero.fixtures.append(circle);
+    return hero;
+}
+
 // Every file below the folder, by relative path.
 QStringList filesBelow(const QString &folder)
 {
@@ -880,14 +899,9 @@ void TestCommandLine::damagedValuesAreRefused()
 
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const QString target = QStringLiteral("damaged-%1.json").arg(QTest::currentDataTag())
-                               .replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString target = damagedRowTarget();
     ProjectFileBytes::Project project = exportingProject(QStringLiteral("box2d-json"), target);
-    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("sprite.png"));
-    ProjectFileBytes::Fixture circle;
-    circle.center = QPointF(5, 5);
-    circle.radius = 4;
-    hero.fixtures.append(circle);
+    ProjectFileBytes::Body hero = heroWithCircle();
     if (damage == QLatin1String("density nan"))
         hero.fixtures[1].values.insert(QStringLiteral("density"), float(nan));
     else if (damage == QLatin1String("damping inf"))
@@ -924,15 +938,9 @@ void TestCommandLine::damagedGeometryIsBroughtWithin()
     QFETCH(QString, damage);
 
     const double inf = std::numeric_limits<double>::infinity();
-    const QString target = QStringLiteral("damaged-%1.json")
-                               .arg(QTest::currentDataTag())
-                               .replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString target = damagedRowTarget();
     ProjectFileBytes::Project project = exportingProject(QStringLiteral("box2d-json"), target);
-    ProjectFileBytes::Body hero = body(QStringLiteral("hero"), QStringLiteral("sprite.png"));
-    ProjectFileBytes::Fixture circle;
-    circle.center = QPointF(5, 5);
-    circle.radius = 4;
-    hero.fixtures.append(circle);
+    ProjectFileBytes::Body hero = heroWithCircle();
     if (damage == QLatin1String("anchor nan"))
         hero.anchor = QPointF(std::numeric_limits<double>::quiet_NaN(), 3);
     else if (damage == QLatin1String("radius inf"))

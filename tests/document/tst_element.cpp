@@ -110,6 +110,8 @@ private Q_SLOTS:
 
 private:
     ElementListModel *newModel(bool yDown, const QPointF &defaultAnchor = QPointF(0.5, 0.5));
+    // A body of 100 x 40 with its anchor at (1, 2), alone in a new model.
+    Element *bodyWithAnchor(bool yDown);
     QString image(const QString &name, const QSize &size, const QColor &color = Qt::red);
 
     QTemporaryDir m_dir;
@@ -141,6 +143,16 @@ ElementListModel *TestElement::newModel(bool yDown, const QPointF &defaultAnchor
     m_model = new ElementListModel;
     m_model->setExporter(m_exporters.last());
     return m_model;
+}
+
+Element *TestElement::bodyWithAnchor(bool yDown)
+{
+    newModel(yDown);
+    auto *element = new Element(m_model);
+    m_model->appendRow(element);
+    element->setSizeDirect(QSize(100, 40));
+    element->setAnchorPointAbs(QPointF(1, 2));
+    return element;
 }
 
 QString TestElement::image(const QString &name, const QSize &size, const QColor &color)
@@ -277,11 +289,7 @@ void TestElement::anchorMovesAreUndoSteps()
     QFETCH(QString, frame);
     QFETCH(QPointF, input);
     QFETCH(QPointF, stored);
-    newModel(yDown);
-    auto *element = new Element(m_model);
-    m_model->appendRow(element);
-    element->setSizeDirect(QSize(100, 40));
-    element->setAnchorPointAbs(QPointF(1, 2));
+    Element *element = bodyWithAnchor(yDown);
     if (frame == QLatin1String("abs"))
         element->moveAnchorPointAbs(QPointF(1, 2), input);
     else if (frame == QLatin1String("rel"))
@@ -321,11 +329,7 @@ void TestElement::anchorMovesPastTheRangeAreRefused()
     QFETCH(QString, frame);
     QFETCH(QPointF, input);
     QFETCH(bool, accepted);
-    newModel(true);
-    auto *element = new Element(m_model);
-    m_model->appendRow(element);
-    element->setSizeDirect(QSize(100, 40));
-    element->setAnchorPointAbs(QPointF(1, 2));
+    Element *element = bodyWithAnchor(true);
     bool moved = false;
     if (frame == QLatin1String("abs"))
         moved = element->moveAnchorPointAbs(QPointF(1, 2), input);

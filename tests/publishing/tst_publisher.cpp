@@ -28,6 +28,7 @@
 #include "templatecopybuilder.h"
 #include "templatedatamaker.h"
 #include "templatesource.h"
+#include "testfiles.h"
 #include "testmain.h"
 #include "varianttreecodec.h"
 #include "wholerequest.h"
@@ -68,12 +69,6 @@ Q_DECLARE_METATYPE(DecompositionThreads)
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // Every file below the folder by relative path.
 Files filesBelow(const QString &folder)
 {
@@ -92,13 +87,6 @@ Files filesBelow(const QString &folder)
         }
     }
     return files;
-}
-
-void writeText(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 // From now on the worker is the shell script, written into the folder.

@@ -17,6 +17,7 @@
 #include "publishjob.h"
 #include "renderworker.h"
 #include "taskthreads.h"
+#include "testfiles.h"
 #include "testmain.h"
 #include "threadrefusal.h"
 #include "updatefeed.h"
@@ -74,12 +75,6 @@ private:
 };
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {

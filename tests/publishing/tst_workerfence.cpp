@@ -5,6 +5,7 @@
 #include "exporterloader.h"
 #include "publisher.h"
 #include "renderworker.h"
+#include "testfiles.h"
 #include "testmain.h"
 #include "workerfence.h"
 
@@ -28,19 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeText(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 // A listening local socket of an abstract name, as a display server or a
 // session bus keeps one.

@@ -4,6 +4,8 @@
 // letter and it. Run at build time, so that the table follows Qt's Unicode
 // data and no one keeps it by hand.
 
+#include "codepoint.h"
+
 #include <QSaveFile>
 #include <QString>
 #include <QTextBoundaryFinder>
@@ -18,16 +20,6 @@ constexpr char32_t lastCodePoint = 0x10FFFF;
 bool isSurrogate(char32_t c)
 {
     return c >= 0xD800 && c < 0xE000;
-}
-
-void appendCodePoint(QString &text, char32_t c)
-{
-    if (QChar::requiresSurrogates(c)) {
-        text += QChar(QChar::highSurrogate(c));
-        text += QChar(QChar::lowSurrogate(c));
-    } else {
-        text += QChar(ushort(c));
-    }
 }
 
 // Each code point on its own after the letter, with nothing after it: where

@@ -190,12 +190,8 @@ void ForLoopNode::forEachTurn(const QVariant &list, Turn turn) const
     const auto items = list.value<QSequentialIterable>();
     int number = 0;
     for (auto it = m_reversed ? items.end() - 1 : items.begin();
-         m_reversed ? it != items.begin() - 1 : it != items.end(); m_reversed ? --it : ++it) {
-        QVariant item = *it;
-        if (item.userType() == qMetaTypeId<LazyMap>())
-            item = item.toMap();
-        turn(number++, item);
-    }
+         m_reversed ? it != items.begin() - 1 : it != items.end(); m_reversed ? --it : ++it)
+        turn(number++, LazyMap::resolved(*it));
 }
 
 void ForLoopNode::renderEmpty(Grantlee::OutputStream *stream, Grantlee::Context *context) const

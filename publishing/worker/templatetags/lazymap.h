@@ -13,15 +13,15 @@ struct LazyMap
     const void *source = nullptr;
     int index = 0;
 
-    // The map where the value stands for one, else the value.
-    static QVariant resolved(const QVariant &value);
+    // The map where the value stands for one, else the value, not copied.
+    static QVariant resolved(QVariant value);
 };
 
 Q_DECLARE_METATYPE(LazyMap)
 
-inline QVariant LazyMap::resolved(const QVariant &value)
+inline QVariant LazyMap::resolved(QVariant value)
 {
-    if (value.userType() != qMetaTypeId<LazyMap>())
-        return value;
-    return value.toMap();
+    if (value.userType() == qMetaTypeId<LazyMap>())
+        return value.toMap();
+    return value;
 }

@@ -9,6 +9,8 @@
 #include <grantlee/safestring.h>
 #include <grantlee/util.h>
 
+#include <utility>
+
 namespace {
 
 QStringList plainPath(const Grantlee::FilterExpression &expression)
@@ -89,7 +91,5 @@ QVariant ValueExpression::follow(const QVariant &first) const
     QVariant value = property(first, m_path.at(1));
     for (int i = 2; value.isValid() && i < m_path.size(); ++i)
         value = property(value, m_path.at(i));
-    if (value.userType() == qMetaTypeId<LazyMap>())
-        return value.toMap();
-    return value;
+    return LazyMap::resolved(std::move(value));
 }
