@@ -64,6 +64,7 @@ QVariantMap LazyBodies::body(int index)
 {
     if (m_failed.load(std::memory_order_relaxed) || index < 0 || index >= m_parts.bodyCount())
         return {};
+    const std::lock_guard<std::mutex> current(m_currentMutex);
     const int part = m_parts.partOf(index);
     if (part != m_current) {
         m_currentData = dataOf(part);

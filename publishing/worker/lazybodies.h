@@ -24,7 +24,8 @@ class TemplateDataMaker;
 // few parts around the one being read, never the data of all bodies; a part
 // read again later is made again. The template sees a list of LazyMap
 // items, which the program's tags and the engine's lookups take as the
-// body's map. Its calls come from one thread, the render's.
+// body's map. Its calls come from the render's threads, which may render a
+// loop's turns apart.
 class LazyBodies
 {
 public:
@@ -70,7 +71,8 @@ private:
     QIODevice *const m_input;
     const BodyParts m_parts;
     const TemplateDataMaker &m_maker;
-    // The part the template reads now and its data.
+    // Guards the part the template reads now and its data.
+    std::mutex m_currentMutex;
     int m_current = -1;
     QVariantList m_currentData;
     std::atomic_bool m_failed {false};

@@ -3,9 +3,11 @@
 #include "error.h"
 #include "guardedtemplateloader.h"
 #include "limitedtextoutput.h"
+#include "loadedtemplatecode.h"
 #include "owntemplatetags.h"
 #include "piecename.h"
 #include "renderrangeguard.h"
+#include "renderturnthreads.h"
 #include "renderrequest.h"
 #include "templatetags/templatetaglibrary.h"
 
@@ -14,6 +16,8 @@
 #include <grantlee/exception.h>
 #include <grantlee/outputstream.h>
 #include <grantlee/template.h>
+
+#include <QThread>
 
 namespace {
 
@@ -45,6 +49,9 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     engine.addPluginPath(applicationDir + QLatin1String("/import/grantlee-build/install/lib"));
     engine.addDefaultLibrary(QStringLiteral("grantlee_scriptabletags"));
     RenderRangeGuard ranges(shownName, request.rangeTurns);
+    // Besides this one.
+    const int threads = QThread::idealThreadCount() - 1;
+    RenderTurnThreads turnThreads(threads);
     const QString tagsReason = OwnTemplateTags::install(engine, &ranges);
     if (!tagsReason.isEmpty())
         fail(request, tagsReason);
@@ -57,6 +64,10 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
         fail(request, tr("the template %1 cannot be loaded").arg(request.templateFileName));
     if (exporterTemplate->error())
         fail(request, exporterTemplate->errorString());
+    if (threads > 0 && LoadedTemplateCode::onlyKnown(request.templateFolder))
+        engine.setProperty(TurnThreads::engineProperty,
+                           QVariant::fromValue(static_cast<void *>(
+                               static_cast<TurnThreads *>(&turnThreads))));
 
     Grantlee::Context context;
     context.insert(QStringLiteral("global"), request.data);

@@ -2,6 +2,7 @@
 
 #include "owntemplatetags.h"
 #include "renderrangeguard.h"
+#include "renderturnthreads.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -15,9 +16,14 @@
 #include <QTextStream>
 #include <QVariantHash>
 
-// Two template engines to render the same template with: one left as it
-// is, with the engine's own tags, and one with the tag libraries a publish
-// uses. The program's tags are a plug-in in the build's program folder.
+#include <atomic>
+
+// Template engines to render the same template with: one left as it is,
+// with the engine's own tags, and those with the tag libraries a publish
+// uses: one rendering each loop on its own thread, and two rendering every
+// loop whose body keeps to its turn apart on threads, a turn in each run,
+// in runs that never outgrow their text or that often do. The program's
+// tags are a plug-in in the build's program folder.
 class TemplateEngines
 {
     class EscapeMarkingStream : public Grantlee::OutputStream
@@ -44,12 +50,36 @@ public:
         int errorCode = Grantlee::NoError;
     };
 
+    // A thread for turns, counting the runs it is handed.
+    class CountingTurnThreads : public RenderTurnThreads
+    {
+    public:
+        using RenderTurnThreads::RenderTurnThreads;
+
+        bool tryStart(std::function<void()> &task) override
+        {
+            ++m_runs;
+            return RenderTurnThreads::tryStart(task);
+        }
+
+        int runs() const { return m_runs; }
+
+    private:
+        std::atomic_int m_runs {0};
+    };
+
     // Why the program's tags did not load, empty when they did.
     QString setUp()
     {
-        m_own.addPluginPath(QStringLiteral(VELTRANE_BINARY_DIR));
-        const QString failure = OwnTemplateTags::install(m_own, &m_ranges);
-        for (Grantlee::Engine *engine : {&m_engines, &m_own}) {
+        QString failure;
+        for (Grantlee::Engine *engine : {&m_own, &m_apart, &m_outgrown}) {
+            engine->addPluginPath(QStringLiteral(VELTRANE_BINARY_DIR));
+            const QString reason = OwnTemplateTags::install(*engine, &m_ranges);
+            failure = failure.isEmpty() ? reason : failure;
+        }
+        setTurnThreads(m_apart, &m_apartThreads);
+        setTurnThreads(m_outgrown, &m_outgrownThreads);
+        for (Grantlee::Engine *engine : {&m_engines, &m_own, &m_apart, &m_outgrown}) {
             engine->loadDefaultLibraries();
             engine->setSmartTrimEnabled(true);
         }
@@ -57,6 +87,9 @@ public:
     }
 
     Grantlee::Engine &own() { return m_own; }
+    // Rendering every loop it may apart, a turn in each run.
+    Grantlee::Engine &apart() { return m_apart; }
+    const CountingTurnThreads &apartThreads() const { return m_apartThreads; }
 
     // Rendered into a stream that marks what it escapes, so that the output
     // also shows what was escaped.
@@ -80,13 +113,15 @@ public:
     void expectSameRender(const QString &text, bool fails, const QVariantHash &data)
     {
         const Rendered engines = render(m_engines, text, data);
-        const Rendered own = render(m_own, text, data);
-        QCOMPARE(own.error, engines.error);
-        QCOMPARE(own.errorCode, engines.errorCode);
-        QCOMPARE(own.output, engines.output);
-        QCOMPARE(!own.error.isEmpty(), fails);
-        if (!fails)
-            QVERIFY(!own.output.isEmpty());
+        for (Grantlee::Engine *engine : {&m_own, &m_apart, &m_outgrown}) {
+            const Rendered own = render(*engine, text, data);
+            QCOMPARE(own.error, engines.error);
+            QCOMPARE(own.errorCode, engines.errorCode);
+            QCOMPARE(own.output, engines.output);
+            QCOMPARE(!own.error.isEmpty(), fails);
+            if (!fails)
+                QVERIFY(!own.output.isEmpty());
+        }
     }
 
     // Fails the calling test unless the program's tags make as many nodes of
@@ -103,6 +138,12 @@ public:
     }
 
 private:
+    static void setTurnThreads(Grantlee::Engine &engine, TurnThreads *threads)
+    {
+        engine.setProperty(TurnThreads::engineProperty,
+                           QVariant::fromValue(static_cast<void *>(threads)));
+    }
+
     static QStringList nodeClasses(Grantlee::Engine &engine, const QString &text)
     {
         const Grantlee::Template parsed = engine.newTemplate(text, QString());
@@ -114,5 +155,10 @@ private:
 
     Grantlee::Engine m_engines;
     Grantlee::Engine m_own;
+    Grantlee::Engine m_apart;
+    Grantlee::Engine m_outgrown;
     RenderRangeGuard m_ranges {QStringLiteral("t"), 1000};
+    CountingTurnThreads m_apartThreads {3, 1};
+    // Runs of two turns that hold at most four characters.
+    CountingTurnThreads m_outgrownThreads {3, 2, 4};
 };

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void namesTheEngineCannotReadFailTheRender();
     void loopsBindAsideWhereTheirBodiesAllow_data();
     void loopsBindAsideWhereTheirBodiesAllow();
+    void turnsRenderApartWhereTheirBodiesKeepToThem_data();
+    void turnsRenderApartWhereTheirBodiesKeepToThem();
 
 private:
     TemplateEngines m_engines;
@@ -396,6 +398,54 @@ void TestForTag::loopsBindAsideWhereTheirBodiesAllow()
                                                        : QStringLiteral("context"));
     }
     QCOMPARE(binding.join(QLatin1Char(' ')), aside);
+}
+
+void TestForTag::turnsRenderApartWhereTheirBodiesKeepToThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("apart");
+
+    QTest::newRow("a publish's bodies")
+        << "{% for b in bodies %}\"{{ b.name|escapejs }}\"{% for f in b.fixtures %}"
+           "{{ f.density|default:0 }}{% for poly in f.polygons %}{% for pt in poly %}{{ pt.x }}"
+           "{% if not forloop.last %},{% endif %}{% endfor %}{% endfor %}"
+           "{% if not forloop.last %},{% endif %}{% endfor %}{% endfor %}"
+        << true;
+    QTest::newRow("counters of the records made within the turn")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{{ forloop.parentloop.counter }}"
+           "{% for poly in f.polygons %}{{ forloop.parentloop.parentloop.last }}{% endfor %}"
+           "{% endfor %}{{ forloop.counter0 }}{% endfor %}"
+        << true;
+    QTest::newRow("the loop's own parentloop")
+        << "{% for b in bodies %}{{ forloop.parentloop.counter }}{% endfor %}" << false;
+    QTest::newRow("a parentloop made before the turn")
+        << "{% for b in bodies %}{% for f in b.fixtures %}"
+           "{{ forloop.parentloop.parentloop.counter }}{% endfor %}{% endfor %}"
+        << false;
+    QTest::newRow("the whole record")
+        << "{% for b in bodies %}{{ forloop }}{% endfor %}" << false;
+    QTest::newRow("the record's items")
+        << "{% for b in bodies %}{{ forloop.items|length }}{% endfor %}" << false;
+    QTest::newRow("the record in a filter's argument")
+        << "{% for b in bodies %}{{ b.name|default:forloop.parentloop }}{% endfor %}" << false;
+    QTest::newRow("a tag of the engine's")
+        << "{% for b in bodies %}{% cycle 'a' 'b' %}{% endfor %}" << false;
+    QTest::newRow("a loop named forloop")
+        << "{% for forloop in bodies %}{{ forloop.name }}{% endfor %}" << false;
+}
+
+// Loops whose turns render apart render as the engine's loop (see
+// rendersAsTheEnginesLoop, where every loop that may renders apart); these
+// are the loops that do, and those that cannot.
+void TestForTag::turnsRenderApartWhereTheirBodiesKeepToThem()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, apart);
+    const int runsBefore = m_engines.apartThreads().runs();
+    const TemplateEngines::Rendered rendered
+        = TemplateEngines::render(m_engines.apart(), text, loopData());
+    QCOMPARE(rendered.error, QString());
+    QCOMPARE(m_engines.apartThreads().runs() > runsBefore, apart);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestForTag)

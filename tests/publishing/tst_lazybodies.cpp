@@ -146,14 +146,18 @@ void TestLazyBodies::rendersAsTheWholeData()
     const TemplateEngines::Rendered whole = TemplateEngines::render(
         m_engines.own(), text,
         templateData(TemplateDataMaker::document(copy).value(QStringLiteral("bodies"))));
-    const Request request(copy);
-    QVERIFY(request.bodies());
-    const TemplateEngines::Rendered lazy
-        = TemplateEngines::render(m_engines.own(), text, templateData(request.bodies()->items()));
-    QCOMPARE(lazy.error, whole.error);
-    QCOMPARE(lazy.output, whole.output);
-    QVERIFY(!lazy.output.isEmpty());
-    request.bodies()->finish();
+    // Also with the turns of loops rendered apart, reading the bodies on
+    // several threads.
+    for (Grantlee::Engine *engine : {&m_engines.own(), &m_engines.apart()}) {
+        const Request request(copy);
+        QVERIFY(request.bodies());
+        const TemplateEngines::Rendered lazy
+            = TemplateEngines::render(*engine, text, templateData(request.bodies()->items()));
+        QCOMPARE(lazy.error, whole.error);
+        QCOMPARE(lazy.output, whole.output);
+        QVERIFY(!lazy.output.isEmpty());
+        request.bodies()->finish();
+    }
 }
 
 void TestLazyBodies::aDamagedBodyFailsWhereverItIs_data()
@@ -173,16 +177,18 @@ void TestLazyBodies::aDamagedBodyFailsWhereverItIs()
 {
     QFETCH(int, damaged);
     QFETCH(QString, text);
-    const Request request(documentCopy(damaged));
-    QVERIFY(request.bodies());
-    TemplateEngines::render(m_engines.own(), text, templateData(request.bodies()->items()));
-    try {
-        request.bodies()->finish();
-        QFAIL("the damaged body went through");
-    } catch (const Error &error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("Body \"b%1\"")
-                                                .arg(damaged, 3, 10, QLatin1Char('0'))),
-                 qPrintable(error.message()));
+    for (Grantlee::Engine *engine : {&m_engines.own(), &m_engines.apart()}) {
+        const Request request(documentCopy(damaged));
+        QVERIFY(request.bodies());
+        TemplateEngines::render(*engine, text, templateData(request.bodies()->items()));
+        try {
+            request.bodies()->finish();
+            QFAIL("the damaged body went through");
+        } catch (const Error &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("Body \"b%1\"")
+                                                    .arg(damaged, 3, 10, QLatin1Char('0'))),
+                     qPrintable(error.message()));
+        }
     }
 }
 

@@ -4,10 +4,14 @@
 #include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
+#include "turnruns.h"
+#include "turnthreads.h"
 #include "valuetag.h"
 
 #include <grantlee/context.h>
+#include <grantlee/engine.h>
 #include <grantlee/parser.h>
+#include <grantlee/template.h>
 
 #include <QSequentialIterable>
 
@@ -55,8 +59,9 @@ Grantlee::Node *ForTag::getNode(const QString &tagContent, Grantlee::Parser *par
     for (const QString &word : words.mid(0, words.size() - 2))
         names << word.split(QLatin1Char(','), Qt::SkipEmptyParts);
 
-    auto *node = new ForLoopNode(names, Grantlee::FilterExpression(words.last(), parser), reversed,
-                                 parser);
+    auto *node = new ForLoopNode(
+        names, ValueExpression(Grantlee::FilterExpression(words.last(), parser), words.last()),
+        reversed, parser);
     ValueTag::takeOverValues(parser);
     node->setBody(parser->parse(node, {QStringLiteral("empty"), QStringLiteral("endfor")}));
     if (parser->takeNextToken().content == QLatin1String("empty")) {
@@ -102,8 +107,8 @@ std::vector<ItemAttribute> itemAttributes(const QStringList &names, Grantlee::Pa
 
 } // namespace
 
-ForLoopNode::ForLoopNode(const QStringList &names, const Grantlee::FilterExpression &list,
-                         bool reversed, Grantlee::Parser *parser)
+ForLoopNode::ForLoopNode(const QStringList &names, const ValueExpression &list, bool reversed,
+                         Grantlee::Parser *parser)
     : Node(parser), m_names(names), m_attributes(itemAttributes(names, parser)), m_list(list),
       m_reversed(reversed)
 {
@@ -113,12 +118,20 @@ void ForLoopNode::setBody(const Grantlee::NodeList &body)
 {
     m_body = body;
     m_bindsAside = bindsAside();
+    m_turnsApart = !m_names.contains(LoopRecord::name()) && TurnLocal::all(m_body, 0, 0);
 }
 
 void ForLoopNode::setEmptyBody(const Grantlee::NodeList &emptyBody)
 {
     m_emptyBody = emptyBody;
     m_bindsAside = bindsAside();
+}
+
+bool ForLoopNode::keepsToTurn(int depth, int level) const
+{
+    return !m_names.contains(LoopRecord::name()) && m_list.keepsToTurn(depth)
+        && TurnLocal::all(m_body, depth + 1, level + 1)
+        && TurnLocal::all(m_emptyBody, depth, level + 1);
 }
 
 bool ForLoopNode::bindsAside() const
@@ -149,6 +162,12 @@ void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *cont
     if (!list.isValid())
         return renderEmpty(stream, context);
     const int listSize = list.value<QSequentialIterable>().size();
+    int turnsPerRun = 0;
+    if (TurnThreads *threads = threadsApart(list, listSize, &turnsPerRun)) {
+        renderApart(*threads, turnsPerRun, list, stream, context);
+        context->pop();
+        return;
+    }
     forEachTurn(list, [&](int turn, const QVariant &item) {
         advanceLoopRecord(context, listSize, turn);
         bindNames(context, item);
@@ -164,11 +183,63 @@ void ForLoopNode::renderAside(Grantlee::OutputStream *stream, Grantlee::Context 
         m_emptyBody.render(stream, context);
         return;
     }
-    LoopFrames::Frame frame(context, m_names.first(), list.value<QSequentialIterable>().size());
+    const int size = list.value<QSequentialIterable>().size();
+    int turnsPerRun = 0;
+    // Within an enclosing loop's frames, which are this thread's, the
+    // turns stay here.
+    if (!LoopFrames::heldFor(context)) {
+        if (TurnThreads *threads = threadsApart(list, size, &turnsPerRun))
+            return renderApart(*threads, turnsPerRun, list, stream, context);
+    }
+    LoopFrames::Frame frame(context, m_names.first(), size);
     forEachTurn(list, [&](int turn, const QVariant &item) {
         frame.setTurn(turn, item);
         m_body.render(stream, context);
     });
+}
+
+TurnThreads *ForLoopNode::threadsApart(const QVariant &list, int size, int *turnsPerRun) const
+{
+    if (!m_turnsApart || TurnRuns::inRun())
+        return nullptr;
+    auto *threads = static_cast<TurnThreads *>(
+        containerTemplate()->engine()->property(TurnThreads::engineProperty).value<void *>());
+    if (!threads)
+        return nullptr;
+    const auto items = list.value<QSequentialIterable>();
+    *turnsPerRun = threads->turnsPerRun(items.at(m_reversed ? size - 1 : 0), size);
+    return *turnsPerRun > 0 ? threads : nullptr;
+}
+
+void ForLoopNode::renderApart(TurnThreads &threads, int turnsPerRun, const QVariant &list,
+                              Grantlee::OutputStream *stream, Grantlee::Context *context) const
+{
+    const auto items = list.value<QSequentialIterable>();
+    const int size = items.size();
+    const auto itemOf = [&](int turn) {
+        return LazyMap::resolved(items.at(m_reversed ? size - 1 - turn : turn));
+    };
+    TurnRuns::RenderRun renderRun;
+    if (m_bindsAside) {
+        renderRun = [this, size](Grantlee::OutputStream *runStream, Grantlee::Context *runContext,
+                                 int first, const QVariantList &runItems) {
+            LoopFrames::Frame frame(runContext, m_names.first(), size);
+            for (int i = 0; i < runItems.size(); ++i) {
+                frame.setTurn(first + i, runItems.at(i));
+                m_body.render(runStream, runContext);
+            }
+        };
+    } else {
+        renderRun = [this, size](Grantlee::OutputStream *runStream, Grantlee::Context *runContext,
+                                 int first, const QVariantList &runItems) {
+            for (int i = 0; i < runItems.size(); ++i) {
+                advanceLoopRecord(runContext, size, first + i);
+                bindNames(runContext, runItems.at(i));
+                m_body.render(runStream, runContext);
+            }
+        };
+    }
+    TurnRuns(threads, turnsPerRun).render(size, itemOf, renderRun, stream, context);
 }
 
 QVariant ForLoopNode::turns(Grantlee::Context *context) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "asidereader.h"
+#include "turnlocal.h"
 #include "valueexpression.h"
 
 #include <grantlee/exception.h>
@@ -8,12 +9,16 @@
 #include <grantlee/node.h>
 
 #include <optional>
+
+class TurnThreads;
 #include <vector>
 
 // {% for name in list %} ... {% empty %} ... {% endfor %}, and its forms
 // with several names and with reversed: renders what the engine's own for
 // renders, quirks and errors alike, but updates the loop record (forloop)
-// in place each turn where the engine copies it whole.
+// in place each turn where the engine copies it whole, and renders the
+// turns of a loop whose body keeps to its turn apart on the render's
+// threads where the render hands it some (TurnRuns).
 class ForTag : public Grantlee::AbstractNodeFactory
 {
 public:
@@ -43,19 +48,25 @@ private:
 // loop record it would have put into the enclosing scope goes there all the
 // same, unless that scope is itself a loop's held aside, where nothing can
 // read it.
-class ForLoopNode : public Grantlee::Node, public AsideReader
+class ForLoopNode : public Grantlee::Node, public AsideReader, public TurnLocal
 {
 public:
-    ForLoopNode(const QStringList &names, const Grantlee::FilterExpression &list, bool reversed,
+    ForLoopNode(const QStringList &names, const ValueExpression &list, bool reversed,
                 Grantlee::Parser *parser);
 
     void setBody(const Grantlee::NodeList &body);
     void setEmptyBody(const Grantlee::NodeList &emptyBody);
     void render(Grantlee::OutputStream *stream, Grantlee::Context *context) const override;
     bool readsLoopNamesAside() const override { return m_bindsAside; }
+    bool keepsToTurn(int depth, int level) const override;
 
 private:
     void renderAside(Grantlee::OutputStream *stream, Grantlee::Context *context) const;
+    // The render's threads where the turns over the list may render apart
+    // (TurnRuns), with the turns of each run; null where they render here.
+    TurnThreads *threadsApart(const QVariant &list, int size, int *turnsPerRun) const;
+    void renderApart(TurnThreads &threads, int turnsPerRun, const QVariant &list,
+                     Grantlee::OutputStream *stream, Grantlee::Context *context) const;
     // The list to loop over, or nothing where the empty branch renders.
     QVariant turns(Grantlee::Context *context) const;
     template <typename Turn>
@@ -71,4 +82,7 @@ private:
     Grantlee::NodeList m_body;
     Grantlee::NodeList m_emptyBody;
     bool m_bindsAside = false;
+    // Whether the body keeps to its turn (TurnLocal), the loop's turns so
+    // free to render apart.
+    bool m_turnsApart = false;
 };

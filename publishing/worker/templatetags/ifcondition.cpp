@@ -41,7 +41,7 @@ bool contains(const QVariant &container, const QVariant &item)
 
 } // namespace
 
-IfCondition::IfCondition(const Grantlee::FilterExpression &operand)
+IfCondition::IfCondition(const ValueExpression &operand)
     : m_operation(Operation::Operand), m_operand(operand)
 {
 }
@@ -77,6 +77,13 @@ bool IfCondition::readsLoopNamesAside() const
     if (m_operation == Operation::Operand)
         return m_operand.readsLoopNamesAside();
     return m_left->readsLoopNamesAside() && (!m_right || m_right->readsLoopNamesAside());
+}
+
+bool IfCondition::keepsToTurn(int depth) const
+{
+    if (m_operation == Operation::Operand)
+        return m_operand.keepsToTurn(depth);
+    return m_left->keepsToTurn(depth) && (!m_right || m_right->keepsToTurn(depth));
 }
 
 bool IfCondition::operationResult(Grantlee::Context *context) const

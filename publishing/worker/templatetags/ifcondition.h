@@ -31,7 +31,7 @@ public:
         GreaterOrEqual,
     };
 
-    explicit IfCondition(const Grantlee::FilterExpression &operand);
+    explicit IfCondition(const ValueExpression &operand);
     // Not takes the left condition only.
     IfCondition(Operation operation, std::unique_ptr<const IfCondition> left,
                 std::unique_ptr<const IfCondition> right = {});
@@ -41,6 +41,8 @@ public:
     bool isTrue(Grantlee::Context *context) const;
     // Every operand a plain path that LoopFrames can answer.
     bool readsLoopNamesAside() const;
+    // Every operand stays within a turn read at depth (TurnLocal).
+    bool keepsToTurn(int depth) const;
 
 private:
     bool operationResult(Grantlee::Context *context) const;

@@ -60,7 +60,7 @@ IfConditionParser::Token IfConditionParser::token(const QString &word, Grantlee:
             return {candidate.operation, word, candidate.bindingPower, {}};
     }
     return {Operation::Operand, QStringLiteral("literal"), 0,
-            Grantlee::FilterExpression(word, parser)};
+            ValueExpression(Grantlee::FilterExpression(word, parser), word)};
 }
 
 std::unique_ptr<const IfCondition> IfConditionParser::parse()

@@ -35,7 +35,7 @@ private:
         // As the engine names the token in its errors.
         QString name;
         int bindingPower = 0;
-        Grantlee::FilterExpression operand;
+        ValueExpression operand;
     };
 
     static Token token(const QString &word, Grantlee::Parser *parser);

@@ -44,6 +44,16 @@ bool IfNode::readsLoopNamesAside() const
     return true;
 }
 
+bool IfNode::keepsToTurn(int depth, int level) const
+{
+    for (const Branch &branch : m_branches) {
+        if ((branch.condition && !branch.condition->keepsToTurn(depth))
+            || !TurnLocal::all(branch.body, depth, level + 1))
+            return false;
+    }
+    return true;
+}
+
 void IfNode::render(Grantlee::OutputStream *stream, Grantlee::Context *context) const
 {
     for (const Branch &branch : m_branches) {

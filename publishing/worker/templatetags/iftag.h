@@ -2,6 +2,7 @@
 
 #include "asidereader.h"
 #include "ifcondition.h"
+#include "turnlocal.h"
 
 #include <grantlee/node.h>
 
@@ -17,7 +18,7 @@ public:
     Grantlee::Node *getNode(const QString &tagContent, Grantlee::Parser *parser) const override;
 };
 
-class IfNode : public Grantlee::Node, public AsideReader
+class IfNode : public Grantlee::Node, public AsideReader, public TurnLocal
 {
 public:
     explicit IfNode(QObject *parent);
@@ -26,6 +27,7 @@ public:
     void addBranch(std::unique_ptr<const IfCondition> condition, const Grantlee::NodeList &body);
     void render(Grantlee::OutputStream *stream, Grantlee::Context *context) const override;
     bool readsLoopNamesAside() const override;
+    bool keepsToTurn(int depth, int level) const override;
 
 private:
     struct Branch

@@ -3,12 +3,14 @@
 #include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
+#include "turnlocal.h"
 
 #include <grantlee/context.h>
 #include <grantlee/metatype.h>
 #include <grantlee/safestring.h>
 #include <grantlee/util.h>
 
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -53,11 +55,18 @@ QVariant property(const QVariant &value, const QString &name)
 
 } // namespace
 
-ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression)
+ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
+                                 const QString &text)
     : m_expression(expression), m_path(plainPath(expression)),
       m_literal(expression.isValid() && expression.filters().isEmpty()
-                && expression.variable().isConstant())
+                && expression.variable().isConstant()),
+      m_filtered(expression.isValid() && !expression.filters().isEmpty())
 {
+    if (m_filtered) {
+        const QStringList lookups = expression.variable().lookups();
+        const bool readsRecord = !lookups.isEmpty() && lookups.first() == LoopRecord::name();
+        m_argumentsReadNoRecord = text.count(LoopRecord::name()) == (readsRecord ? 1 : 0);
+    }
     if (m_path.size() == 2 && m_path.first() == LoopRecord::name())
         m_loopCounter = LoopRecord::counterOf(m_path.last());
 }
@@ -68,10 +77,26 @@ bool ValueExpression::readsLoopNamesAside() const
         || (!m_path.isEmpty() && (m_path.first() != LoopRecord::name() || m_loopCounter >= 0));
 }
 
+bool ValueExpression::keepsToTurn(int depth) const
+{
+    if (!m_expression.isValid())
+        return true;
+    return m_argumentsReadNoRecord
+        && TurnLocal::readsWithin(m_expression.variable().lookups(), depth);
+}
+
 QVariant ValueExpression::resolve(Grantlee::Context *context) const
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty()) {
+        if (!m_filtered)
+            return m_expression.resolve(context);
+        // The engine hands each filter the stream to escape into before it
+        // runs, and a filter is one for the whole template: one at a time
+        // across the threads that render a loop's turns.
+        static std::mutex filtering;
+        const std::lock_guard<std::mutex> lock(filtering);
         return m_expression.resolve(context);
+    }
     const LoopFrames *frames = LoopFrames::heldFor(context);
     if (frames && m_loopCounter >= 0)
         return frames->counter(m_loopCounter);

@@ -17,13 +17,17 @@ class ValueExpression
 {
 public:
     ValueExpression() = default;
-    explicit ValueExpression(const Grantlee::FilterExpression &expression);
+    // The expression and the text it was made of.
+    ValueExpression(const Grantlee::FilterExpression &expression, const QString &text);
 
     QVariant resolve(Grantlee::Context *context) const;
     bool isValid() const { return m_expression.isValid(); }
     // A literal, or a plain path that names the loop record only as
     // forloop.<counter>, which LoopFrames can answer.
     bool readsLoopNamesAside() const;
+    // Every path it reads, its filters' arguments' too, stays within a turn
+    // read at depth (TurnLocal).
+    bool keepsToTurn(int depth) const;
 
 private:
     // The value of the path's other names from the first's.
@@ -36,4 +40,8 @@ private:
     int m_loopCounter = -1;
     // A text or number written out, which reads no name.
     bool m_literal = false;
+    bool m_filtered = false;
+    // Whether the filters' arguments read no loop record: the engine shows
+    // them to no one, so the text tells.
+    bool m_argumentsReadNoRecord = true;
 };

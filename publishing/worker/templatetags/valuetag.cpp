@@ -32,8 +32,8 @@ QString ValueTag::name()
 Grantlee::Node *ValueTag::getNode(const QString &tagContent, Grantlee::Parser *parser) const
 {
     // Built as the parser builds its own node: its errors are the same.
-    return new ValueNode(Grantlee::FilterExpression(tagContent.mid(name().size() + 1), parser),
-                         parser);
+    const QString text = tagContent.mid(name().size() + 1);
+    return new ValueNode(ValueExpression(Grantlee::FilterExpression(text, parser), text), parser);
 }
 
 void ValueTag::takeOverValues(Grantlee::Parser *parser)
@@ -55,7 +55,7 @@ void ValueTag::takeOverValues(Grantlee::Parser *parser)
     }
 }
 
-ValueNode::ValueNode(const Grantlee::FilterExpression &expression, QObject *parent)
+ValueNode::ValueNode(const ValueExpression &expression, QObject *parent)
     : Node(parent), m_expression(expression)
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "asidereader.h"
+#include "turnlocal.h"
 #include "valueexpression.h"
 
 #include <grantlee/node.h>
@@ -20,13 +21,14 @@ public:
     static void takeOverValues(Grantlee::Parser *parser);
 };
 
-class ValueNode : public Grantlee::Node, public AsideReader
+class ValueNode : public Grantlee::Node, public AsideReader, public TurnLocal
 {
 public:
-    ValueNode(const Grantlee::FilterExpression &expression, QObject *parent);
+    ValueNode(const ValueExpression &expression, QObject *parent);
 
     void render(Grantlee::OutputStream *stream, Grantlee::Context *context) const override;
     bool readsLoopNamesAside() const override { return m_expression.readsLoopNamesAside(); }
+    bool keepsToTurn(int depth, int) const override { return m_expression.keepsToTurn(depth); }
 
 private:
     const ValueExpression m_expression;

@@ -1,0 +1,40 @@
+#include "renderturnthreads.h"
+
+#include "templatetags/lazymap.h"
+
+#include <QtGlobal>
+
+namespace {
+
+// Runs a thread renders, a few each, so that every thread has a run while
+// the loop's own thread writes the first in line; and the bodies of a run
+// at most, so that runs of a few large bodies stay many.
+const int runsPerThread = 4;
+const int mostBodiesPerRun = 16;
+
+} // namespace
+
+RenderTurnThreads::RenderTurnThreads(int threads, int turnsPerRun, qint64 runCharacters)
+    : m_turnsPerRun(turnsPerRun), m_runCharacters(runCharacters), m_threads(threads)
+{
+}
+
+int RenderTurnThreads::turnsPerRun(const QVariant &firstItem, int size) const
+{
+    if (m_turnsPerRun > 0)
+        return m_turnsPerRun;
+    if (size < 2 || firstItem.userType() != qMetaTypeId<LazyMap>())
+        return 0;
+    return qBound(1, size / (runsPerThread * std::max(1, m_threads.maximumThreads())),
+                  mostBodiesPerRun);
+}
+
+int RenderTurnThreads::runsAhead() const
+{
+    return 2 * m_threads.maximumThreads() + 1;
+}
+
+bool RenderTurnThreads::tryStart(std::function<void()> &task)
+{
+    return m_threads.tryStart(task);
+}

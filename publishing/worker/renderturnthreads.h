@@ -1,0 +1,27 @@
+#pragma once
+
+#include "taskthreads.h"
+#include "turnthreads.h"
+
+// The render's threads for the turns of its loops (TurnThreads): loops over
+// the request's bodies, in runs of a few bodies each, unless a test asks
+// for every loop in runs of its own length.
+class RenderTurnThreads : public TurnThreads
+{
+public:
+    // threads besides the render's own; turnsPerRun of every loop, or 0 for
+    // the loops over the bodies alone, in runs sized to the threads;
+    // runCharacters as TurnThreads.
+    explicit RenderTurnThreads(int threads, int turnsPerRun = 0,
+                               qint64 runCharacters = 4 * 1024 * 1024);
+
+    int turnsPerRun(const QVariant &firstItem, int size) const override;
+    int runsAhead() const override;
+    qint64 runCharacters() const override { return m_runCharacters; }
+    bool tryStart(std::function<void()> &task) override;
+
+private:
+    const int m_turnsPerRun;
+    const qint64 m_runCharacters;
+    TaskThreads m_threads;
+};

@@ -1,0 +1,225 @@
+#include "turnruns.h"
+
+#include "turnthreads.h"
+
+#include <grantlee/context.h>
+#include <grantlee/outputstream.h>
+
+#include <QIODevice>
+#include <QSharedPointer>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+thread_local bool renderingRun = false;
+
+class RunFlag
+{
+public:
+    RunFlag() : m_before(renderingRun) { renderingRun = true; }
+    ~RunFlag() { renderingRun = m_before; }
+    RunFlag(const RunFlag &) = delete;
+    RunFlag &operator=(const RunFlag &) = delete;
+
+private:
+    const bool m_before;
+};
+
+// A run's text as its stream hands it over, UTF-16 code units,
+// little-endian; throws Outgrown past the run's characters. Unflushed text
+// is dropped when it goes, as the run then failed.
+class RunText : public QIODevice
+{
+public:
+    struct Outgrown
+    {
+    };
+
+    explicit RunText(qint64 characters) : m_bytes(2 * characters)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        m_stream.setDevice(this);
+        m_stream.setCodec("UTF-16LE");
+    }
+
+    ~RunText() override
+    {
+        m_dropping = true;
+        m_stream.setStatus(QTextStream::WriteFailed);
+        m_stream.setDevice(nullptr);
+    }
+
+    RunText(const RunText &) = delete;
+    RunText &operator=(const RunText &) = delete;
+
+    QTextStream *stream() { return &m_stream; }
+
+    QString take()
+    {
+        m_stream.flush();
+        const int size = int(m_text.size() / 2);
+        QString text(size, Qt::Uninitialized);
+        qFromLittleEndian<ushort>(m_text.constData(), size, text.data());
+        return text;
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (m_dropping)
+            return length;
+        if (length > m_bytes - m_text.size()) {
+            m_dropping = true;
+            throw Outgrown();
+        }
+        m_text.append(data, int(length));
+        return length;
+    }
+
+private:
+    const qint64 m_bytes;
+    QByteArray m_text;
+    bool m_dropping = false;
+    QTextStream m_stream;
+};
+
+class Run
+{
+public:
+    Run(int first, QVariantList items, const Grantlee::Context &context)
+        : m_first(first), m_items(std::move(items)), m_context(context)
+    {
+    }
+
+    int first() const { return m_first; }
+    const QVariantList &items() const { return m_items; }
+
+    // Whether the caller renders the run: only one ever does.
+    bool take() { return !m_taken.exchange(true); }
+
+    // On a thread of the render, for the run taken there.
+    void renderApart(const TurnRuns::RenderRun &renderRun, const Grantlee::OutputStream &stream,
+                     qint64 characters)
+    {
+        try {
+            const RunFlag flag;
+            RunText text(characters);
+            const QSharedPointer<Grantlee::OutputStream> own = stream.clone(text.stream());
+            renderRun(own.data(), &m_context, m_first, m_items);
+            m_text = text.take();
+            m_whole = true;
+        } catch (...) {
+            // The loop's own thread renders it again and meets the failure
+            // where a render on one thread would.
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+        m_doneChanged.notify_all();
+    }
+
+    // The run's text, or false where it failed; once it is done.
+    bool waitForText(QString *text)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_doneChanged.wait(lock, [this] { return m_done; });
+        *text = std::move(m_text);
+        return m_whole;
+    }
+
+private:
+    const int m_first;
+    const QVariantList m_items;
+    // As the loop began, for the run alone.
+    Grantlee::Context m_context;
+    std::atomic_bool m_taken {false};
+    std::mutex m_mutex;
+    std::condition_variable m_doneChanged;
+    bool m_done = false;
+    bool m_whole = false;
+    QString m_text;
+};
+
+// The runs under way, in the loop's order. A render that ends, by an
+// exception too, waits for the runs threads have taken, which read the
+// template's nodes, and leaves those not taken to nobody.
+class RunsUnderWay
+{
+public:
+    RunsUnderWay() = default;
+    RunsUnderWay(const RunsUnderWay &) = delete;
+    RunsUnderWay &operator=(const RunsUnderWay &) = delete;
+
+    ~RunsUnderWay()
+    {
+        QString dropped;
+        for (const std::shared_ptr<Run> &run : m_runs) {
+            if (!run->take())
+                run->waitForText(&dropped);
+        }
+    }
+
+    std::deque<std::shared_ptr<Run>> &runs() { return m_runs; }
+
+private:
+    std::deque<std::shared_ptr<Run>> m_runs;
+};
+
+} // namespace
+
+TurnRuns::TurnRuns(TurnThreads &threads, int turnsPerRun)
+    : m_threads(threads), m_turnsPerRun(turnsPerRun)
+{
+}
+
+void TurnRuns::render(int turns, const ItemOf &itemOf, const RenderRun &renderRun,
+                      Grantlee::OutputStream *stream, Grantlee::Context *context) const
+{
+    const int runsAhead = std::max(1, m_threads.runsAhead());
+    const qint64 characters = m_threads.runCharacters();
+    RunsUnderWay underWay;
+    std::deque<std::shared_ptr<Run>> &runs = underWay.runs();
+    int next = 0;
+    while (next < turns || !runs.empty()) {
+        for (; next < turns && int(runs.size()) < runsAhead; next += m_turnsPerRun) {
+            QVariantList items;
+            const int last = std::min(turns, next + m_turnsPerRun);
+            items.reserve(last - next);
+            for (int turn = next; turn < last; ++turn)
+                items.append(itemOf(turn));
+            const auto run = std::make_shared<Run>(next, std::move(items), *context);
+            std::function<void()> task = [run, &renderRun, stream, characters] {
+                if (run->take())
+                    run->renderApart(renderRun, *stream, characters);
+            };
+            // A run no thread takes is rendered here in its turn.
+            m_threads.tryStart(task);
+            runs.push_back(run);
+        }
+        // Out of the runs under way first: one taken here is done here.
+        const std::shared_ptr<Run> run = runs.front();
+        runs.pop_front();
+        QString text;
+        if (!run->take() && run->waitForText(&text)) {
+            (*stream) << text;
+        } else {
+            const RunFlag flag;
+            renderRun(stream, context, run->first(), run->items());
+        }
+    }
+}
+
+bool TurnRuns::inRun()
+{
+    return renderingRun;
+}
