@@ -12,9 +12,10 @@
 namespace {
 
 // Parts made ahead of the one the template reads: a part is decoded and
-// made in about the time the template takes to write it, and each holds
-// the data of up to 64 bodies.
-const int aheadParts = 3;
+// made in about the time a thread takes to write it, the template's loops
+// over the bodies write on several, and each part holds the data of up to
+// 64 bodies.
+const int aheadParts = 6;
 // Of the threads that make the parts ahead: small trees.
 const size_t aheadStackBytes = 4 * 1024 * 1024;
 
@@ -44,6 +45,8 @@ LazyBodies::LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateD
       m_threads(aheadParts, aheadStackBytes)
 {
     registerLazyMap();
+    // Made while the template loads: whatever it reads, every part is made.
+    makeAhead(0);
 }
 
 LazyBodies::~LazyBodies()

@@ -11,11 +11,15 @@ namespace {
 // at most, so that runs of a few large bodies stay many.
 const int runsPerThread = 4;
 const int mostBodiesPerRun = 16;
+// A thread's stack: the loops and ifs nested in a loop that renders apart
+// are few (TurnLocal), and the system's default of several mebibytes each
+// would take the worker's bound of address space from its data.
+const size_t runStackBytes = 2 * 1024 * 1024;
 
 } // namespace
 
 RenderTurnThreads::RenderTurnThreads(int threads, int turnsPerRun, qint64 runCharacters)
-    : m_turnsPerRun(turnsPerRun), m_runCharacters(runCharacters), m_threads(threads)
+    : m_turnsPerRun(turnsPerRun), m_runCharacters(runCharacters), m_threads(threads, runStackBytes)
 {
 }
 
