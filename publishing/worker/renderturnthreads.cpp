@@ -10,7 +10,7 @@ namespace {
 // the loop's own thread writes the first in line; and the bodies of a run
 // at most, so that runs of a few large bodies stay many.
 const int runsPerThread = 4;
-const int mostBodiesPerRun = 16;
+const int mostBodiesPerRun = 8;
 // A thread's stack: the loops and ifs nested in a loop that renders apart
 // are few (TurnLocal), and the system's default of several mebibytes each
 // would take the worker's bound of address space from its data.
