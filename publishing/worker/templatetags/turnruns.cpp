@@ -98,7 +98,8 @@ class Run
 {
 public:
     Run(int first, QVariantList items, const Grantlee::Context &context)
-        : m_first(first), m_items(std::move(items)), m_context(context)
+        : m_first(first), m_items(std::move(items)),
+          m_context(std::make_unique<Grantlee::Context>(context))
     {
     }
 
@@ -116,9 +117,12 @@ public:
             const RunFlag flag;
             RunText text(characters);
             const QSharedPointer<Grantlee::OutputStream> own = stream.clone(text.stream());
-            renderRun(own.data(), &m_context, m_first, m_items);
+            renderRun(own.data(), m_context.get(), m_first, m_items);
             m_text = text.take();
             m_whole = true;
+            // Freed here rather than on the thread that writes the text.
+            m_items = QVariantList();
+            m_context.reset();
         } catch (...) {
             // The loop's own thread renders it again and meets the failure
             // where a render on one thread would.
@@ -139,9 +143,11 @@ public:
 
 private:
     const int m_first;
-    const QVariantList m_items;
+    // Both held until the run renders whole, as the loop's own thread
+    // renders again one that does not.
+    QVariantList m_items;
     // As the loop began, for the run alone.
-    Grantlee::Context m_context;
+    std::unique_ptr<Grantlee::Context> m_context;
     std::atomic_bool m_taken {false};
     std::mutex m_mutex;
     std::condition_variable m_doneChanged;
