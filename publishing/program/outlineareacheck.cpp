@@ -8,15 +8,17 @@ QList<Warning> OutlineAreaCheck::warnings(const TemplateSource &source)
     for (const TemplateSource::BodySource &body : source.bodies()) {
         for (size_t i = 0; i < body.fixtures.size(); ++i) {
             const TemplateSource::FixtureSource &fixture = body.fixtures.at(i);
-            const QString place
-                = tr("Body \"%1\", fixture %2: ").arg(body.name, QString::number(i + 1));
+            // Only where a warning needs it: most fixtures have none.
+            const auto place = [&body, i] {
+                return tr("Body \"%1\", fixture %2: ").arg(body.name, QString::number(i + 1));
+            };
             if (fixture.polygon && !fixture.polygon->outline.hasArea())
-                found.append(Warning(place
+                found.append(Warning(place()
                                      + tr("the polygon encloses no area and is published "
                                           "without convex pieces")));
             if (fixture.isCircle && !(fixture.radius > 0))
                 found.append(Warning(
-                    place
+                    place()
                     + tr("the circle's radius is %1, so it encloses no area").arg(fixture.radius)));
         }
     }
