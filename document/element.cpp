@@ -206,8 +206,12 @@ void Element::loadImage(const QString &path)
 
 void Element::readImage(const QString &path)
 {
+    showImage(path, GImageCache::instance().probe(path));
+}
+
+void Element::showImage(const QString &path, const GImageCache::Probe &probe)
+{
     m_imagePath = path;
-    const GImageCache::Probe probe = GImageCache::instance().probe(path);
     const QSize declared = probe.size;
     m_imageProblem = probe.problem;
     m_imageLoaded = declared.isValid() && m_imageProblem.isEmpty();
