@@ -206,11 +206,14 @@ void Element::loadImage(const QString &path)
 
 void Element::readImage(const QString &path)
 {
+    showImage(path, GImageCache::instance().probe(path));
+}
+
+void Element::showImage(const QString &path, const GImageCache::Probe &probe)
+{
     m_imagePath = path;
-    GImageCache &cache = GImageCache::instance();
-    const QSize declared = cache.size(path, &m_imageProblem);
-    if (declared.isValid())
-        m_imageProblem = cache.knownProblem(path);
+    const QSize declared = probe.size;
+    m_imageProblem = probe.problem;
     m_imageLoaded = declared.isValid() && m_imageProblem.isEmpty();
     // The header's size is the decode's but for a file that changes in
     // between, which the decode then tells (takeDecode).

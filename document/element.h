@@ -2,6 +2,7 @@
 
 #include "exporterframe.h"
 #include "genericdataprovider.h"
+#include "gimagecache.h"
 #include "gimageloader.h"
 #include "observable.h"
 
@@ -95,6 +96,9 @@ public:
     // reaches the body through its document (takeDecode). A body whose image
     // failed reads it again when it is loaded again.
     void loadImage(const QString &path);
+    // Takes what a probe of the file (GImageCache::probe) found, made ahead
+    // of time elsewhere, as reading the header again would.
+    void showImage(const QString &path, const GImageCache::Probe &probe);
     void loadCurrentImage();
     // False once the current image is known not to load: its header did
     // not read, or a decode of the file as it is now failed.

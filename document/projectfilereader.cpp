@@ -14,6 +14,7 @@
 #include "parametervaluerule.h"
 #include "projectfileformat.h"
 #include "projectpathrule.h"
+#include "spriteprobes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -208,15 +209,42 @@ void ProjectFileReader::readDocumentValues()
 void ProjectFileReader::readElements()
 {
     const quint32 count = readCount(minimumBodySize);
-    for (quint32 i = 0; i < count; ++i) {
-        Element *element = readElement();
-        m_document->appendRow(element);
-        if (m_bodyRead)
-            m_bodyRead(element);
+    // The bodies read whole, in file order, that wait for their sprites.
+    std::deque<ReadBody> waiting;
+    SpriteProbes probes;
+    try {
+        for (quint32 i = 0; i < count; ++i) {
+            waiting.push_back(readElement(int(i) + 1));
+            if (waiting.back().showsSprite)
+                probes.request(waiting.back().body->currentImageName());
+            while (!waiting.empty() && (!waiting.front().showsSprite || probes.nextIsDone()))
+                appendFirst(waiting, probes);
+        }
+    } catch (...) {
+        // The bodies read whole before the failure are handed over all the
+        // same, as they are when their sprites need no wait.
+        while (!waiting.empty())
+            appendFirst(waiting, probes);
+        throw;
     }
+    while (!waiting.empty())
+        appendFirst(waiting, probes);
 }
 
-Element *ProjectFileReader::readElement()
+void ProjectFileReader::appendFirst(std::deque<ReadBody> &waiting, SpriteProbes &probes)
+{
+    // Out of the queue first: a failure here leaves the others in order.
+    ReadBody read = std::move(waiting.front());
+    waiting.pop_front();
+    Element *element = read.body.get();
+    if (read.showsSprite)
+        element->showImage(element->currentImageName(), probes.takeNext());
+    m_document->appendRow(read.body.release());
+    if (m_bodyRead)
+        m_bodyRead(element);
+}
+
+ProjectFileReader::ReadBody ProjectFileReader::readElement(int number)
 {
     const quint32 version = readSectionVersion(bodyTag);
     std::unique_ptr<Element> element(new Element(m_document));
@@ -237,7 +265,6 @@ Element *ProjectFileReader::readElement()
         throw readError(tr("Can't read file: Body section version is %1").arg(version));
     }
 
-    const int number = m_document->rowCount() + 1;
     boundName(element.get(), number);
 
     m_coordinatesBounded = false;
@@ -250,7 +277,8 @@ Element *ProjectFileReader::readElement()
                             "more than %2 pixels out; it was brought within.")
                              .arg(number)
                              .arg(QString::number(CoordinateRange::maximumMagnitude, 'f', 0)));
-    return element.release();
+    // Only the later versions keep a current image, and show it.
+    return ReadBody {std::move(element), version >= 4};
 }
 
 void ProjectFileReader::boundName(Element *element, int number)
@@ -356,7 +384,6 @@ void ProjectFileReader::chooseCurrentImage(Element *element)
         if (!imageFileNames.isEmpty())
             element->setValueDirect(DocumentKeys::currentImageName(), imageFileNames.first());
     }
-    element->loadImage(element->currentImageName());
 }
 
 Fixture *ProjectFileReader::readFixture(Element *element)

@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
+#include <memory>
 
 class Element;
 class ElementListModel;
@@ -18,6 +20,7 @@ class Error;
 class Fixture;
 class FixtureCircle;
 class FixturePolygon;
+class SpriteProbes;
 
 // Reads a project file of any version into a new document, or one fixture out
 // of the copy buffer. Stored relative paths become absolute against the
@@ -71,8 +74,21 @@ private:
     void readFileV4();
     void readExporter();
     void readDocumentValues();
+    // A body read whole, not yet in the document.
+    struct ReadBody
+    {
+        std::unique_ptr<Element> body;
+        // Its current image is to be shown once probed.
+        bool showsSprite = false;
+    };
+
+    // The sprites are probed while the bodies after theirs are read.
     void readElements();
-    Element *readElement();
+    // The number counts the bodies from 1, for the notices.
+    ReadBody readElement(int number);
+    // Shows the first waiting body's sprite once probed, then adds the body
+    // to the document and hands it over.
+    void appendFirst(std::deque<ReadBody> &waiting, SpriteProbes &probes);
     void readElementV2(Element *element);
     void readElementV3(Element *element);
     void readElementV4(Element *element);
@@ -82,7 +98,7 @@ private:
     // notice; the document's own keys keep their own rules.
     void boundParameterTexts(QHash<QString, QVariant> &values, ValueScope scope);
     void boundAnchorPoint(Element *element);
-    // Makes the first image current when none is stored, then loads it.
+    // Makes the first image current when none is stored.
     void chooseCurrentImage(Element *element);
     Fixture *readFixture(Element *element);
     Fixture *readFixtureV1(Element *element);

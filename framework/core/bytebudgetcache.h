@@ -29,6 +29,8 @@ class ByteBudgetCache
 public:
     explicit ByteBudgetCache(qint64 budget) : m_budget(budget) { }
 
+    bool isEmpty() const { return m_kept.isEmpty(); }
+
     // Null when the file's pixels are not kept; counts as a use.
     Pixels find(const QString &key)
     {

@@ -253,18 +253,30 @@ QString GImageCache::knownProblem(const QString &path)
     return m_problems.value(key);
 }
 
-QSize GImageCache::size(const QString &path, QString *errorMessage)
+GImageCache::Probe GImageCache::probe(const QString &path)
 {
+    bool holdsAny = false;
     {
         const QMutexLocker locker(&m_mutex);
-        const QImage held = m_images.find(fileKey(path));
+        holdsAny = !m_images.isEmpty() || !m_problems.isEmpty();
+    }
+    const QString key = holdsAny ? fileKey(path) : QString();
+    Probe probe;
+    if (holdsAny) {
+        const QMutexLocker locker(&m_mutex);
+        const QImage held = m_images.find(key);
         if (!held.isNull()) {
-            if (errorMessage)
-                errorMessage->clear();
-            return held.size();
+            probe.size = held.size();
+            probe.problem = m_problems.value(key);
+            return probe;
         }
     }
-    return GImageLoader::declaredSize(path, errorMessage);
+    probe.size = GImageLoader::declaredSize(path, &probe.problem);
+    if (holdsAny && probe.size.isValid()) {
+        const QMutexLocker locker(&m_mutex);
+        probe.problem = m_problems.value(key);
+    }
+    return probe;
 }
 
 void GImageCache::trim()

@@ -100,10 +100,19 @@ public:
     // Why the last decode of the file as it is now failed; empty when it did
     // not fail or was not tried.
     QString knownProblem(const QString &path);
-    // The size of the file's image when the cache holds it, else the size
-    // its header declares (GImageLoader::declaredSize), so that a file
-    // changed since its decode is judged by what the body shows.
-    QSize size(const QString &path, QString *errorMessage = nullptr);
+    // What a body shows of a file: the size of its image when the cache
+    // holds it, else the size its header declares
+    // (GImageLoader::declaredSize), so that a file changed since its decode
+    // is judged by what the body shows; and why it does not load, the
+    // header's refusal or else knownProblem, empty when neither.
+    struct Probe
+    {
+        QSize size;
+        QString problem;
+    };
+    // Reads the header once, and takes the file's key (a few system calls)
+    // only while the cache holds an image or a problem to look it up among.
+    Probe probe(const QString &path);
     // Lets go of the images beyond the budget now; for a holder that just
     // let one go, so that its memory does not wait for the next load.
     void trim();

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <sys/stat.h>
+
 namespace {
 
 QImage refuse(const QString &message, QString *errorMessage)
@@ -49,19 +51,21 @@ private:
 
 } // namespace
 
-QString GImageLoader::unusableFileReason(const QString &path)
+QString GImageLoader::openForReading(QFile &file)
 {
+    const QString path = file.fileName();
     if (path.isEmpty())
         return tr("Failed to load image: no file given");
-    const QFileInfo info(path);
-    if (!info.exists())
+    // One look at what the path names, links followed as the opening
+    // follows them; QFileInfo would ask the system twice.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return tr("Failed to load image %1: file not found").arg(path);
-    if (info.isDir())
+    if (S_ISDIR(status.st_mode))
         return tr("Failed to load image %1: it is a folder").arg(path);
-    if (!info.isFile())
+    if (!S_ISREG(status.st_mode))
         return tr("Failed to load image %1: not a regular file").arg(path);
     // The image reader calls every file it cannot open "not found".
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return tr("Failed to load image %1: %2").arg(path, file.errorString());
     return QString();
@@ -84,7 +88,7 @@ QSize GImageLoader::checkedSize(QImageReader &reader, QFile &file, QString *erro
         refuse(tr("Failed to load image: %1").arg(unnameable), errorMessage);
         return QSize();
     }
-    const QString unusable = unusableFileReason(path);
+    const QString unusable = openForReading(file);
     if (!unusable.isEmpty()) {
         if (QFileInfo::exists(path))
             refuseHere(unusable);
@@ -93,10 +97,6 @@ QSize GImageLoader::checkedSize(QImageReader &reader, QFile &file, QString *erro
         return QSize();
     }
     // The reader takes the file's suffix as its first guess of the format.
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuseHere(tr("Failed to load image %1: %2").arg(path, file.errorString()));
-        return QSize();
-    }
     reader.setDevice(&file);
     const QSize declared = reader.size();
     if (!declared.isValid()) {

@@ -41,9 +41,10 @@ public:
 private:
     enum class Refusals { Logged, Quiet };
 
-    // Why the file cannot be read at all (none, a missing file, a folder, a
-    // device or FIFO, no permission); empty when it opens for reading.
-    static QString unusableFileReason(const QString &path);
+    // Opens the file for reading once it is known to be a regular file;
+    // why it cannot be read at all (none, a missing file, a folder, a device
+    // or FIFO, no permission), empty when it is open.
+    static QString openForReading(QFile &file);
     // Points the reader at the file and judges its declared size; an invalid
     // size with the reason in errorMessage when the file is refused.
     static QSize checkedSize(QImageReader &reader, QFile &file, QString *errorMessage,

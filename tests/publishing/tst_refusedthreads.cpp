@@ -6,6 +6,7 @@
 #include "exporter.h"
 #include "exporterfolder.h"
 #include "exporterloader.h"
+#include "exporterregistry.h"
 #include "fixturepolygon.h"
 #include "gimagecache.h"
 #include "gsettingsbase.h"
@@ -13,6 +14,8 @@
 #include "onlinemessagebox.h"
 #include "outsidemarkup.h"
 #include "polygondatabatch.h"
+#include "projectfilereader.h"
+#include "projectfilewriter.h"
 #include "publisher.h"
 #include "publishjob.h"
 #include "renderworker.h"
@@ -67,6 +70,7 @@ private:
     void decodeOnTheImageCache();
     void readReleaseNotes();
     void parseTheUpdateFeed();
+    void readAProject();
 
     QTemporaryDir m_dir;
     std::unique_ptr<Exporter> m_exporter;
@@ -129,7 +133,7 @@ void TestRefusedThreads::initTestCase()
 void TestRefusedThreads::poolWorkEndsWithoutAThread_data()
 {
     QTest::addColumn<QString>("pool");
-    for (const char *pool : {"image cache", "release notes", "update feed"})
+    for (const char *pool : {"image cache", "release notes", "update feed", "project reader"})
         QTest::newRow(pool) << QString::fromLatin1(pool);
 }
 
@@ -140,6 +144,8 @@ void TestRefusedThreads::poolWorkEndsWithoutAThread()
         decodeOnTheImageCache();
     else if (pool == QLatin1String("release notes"))
         readReleaseNotes();
+    else if (pool == QLatin1String("project reader"))
+        readAProject();
     else
         parseTheUpdateFeed();
 }
@@ -167,6 +173,43 @@ void TestRefusedThreads::readReleaseNotes()
         QStringLiteral("<p>Fixed a handle</p>"), Qt::RichText, OutsideMarkup::notesLimits);
     QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), workPatienceMs);
     QVERIFY(!reading.result().blocks.isEmpty());
+}
+
+// The reader probes the sprites on the thread that reads, each body its own.
+void TestRefusedThreads::readAProject()
+{
+    // The reader looks the project's exporter up by its name.
+    const QString exporters = m_dir.filePath(QStringLiteral("registered"));
+    const QString folder = ExporterFolder::write(
+        exporters, QStringLiteral("reader"),
+        ExporterFolder::description(QStringLiteral("<name>reader</name><template>t.txt</template>")));
+    writeAll(folder + QStringLiteral("/t.txt"), "{{ bodies|length }}");
+    ExporterRegistry::instance()->loadFolder(exporters);
+    const QString path = m_dir.filePath(QStringLiteral("probed.vwb"));
+    const QList<QSize> sizes {QSize(40, 30), QSize(), QSize(20, 10)};
+    {
+        ElementListModel document;
+        document.setExporter(ExporterRegistry::instance()->find(QStringLiteral("reader")));
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QString sprite = m_dir.filePath(QStringLiteral("probed-%1.png").arg(i));
+            QImage image(sizes.at(i).isValid() ? sizes.at(i) : QSize(1, 1),
+                         QImage::Format_ARGB32);
+            image.fill(Qt::blue);
+            QVERIFY(image.save(sprite));
+            document.appendRow(new Element(&document, QStringLiteral("body%1").arg(i), sprite));
+            if (!sizes.at(i).isValid())
+                QVERIFY(QFile::remove(sprite));
+        }
+        QVERIFY(ProjectFileWriter().writeFile(path, &document));
+    }
+    const ThreadRefusal refusal(0);
+    const std::unique_ptr<ElementListModel> read(ProjectFileReader().open(path));
+    QCOMPARE(read->rowCount(), sizes.size());
+    for (int row = 0; row < sizes.size(); ++row) {
+        QCOMPARE(read->element(row)->isImageLoaded(), sizes.at(row).isValid());
+        if (sizes.at(row).isValid())
+            QCOMPARE(read->element(row)->imageSize(), sizes.at(row));
+    }
 }
 
 // The network starts threads of its own for each check, which Qt's network

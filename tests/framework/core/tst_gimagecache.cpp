@@ -21,6 +21,8 @@ private Q_SLOTS:
     void heldFileIsDecodedOnce();
     void decodeComesInThePixmapsFormatAndIsAnnounced_data();
     void decodeComesInThePixmapsFormatAndIsAnnounced();
+    void probeTellsWhatABodyShows_data();
+    void probeTellsWhatABodyShows();
     void budgetFollowsTheMachine();
 
 private:
@@ -128,6 +130,52 @@ void TestGImageCache::decodeComesInThePixmapsFormatAndIsAnnounced()
     QCOMPARE(announced.first().at(3).toSize(), decoded.size());
     QCOMPARE(cache.held(path).isNull(), decoded.isNull());
     QCOMPARE(cache.knownProblem(path).isEmpty(), problem.isEmpty());
+}
+
+void TestGImageCache::probeTellsWhatABodyShows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("decodedFirst");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("image") << "image" << false << QSize(3, 2) << QString();
+    QTest::newRow("image, held") << "image" << true << QSize(3, 2) << QString();
+    QTest::newRow("header only") << "header only" << false << QSize(3, 2) << QString();
+    QTest::newRow("header only, decode failed")
+        << "header only" << true << QSize(3, 2) << "Failed to load image";
+    QTest::newRow("missing") << "missing" << false << QSize() << "file not found";
+}
+
+// The size is the header's or the held image's; the problem is the header's
+// refusal, else what a decode of the file as it is found, and nothing
+// before a decode.
+void TestGImageCache::probeTellsWhatABodyShows()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, decodedFirst);
+    QFETCH(QSize, size);
+    QFETCH(QString, problem);
+    const QString path = m_dir.filePath(QStringLiteral("probed.png"));
+    QFile::remove(path);
+    if (file == QLatin1String("image")) {
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(path));
+    } else if (file == QLatin1String("header only")) {
+        QFile headerOnly(path);
+        QVERIFY(headerOnly.open(QIODevice::WriteOnly));
+        headerOnly.write(pngHeaderOnly(QSize(3, 2)));
+    }
+    GImageCache cache;
+    // Held while probed, so that the cache keeps it.
+    QImage held;
+    if (decodedFirst)
+        held = cache.load(path);
+
+    const GImageCache::Probe probe = cache.probe(path);
+    QCOMPARE(probe.size, size);
+    QVERIFY2(problem.isEmpty() ? probe.problem.isEmpty() : probe.problem.contains(problem),
+             qPrintable(probe.problem));
 }
 
 void TestGImageCache::budgetFollowsTheMachine()

@@ -151,6 +151,11 @@ void TestGImageLoader::namesWhyAFileCannotBeRead_data()
                           << "not a regular file";
     QTest::newRow("unreadable") << "unreadable"
                                 << "Permission denied";
+    // Links are judged by what they lead to, as opening them follows them.
+    QTest::newRow("link to a folder") << "link to a folder"
+                                      << "it is a folder";
+    QTest::newRow("dangling link") << "dangling link"
+                                   << "file not found";
 }
 
 void TestGImageLoader::namesWhyAFileCannotBeRead()
@@ -174,6 +179,14 @@ void TestGImageLoader::namesWhyAFileCannotBeRead()
         image.fill(Qt::blue);
         QVERIFY(image.save(path));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (kind == QLatin1String("link to a folder")) {
+        const QString folder = m_dir.filePath(QStringLiteral("linked-folder"));
+        QVERIFY(QDir().mkpath(folder));
+        path = m_dir.filePath(QStringLiteral("folder-link.png"));
+        QVERIFY(QFile::link(folder, path));
+    } else if (kind == QLatin1String("dangling link")) {
+        path = m_dir.filePath(QStringLiteral("dangling.png"));
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("nothing.png")), path));
     }
     QString error;
     QVERIFY(GImageLoader::load(path, &error).isNull());
