@@ -49,6 +49,27 @@ private:
     const std::atomic<bool> *m_abandoned;
 };
 
+enum class FileKind { Missing, Folder, Other, Regular };
+
+// What the path names, links followed as the opening follows them: for a
+// file of the system's one look, where QFileInfo would ask twice; Qt's
+// resources are no files of the system's.
+FileKind kindOf(const QString &path)
+{
+    if (path.startsWith(QLatin1Char(':'))) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return FileKind::Missing;
+        return info.isDir() ? FileKind::Folder : info.isFile() ? FileKind::Regular : FileKind::Other;
+    }
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return FileKind::Missing;
+    if (S_ISDIR(status.st_mode))
+        return FileKind::Folder;
+    return S_ISREG(status.st_mode) ? FileKind::Regular : FileKind::Other;
+}
+
 } // namespace
 
 QString GImageLoader::openForReading(QFile &file)
@@ -56,15 +77,16 @@ QString GImageLoader::openForReading(QFile &file)
     const QString path = file.fileName();
     if (path.isEmpty())
         return tr("Failed to load image: no file given");
-    // One look at what the path names, links followed as the opening
-    // follows them; QFileInfo would ask the system twice.
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    switch (kindOf(path)) {
+    case FileKind::Missing:
         return tr("Failed to load image %1: file not found").arg(path);
-    if (S_ISDIR(status.st_mode))
+    case FileKind::Folder:
         return tr("Failed to load image %1: it is a folder").arg(path);
-    if (!S_ISREG(status.st_mode))
+    case FileKind::Other:
         return tr("Failed to load image %1: not a regular file").arg(path);
+    case FileKind::Regular:
+        break;
+    }
     // The image reader calls every file it cannot open "not found".
     if (!file.open(QIODevice::ReadOnly))
         return tr("Failed to load image %1: %2").arg(path, file.errorString());
