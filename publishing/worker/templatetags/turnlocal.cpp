@@ -1,5 +1,6 @@
 #include "turnlocal.h"
 
+#include "enginetext.h"
 #include "looprecord.h"
 
 namespace {
@@ -15,8 +16,7 @@ bool TurnLocal::all(const Grantlee::NodeList &nodes, int depth, int level)
     if (level > deepestLevel)
         return false;
     for (const Grantlee::Node *node : nodes) {
-        // The engine's text node is its own, known by its meta-object only.
-        if (qstrcmp(node->metaObject()->className(), "Grantlee::TextNode") == 0)
+        if (isEngineText(node))
             continue;
         const auto *local = dynamic_cast<const TurnLocal *>(node);
         if (!local || !local->keepsToTurn(depth, level))
