@@ -128,28 +128,3 @@ void TaskThreads::setMaximumThreads(int maximumThreads)
     QMutexLocker lock(&m_mutex);
     m_maximumThreads = std::max(1, maximumThreads);
 }
-
-void TaskThreads::runEach(const std::vector<std::function<void()>> &jobs)
-{
-    QMutex errorMutex;
-    std::exception_ptr firstError;
-    const auto runGuarded = [&errorMutex, &firstError](const std::function<void()> &job) noexcept {
-        try {
-            job();
-        } catch (...) {
-            QMutexLocker lock(&errorMutex);
-            if (!firstError)
-                firstError = std::current_exception();
-        }
-    };
-    for (const std::function<void()> &job : jobs) {
-        // Small enough to be held without allocating.
-        Task task = [&runGuarded, &job] { runGuarded(job); };
-        if (!tryStart(task))
-            runGuarded(job);
-    }
-    // Before what the tasks point to goes.
-    waitForDone();
-    if (firstError)
-        std::rethrow_exception(firstError);
-}

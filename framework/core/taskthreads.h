@@ -5,9 +5,12 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include <pthread.h>
@@ -54,12 +57,15 @@ public:
     // Threads started already stay, idle while the maximum runs.
     void setMaximumThreads(int maximumThreads);
 
-    // Runs each job on the pool's threads (the calling thread takes the jobs
-    // no thread took) and returns when all have run, and every other task
-    // the pool took; then throws what the first failing job threw. The
-    // threads stay for the next jobs, so that work handed over in waves
-    // starts no threads for each.
-    void runEach(const std::vector<std::function<void()>> &jobs);
+    // Makes the items 0 to count - 1 on the pool's threads, at most window
+    // at once (the calling thread makes those no thread takes), and hands
+    // each to take on the calling thread in order, as soon as it is made:
+    // the first goes on as early as it can, and what waits stays within
+    // the window. Throws what the first failing make or take threw, once
+    // every make started has ended.
+    template<typename Item>
+    void runInOrder(int count, int window, const std::function<Item(int)> &make,
+                    const std::function<void(Item &)> &take);
 
 private:
     static void *threadMain(void *pool);
@@ -98,4 +104,35 @@ template<typename Result> QFuture<Result> TaskThreads::run(std::function<Result(
     if (!tryStart(task))
         task();
     return future;
+}
+
+template<typename Item>
+void TaskThreads::runInOrder(int count, int window, const std::function<Item(int)> &make,
+                             const std::function<void(Item &)> &take)
+{
+    std::deque<std::future<Item>> started;
+    int next = 0;
+    const auto startMore = [&] {
+        for (; next < count && int(started.size()) < std::max(window, 1); ++next) {
+            auto job = std::make_shared<std::packaged_task<Item()>>(
+                [&make, index = next] { return make(index); });
+            started.push_back(job->get_future());
+            Task task = [job] { (*job)(); };
+            if (!tryStart(task))
+                (*job)();
+        }
+    };
+    try {
+        startMore();
+        while (!started.empty()) {
+            Item item = started.front().get();
+            started.pop_front();
+            startMore();
+            take(item);
+        }
+    } catch (...) {
+        // Before what the makes point to goes.
+        waitForDone();
+        throw;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,14 +22,29 @@ QByteArray RenderAnswer::endMark(qint64 textBytes)
     return mark;
 }
 
+namespace {
+
+// The count the mark at the answer's end names, or -1.
+qint64 markedCount(const QByteArray &answer)
+{
+    if (answer.size() < markBytes)
+        return -1;
+    const char *mark = answer.constData() + answer.size() - markBytes;
+    if (std::memcmp(mark, tag, size_t(tagBytes)) != 0)
+        return -1;
+    return std::max<qint64>(-1, qFromLittleEndian<qint64>(mark + tagBytes));
+}
+
+} // namespace
+
+bool RenderAnswer::endsWithMark(const QByteArray &answer)
+{
+    return markedCount(answer) >= 0;
+}
+
 bool RenderAnswer::takeEndMark(QByteArray *answer, qint64 *textBytes)
 {
-    if (answer->size() < markBytes)
-        return false;
-    const char *mark = answer->constData() + answer->size() - markBytes;
-    if (std::memcmp(mark, tag, size_t(tagBytes)) != 0)
-        return false;
-    const qint64 count = qFromLittleEndian<qint64>(mark + tagBytes);
+    const qint64 count = markedCount(*answer);
     if (count < 0)
         return false;
     *textBytes = count;

@@ -12,6 +12,8 @@ namespace RenderAnswer {
 
 // Sixteen bytes: the tag, then the count as a 64-bit little-endian number.
 QByteArray endMark(qint64 textBytes);
+// Whether the answer so far ends with a mark, which takeEndMark then takes.
+bool endsWithMark(const QByteArray &answer);
 // Takes the mark off the end of the answer and gives the count it names;
 // false, leaving the answer as it is, when it ends with no mark.
 bool takeEndMark(QByteArray *answer, qint64 *textBytes);

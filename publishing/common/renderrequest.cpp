@@ -44,33 +44,28 @@ void writeCounted(const QByteArray &bytes, const VariantTreeCodec::PieceWriter &
                                       std::min(VariantTreeCodec::pieceBytes, bytes.size() - at)));
 }
 
-// The parts are made a wave at a time, a part for each thread, on threads
-// that serve every wave, and go on in order once made: what waits to be
-// handed on stays small however many bodies there are.
+// The parts are made on threads, a few ahead, and go on in order as each is
+// made: the worker has its first part as soon as that is made, and what
+// waits to be handed on stays small however many bodies there are.
 void writeParts(const BodyParts &parts, const RenderRequest::BodyMaker &makeBodies,
                 const VariantTreeCodec::PieceWriter &write)
 {
     const int threads = std::max(1, QThread::idealThreadCount());
     TaskThreads pool(threads, partStackBytes);
-    for (int first = 0; first < parts.parts(); first += threads) {
-        const int last = std::min(parts.parts(), first + threads);
-        std::vector<QByteArray> partBytes(static_cast<size_t>(last - first));
-        std::vector<std::function<void()>> jobs;
-        for (int part = first; part < last; ++part) {
-            jobs.emplace_back([&parts, &makeBodies, &partBytes, first, part] {
-                AddressSpaceHeadroom::check();
-                const int firstBody = parts.firstBody(part);
-                VariantTreeCodec::encode(
-                    makeBodies(firstBody, firstBody + parts.bodiesOf(part)),
-                    &partBytes[size_t(part - first)]);
-            });
-        }
-        pool.runEach(jobs);
-        for (QByteArray &bytes : partBytes) {
+    pool.runInOrder<QByteArray>(
+        parts.parts(), threads,
+        [&parts, &makeBodies](int part) {
+            AddressSpaceHeadroom::check();
+            const int firstBody = parts.firstBody(part);
+            QByteArray bytes;
+            VariantTreeCodec::encode(makeBodies(firstBody, firstBody + parts.bodiesOf(part)),
+                                     &bytes);
+            return bytes;
+        },
+        [&write](QByteArray &bytes) {
             writeCounted(bytes, write);
             bytes = QByteArray();
-        }
-    }
+        });
     write(count(0));
 }
 

@@ -164,27 +164,28 @@ private:
 // The map {x, y} of each point read so far, by the bits of its
 // coordinates, as they print: every corner of an outline is in its hull and
 // in a few of its pieces, and the worker makes the corner's map once. Open
-// addressing in one array, as there is a lookup for every point; a slot
-// without a map is free.
+// addressing in an array of indexes into the points, as there is a lookup
+// for every point; growing it moves no maps and clears little memory.
 class PointMaps
 {
 public:
     const QVariant &map(quint64 x, quint64 y)
     {
-        if (2 * (m_count + 1) > m_slots.size())
+        if (2 * (m_points.size() + 1) > m_slots.size())
             grow();
         size_t slot = first(x, y);
-        for (; m_slots[slot].map.isValid(); slot = (slot + 1) & (m_slots.size() - 1)) {
-            if (m_slots[slot].x == x && m_slots[slot].y == y)
-                return m_slots[slot].map;
+        for (; m_slots[slot] != freeSlot; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const Point &point = m_points[m_slots[slot]];
+            if (point.x == x && point.y == y)
+                return point.map;
         }
-        m_slots[slot] = Slot {x, y, pointMap(x, y)};
-        ++m_count;
-        return m_slots[slot].map;
+        m_slots[slot] = quint32(m_points.size());
+        m_points.push_back(Point {x, y, pointMap(x, y)});
+        return m_points.back().map;
     }
 
 private:
-    struct Slot
+    struct Point
     {
         quint64 x = 0;
         quint64 y = 0;
@@ -192,6 +193,7 @@ private:
     };
 
     static constexpr size_t initialSlots = 256;
+    static constexpr quint32 freeSlot = ~quint32(0);
 
     static double number(quint64 bits)
     {
@@ -221,20 +223,17 @@ private:
 
     void grow()
     {
-        std::vector<Slot> old(std::max(initialSlots, 2 * m_slots.size()));
-        old.swap(m_slots);
-        for (Slot &slot : old) {
-            if (!slot.map.isValid())
-                continue;
-            size_t free = first(slot.x, slot.y);
-            while (m_slots[free].map.isValid())
+        m_slots.assign(std::max(initialSlots, 2 * m_slots.size()), freeSlot);
+        for (quint32 index = 0; index < m_points.size(); ++index) {
+            size_t free = first(m_points[index].x, m_points[index].y);
+            while (m_slots[free] != freeSlot)
                 free = (free + 1) & (m_slots.size() - 1);
-            m_slots[free] = std::move(slot);
+            m_slots[free] = index;
         }
     }
 
-    std::vector<Slot> m_slots;
-    size_t m_count = 0;
+    std::vector<quint32> m_slots;
+    std::vector<Point> m_points;
 };
 
 class Reader

@@ -2,6 +2,7 @@
 
 #include "addresssanitizer.h"
 #include "descriptorpassing.h"
+#include "earlywriteback.h"
 #include "error.h"
 #include "renderanswer.h"
 #include "renderrequest.h"
@@ -423,6 +424,12 @@ void RenderWorker::takeAnswer()
         return;
     }
     m_answer += more;
+    // The worker has written its whole text, or says it has: its end and
+    // the commit's checks follow.
+    if (m_textFile >= 0 && !m_writeBackStarted && RenderAnswer::endsWithMark(m_answer)) {
+        m_writeBackStarted = true;
+        EarlyWriteBack::start(m_textFile);
+    }
 }
 
 void RenderWorker::end()

@@ -172,6 +172,7 @@ private:
     QTimer m_deadline;
     // The standard output as it came, and the last of the standard error.
     QByteArray m_answer;
+    bool m_writeBackStarted = false;
     QByteArray m_errors;
     bool m_sanitizerMemoryReported = false;
     std::exception_ptr m_failure;

@@ -18,13 +18,13 @@
 #include "projectfilewriter.h"
 #include "publisher.h"
 #include "publishjob.h"
+#include "renderrequest.h"
 #include "renderworker.h"
 #include "taskthreads.h"
 #include "testfiles.h"
 #include "testmain.h"
 #include "threadrefusal.h"
 #include "updatefeed.h"
-#include "renderrequest.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -37,10 +37,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 // A publish in a process the system refuses more threads: it fails with the
 // system's reason or publishes, whichever thread is refused, and never
@@ -61,10 +63,12 @@ private Q_SLOTS:
     void poolWorkEndsWithoutAThread();
     void failsWithTheReasonOrPublishes_data();
     void failsWithTheReasonOrPublishes();
-    void jobsRunOnTheCallingThreadWhenNoThreadStarts();
-    void theFirstFailureOfAJobReachesTheCaller();
-    void longListsEncodeOnThreadsThatServeEveryWave_data();
-    void longListsEncodeOnThreadsThatServeEveryWave();
+    void itemsAreTakenInOrder_data();
+    void itemsAreTakenInOrder();
+    void theFirstFailureReachesTheCallerOnceEveryMakeEnded_data();
+    void theFirstFailureReachesTheCallerOnceEveryMakeEnded();
+    void longListsEncodeOnThreadsThatServeEveryPart_data();
+    void longListsEncodeOnThreadsThatServeEveryPart();
 
 private:
     void decodeOnTheImageCache();
@@ -180,9 +184,10 @@ void TestRefusedThreads::readAProject()
 {
     // The reader looks the project's exporter up by its name.
     const QString exporters = m_dir.filePath(QStringLiteral("registered"));
-    const QString folder = ExporterFolder::write(
-        exporters, QStringLiteral("reader"),
-        ExporterFolder::description(QStringLiteral("<name>reader</name><template>t.txt</template>")));
+    const QString folder
+        = ExporterFolder::write(exporters, QStringLiteral("reader"),
+                                ExporterFolder::description(QStringLiteral(
+                                    "<name>reader</name><template>t.txt</template>")));
     writeAll(folder + QStringLiteral("/t.txt"), "{{ bodies|length }}");
     ExporterRegistry::instance()->loadFolder(exporters);
     const QString path = m_dir.filePath(QStringLiteral("probed.vwb"));
@@ -192,8 +197,7 @@ void TestRefusedThreads::readAProject()
         document.setExporter(ExporterRegistry::instance()->find(QStringLiteral("reader")));
         for (int i = 0; i < sizes.size(); ++i) {
             const QString sprite = m_dir.filePath(QStringLiteral("probed-%1.png").arg(i));
-            QImage image(sizes.at(i).isValid() ? sizes.at(i) : QSize(1, 1),
-                         QImage::Format_ARGB32);
+            QImage image(sizes.at(i).isValid() ? sizes.at(i) : QSize(1, 1), QImage::Format_ARGB32);
             image.fill(Qt::blue);
             QVERIFY(image.save(sprite));
             document.appendRow(new Element(&document, QStringLiteral("body%1").arg(i), sprite));
@@ -311,34 +315,87 @@ void TestRefusedThreads::failsWithTheReasonOrPublishes()
              QStringList {QStringLiteral("shapes.txt")});
 }
 
-// The parts of the template data are encoded so.
-void TestRefusedThreads::jobsRunOnTheCallingThreadWhenNoThreadStarts()
+// The parts of the template data are encoded so: made on threads, the
+// later ones often first, and written in order.
+void TestRefusedThreads::itemsAreTakenInOrder_data()
 {
-    std::atomic<int> ran {0};
-    std::vector<std::function<void()>> jobs(12, [&ran] { ++ran; });
-    {
-        const ThreadRefusal refusal(0);
-        TaskThreads(4).runEach(jobs);
-    }
-    QCOMPARE(ran.load(), 12);
+    QTest::addColumn<int>("startsAllowed");
+    QTest::addColumn<int>("window");
+    QTest::newRow("threads") << 1000000 << 4;
+    QTest::newRow("a window of one") << 1000000 << 1;
+    QTest::newRow("no thread starts") << 0 << 4;
 }
 
-void TestRefusedThreads::theFirstFailureOfAJobReachesTheCaller()
+void TestRefusedThreads::itemsAreTakenInOrder()
 {
-    std::vector<std::function<void()>> jobs(8, [] {});
-    jobs[5] = [] { throw std::runtime_error("part 5"); };
+    QFETCH(int, startsAllowed);
+    QFETCH(int, window);
+    const int count = 40;
+    std::atomic<int> making {0};
+    std::atomic<int> mostMaking {0};
+    QList<int> taken;
+    {
+        const ThreadRefusal refusal(startsAllowed);
+        TaskThreads(4).runInOrder<int>(
+            count, window,
+            [&](int index) {
+                const int now = ++making;
+                mostMaking = std::max(mostMaking.load(), now);
+                // Early items take longest, so that later ones are made first.
+                QThread::usleep(unsigned(50 * (count - index)));
+                --making;
+                return index * 10;
+            },
+            [&taken](int &item) { taken << item; });
+    }
+    QList<int> expected;
+    for (int i = 0; i < count; ++i)
+        expected << i * 10;
+    QCOMPARE(taken, expected);
+    QVERIFY2(mostMaking <= window, qPrintable(QString::number(mostMaking)));
+}
+
+void TestRefusedThreads::theFirstFailureReachesTheCallerOnceEveryMakeEnded_data()
+{
+    QTest::addColumn<bool>("takeFails");
+    QTest::newRow("a make fails") << false;
+    QTest::newRow("a take fails") << true;
+}
+
+void TestRefusedThreads::theFirstFailureReachesTheCallerOnceEveryMakeEnded()
+{
+    QFETCH(bool, takeFails);
+    std::atomic<int> running {0};
+    QList<int> taken;
     try {
-        TaskThreads(4).runEach(jobs);
+        TaskThreads(4).runInOrder<int>(
+            12, 4,
+            [&running, takeFails](int index) {
+                ++running;
+                QThread::usleep(2000);
+                --running;
+                if (!takeFails && index >= 5)
+                    throw std::runtime_error("item " + std::to_string(index));
+                return index;
+            },
+            [&taken, takeFails](int &item) {
+                if (takeFails && item == 5)
+                    throw std::runtime_error("taking 5");
+                taken << item;
+            });
         QFAIL("no failure reached the caller");
     } catch (const std::runtime_error &error) {
-        QCOMPARE(QByteArray(error.what()), QByteArray("part 5"));
+        QCOMPARE(QByteArray(error.what()),
+                 takeFails ? QByteArray("taking 5") : QByteArray("item 5"));
+        QCOMPARE(running.load(), 0);
     }
+    QCOMPARE(taken, (QList<int> {0, 1, 2, 3, 4}));
 }
 
-// A list of bodies long enough for eight waves of parts, a part for each
-// processor in a wave: the threads of the first wave write the parts of
-// every other, or the calling thread writes what none takes.
-void TestRefusedThreads::longListsEncodeOnThreadsThatServeEveryWave_data()
+// A list of bodies long enough for eight parts for each processor: the
+// threads that make the first parts make every other, or the calling
+// thread makes what none takes.
+void TestRefusedThreads::longListsEncodeOnThreadsThatServeEveryPart_data()
 {
     QTest::addColumn<int>("startsAllowed");
     QTest::addColumn<int>("mostStarted");
@@ -349,7 +406,7 @@ void TestRefusedThreads::longListsEncodeOnThreadsThatServeEveryWave_data()
     QTest::newRow("none") << 0 << 0;
 }
 
-void TestRefusedThreads::longListsEncodeOnThreadsThatServeEveryWave()
+void TestRefusedThreads::longListsEncodeOnThreadsThatServeEveryPart()
 {
     QFETCH(int, startsAllowed);
     QFETCH(int, mostStarted);

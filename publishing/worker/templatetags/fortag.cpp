@@ -258,6 +258,20 @@ QVariant ForLoopNode::turns(Grantlee::Context *context) const
 template <typename Turn>
 void ForLoopNode::forEachTurn(const QVariant &list, Turn turn) const
 {
+    // A list's items are read where they are: through the generic iterable
+    // each step made and freed iterators and copied the item.
+    if (list.userType() == QMetaType::QVariantList) {
+        const auto &items = *static_cast<const QVariantList *>(list.constData());
+        const int size = items.size();
+        for (int number = 0; number < size; ++number) {
+            const QVariant &item = items.at(m_reversed ? size - 1 - number : number);
+            if (item.userType() == qMetaTypeId<LazyMap>())
+                turn(number, LazyMap::resolved(item));
+            else
+                turn(number, item);
+        }
+        return;
+    }
     const auto items = list.value<QSequentialIterable>();
     int number = 0;
     for (auto it = m_reversed ? items.end() - 1 : items.begin();

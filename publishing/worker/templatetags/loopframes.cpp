@@ -20,7 +20,7 @@ const QVariant *LoopFrames::item(const QString &name) const
     for (auto held = m_held.crbegin(); held != m_held.crend() && held->context == context;
          ++held) {
         if (*held->name == name)
-            return &held->item;
+            return held->item;
     }
     return nullptr;
 }
@@ -34,7 +34,7 @@ QVariant LoopFrames::counter(int which) const
 LoopFrames::Frame::Frame(const Grantlee::Context *context, const QString &name, int size)
     : m_frames(threadFrames), m_index(m_frames.m_held.size())
 {
-    m_frames.m_held.push_back({context, &name, QVariant(), 0, size});
+    m_frames.m_held.push_back({context, &name, nullptr, 0, size});
 }
 
 LoopFrames::Frame::~Frame()
@@ -46,5 +46,5 @@ void LoopFrames::Frame::setTurn(int turn, const QVariant &item)
 {
     Held &held = m_frames.m_held[m_index];
     held.turn = turn;
-    held.item = item;
+    held.item = &item;
 }

@@ -37,6 +37,7 @@ public:
         Frame(const Frame &) = delete;
         Frame &operator=(const Frame &) = delete;
 
+        // The item stays where it is, and must until the turn ends.
         void setTurn(int turn, const QVariant &item);
 
     private:
@@ -49,7 +50,7 @@ private:
     {
         const Grantlee::Context *context;
         const QString *name;
-        QVariant item;
+        const QVariant *item;
         int turn;
         int size;
     };
