@@ -5,9 +5,13 @@
 #include "exporterloader.h"
 #include "globalsettings.h"
 #include "standarderrorreporter.h"
+#include "taskthreads.h"
 
 #include <QDir>
+#include <QThread>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -43,19 +47,49 @@ void ExporterRegistry::loadAll()
         throw Error(tr("No exporters found. Please try to reinstall Veltrane."), QString(), -1);
 }
 
+namespace {
+
+// An exporter as loaded, or why it could not be.
+struct Loaded
+{
+    std::unique_ptr<Exporter> exporter;
+    std::optional<Error> failure;
+};
+
+} // namespace
+
+// The folders are read side by side, each on a thread, and taken in order:
+// reading and checking each exporter's files one after the other was most
+// of what the command line did before it read the project. The first that
+// fails is reported, and it and those after it are left out.
 void ExporterRegistry::loadFolder(const QString &path)
 {
     const QFileInfoList folders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &folder : folders) {
-        try {
-            std::unique_ptr<Exporter> exporter = ExporterLoader().load(folder.absoluteFilePath());
-            m_loaded.push_back(std::move(exporter));
-            m_exporters.insert(m_loaded.back()->name(), m_loaded.back().get());
-        } catch (const Error &error) {
-            reportBrokenExporter(folder.baseName(), error);
-            return;
-        }
-    }
+    bool failed = false;
+    TaskThreads(QThread::idealThreadCount())
+        .runInOrder<Loaded>(
+            folders.size(), folders.size(),
+            [&folders](int index) {
+                Loaded loaded;
+                try {
+                    loaded.exporter = ExporterLoader().load(folders.at(index).absoluteFilePath());
+                } catch (const Error &error) {
+                    loaded.failure = error;
+                }
+                return loaded;
+            },
+            [this, &folders, &failed, index = 0](Loaded &loaded) mutable {
+                const QFileInfo &folder = folders.at(index++);
+                if (failed)
+                    return;
+                if (loaded.failure) {
+                    failed = true;
+                    reportBrokenExporter(folder.baseName(), *loaded.failure);
+                    return;
+                }
+                m_loaded.push_back(std::move(loaded.exporter));
+                m_exporters.insert(m_loaded.back()->name(), m_loaded.back().get());
+            });
 }
 
 Exporter *ExporterRegistry::find(const QString &name) const

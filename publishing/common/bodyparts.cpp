@@ -12,8 +12,10 @@
 namespace {
 
 const int partsPerThread = 4;
-// Smaller parts cost the reader memory: each is read with tables of its own.
-const int maximumPartItems = 64;
+// The worker holds the parts it makes ahead of the template, so larger parts
+// cost it memory, which a page's first use makes slow too; smaller ones cost
+// the reader time, each being read with tables of its own.
+const int maximumPartItems = 16;
 
 bool readCount(QIODevice *device, quint32 *count)
 {

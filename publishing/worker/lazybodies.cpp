@@ -14,7 +14,7 @@ namespace {
 // Parts made ahead of the one the template reads: a part is decoded and
 // made in about the time a thread takes to write it, the template's loops
 // over the bodies write on several, and each part holds the data of up to
-// 64 bodies.
+// 16 bodies.
 const int aheadParts = 4;
 // Of the threads that make the parts ahead: small trees.
 const size_t aheadStackBytes = 4 * 1024 * 1024;
