@@ -1,5 +1,7 @@
 #include "polygonexport.h"
 
+#include <algorithm>
+
 PolygonExport::PolygonExport(const ExporterFrame &frame, bool counterClockwise,
                              const QPointF &origin)
     : m_frame(frame), m_counterClockwise(counterClockwise), m_origin(origin)
@@ -12,7 +14,9 @@ GPolygonF PolygonExport::exported(const GPolygonF &polygon) const
     converted.reserve(polygon.size());
     for (const QPointF &point : polygon)
         converted.append(m_frame.toExporter(point));
-    converted = m_counterClockwise ? converted.toCounterClockwise() : converted.toClockwise();
+    // Turned in place: most outlines turn, and a publish exports every piece.
+    if (converted.isCounterClockwise() != m_counterClockwise)
+        std::reverse(converted.begin(), converted.end());
     converted.translate(-m_origin);
     return converted;
 }

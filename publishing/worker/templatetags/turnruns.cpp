@@ -7,9 +7,11 @@
 
 #include <QIODevice>
 #include <QSharedPointer>
+#include <QSysInfo>
 #include <QTextStream>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -33,8 +35,10 @@ private:
 };
 
 // A run's text as its stream hands it over, UTF-16 code units,
-// little-endian; throws Outgrown past the run's characters. Unflushed text
-// is dropped when it goes, as the run then failed.
+// little-endian, in room made for about as much as the run before held (a
+// text grown bit by bit was copied as often, into new memory each time);
+// throws Outgrown past the run's characters. Unflushed text is dropped when
+// it goes, as the run then failed.
 class RunText : public QIODevice
 {
 public:
@@ -42,8 +46,9 @@ public:
     {
     };
 
-    explicit RunText(qint64 characters) : m_bytes(2 * characters)
+    RunText(qint64 characters, qint64 expectedBytes) : m_bytes(2 * characters)
     {
+        m_text.reserve(int(std::min(expectedBytes, m_bytes)));
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         m_stream.setDevice(this);
         m_stream.setCodec("UTF-16LE");
@@ -61,13 +66,10 @@ public:
 
     QTextStream *stream() { return &m_stream; }
 
-    QString take()
+    QByteArray take()
     {
         m_stream.flush();
-        const int size = int(m_text.size() / 2);
-        QString text(size, Qt::Uninitialized);
-        qFromLittleEndian<ushort>(m_text.constData(), size, text.data());
-        return text;
+        return std::move(m_text);
     }
 
     bool isSequential() const override { return true; }
@@ -111,14 +113,16 @@ public:
 
     // On a thread of the render, for the run taken there.
     void renderApart(const TurnRuns::RenderRun &renderRun, const Grantlee::OutputStream &stream,
-                     qint64 characters)
+                     qint64 characters, std::atomic<qint64> &textBytes)
     {
         try {
             const RunFlag flag;
-            RunText text(characters);
+            // A little more, as runs differ.
+            RunText text(characters, textBytes.load() / 4 * 5);
             const QSharedPointer<Grantlee::OutputStream> own = stream.clone(text.stream());
             renderRun(own.data(), m_context.get(), m_first, m_items);
             m_text = text.take();
+            textBytes = m_text.size();
             m_whole = true;
             // Freed here rather than on the thread that writes the text.
             m_items = QVariantList();
@@ -133,7 +137,7 @@ public:
     }
 
     // The run's text, or false where it failed; once it is done.
-    bool waitForText(QString *text)
+    bool waitForText(QByteArray *text)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_doneChanged.wait(lock, [this] { return m_done; });
@@ -153,7 +157,8 @@ private:
     std::condition_variable m_doneChanged;
     bool m_done = false;
     bool m_whole = false;
-    QString m_text;
+    // UTF-16 code units, little-endian.
+    QByteArray m_text;
 };
 
 // The runs under way, in the loop's order. A render that ends, by an
@@ -168,7 +173,7 @@ public:
 
     ~RunsUnderWay()
     {
-        QString dropped;
+        QByteArray dropped;
         for (const std::shared_ptr<Run> &run : m_runs) {
             if (!run->take())
                 run->waitForText(&dropped);
@@ -180,6 +185,18 @@ public:
 private:
     std::deque<std::shared_ptr<Run>> m_runs;
 };
+
+// The text of UTF-16 code units, little-endian, read in place where the
+// machine's are; valid while they are.
+QString utf16Text(const QByteArray &units)
+{
+    const int size = units.size() / 2;
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        return QString::fromRawData(reinterpret_cast<const QChar *>(units.constData()), size);
+    QString text(size, Qt::Uninitialized);
+    qFromLittleEndian<ushort>(units.constData(), size, text.data());
+    return text;
+}
 
 } // namespace
 
@@ -193,6 +210,8 @@ void TurnRuns::render(int turns, const ItemOf &itemOf, const RenderRun &renderRu
 {
     const int runsAhead = std::max(1, m_threads.runsAhead());
     const qint64 characters = m_threads.runCharacters();
+    // The size of the latest run's text, which the next makes room for.
+    std::atomic<qint64> textBytes {0};
     RunsUnderWay underWay;
     std::deque<std::shared_ptr<Run>> &runs = underWay.runs();
     int next = 0;
@@ -204,9 +223,9 @@ void TurnRuns::render(int turns, const ItemOf &itemOf, const RenderRun &renderRu
             for (int turn = next; turn < last; ++turn)
                 items.append(itemOf(turn));
             const auto run = std::make_shared<Run>(next, std::move(items), *context);
-            std::function<void()> task = [run, &renderRun, stream, characters] {
+            std::function<void()> task = [run, &renderRun, stream, characters, &textBytes] {
                 if (run->take())
-                    run->renderApart(renderRun, *stream, characters);
+                    run->renderApart(renderRun, *stream, characters, textBytes);
             };
             // A run no thread takes is rendered here in its turn.
             m_threads.tryStart(task);
@@ -215,9 +234,9 @@ void TurnRuns::render(int turns, const ItemOf &itemOf, const RenderRun &renderRu
         // Out of the runs under way first: one taken here is done here.
         const std::shared_ptr<Run> run = runs.front();
         runs.pop_front();
-        QString text;
+        QByteArray text;
         if (!run->take() && run->waitForText(&text)) {
-            (*stream) << text;
+            (*stream) << utf16Text(text);
         } else {
             const RunFlag flag;
             renderRun(stream, context, run->first(), run->items());
