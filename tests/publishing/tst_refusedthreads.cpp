@@ -39,10 +39,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 // A publish in a process the system refuses more threads: it fails with the
 // system's reason or publishes, whichever thread is refused, and never
@@ -315,6 +319,35 @@ void TestRefusedThreads::failsWithTheReasonOrPublishes()
              QStringList {QStringLiteral("shapes.txt")});
 }
 
+namespace {
+
+// How many times something happened, which other threads wait for.
+class Happenings
+{
+public:
+    void add()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_count;
+        m_changed.notify_all();
+    }
+
+    // False where it did not happen that often within a minute.
+    bool waitFor(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(1),
+                                  [this, count] { return m_count >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_count = 0;
+};
+
+} // namespace
+
 // The parts of the template data are encoded so: made on threads, the
 // later ones often first, and written in order.
 void TestRefusedThreads::itemsAreTakenInOrder_data()
@@ -333,6 +366,9 @@ void TestRefusedThreads::itemsAreTakenInOrder()
     const int count = 40;
     std::atomic<int> making {0};
     std::atomic<int> mostMaking {0};
+    Happenings made;
+    std::atomic<bool> waitedInVain {false};
+    const std::thread::id caller = std::this_thread::get_id();
     QList<int> taken;
     {
         const ThreadRefusal refusal(startsAllowed);
@@ -341,13 +377,18 @@ void TestRefusedThreads::itemsAreTakenInOrder()
             [&](int index) {
                 const int now = ++making;
                 mostMaking = std::max(mostMaking.load(), now);
-                // Early items take longest, so that later ones are made first.
-                QThread::usleep(unsigned(50 * (count - index)));
+                // The first item, made on a thread of the pool, waits for the
+                // rest of its window, which is then made first.
+                if (index == 0 && window > 1 && std::this_thread::get_id() != caller
+                    && !made.waitFor(std::min(window, count) - 1))
+                    waitedInVain = true;
                 --making;
+                made.add();
                 return index * 10;
             },
             [&taken](int &item) { taken << item; });
     }
+    QVERIFY(!waitedInVain);
     QList<int> expected;
     for (int i = 0; i < count; ++i)
         expected << i * 10;
@@ -366,21 +407,32 @@ void TestRefusedThreads::theFirstFailureReachesTheCallerOnceEveryMakeEnded()
 {
     QFETCH(bool, takeFails);
     std::atomic<int> running {0};
+    // The failure of item 5, as it is made or taken.
+    Happenings failed;
+    std::atomic<bool> waitedInVain {false};
     QList<int> taken;
     try {
         TaskThreads(4).runInOrder<int>(
             12, 4,
-            [&running, takeFails](int index) {
+            [&running, &failed, &waitedInVain, takeFails](int index) {
                 ++running;
-                QThread::usleep(2000);
+                // The items after it run on until the failure, so that the
+                // caller has makes to wait for.
+                if (index > 5 && !failed.waitFor(1))
+                    waitedInVain = true;
                 --running;
-                if (!takeFails && index >= 5)
+                if (!takeFails && index >= 5) {
+                    if (index == 5)
+                        failed.add();
                     throw std::runtime_error("item " + std::to_string(index));
+                }
                 return index;
             },
-            [&taken, takeFails](int &item) {
-                if (takeFails && item == 5)
+            [&taken, &failed, takeFails](int &item) {
+                if (takeFails && item == 5) {
+                    failed.add();
                     throw std::runtime_error("taking 5");
+                }
                 taken << item;
             });
         QFAIL("no failure reached the caller");
@@ -389,6 +441,7 @@ void TestRefusedThreads::theFirstFailureReachesTheCallerOnceEveryMakeEnded()
                  takeFails ? QByteArray("taking 5") : QByteArray("item 5"));
         QCOMPARE(running.load(), 0);
     }
+    QVERIFY(!waitedInVain);
     QCOMPARE(taken, (QList<int> {0, 1, 2, 3, 4}));
 }
 
