@@ -49,9 +49,10 @@ void ExporterRegistry::loadAll()
 
 namespace {
 
-// An exporter as loaded, or why it could not be.
+// An exporter as loaded from its folder, or why it could not be.
 struct Loaded
 {
+    QString folderName;
     std::unique_ptr<Exporter> exporter;
     std::optional<Error> failure;
 };
@@ -71,6 +72,7 @@ void ExporterRegistry::loadFolder(const QString &path)
             folders.size(), folders.size(),
             [&folders](int index) {
                 Loaded loaded;
+                loaded.folderName = folders.at(index).baseName();
                 try {
                     loaded.exporter = ExporterLoader().load(folders.at(index).absoluteFilePath());
                 } catch (const Error &error) {
@@ -78,13 +80,12 @@ void ExporterRegistry::loadFolder(const QString &path)
                 }
                 return loaded;
             },
-            [this, &folders, &failed, index = 0](Loaded &loaded) mutable {
-                const QFileInfo &folder = folders.at(index++);
+            [this, &failed](Loaded &loaded) {
                 if (failed)
                     return;
                 if (loaded.failure) {
                     failed = true;
-                    reportBrokenExporter(folder.baseName(), *loaded.failure);
+                    reportBrokenExporter(loaded.folderName, *loaded.failure);
                     return;
                 }
                 m_loaded.push_back(std::move(loaded.exporter));

@@ -165,7 +165,7 @@ private:
 // coordinates, as they print: every corner of an outline is in its hull and
 // in a few of its pieces, and the worker makes the corner's map once. Open
 // addressing in an array of indexes into the points, as there is a lookup
-// for every point; growing it moves no maps and clears little memory.
+// for every point; growing the table rehashes indexes, not maps.
 class PointMaps
 {
 public:
