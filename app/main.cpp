@@ -1,27 +1,27 @@
+// The program people start: it publishes on the command line, and hands the
+// window over to a program of its own beside it, so that a publish starts
+// without loading the libraries that only the window needs.
+
 #include "addresssanitizer.h"
 #include "applicationidentity.h"
-#include "dependencyregistry.h"
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporter.h"
 #include "exporterregistry.h"
-#include "gapplicationaddons.h"
 #include "globalsettings.h"
-#include "glogserver.h"
-#include "onlineapplicationservices.h"
 #include "polygondatabatch.h"
+#include "processstart.h"
 #include "projectfilereader.h"
 #include "publisher.h"
-#include "publishtarget.h"
 #include "templatecopybuilder.h"
-#include "urlprovider.h"
-#include "veltraneapplication.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <unistd.h>
@@ -29,7 +29,7 @@
 namespace {
 
 const int exitFailure = 10;
-const int allLogLevels = 2147483647;
+const char windowProgramName[] = "veltrane-window";
 
 void printLine(FILE *stream, const QString &text)
 {
@@ -96,12 +96,12 @@ void checkCommandLineTarget(const ElementListModel &document)
                         .arg(target, reason),
                     QString(), -1);
     };
-    if (!PublishTarget::fits(exporter, target))
+    if (!exporter->fitsTarget(target))
         refuse(QCoreApplication::translate("main",
                                            "the exporter %1 writes files ending in \"%2\"")
                    .arg(exporter->name(), exporter->dottedFileExtension()));
     const QFileInfo final = finalFile(target);
-    if (!PublishTarget::fits(exporter, final.filePath()))
+    if (!exporter->fitsTarget(final.filePath()))
         refuse(QCoreApplication::translate("main", "it is a link to %1, which does not end in "
                                                    "\"%2\"")
                    .arg(final.filePath(), exporter->dottedFileExtension()));
@@ -162,24 +162,16 @@ bool selectsGui(int argc, char *argv[])
     return gui;
 }
 
-void applyTracing(int argc, char *argv[])
+// The window's program takes the same arguments; this process becomes it.
+[[noreturn]] void openWindow(char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--tracing") == 0) {
-            if (GLogServer *log = GLogServer::instance())
-                log->setLevelMask(allLogLevels);
-        }
-    }
-}
-
-int runGui(int &argc, char *argv[])
-{
-    // The framework application asks for them while it is being built.
-    OnlineApplicationServices::install();
-    auto application = std::make_unique<VeltraneApplication>(argc, argv);
-    const int result = application->exec();
-    application.reset();
-    return result;
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()
+        + QLatin1Char('/') + QLatin1String(windowProgramName);
+    ::execv(QFile::encodeName(program).constData(), argv);
+    const int error = errno;
+    printError(QCoreApplication::translate("main", "Can't open the window: %1: %2")
+                   .arg(program, QString::fromLocal8Bit(std::strerror(error))));
+    ::_exit(exitFailure);
 }
 
 // Whatever escapes the command line, even a failed allocation, becomes an
@@ -218,13 +210,10 @@ int runCommandLineGuarded(int &argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    GApplicationAddons::prepareEnvironment();
-    DependencyRegistry::instance()->registerConstructor<GUrlProvider, UrlProvider, QString>(
-        GUrlProvider::registryKey());
-    const bool gui = selectsGui(argc, argv);
-    applyTracing(argc, argv);
-    if (gui)
-        return runGui(argc, argv);
+    if (selectsGui(argc, argv))
+        openWindow(argv);
+    ProcessStart::prepare();
+    ProcessStart::applyTracing(argc, argv);
     const int result = runCommandLineGuarded(argc, argv);
 #ifndef VELTRANE_ADDRESS_SANITIZER
     endCommandLine(result);

@@ -334,7 +334,7 @@ void MainWindow::publish()
                          {QStringLiteral("number of sprites"), m_model->rowCount()}});
     const QString target = m_model->exportFileName();
     // Without an exporter the publisher reports the problem itself.
-    if (m_selection.exporter && !PublishTarget::fits(m_selection.exporter, target)) {
+    if (m_selection.exporter && !m_selection.exporter->fitsTarget(target)) {
         publishAs();
         return;
     }

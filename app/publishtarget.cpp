@@ -6,24 +6,12 @@
 #include "plainbox.h"
 #include "projectpathrule.h"
 
-#include <QDir>
-
 namespace {
 
 const QString lastExportFileNameKey = QStringLiteral("lastExportFileName");
 const QString lastExportNameKey = QStringLiteral("lastExportName");
 
 } // namespace
-
-bool PublishTarget::fits(const Exporter *exporter, const QString &target)
-{
-    if (target.isEmpty())
-        return false;
-    if (exporter->multiFileMode())
-        return QDir(target).exists();
-    return exporter->fileExtension().isEmpty()
-        || target.endsWith(exporter->dottedFileExtension(), Qt::CaseSensitive);
-}
 
 QString PublishTarget::suggestion(const QString &storedTarget)
 {
@@ -58,7 +46,7 @@ QString PublishTarget::choose(QWidget *parent, const Exporter *exporter, const Q
     types.descriptions.insert(extension, exporter->displayName());
     QString chosen = GFileDialog::getSaveFileName(parent, tr("Publish file"), suggestion, types,
                                                   false, false, {});
-    if (!chosen.isEmpty() && !fits(exporter, chosen))
+    if (!chosen.isEmpty() && !exporter->fitsTarget(chosen))
         chosen += extension;
     return chosen;
 }

@@ -13,12 +13,6 @@ class PublishTarget
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 
 public:
-    // Whether the target can be published to as it stands: an existing
-    // folder for a multi-file exporter, else a name ending in the exporter's
-    // extension exactly as written, as the game looks the file up by it;
-    // any name when the exporter has no extension. An empty one never can.
-    // The window and the command line both ask this.
-    static bool fits(const Exporter *exporter, const QString &target);
     // The stored target, else the last one chosen in any document.
     static QString suggestion(const QString &storedTarget);
     // Asks for a file or a folder, starting at the suggestion; a file name

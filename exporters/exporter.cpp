@@ -1,5 +1,6 @@
 #include "exporter.h"
 
+#include <QDir>
 #include <QLocale>
 
 namespace {
@@ -61,6 +62,15 @@ QList<GenericParameter *> Exporter::bitfieldParameters() const
     appendBitfields(result, m_bodyParameters);
     appendBitfields(result, m_fixtureParameters);
     return result;
+}
+
+bool Exporter::fitsTarget(const QString &target) const
+{
+    if (target.isEmpty())
+        return false;
+    if (m_multiFileMode)
+        return QDir(target).exists();
+    return m_fileExtension.isEmpty() || target.endsWith(dottedFileExtension(), Qt::CaseSensitive);
 }
 
 QString Exporter::summary() const

@@ -40,6 +40,12 @@ public:
     // "." and the extension; "." alone when there is none.
     QString dottedFileExtension() const { return QLatin1Char('.') + m_fileExtension; }
     bool multiFileMode() const { return m_multiFileMode; }
+    // Whether a publish can go to the target as it stands: an existing
+    // folder when the output is split, else a name ending in the extension
+    // exactly as written, as the game looks the file up by it; any name when
+    // there is no extension. An empty target never fits. The window and the
+    // command line both ask this.
+    bool fitsTarget(const QString &target) const;
     YAxisDirection yAxisDirection() const { return m_yAxisDirection; }
     PhysicsEngine physicsEngineType() const { return m_physicsEngine; }
     OriginType originType() const { return m_originType; }

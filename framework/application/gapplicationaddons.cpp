@@ -5,8 +5,8 @@
 #include "gfileassociationhandler.h"
 #include "gframeworkselector.h"
 #include "gimageloader.h"
-#include "glogserver.h"
 #include "gurlprovider.h"
+#include "processstart.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,12 +14,7 @@
 #include <QNetworkProxyFactory>
 #include <QStyleFactory>
 
-#include <csignal>
-
 namespace {
-
-const int startupLevelMask = GLogServer::Warning | GLogServer::Critical | GLogServer::Info;
-const int startupLocationWidth = 32;
 
 QString cachedDataDirectory;
 
@@ -44,10 +39,7 @@ GApplicationAddons::~GApplicationAddons()
 
 void GApplicationAddons::prepareEnvironment()
 {
-    // A bound on file size then fails the write with EFBIG, which every save
-    // reports like a full disk, instead of ending the program with the
-    // unsaved work.
-    std::signal(SIGXFSZ, SIG_IGN);
+    ProcessStart::prepare();
     // Ten days: Qt's network bearer polling otherwise wakes the process up.
     qputenv("QT_BEARER_POLL_TIMEOUT", "864000000");
     qputenv("QML_BAD_GUI_RENDER_LOOP", "yes");
@@ -62,12 +54,6 @@ void GApplicationAddons::prepareEnvironment()
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, false);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    if (GLogServer *log = GLogServer::instance()) {
-        log->setLevelMask(startupLevelMask);
-        log->setLocationWidth(startupLocationWidth);
-        log->ignoreMessage(QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile"));
-    }
-    qInstallMessageHandler(GLogServer::messageHandler);
     initBrvTools();
     initBrvIcons();
 }

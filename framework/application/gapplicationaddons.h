@@ -36,8 +36,9 @@ public:
     void setUsageTrackingEnabled(bool enabled) { m_usageTrackingEnabled = enabled; }
     bool usageTrackingEnabled() const { return m_usageTrackingEnabled; }
 
-    // Qt's environment, style and high-DPI choices, the log's mask and
-    // message handler, the compiled-in resource bundles, and SIGXFSZ ignored.
+    // What every program of the product prepares (ProcessStart), and Qt's
+    // environment, style and high-DPI choices and the compiled-in resource
+    // bundles.
     static void prepareEnvironment();
     // Computed from the executable's place on first use, then cached.
     static QDir dataDirectory();

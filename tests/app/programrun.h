@@ -30,9 +30,17 @@ struct ProgramRun
                           = QProcessEnvironment::systemEnvironment(),
                           int timeoutMs = 60000)
     {
+        return runProgram(QStringLiteral(VELTRANE_PROGRAM), arguments, environment, timeoutMs);
+    }
+
+    static ProgramRun runProgram(const QString &program, const QStringList &arguments,
+                                 const QProcessEnvironment &environment
+                                 = QProcessEnvironment::systemEnvironment(),
+                                 int timeoutMs = 60000)
+    {
         QProcess process;
         process.setProcessEnvironment(withoutDisplay(environment));
-        process.start(QStringLiteral(VELTRANE_PROGRAM), arguments);
+        process.start(program, arguments);
         process.closeWriteChannel();
         ProgramRun result;
         if (!process.waitForFinished(timeoutMs)) {

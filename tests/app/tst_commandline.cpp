@@ -173,6 +173,7 @@ private Q_SLOTS:
     void commandLineMode();
     void guiMode_data();
     void guiMode();
+    void windowProgramMissingIsNamed();
     void publishesWithoutADisplay();
     void flushKeepsOnlyTheKeptKeys_data();
     void flushKeepsOnlyTheKeptKeys();
@@ -317,6 +318,23 @@ void TestCommandLine::guiMode()
     QScopedPointer<QSettings> settings(programSettings());
     QCOMPARE(settings->value(QStringLiteral("customExporterPath")).toString(),
              QStringLiteral("/x"));
+}
+
+// The window is a program of its own beside the command line's: where it is
+// missing, the command line says where it looked and why it failed.
+void TestCommandLine::windowProgramMissingIsNamed()
+{
+    const QString alone = m_dir.filePath(QStringLiteral("Veltrane"));
+    QVERIFY(QFile::copy(QStringLiteral(VELTRANE_PROGRAM), alone));
+    const ProgramRun run = ProgramRun::runProgram(alone, {"--gui"});
+
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 10);
+    QCOMPARE(run.out, QByteArray());
+    const QString looked = QDir(m_dir.path()).canonicalPath() + QStringLiteral("/veltrane-window");
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("ERROR: Can't open the window: %1: No such file or directory\n")
+                 .arg(looked));
 }
 
 // The command line publishes on machines without any display: the program

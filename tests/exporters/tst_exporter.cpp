@@ -24,6 +24,10 @@ private Q_SLOTS:
     void summary_data();
     void summary();
     void travelsThroughQVariant();
+    // The one rule by which both the window and the command line decide
+    // that a target fits an exporter.
+    void fitsTarget_data();
+    void fitsTarget();
 
 private:
     std::unique_ptr<Exporter> load(const QString &xml);
@@ -168,6 +172,40 @@ void TestExporter::travelsThroughQVariant()
     QCOMPARE(exporter.value<Exporter *>(), m_parameters.get());
     const QVariant parameters = QVariant::fromValue(m_parameters->globalParameters());
     QCOMPARE(parameters.value<QList<GenericParameter *>>(), m_parameters->globalParameters());
+}
+
+void TestExporter::fitsTarget_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("multiFile");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("extension as written") << "json" << false << "out.json" << true;
+    QTest::newRow("extension in capitals") << "json" << false << "out.JSON" << false;
+    QTest::newRow("extension without its dot") << "json" << false << "outjson" << false;
+    QTest::newRow("extension inside the name") << "json" << false << "out.json.sh" << false;
+    QTest::newRow("no target") << "json" << false << "" << false;
+    QTest::newRow("no extension, any name") << "" << false << "out" << true;
+    QTest::newRow("no extension, no target") << "" << false << "" << false;
+    QTest::newRow("multi-file, existing folder") << "json" << true << "DIR" << true;
+    QTest::newRow("multi-file, missing folder") << "json" << true << "DIR/missing" << false;
+    QTest::newRow("multi-file, file name") << "json" << true << "DIR/out.json" << false;
+}
+
+void TestExporter::fitsTarget()
+{
+    QFETCH(QString, extension);
+    QFETCH(bool, multiFile);
+    QFETCH(QString, target);
+    QFETCH(bool, fits);
+
+    const std::unique_ptr<Exporter> exporter = load(description(
+        QStringLiteral("<fileExtension>%1</fileExtension><multiFileMode>%2</multiFileMode>")
+            .arg(extension, multiFile ? QStringLiteral("yes") : QStringLiteral("no"))));
+    target.replace(QStringLiteral("DIR"), m_dir.path());
+
+    QCOMPARE(exporter->fitsTarget(target), fits);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestExporter)

@@ -1,8 +1,8 @@
-# Fails when the program defines a symbol the render worker's library
-# defines: the program hands the worker a copy of the document and commits
-# its files, and carries none of its code. Only the library's own global
-# symbols count; the weak ones (inline functions, template instances) may
-# come from headers both sides include.
+# Fails when the program defines a symbol the library defines: the library
+# belongs to another process (the render worker, the window), and the
+# program carries none of its code. Only the library's own global symbols
+# count; the weak ones (inline functions, template instances) may come from
+# headers both sides include.
 #   cmake -DNM=<nm> -DLIBRARY=<libpublishing_worker.a> -DPROGRAM=<Veltrane> \
 #         -P programsymbols.cmake
 foreach(variable NM LIBRARY PROGRAM)

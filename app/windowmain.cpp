@@ -1,0 +1,25 @@
+// The window's program, which the command line's program becomes when no
+// command or --gui is given; it takes the same arguments.
+
+#include "dependencyregistry.h"
+#include "gapplicationaddons.h"
+#include "onlineapplicationservices.h"
+#include "processstart.h"
+#include "urlprovider.h"
+#include "veltraneapplication.h"
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    GApplicationAddons::prepareEnvironment();
+    ProcessStart::applyTracing(argc, argv);
+    DependencyRegistry::instance()->registerConstructor<GUrlProvider, UrlProvider, QString>(
+        GUrlProvider::registryKey());
+    // The framework application asks for them while it is being built.
+    OnlineApplicationServices::install();
+    auto application = std::make_unique<VeltraneApplication>(argc, argv);
+    const int result = application->exec();
+    application.reset();
+    return result;
+}
