@@ -6,6 +6,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -58,10 +59,11 @@ public:
     void setMaximumThreads(int maximumThreads);
 
     // Makes the items 0 to count - 1 on the pool's threads, at most window
-    // at once (the calling thread makes those no thread takes), and hands
-    // each to take on the calling thread in order, as soon as it is made:
-    // the first goes on as early as it can, and what waits stays within
-    // the window. Throws what the first failing make or take threw, once
+    // at once, and hands each to take on the calling thread in order, as
+    // soon as it is made: the first goes on as early as it can, and what
+    // waits stays within the window. The calling thread makes the item it
+    // waits for when no thread has begun it yet, as it does those no thread
+    // takes. Throws what the first failing make or take threw, once
     // every make started has ended.
     template<typename Item>
     void runInOrder(int count, int window, const std::function<Item(int)> &make,
@@ -110,22 +112,40 @@ template<typename Item>
 void TaskThreads::runInOrder(int count, int window, const std::function<Item(int)> &make,
                              const std::function<void(Item &)> &take)
 {
-    std::deque<std::future<Item>> started;
+    // Made once, by whichever thread begins it first.
+    struct Job
+    {
+        std::packaged_task<Item()> task;
+        std::atomic_flag begun = ATOMIC_FLAG_INIT;
+
+        void runOnce()
+        {
+            if (!begun.test_and_set())
+                task();
+        }
+    };
+    struct Started
+    {
+        std::shared_ptr<Job> job;
+        std::future<Item> item;
+    };
+    std::deque<Started> started;
     int next = 0;
     const auto startMore = [&] {
         for (; next < count && int(started.size()) < std::max(window, 1); ++next) {
-            auto job = std::make_shared<std::packaged_task<Item()>>(
-                [&make, index = next] { return make(index); });
-            started.push_back(job->get_future());
-            Task task = [job] { (*job)(); };
+            auto job = std::make_shared<Job>();
+            job->task = std::packaged_task<Item()>([&make, index = next] { return make(index); });
+            started.push_back({job, job->task.get_future()});
+            Task task = [job] { job->runOnce(); };
             if (!tryStart(task))
-                (*job)();
+                job->runOnce();
         }
     };
     try {
         startMore();
         while (!started.empty()) {
-            Item item = started.front().get();
+            started.front().job->runOnce();
+            Item item = started.front().item.get();
             started.pop_front();
             startMore();
             take(item);

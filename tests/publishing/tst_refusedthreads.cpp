@@ -69,6 +69,7 @@ private Q_SLOTS:
     void failsWithTheReasonOrPublishes();
     void itemsAreTakenInOrder_data();
     void itemsAreTakenInOrder();
+    void theCallerMakesWhatNoThreadBegan();
     void theFirstFailureReachesTheCallerOnceEveryMakeEnded_data();
     void theFirstFailureReachesTheCallerOnceEveryMakeEnded();
     void longListsEncodeOnThreadsThatServeEveryPart_data();
@@ -394,6 +395,28 @@ void TestRefusedThreads::itemsAreTakenInOrder()
         expected << i * 10;
     QCOMPARE(taken, expected);
     QVERIFY2(mostMaking <= window, qPrintable(QString::number(mostMaking)));
+}
+
+// The calling thread makes the item it waits for while the pool's threads
+// are all busy, instead of waiting for one of them to come free.
+void TestRefusedThreads::theCallerMakesWhatNoThreadBegan()
+{
+    TaskThreads pool(1);
+    Happenings busy;
+    Happenings released;
+    TaskThreads::Task occupy = [&busy, &released] {
+        busy.add();
+        released.waitFor(1);
+    };
+    QVERIFY(pool.tryStart(occupy));
+    QVERIFY(busy.waitFor(1));
+    const std::thread::id caller = std::this_thread::get_id();
+    QList<bool> madeByCaller;
+    pool.runInOrder<bool>(
+        3, 2, [caller](int) { return std::this_thread::get_id() == caller; },
+        [&madeByCaller](bool &byCaller) { madeByCaller << byCaller; });
+    released.add();
+    QCOMPARE(madeByCaller, (QList<bool> {true, true, true}));
 }
 
 void TestRefusedThreads::theFirstFailureReachesTheCallerOnceEveryMakeEnded_data()
