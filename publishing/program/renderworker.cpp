@@ -6,15 +6,15 @@
 #include "error.h"
 #include "renderanswer.h"
 #include "renderrequest.h"
+#include "workerprocess.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcessEnvironment>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +25,6 @@ const char workerName[] = "veltrane-render";
 #ifdef VELTRANE_ADDRESS_SANITIZER
 const quint64 sanitizerOverhead = 3;
 #endif
-
-void setLimit(int resource, rlim_t soft, rlim_t hard)
-{
-    const rlimit limit {soft, hard};
-    setrlimit(resource, &limit);
-}
 
 // The request goes out in fewer turns of both processes; the system may
 // give less.
@@ -68,19 +62,16 @@ void sendAll(int socket, const QByteArray &bytes, const std::atomic_bool &stop)
 
 // One worker process under its limits, with a local socket over which it is
 // handed the file for its text.
-class RenderWorker::LimitedProcess : public QProcess
+class RenderWorker::LimitedProcess : public WorkerProcess
 {
 public:
-    LimitedProcess(const RenderLimits &limits, QObject *parent) : QProcess(parent), m_limits(limits)
+    LimitedProcess(const RenderLimits &limits, QObject *parent)
+        : WorkerProcess(parent), m_limits(limits)
     {
     }
 
     ~LimitedProcess() override
     {
-        if (state() != QProcess::NotRunning) {
-            kill();
-            waitForFinished(-1);
-        }
         if (m_socket >= 0)
             ::close(m_socket);
         if (m_input >= 0)
@@ -99,19 +90,25 @@ public:
             ::shutdown(m_input, SHUT_RDWR);
     }
 
-    // False, with errno set, when the worker's standard input cannot be made.
+    // False, with errno set, when the worker's standard input cannot be
+    // made. A worker that could not be started has ended, with the reason.
+    // The signal that ends a worker whose parent died comes as soon as the
+    // thread that started it ends, so the program starts it from its main
+    // thread (see the class).
     bool launch()
     {
         int ends[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return false;
         m_input = ends[0];
-        m_workerInput = ends[1];
+        const int workerInput = ends[1];
         setsockopt(m_input, SOL_SOCKET, SO_SNDBUF, &inputBufferBytes, sizeof(inputBufferBytes));
+        int workerSocket = -1;
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
             m_socket = ends[0];
-            m_workerSocket = ends[1];
+            workerSocket = ends[1];
         }
+        QStringList environment;
 #ifdef VELTRANE_ADDRESS_SANITIZER
         // The sanitizer's shadow takes terabytes of address space, so the
         // memory is bounded by the worker's resident size, which the
@@ -121,26 +118,26 @@ public:
         // ending the worker; so does one larger than the bound, at once,
         // before it is filled.
         const quint64 memoryMiB = m_limits.memoryBytes / (1024 * 1024);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS"))
-                               + QStringLiteral(":allocator_may_return_null=1:hard_rss_limit_mb=%1"
-                                                ":max_allocation_size_mb=%2")
-                                     .arg(sanitizerOverhead * memoryMiB)
-                                     .arg(memoryMiB));
-        setProcessEnvironment(environment);
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("ASAN_OPTIONS"),
+                         variables.value(QStringLiteral("ASAN_OPTIONS"))
+                             + QStringLiteral(":allocator_may_return_null=1:hard_rss_limit_mb=%1"
+                                              ":max_allocation_size_mb=%2")
+                                   .arg(sanitizerOverhead * memoryMiB)
+                                   .arg(memoryMiB));
+        environment = variables.toStringList();
 #endif
-        setProgram(RenderWorker::program());
-        setArguments({QStringLiteral("--text-file-socket"), QString::number(m_workerSocket)});
-        // The worker's standard input is the socket, set up in the child.
-        setInputChannelMode(QProcess::ForwardedInputChannel);
-        start(QIODevice::ReadOnly);
-        ::close(m_workerInput);
-        m_workerInput = -1;
-        if (m_workerSocket >= 0) {
-            ::close(m_workerSocket);
-            m_workerSocket = -1;
-        }
+        ChildSetup setup;
+        setup.stackBytes = RenderLimits::stackBytes;
+        setup.processorSeconds = rlim_t(m_limits.processorSeconds());
+        setup.standardInput = workerInput;
+        setup.keptDescriptor = workerSocket;
+        start(RenderWorker::program(),
+              {QStringLiteral("--text-file-socket"), QString::number(workerSocket)}, environment,
+              setup);
+        ::close(workerInput);
+        if (workerSocket >= 0)
+            ::close(workerSocket);
         return true;
     }
 
@@ -149,35 +146,16 @@ public:
         return m_socket >= 0 && DescriptorPassing::send(m_socket, descriptor);
     }
 
-protected:
-    // Between fork and exec: only calls that are safe there.
-    void setupChildProcess() override
-    {
-        // A worker whose parent died has nobody to answer. The signal comes
-        // as soon as the thread that started the worker ends, so the program
-        // starts it from its main thread (see the class).
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        setLimit(RLIMIT_STACK, RenderLimits::stackBytes, RenderLimits::stackBytes);
-        const rlim_t seconds = rlim_t(m_limits.processorSeconds());
-        setLimit(RLIMIT_CPU, seconds, seconds + 1);
-        // The program's descriptors close at exec; the worker's socket stays.
-        if (m_workerSocket >= 0)
-            fcntl(m_workerSocket, F_SETFD, 0);
-        ::dup2(m_workerInput, STDIN_FILENO);
-    }
-
 private:
     const RenderLimits m_limits;
     int m_socket = -1;
-    int m_workerSocket = -1;
     int m_input = -1;
-    int m_workerInput = -1;
 };
 
 namespace {
 
 // The worker started ahead, a child of the application.
-QPointer<QProcess> workerAhead;
+QPointer<WorkerProcess> workerAhead;
 // Empty for the real worker.
 QString programInstead;
 
@@ -272,8 +250,7 @@ void RenderWorker::launch()
     m_answerLimit = m_answerBytes + answerBeyondList;
     auto *ahead = static_cast<LimitedProcess *>(workerAhead.data());
     workerAhead.clear();
-    const bool adopted = ahead && ahead->state() != QProcess::NotRunning
-        && ahead->limits().startWorkersAlike(m_limits);
+    const bool adopted = ahead && ahead->isRunning() && ahead->limits().startWorkersAlike(m_limits);
     if (adopted) {
         m_process = ahead;
         m_process->setParent(this);
@@ -281,16 +258,11 @@ void RenderWorker::launch()
         delete ahead;
         m_process = new LimitedProcess(m_limits, this);
     }
-    connect(m_process, &QProcess::readyReadStandardError, this,
+    connect(m_process, &WorkerProcess::readyReadStandardError, this,
             [this] { runFromEvents(&RenderWorker::takeErrors); });
-    connect(m_process, &QProcess::readyReadStandardOutput, this,
+    connect(m_process, &WorkerProcess::readyReadStandardOutput, this,
             [this] { runFromEvents(&RenderWorker::takeAnswer); });
-    connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            [this] { runFromEvents(&RenderWorker::end); });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            runFromEvents(&RenderWorker::end);
-    });
+    connect(m_process, &WorkerProcess::ended, this, [this] { runFromEvents(&RenderWorker::end); });
     if (adopted) {
         takeErrors();
         takeAnswer();
@@ -392,7 +364,7 @@ void RenderWorker::waitForFinished()
     if (m_state == State::Rendering) {
         const qint64 left = m_stop == Stop::None ? m_deadline.remainingTime() : 0;
         if (!m_process->waitForFinished(int(std::max<qint64>(left, 1)))
-            && m_process->state() != QProcess::NotRunning) {
+            && m_process->isRunning()) {
             stopWorker(Stop::PastDeadline);
             m_process->waitForFinished(-1);
         }
@@ -466,22 +438,21 @@ std::exception_ptr RenderWorker::failureOfEnd()
     case Stop::None:
         break;
     }
-    if (m_process->error() == QProcess::FailedToStart)
-        return notStarted(m_process->errorString());
-    if (m_process->exitStatus() == QProcess::NormalExit
-        && m_process->exitCode() == RenderRequest::OtherVersion
+    if (m_process->failedToStart())
+        return notStarted(m_process->startFailure());
+    if (m_process->exitedNormally() && m_process->exitCode() == RenderRequest::OtherVersion
         && RenderAnswer::isOtherVersionRefusal(m_answer))
         return std::make_exception_ptr(
             Error(tr("Can't publish: the template worker belongs to another version of Veltrane: "
                      "reinstall"),
                   QString(), -1));
-    if (m_process->exitStatus() == QProcess::CrashExit && m_process->exitCode() == SIGXCPU)
+    if (!m_process->exitedNormally() && m_process->exitCode() == SIGXCPU)
         return failure(tr("ran longer than %1").arg(m_limits.wallTimeText()));
     if (usedTooMuchMemory())
         return failure(tr("used more than %1").arg(m_limits.memoryText()));
     qint64 textBytes = -1;
-    const bool marked = m_process->exitStatus() == QProcess::NormalExit
-        && RenderAnswer::takeEndMark(&m_answer, &textBytes);
+    const bool marked
+        = m_process->exitedNormally() && RenderAnswer::takeEndMark(&m_answer, &textBytes);
     if (marked && m_process->exitCode() == RenderRequest::Rendered) {
         const bool whole = m_textFile >= 0 ? m_answer.isEmpty() && textFileHolds(textBytes)
                                            : m_answer.size() == textBytes;
@@ -553,7 +524,7 @@ QByteArray RenderWorker::result()
 
 bool RenderWorker::usedTooMuchMemory() const
 {
-    if (m_process->exitStatus() != QProcess::NormalExit)
+    if (!m_process->exitedNormally())
         return false;
     return m_process->exitCode() == RenderRequest::OutOfMemory || m_sanitizerMemoryReported;
 }

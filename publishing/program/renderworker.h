@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QTimer>
 

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <sys/resource.h>
+
+class QSocketNotifier;
+
+// A child process started the way posix_spawn starts one: it shares this
+// process's memory until it runs its program (CLONE_VM | CLONE_VFORK), so
+// that its start neither copies nor write-protects the pages of a large
+// program with many threads, as a fork does; only plain system calls run in
+// between. Its standard output and error come back through pipes, read as
+// they come (the ready signals) and to their end once the process has ended
+// (ended). Not started, it has ended too, with the system's reason.
+class WorkerProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the child sets before it runs the program.
+    struct ChildSetup
+    {
+        rlim_t stackBytes = RLIM_INFINITY;
+        rlim_t processorSeconds = RLIM_INFINITY;
+        // Its standard input; -1 leaves this process's.
+        int standardInput = -1;
+        // Stays open in the program; -1 for none.
+        int keptDescriptor = -1;
+    };
+
+    explicit WorkerProcess(QObject *parent = nullptr);
+    // A process still running is killed and waited for.
+    ~WorkerProcess() override;
+
+    // The arguments follow the program's path; an empty environment is this
+    // process's. False, with startFailure() set, when the program could not
+    // be run; ended() follows from the events then too.
+    bool start(const QString &program, const QStringList &arguments,
+               const QStringList &environment, const ChildSetup &setup);
+    QString program() const { return m_program; }
+    bool isRunning() const { return m_pid > 0 && !m_ended; }
+    void kill();
+    // Reads and signals as the events would until the process has ended,
+    // for msecs at most (-1 as long as it takes). False when it still runs,
+    // and when it had ended before.
+    bool waitForFinished(int msecs);
+
+    QByteArray readAllStandardOutput();
+    QByteArray readAllStandardError();
+
+    bool failedToStart() const { return !m_startFailure.isEmpty(); }
+    QString startFailure() const { return m_startFailure; }
+    // Once ended: whether it exited, rather than being ended by a signal.
+    bool exitedNormally() const { return m_exitedNormally; }
+    // Once ended: its exit code, or the number of the signal that ended it.
+    int exitCode() const { return m_exitCode; }
+
+Q_SIGNALS:
+    void readyReadStandardOutput();
+    void readyReadStandardError();
+    void ended();
+
+private:
+    enum class Stream { Output, Error };
+
+    void readStream(Stream stream);
+    void readToEnd();
+    // Reaps the process once its descriptor says it has ended.
+    void reap();
+    void closeDescriptors();
+
+    QString m_program;
+    QString m_startFailure;
+    int m_pid = -1;
+    int m_processDescriptor = -1;
+    int m_output = -1;
+    int m_error = -1;
+    QSocketNotifier *m_outputNotifier = nullptr;
+    QSocketNotifier *m_errorNotifier = nullptr;
+    QSocketNotifier *m_endNotifier = nullptr;
+    QByteArray m_outputBytes;
+    QByteArray m_errorBytes;
+    bool m_ended = false;
+    bool m_exitedNormally = false;
+    int m_exitCode = 0;
+};
