@@ -87,8 +87,7 @@ __attribute__((no_sanitize_address)) int runChild(void *raw)
     sigprocmask(SIG_SETMASK, &start->mask, nullptr);
     execve(start->path, start->arguments, start->environment);
     const int reason = errno;
-    if (write(start->failure, &reason, sizeof reason) < 0)
-        _exit(127);
+    [[maybe_unused]] const ssize_t written = write(start->failure, &reason, sizeof reason);
     _exit(127);
 }
 
@@ -309,12 +308,6 @@ void WorkerProcess::readStream(Stream stream)
         Q_EMIT readyReadStandardError();
 }
 
-void WorkerProcess::readToEnd()
-{
-    readStream(Stream::Output);
-    readStream(Stream::Error);
-}
-
 void WorkerProcess::reap()
 {
     if (!isRunning())
@@ -327,7 +320,8 @@ void WorkerProcess::reap()
     if (reaped == 0)
         return;
     // What the process wrote before it ended comes before its end.
-    readToEnd();
+    readStream(Stream::Output);
+    readStream(Stream::Error);
     m_exitedNormally = WIFEXITED(status);
     m_exitCode = m_exitedNormally ? WEXITSTATUS(status) : WTERMSIG(status);
     m_ended = true;

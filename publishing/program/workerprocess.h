@@ -68,7 +68,6 @@ private:
     enum class Stream { Output, Error };
 
     void readStream(Stream stream);
-    void readToEnd();
     // Reaps the process once its descriptor says it has ended.
     void reap();
     void closeDescriptors();

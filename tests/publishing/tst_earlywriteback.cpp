@@ -1,4 +1,5 @@
 #include "earlywriteback.h"
+#include "opendescriptors.h"
 #include "testmain.h"
 #include "threadrefusal.h"
 
@@ -17,17 +18,6 @@ private Q_SLOTS:
     void theFileStaysTheCallersAndNoDescriptorIsLeft();
     void aDescriptorThatIsNoFileIsLeftAlone();
 };
-
-namespace {
-
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd"))
-                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                   .size());
-}
-
-} // namespace
 
 void TestEarlyWriteBack::theFileStaysTheCallersAndNoDescriptorIsLeft_data()
 {

@@ -1,3 +1,4 @@
+#include "opendescriptors.h"
 #include "testmain.h"
 #include "workerprocess.h"
 
@@ -34,13 +35,6 @@ private:
 namespace {
 
 const int patienceMs = 60000;
-
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd"))
-                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                   .size());
-}
 
 // Until it has ended, with or without running events.
 bool waitForEnd(WorkerProcess *process, bool withEvents)

@@ -5,6 +5,7 @@
 #include "onlineaccess.h"
 #include "onlinemessagebox.h"
 #include "onlinetestsupport.h"
+#include "opendescriptors.h"
 #include "relayedconnection.h"
 #include "relaylistener.h"
 #include "replylimits.h"
@@ -140,14 +141,6 @@ LoopbackResponse endlessBody(LoopbackResponse::Framing framing)
     endless.streamedSize = qint64(1) << 40;
     endless.streamFraming = framing;
     return endless;
-}
-
-// The descriptors this process has open.
-int openDescriptors()
-{
-    return QDir(QStringLiteral("/proc/self/fd"))
-        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-        .size();
 }
 
 // The relay of an access with one request running.
