@@ -53,6 +53,7 @@ private Q_SLOTS:
     void valuesInLoopsAreTheProgramsNodes();
     void printsAsTheEngine_data();
     void printsAsTheEngine();
+    void runsOnThreadsFilterEachWithFiltersOfItsOwn();
 
 private:
     TemplateEngines m_engines;
@@ -149,6 +150,24 @@ void TestValueTag::printsAsTheEngine()
     QFETCH(QString, text);
     QFETCH(bool, fails);
     m_engines.expectSameRender(text, fails, valueData());
+}
+
+// Two runs of a loop's turns filter at the same time, each with filter
+// objects of its own: those of a library the template loaded too. The
+// filter meet answers "met" to the first two calls that filtered at once,
+// and "shared" where they used one filter object.
+void TestValueTag::runsOnThreadsFilterEachWithFiltersOfItsOwn()
+{
+    m_engines.apart().addPluginPath(QStringLiteral(MEET_FILTER_PLUGINS));
+    const TemplateEngines::Rendered rendered = TemplateEngines::render(
+        m_engines.apart(),
+        QStringLiteral("{% load meetfilter %}{% for v in numbers %}[{{ v|meet:\"runs\" }}]"
+                       "{% endfor %}"),
+        valueData());
+    QCOMPARE(rendered.error, QString());
+    QCOMPARE(rendered.output.count(QStringLiteral("[met]")), 2);
+    QCOMPARE(rendered.output.count(QStringLiteral("[late]")),
+             valueData().value(QStringLiteral("numbers")).toList().size() - 2);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestValueTag)

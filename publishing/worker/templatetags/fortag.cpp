@@ -4,6 +4,7 @@
 #include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
+#include "turnfilters.h"
 #include "turnruns.h"
 #include "turnthreads.h"
 #include "valuetag.h"
@@ -239,7 +240,8 @@ void ForLoopNode::renderApart(TurnThreads &threads, int turnsPerRun, const QVari
             }
         };
     }
-    TurnRuns(threads, turnsPerRun).render(size, itemOf, renderRun, stream, context);
+    TurnRuns(threads, *TurnFilters::of(containerTemplate()), turnsPerRun)
+        .render(size, itemOf, renderRun, stream, context);
 }
 
 QVariant ForLoopNode::turns(Grantlee::Context *context) const

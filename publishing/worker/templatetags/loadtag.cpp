@@ -1,5 +1,7 @@
 #include "loadtag.h"
 
+#include "turnfilters.h"
+
 #include <grantlee/engine.h>
 #include <grantlee/exception.h>
 #include <grantlee/parser.h>
@@ -27,8 +29,10 @@ Grantlee::Node *LoadTag::getNode(const QString &tagContent, Grantlee::Parser *pa
         held.insert(engine->loadLibrary(library));
     for (const QString &library : libraries) {
         const Grantlee::TagLibraryInterface *loaded = engine->loadLibrary(library);
-        if (!loaded || !held.contains(loaded))
+        if (!loaded || !held.contains(loaded)) {
             parser->loadLib(library);
+            TurnFilters::noteLoaded(parsed, library);
+        }
     }
     return new LoadNode(parser);
 }

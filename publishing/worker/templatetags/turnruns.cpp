@@ -1,5 +1,6 @@
 #include "turnruns.h"
 
+#include "turnfilters.h"
 #include "turnthreads.h"
 
 #include <grantlee/context.h>
@@ -99,17 +100,21 @@ private:
 class Run
 {
 public:
-    Run(int first, QVariantList items, const Grantlee::Context &context)
+    Run(int first, QVariantList items, const Grantlee::Context &context, TurnFilters &filters)
         : m_first(first), m_items(std::move(items)),
-          m_context(std::make_unique<Grantlee::Context>(context))
+          m_context(std::make_unique<Grantlee::Context>(context)), m_filters(filters),
+          m_filterSet(filters.take())
     {
     }
 
     int first() const { return m_first; }
     const QVariantList &items() const { return m_items; }
 
-    // Whether the caller renders the run: only one ever does.
+    // Whether the caller renders the run: only one ever does. The loop's
+    // own thread filters through the template's filters, so a run it takes
+    // gives its set back at once.
     bool take() { return !m_taken.exchange(true); }
+    void giveFilters() { m_filters.give(m_filterSet); }
 
     // On a thread of the render, for the run taken there.
     void renderApart(const TurnRuns::RenderRun &renderRun, const Grantlee::OutputStream &stream,
@@ -117,6 +122,7 @@ public:
     {
         try {
             const RunFlag flag;
+            const TurnFilters::Use filtering(m_filterSet);
             // A little more, as runs differ.
             RunText text(characters, textBytes.load() / 4 * 5);
             const QSharedPointer<Grantlee::OutputStream> own = stream.clone(text.stream());
@@ -131,6 +137,7 @@ public:
             // The loop's own thread renders it again and meets the failure
             // where a render on one thread would.
         }
+        giveFilters();
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_done = true;
         m_doneChanged.notify_all();
@@ -152,6 +159,8 @@ private:
     QVariantList m_items;
     // As the loop began, for the run alone.
     std::unique_ptr<Grantlee::Context> m_context;
+    TurnFilters &m_filters;
+    TurnFilters::Set *const m_filterSet;
     std::atomic_bool m_taken {false};
     std::mutex m_mutex;
     std::condition_variable m_doneChanged;
@@ -175,7 +184,9 @@ public:
     {
         QByteArray dropped;
         for (const std::shared_ptr<Run> &run : m_runs) {
-            if (!run->take())
+            if (run->take())
+                run->giveFilters();
+            else
                 run->waitForText(&dropped);
         }
     }
@@ -200,8 +211,8 @@ QString utf16Text(const QByteArray &units)
 
 } // namespace
 
-TurnRuns::TurnRuns(TurnThreads &threads, int turnsPerRun)
-    : m_threads(threads), m_turnsPerRun(turnsPerRun)
+TurnRuns::TurnRuns(TurnThreads &threads, TurnFilters &filters, int turnsPerRun)
+    : m_threads(threads), m_filters(filters), m_turnsPerRun(turnsPerRun)
 {
 }
 
@@ -222,7 +233,7 @@ void TurnRuns::render(int turns, const ItemOf &itemOf, const RenderRun &renderRu
             items.reserve(last - next);
             for (int turn = next; turn < last; ++turn)
                 items.append(itemOf(turn));
-            const auto run = std::make_shared<Run>(next, std::move(items), *context);
+            const auto run = std::make_shared<Run>(next, std::move(items), *context, m_filters);
             std::function<void()> task = [run, &renderRun, stream, characters, &textBytes] {
                 if (run->take())
                     run->renderApart(renderRun, *stream, characters, textBytes);
@@ -235,7 +246,10 @@ void TurnRuns::render(int turns, const ItemOf &itemOf, const RenderRun &renderRu
         const std::shared_ptr<Run> run = runs.front();
         runs.pop_front();
         QByteArray text;
-        if (!run->take() && run->waitForText(&text)) {
+        const bool takenHere = run->take();
+        if (takenHere)
+            run->giveFilters();
+        if (!takenHere && run->waitForText(&text)) {
             (*stream) << utf16Text(text);
         } else {
             const RunFlag flag;

@@ -9,6 +9,7 @@ class Context;
 class OutputStream;
 } // namespace Grantlee
 
+class TurnFilters;
 class TurnThreads;
 
 // Renders the turns of a loop whose body keeps to its turn (TurnLocal) a
@@ -18,6 +19,8 @@ class TurnThreads;
 // where no thread has taken it yet, and renders again, writing as it goes,
 // any run that failed or outgrew its text: a failure so ends the render
 // with the text, the reason and the limits a render on one thread meets.
+// A run on a thread filters through a set of filters of its own
+// (TurnFilters).
 class TurnRuns
 {
 public:
@@ -28,7 +31,7 @@ public:
     // The item of a turn, read on the loop's own thread.
     using ItemOf = std::function<QVariant(int turn)>;
 
-    TurnRuns(TurnThreads &threads, int turnsPerRun);
+    TurnRuns(TurnThreads &threads, TurnFilters &filters, int turnsPerRun);
 
     void render(int turns, const ItemOf &itemOf, const RenderRun &renderRun,
                 Grantlee::OutputStream *stream, Grantlee::Context *context) const;
@@ -38,5 +41,6 @@ public:
 
 private:
     TurnThreads &m_threads;
+    TurnFilters &m_filters;
     const int m_turnsPerRun;
 };

@@ -3,6 +3,7 @@
 #include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
+#include "turnfilters.h"
 #include "turnlocal.h"
 
 #include <grantlee/context.h>
@@ -10,7 +11,6 @@
 #include <grantlee/safestring.h>
 #include <grantlee/util.h>
 
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -62,6 +62,9 @@ ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
                 && expression.variable().isConstant()),
       m_filtered(expression.isValid() && !expression.filters().isEmpty())
 {
+    // Made again with the filters of each run on a thread (TurnFilters).
+    if (m_filtered)
+        m_text = text;
     if (m_filtered) {
         const QStringList lookups = expression.variable().lookups();
         const bool readsRecord = !lookups.isEmpty() && lookups.first() == LoopRecord::name();
@@ -90,11 +93,8 @@ QVariant ValueExpression::resolve(Grantlee::Context *context) const
     if (m_path.isEmpty()) {
         if (!m_filtered)
             return m_expression.resolve(context);
-        // The engine hands each filter the stream to escape into before it
-        // runs, and a filter is one for the whole template: one at a time
-        // across the threads that render a loop's turns.
-        static std::mutex filtering;
-        const std::lock_guard<std::mutex> lock(filtering);
+        if (TurnFilters::Set *filters = TurnFilters::Set::current())
+            return filters->expression(this, m_text).resolve(context);
         return m_expression.resolve(context);
     }
     const LoopFrames *frames = LoopFrames::heldFor(context);

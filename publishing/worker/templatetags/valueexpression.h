@@ -41,6 +41,8 @@ private:
     // A text or number written out, which reads no name.
     bool m_literal = false;
     bool m_filtered = false;
+    // The text of a filtered expression.
+    QString m_text;
     // Whether the filters' arguments read no loop record: the engine shows
     // them to no one, so the text tells.
     bool m_argumentsReadNoRecord = true;
