@@ -69,10 +69,11 @@ bool BodyParts::readEnd(QIODevice *device)
     return readCount(device, &mark) && mark == 0;
 }
 
-bool BodyParts::decode(int part, const QByteArray &bytes, QVariantList *bodies) const
+bool BodyParts::decode(int part, const QByteArray &bytes, QVariantList *bodies,
+                       VariantTreeCodec::PointMaker makePoint) const
 {
     QVariant tree;
-    if (!VariantTreeCodec::decode(bytes.constData(), bytes.size(), &tree)
+    if (!VariantTreeCodec::decode(bytes.constData(), bytes.size(), &tree, makePoint)
         || tree.userType() != QMetaType::QVariantList)
         return false;
     *bodies = tree.toList();

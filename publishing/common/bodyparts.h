@@ -1,5 +1,7 @@
 #pragma once
 
+#include "varianttreecodec.h"
+
 #include <QByteArray>
 #include <QVariantList>
 
@@ -36,9 +38,10 @@ public:
     static bool readCounted(QIODevice *device, QByteArray *bytes);
     // The mark after the last part; false when anything else comes.
     static bool readEnd(QIODevice *device);
-    // The part's bodies from its bytes; false when they are no list of that
-    // many.
-    bool decode(int part, const QByteArray &bytes, QVariantList *bodies) const;
+    // The part's bodies from its bytes, each point made by makePoint
+    // (VariantTreeCodec); false when they are no list of that many.
+    bool decode(int part, const QByteArray &bytes, QVariantList *bodies,
+                VariantTreeCodec::PointMaker makePoint = nullptr) const;
 
 private:
     int m_bodyCount;

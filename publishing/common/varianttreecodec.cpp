@@ -161,15 +161,17 @@ private:
     QHash<QString, quint32> m_texts;
 };
 
-// The map {x, y} of each point read so far, by the bits of its
-// coordinates, as they print: every corner of an outline is in its hull and
-// in a few of its pieces, and the worker makes the corner's map once. Open
+// The value of each point read so far, by the bits of its coordinates, as
+// they print: every corner of an outline is in its hull and in a few of its
+// pieces, and the worker makes the corner's value once. Open
 // addressing in an array of indexes into the points, as there is a lookup
 // for every point; growing the table rehashes indexes, not maps.
-class PointMaps
+class PointValues
 {
 public:
-    const QVariant &map(quint64 x, quint64 y)
+    explicit PointValues(VariantTreeCodec::PointMaker makePoint) : m_makePoint(makePoint) { }
+
+    const QVariant &value(quint64 x, quint64 y)
     {
         if (2 * (m_points.size() + 1) > m_slots.size())
             grow();
@@ -177,11 +179,11 @@ public:
         for (; m_slots[slot] != freeSlot; slot = (slot + 1) & (m_slots.size() - 1)) {
             const Point &point = m_points[m_slots[slot]];
             if (point.x == x && point.y == y)
-                return point.map;
+                return point.value;
         }
         m_slots[slot] = quint32(m_points.size());
-        m_points.push_back(Point {x, y, pointMap(x, y)});
-        return m_points.back().map;
+        m_points.push_back(Point {x, y, m_makePoint(number(x), number(y))});
+        return m_points.back().value;
     }
 
 private:
@@ -189,7 +191,7 @@ private:
     {
         quint64 x = 0;
         quint64 y = 0;
-        QVariant map;
+        QVariant value;
     };
 
     static constexpr size_t initialSlots = 256;
@@ -200,11 +202,6 @@ private:
         double number = 0;
         std::memcpy(&number, &bits, sizeof(number));
         return number;
-    }
-
-    static QVariant pointMap(quint64 x, quint64 y)
-    {
-        return QVariantMap {{QStringLiteral("x"), number(x)}, {QStringLiteral("y"), number(y)}};
     }
 
     size_t first(quint64 x, quint64 y) const
@@ -232,14 +229,23 @@ private:
         }
     }
 
+    const VariantTreeCodec::PointMaker m_makePoint;
     std::vector<quint32> m_slots;
     std::vector<Point> m_points;
 };
 
+QVariant pointMap(double x, double y)
+{
+    return QVariantMap {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
+}
+
 class Reader
 {
 public:
-    Reader(const char *data, qint64 size) : m_at(data), m_end(data + size) { }
+    Reader(const char *data, qint64 size, VariantTreeCodec::PointMaker makePoint)
+        : m_at(data), m_end(data + size), m_pointValues(makePoint)
+    {
+    }
 
     bool atEnd() const { return m_at == m_end; }
     bool ok() const { return m_ok; }
@@ -386,7 +392,7 @@ private:
         return list;
     }
 
-    // Equal points share their map, within this reader.
+    // Equal points share their value, within this reader.
     QVariant points()
     {
         const qint64 count = takeCount(2 * sizeof(quint64));
@@ -396,7 +402,7 @@ private:
             const quint64 x = qFromLittleEndian<quint64>(m_at);
             const quint64 y = qFromLittleEndian<quint64>(m_at + sizeof(x));
             m_at += 2 * sizeof(x);
-            list.append(m_pointMaps.map(x, y));
+            list.append(m_pointValues.value(x, y));
         }
         return list;
     }
@@ -420,7 +426,7 @@ private:
     const char *const m_end;
     bool m_ok = true;
     std::vector<QString> m_texts;
-    PointMaps m_pointMaps;
+    PointValues m_pointValues;
 };
 
 } // namespace
@@ -430,9 +436,10 @@ void VariantTreeCodec::encode(const QVariant &tree, QByteArray *bytes)
     Writer(bytes).write(tree);
 }
 
-bool VariantTreeCodec::decode(const char *data, qint64 size, QVariant *tree)
+bool VariantTreeCodec::decode(const char *data, qint64 size, QVariant *tree,
+                              PointMaker makePoint)
 {
-    Reader reader(data, size);
+    Reader reader(data, size, makePoint ? makePoint : pointMap);
     *tree = reader.read();
     return reader.ok() && reader.atEnd();
 }

@@ -24,15 +24,23 @@ QVariantMap mapOf(const LazyMap &item)
     return static_cast<LazyBodies *>(const_cast<void *>(item.source))->body(item.index);
 }
 
-// The type's conversion and the engine's lookups, once for the process.
-void registerLazyMap()
+QVariantMap mapOfPoint(const LazyPoint &point)
+{
+    return point.map();
+}
+
+// The types' conversions and the engine's lookups, once for the process:
+// what the engine reads of an item is its map.
+void registerLazyTypes()
 {
     static const bool registered = [] {
         QMetaType::registerConverter<LazyMap, QVariantMap>(mapOf);
-        Grantlee::MetaType::registerLookUpOperator(
-            qMetaTypeId<LazyMap>(), [](const QVariant &object, const QString &property) {
-                return Grantlee::MetaType::lookup(object.toMap(), property);
-            });
+        QMetaType::registerConverter<LazyPoint, QVariantMap>(mapOfPoint);
+        for (const int type : {qMetaTypeId<LazyMap>(), qMetaTypeId<LazyPoint>()})
+            Grantlee::MetaType::registerLookUpOperator(
+                type, [](const QVariant &object, const QString &property) {
+                    return Grantlee::MetaType::lookup(object.toMap(), property);
+                });
         return true;
     }();
     Q_UNUSED(registered)
@@ -44,7 +52,7 @@ LazyBodies::LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateD
     : m_input(input), m_parts(parts), m_maker(maker), m_held(size_t(parts.parts())),
       m_threads(aheadParts, aheadStackBytes)
 {
-    registerLazyMap();
+    registerLazyTypes();
     // Made while the template loads: whatever it reads, every part is made.
     makeAhead(0);
 }
@@ -149,7 +157,7 @@ void LazyBodies::make(int part)
     if (failure == Failure::None) {
         try {
             QVariantList copies;
-            if (m_parts.decode(part, bytes, &copies))
+            if (m_parts.decode(part, bytes, &copies, LazyPoint::variant))
                 data = m_maker.bodies(copies);
             else
                 failure = Failure::Cut;

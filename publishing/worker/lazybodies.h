@@ -24,8 +24,9 @@ class TemplateDataMaker;
 // few parts around the one being read, never the data of all bodies; a part
 // read again later is made again. The template sees a list of LazyMap
 // items, which the program's tags and the engine's lookups take as the
-// body's map. Its calls come from the render's threads, which may render a
-// loop's turns apart.
+// body's map, and the bodies' outlines lists of LazyPoint items, likewise.
+// Its calls come from the render's threads, which may render a loop's turns
+// apart.
 class LazyBodies
 {
 public:

@@ -1,6 +1,7 @@
 #include "bodyparts.h"
 #include "error.h"
 #include "lazybodies.h"
+#include "pointlist.h"
 #include "renderrequest.h"
 #include "templatecopy.h"
 #include "templatedatamaker.h"
@@ -17,23 +18,48 @@ namespace {
 
 const int bodyCount = 100;
 
-QVariantMap bodyCopy(int i)
+// How a copy holds its outlines' points: as the program hands them over, or
+// as the maps the template sees.
+enum class Points { Handed, Maps };
+
+QVariant pointsOf(const QVector<QPointF> &points, Points form)
+{
+    if (form == Points::Handed)
+        return QVariant::fromValue(PointList(points));
+    QVariantList maps;
+    for (const QPointF &point : points)
+        maps << QVariantMap {{QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}};
+    return maps;
+}
+
+// A polygon fixture whose hull and two pieces share corners.
+QVariantMap polygonCopy(int i, Points form)
+{
+    const QPointF a(i, -0.5), b(i + 0.25, 3), c(-1e-7, i / 3.0), d(2.5, 1e21);
+    return {{TemplateCopy::values(), QVariantList()},
+            {TemplateCopy::hull(), pointsOf({a, b, c, d}, form)},
+            {TemplateCopy::polygons(),
+             QVariantList {pointsOf({a, b, c}, form), pointsOf({a, c, d}, form)}}};
+}
+
+QVariantMap bodyCopy(int i, Points form)
 {
     return {{TemplateCopy::name(), QStringLiteral("b%1").arg(i, 3, 10, QLatin1Char('0'))},
             {TemplateCopy::values(), QVariantList()},
             {TemplateCopy::anchorPointRel(), QVariantList {i / 100.0, 0.5}},
             {TemplateCopy::anchorPointAbs(), QVariantList {i, 2}},
             {TemplateCopy::size(), QVariantList {i + 1, 7}},
-            {TemplateCopy::fixtures(), QVariantList()}};
+            {TemplateCopy::fixtures(),
+             i % 3 == 1 ? QVariantList() : QVariantList {polygonCopy(i, form)}}};
 }
 
 // A copy of bodies without parameters; the first damaged one, when given,
 // has an anchor that is no number.
-QVariantMap documentCopy(int damaged = -1)
+QVariantMap documentCopy(int damaged = -1, Points form = Points::Handed)
 {
     QVariantList bodies;
     for (int i = 0; i < bodyCount; ++i) {
-        QVariantMap body = bodyCopy(i);
+        QVariantMap body = bodyCopy(i, form);
         if (i == damaged)
             body.insert(TemplateCopy::anchorPointAbs(), QVariantList {qInf(), 0});
         bodies << body;
@@ -135,6 +161,34 @@ void TestLazyBodies::rendersAsTheWholeData_data()
     QTest::newRow("a body under another name")
         << "{% with bodies.42 as b %}{{ b.name }} {{ b.size.height }}{% endwith %}";
     QTest::newRow("a body printed") << "[{{ bodies.1 }}][{{ bodies|first }}]";
+    QTest::newRow("points in loops")
+        << "{% for body in bodies %}{% for f in body.fixtures %}{% for p in f.hull %}"
+           "{{ p.x }},{{ p.y }};{% endfor %}{% for poly in f.polygons reversed %}"
+           "{% for p in poly %}{{ forloop.counter }}{{ p.y }}{% endfor %}{% endfor %}"
+           "{% endfor %}{% endfor %}";
+    QTest::newRow("points by their place")
+        << "{{ bodies.2.fixtures.0.hull.2.x }} {{ bodies.3.fixtures.0.polygons.1.0.y }}";
+    QTest::newRow("points printed")
+        << "{% for p in bodies.2.fixtures.0.hull %}[{{ p }}]{% endfor %}"
+           "[{{ bodies.2.fixtures.0.hull.0 }}][{{ bodies.2.fixtures.0.hull|first }}]";
+    QTest::newRow("points and what they lack")
+        << "{% for p in bodies.2.fixtures.0.hull %}[{{ p.z }}{{ p.items }}{{ p.size }}]"
+           "{% endfor %}";
+    QTest::newRow("points through filters")
+        << "{% for p in bodies.2.fixtures.0.hull %}{{ p|length }}{{ p.x|floatformat }}"
+           "{{ p|dictsort:\"x\" }}{% endfor %}{{ bodies.2.fixtures.0.hull.1|length }}"
+           "{% for p in bodies.2.fixtures.0.hull|dictsort:\"y\" %}{{ p.y }}{% endfor %}";
+    QTest::newRow("points as conditions and operands")
+        << "{% for p in bodies.2.fixtures.0.hull %}{% if p %}t{% endif %}"
+           "{% if p.x > 1 %}>{% endif %}{% if p == bodies.2.fixtures.0.hull.0 %}={% endif %}"
+           "{% endfor %}";
+    QTest::newRow("a point under another name")
+        << "{% with bodies.2.fixtures.0.hull.3 as p %}{{ p.x }} {{ p }}{% endwith %}"
+           "{% for p in bodies.2.fixtures.0.hull %}{% with p as q %}{{ q.y }}{% endwith %}"
+           "{% endfor %}";
+    QTest::newRow("a point's items")
+        << "{% for p in bodies.2.fixtures.0.hull %}{% for k, v in p.items %}{{ k }}={{ v }}"
+           "{% endfor %}{% for k in p %}{{ k }}{% endfor %}{% endfor %}";
 }
 
 // Whatever reads the bodies, a template renders over the bodies made a part
@@ -145,7 +199,8 @@ void TestLazyBodies::rendersAsTheWholeData()
     const QVariantMap copy = documentCopy();
     const TemplateEngines::Rendered whole = TemplateEngines::render(
         m_engines.own(), text,
-        templateData(TemplateDataMaker::document(copy).value(QStringLiteral("bodies"))));
+        templateData(TemplateDataMaker::document(documentCopy(-1, Points::Maps))
+                         .value(QStringLiteral("bodies"))));
     // Also with the turns of loops rendered apart, reading the bodies on
     // several threads.
     for (Grantlee::Engine *engine : {&m_engines.own(), &m_engines.apart()}) {

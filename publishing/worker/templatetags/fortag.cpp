@@ -287,8 +287,10 @@ void ForLoopNode::renderEmpty(Grantlee::OutputStream *stream, Grantlee::Context 
     m_emptyBody.render(stream, context);
 }
 
-void ForLoopNode::bindNames(Grantlee::Context *context, const QVariant &item) const
+void ForLoopNode::bindNames(Grantlee::Context *context, const QVariant &given) const
 {
+    // Whatever reads the context reads the map a point stands for.
+    const QVariant item = LazyMap::resolved(given);
     // The engine takes a tag without names and reads a name that is not
     // there on the first turn, ending the process.
     if (m_names.isEmpty())

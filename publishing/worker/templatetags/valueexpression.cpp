@@ -27,6 +27,17 @@ QStringList plainPath(const Grantlee::FilterExpression &expression)
     return path;
 }
 
+QVariant property(const QVariant &value, const QString &name);
+
+QVariant pointProperty(const LazyPoint &point, const QString &name)
+{
+    if (name.size() == 1 && name.at(0) == QLatin1Char('x'))
+        return point.x;
+    if (name.size() == 1 && name.at(0) == QLatin1Char('y'))
+        return point.y;
+    return property(point.map(), name);
+}
+
 template <typename Map>
 const QVariant *entryOf(const QVariant &value, const QString &name)
 {
@@ -35,9 +46,9 @@ const QVariant *entryOf(const QVariant &value, const QString &name)
     return found == map.constEnd() ? nullptr : &found.value();
 }
 
-// A map's entry as the engine finds it, of the map a LazyMap stands for
-// too; anything else, and a name the map lacks or holds nothing under (its
-// size, keys, items and so on), is left to the engine.
+// A map's entry as the engine finds it, of the map a LazyMap or a LazyPoint
+// stands for too; anything else, and a name the map lacks or holds nothing
+// under (its size, keys, items and so on), is left to the engine.
 QVariant property(const QVariant &value, const QString &name)
 {
     const QVariant *entry = nullptr;
@@ -46,6 +57,8 @@ QVariant property(const QVariant &value, const QString &name)
         entry = entryOf<QVariantMap>(value, name);
     else if (type == QMetaType::QVariantHash)
         entry = entryOf<QVariantHash>(value, name);
+    else if (type == qMetaTypeId<LazyPoint>())
+        return pointProperty(*static_cast<const LazyPoint *>(value.constData()), name);
     else if (type == qMetaTypeId<LazyMap>())
         return property(value.toMap(), name);
     if (entry && entry->isValid())
