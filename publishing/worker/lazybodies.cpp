@@ -24,10 +24,6 @@ QVariantMap mapOf(const LazyMap &item)
     return static_cast<LazyBodies *>(const_cast<void *>(item.source))->body(item.index);
 }
 
-QVariantMap mapOfPoint(const LazyPoint &point)
-{
-    return point.map();
-}
 
 // The types' conversions and the engine's lookups, once for the process:
 // what the engine reads of an item is its map.
@@ -35,12 +31,14 @@ void registerLazyTypes()
 {
     static const bool registered = [] {
         QMetaType::registerConverter<LazyMap, QVariantMap>(mapOf);
-        QMetaType::registerConverter<LazyPoint, QVariantMap>(mapOfPoint);
-        for (const int type : {qMetaTypeId<LazyMap>(), qMetaTypeId<LazyPoint>()})
-            Grantlee::MetaType::registerLookUpOperator(
-                type, [](const QVariant &object, const QString &property) {
-                    return Grantlee::MetaType::lookup(object.toMap(), property);
-                });
+        Grantlee::MetaType::registerLookUpOperator(
+            qMetaTypeId<LazyMap>(), [](const QVariant &object, const QString &property) {
+                return Grantlee::MetaType::lookup(object.toMap(), property);
+            });
+        Grantlee::MetaType::registerLookUpOperator(
+            QMetaType::QPointF, [](const QVariant &object, const QString &property) {
+                return Grantlee::MetaType::lookup(LazyMap::resolved(object), property);
+            });
         return true;
     }();
     Q_UNUSED(registered)

@@ -24,7 +24,7 @@ class TemplateDataMaker;
 // few parts around the one being read, never the data of all bodies; a part
 // read again later is made again. The template sees a list of LazyMap
 // items, which the program's tags and the engine's lookups take as the
-// body's map, and the bodies' outlines lists of LazyPoint items, likewise.
+// body's map, and the bodies' outlines lists of points (LazyPoint), likewise.
 // Its calls come from the render's threads, which may render a loop's turns
 // apart.
 class LazyBodies

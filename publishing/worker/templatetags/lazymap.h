@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QPointF>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -21,27 +22,38 @@ struct LazyMap
 
 Q_DECLARE_METATYPE(LazyMap)
 
-// A point of the bodies' outlines, which stands for the map {x, y} of its
-// coordinates as a LazyMap does for its map: the tags read the coordinates
-// where they are, and take the map where a template takes the point whole,
-// binds it or hands it to the engine. Outlines hold most of a publish's
-// values, and a map for each point was most of the work of reading them.
-struct LazyPoint
+// A point of the bodies' outlines, held as a QPointF, which stands for the
+// map {x, y} of its coordinates as a LazyMap does for its map: the tags read
+// the coordinates where they are, and take the map where a template takes
+// the point whole, binds it or hands it to the engine. Outlines hold most of
+// a publish's values, and a map for each point was most of the work of
+// reading them. No other value of the template data is a QPointF; being one
+// of Qt's own types, it is made and freed without the lock that guards the
+// registry of types of a program's own.
+namespace LazyPoint {
+
+inline QVariant variant(double x, double y)
 {
-    double x = 0;
-    double y = 0;
+    return QPointF(x, y);
+}
 
-    QVariantMap map() const { return {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}}; }
-    static QVariant variant(double x, double y) { return QVariant::fromValue(LazyPoint {x, y}); }
-};
+inline bool isOne(const QVariant &value)
+{
+    return value.userType() == QMetaType::QPointF;
+}
 
-Q_DECLARE_METATYPE(LazyPoint)
+inline QVariantMap map(const QPointF &point)
+{
+    return {{QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}};
+}
+
+} // namespace LazyPoint
 
 inline QVariant LazyMap::resolved(QVariant value)
 {
     if (value.userType() == qMetaTypeId<LazyMap>())
         return value.toMap();
-    if (value.userType() == qMetaTypeId<LazyPoint>())
-        return static_cast<const LazyPoint *>(value.constData())->map();
+    if (LazyPoint::isOne(value))
+        return LazyPoint::map(*static_cast<const QPointF *>(value.constData()));
     return value;
 }

@@ -29,13 +29,13 @@ QStringList plainPath(const Grantlee::FilterExpression &expression)
 
 QVariant property(const QVariant &value, const QString &name);
 
-QVariant pointProperty(const LazyPoint &point, const QString &name)
+QVariant pointProperty(const QPointF &point, const QString &name)
 {
     if (name.size() == 1 && name.at(0) == QLatin1Char('x'))
-        return point.x;
+        return point.x();
     if (name.size() == 1 && name.at(0) == QLatin1Char('y'))
-        return point.y;
-    return property(point.map(), name);
+        return point.y();
+    return property(LazyPoint::map(point), name);
 }
 
 template <typename Map>
@@ -57,8 +57,8 @@ QVariant property(const QVariant &value, const QString &name)
         entry = entryOf<QVariantMap>(value, name);
     else if (type == QMetaType::QVariantHash)
         entry = entryOf<QVariantHash>(value, name);
-    else if (type == qMetaTypeId<LazyPoint>())
-        return pointProperty(*static_cast<const LazyPoint *>(value.constData()), name);
+    else if (type == QMetaType::QPointF)
+        return pointProperty(*static_cast<const QPointF *>(value.constData()), name);
     else if (type == qMetaTypeId<LazyMap>())
         return property(value.toMap(), name);
     if (entry && entry->isValid())
