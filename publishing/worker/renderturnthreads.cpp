@@ -2,6 +2,7 @@
 
 #include "templatetags/lazymap.h"
 
+#include <QTextStream>
 #include <QtGlobal>
 
 namespace {
@@ -41,4 +42,19 @@ int RenderTurnThreads::runsAhead() const
 bool RenderTurnThreads::tryStart(std::function<void()> &task)
 {
     return m_threads.tryStart(task);
+}
+
+bool RenderTurnThreads::writeUnits(Grantlee::OutputStream *stream, const QByteArray &units)
+{
+    if (!stream || stream != m_unitsStream)
+        return false;
+    m_unitsText->flush();
+    m_unitsText->device()->write(units);
+    return true;
+}
+
+void RenderTurnThreads::setUnitsOutput(const Grantlee::OutputStream *stream, QTextStream *text)
+{
+    m_unitsStream = stream;
+    m_unitsText = text;
 }

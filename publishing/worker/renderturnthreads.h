@@ -3,6 +3,8 @@
 #include "taskthreads.h"
 #include "turnthreads.h"
 
+class QTextStream;
+
 // The render's threads for the turns of its loops (TurnThreads): loops over
 // the request's bodies, in runs of a few bodies each, unless a test asks
 // for every loop in runs of its own length.
@@ -19,9 +21,17 @@ public:
     int runsAhead() const override;
     qint64 runCharacters() const override { return m_runCharacters; }
     bool tryStart(std::function<void()> &task) override;
+    bool writeUnits(Grantlee::OutputStream *stream, const QByteArray &units) override;
+
+    // The render's own stream and the text stream under it, whose device
+    // takes UTF-16 code units (little-endian): the runs' text goes there
+    // as it is instead of through the text stream's copies.
+    void setUnitsOutput(const Grantlee::OutputStream *stream, QTextStream *text);
 
 private:
     const int m_turnsPerRun;
     const qint64 m_runCharacters;
+    const Grantlee::OutputStream *m_unitsStream = nullptr;
+    QTextStream *m_unitsText = nullptr;
     TaskThreads m_threads;
 };

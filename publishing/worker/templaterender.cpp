@@ -77,6 +77,7 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
                                   .arg(shownName)
                                   .arg(request.characters));
     Grantlee::OutputStream stream(limited.stream());
+    turnThreads.setUnitsOutput(&stream, limited.stream());
     exporterTemplate->render(&stream, &context);
     failOnRefusal(*loader);
     if (exporterTemplate->error())

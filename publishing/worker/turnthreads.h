@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QVariant>
 
 #include <functional>
+
+namespace Grantlee {
+class OutputStream;
+}
 
 // What the program's for tag asks of the render to render a loop's turns on
 // several threads: how many turns go in each run of them, how many runs may
@@ -29,4 +34,8 @@ public:
     // Hands the task to a thread; false where none takes it, the task then
     // left to the caller.
     virtual bool tryStart(std::function<void()> &task) = 0;
+    // Writes a run's text, UTF-16 code units (little-endian), into the
+    // stream where the render takes such units as they are, after what the
+    // stream holds; false where it does not, and nothing was written.
+    virtual bool writeUnits(Grantlee::OutputStream *stream, const QByteArray &units) = 0;
 };

@@ -23,11 +23,17 @@ qint64 Utf8FileOutput::writeData(const char *data, qint64 length)
 {
     if (m_file < 0 || !m_failure.isEmpty())
         return length;
-    QString units = m_highHalf;
-    m_highHalf.clear();
-    units.append(reinterpret_cast<const QChar *>(data), int(length / 2));
-    if (!units.isEmpty() && units.at(units.size() - 1).isHighSurrogate()) {
-        m_highHalf = units.right(1);
+    QStringView units(reinterpret_cast<const QChar *>(data), int(length / 2));
+    // Read where they are, unless a half waits for them.
+    QString joined;
+    if (!m_highHalf.isEmpty()) {
+        joined = m_highHalf;
+        joined.append(units.data(), units.size());
+        m_highHalf.clear();
+        units = joined;
+    }
+    if (!units.isEmpty() && units.back().isHighSurrogate()) {
+        m_highHalf = units.right(1).toString();
         units.chop(1);
     }
     m_held += units.toUtf8();

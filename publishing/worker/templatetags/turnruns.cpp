@@ -250,7 +250,8 @@ void TurnRuns::render(int turns, const ItemOf &itemOf, const RenderRun &renderRu
         if (takenHere)
             run->giveFilters();
         if (!takenHere && run->waitForText(&text)) {
-            (*stream) << utf16Text(text);
+            if (!m_threads.writeUnits(stream, text))
+                (*stream) << utf16Text(text);
         } else {
             const RunFlag flag;
             renderRun(stream, context, run->first(), run->items());
