@@ -110,11 +110,17 @@ public:
     int first() const { return m_first; }
     const QVariantList &items() const { return m_items; }
 
-    // Whether the caller renders the run: only one ever does. The loop's
-    // own thread filters through the template's filters, so a run it takes
-    // gives its set back at once.
+    // Whether the caller renders the run: only one ever does.
     bool take() { return !m_taken.exchange(true); }
-    void giveFilters() { m_filters.give(m_filterSet); }
+    // As take, for the loop's own thread, which filters through the
+    // template's filters: a run it takes gives its set back at once.
+    bool takeOnLoopThread()
+    {
+        const bool taken = take();
+        if (taken)
+            giveFilters();
+        return taken;
+    }
 
     // On a thread of the render, for the run taken there.
     void renderApart(const TurnRuns::RenderRun &renderRun, const Grantlee::OutputStream &stream,
@@ -153,6 +159,8 @@ public:
     }
 
 private:
+    void giveFilters() { m_filters.give(m_filterSet); }
+
     const int m_first;
     // Both held until the run renders whole, as the loop's own thread
     // renders again one that does not.
@@ -184,9 +192,7 @@ public:
     {
         QByteArray dropped;
         for (const std::shared_ptr<Run> &run : m_runs) {
-            if (run->take())
-                run->giveFilters();
-            else
+            if (!run->takeOnLoopThread())
                 run->waitForText(&dropped);
         }
     }
@@ -246,10 +252,7 @@ void TurnRuns::render(int turns, const ItemOf &itemOf, const RenderRun &renderRu
         const std::shared_ptr<Run> run = runs.front();
         runs.pop_front();
         QByteArray text;
-        const bool takenHere = run->take();
-        if (takenHere)
-            run->giveFilters();
-        if (!takenHere && run->waitForText(&text)) {
+        if (!run->takeOnLoopThread() && run->waitForText(&text)) {
             if (!m_threads.writeUnits(stream, text))
                 (*stream) << utf16Text(text);
         } else {

@@ -27,17 +27,6 @@ QStringList plainPath(const Grantlee::FilterExpression &expression)
     return path;
 }
 
-QVariant property(const QVariant &value, const QString &name);
-
-QVariant pointProperty(const QPointF &point, const QString &name)
-{
-    if (name.size() == 1 && name.at(0) == QLatin1Char('x'))
-        return point.x();
-    if (name.size() == 1 && name.at(0) == QLatin1Char('y'))
-        return point.y();
-    return property(LazyPoint::map(point), name);
-}
-
 template <typename Map>
 const QVariant *entryOf(const QVariant &value, const QString &name)
 {
@@ -51,16 +40,22 @@ const QVariant *entryOf(const QVariant &value, const QString &name)
 // under (its size, keys, items and so on), is left to the engine.
 QVariant property(const QVariant &value, const QString &name)
 {
-    const QVariant *entry = nullptr;
     const int type = value.userType();
+    if (type == QMetaType::QPointF) {
+        const QPointF &point = *static_cast<const QPointF *>(value.constData());
+        if (name == QLatin1String("x"))
+            return point.x();
+        if (name == QLatin1String("y"))
+            return point.y();
+        return property(LazyPoint::map(point), name);
+    }
+    if (type == qMetaTypeId<LazyMap>())
+        return property(value.toMap(), name);
+    const QVariant *entry = nullptr;
     if (type == QMetaType::QVariantMap)
         entry = entryOf<QVariantMap>(value, name);
     else if (type == QMetaType::QVariantHash)
         entry = entryOf<QVariantHash>(value, name);
-    else if (type == QMetaType::QPointF)
-        return pointProperty(*static_cast<const QPointF *>(value.constData()), name);
-    else if (type == qMetaTypeId<LazyMap>())
-        return property(value.toMap(), name);
     if (entry && entry->isValid())
         return *entry;
     return Grantlee::MetaType::lookup(value, name);
@@ -75,10 +70,9 @@ ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
                 && expression.variable().isConstant()),
       m_filtered(expression.isValid() && !expression.filters().isEmpty())
 {
-    // Made again with the filters of each run on a thread (TurnFilters).
-    if (m_filtered)
-        m_text = text;
     if (m_filtered) {
+        // Made again with the filters of each run on a thread (TurnFilters).
+        m_text = text;
         const QStringList lookups = expression.variable().lookups();
         const bool readsRecord = !lookups.isEmpty() && lookups.first() == LoopRecord::name();
         m_argumentsReadNoRecord = text.count(LoopRecord::name()) == (readsRecord ? 1 : 0);
