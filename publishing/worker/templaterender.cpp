@@ -10,6 +10,7 @@
 #include "renderturnthreads.h"
 #include "renderrequest.h"
 #include "templatetags/templatetaglibrary.h"
+#include "templatetree.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -64,7 +65,10 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
         fail(request, tr("the template %1 cannot be loaded").arg(request.templateFileName));
     if (exporterTemplate->error())
         fail(request, exporterTemplate->errorString());
-    if (threads > 0 && LoadedTemplateCode::onlyKnown(request.templateFolder))
+    // Threads only on knowing all the render runs: a template that reaches
+    // others, a block or a library of the exporter's renders on one.
+    if (threads > 0 && TemplateTree::knownWhole(exporterTemplate)
+        && LoadedTemplateCode::onlyKnown(request.templateFolder))
         engine.setProperty(TurnThreads::engineProperty,
                            QVariant::fromValue(static_cast<void *>(
                                static_cast<TurnThreads *>(&turnThreads))));
