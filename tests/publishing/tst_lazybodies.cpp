@@ -186,6 +186,20 @@ void TestLazyBodies::rendersAsTheWholeData_data()
         << "{% with bodies.2.fixtures.0.hull.3 as p %}{{ p.x }} {{ p }}{% endwith %}"
            "{% for p in bodies.2.fixtures.0.hull %}{% with p as q %}{{ q.y }}{% endwith %}"
            "{% endfor %}";
+    QTest::newRow("points compared read another way")
+        << "{% for f in bodies.2.fixtures %}{% if f.hull.0 in f.hull %}in{% endif %}"
+           "{% if f.hull|first == f.hull.0 %}first{% endif %}{% if f.hull.1 in f.polygons.0 %}"
+           "piece{% endif %}{% if f.hull in f.polygons %}no{% endif %}"
+           "{% if f.polygons.0 == f.polygons|first %}pieces{% endif %}"
+           "{% for p in f.hull %}{% ifequal p f.hull.0 %}={% else %}-{% endifequal %}"
+           "{% with f.hull.0 as q %}{% ifequal p q %}q{% endifequal %}"
+           "{% ifnotequal q p %}!{% endifnotequal %}{% endwith %}{% endfor %}{% endfor %}";
+    QTest::newRow("bodies compared read another way")
+        << "{% for b in bodies %}{% ifequal b bodies.0 %}first{% endifequal %}"
+           "{% ifnotequal b bodies.1 %}-{% else %}second{% endifnotequal %}"
+           "{% if b == bodies|last %}last{% endif %}{% if b in bodies %}{% else %}out{% endif %}"
+           "{% endfor %}{% with bodies.5 as b %}{% ifequal b bodies.5 %}5{% endifequal %}"
+           "{% if bodies.6 != b %}6{% endif %}{% endwith %}";
     QTest::newRow("a point's items")
         << "{% for p in bodies.2.fixtures.0.hull %}{% for k, v in p.items %}{{ k }}={{ v }}"
            "{% endfor %}{% for k in p %}{{ k }}{% endfor %}{% endfor %}";
