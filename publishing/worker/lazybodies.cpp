@@ -18,6 +18,9 @@ namespace {
 const int aheadParts = 4;
 // Of the threads that make the parts ahead: small trees.
 const size_t aheadStackBytes = 4 * 1024 * 1024;
+// Bodies kept as read out of the parts' order: as many as a template reads
+// by their place on every turn, and a few of a loop that goes back.
+const size_t keptBodies = 64;
 
 QVariantMap mapOf(const LazyMap &item)
 {
@@ -75,6 +78,10 @@ QVariantMap LazyBodies::body(int index)
         return {};
     const std::lock_guard<std::mutex> current(m_currentMutex);
     const int part = m_parts.partOf(index);
+    // Only a template that reads on in order moves on, letting go of the
+    // parts behind and making those ahead.
+    if (m_current >= 0 && part != m_current && part != m_current + 1)
+        return bodyAside(index, part);
     if (part != m_current) {
         m_currentData = dataOf(part);
         m_current = m_currentData.isEmpty() ? -1 : part;
@@ -84,6 +91,30 @@ QVariantMap LazyBodies::body(int index)
         makeAhead(part + 1);
     }
     return m_currentData.at(index - m_parts.firstBody(part)).toMap();
+}
+
+QVariantMap LazyBodies::bodyAside(int index, int part)
+{
+    const auto kept = std::find_if(m_keptBodies.begin(), m_keptBodies.end(),
+                                   [index](const auto &body) { return body.first == index; });
+    if (kept != m_keptBodies.end()) {
+        std::pair<int, QVariantMap> body = std::move(*kept);
+        m_keptBodies.erase(kept);
+        m_keptBodies.push_back(std::move(body));
+        return m_keptBodies.back().second;
+    }
+    if (part != m_asidePart) {
+        m_asideData = dataOf(part);
+        m_asidePart = m_asideData.isEmpty() ? -1 : part;
+        if (m_asidePart < 0)
+            return {};
+        // Held here alone, unless it is one of those in order.
+        dropBefore(m_current - 1);
+    }
+    if (m_keptBodies.size() == keptBodies)
+        m_keptBodies.pop_front();
+    m_keptBodies.emplace_back(index, m_asideData.at(index - m_parts.firstBody(part)).toMap());
+    return m_keptBodies.back().second;
 }
 
 void LazyBodies::finish()
@@ -153,6 +184,7 @@ void LazyBodies::make(int part)
             failure = Failure::Cut;
     }
     if (failure == Failure::None) {
+        ++m_partsMade;
         try {
             QVariantList copies;
             if (m_parts.decode(part, bytes, &copies, LazyPoint::variant))

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void aDamagedBodyFailsWhereverItIs_data();
     void aDamagedBodyFailsWhereverItIs();
     void aCutRequestFails();
+    void bodiesReadByTheirPlaceAreNotMadeAgain();
 
 private:
     TemplateEngines m_engines;
@@ -275,6 +276,29 @@ void TestLazyBodies::aCutRequestFails()
         } catch (const Error &error) {
             QCOMPARE(error.message(), QString::fromLatin1(RenderRequest::cutReason));
         }
+    }
+}
+
+// A loop that reads a few bodies by their place on every turn makes each
+// part about once, not once a turn: read again, those bodies are kept.
+void TestLazyBodies::bodiesReadByTheirPlaceAreNotMadeAgain()
+{
+    const QString text = QStringLiteral(
+        "{% for b in bodies %}{{ bodies.0.name }}{{ bodies.40.name }}{{ bodies.99.name }}"
+        "{{ b.name }}{% endfor %}{% for b in bodies reversed %}{{ b.name }}"
+        "{{ bodies.50.name }}{% endfor %}");
+    for (Grantlee::Engine *engine : {&m_engines.own(), &m_engines.apart()}) {
+        const Request request(documentCopy());
+        QVERIFY(request.bodies());
+        const TemplateEngines::Rendered rendered
+            = TemplateEngines::render(*engine, text, templateData(request.bodies()->items()));
+        QCOMPARE(rendered.error, QString());
+        QVERIFY2(rendered.output.startsWith(QStringLiteral("<b000><b040><b099><b000><b000><b040>")),
+                 qPrintable(rendered.output.left(80)));
+        request.bodies()->finish();
+        // Each part in order and once more for each loop, or read aside.
+        QVERIFY2(request.bodies()->partsMade() <= 4 * request.parts(),
+                 qPrintable(QString::number(request.bodies()->partsMade())));
     }
 }
 
