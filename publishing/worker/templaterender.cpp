@@ -7,7 +7,7 @@
 #include "owntemplatetags.h"
 #include "piecename.h"
 #include "renderrangeguard.h"
-#include "renderturnthreads.h"
+#include "workerloopthreads.h"
 #include "renderrequest.h"
 #include "templatetags/templatetaglibrary.h"
 #include "templatetree.h"
@@ -52,7 +52,7 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     RenderRangeGuard ranges(shownName, request.rangeTurns);
     // Besides this one.
     const int threads = QThread::idealThreadCount() - 1;
-    RenderTurnThreads turnThreads(threads);
+    WorkerLoopThreads loopThreads(threads);
     const QString tagsReason = OwnTemplateTags::install(engine, &ranges);
     if (!tagsReason.isEmpty())
         fail(request, tagsReason);
@@ -69,9 +69,9 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     // others, a block or a library of the exporter's renders on one.
     if (threads > 0 && TemplateTree::knownWhole(exporterTemplate)
         && LoadedTemplateCode::onlyKnown(request.templateFolder))
-        engine.setProperty(TurnThreads::engineProperty,
+        engine.setProperty(LoopThreads::engineProperty,
                            QVariant::fromValue(static_cast<void *>(
-                               static_cast<TurnThreads *>(&turnThreads))));
+                               static_cast<LoopThreads *>(&loopThreads))));
 
     Grantlee::Context context;
     context.insert(QStringLiteral("global"), request.data);
@@ -81,7 +81,7 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
                                   .arg(shownName)
                                   .arg(request.characters));
     Grantlee::OutputStream stream(limited.stream());
-    turnThreads.setUnitsOutput(&stream, limited.stream());
+    loopThreads.setUnitsOutput(&stream, limited.stream());
     exporterTemplate->render(&stream, &context);
     failOnRefusal(*loader);
     if (exporterTemplate->error())

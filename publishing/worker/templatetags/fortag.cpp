@@ -6,7 +6,7 @@
 #include "looprecord.h"
 #include "turnfilters.h"
 #include "turnruns.h"
-#include "turnthreads.h"
+#include "loopthreads.h"
 #include "valuetag.h"
 
 #include <grantlee/context.h>
@@ -164,7 +164,7 @@ void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *cont
         return renderEmpty(stream, context);
     const int listSize = list.value<QSequentialIterable>().size();
     int turnsPerRun = 0;
-    if (TurnThreads *threads = threadsApart(list, listSize, &turnsPerRun)) {
+    if (LoopThreads *threads = threadsApart(list, listSize, &turnsPerRun)) {
         renderApart(*threads, turnsPerRun, list, stream, context);
         context->pop();
         return;
@@ -189,7 +189,7 @@ void ForLoopNode::renderAside(Grantlee::OutputStream *stream, Grantlee::Context 
     // Within an enclosing loop's frames, which are this thread's, the
     // turns stay here.
     if (!LoopFrames::heldFor(context)) {
-        if (TurnThreads *threads = threadsApart(list, size, &turnsPerRun))
+        if (LoopThreads *threads = threadsApart(list, size, &turnsPerRun))
             return renderApart(*threads, turnsPerRun, list, stream, context);
     }
     LoopFrames::Frame frame(context, m_names.first(), size);
@@ -199,12 +199,12 @@ void ForLoopNode::renderAside(Grantlee::OutputStream *stream, Grantlee::Context 
     });
 }
 
-TurnThreads *ForLoopNode::threadsApart(const QVariant &list, int size, int *turnsPerRun) const
+LoopThreads *ForLoopNode::threadsApart(const QVariant &list, int size, int *turnsPerRun) const
 {
     if (!m_turnsApart || TurnRuns::inRun())
         return nullptr;
-    auto *threads = static_cast<TurnThreads *>(
-        containerTemplate()->engine()->property(TurnThreads::engineProperty).value<void *>());
+    auto *threads = static_cast<LoopThreads *>(
+        containerTemplate()->engine()->property(LoopThreads::engineProperty).value<void *>());
     if (!threads)
         return nullptr;
     const auto items = list.value<QSequentialIterable>();
@@ -212,7 +212,7 @@ TurnThreads *ForLoopNode::threadsApart(const QVariant &list, int size, int *turn
     return *turnsPerRun > 0 ? threads : nullptr;
 }
 
-void ForLoopNode::renderApart(TurnThreads &threads, int turnsPerRun, const QVariant &list,
+void ForLoopNode::renderApart(LoopThreads &threads, int turnsPerRun, const QVariant &list,
                               Grantlee::OutputStream *stream, Grantlee::Context *context) const
 {
     const auto items = list.value<QSequentialIterable>();

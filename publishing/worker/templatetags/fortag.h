@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class TurnThreads;
+class LoopThreads;
 #include <vector>
 
 // {% for name in list %} ... {% empty %} ... {% endfor %}, and its forms
@@ -64,8 +64,8 @@ private:
     void renderAside(Grantlee::OutputStream *stream, Grantlee::Context *context) const;
     // The render's threads where the turns over the list may render apart
     // (TurnRuns), with the turns of each run; null where they render here.
-    TurnThreads *threadsApart(const QVariant &list, int size, int *turnsPerRun) const;
-    void renderApart(TurnThreads &threads, int turnsPerRun, const QVariant &list,
+    LoopThreads *threadsApart(const QVariant &list, int size, int *turnsPerRun) const;
+    void renderApart(LoopThreads &threads, int turnsPerRun, const QVariant &list,
                      Grantlee::OutputStream *stream, Grantlee::Context *context) const;
     // The list to loop over, or nothing where the empty branch renders.
     QVariant turns(Grantlee::Context *context) const;

@@ -10,7 +10,7 @@ class OutputStream;
 } // namespace Grantlee
 
 class TurnFilters;
-class TurnThreads;
+class LoopThreads;
 
 // Renders the turns of a loop whose body keeps to its turn (TurnLocal) a
 // run of them at a time on the render's threads, each run in a copy of the
@@ -31,7 +31,7 @@ public:
     // The item of a turn, read on the loop's own thread.
     using ItemOf = std::function<QVariant(int turn)>;
 
-    TurnRuns(TurnThreads &threads, TurnFilters &filters, int turnsPerRun);
+    TurnRuns(LoopThreads &threads, TurnFilters &filters, int turnsPerRun);
 
     void render(int turns, const ItemOf &itemOf, const RenderRun &renderRun,
                 Grantlee::OutputStream *stream, Grantlee::Context *context) const;
@@ -40,7 +40,7 @@ public:
     static bool inRun();
 
 private:
-    TurnThreads &m_threads;
+    LoopThreads &m_threads;
     TurnFilters &m_filters;
     const int m_turnsPerRun;
 };
