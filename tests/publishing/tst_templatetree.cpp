@@ -24,6 +24,12 @@ class TestTemplateTree : public QObject
 private Q_SLOTS:
     void knowsOnlyATemplateThatReachesNoOther_data();
     void knowsOnlyATemplateThatReachesNoOther();
+    void knowsTheShippedTemplatesWhole();
+
+private:
+    // The template's name parsed with the engine of a publish, the program's
+    // tags in place, from the folder.
+    static bool knownWhole(const QString &folder, const QString &name);
 };
 
 void TestTemplateTree::knowsOnlyATemplateThatReachesNoOther_data()
@@ -71,18 +77,37 @@ void TestTemplateTree::knowsOnlyATemplateThatReachesNoOther()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file.value().toUtf8());
     }
+    QCOMPARE(knownWhole(folder.path(), QStringLiteral("t.txt")), known);
+}
+
+// The shipped exporters' templates take the fast path.
+void TestTemplateTree::knowsTheShippedTemplatesWhole()
+{
+    const QDir exporters(QStringLiteral(VELTRANE_SHARE_DIR "/exporters"));
+    const QStringList folders = exporters.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(!folders.isEmpty());
+    for (const QString &folder : folders) {
+        const QDir exporter(exporters.filePath(folder));
+        for (const QString &name : exporter.entryList(QDir::Files)) {
+            if (name != QLatin1String("exporter.xml"))
+                QVERIFY2(knownWhole(exporter.path(), name), qPrintable(exporter.filePath(name)));
+        }
+    }
+}
+
+bool TestTemplateTree::knownWhole(const QString &folder, const QString &name)
+{
     Grantlee::Engine engine;
     engine.addPluginPath(QStringLiteral(VELTRANE_BINARY_DIR));
-    RenderRangeGuard ranges(QStringLiteral("t.txt"), 1000);
-    QCOMPARE(OwnTemplateTags::install(engine, &ranges), QString());
+    RenderRangeGuard ranges(name, 1000);
+    if (!OwnTemplateTags::install(engine, &ranges).isEmpty())
+        return false;
     engine.loadDefaultLibraries();
     auto loader = QSharedPointer<Grantlee::FileSystemTemplateLoader>::create();
-    loader->setTemplateDirs({folder.path()});
+    loader->setTemplateDirs({folder});
     engine.addTemplateLoader(loader);
-    const Grantlee::Template parsed = engine.loadByName(QStringLiteral("t.txt"));
-    QVERIFY(parsed);
-    QCOMPARE(parsed->errorString(), QString());
-    QCOMPARE(TemplateTree::knownWhole(parsed), known);
+    const Grantlee::Template parsed = engine.loadByName(name);
+    return parsed && !parsed->error() && TemplateTree::knownWhole(parsed);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestTemplateTree)

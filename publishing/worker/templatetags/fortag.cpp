@@ -119,6 +119,7 @@ void ForLoopNode::setBody(const Grantlee::NodeList &body)
 {
     m_body = body;
     m_bindsAside = bindsAside();
+    // What lets its turns render apart (TurnRuns, its second condition).
     m_turnsApart = !m_names.contains(LoopRecord::name()) && TurnLocal::all(m_body, 0, 0);
 }
 
@@ -217,6 +218,7 @@ void ForLoopNode::renderApart(LoopThreads &threads, int turnsPerRun, const QVari
 {
     const auto items = list.value<QSequentialIterable>();
     const int size = items.size();
+    // Read here, on the loop's thread (TurnRuns, its fourth condition).
     const auto itemOf = [&](int turn) {
         return LazyMap::resolved(items.at(m_reversed ? size - 1 - turn : turn));
     };
