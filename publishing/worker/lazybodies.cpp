@@ -34,14 +34,11 @@ void registerLazyTypes()
 {
     static const bool registered = [] {
         QMetaType::registerConverter<LazyMap, QVariantMap>(mapOf);
-        Grantlee::MetaType::registerLookUpOperator(
-            qMetaTypeId<LazyMap>(), [](const QVariant &object, const QString &property) {
-                return Grantlee::MetaType::lookup(object.toMap(), property);
-            });
-        Grantlee::MetaType::registerLookUpOperator(
-            QMetaType::QPointF, [](const QVariant &object, const QString &property) {
-                return Grantlee::MetaType::lookup(LazyMap::resolved(object), property);
-            });
+        const auto lookUp = [](const QVariant &object, const QString &property) {
+            return LazyMap::entry(object, property, Grantlee::MetaType::lookup);
+        };
+        Grantlee::MetaType::registerLookUpOperator(qMetaTypeId<LazyMap>(), lookUp);
+        Grantlee::MetaType::registerLookUpOperator(QMetaType::QPointF, lookUp);
         return true;
     }();
     Q_UNUSED(registered)

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool standsForMap(const QVariant &value)
-{
-    return value.userType() == qMetaTypeId<LazyMap>() || LazyPoint::isOne(value);
-}
-
 // Lists and maps, which may hold values that stand for maps.
 bool isContainer(int type)
 {
@@ -67,7 +62,7 @@ bool ValueEquality::same(const QVariant &left, const QVariant &right)
 
 bool ValueEquality::equal(const QVariant &left, const QVariant &right)
 {
-    const bool mapped = standsForMap(left) || standsForMap(right);
+    const bool mapped = LazyMap::standsForMap(left) || LazyMap::standsForMap(right);
     if (!mapped && !(isContainer(left.userType()) && isContainer(right.userType())))
         return Grantlee::equals(left, right);
     const QVariant l = LazyMap::resolved(left);
