@@ -80,9 +80,7 @@ QVariantMap LazyBodies::body(int index)
     if (m_current >= 0 && part != m_current && part != m_current + 1)
         return bodyAside(index, part);
     if (part != m_current) {
-        m_currentData = dataOf(part);
-        m_current = m_currentData.isEmpty() ? -1 : part;
-        if (m_current < 0)
+        if (!hold(part, &m_current, &m_currentData))
             return {};
         dropBefore(part - 1);
         makeAhead(part + 1);
@@ -101,9 +99,7 @@ QVariantMap LazyBodies::bodyAside(int index, int part)
         return m_keptBodies.back().second;
     }
     if (part != m_asidePart) {
-        m_asideData = dataOf(part);
-        m_asidePart = m_asideData.isEmpty() ? -1 : part;
-        if (m_asidePart < 0)
+        if (!hold(part, &m_asidePart, &m_asideData))
             return {};
         // Held here alone, unless it is one of those in order.
         dropBefore(m_current - 1);
@@ -150,6 +146,13 @@ void LazyBodies::throwFailure()
     case Failure::OutOfMemory:
         throw std::bad_alloc();
     }
+}
+
+bool LazyBodies::hold(int part, int *heldPart, QVariantList *heldData)
+{
+    *heldData = dataOf(part);
+    *heldPart = heldData->isEmpty() ? -1 : part;
+    return *heldPart >= 0;
 }
 
 QVariantList LazyBodies::dataOf(int part)

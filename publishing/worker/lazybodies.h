@@ -71,6 +71,9 @@ private:
     // A body of a part other than the current one and the next: under the
     // lock of the current part.
     QVariantMap bodyAside(int index, int part);
+    // The part and its data into the places given, made here unless a
+    // thread makes it; false on failure, the part then -1.
+    bool hold(int part, int *heldPart, QVariantList *heldData);
     // The part's data, made here unless a thread makes it; empty on failure.
     QVariantList dataOf(int part);
     void make(int part);
