@@ -78,7 +78,13 @@ QString TemplateGenerator::statement(const Scope &scope, int depth)
         const Kind kind = m_choices.oneOf(kinds);
         const QString tag = m_choices.oneIn(2) ? QStringLiteral("ifequal")
                                                  : QStringLiteral("ifnotequal");
-        return QStringLiteral("{% %1 %2 %3 %}").arg(tag, operand(kind, scope), operand(kind, scope))
+        QString list;
+        const QStringList reads = readsOfOne(scope, &list);
+        const QString first = m_choices.oneIn(2) ? operand(kind, scope)
+                                                 : reads.at(m_choices.pick(reads.size()));
+        const QString second = m_choices.oneIn(2) ? operand(kind, scope)
+                                                  : reads.at(m_choices.pick(reads.size()));
+        return QStringLiteral("{% %1 %2 %3 %}").arg(tag, first, second)
             + statements(scope, depth + 1) + QStringLiteral("{% else %}")
             + statements(scope, depth + 1) + QStringLiteral("{% end%1 %}").arg(tag);
     }
@@ -212,7 +218,10 @@ QString TemplateGenerator::comparison(const Scope &scope)
 {
     static const Kind same[] = {Kind::Point, Kind::Body, Kind::Points, Kind::Fixture,
                                 Kind::Number, Kind::Text, Kind::Fixtures, Kind::Bodies};
-    switch (m_choices.pick(4)) {
+    switch (m_choices.pick(6)) {
+    case 4:
+    case 5:
+        return readTwoWays(scope);
     case 0: {
         static const Kind items[][2] = {{Kind::Point, Kind::Points},
                                         {Kind::Body, Kind::Bodies},
@@ -236,6 +245,30 @@ QString TemplateGenerator::comparison(const Scope &scope)
             + operand(kind, scope);
     }
     }
+}
+
+QStringList TemplateGenerator::readsOfOne(const Scope &scope, QString *list)
+{
+    const bool points = m_choices.oneIn(2);
+    *list = path(points ? Kind::Points : Kind::Bodies, scope);
+    QStringList reads {*list + QStringLiteral(".0"), *list + QStringLiteral("|first"),
+                       *list + QStringLiteral(".1"), *list + QStringLiteral("|last")};
+    for (const Name &name : scope.names) {
+        if (name.kind == (points ? Kind::Point : Kind::Body))
+            reads << name.name;
+    }
+    return reads;
+}
+
+QString TemplateGenerator::readTwoWays(const Scope &scope)
+{
+    QString list;
+    const QStringList reads = readsOfOne(scope, &list);
+    const QString read = reads.at(m_choices.pick(reads.size()));
+    if (m_choices.oneIn(2))
+        return read + (m_choices.oneIn(4) ? QStringLiteral(" not in ") : QStringLiteral(" in "))
+            + list;
+    return read + QStringLiteral(" == ") + reads.at(m_choices.pick(reads.size()));
 }
 
 QString TemplateGenerator::operand(Kind kind, const Scope &scope)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QVector>
 
@@ -46,6 +47,11 @@ private:
     QString loop(const Scope &scope, int depth);
     QString condition(const Scope &scope);
     QString comparison(const Scope &scope);
+    // Reads of the points or bodies of one list, some of the same one: by
+    // index, by filter, bound by a loop or with.
+    QStringList readsOfOne(const Scope &scope, QString *list);
+    // Two of those compared, or one and its list.
+    QString readTwoWays(const Scope &scope);
     QString operand(Kind kind, const Scope &scope);
     QString value(const Scope &scope);
     QString filtered(Kind kind, const Scope &scope);
