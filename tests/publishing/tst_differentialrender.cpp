@@ -83,9 +83,15 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
     };
     for (const auto &comparison : comparisons)
         QTest::newRow(comparison.name) << literalCase("33 mixed", comparison.text) << faultRuns;
-    // The exporter's own library loaded by an included template.
+    // The exporter's own library, loaded at any depth.
     QTest::newRow("a library loaded by an included template")
         << literalCase("64 mixed", "{% include \"inc.txt\" %}", countingInclude) << faultRuns;
+    QTest::newRow("a library loaded by an extended template")
+        << literalCase("64 mixed",
+                       "{% extends \"base.txt\" %}{% block c %}{{ bodies|length }}{% endblock %}",
+                       "\n=== base.txt\n{% load countlib %}{% block c %}{% endblock %}"
+                       "{% for b in bodies %}{{ b.name|countup }} {% endfor %}")
+        << faultRuns;
     QTest::newRow("a library loaded by the rendered template")
         << literalCase("64 mixed",
                        "{% load countlib %}{% for b in bodies %}{{ b.name|countup }} {% endfor %}")
