@@ -7,10 +7,10 @@
 #include "owntemplatetags.h"
 #include "piecename.h"
 #include "renderrangeguard.h"
-#include "workerloopthreads.h"
 #include "renderrequest.h"
 #include "templatetags/templatetaglibrary.h"
 #include "templatetree.h"
+#include "workerloopthreads.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>

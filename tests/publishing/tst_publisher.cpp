@@ -327,6 +327,7 @@ private Q_SLOTS:
     void rangesThatCouldLoopForEverOrTooLongAreRefused();
     void rangesOverTheDataAreCountedAlike_data();
     void rangesOverTheDataAreCountedAlike();
+    void aParentsBlockInTheBodiesLoopRendersInEveryTurn();
     void templatesThatAreNoRegularFilesAreNotOpened_data();
     void templatesThatAreNoRegularFilesAreNotOpened();
     void templatesReadNothingBesideTheirFolder_data();
@@ -1213,6 +1214,33 @@ void TestPublisher::rangesOverTheDataAreCountedAlike()
     const QString target = dir.filePath(QStringLiteral("a.json"));
     QCOMPARE(publishOverOld(target, &document), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
+}
+
+// A template that extends another takes the plain path: block.super renders
+// the parent's block through the engine's one node and context, which the
+// turns of the bodies' loop on several threads would share.
+void TestPublisher::aParentsBlockInTheBodiesLoopRendersInEveryTurn()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(
+        dir.path(),
+        QStringLiteral("{% extends \"base.txt\" %}{% block c %}{% for b in bodies %}"
+                       "[{{ block.super }}]{% endfor %}{% endblock %}"));
+    QFile base(dir.filePath(QStringLiteral("exporter/base.txt")));
+    QVERIFY(base.open(QIODevice::WriteOnly));
+    base.write("{% block c %}x{% endblock %}");
+    base.close();
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const int bodies = 64;
+    for (int i = 0; i < bodies; ++i) {
+        auto *body = new Element(&document);
+        body->setNameDirect(QStringLiteral("b%1").arg(i));
+        document.appendRow(body);
+    }
+    const QString target = dir.filePath(QStringLiteral("a.json"));
+    QCOMPARE(publishOverOld(target, &document), QString());
+    QCOMPARE(readAll(target), QByteArray("[x]").repeated(bodies));
 }
 
 // The template named, t.txt or the u.txt that t.txt includes, is a folder

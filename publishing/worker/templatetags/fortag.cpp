@@ -4,9 +4,9 @@
 #include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
+#include "loopthreads.h"
 #include "turnfilters.h"
 #include "turnruns.h"
-#include "loopthreads.h"
 #include "valuetag.h"
 
 #include <grantlee/context.h>

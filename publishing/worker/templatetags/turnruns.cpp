@@ -1,7 +1,7 @@
 #include "turnruns.h"
 
-#include "turnfilters.h"
 #include "loopthreads.h"
+#include "turnfilters.h"
 
 #include <grantlee/context.h>
 #include <grantlee/outputstream.h>
