@@ -1,16 +1,18 @@
 #include "differentialrender.h"
 
+#include "caseproject.h"
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporter.h"
 #include "exporterloader.h"
 #include "plaintemplaterender.h"
 #include "publisher.h"
-#include "caseproject.h"
 #include "workertemplatedata.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 

@@ -1,8 +1,11 @@
 #include "templategenerator.h"
 
 #include "casechoices.h"
+#include "rendercase.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,13 +26,15 @@ QMap<QString, QString> TemplateGenerator::files()
 {
     m_files.clear();
     m_blocks.clear();
-    m_files.insert(QStringLiteral("t.txt"),
-                   m_choices.oneIn(3) ? childTemplate() : [this] {
-                       Scope scope;
-                       const QString load = libraryLoad(&scope);
-                       return load + statements(scope, 0);
-                   }());
+    m_files.insert(RenderCase::rendered, m_choices.oneIn(3) ? childTemplate() : topTemplate());
     return m_files;
+}
+
+QString TemplateGenerator::topTemplate()
+{
+    Scope scope;
+    const QString load = libraryLoad(&scope);
+    return load + statements(scope, 0);
 }
 
 QString TemplateGenerator::newName(const QString &stem)

@@ -62,6 +62,9 @@ private:
     QString included(const Scope &scope, int depth);
     QString regroup(const Scope &scope, int depth);
     QString libraryLoad(Scope *scope);
+    QString topTemplate();
+    // A template that extends a base of its own making, overriding some of
+    // its blocks.
     QString childTemplate();
     QString newName(const QString &stem);
 
