@@ -61,7 +61,8 @@ QString TemplateGenerator::statements(const Scope &scope, int depth)
 QString TemplateGenerator::statement(const Scope &scope, int depth)
 {
     static const char *const texts[] = {"a", " ", "\n", ",", "é€", "<&>", "\n  ", ";"};
-    const int kinds = depth >= maxDepth ? 2 : 16;
+    // Text, values, loops and ifs: what the worker may render on threads.
+    const int kinds = depth >= maxDepth ? 2 : scope.turnsApart ? 6 : 16;
     switch (m_choices.pick(kinds)) {
     case 0:
         return QString::fromUtf8(m_choices.oneOf(texts));
@@ -195,6 +196,7 @@ QString TemplateGenerator::loop(const Scope &scope, int depth)
     const QString name = newName(stem);
     inner.names << Name {name, item};
     ++inner.loops;
+    inner.turnsApart = inner.turnsApart || (list == Kind::Bodies && m_choices.oneIn(2));
     inner.inBodiesLoop = inner.inBodiesLoop || list == Kind::Bodies;
     return QStringLiteral("{% for ") + name + QStringLiteral(" in ") + source
         + (m_choices.oneIn(4) ? QStringLiteral(" reversed") : QString()) + QStringLiteral(" %}")

@@ -35,6 +35,8 @@ private:
         bool inBodiesLoop = false;
         bool countLoaded = false;
         bool inBlock = false;
+        // Inside a loop over the bodies whose turns keep to themselves.
+        bool turnsApart = false;
     };
     struct Block
     {
