@@ -112,6 +112,16 @@ void useStandInWorker(const QString &folder, const QByteArray &script)
     RenderWorker::setProgram(standIn);
 }
 
+// Bodies named b0, b1 and so on, without fixtures.
+void appendNamedBodies(ElementListModel *document, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto *body = new Element(document);
+        body->setNameDirect(QStringLiteral("b%1").arg(i));
+        document->appendRow(body);
+    }
+}
+
 // Publishes the document over a target that holds "old"; the text of the
 // error raised, empty when there was none.
 QString publishOverOld(const QString &target, const ElementListModel *document)
@@ -1207,11 +1217,7 @@ void TestPublisher::rangesOverTheDataAreCountedAlike()
     const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
     ElementListModel document;
     document.setExporter(exporter.get());
-    for (int i = 0; i < bodies; ++i) {
-        auto *body = new Element(&document);
-        body->setNameDirect(QStringLiteral("b%1").arg(i));
-        document.appendRow(body);
-    }
+    appendNamedBodies(&document, bodies);
     const QString target = dir.filePath(QStringLiteral("a.json"));
     QCOMPARE(publishOverOld(target, &document), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
@@ -1259,11 +1265,7 @@ void TestPublisher::templatesReachingOthersRenderAsOnOneThread()
     ElementListModel document;
     document.setExporter(exporter.get());
     const int bodies = 64;
-    for (int i = 0; i < bodies; ++i) {
-        auto *body = new Element(&document);
-        body->setNameDirect(QStringLiteral("b%1").arg(i));
-        document.appendRow(body);
-    }
+    appendNamedBodies(&document, bodies);
     const QString target = dir.filePath(QStringLiteral("a.json"));
     QCOMPARE(publishOverOld(target, &document), QString());
     QCOMPARE(readAll(target), turn.repeated(bodies));
