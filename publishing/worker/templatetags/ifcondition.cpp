@@ -15,12 +15,12 @@ namespace {
 // to the member, formed through a class of its own, reaches it.
 struct VariantOrder : QVariant
 {
-    static constexpr auto compare = &VariantOrder::compare;
+    static constexpr auto ordered = &VariantOrder::compare;
 };
 
 int order(const QVariant &left, const QVariant &right)
 {
-    return (LazyMap::resolved(left).*VariantOrder::compare)(LazyMap::resolved(right));
+    return (LazyMap::resolved(left).*VariantOrder::ordered)(LazyMap::resolved(right));
 }
 
 // The engine's "in": text within text, an item of a list, a key of a map;
