@@ -67,7 +67,8 @@ void TestWindowDescriptors::publishOrFailKeepingTheEdit_data()
 {
     QTest::addColumn<int>("free");
     QTest::addColumn<bool>("publishes");
-    const int needed = DescriptorHeadroom::publishDescriptors + DescriptorHeadroom::windowDescriptors;
+    const int needed
+        = DescriptorHeadroom::publishDescriptors + DescriptorHeadroom::windowDescriptors;
     for (const int free : {0, 1, 4, 8, 16, needed - 1})
         QTest::addRow("%d descriptors free", free) << free << false;
     QTest::addRow("%d descriptors free, what a publish asks for", needed) << needed << true;

@@ -129,8 +129,8 @@ void TestWindowUnderThreadLimit::runWindow(int threads, const QString &platform)
     if (!key.isEmpty()) {
         const QString copy = home.filePath(QStringLiteral("xauthority"));
         QVERIFY(QFile::copy(key, copy));
-        QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(
+            copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
         environment.insert(QStringLiteral("XAUTHORITY"), copy);
     }
     window.setProcessEnvironment(environment);

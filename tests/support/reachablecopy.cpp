@@ -7,8 +7,8 @@
 
 namespace {
 
-const QFile::Permissions folderPermissions = QFile::ReadOwner | QFile::WriteOwner
-    | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions folderPermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 // Readable by every user, and runnable by every user where its owner may run it.
 QFile::Permissions reachable(QFile::Permissions permissions)

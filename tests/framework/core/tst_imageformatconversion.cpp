@@ -15,8 +15,8 @@ QImage patterned(const QSize &size, QImage::Format format)
     for (int y = 0; y < size.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x)
-            line[x] = qRgba((x * 7 + y) & 0xff, (y * 13) & 0xff, (x ^ y) & 0xff,
-                            (x + y * 3) & 0xff);
+            line[x]
+                = qRgba((x * 7 + y) & 0xff, (y * 13) & 0xff, (x ^ y) & 0xff, (x + y * 3) & 0xff);
     }
     return image.convertToFormat(format);
 }
@@ -48,17 +48,14 @@ void TestImageFormatConversion::convertsWithoutAThread_data()
         << patterned(QSize(640, 480), QImage::Format_ARGB32) << QImage::Format_RGB32;
     QTest::newRow("three bytes a pixel, to four")
         << patterned(QSize(601, 399), QImage::Format_RGB888) << QImage::Format_RGB32;
-    QTest::newRow("a colour table")
-        << patterned(QSize(700, 500), QImage::Format_Indexed8)
-        << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("a colour table") << patterned(QSize(700, 500), QImage::Format_Indexed8)
+                                    << QImage::Format_ARGB32_Premultiplied;
     QTest::newRow("sixteen bits a channel")
-        << patterned(QSize(512, 512), QImage::Format_RGBA64)
-        << QImage::Format_ARGB32_Premultiplied;
+        << patterned(QSize(512, 512), QImage::Format_RGBA64) << QImage::Format_ARGB32_Premultiplied;
     QTest::newRow("rows longer than a band")
         << patterned(QSize(20000, 3), QImage::Format_Grayscale8) << QImage::Format_RGB32;
     QTest::newRow("small enough for one band")
-        << patterned(QSize(100, 100), QImage::Format_ARGB32)
-        << QImage::Format_ARGB32_Premultiplied;
+        << patterned(QSize(100, 100), QImage::Format_ARGB32) << QImage::Format_ARGB32_Premultiplied;
 }
 
 void TestImageFormatConversion::convertsWithoutAThread()

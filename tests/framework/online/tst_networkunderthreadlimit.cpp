@@ -70,8 +70,8 @@ void TestNetworkUnderThreadLimit::initTestCase()
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     m_server.setRoute(QStringLiteral("/feed"), {404, {}, QByteArray(), 0, false});
     const QFileInfo program(QCoreApplication::applicationFilePath());
-    m_copy = std::make_unique<ReachableCopy>(program.absolutePath(),
-                                             QStringList {program.fileName()});
+    m_copy
+        = std::make_unique<ReachableCopy>(program.absolutePath(), QStringList {program.fileName()});
     QVERIFY2(m_copy->isValid(), qPrintable(m_copy->errorString()));
 }
 
