@@ -6,22 +6,23 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-// Connects to the Unix socket at the path, in the abstract namespace when
-// asked; errno when it fails.
-int connectionError(const QByteArray &path, bool abstract)
+// Connects to the Unix socket of the path in the abstract namespace; errno
+// when it fails.
+int connectionError(const QByteArray &path)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    const int offset = abstract ? 1 : 0;
-    if (path.size() + offset >= int(sizeof(address.sun_path)))
+    // An abstract name follows a NUL byte.
+    if (path.size() + 1 >= int(sizeof(address.sun_path)))
         return ENAMETOOLONG;
-    std::memcpy(address.sun_path + offset, path.constData(), size_t(path.size()));
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size());
+    std::memcpy(address.sun_path + 1, path.constData(), size_t(path.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return errno;
@@ -72,11 +73,14 @@ QString DisplayCheck::localServerProblem(const QString &display)
     if (!match.hasMatch())
         return QString();
     const QByteArray path = "/tmp/.X11-unix/X" + match.captured(2).toLatin1();
-    const int abstractError = connectionError(path, true);
-    if (abstractError == 0)
+    // A socket file is taken as it is: a connection that ends at once is
+    // the server's last client, and a server started without -noreset
+    // resets then, refusing the window's own connection meanwhile.
+    struct stat file
+    {
+    };
+    if (::stat(path.constData(), &file) == 0 && S_ISSOCK(file.st_mode))
         return QString();
-    const int fileError = connectionError(path, false);
-    if (fileError == 0)
-        return QString();
-    return QString::fromLocal8Bit(std::strerror(fileError));
+    const int error = connectionError(path);
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }

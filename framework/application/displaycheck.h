@@ -17,8 +17,8 @@ public:
 
 private:
     static QString platformName(int argc, char *argv[]);
-    // Connects to the local X server's socket of the display; the system's
-    // reason when none answers, empty when one does or the display is not
-    // local.
+    // Whether the local X server's socket of the display is there, or, when
+    // its file is not, answers in the abstract namespace; the system's reason
+    // when neither, empty when either does or the display is not local.
     static QString localServerProblem(const QString &display);
 };
