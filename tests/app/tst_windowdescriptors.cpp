@@ -1,34 +1,25 @@
 #include "descriptorheadroom.h"
 #include "documenttestsupport.h"
-#include "element.h"
-#include "elementlistmodel.h"
+#include "editedpublish.h"
 #include "exporterregistry.h"
-#include "mainwindow.h"
 #include "modalrecorder.h"
 #include "opendescriptors.h"
 #include "outputfiles.h"
 #include "projectfilebytes.h"
-#include "projectfilereader.h"
-#include "shapeeditor.h"
 #include "softresourcebound.h"
 #include "testapplication.h"
 #include "testmain.h"
-#include "windowdriver.h"
-#include "windowtestsupport.h"
 
-#include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QUndoStack>
 
 #include <memory>
 
 namespace {
 
 const int bodyCount = 50;
-const QByteArray oldOutput = "old output";
 
 } // namespace
 
@@ -80,30 +71,10 @@ void TestWindowDescriptors::publishOrFailKeepingTheEdit()
     QFETCH(int, free);
     QFETCH(bool, publishes);
     const QString folder = m_dir.filePath(QStringLiteral("row"));
-    QDir(folder).removeRecursively();
-    QVERIFY(QDir().mkpath(folder + QStringLiteral("/out")));
-    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("sprite.png")),
-                        folder + QStringLiteral("/sprite.png")));
-    const QString projectPath = folder + QStringLiteral("/many.vwb");
-    QFile project(projectPath);
-    QVERIFY(project.open(QIODevice::WriteOnly));
-    QCOMPARE(project.write(m_project), m_project.size());
-    project.close();
-    const QString target = folder + QStringLiteral("/out/many.json");
-    QFile old(target);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    QCOMPARE(old.write(oldOutput), oldOutput.size());
-    old.close();
-
-    auto window = std::make_unique<MainWindow>();
-    QVERIFY(showOpened(window.get(), projectPath));
-    Element *body = window->shapeEditor()->element();
-    QVERIFY(body);
-    Driver::typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsX")),
-                     QStringLiteral("12"));
-    QCOMPARE(body->exporterAnchorPointAbs().x(), 12.0);
-    QVERIFY(window->isModified());
-    const int undoSteps = window->model()->undoStack()->count();
+    QVERIFY(EditedPublish::prepareFolder(folder, m_dir.filePath(QStringLiteral("sprite.png")),
+                                         m_project));
+    EditedPublish edited(folder);
+    QVERIFY(edited.openAndEdit());
 
     ModalRecorder modals;
     bool ended = false;
@@ -111,35 +82,25 @@ void TestWindowDescriptors::publishOrFailKeepingTheEdit()
         // Less the listing's own descriptor, which openDescriptors counts.
         const SoftResourceBound bound(RLIMIT_NOFILE, rlim_t(openDescriptors() - 1 + free));
         QVERIFY(bound.isSet());
-        QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
-        ended = waitForPublish(window.get(), 120000);
+        QTest::keyClick(edited.window.get(), Qt::Key_P, Qt::ControlModifier);
+        ended = waitForPublish(edited.window.get(), 120000);
     }
     QVERIFY2(ended, "the publish waits for ever");
 
     if (publishes) {
         QCOMPARE(modals.seen, QStringList());
-        const QJsonDocument published = QJsonDocument::fromJson(OutputFiles::readAll(target));
+        const QJsonDocument published
+            = QJsonDocument::fromJson(OutputFiles::readAll(edited.target));
         QCOMPARE(published.object().value(QStringLiteral("bodies")).toArray().size(), bodyCount);
     } else {
         QCOMPARE(modals.seen.size(), 1);
         QVERIFY2(modals.seen.first().startsWith(
                      QStringLiteral("Publish failed: Can't publish: Too many open files (")),
                  qPrintable(modals.seen.first()));
-        QCOMPARE(OutputFiles::readAll(target), oldOutput);
+        QCOMPARE(OutputFiles::readAll(edited.target), EditedPublish::oldOutput());
     }
     QCOMPARE(OutputFiles::partialFilesBelow(folder), QStringList());
-
-    QVERIFY(window->isModified());
-    QCOMPARE(window->model()->undoStack()->count(), undoSteps);
-    QCOMPARE(body->exporterAnchorPointAbs().x(), 12.0);
-    window->findChild<QAction *>(QStringLiteral("File.Save"))->trigger();
-    QVERIFY(!window->isModified());
-    const std::unique_ptr<ElementListModel> saved(ProjectFileReader().open(projectPath));
-    QVERIFY(saved);
-    int typed = 0;
-    for (int row = 0; row < saved->rowCount(); ++row)
-        typed += saved->element(row)->exporterAnchorPointAbs().x() == 12.0 ? 1 : 0;
-    QCOMPARE(typed, 1);
+    edited.checkEditKeptAndSaved();
 }
 
 int main(int argc, char *argv[])
