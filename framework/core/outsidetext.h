@@ -51,6 +51,9 @@ public:
     static constexpr Limits path {4096, 1, 0};
     // An address written out in running text.
     static constexpr Limits address {2000, 1, 60};
+    // An entry of the log, which may hold the render worker's last 8 KiB of
+    // messages.
+    static constexpr Limits logEntry {65536, 10000, 0};
 
     // The text as a widget may show it, within the limits. When cut is given
     // it tells whether a cap was reached. Reads no further into the text
