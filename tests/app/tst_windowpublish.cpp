@@ -451,7 +451,9 @@ void TestWindowPublish::blankRunOfASplitPublishes()
 }
 
 // 3,000,000 markers of one file: the worker refuses them past the budget,
-// and the window never holds their names.
+// and the window never holds their names. It runs in the unsanitized tree
+// too (unsanitized_manymarkers_window), where the worker's memory is bounded
+// as in the release: there the markers used it up before the budget.
 void TestWindowPublish::manyMarkersStayOutOfTheWindow()
 {
     MainWindow *window
