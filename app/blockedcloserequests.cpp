@@ -12,14 +12,6 @@
 
 namespace {
 
-// The atoms a close request names, asked of the X server once; zero where
-// it could not be asked.
-struct CloseRequestAtoms
-{
-    xcb_atom_t protocols = XCB_ATOM_NONE;
-    xcb_atom_t deleteWindow = XCB_ATOM_NONE;
-};
-
 xcb_atom_t internedAtom(xcb_connection_t *connection, const char *name)
 {
     const xcb_intern_atom_cookie_t cookie
@@ -34,9 +26,9 @@ xcb_atom_t internedAtom(xcb_connection_t *connection, const char *name)
 
 // Atoms are the server's, so a connection of its own, closed at once, asks
 // them without Qt's.
-CloseRequestAtoms askAtoms()
+BlockedCloseRequests::Atoms askAtoms()
 {
-    CloseRequestAtoms atoms;
+    BlockedCloseRequests::Atoms atoms;
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (!xcb_connection_has_error(connection)) {
         atoms.protocols = internedAtom(connection, "WM_PROTOCOLS");
@@ -46,9 +38,12 @@ CloseRequestAtoms askAtoms()
     return atoms;
 }
 
-const CloseRequestAtoms &closeRequestAtoms()
+// Asked of the X server until it answers, then kept.
+BlockedCloseRequests::Atoms closeRequestAtoms()
 {
-    static const CloseRequestAtoms atoms = askAtoms();
+    static BlockedCloseRequests::Atoms atoms;
+    if (atoms.deleteWindow == XCB_ATOM_NONE)
+        atoms = askAtoms();
     return atoms;
 }
 
@@ -58,7 +53,8 @@ BlockedCloseRequests::BlockedCloseRequests(QWidget *window) : m_window(window)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    if (closeRequestAtoms().deleteWindow == XCB_ATOM_NONE)
+    m_atoms = closeRequestAtoms();
+    if (m_atoms.deleteWindow == XCB_ATOM_NONE)
         return;
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->installNativeEventFilter(this);
@@ -83,9 +79,8 @@ bool BlockedCloseRequests::nativeEventFilter(const QByteArray &eventType, void *
     if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
         return false;
     const auto *request = static_cast<const xcb_client_message_event_t *>(message);
-    const CloseRequestAtoms &atoms = closeRequestAtoms();
-    if (request->format == 32 && request->type == atoms.protocols
-        && request->data.data32[0] == atoms.deleteWindow
+    if (request->format == 32 && request->type == m_atoms.protocols
+        && request->data.data32[0] == m_atoms.deleteWindow
         && request->window == xcb_window_t(m_window->internalWinId()))
         // Qt drops it on its way; the close is asked once Qt is done with it.
         QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);

@@ -21,6 +21,15 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
 
+    // The atoms a close request names; zero where the X server was not
+    // reached.
+    struct Atoms
+    {
+        quint32 protocols = 0;
+        quint32 deleteWindow = 0;
+    };
+
 private:
     QPointer<QWidget> m_window;
+    Atoms m_atoms;
 };
