@@ -2,8 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 

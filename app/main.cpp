@@ -32,7 +32,6 @@ namespace {
 const int exitFailure = 10;
 const char windowProgramName[] = "veltrane-window";
 
-
 void printUsage()
 {
     std::fputs("USAGE: Veltrane\n"

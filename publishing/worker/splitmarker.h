@@ -10,8 +10,7 @@ namespace SplitMarker {
 constexpr int sideLength = 4;
 
 // Whether the line of that length, whose unit i is unitAt(i), is a marker.
-template<typename UnitAt>
-bool isMarker(int length, UnitAt unitAt)
+template<typename UnitAt> bool isMarker(int length, UnitAt unitAt)
 {
     constexpr char opening[] = "--- ";
     constexpr char closing[] = " ---";

@@ -38,9 +38,8 @@ qint64 SplitText::writeData(const char *data, qint64 length)
 void SplitText::countMarker(int lineEnd)
 {
     const char *line = m_units.constData() + 2 * m_lineStart;
-    const bool marker = SplitMarker::isMarker(lineEnd - m_lineStart, [line](int i) {
-        return qFromLittleEndian<quint16>(line + 2 * i);
-    });
+    const bool marker = SplitMarker::isMarker(
+        lineEnd - m_lineStart, [line](int i) { return qFromLittleEndian<quint16>(line + 2 * i); });
     if (marker && ++m_pieces > m_fileBudget) {
         m_spent = true;
         throw Error(m_tooManyFiles, QString(), -1);

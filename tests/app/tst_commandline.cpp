@@ -729,8 +729,7 @@ void TestCommandLine::strangersTextReachesTheTerminalShown_data()
         = exportingProject(QStringLiteral("all-types"), QStringLiteral("included.json"));
     included.bodies = {body(hostile, QStringLiteral("sprite.png"))};
     QTest::newRow("a template not found")
-        << included << 10
-        << QStringLiteral("Template not found, %1\n").arg(shown);
+        << included << 10 << QStringLiteral("Template not found, %1\n").arg(shown);
 
     ProjectFileBytes::Project line
         = exportingProject(QStringLiteral("generic-json"), QStringLiteral("hostile-line.json"));

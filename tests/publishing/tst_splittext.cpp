@@ -25,15 +25,15 @@ void TestSplitText::markersPastTheBudgetStopTheRender_data()
     const QString tail = QStringLiteral("rest\n").repeated(1000);
     QTest::newRow("at the budget")
         << "intro\n" + QStringLiteral("--- f ---\nnew\n").repeated(3) + tail << 3 << false;
-    QTest::newRow("one past it")
-        << "intro\n" + QStringLiteral("--- f ---\nnew\n").repeated(4) + tail << 3 << true;
+    QTest::newRow("one past it") << "intro\n" + QStringLiteral("--- f ---\nnew\n").repeated(4)
+            + tail << 3 << true;
     QTest::newRow("lines that are no markers")
         << QStringLiteral("--- ---\n---  ---\nx--- f ---\n--- f --- \n -- f ---\n").repeated(50)
         << 0 << false;
     QTest::newRow("a name of other scripts")
         << QStringLiteral("--- \u00e9\U0001F600 ---\n").repeated(2) + tail << 1 << true;
-    QTest::newRow("the last line, left to the split") << QStringLiteral("--- a ---\n--- b ---")
-                                                      << 1 << false;
+    QTest::newRow("the last line, left to the split")
+        << QStringLiteral("--- a ---\n--- b ---") << 1 << false;
 }
 
 void TestSplitText::markersPastTheBudgetStopTheRender()
@@ -60,8 +60,8 @@ void TestSplitText::markersPastTheBudgetStopTheRender()
             QVERIFY(held.size() < text.size() * 2);
         } else {
             QCOMPARE(thrown, QString());
-            QCOMPARE(held, QByteArray(reinterpret_cast<const char *>(text.utf16()),
-                                      text.size() * 2));
+            QCOMPARE(held,
+                     QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
         }
     }
 }
