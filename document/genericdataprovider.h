@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+class GenericParameter;
+class ParameterValue;
 class ProviderGuard;
 class QUndoCommand;
 
@@ -31,15 +33,22 @@ public:
     // The document's stack takes the command and runs its redo.
     virtual void pushUndoCommand(QUndoCommand *command) = 0;
     virtual QVariant defaultValue(const QString &key) const = 0;
+    // The exporter's definition of the key in this store's scope; null for
+    // a key it does not define.
+    virtual const GenericParameter *definition(const QString &key) const;
 
     // The stored value, else defaultValue(key).
     QVariant value(const QString &key) const;
-    // Does nothing with a value ParameterValueRule refuses.
+    // Does nothing with a value ParameterValue refuses against the key's
+    // definition.
     void setValue(const QString &key, const QVariant &value);
     // As setValue for a change typed into a field; typedEdit, not 0, names
     // one typed edit of one field: its consecutive changes of the key merge
     // into one undo step.
     void setTypedValue(const QString &key, const QVariant &value, int typedEdit);
+    // The user's change, made against the key's definition; typedEdit as
+    // above, 0 for a step of its own.
+    void setValue(const ParameterValue &value, int typedEdit = 0);
     // An invalid value leaves nothing stored under the key.
     void setValueDirect(const QString &key, const QVariant &value);
     void removeValue(const QString &key);
@@ -50,7 +59,7 @@ public:
     bool isUndoEnabled() const { return m_undoEnabled; }
     void setUndoEnabled(bool enabled) { m_undoEnabled = enabled; }
 
-    // Equal type and equal value.
+    // Equal type and equal value, a number to its last digit.
     static bool isSameValue(const QVariant &a, const QVariant &b);
 
 private:
