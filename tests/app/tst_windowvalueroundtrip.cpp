@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -176,6 +177,7 @@ private Q_SLOTS:
     void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved();
     void aNumberIsShownAsItIsHeldSavedAndPublished_data();
     void aNumberIsShownAsItIsHeldSavedAndPublished();
+    void anotherExporterBringsTheNumbersWithinItsRules();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -815,6 +817,43 @@ void TestWindowValueRoundTrip::aNumberIsShownAsItIsHeldSavedAndPublished()
     if (exporter != QLatin1String("box2d-json") && exporter != QLatin1String("chipmunk-json"))
         QCOMPARE(publishedFixtureNumber(OutputFiles::readAll(path(QStringLiteral("out.json"))), key),
                  typed.toDouble());
+}
+
+// A density the exporter takes, past the rule of the exporter chosen next:
+// the choice brings it within and says so, and the box, the saved project
+// and both publishes hold what the box shows.
+void TestWindowValueRoundTrip::anotherExporterBringsTheNumbersWithinItsRules()
+{
+    const QString density = QStringLiteral("density");
+    MainWindow *window = openShapes(
+        [&density](ElementListModel &document) {
+            document.element(0)->fixtures().first()->setValueDirect(density, 1e20);
+        },
+        unboundedExporter);
+    QVERIFY(window);
+    Driver driver(window);
+    QCOMPARE(shownValue(driver.fixtureEditor(density)), QStringLiteral("100000000000000000000"));
+
+    ModalRecorder modals;
+    auto *exporters = driver.child<QComboBox>("exporterComboBox");
+    const int generic = exporters->findData(jsonExporter);
+    exporters->setCurrentIndex(generic);
+    Q_EMIT exporters->activated(generic);
+    settle();
+    QCOMPARE(window->model()->exporterName(), jsonExporter);
+    QCOMPARE(modals.seen,
+             QStringList {QStringLiteral("Values brought within: The value of parameter density "
+                                         "was more than 1000, its maximum and was brought to "
+                                         "1000.")});
+    QCOMPARE(shownValue(driver.fixtureEditor(density)), QStringLiteral("1000"));
+    QCOMPARE(window->model()->element(0)->fixtures().first()->value(density).toDouble(), 1000.0);
+    // The box took the focus; the keys of the save go to the window again.
+    QApplication::setActiveWindow(window);
+    listView(window)->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+    savedReadAndPublishedAlike(window);
+    QCOMPARE(publishedFixtureNumber(OutputFiles::readAll(path(QStringLiteral("out.json"))), density),
+             1000.0);
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowValueRoundTrip)
