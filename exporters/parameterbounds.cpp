@@ -12,6 +12,13 @@ namespace {
 // no larger one as a float.
 constexpr double exactIntegerLimit = 9007199254740992.0;
 
+// The smallest magnitude a float holds, as the publish writes it (1e-45): a
+// field shows a nearer one with hundreds of zeros.
+double smallestFloat()
+{
+    return NumberText::shortestDouble(std::numeric_limits<float>::denorm_min());
+}
+
 bool isIntegerType(int type)
 {
     switch (type) {
@@ -105,6 +112,8 @@ QString ParameterBounds::refusal(double number) const
         return tr("more than %1, its maximum").arg(NumberText::shortest(m_highest));
     if (m_integer && std::trunc(number) != number)
         return tr("no whole number");
+    if (!m_integer && number != 0 && std::abs(number) < smallestFloat())
+        return tr("nearer to 0 than a float can be");
     return QString();
 }
 
@@ -120,5 +129,7 @@ double ParameterBounds::bounded(double number, double fallback) const
         number = std::isnan(fallback) ? 0.0 : fallback;
     if (m_integer)
         number = std::round(number);
+    else if (std::abs(number) < smallestFloat())
+        number = 0;
     return qBound(m_lowest, number, m_highest);
 }

@@ -11,7 +11,8 @@ class GenericParameter;
 
 // What a number parameter ("int", "uint", "uint16", "float") may be: a
 // finite number within its type's range and its definition's minimum and
-// maximum, and a whole number for the integer types. A number is compared
+// maximum, a whole number for the integer types, and for a float 0 or no
+// nearer to 0 than a float can be. A number is compared
 // as the publish writes it: a float as its shortest decimal, so that a
 // definition's "0.001" bounds the value 0.001 a user types. The loader asks
 // it of a definition's default, the document of every value it keeps, and
@@ -43,7 +44,8 @@ public:
     QString refusal(double number) const;
     QString refusal(const QVariant &value) const;
     // The number within: the nearer end, a fraction rounded for the integer
-    // types; NaN gives fallback, itself brought within.
+    // types, a float nearer to 0 than it can be 0; NaN gives fallback,
+    // itself brought within.
     double bounded(double number, double fallback) const;
 
 private:

@@ -721,6 +721,10 @@ void TestWindowValueRoundTrip::aNumberIsShownAsItIsHeldSavedAndPublished_data()
     QTest::newRow("a density of 1e-7")
         << jsonExporter << "fixture" << "density" << QVariant(1e-7) << "0.0000001" << none
         << "0.00000012345";
+    QTest::newRow("a density of 1e-300")
+        << jsonExporter << "fixture" << "density" << QVariant(1e-300) << "0"
+        << brought("density", "nearer to 0 than a float can be", "0")
+        << "0.000000000000000000000000000000000000000000001";
     QTest::newRow("a density of 0.1 as a float")
         << jsonExporter << "fixture" << "density" << QVariant(0.1f) << "0.1" << none
         << "0.30000000000000004";

@@ -678,6 +678,12 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
             rows.append({text("a hair past the lowest"),
                          bottom == 0 ? -1e-300 : bottom - std::abs(bottom) * 1e-6, number.lowest,
                          below, lowest});
+            // A float holds nothing between 0 and 1e-45.
+            if (bottom <= 0)
+                rows.append({text("nearer to 0 than a float"), 1e-300, 0.0f,
+                             text("nearer to 0 than a float can be"), text("0")});
+            rows.append({text("the smallest float"), 1e-45, bottom <= 0 ? QVariant() : number.lowest,
+                         bottom <= 0 ? QString() : below, lowest});
         }
         for (const Row &row : rows) {
             const QString tag = text("%1, %2, ").arg(QLatin1String(number.kind), row.tag);
