@@ -824,8 +824,9 @@ void TestWindowValueRoundTrip::aNumberIsShownAsItIsHeldSavedAndPublished()
 }
 
 // A density the exporter takes, past the rule of the exporter chosen next:
-// the choice brings it within and says so, and the box, the saved project
-// and both publishes hold what the box shows.
+// the choice brings it within and says so, as does an undo of a step taken
+// before it; the box, the saved project and both publishes hold what the
+// box shows.
 void TestWindowValueRoundTrip::anotherExporterBringsTheNumbersWithinItsRules()
 {
     const QString density = QStringLiteral("density");
@@ -837,6 +838,9 @@ void TestWindowValueRoundTrip::anotherExporterBringsTheNumbersWithinItsRules()
     QVERIFY(window);
     Driver driver(window);
     QCOMPARE(shownValue(driver.fixtureEditor(density)), QStringLiteral("100000000000000000000"));
+    Driver::typeInto(driver.fixtureEditor(density), QStringLiteral("5000"));
+    settle();
+    QCOMPARE(window->model()->undoStack()->count(), 1);
 
     ModalRecorder modals;
     auto *exporters = driver.child<QComboBox>("exporterComboBox");
@@ -849,6 +853,12 @@ void TestWindowValueRoundTrip::anotherExporterBringsTheNumbersWithinItsRules()
              QStringList {QStringLiteral("Values brought within: The value of parameter density "
                                          "was more than 1000, its maximum and was brought to "
                                          "1000.")});
+    QCOMPARE(shownValue(driver.fixtureEditor(density)), QStringLiteral("1000"));
+    QCOMPARE(window->model()->element(0)->fixtures().first()->value(density).toDouble(), 1000.0);
+    // The step typed before the choice undone: its density comes back
+    // within the rule of the exporter now.
+    window->model()->undoStack()->undo();
+    settle();
     QCOMPARE(shownValue(driver.fixtureEditor(density)), QStringLiteral("1000"));
     QCOMPARE(window->model()->element(0)->fixtures().first()->value(density).toDouble(), 1000.0);
     // The box took the focus; the keys of the save go to the window again.
