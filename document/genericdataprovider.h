@@ -13,7 +13,8 @@ class QUndoCommand;
 // The parameter values of the document, a body or a fixture: a hash from
 // parameter name to value, with the exporter's default for keys that hold
 // nothing. A user's change becomes one undo command on the document's stack;
-// the Direct forms and setValues write silently (readers, cloner, commands).
+// the Direct forms and setValues write silently (readers, cloner, commands)
+// and ask no rule: what they write was made within it (ParameterValue).
 // Values compare by type first, so the text "1" replacing the integer 1 is a
 // change although QVariant's own == would call them equal. The store clears
 // every ProviderGuard pointing to it when it is destroyed; a copy has none.
