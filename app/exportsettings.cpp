@@ -5,6 +5,7 @@
 #include "exporterregistry.h"
 #include "gcombobox.h"
 #include "outsidetext.h"
+#include "plainbox.h"
 #include "plaintext.h"
 #include "urlprovider.h"
 
@@ -98,11 +99,22 @@ void ExportSettings::on_exporterComboBox_activated(int index)
     // A build without the web API has no page to link to.
     m_downloadLabel->setVisible(!url.isEmpty());
     if (m_model && m_model->exporter() != exporter) {
-        m_model->setExporter(exporter);
+        changeExporter(exporter);
         // The exporter is saved with the project, though it is no undo step.
         m_model->setModified(true);
     }
     Q_EMIT exporterChanged(exporter);
+}
+
+void ExportSettings::changeExporter(Exporter *exporter)
+{
+    m_model->setExporter(exporter);
+    // The fields show only what the new exporter's rules allow, and the
+    // publish writes what they show.
+    const QStringList changes = m_model->fitValuesToExporter();
+    if (!changes.isEmpty())
+        showPlainBox(window(), QMessageBox::Information, tr("Values brought within"),
+                     changes.join(QLatin1Char('\n')));
 }
 
 void ExportSettings::setModel(ElementListModel *model)
@@ -113,7 +125,7 @@ void ExportSettings::setModel(ElementListModel *model)
     if (m_model->exporterName().isEmpty() && m_exporterComboBox->count() > 0) {
         Exporter *exporter
             = ExporterRegistry::instance()->find(m_exporterComboBox->currentData().toString());
-        m_model->setExporter(exporter);
+        changeExporter(exporter);
         Q_EMIT exporterChanged(exporter);
     }
     for (int index = 0; index < m_exporterComboBox->count(); ++index) {

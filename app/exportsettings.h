@@ -37,6 +37,9 @@ private Q_SLOTS:
 
 private:
     void setupUi();
+    // Sets the model's exporter and brings its values within the exporter's
+    // rules, saying what changed.
+    void changeExporter(Exporter *exporter);
     void fillExporters();
 
     QVBoxLayout *m_verticalLayout = nullptr;

@@ -2,28 +2,35 @@
 
 #include "genericparameter.h"
 #include "glogstream.h"
-#include "parameterrange.h"
+#include "numbertext.h"
+#include "parameterbounds.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
-constexpr int floatDecimals = 6;
+// As many as a double can hold, so that the box never rounds what it holds;
+// it shows a value by its shortest decimal.
+constexpr int floatDecimals = DBL_MAX_10_EXP + DBL_DIG;
 } // namespace
 
 GenericDoubleSpinBox::GenericDoubleSpinBox(QWidget *parent, QWidget *label,
                                            GenericParameter *parameter)
     : GDoubleSpinBox(parent), GenericParameterHelper(label, parameter)
 {
-    const ParameterRange range = ParameterRange::of(*parameter);
+    const ParameterBounds bounds = ParameterBounds::of(*parameter);
     setDecimals(floatDecimals);
-    setRange(range.minimum, range.maximum);
+    setRange(bounds.lowest(), bounds.highest());
     setEnabled(false);
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &GenericDoubleSpinBox::updateValue);
+    // The spin box announces a typed number only when it differs by more
+    // than twelve digits from the one before; every digit typed counts.
+    connect(lineEdit(), &QLineEdit::textEdited, this, &GenericDoubleSpinBox::updateTypedText);
     connect(this, &QAbstractSpinBox::editingFinished, this,
             [this] { finishTypedEdit(lineEdit()); });
 }
@@ -40,7 +47,11 @@ void GenericDoubleSpinBox::setDataProvider(GenericDataProvider *provider)
 
 double GenericDoubleSpinBox::shownValue() const
 {
-    const double stored = boundValue().toDouble();
+    const QVariant value = boundValue();
+    // A float as its shortest decimal, which the publish writes.
+    const double stored = value.userType() == QMetaType::Float
+        ? NumberText::shortestDouble(value.toFloat())
+        : value.toDouble();
     if (std::isfinite(stored))
         return stored;
     const double fallback = parameter()->defaultValue().toDouble();
@@ -79,14 +90,15 @@ QValidator::State GenericDoubleSpinBox::validateNumber(const QDoubleSpinBox &box
 
 QString GenericDoubleSpinBox::textFromValue(double value) const
 {
-    QString text = locale().toString(value, 'f', decimals());
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    return NumberText::shortest(value);
+}
+
+void GenericDoubleSpinBox::updateTypedText(const QString &text)
+{
+    QString input = text;
+    int position = 0;
+    if (validate(input, position) == QValidator::Acceptable)
+        updateValue(valueFromText(text));
 }
 
 void GenericDoubleSpinBox::updateValue(double value)

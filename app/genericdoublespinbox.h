@@ -3,9 +3,11 @@
 #include "gdoublespinbox.h"
 #include "genericparameterhelper.h"
 
-// The editor of "float" parameters: six decimals, shown without trailing
-// zeros, so that a stored value is seen as it is; writes a double. A stored
-// value that is not a finite number is shown as the default.
+// The editor of "float" parameters, within ParameterBounds: a value is shown
+// by its shortest decimal, every digit it holds, so that the box shows what
+// is saved and published and typing a number writes that number; writes a
+// double. A stored value that is not a finite number is shown as the
+// default.
 class GenericDoubleSpinBox : public GDoubleSpinBox, public GenericParameterHelper
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
 
 protected Q_SLOTS:
     void updateValue(double value);
+    void updateTypedText(const QString &text);
 
 private:
     // The bound value; a stored NaN or infinity, which a spin box cannot

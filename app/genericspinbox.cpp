@@ -1,6 +1,6 @@
 #include "genericspinbox.h"
 
-#include "parameterrange.h"
+#include "parameterbounds.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -8,8 +8,8 @@
 GenericSpinBox::GenericSpinBox(QWidget *parent, QWidget *label, GenericParameter *parameter)
     : GSpinBoxInt(parent), GenericParameterHelper(label, parameter)
 {
-    const ParameterRange range = ParameterRange::of(*parameter);
-    setRange(int(range.minimum), int(range.maximum));
+    const ParameterBounds bounds = ParameterBounds::of(*parameter);
+    setRange(int(bounds.lowest()), int(bounds.highest()));
     setAlignment(Qt::AlignRight);
     setEnabled(false);
     connect(this, qOverload<int>(&QSpinBox::valueChanged), this, &GenericSpinBox::updateValue);

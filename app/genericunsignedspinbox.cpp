@@ -2,7 +2,7 @@
 
 #include "genericdoublespinbox.h"
 #include "genericparameter.h"
-#include "parameterrange.h"
+#include "parameterbounds.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -11,9 +11,9 @@ GenericUnsignedSpinBox::GenericUnsignedSpinBox(QWidget *parent, QWidget *label,
                                                GenericParameter *parameter)
     : GDoubleSpinBox(parent), GenericParameterHelper(label, parameter)
 {
-    const ParameterRange range = ParameterRange::of(*parameter);
+    const ParameterBounds bounds = ParameterBounds::of(*parameter);
     setDecimals(0);
-    setRange(range.minimum, range.maximum);
+    setRange(bounds.lowest(), bounds.highest());
     setSingleStep(1);
     setEnabled(false);
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,

@@ -58,6 +58,12 @@ QVariant Element::defaultValue(const QString &key) const
     return exporter ? exporter->bodyDefaultValue(key) : QVariant();
 }
 
+const GenericParameter *Element::definition(const QString &key) const
+{
+    const Exporter *exporter = this->exporter();
+    return exporter ? exporter->bodyParameter(key) : nullptr;
+}
+
 QVariant Element::data(int role) const
 {
     switch (role) {

@@ -59,6 +59,7 @@ public:
     void valueChanged() override;
     void pushUndoCommand(QUndoCommand *command) override;
     QVariant defaultValue(const QString &key) const override;
+    const GenericParameter *definition(const QString &key) const override;
     QVariant data(int role = Qt::UserRole + 1) const override;
     void setData(const QVariant &value, int role = Qt::UserRole + 1) override;
     int type() const override { return elementType; }

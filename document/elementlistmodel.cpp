@@ -5,7 +5,9 @@
 #include "elementcloner.h"
 #include "exporter.h"
 #include "filetools.h"
+#include "fixture.h"
 #include "gimagecache.h"
+#include "parametervalue.h"
 #include "projectpathrule.h"
 #include "projectvisitor.h"
 #include "undoaddelement.h"
@@ -91,9 +93,26 @@ void ElementListModel::valueChanged()
     Q_EMIT globalValueChanged();
 }
 
+QStringList ElementListModel::fitValuesToExporter()
+{
+    QStringList changes = ParameterValue::fitHeld(*this, ValueScope::Project);
+    for (int row = 0; row < rowCount(); ++row) {
+        Element *body = element(row);
+        changes += ParameterValue::fitHeld(*body, ValueScope::Body);
+        for (Fixture *fixture : body->fixtures())
+            changes += ParameterValue::fitHeld(*fixture, ValueScope::Fixture);
+    }
+    return changes;
+}
+
 QVariant ElementListModel::defaultValue(const QString &key) const
 {
     return m_exporter ? m_exporter->globalDefaultValue(key) : QVariant();
+}
+
+const GenericParameter *ElementListModel::definition(const QString &key) const
+{
+    return m_exporter ? m_exporter->globalParameter(key) : nullptr;
 }
 
 QStringList ElementListModel::stringListValue(const QString &key) const

@@ -34,6 +34,7 @@ public:
     void valueChanged() override;
     // Null without an exporter or for a name it does not define.
     QVariant defaultValue(const QString &key) const override;
+    const GenericParameter *definition(const QString &key) const override;
     virtual QStringList stringListValue(const QString &key) const;
     virtual void setStringListValue(const QString &key, const QStringList &list);
 
@@ -42,6 +43,10 @@ public:
 
     Exporter *exporter() const { return m_exporter; }
     void setExporter(Exporter *exporter) { m_exporter = exporter; }
+    // Brings every parameter value of the project, its bodies and fixtures
+    // within the exporter's rules, silently, as no undo step: after the
+    // exporter changed. The sentences of what was changed.
+    QStringList fitValuesToExporter();
     QString exporterName() const;
     QString exporterDisplayName() const;
 

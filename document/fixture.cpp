@@ -23,6 +23,12 @@ QVariant Fixture::defaultValue(const QString &key) const
     return exporter ? exporter->fixtureDefaultValue(key) : QVariant();
 }
 
+const GenericParameter *Fixture::definition(const QString &key) const
+{
+    const Exporter *exporter = this->exporter();
+    return exporter ? exporter->fixtureParameter(key) : nullptr;
+}
+
 Exporter *Fixture::exporter() const
 {
     return m_element->exporter();

@@ -1,6 +1,6 @@
 #include "genericdataprovider.h"
 
-#include "parametervaluerule.h"
+#include "parametervalue.h"
 #include "providerguard.h"
 #include "undogenericvaluechange.h"
 
@@ -35,11 +35,25 @@ void GenericDataProvider::setValue(const QString &key, const QVariant &value)
     setTypedValue(key, value, 0);
 }
 
+const GenericParameter *GenericDataProvider::definition(const QString &) const
+{
+    return nullptr;
+}
+
 void GenericDataProvider::setTypedValue(const QString &key, const QVariant &value, int typedEdit)
 {
     // The fields refuse such a value with the reason before it gets here.
-    if (!ParameterValueRule::refusal(value).isEmpty())
-        return;
+    QString refusal;
+    const std::optional<ParameterValue> made
+        = ParameterValue::offered(definition(key), key, value, &refusal);
+    if (made)
+        setValue(*made, typedEdit);
+}
+
+void GenericDataProvider::setValue(const ParameterValue &made, int typedEdit)
+{
+    const QString key = made.key();
+    const QVariant value = made.value();
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd() ? !value.isValid() : isSameValue(it.value(), value))
         return;
@@ -68,5 +82,13 @@ void GenericDataProvider::removeValue(const QString &key)
 
 bool GenericDataProvider::isSameValue(const QVariant &a, const QVariant &b)
 {
-    return a.userType() == b.userType() && a == b;
+    if (a.userType() != b.userType())
+        return false;
+    // QVariant's own == calls numbers equal within a fuzz of twelve digits,
+    // so that 0.30000000000000004 typed over 0.3 would write nothing.
+    if (a.userType() == QMetaType::Double)
+        return a.toDouble() == b.toDouble();
+    if (a.userType() == QMetaType::Float)
+        return a.toFloat() == b.toFloat();
+    return a == b;
 }

@@ -5,13 +5,16 @@
 #include <QString>
 #include <QVariant>
 
+class GenericParameter;
+class ParameterValue;
 class ProviderGuard;
 class QUndoCommand;
 
 // The parameter values of the document, a body or a fixture: a hash from
 // parameter name to value, with the exporter's default for keys that hold
 // nothing. A user's change becomes one undo command on the document's stack;
-// the Direct forms and setValues write silently (readers, cloner, commands).
+// the Direct forms and setValues write silently (readers, cloner, commands)
+// and ask no rule: what they write was made within it (ParameterValue).
 // Values compare by type first, so the text "1" replacing the integer 1 is a
 // change although QVariant's own == would call them equal. The store clears
 // every ProviderGuard pointing to it when it is destroyed; a copy has none.
@@ -31,15 +34,22 @@ public:
     // The document's stack takes the command and runs its redo.
     virtual void pushUndoCommand(QUndoCommand *command) = 0;
     virtual QVariant defaultValue(const QString &key) const = 0;
+    // The exporter's definition of the key in this store's scope; null for
+    // a key it does not define.
+    virtual const GenericParameter *definition(const QString &key) const;
 
     // The stored value, else defaultValue(key).
     QVariant value(const QString &key) const;
-    // Does nothing with a value ParameterValueRule refuses.
+    // Does nothing with a value ParameterValue refuses against the key's
+    // definition.
     void setValue(const QString &key, const QVariant &value);
     // As setValue for a change typed into a field; typedEdit, not 0, names
     // one typed edit of one field: its consecutive changes of the key merge
     // into one undo step.
     void setTypedValue(const QString &key, const QVariant &value, int typedEdit);
+    // The user's change, made against the key's definition; typedEdit as
+    // above, 0 for a step of its own.
+    void setValue(const ParameterValue &value, int typedEdit = 0);
     // An invalid value leaves nothing stored under the key.
     void setValueDirect(const QString &key, const QVariant &value);
     void removeValue(const QString &key);
@@ -50,7 +60,7 @@ public:
     bool isUndoEnabled() const { return m_undoEnabled; }
     void setUndoEnabled(bool enabled) { m_undoEnabled = enabled; }
 
-    // Equal type and equal value.
+    // Equal type and equal value, a number to its last digit.
     static bool isSameValue(const QVariant &a, const QVariant &b);
 
 private:

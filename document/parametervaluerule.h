@@ -19,8 +19,8 @@ public:
     // Why the text may not be a value ("longer than 1048576 characters");
     // empty when it may.
     static QString textRefusal(const QString &text);
-    // The same for a value to store: a text, or a list of texts; values of
-    // other types are numbers and flags, which the editors bound by type.
+    // The same for a value to store: a text, or a list of texts; numbers
+    // keep ParameterBounds, which ParameterValue asks with this.
     static QString refusal(const QVariant &value);
     // The value with each of its texts cut at the bound, never inside a
     // character; cut tells whether any was.

@@ -11,7 +11,7 @@
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "outsidetext.h"
-#include "parametervaluerule.h"
+#include "parametervalue.h"
 #include "projectfileformat.h"
 #include "projectpathrule.h"
 #include "spriteprobes.h"
@@ -193,7 +193,7 @@ void ProjectFileReader::readExporter()
 void ProjectFileReader::readDocumentValues()
 {
     QHash<QString, QVariant> values = readValues();
-    boundParameterTexts(values, ValueScope::Project);
+    m_notices.append(ParameterValue::fitEach(values, *m_document, ValueScope::Project));
     makePathsAbsolute(DocumentKeys::exportFileName(), values);
     // A target no file can have is no choice of the user's: none is kept,
     // and publishing asks for one.
@@ -265,6 +265,7 @@ ProjectFileReader::ReadBody ProjectFileReader::readElement(int number)
         throw readError(tr("Can't read file: Body section version is %1").arg(version));
     }
 
+    m_notices.append(ParameterValue::fitHeld(*element, ValueScope::Body));
     boundName(element.get(), number);
 
     m_coordinatesBounded = false;
@@ -290,24 +291,6 @@ void ProjectFileReader::boundName(Element *element, int number)
     m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
                          .arg(number)
                          .arg(BodyNameRule::maximumLength));
-}
-
-void ProjectFileReader::boundParameterTexts(QHash<QString, QVariant> &values, ValueScope scope)
-{
-    const QStringList ownKeys = DocumentKeys::of(scope);
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (ownKeys.contains(it.key()))
-            continue;
-        bool cut = false;
-        const QVariant fitted = ParameterValueRule::fitted(it.value(), &cut);
-        if (!cut)
-            continue;
-        it.value() = fitted;
-        m_notices.append(
-            tr("The value of parameter %1 was longer than %2 characters and was cut there.")
-                .arg(OutsideText::shown(it.key(), OutsideText::name))
-                .arg(ParameterValueRule::maximumTextLength));
-    }
 }
 
 void ProjectFileReader::boundAnchorPoint(Element *element)
@@ -361,7 +344,6 @@ void ProjectFileReader::readElementV4(Element *element)
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(imageKey, values);
     const QString imagePath = values.take(imageKey).toString();
-    boundParameterTexts(values, ValueScope::Body);
     element->setValues(values);
     element->addImageFileNameDirect(imagePath);
     chooseCurrentImage(element);
@@ -372,7 +354,6 @@ void ProjectFileReader::readElementV5(Element *element)
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(DocumentKeys::imageFileNames(), values);
     makePathsAbsolute(DocumentKeys::currentImageName(), values);
-    boundParameterTexts(values, ValueScope::Body);
     element->setValues(values);
     chooseCurrentImage(element);
 }
@@ -389,18 +370,25 @@ void ProjectFileReader::chooseCurrentImage(Element *element)
 Fixture *ProjectFileReader::readFixture(Element *element)
 {
     const quint32 version = readSectionVersion(fixtureTag);
+    std::unique_ptr<Fixture> fixture;
     switch (version) {
     case 1:
-        return readFixtureV1(element);
+        fixture.reset(readFixtureV1(element));
+        break;
     case 2:
-        return readFixtureV2(element);
+        fixture.reset(readFixtureV2(element));
+        break;
     case 3:
-        return readFixtureV3(element);
+        fixture.reset(readFixtureV3(element));
+        break;
     case 4:
-        return readFixtureV4(element);
+        fixture.reset(readFixtureV4(element));
+        break;
     default:
         throw readError(tr("Can't read file: Fixture section version is %1").arg(version));
     }
+    m_notices.append(ParameterValue::fitHeld(*fixture, ValueScope::Fixture));
+    return fixture.release();
 }
 
 Fixture *ProjectFileReader::readFixtureV1(Element *element)
@@ -438,7 +426,6 @@ Fixture *ProjectFileReader::readFixtureV4(Element *element)
     QChar kind;
     m_stream >> kind;
     QHash<QString, QVariant> values = readValues();
-    boundParameterTexts(values, ValueScope::Fixture);
 
     std::unique_ptr<Fixture> fixture;
     if (kind == QLatin1Char(polygonKind)) {

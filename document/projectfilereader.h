@@ -94,9 +94,6 @@ private:
     void readElementV4(Element *element);
     void readElementV5(Element *element);
     void boundName(Element *element, int number);
-    // Cuts each parameter text past ParameterValueRule's bound, with a
-    // notice; the document's own keys keep their own rules.
-    void boundParameterTexts(QHash<QString, QVariant> &values, ValueScope scope);
     void boundAnchorPoint(Element *element);
     // Makes the first image current when none is stored.
     void chooseCurrentImage(Element *element);

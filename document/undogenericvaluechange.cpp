@@ -1,6 +1,7 @@
 #include "undogenericvaluechange.h"
 
 #include "genericdataprovider.h"
+#include "parametervalue.h"
 
 namespace {
 // The merge id of typed value changes; typed shape and anchor changes have their own.
@@ -20,13 +21,21 @@ UndoGenericValueChange::~UndoGenericValueChange() = default;
 
 void UndoGenericValueChange::undo()
 {
-    m_provider->setValueDirect(m_key, m_oldValue);
-    m_provider->valueChanged();
+    write(m_oldValue);
 }
 
 void UndoGenericValueChange::redo()
 {
-    m_provider->setValueDirect(m_key, m_newValue);
+    write(m_newValue);
+}
+
+void UndoGenericValueChange::write(const QVariant &value)
+{
+    // The project may have changed exporter since: a value of the one
+    // before comes back within the rule of the one now.
+    QString change;
+    m_provider->setValueDirect(
+        m_key, ParameterValue::fitted(m_provider->definition(m_key), m_key, value, &change).value());
     m_provider->valueChanged();
 }
 

@@ -27,6 +27,9 @@ public:
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
+    // Stores the value, within the rule of the key's definition now.
+    void write(const QVariant &value);
+
     GenericDataProvider *m_provider;
     QString m_key;
     QVariant m_oldValue;

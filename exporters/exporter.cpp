@@ -4,13 +4,20 @@
 #include <QLocale>
 
 namespace {
-QVariant defaultValueIn(const QList<GenericParameter *> &parameters, const QString &name)
+const GenericParameter *parameterIn(const QList<GenericParameter *> &parameters,
+                                    const QString &name)
 {
     for (const GenericParameter *parameter : parameters) {
         if (parameter->name() == name)
-            return parameter->defaultValue();
+            return parameter;
     }
-    return QVariant();
+    return nullptr;
+}
+
+QVariant defaultValueIn(const QList<GenericParameter *> &parameters, const QString &name)
+{
+    const GenericParameter *parameter = parameterIn(parameters, name);
+    return parameter ? parameter->defaultValue() : QVariant();
 }
 
 void appendBitfields(QList<GenericParameter *> &result, const QList<GenericParameter *> &parameters)
@@ -54,6 +61,21 @@ QVariant Exporter::bodyDefaultValue(const QString &name) const
 QVariant Exporter::fixtureDefaultValue(const QString &name) const
 {
     return defaultValueIn(m_fixtureParameters, name);
+}
+
+const GenericParameter *Exporter::globalParameter(const QString &name) const
+{
+    return parameterIn(m_globalParameters, name);
+}
+
+const GenericParameter *Exporter::bodyParameter(const QString &name) const
+{
+    return parameterIn(m_bodyParameters, name);
+}
+
+const GenericParameter *Exporter::fixtureParameter(const QString &name) const
+{
+    return parameterIn(m_fixtureParameters, name);
 }
 
 QList<GenericParameter *> Exporter::bitfieldParameters() const

@@ -64,6 +64,11 @@ public:
     QVariant globalDefaultValue(const QString &name) const;
     QVariant bodyDefaultValue(const QString &name) const;
     QVariant fixtureDefaultValue(const QString &name) const;
+    // The first definition of that scope with exactly this name; null when
+    // the scope has none.
+    const GenericParameter *globalParameter(const QString &name) const;
+    const GenericParameter *bodyParameter(const QString &name) const;
+    const GenericParameter *fixtureParameter(const QString &name) const;
 
     // The body and then the fixture definitions of type "bitfield"; global
     // ones do not count.

@@ -4,6 +4,8 @@
 #include "exporter.h"
 #include "filetools.h"
 #include "genericparameter.h"
+#include "numbertext.h"
+#include "parameterbounds.h"
 #include "parameternamecheck.h"
 
 #include <QDir>
@@ -182,9 +184,15 @@ std::unique_ptr<GenericParameter> ExporterLoader::readParameter()
     case ParameterType::Int:
     case ParameterType::UInt:
     case ParameterType::UInt16:
-        parameter->m_min = readNumber(QStringLiteral("min"), *type);
-        parameter->m_max = readNumber(QStringLiteral("max"), *type);
-        parameter->m_defaultValue = readNumber(QStringLiteral("default"), *type);
+        parameter->m_min = readNumber(*parameter, QStringLiteral("min"));
+        parameter->m_max = readNumber(*parameter, QStringLiteral("max"));
+        parameter->m_defaultValue = readNumber(*parameter, QStringLiteral("default"));
+        // An integer's absent default has always been 0.
+        if (*type != ParameterType::Float && parameter->m_defaultValue.isNull()) {
+            parameter->m_defaultValue = 0;
+            parameter->m_defaultValue.convert(ParameterTypeRow::of(*type).stored);
+        }
+        checkBounds(*parameter);
         if (*type != ParameterType::Float)
             parameter->m_bitfield = m_reader.readBool(QStringLiteral("bitfield"), false);
         break;
@@ -211,25 +219,56 @@ std::unique_ptr<GenericParameter> ExporterLoader::readParameter()
     return parameter;
 }
 
-QVariant ExporterLoader::readNumber(const QString &name, ParameterType type) const
+QVariant ExporterLoader::readNumber(const GenericParameter &parameter, const QString &name) const
 {
-    // A float is null when empty; uint16 keeps the low sixteen bits.
-    switch (type) {
-    case ParameterType::Float:
-        return m_reader.readFloat(name);
-    case ParameterType::Int:
-        return m_reader.readInt(name);
-    case ParameterType::UInt:
-        return m_reader.readUInt(name);
-    case ParameterType::UInt16:
-        return int(m_reader.readUInt16(name));
-    case ParameterType::Bool:
-    case ParameterType::Bitfield:
-    case ParameterType::String:
-    case ParameterType::Enum:
-        break;
+    const QString text = m_reader.childText(name);
+    if (text.isEmpty())
+        return QVariant();
+    const ParameterTypeRow &row = ParameterTypeRow::of(parameter.m_type);
+    const ParameterBounds type = ParameterBounds::ofType(parameter.m_type);
+    bool ok = false;
+    double number = 0;
+    if (row.isInteger()) {
+        const qlonglong whole = text.toLongLong(&ok, 10);
+        number = double(whole);
+    } else {
+        const float single = text.toFloat(&ok);
+        number = NumberText::shortestDouble(single);
     }
-    return QVariant();
+    if (!ok || !type.refusal(number).isEmpty())
+        refuseNumber(parameter, name == QLatin1String("min")       ? tr("minimum")
+                                    : name == QLatin1String("max") ? tr("maximum")
+                                                                   : tr("default"),
+                     tr("is no number of type %1").arg(row.typeName()));
+    if (!row.isInteger())
+        return QVariant(float(number));
+    QVariant value = qlonglong(number);
+    value.convert(row.stored);
+    return value;
+}
+
+void ExporterLoader::checkBounds(const GenericParameter &parameter) const
+{
+    const ParameterBounds type = ParameterBounds::ofType(parameter.m_type);
+    const std::optional<double> minimum = type.numberOf(parameter.m_min);
+    const std::optional<double> maximum = type.numberOf(parameter.m_max);
+    if (minimum && maximum && *minimum > *maximum)
+        refuseNumber(parameter, tr("minimum"),
+                     tr("is more than its maximum %1").arg(NumberText::shortest(*maximum)));
+    // A float without a default shows 0 in its field.
+    const QVariant defaultValue
+        = parameter.m_defaultValue.isNull() ? QVariant(0.0f) : parameter.m_defaultValue;
+    const QString reason = ParameterBounds::of(parameter).refusal(defaultValue);
+    if (!reason.isEmpty())
+        refuseNumber(parameter, tr("default"),
+                     tr("is %1, %2").arg(NumberText::shortest(*type.numberOf(defaultValue)), reason));
+}
+
+void ExporterLoader::refuseNumber(const GenericParameter &parameter, const QString &name,
+                                  const QString &reason) const
+{
+    fail(tr("%1: the %2 of parameter \"%3\" %4")
+             .arg(m_exporter->m_folder, name, parameter.m_name, reason));
 }
 
 void ExporterLoader::readEnumValues(GenericParameter &parameter)

@@ -51,8 +51,15 @@ private:
                             QList<GenericParameter *> &parameters);
     // Reads the current element as one parameter definition.
     std::unique_ptr<GenericParameter> readParameter();
-    // "min", "max" or "default" of a numeric type; null for the others.
-    QVariant readNumber(const QString &name, ParameterType type) const;
+    // "min", "max" or "default" of a number type, in the type the type's row
+    // stores; null when absent. Text that is no number of the type, or lies
+    // past its range, refuses the exporter.
+    QVariant readNumber(const GenericParameter &parameter, const QString &name) const;
+    // Refuses a definition whose minimum is above its maximum, or whose
+    // default lies outside them: its field could not show it.
+    void checkBounds(const GenericParameter &parameter) const;
+    [[noreturn]] void refuseNumber(const GenericParameter &parameter, const QString &name,
+                                   const QString &reason) const;
     void readEnumValues(GenericParameter &parameter);
     void readPolygonOrientation();
     void checkTemplateFile() const;

@@ -89,16 +89,6 @@ qint32 ExporterXmlReader::readInt(const QString &name) const
     return childText(name).toInt(nullptr, 10);
 }
 
-quint32 ExporterXmlReader::readUInt(const QString &name) const
-{
-    return childText(name).toUInt(nullptr, 10);
-}
-
-quint16 ExporterXmlReader::readUInt16(const QString &name) const
-{
-    return static_cast<quint16>(readUInt(name) & 0xffffu);
-}
-
 QVariant ExporterXmlReader::readFloat(const QString &name) const
 {
     const QString text = childText(name);

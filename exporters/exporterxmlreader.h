@@ -33,12 +33,8 @@ public:
     // Empty text gives the default; yes/true/1 and no/false/0 in any case;
     // any other text raises Error.
     bool readBool(const QString &name, bool defaultValue) const;
-    // The integer reads give 0 for text that is not a base-10 number of the
-    // type's range.
+    // 0 for text that is not a base-10 number of the type's range.
     qint32 readInt(const QString &name) const;
-    quint32 readUInt(const QString &name) const;
-    // The unsigned reading cut to its low 16 bits.
-    quint16 readUInt16(const QString &name) const;
     // Null for empty text, else a float; 0.0 when the text is no number.
     QVariant readFloat(const QString &name) const;
 

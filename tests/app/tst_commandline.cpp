@@ -220,6 +220,8 @@ private Q_SLOTS:
     void missingExportFileNameIsNamedPlainly();
     void damagedValuesAreRefused_data();
     void damagedValuesAreRefused();
+    void damagedNumbersAreBroughtWithin_data();
+    void damagedNumbersAreBroughtWithin();
     void damagedGeometryIsBroughtWithin_data();
     void damagedGeometryIsBroughtWithin();
     void bodyWithoutSizePublishesZeros_data();
@@ -969,21 +971,6 @@ void TestCommandLine::damagedValuesAreRefused_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("NaN density") << "density nan"
-                                 << "Body \"hero\", fixture 2: parameter \"density\" is not a "
-                                    "finite number (nan)";
-    QTest::newRow("infinite damping") << "damping inf"
-                                      << "Body \"hero\": parameter \"linearDamping\" is not a "
-                                         "finite number (inf)";
-    QTest::newRow("negative infinite ratio") << "ptm -inf"
-                                             << "Global values: parameter \"ptm_ratio\" is not a "
-                                                "finite number (-inf)";
-    QTest::newRow("text in a float") << "friction text"
-                                     << "Body \"hero\", fixture 1: parameter \"friction\" holds "
-                                        "the text \"0,6\", which is no float value";
-    QTest::newRow("text in an int") << "group text"
-                                    << "Body \"hero\", fixture 1: parameter \"filter_groupIndex\" "
-                                       "holds the text \"-3\", which is no int value";
     QTest::newRow("number in an enum") << "type number"
                                        << "Body \"hero\": parameter \"type\" holds 2 (int), which "
                                           "is no enum value";
@@ -996,22 +983,10 @@ void TestCommandLine::damagedValuesAreRefused()
     QFETCH(QString, damage);
     QFETCH(QString, error);
 
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     const QString target = damagedRowTarget();
     ProjectFileBytes::Project project = exportingProject(QStringLiteral("box2d-json"), target);
     ProjectFileBytes::Body hero = heroWithCircle();
-    if (damage == QLatin1String("density nan"))
-        hero.fixtures[1].values.insert(QStringLiteral("density"), float(nan));
-    else if (damage == QLatin1String("damping inf"))
-        hero.values.insert(QStringLiteral("linearDamping"), float(inf));
-    else if (damage == QLatin1String("ptm -inf"))
-        project.values.insert(QStringLiteral("ptm_ratio"), -inf);
-    else if (damage == QLatin1String("friction text"))
-        hero.fixtures[0].values.insert(QStringLiteral("friction"), QStringLiteral("0,6"));
-    else if (damage == QLatin1String("group text"))
-        hero.fixtures[0].values.insert(QStringLiteral("filter_groupIndex"), QStringLiteral("-3"));
-    else if (damage == QLatin1String("type number"))
+    if (damage == QLatin1String("type number"))
         hero.values.insert(QStringLiteral("type"), 2);
     project.bodies = {hero};
     const QString path = writeProject(project, 5, target + QStringLiteral(".vwb"));
@@ -1020,6 +995,59 @@ void TestCommandLine::damagedValuesAreRefused()
     QCOMPARE(run.exitCode, 10);
     QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("ERROR: ") + error + QLatin1Char('\n'));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(target)));
+}
+
+void TestCommandLine::damagedNumbersAreBroughtWithin_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("NaN density") << "density nan"
+                                 << "The value of parameter density was no number and was "
+                                    "brought to 1.";
+    QTest::newRow("infinite damping") << "damping inf"
+                                      << "The value of parameter linearDamping was more than "
+                                         "1000, its maximum and was brought to 1000.";
+    QTest::newRow("negative infinite ratio") << "ptm -inf"
+                                             << "The value of parameter ptm_ratio was less than "
+                                                "0.001, its minimum and was brought to 0.001.";
+    QTest::newRow("text in a float") << "friction text"
+                                     << "The value of parameter friction was no number and was "
+                                        "brought to 0.2.";
+    QTest::newRow("text in an int") << "group text"
+                                    << "The value of parameter filter_groupIndex was no number "
+                                       "and was brought to 0.";
+}
+
+// A number parameter's value past its rule is brought within at reading,
+// which says so, and the project publishes.
+void TestCommandLine::damagedNumbersAreBroughtWithin()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, notice);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString target = damagedRowTarget();
+    ProjectFileBytes::Project project = exportingProject(QStringLiteral("box2d-json"), target);
+    ProjectFileBytes::Body hero = heroWithCircle();
+    if (damage == QLatin1String("density nan"))
+        hero.fixtures[1].values.insert(QStringLiteral("density"),
+                                       std::numeric_limits<float>::quiet_NaN());
+    else if (damage == QLatin1String("damping inf"))
+        hero.values.insert(QStringLiteral("linearDamping"), float(inf));
+    else if (damage == QLatin1String("ptm -inf"))
+        project.values.insert(QStringLiteral("ptm_ratio"), -inf);
+    else if (damage == QLatin1String("friction text"))
+        hero.fixtures[0].values.insert(QStringLiteral("friction"), QStringLiteral("0,6"));
+    else
+        hero.fixtures[0].values.insert(QStringLiteral("filter_groupIndex"), QStringLiteral("-3"));
+    project.bodies = {hero};
+    const QString path = writeProject(project, 5, target + QStringLiteral(".vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QVERIFY2(run.exitCode == 0, run.err);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("NOTICE: ") + notice + QLatin1Char('\n'));
+    QVERIFY(QFileInfo::exists(m_dir.filePath(target)));
 }
 
 void TestCommandLine::damagedGeometryIsBroughtWithin_data()

@@ -409,9 +409,10 @@ void TestParameterWidgets::typedTextWithinDefinitionRange_data()
     QTest::newRow("uint up to 4294967295")
         << parameter("p", "uint") << "4294967295" << QVariant(4294967295u);
     QTest::newRow("uint within its range")
-        << parameter("p", "uint", "<min>1</min><max>100</max>") << "250" << QVariant(25u);
-    QTest::newRow("float rounds beyond six decimals")
-        << parameter("p", "float") << "0.1234567" << QVariant(0.123457);
+        << parameter("p", "uint", "<min>1</min><max>100</max><default>1</default>") << "250"
+        << QVariant(25u);
+    QTest::newRow("float keeps every decimal typed")
+        << parameter("p", "float") << "0.123456789012345" << QVariant(0.123456789012345);
     QTest::newRow("float within its range")
         << parameter("p", "float", "<min>-1</min><max>1</max>") << "-2.5" << QVariant(-0.5);
 }
@@ -518,8 +519,9 @@ void TestParameterWidgets::toolTips_data()
         << parameter("p", "int", "<min>0</min><max>0</max>") << "<h2>p</h2><br/><br/>Default: 0";
     QTest::newRow("maximum alone")
         << parameter("p", "float", "<max>10</max>") << "<h2>p</h2><br/><br/>Default: 0 Max: 10";
-    QTest::newRow("both limits") << parameter("p", "int", "<min>1</min><max>5</max>")
-                                 << "<h2>p</h2><br/><br/>Default: 0 Min: 1 Max: 5";
+    QTest::newRow("both limits")
+        << parameter("p", "int", "<min>1</min><max>5</max><default>2</default>")
+        << "<h2>p</h2><br/><br/>Default: 2 Min: 1 Max: 5";
 }
 
 void TestParameterWidgets::toolTips()

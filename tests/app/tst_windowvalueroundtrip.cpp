@@ -21,11 +21,16 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
@@ -109,6 +114,46 @@ QHash<QString, CoordinateField> coordinateFields()
     };
 }
 
+const QString unboundedExporter = QStringLiteral("generic-json-unbounded");
+
+// The shipped generic exporter, its density without a minimum and maximum,
+// in a folder of its own under the parent.
+bool writeUnboundedExporter(const QString &parent)
+{
+    const QDir shipped(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS "/generic-json"));
+    const QDir folder(parent + QLatin1Char('/') + unboundedExporter);
+    if (!QDir().mkpath(folder.path()))
+        return false;
+    QFile description(shipped.filePath(QStringLiteral("exporter.xml")));
+    if (!description.open(QIODevice::ReadOnly))
+        return false;
+    QString xml = QString::fromUtf8(description.readAll());
+    xml.replace(QStringLiteral("<name>generic-json</name>"),
+                QStringLiteral("<name>%1</name>").arg(unboundedExporter));
+    xml.replace(QStringLiteral("<displayName>Generic (JSON)</displayName>"),
+                QStringLiteral("<displayName>Generic (JSON), unbounded</displayName>"));
+    const QString bounds = QStringLiteral("<min>0</min>\n            <max>1000</max>");
+    const int density = xml.indexOf(QStringLiteral("<name>density</name>"));
+    if (density < 0 || xml.indexOf(bounds, density) < 0)
+        return false;
+    xml.remove(xml.indexOf(bounds, density), bounds.size());
+    QFile written(folder.filePath(QStringLiteral("exporter.xml")));
+    return written.open(QIODevice::WriteOnly) && written.write(xml.toUtf8()) > 0
+        && QFile::copy(shipped.filePath(QStringLiteral("generic.json")),
+                       folder.filePath(QStringLiteral("generic.json")));
+}
+
+// The first fixture's number of the key in a generic exporter's output.
+double publishedFixtureNumber(const QByteArray &published, const QString &key)
+{
+    const QJsonObject body
+        = QJsonDocument::fromJson(published).object().value(QStringLiteral("bodies")).toArray().at(0).toObject();
+    const QJsonObject fixture = body.value(QStringLiteral("fixtures")).toArray().at(0).toObject();
+    if (key == QLatin1String("filter_groupIndex"))
+        return fixture.value(QStringLiteral("filter")).toObject().value(QStringLiteral("groupIndex")).toDouble();
+    return fixture.value(key).toDouble();
+}
+
 } // namespace
 
 class TestWindowValueRoundTrip : public QObject
@@ -130,6 +175,9 @@ private Q_SLOTS:
     void aLongParameterTextEditedIsSavedReadAndPublishedAlike();
     void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved_data();
     void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved();
+    void aNumberIsShownAsItIsHeldSavedAndPublished_data();
+    void aNumberIsShownAsItIsHeldSavedAndPublished();
+    void anotherExporterBringsTheNumbersWithinItsRules();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -138,7 +186,8 @@ private:
     MainWindow *openProject(const QString &name, bool withTarget);
     // A window on the shapes' project of the driver, publishing to
     // out.json, with what "more" adds to it.
-    MainWindow *openShapes(const std::function<void(ElementListModel &)> &more);
+    MainWindow *openShapes(const std::function<void(ElementListModel &)> &more,
+                           const QString &exporter = jsonExporter);
     MainWindow *showProject(const QString &project);
     // Ctrl+S, Ctrl+P and --process of the saved project: the saved project
     // reads back as the window holds it, without a word, and both publish
@@ -147,6 +196,8 @@ private:
     QListView *listView(MainWindow *window) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The generic exporter with a density of no minimum and maximum.
+    QTemporaryDir m_exporters;
     QList<QPointer<MainWindow>> m_windows;
     // Keeps the application's window list from running empty.
     QPointer<MainWindow> m_keeper;
@@ -156,6 +207,12 @@ void TestWindowValueRoundTrip::initTestCase()
 {
     ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_SHIPPED_EXPORTERS));
     QVERIFY(ExporterRegistry::instance()->find(jsonExporter));
+    QVERIFY(writeUnboundedExporter(m_exporters.path()));
+    ExporterRegistry::instance()->loadFolder(m_exporters.path());
+    QVERIFY(ExporterRegistry::instance()->find(unboundedExporter));
+    // --process finds it in the test's own configuration.
+    QSettings(QStringLiteral("veltrane.org"), QStringLiteral("Veltrane"))
+        .setValue(QStringLiteral("customExporterPath"), m_exporters.path());
     m_keeper = new MainWindow;
 }
 
@@ -193,9 +250,10 @@ MainWindow *TestWindowValueRoundTrip::openProject(const QString &name, bool with
 }
 
 MainWindow *
-TestWindowValueRoundTrip::openShapes(const std::function<void(ElementListModel &)> &more)
+TestWindowValueRoundTrip::openShapes(const std::function<void(ElementListModel &)> &more,
+                                     const QString &exporter)
 {
-    const QString project = writeProject(m_dir->path(), jsonExporter);
+    const QString project = writeProject(m_dir->path(), exporter);
     if (project.isEmpty())
         return nullptr;
     {
@@ -630,6 +688,186 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
     }
     QVERIFY(window);
     savedReadAndPublishedAlike(window);
+}
+
+void TestWindowValueRoundTrip::aNumberIsShownAsItIsHeldSavedAndPublished_data()
+{
+    QTest::addColumn<QString>("exporter");
+    // "global", "body" or "fixture": whose value it is.
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    // Empty when the project opens as it was.
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("typed");
+
+    const QString box2d = QStringLiteral("box2d-json");
+    const QString chipmunk = QStringLiteral("chipmunk-json");
+    const auto brought = [](const char *key, const char *reason, const char *to) {
+        return QStringLiteral("The value of parameter %1 was %2 and was brought to %3.")
+            .arg(QLatin1String(key), QLatin1String(reason), QLatin1String(to));
+    };
+    const QString none;
+    QTest::newRow("a density of 5000")
+        << jsonExporter << "fixture" << "density" << QVariant(5000.0f) << "1000"
+        << brought("density", "more than 1000, its maximum", "1000") << "999.1234567";
+    QTest::newRow("a density of 1e20")
+        << jsonExporter << "fixture" << "density" << QVariant(1e20) << "1000"
+        << brought("density", "more than 1000, its maximum", "1000") << "0";
+    QTest::newRow("a density of -1")
+        << jsonExporter << "fixture" << "density" << QVariant(-1.0) << "0"
+        << brought("density", "less than 0, its minimum", "0") << "1000";
+    QTest::newRow("a density of 1e-7")
+        << jsonExporter << "fixture" << "density" << QVariant(1e-7) << "0.0000001" << none
+        << "0.00000012345";
+    QTest::newRow("a density of 1e-300")
+        << jsonExporter << "fixture" << "density" << QVariant(1e-300) << "0"
+        << brought("density", "nearer to 0 than a float can be", "0")
+        << "0.000000000000000000000000000000000000000000001";
+    QTest::newRow("a density of 0.1 as a float")
+        << jsonExporter << "fixture" << "density" << QVariant(0.1f) << "0.1" << none
+        << "0.30000000000000004";
+    QTest::newRow("a group of 100000")
+        << jsonExporter << "fixture" << "filter_groupIndex" << QVariant(100000) << "32767"
+        << brought("filter_groupIndex", "more than 32767, its maximum", "32767") << "-32768";
+    QTest::newRow("a group of 2.5")
+        << jsonExporter << "fixture" << "filter_groupIndex" << QVariant(2.5) << "3"
+        << brought("filter_groupIndex", "no whole number", "3") << "-7";
+    QTest::newRow("a density of 1e20 without bounds")
+        << unboundedExporter << "fixture" << "density" << QVariant(1e20)
+        << "100000000000000000000" << none << "123456789.123456";
+    QTest::newRow("a density of 1e300 without bounds")
+        << unboundedExporter << "fixture" << "density" << QVariant(1e300)
+        << "340282350000000000000000000000000000000"
+        << brought("density",
+                   "more than 340282350000000000000000000000000000000, its maximum",
+                   "340282350000000000000000000000000000000")
+        << "-340282350000000000000000000000000000000";
+    QTest::newRow("a PTM ratio of 20000")
+        << box2d << "global" << "ptm_ratio" << QVariant(20000.0f) << "10000"
+        << brought("ptm_ratio", "more than 10000, its maximum", "10000") << "0.001";
+    QTest::newRow("a PTM ratio of 1e20")
+        << box2d << "global" << "ptm_ratio" << QVariant(1e20) << "10000"
+        << brought("ptm_ratio", "more than 10000, its maximum", "10000") << "12.3456789";
+    QTest::newRow("a PTM ratio of 0")
+        << box2d << "global" << "ptm_ratio" << QVariant(0.0f) << "0.001"
+        << brought("ptm_ratio", "less than 0.001, its minimum", "0.001") << "10000";
+    QTest::newRow("a gravity scale of 5000")
+        << box2d << "body" << "gravityScale" << QVariant(5000.0f) << "1000"
+        << brought("gravityScale", "more than 1000, its maximum", "1000") << "-999.999999";
+    QTest::newRow("a collision type of 5000000000")
+        << chipmunk << "fixture" << "collisionType" << QVariant(Q_INT64_C(5000000000))
+        << "4294967295" << brought("collisionType", "more than 4294967295, its maximum", "4294967295")
+        << "4294967294";
+    QTest::newRow("a collision type of -1")
+        << chipmunk << "fixture" << "collisionType" << QVariant(-1) << "0"
+        << brought("collisionType", "less than 0, its minimum", "0") << "17";
+}
+
+// A stranger's number as the project holds it: past its rule, it is brought
+// within at reading, with the notice; its box shows what is held, every
+// digit; the number the box shows typed back writes nothing, another number
+// typed is held as typed; the window saves, reads back and publishes it as
+// --process does, and the output holds the shown number.
+void TestWindowValueRoundTrip::aNumberIsShownAsItIsHeldSavedAndPublished()
+{
+    QFETCH(QString, exporter);
+    QFETCH(QString, scope);
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, notice);
+    QFETCH(QString, typed);
+
+    const auto store = [&scope](ElementListModel &document) -> GenericDataProvider * {
+        if (scope == QLatin1String("global"))
+            return &document;
+        if (scope == QLatin1String("body"))
+            return document.element(0);
+        return document.element(0)->fixtures().first();
+    };
+    MainWindow *window = nullptr;
+    {
+        ModalRecorder modals;
+        window = openShapes(
+            [&](ElementListModel &document) { store(document)->setValueDirect(key, stored); },
+            exporter);
+        QCOMPARE(modals.seen, notice.isEmpty()
+                     ? QStringList()
+                     : QStringList {QStringLiteral("Project read with changes: ") + notice});
+    }
+    QVERIFY(window);
+    Driver driver(window);
+    QWidget *field = scope == QLatin1String("global") ? driver.globalEditor(key)
+        : scope == QLatin1String("body")             ? driver.bodyEditor(key)
+                                                      : driver.fixtureEditor(key);
+    QCOMPARE(shownValue(field), shown);
+    ElementListModel *document = window->model();
+    const QStringList held = projectLines(document);
+
+    Driver::typeInto(field, shown);
+    settle();
+    QCOMPARE(shownValue(field), shown);
+    QCOMPARE(document->undoStack()->count(), 0);
+    QCOMPARE(projectLines(document), held);
+
+    Driver::typeInto(field, typed);
+    settle();
+    QCOMPARE(shownValue(field), typed);
+    QCOMPARE(document->undoStack()->count(), 1);
+    QCOMPARE(store(*document)->value(key).toDouble(), typed.toDouble());
+    savedReadAndPublishedAlike(window);
+    if (exporter != QLatin1String("box2d-json") && exporter != QLatin1String("chipmunk-json"))
+        QCOMPARE(publishedFixtureNumber(OutputFiles::readAll(path(QStringLiteral("out.json"))), key),
+                 typed.toDouble());
+}
+
+// A density the exporter takes, past the rule of the exporter chosen next:
+// the choice brings it within and says so, as does an undo of a step taken
+// before it; the box, the saved project and both publishes hold what the
+// box shows.
+void TestWindowValueRoundTrip::anotherExporterBringsTheNumbersWithinItsRules()
+{
+    const QString density = QStringLiteral("density");
+    MainWindow *window = openShapes(
+        [&density](ElementListModel &document) {
+            document.element(0)->fixtures().first()->setValueDirect(density, 1e20);
+        },
+        unboundedExporter);
+    QVERIFY(window);
+    Driver driver(window);
+    QCOMPARE(shownValue(driver.fixtureEditor(density)), QStringLiteral("100000000000000000000"));
+    Driver::typeInto(driver.fixtureEditor(density), QStringLiteral("5000"));
+    settle();
+    QCOMPARE(window->model()->undoStack()->count(), 1);
+
+    ModalRecorder modals;
+    auto *exporters = driver.child<QComboBox>("exporterComboBox");
+    const int generic = exporters->findData(jsonExporter);
+    exporters->setCurrentIndex(generic);
+    Q_EMIT exporters->activated(generic);
+    settle();
+    QCOMPARE(window->model()->exporterName(), jsonExporter);
+    QCOMPARE(modals.seen,
+             QStringList {QStringLiteral("Values brought within: The value of parameter density "
+                                         "was more than 1000, its maximum and was brought to "
+                                         "1000.")});
+    QCOMPARE(shownValue(driver.fixtureEditor(density)), QStringLiteral("1000"));
+    QCOMPARE(window->model()->element(0)->fixtures().first()->value(density).toDouble(), 1000.0);
+    // The step typed before the choice undone: its density comes back
+    // within the rule of the exporter now.
+    window->model()->undoStack()->undo();
+    settle();
+    QCOMPARE(shownValue(driver.fixtureEditor(density)), QStringLiteral("1000"));
+    QCOMPARE(window->model()->element(0)->fixtures().first()->value(density).toDouble(), 1000.0);
+    // The box took the focus; the keys of the save go to the window again.
+    QApplication::setActiveWindow(window);
+    listView(window)->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+    savedReadAndPublishedAlike(window);
+    QCOMPARE(publishedFixtureNumber(OutputFiles::readAll(path(QStringLiteral("out.json"))), density),
+             1000.0);
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowValueRoundTrip)

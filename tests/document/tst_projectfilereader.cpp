@@ -4,6 +4,7 @@
 #include "elementlistmodel.h"
 #include "error.h"
 #include "exporter.h"
+#include "exporterloader.h"
 #include "exporterregistry.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
@@ -15,6 +16,8 @@
 #include "projectfilewriter.h"
 #include "projecttestfolder.h"
 #include "testmain.h"
+
+#include <QTemporaryDir>
 
 #include <climits>
 #include <cmath>
@@ -76,6 +79,7 @@ private Q_SLOTS:
     void bodyReadHandlerSeesEachWholeBodyInOrder();
     void pasteAppendsOneFixture_data();
     void pasteAppendsOneFixture();
+    void pasteBringsANumberWithinTheExportersRule();
     void pasteOfBrokenBufferChangesNothing_data();
     void pasteOfBrokenBufferChangesNothing();
     void longParameterTextsAreCutWithANotice_data();
@@ -720,6 +724,30 @@ void TestProjectFileReader::pasteAppendsOneFixture()
     else
         QCOMPARE(QPolygonF(dynamic_cast<FixturePolygon *>(pasted)->polygon()), triangle);
     QCOMPARE(document.undoStack()->count(), 0);
+}
+
+// A fixture copied under an exporter that takes any density, pasted under
+// one that takes at most 1000: the paste is a way in of its own.
+void TestProjectFileReader::pasteBringsANumberWithinTheExportersRule()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::unique_ptr<Exporter> exporter = ExporterLoader().load(ExporterFolder::write(
+        folder.path(), text("bounded"),
+        ExporterFolder::description(
+            text("<fixture><parameter><name>density</name><type>float</type><min>0</min>"
+                 "<max>1000</max><default>1</default></parameter></fixture>"))));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    auto *body = new Element(&document);
+    document.appendRow(body);
+
+    ProjectBytes copied;
+    copied.section(ProjectBytes::FIXT, 4).character('C').u32(1);
+    copied.string(text("density")).floatValue(5000);
+    copied.section(ProjectBytes::CIRC, 1).point(QPointF(3, 4)).f64(2);
+    QVERIFY(ProjectFileReader().readFixtureFromByteArray(body, copied.bytes()));
+    QCOMPARE(body->fixtures().last()->values().value(text("density")), QVariant(1000.0f));
 }
 
 void TestProjectFileReader::pasteOfBrokenBufferChangesNothing_data()

@@ -182,6 +182,27 @@ Kind parameterKind(const QString &key, const std::function<QVariant(const QVaria
               }}}};
 }
 
+// A number as its type and every digit it holds: QVariant's == would call
+// the float 0.001 equal to the double.
+QVariant typedNumber(const QVariant &value)
+{
+    if (!value.isValid())
+        return value;
+    const int digits = value.userType() == QMetaType::Float ? 9 : 17;
+    return QStringLiteral("%1 %2").arg(QLatin1String(value.typeName()),
+                                       QString::number(value.toDouble(), 'g', digits));
+}
+
+// A number parameter of the numbers' exporter, set as its field sets it.
+Kind numberKind(const QString &key)
+{
+    Kind kind = parameterKind(key, [](const QVariant &value) { return value; });
+    kind.held = [key](const ElementListModel &document) {
+        return typedNumber(document.values().value(key));
+    };
+    return kind;
+}
+
 const QHash<QString, Kind> &kinds()
 {
     static const QHash<QString, Kind> table {
@@ -272,6 +293,14 @@ const QHash<QString, Kind> &kinds()
                          }})},
         {text("parameter value"),
          parameterKind(text("p"), [](const QVariant &value) { return value; })},
+        {text("int number"), numberKind(text("whole"))},
+        {text("group number"), numberKind(text("group"))},
+        {text("uint number"), numberKind(text("unsigned"))},
+        {text("uint16 number"), numberKind(text("short"))},
+        {text("bits number"), numberKind(text("bits16"))},
+        {text("float number"), numberKind(text("float"))},
+        {text("density number"), numberKind(text("density"))},
+        {text("PTM ratio number"), numberKind(text("ptm_ratio"))},
         // The names of a bit field are one list; the long one is the second.
         {text("bit name"),
          parameterKind(text("bits"),
@@ -323,6 +352,33 @@ QString parameterCutNotice(const QString &key)
 
 } // namespace
 
+// One number parameter of each kind, in the project's scope.
+QString numbersExporter()
+{
+    const auto parameter = [](const char *name, const char *elements) {
+        return QStringLiteral("<parameter><name>%1</name>%2</parameter>")
+            .arg(QLatin1String(name), QLatin1String(elements));
+    };
+    return ExporterFolder::description(
+        QStringLiteral("<name>numbers</name><global>")
+        + parameter("whole", "<type>int</type>")
+        + parameter("group", "<type>int</type><min>-32768</min><max>32767</max>")
+        + parameter("unsigned", "<type>uint</type>")
+        + parameter("short", "<type>uint16</type><default>1</default>")
+        + parameter("bits16", "<type>uint16</type><bitfield>true</bitfield><default>65535</default>")
+        + parameter("float", "<type>float</type><default>0.5</default>")
+        + parameter("density", "<type>float</type><min>0</min><max>1000</max><default>1</default>")
+        + parameter("ptm_ratio",
+                    "<type>float</type><min>0.001</min><max>10000</max><default>32</default>")
+        + QStringLiteral("</global>"));
+}
+
+QString numberNotice(const QString &key, const QString &reason, const QString &to)
+{
+    return QStringLiteral("The value of parameter %1 was %2 and was brought to %3.")
+        .arg(key, reason, to);
+}
+
 class TestValueRoundTrip : public QObject
 {
     Q_OBJECT
@@ -339,6 +395,10 @@ private:
 void TestValueRoundTrip::initTestCase()
 {
     m_folder = std::make_unique<ProjectTestFolder>();
+    const QString exporters = m_folder->path(text("numberexporters"));
+    ExporterFolder::write(exporters, text("numbers"), numbersExporter());
+    ExporterRegistry::instance()->loadFolder(exporters);
+    QVERIFY(ExporterRegistry::instance()->find(text("numbers")));
 }
 
 void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
@@ -536,6 +596,110 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
                 << (fits ? QStringList() : QStringList {parameterCutNotice(key)});
         }
     }
+
+    // Numbers: each kind at, inside and past the ends of its type and of its
+    // definition, with more decimals than a box of six shows. A stranger's
+    // number past them is brought to the nearer end, no number to the
+    // default, with a notice; the model's call refuses it.
+    struct NumberKind
+    {
+        const char *kind;
+        const char *key;
+        QVariant lowest;
+        QVariant highest;
+        // Within both ends; a float's with more decimals than a box of six.
+        QVariant inside;
+        // The default, which no number is brought to.
+        QVariant fallback;
+        // The ends and the default as the notice writes them.
+        const char *lowestText;
+        const char *highestText;
+        const char *fallbackText;
+    };
+    const float floatTop = std::numeric_limits<float>::max();
+    const char *floatTopText = "340282350000000000000000000000000000000";
+    const QList<NumberKind> numberKinds {
+        {"int number", "whole", INT_MIN, INT_MAX, 7, 0, "-2147483648", "2147483647", "0"},
+        {"group number", "group", -32768, 32767, -3, 0, "-32768", "32767", "0"},
+        {"uint number", "unsigned", 0u, 4294967295u, 7u, 0u, "0", "4294967295", "0"},
+        {"uint16 number", "short", 0, 65535, 7, 1, "0", "65535", "1"},
+        {"bits number", "bits16", 0, 65535, 255, 65535, "0", "65535", "65535"},
+        {"float number", "float", -floatTop, floatTop, 123.456789012345, 0.5f,
+         "-340282350000000000000000000000000000000", floatTopText, "0.5"},
+        {"density number", "density", 0.0f, 1000.0f, 0.000000123456789, 1.0f, "0", "1000", "1"},
+        {"PTM ratio number", "ptm_ratio", 0.001f, 10000.0f, 9999.999999999, 32.0f, "0.001",
+         "10000", "32"},
+    };
+    for (const NumberKind &number : numberKinds) {
+        const bool whole = number.inside.userType() != QMetaType::Double;
+        const QString lowest = QLatin1String(number.lowestText);
+        const QString highest = QLatin1String(number.highestText);
+        const QString fallback = QLatin1String(number.fallbackText);
+        const QString below = text("less than %1, its minimum").arg(lowest);
+        const QString above = text("more than %1, its maximum").arg(highest);
+        const double infinity = std::numeric_limits<double>::infinity();
+        struct Row
+        {
+            QString tag;
+            QVariant value;
+            // Invalid when the value is within; else where it is brought.
+            QVariant fitted;
+            QString reason;
+            QString fittedText;
+        };
+        QList<Row> rows {
+            {text("the lowest"), number.lowest, {}, {}, {}},
+            {text("the highest"), number.highest, {}, {}, {}},
+            {text("inside"), number.inside, {}, {}, {}},
+            {text("1e300"), 1e300, number.highest, above, highest},
+            {text("-1e300"), -1e300, number.lowest, below, lowest},
+            {text("infinity"), infinity, number.highest, above, highest},
+            {text("no number"), std::numeric_limits<double>::quiet_NaN(), number.fallback,
+             text("no number"), fallback},
+            {text("a text"), text("12"), number.fallback, text("no number"), fallback},
+        };
+        if (whole) {
+            rows.append({text("one past the highest"), number.highest.toLongLong() + 1,
+                         number.highest, above, highest});
+            rows.append({text("one past the lowest"), number.lowest.toLongLong() - 1,
+                         number.lowest, below, lowest});
+            QVariant rounded = 3;
+            rounded.convert(number.inside.userType());
+            rows.append({text("a fraction"), 2.5, rounded, text("no whole number"), text("3")});
+        } else {
+            const double top = double(number.highest.toFloat());
+            const double bottom = double(number.lowest.toFloat());
+            // Within a float's range, past a definition's.
+            const bool within = 1e20 <= top;
+            rows.append({text("1e20"), 1e20, within ? QVariant() : number.highest,
+                         within ? QString() : above, highest});
+            rows.append({text("a hair past the highest"), top + std::abs(top) * 1e-6,
+                         number.highest, above, highest});
+            rows.append({text("a hair past the lowest"),
+                         bottom == 0 ? -1e-300 : bottom - std::abs(bottom) * 1e-6, number.lowest,
+                         below, lowest});
+            // A float holds nothing between 0 and 1e-45.
+            if (bottom <= 0)
+                rows.append({text("nearer to 0 than a float"), 1e-300, 0.0f,
+                             text("nearer to 0 than a float can be"), text("0")});
+            rows.append({text("the smallest float"), 1e-45, bottom <= 0 ? QVariant() : number.lowest,
+                         bottom <= 0 ? QString() : below, lowest});
+        }
+        for (const Row &row : rows) {
+            const QString tag = text("%1, %2, ").arg(QLatin1String(number.kind), row.tag);
+            const bool fits = !row.fitted.isValid();
+            const QVariant within = typedNumber(fits ? row.value : row.fitted);
+            QTest::newRow(qPrintable(tag + "the model's call"))
+                << text(number.kind) << "the model's call" << row.value << fits
+                << (fits ? typedNumber(row.value) : QVariant()) << (fits ? within : QVariant())
+                << QStringList();
+            QTest::newRow(qPrintable(tag + "a stranger's file"))
+                << text(number.kind) << "a stranger's file" << row.value << true
+                << typedNumber(row.value) << within
+                << (fits ? QStringList()
+                         : QStringList {numberNotice(text(number.key), row.reason, row.fittedText)});
+        }
+    }
 }
 
 void TestValueRoundTrip::everyWayInKeepsTheKindsRule()
@@ -578,7 +742,9 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule()
     QVERIFY(kinds().value(kind).ways.contains(way));
     const Kind &rule = kinds().value(kind);
     ElementListModel document;
-    document.setExporter(ExporterRegistry::instance()->find(text("testexporter")));
+    const bool number = kind.endsWith(QLatin1String(" number"));
+    document.setExporter(
+        ExporterRegistry::instance()->find(number ? text("numbers") : text("testexporter")));
     QSignalSpy refusedSprites(&document, &ElementListModel::spritesRefused);
     QCOMPARE(rule.ways.value(way)(document, offered), taken);
     QCOMPARE(rule.held(document), held);

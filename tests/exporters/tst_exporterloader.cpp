@@ -45,6 +45,8 @@ private Q_SLOTS:
 
     void parameterValues_data();
     void parameterValues();
+    void numbersPastTheirDefinitionAreRefused_data();
+    void numbersPastTheirDefinitionAreRefused();
     void parameterTextsAreStored();
     void enumValues();
     void parameterGroups();
@@ -556,12 +558,6 @@ void TestExporterLoader::parameterValues_data()
     QTest::newRow("float without min, empty default")
             << "<type>float</type><max>2</max><default></default>" << null << QVariant(2.0f)
             << null << false << 0;
-    QTest::newRow("float that is no number")
-            << "<type>float</type><default>fast</default>" << null << null << QVariant(0.0f)
-            << false << 0;
-    QTest::newRow("float beyond the float range")
-            << "<type>float</type><default>1e39</default>" << null << null << QVariant(0.0f)
-            << false << 0;
     QTest::newRow("bool") << "<type>bool</type><default>Yes</default><min>1</min>" << null
                           << null << QVariant(true) << false << 0;
     QTest::newRow("bool without default")
@@ -570,19 +566,14 @@ void TestExporterLoader::parameterValues_data()
             << "<type>int</type><min>-7</min><max>2147483647</max><default>12</default>"
                "<bitfield>yes</bitfield>"
             << QVariant(-7) << QVariant(2147483647) << QVariant(12) << true << 0;
-    QTest::newRow("int out of range, hex and absent give 0")
-            << "<type>int</type><min>-2147483649</min><max>0x10</max>" << QVariant(0)
-            << QVariant(0) << QVariant(0) << false << 0;
+    QTest::newRow("int, its bounds absent and its default 0")
+            << "<type>int</type>" << null << null << QVariant(0) << false << 0;
     QTest::newRow("uint")
-            << "<type>uint</type><min>-1</min><max>4294967295</max><default>4294967296</default>"
-            << QVariant(0u) << QVariant(4294967295u) << QVariant(0u) << false << 0;
-    QTest::newRow("uint16 keeps the low 16 bits")
-            << "<type>uint16</type><min>65537</min><max>65535</max><default>65536</default>"
-               "<bitfield>1</bitfield>"
-            << QVariant(1) << QVariant(65535) << QVariant(0) << true << 0;
-    QTest::newRow("uint16 of -1")
-            << "<type>uint16</type><default>-1</default>" << QVariant(0) << QVariant(0)
-            << QVariant(0) << false << 0;
+            << "<type>uint</type><min>0</min><max>4294967295</max><default>4294967295</default>"
+            << QVariant(0u) << QVariant(4294967295u) << QVariant(4294967295u) << false << 0;
+    QTest::newRow("uint16")
+            << "<type>uint16</type><max>65535</max><default>65535</default><bitfield>1</bitfield>"
+            << null << QVariant(65535) << QVariant(65535) << true << 0;
     QTest::newRow("bitfield")
             << "<type>bitfield</type><size>16</size><default>3</default><min>1</min>" << null
             << null << null << true << 16;
@@ -616,6 +607,74 @@ void TestExporterLoader::parameterValues()
     QCOMPARE(parameter->defaultValue(), defaultValue);
     QCOMPARE(parameter->bitfield(), bitfield);
     QCOMPARE(parameter->size(), size);
+}
+
+void TestExporterLoader::numbersPastTheirDefinitionAreRefused_data()
+{
+    QTest::addColumn<QString>("elements");
+    // After the folder and ": the ".
+    QTest::addColumn<QString>("reason");
+
+    const auto row = [](const char *tag, const char *elements, const char *reason) {
+        QTest::newRow(tag) << QString::fromLatin1(elements) << QString::fromLatin1(reason);
+    };
+    row("a float's default above its maximum",
+        "<type>float</type><min>0</min><max>10</max><default>50</default>",
+        "default of parameter \"p\" is 50, more than 10, its maximum");
+    row("a float's default below its minimum",
+        "<type>float</type><min>0.001</min><max>10</max><default>0.0009</default>",
+        "default of parameter \"p\" is 0.0009, less than 0.001, its minimum");
+    row("a float without a default, 0 below its minimum",
+        "<type>float</type><min>1</min><max>10</max>",
+        "default of parameter \"p\" is 0, less than 1, its minimum");
+    row("a float's minimum above its maximum",
+        "<type>float</type><min>10</min><max>1</max><default>5</default>",
+        "minimum of parameter \"p\" is more than its maximum 1");
+    row("a float that is no number", "<type>float</type><default>fast</default>",
+        "default of parameter \"p\" is no number of type float");
+    row("a float beyond the float range", "<type>float</type><default>1e39</default>",
+        "default of parameter \"p\" is no number of type float");
+    row("an infinite float", "<type>float</type><max>inf</max>",
+        "maximum of parameter \"p\" is no number of type float");
+    row("an int's default above its maximum",
+        "<type>int</type><min>-32768</min><max>32767</max><default>100000</default>",
+        "default of parameter \"p\" is 100000, more than 32767, its maximum");
+    row("an int without a default, 0 below its minimum", "<type>int</type><min>5</min>",
+        "default of parameter \"p\" is 0, less than 5, its minimum");
+    row("an int's minimum above its maximum", "<type>int</type><min>3</min><max>2</max>",
+        "minimum of parameter \"p\" is more than its maximum 2");
+    row("an int past its type", "<type>int</type><min>-2147483649</min>",
+        "minimum of parameter \"p\" is no number of type int");
+    row("an int in hex", "<type>int</type><max>0x10</max>",
+        "maximum of parameter \"p\" is no number of type int");
+    row("a uint below 0", "<type>uint</type><min>-1</min>",
+        "minimum of parameter \"p\" is no number of type uint");
+    row("a uint past its type", "<type>uint</type><default>4294967296</default>",
+        "default of parameter \"p\" is no number of type uint");
+    row("a uint16 past its type", "<type>uint16</type><default>65536</default>",
+        "default of parameter \"p\" is no number of type uint16");
+    row("a uint16 of -1", "<type>uint16</type><default>-1</default>",
+        "default of parameter \"p\" is no number of type uint16");
+    row("a uint16's default above its maximum",
+        "<type>uint16</type><max>255</max><default>256</default><bitfield>1</bitfield>",
+        "default of parameter \"p\" is 256, more than 255, its maximum");
+}
+
+// A definition the rule of its own numbers refuses is refused whole, its
+// folder and the parameter named, as a broken name is: its field could not
+// show the default that the publish would write.
+void TestExporterLoader::numbersPastTheirDefinitionAreRefused()
+{
+    QFETCH(QString, elements);
+    QFETCH(QString, reason);
+
+    try {
+        load(description("<fixture><parameter><name>p</name>" + elements
+                         + "</parameter></fixture>"));
+        QFAIL("no error raised");
+    } catch (const Error &error) {
+        QCOMPARE(error.toString(), m_folder + QStringLiteral(": the ") + reason);
+    }
 }
 
 void TestExporterLoader::parameterTextsAreStored()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "documentkeys.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class GenericDataProvider;
+class GenericParameter;
+
+// A parameter's value made against its definition, so that it can only be
+// one the definition allows: a text within ParameterValueRule's bound, and a
+// number within ParameterBounds (its type's range, the definition's minimum
+// and maximum, finite). A key the exporter does not define keeps only the
+// text bound. A user's offer (a field, a paste, a dialog) is answered with
+// the value or the refusal and its reason; a stranger's value (a project
+// read, an exporter's default) is brought within, and the reason tells the
+// notice what was changed. The value stores take a user's change only as
+// this type.
+class ParameterValue
+{
+    Q_DECLARE_TR_FUNCTIONS(ParameterValue)
+
+public:
+    // The value, or none with *refusal telling why ("more than 1000, its
+    // maximum"). An invalid QVariant, which leaves nothing stored, is taken.
+    static std::optional<ParameterValue> offered(const GenericParameter *definition,
+                                                 const QString &key, const QVariant &value,
+                                                 QString *refusal);
+    // The value within the rule: a text cut at the bound, never inside a
+    // character; a number at the nearer end, rounded for a whole type; no
+    // number the definition's default. *change is the notice's sentence
+    // ("The value of parameter ... was ..."), empty when the value was within.
+    static ParameterValue fitted(const GenericParameter *definition, const QString &key,
+                                 const QVariant &value, QString *change);
+
+    // Each parameter value of the store's scope fitted against the store's
+    // definition of its key; the document's own keys keep their own rules.
+    // The notices' sentences, one for each value changed.
+    static QStringList fitEach(QHash<QString, QVariant> &values, const GenericDataProvider &store,
+                               ValueScope scope);
+    // As fitEach for the values the store holds, which it then holds fitted:
+    // after its exporter changed, what the new one refuses.
+    static QStringList fitHeld(GenericDataProvider &store, ValueScope scope);
+
+    QString key() const { return m_key; }
+    QVariant value() const { return m_value; }
+
+private:
+    ParameterValue(QString key, QVariant value);
+
+    QString m_key;
+    QVariant m_value;
+};
