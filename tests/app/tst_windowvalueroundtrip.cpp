@@ -130,6 +130,8 @@ private Q_SLOTS:
     void aLongParameterTextEditedIsSavedReadAndPublishedAlike();
     void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved_data();
     void aStrangersValuePastTheEdgeIsBroughtWithinAndSaved();
+    void aRadiusOfZeroOrLessIsShownAndMovedAsHeld_data();
+    void aRadiusOfZeroOrLessIsShownAndMovedAsHeld();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -143,7 +145,8 @@ private:
     // Ctrl+S, Ctrl+P and --process of the saved project: the saved project
     // reads back as the window holds it, without a word, and both publish
     // the same bytes.
-    void savedReadAndPublishedAlike(MainWindow *window);
+    // A publish that warns shows the one box of its warnings.
+    void savedReadAndPublishedAlike(MainWindow *window, const QString &warnings = QString());
     QListView *listView(MainWindow *window) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -310,7 +313,8 @@ void TestWindowValueRoundTrip::aNameFromTheListIsSavedReadAndPublishedAlike()
     savedReadAndPublishedAlike(window);
 }
 
-void TestWindowValueRoundTrip::savedReadAndPublishedAlike(MainWindow *window)
+void TestWindowValueRoundTrip::savedReadAndPublishedAlike(MainWindow *window,
+                                                          const QString &warnings)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     settle();
@@ -324,7 +328,7 @@ void TestWindowValueRoundTrip::savedReadAndPublishedAlike(MainWindow *window)
     const QString target = path(QStringLiteral("out.json"));
     ModalRecorder modals;
     QVERIFY(publishAndWait(window));
-    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(modals.seen, warnings.isEmpty() ? QStringList() : QStringList {warnings});
     const QByteArray published = OutputFiles::readAll(target);
     QVERIFY(!published.isEmpty());
     QVERIFY(QFile::remove(target));
@@ -630,6 +634,56 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
     }
     QVERIFY(window);
     savedReadAndPublishedAlike(window);
+}
+
+void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QString>("shown");
+    // Whether the circle has a disc to drag.
+    QTest::addColumn<bool>("dragged");
+
+    QTest::newRow("-5, the circle dragged") << -5.0 << "-5" << true;
+    QTest::newRow("-20, the circle dragged") << -20.0 << "-20" << true;
+    QTest::newRow("0, shown") << 0.0 << "0" << false;
+}
+
+// A project's radius of 0 or less stays, and the publish warns of it: "r:"
+// shows it with its sign, and moving the circle keeps it.
+void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld()
+{
+    QFETCH(double, radius);
+    QFETCH(QString, shown);
+    QFETCH(bool, dragged);
+
+    MainWindow *window = openShapes([radius](ElementListModel &document) {
+        FixtureCircle *circle = firstCircle(document.element(0));
+        circle->setCircle(GCircle(circle->center(), radius));
+    });
+    QVERIFY(window);
+    Driver driver(window);
+    FixtureCircle *circle = firstCircle(window->model()->element(0));
+    if (dragged) {
+        driver.drag(circleCenter, QPoint(30, 0));
+        settle();
+        QVERIFY(circle->center().x() > circleCenter.x());
+        QCOMPARE(window->model()->undoStack()->count(), 1);
+    } else {
+        driver.scene()->setCurrentShape(driver.circle());
+        settle();
+    }
+    driver.click(driver.circle()->radiusHandle()->scenePos());
+    settle();
+    QCOMPARE(driver.child<QLineEdit>("vertexXLineEdit")->text(), shown);
+    QCOMPARE(circle->radius(), radius);
+    savedReadAndPublishedAlike(
+        window,
+        QStringLiteral("Published with warnings: Body \"sprite\", fixture 2: the circle's radius "
+                       "is %1, so it encloses no area")
+            .arg(shown));
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> saved(reader.open(window->fileName()));
+    QCOMPARE(firstCircle(saved->element(0))->radius(), radius);
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowValueRoundTrip)
