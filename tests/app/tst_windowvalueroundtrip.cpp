@@ -258,6 +258,10 @@ void TestWindowValueRoundTrip::aNameFromTheListIsSavedReadAndPublishedAlike_data
         << QStringList {letters.left(bound - 2) + pair} << QString();
     QTest::newRow("a pair across the bound pasted")
         << "pasted" << hero << letters.left(bound - 1) + pair << QStringList {hero} << past;
+    QTest::newRow("a lone surrogate pasted")
+        << "pasted" << hero << QStringLiteral("lone") + QChar(0xD800) + QStringLiteral("high")
+        << QStringList {hero}
+        << QStringLiteral("The name holds half of a character (a lone surrogate).");
     QTest::newRow("a name at the bound cloned twice")
         << "cloned" << letters << QString()
         << QStringList {letters, letters.left(bound - 4) + " (2)", letters.left(bound - 4) + " (3)"}
@@ -581,6 +585,10 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
     const QString cut = QStringLiteral(
         "The value of parameter %1 was longer than %2 characters and was cut there.");
     const int bound = ParameterValueRule::maximumTextLength;
+    QTest::newRow("a body name with a lone surrogate")
+        << "body name"
+        << QStringLiteral("The name of body 1 held half of a character (a lone surrogate), which "
+                          "cannot be written; it was replaced by \uFFFD.");
     QTest::newRow("a vertex at -1e300") << "vertex" << coordinate;
     QTest::newRow("an infinite radius") << "radius" << coordinate;
     QTest::newRow("an anchor that is no number") << "anchor" << coordinate;
@@ -599,6 +607,11 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
 
     const QString past = longText(ParameterValueRule::maximumTextLength + 1);
     const QHash<QString, std::function<void(ElementListModel &)>> written {
+        {QStringLiteral("body name"),
+         [](ElementListModel &document) {
+             document.element(0)->setNameDirect(QStringLiteral("lone") + QChar(0xD800)
+                                                + QStringLiteral("high"));
+         }},
         {QStringLiteral("vertex"),
          [](ElementListModel &document) {
              FixturePolygon *polygon = firstPolygon(document.element(0));
@@ -634,6 +647,12 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
     }
     QVERIFY(window);
     savedReadAndPublishedAlike(window);
+    if (value == QLatin1String("body name")) {
+        // The name published is the one shown.
+        const QString shown = QStringLiteral("lone\uFFFDhigh");
+        QCOMPARE(window->model()->element(0)->name(), shown);
+        QVERIFY(OutputFiles::readAll(path(QStringLiteral("out.json"))).contains(shown.toUtf8()));
+    }
 }
 
 void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld_data()
