@@ -17,8 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QLineEdit>
-#include <QUndoStack>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <memory>
 

@@ -78,7 +78,8 @@ void FieldText::hold(const QString &value)
 
 const QString &FieldText::typed(const QString &text)
 {
-    const QVector<int> places = m_shown == m_value ? QVector<int>() : placesInValue(m_shown, m_value);
+    const QVector<int> places
+        = m_shown == m_value ? QVector<int>() : placesInValue(m_shown, m_value);
     if (places.isEmpty() && !m_shown.isEmpty()) {
         m_value = text;
     } else {

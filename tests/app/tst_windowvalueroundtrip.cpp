@@ -1,5 +1,6 @@
 #include "bodynamerule.h"
 #include "coordinaterange.h"
+#include "documentkeys.h"
 #include "documenttestsupport.h"
 #include "element.h"
 #include "elementlist.h"
@@ -186,7 +187,7 @@ MainWindow *TestWindowValueRoundTrip::openProject(const QString &name, bool with
         document.setExporter(ExporterRegistry::instance()->find(jsonExporter));
         document.addImageFile(
             DocumentTestSupport::writeImage(path(QStringLiteral("sprite.png")), QSize(16, 12)));
-        document.element(0)->setNameDirect(name);
+        document.element(0)->setNameDirect(BodyName::fitted(name));
         if (withTarget)
             document.setExportFileName(path(QStringLiteral("out.json")));
         if (!ProjectFileWriter().writeFile(project, &document))
@@ -609,8 +610,10 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
     const QHash<QString, std::function<void(ElementListModel &)>> written {
         {QStringLiteral("body name"),
          [](ElementListModel &document) {
-             document.element(0)->setNameDirect(QStringLiteral("lone") + QChar(0xD800)
-                                                + QStringLiteral("high"));
+             // Past the model's setter, as a stranger's file holds it.
+             document.element(0)->setValueDirect(DocumentKeys::bodyName(),
+                                                 QStringLiteral("lone") + QChar(0xD800)
+                                                     + QStringLiteral("high"));
          }},
         {QStringLiteral("vertex"),
          [](ElementListModel &document) {

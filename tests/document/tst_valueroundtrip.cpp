@@ -67,7 +67,7 @@ QStringList spritePaths(const ElementListModel &document)
 Element *startBody(ElementListModel &document)
 {
     auto *body = new Element(&document);
-    body->setNameDirect(text("start"));
+    body->setNameDirect(BodyName::fitted(text("start")));
     document.appendRow(body);
     return body;
 }
@@ -76,7 +76,7 @@ Element *startBody(ElementListModel &document)
 // clones it.
 bool cloneTwice(ElementListModel &document, const QVariant &name)
 {
-    startBody(document)->setNameDirect(name.toString());
+    startBody(document)->setNameDirect(BodyName::fitted(name.toString()));
     const QModelIndex source = document.index(0, 0);
     return document.cloneElement(source) && document.cloneElement(source);
 }
@@ -194,7 +194,8 @@ const QHash<QString, Kind> &kinds()
            {text("cloned"), cloneTwice},
            {text("a stranger's file"),
             [](ElementListModel &document, const QVariant &name) {
-                startBody(document)->setNameDirect(name.toString());
+                // Past the model's setter, as a stranger's file holds it.
+                startBody(document)->setValueDirect(DocumentKeys::bodyName(), name);
                 return true;
             }}}}},
         {text("sprite path"),

@@ -32,18 +32,19 @@ void TestFieldText::theShownTextKeepsTheMarksCap_data()
 
     const QString kept = marks(OutsideText::maximumMarks);
     const QChar lone(0xD800);
-    QTest::newRow("plain letters") << "plain" << "plain";
+    QTest::newRow("plain letters") << "plain"
+                                   << "plain";
     QTest::newRow("marks at the cap") << "a" + kept << "a" + kept;
-    QTest::newRow("a million marks") << "a" + marks(1000000) + "b" << "a" + kept + "b";
+    QTest::newRow("a million marks") << "a" + marks(1000000) + "b"
+                                     << "a" + kept + "b";
     QTest::newRow("marks on every letter")
         << "a" + marks(9) + "b" + marks(9) << "a" + kept + "b" + kept;
     // Only marks are left out: what else a value holds the field shows as Qt does.
     QTest::newRow("a tab, a control, a lone surrogate")
         << QString("a\tb\u0001") + lone << QString("a\tb\u0001") + lone;
-    QTest::newRow("joiners after an emoji") << QString::fromUtf8("\xF0\x9F\x98\x80")
-            + QString(6, QChar(0x200D))
-                                            << QString::fromUtf8("\xF0\x9F\x98\x80")
-            + QString(3, QChar(0x200D));
+    QTest::newRow("joiners after an emoji")
+        << QString::fromUtf8("\xF0\x9F\x98\x80") + QString(6, QChar(0x200D))
+        << QString::fromUtf8("\xF0\x9F\x98\x80") + QString(3, QChar(0x200D));
 }
 
 void TestFieldText::theShownTextKeepsTheMarksCap()
