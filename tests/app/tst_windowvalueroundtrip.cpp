@@ -671,7 +671,8 @@ void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld_data()
 }
 
 // A project's radius of 0 or less stays, and the publish warns of it: "r:"
-// shows it with its sign, and moving the circle keeps it.
+// shows it with its sign, and moving the circle or typing taken back to no
+// number keeps it.
 void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld()
 {
     QFETCH(double, radius);
@@ -706,6 +707,18 @@ void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld()
     ProjectFileReader reader;
     const std::unique_ptr<ElementListModel> saved(reader.open(window->fileName()));
     QCOMPARE(firstCircle(saved->element(0))->radius(), radius);
+
+    // A radius typed and then made no number goes back to the one held.
+    const int steps = window->model()->undoStack()->count();
+    auto *field = driver.child<QLineEdit>("vertexXLineEdit");
+    Driver::replaceText(field, QStringLiteral("3"));
+    QCOMPARE(circle->radius(), 3.0);
+    QTest::keyClick(field, Qt::Key_X);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    QCOMPARE(circle->radius(), radius);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(window->model()->undoStack()->count(), steps);
 }
 
 VELTRANE_TEST_APPLICATION_MAIN(TestWindowValueRoundTrip)
