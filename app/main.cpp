@@ -14,6 +14,7 @@
 #include "projectfilereader.h"
 #include "publisher.h"
 #include "templatecopybuilder.h"
+#include "terminaltext.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,12 +32,6 @@ namespace {
 const int exitFailure = 10;
 const char windowProgramName[] = "veltrane-window";
 
-void printLine(FILE *stream, const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
-    std::fflush(stream);
-}
-
 void printUsage()
 {
     std::fputs("USAGE: Veltrane\n"
@@ -49,11 +44,12 @@ void printUsage()
     std::fflush(stdout);
 }
 
-// After everything printed to standard output so far.
+// After everything printed to standard output so far. The text may hold a
+// stranger's names, shown within the limits of the window's message box.
 void printProblem(const QString &label, const QString &text)
 {
     std::fflush(stdout);
-    printLine(stderr, label + text);
+    TerminalText::print(stderr, label + text, OutsideText::message);
 }
 
 void printError(const QString &text)
@@ -113,7 +109,7 @@ void checkCommandLineTarget(const ElementListModel &document)
 
 int processProjectFile(const QString &path)
 {
-    printLine(stdout, QStringLiteral("Processing ") + path);
+    TerminalText::print(stdout, QStringLiteral("Processing ") + path, OutsideText::path);
     Publisher::startWorkerAhead();
     try {
         ExporterRegistry::instance()->loadAll();
@@ -125,7 +121,8 @@ int processProjectFile(const QString &path)
         const std::unique_ptr<ElementListModel> document(reader.open(path));
         for (const QString &notice : reader.notices())
             printProblem(QStringLiteral("NOTICE: "), notice);
-        printLine(stdout, QStringLiteral("   writing: ") + document->exportFileName());
+        TerminalText::print(stdout, QStringLiteral("   writing: ") + document->exportFileName(),
+                            OutsideText::path);
         checkCommandLineTarget(*document);
         const QList<Warning> warnings
             = Publisher::publish(document->exportFileName(), document.get(), std::move(polygons));

@@ -2,6 +2,7 @@
 
 #include "brvicons.h"
 #include "commandregistry.h"
+#include "descriptorheadroom.h"
 #include "element.h"
 #include "elementlist.h"
 #include "elementlistmodel.h"
@@ -341,6 +342,7 @@ void MainWindow::publish()
     // Taken again where a shortage told before left it spent.
     MemoryReserve::hold();
     try {
+        DescriptorHeadroom::checkPublish();
         m_publishJob = Publisher::start(target, m_model.get());
     } catch (const Error &error) {
         showPlainBox(this, QMessageBox::Critical, publishFailed, error.toString());

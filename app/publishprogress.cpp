@@ -14,7 +14,8 @@ const int showAfterMs = 500;
 } // namespace
 
 PublishProgress::PublishProgress(QWidget *window, PublishJob *job)
-    : m_box(new QProgressDialog(tr("Publishing..."), tr("Cancel"), 0, 0, window))
+    : m_box(new QProgressDialog(tr("Publishing..."), tr("Cancel"), 0, 0, window)),
+      m_closeRequests(window)
 {
     m_box->setObjectName(QStringLiteral("publishProgress"));
     m_box->setWindowTitle(tr("Publish"));

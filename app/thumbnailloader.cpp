@@ -1,6 +1,7 @@
 #include "thumbnailloader.h"
 
 #include "gimagecache.h"
+#include "imagedownscale.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -118,5 +119,5 @@ QImage ThumbnailLoader::scaledCorner(const QImage &image)
     // pixels go with the image.
     if (square == side)
         return corner.copy();
-    return corner.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return ImageDownscale::scaled(corner, QSize(side, side));
 }

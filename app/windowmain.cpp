@@ -2,17 +2,31 @@
 // command or --gui is given; it takes the same arguments.
 
 #include "dependencyregistry.h"
+#include "displaycheck.h"
 #include "gapplicationaddons.h"
 #include "onlineapplicationservices.h"
 #include "processstart.h"
 #include "urlprovider.h"
 #include "veltraneapplication.h"
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+// The code the command line fails with.
+const int exitFailure = 10;
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     GApplicationAddons::prepareEnvironment();
+    const QString missingDisplay = DisplayCheck::missingDisplayReason(argc, argv);
+    if (!missingDisplay.isEmpty()) {
+        std::fprintf(stderr, "ERROR: %s\n", qPrintable(missingDisplay));
+        return exitFailure;
+    }
     ProcessStart::applyTracing(argc, argv);
     DependencyRegistry::instance()->registerConstructor<GUrlProvider, UrlProvider, QString>(
         GUrlProvider::registryKey());

@@ -1,6 +1,7 @@
 #include "gapplication.h"
 
 #include "about.h"
+#include "applicationicon.h"
 #include "documenttyperegistry.h"
 #include "error.h"
 #include "gaction.h"
@@ -63,7 +64,7 @@ GApplication::GApplication(int &argc, char **argv, const char *applicationName,
     setEffectEnabled(Qt::UI_AnimateTooltip, false);
     TranslationManager::instance()->installTranslators(this);
     installNativeEventFilter(this);
-    setWindowIcon(QIcon(QStringLiteral(":/full@2x.png")));
+    setWindowIcon(ApplicationIcon::icon());
     connect(this, &GApplication::criticalError, this, &GApplication::displayCriticalError);
     MemoryReserve::hold();
 

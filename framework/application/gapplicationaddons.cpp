@@ -4,6 +4,7 @@
 #include "brvtools.h"
 #include "gfileassociationhandler.h"
 #include "gframeworkselector.h"
+#include "gimagecache.h"
 #include "gimageloader.h"
 #include "gurlprovider.h"
 #include "processstart.h"
@@ -85,7 +86,9 @@ QString GApplicationAddons::dataDirectoryFor(const QString &executableFolder)
 QPixmap GApplicationAddons::applicationPixmap()
 {
     initBrvTools();
-    return QPixmap::fromImage(GImageLoader::load(QStringLiteral(":/full@2x.png")));
+    // In the pixmap's own form, so that the pixmap takes it unconverted.
+    return QPixmap::fromImage(
+        GImageCache::toPixmapFormat(GImageLoader::load(QStringLiteral(":/full@2x.png"))));
 }
 
 bool GApplicationAddons::isUnitTest()

@@ -35,9 +35,11 @@ GRecentFileWidget::GRecentFileWidget(QWidget *parent, const QColor &linkColor) :
     const QList<QAction *> actions = provider->actions();
     for (int i = 0; i < names.size(); ++i) {
         const QString path = actions.at(i)->data().toString();
-        // A file name is text, never markup: "<i>x</i>.vwb" shows as typed.
-        auto *link = new QLabel(QStringLiteral("<a href='dummy' %1>%2</a>")
-                                    .arg(colorAttribute, names.at(i).toHtmlEscaped()));
+        // A file name is outside text, never markup: "<i>x</i>.vwb" shows as
+        // typed, and within the rules the Open Recent menu shows it by.
+        auto *link = new QLabel(
+            QStringLiteral("<a href='dummy' %1>%2</a>")
+                .arg(colorAttribute, escapedOutsideText(names.at(i), OutsideText::name)));
         link->setTextFormat(Qt::RichText);
         link->setToolTip(plainToolTip(path));
         // The provider's actions move on when another window adds a file,

@@ -2,6 +2,7 @@
 
 #include "filetools.h"
 #include "gimageloader.h"
+#include "imageformatconversion.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -101,8 +102,9 @@ QImage GImageCache::toPixmapFormat(QImage image)
 {
     const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                           : QImage::Format_RGB32;
-    // In place where Qt can, so a large decode is not held twice.
-    return std::move(image).convertToFormat(format);
+    // In place where it can, so a large decode is not held twice; on this
+    // thread, which may be the GUI thread where the system started no other.
+    return ImageFormatConversion::converted(std::move(image), format);
 }
 
 int GImageCache::decodeCount()

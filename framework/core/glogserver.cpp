@@ -1,6 +1,7 @@
 #include "glogserver.h"
 
 #include "glogstream.h"
+#include "outsidetext.h"
 
 #include <QGlobalStatic>
 #include <QMutexLocker>
@@ -153,6 +154,9 @@ void GLogServer::write(const char *location, int level, QString text)
     const QString prefix = QStringLiteral("%1 | %2 | %3")
                                .arg(levelTag(level), seconds,
                                     channel.leftJustified(locationWidth, QLatin1Char(' ')));
+    // A log line may carry a stranger's text to a terminal, which would obey
+    // its control characters.
+    text = OutsideText::shown(text, OutsideText::logEntry);
     text.replace(QLatin1Char('\n'), QStringLiteral("\n%1 + ").arg(prefix));
     const QByteArray line = QStringLiteral("%1 | %2\n").arg(prefix, text).toUtf8();
 

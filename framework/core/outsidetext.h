@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <limits>
+
 // Text from outside the program on its way into a widget: a feed's fields,
 // an exporter's names and descriptions, file names from a project, the
 // template engine's and the render worker's messages. Qt lays out whatever
@@ -51,6 +53,11 @@ public:
     static constexpr Limits path {4096, 1, 0};
     // An address written out in running text.
     static constexpr Limits address {2000, 1, 60};
+    // An entry of the log, kept whole: it holds the whole answer of a web
+    // service whose box shows an excerpt, and the render worker's last 8 KiB
+    // of messages.
+    static constexpr Limits logEntry {std::numeric_limits<int>::max(),
+                                      std::numeric_limits<int>::max(), 0};
 
     // The text as a widget may show it, within the limits. When cut is given
     // it tells whether a cap was reached. Reads no further into the text

@@ -1,9 +1,8 @@
 #include "standarderrorreporter.h"
 
-#include <cstdio>
+#include "terminaltext.h"
 
 void StandardErrorReporter::reportProblem(const QString &, const QString &text) const
 {
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
-    std::fflush(stderr);
+    TerminalText::print(stderr, text, OutsideText::message);
 }

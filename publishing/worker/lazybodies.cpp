@@ -18,6 +18,9 @@ namespace {
 const int aheadParts = 4;
 // Of the threads that make the parts ahead: small trees.
 const size_t aheadStackBytes = 4 * 1024 * 1024;
+// Bodies kept as read out of the parts' order: as many as a template reads
+// by their place on every turn, and a few of a loop that goes back.
+const size_t keptBodies = 64;
 
 QVariantMap mapOf(const LazyMap &item)
 {
@@ -31,14 +34,11 @@ void registerLazyTypes()
 {
     static const bool registered = [] {
         QMetaType::registerConverter<LazyMap, QVariantMap>(mapOf);
-        Grantlee::MetaType::registerLookUpOperator(
-            qMetaTypeId<LazyMap>(), [](const QVariant &object, const QString &property) {
-                return Grantlee::MetaType::lookup(object.toMap(), property);
-            });
-        Grantlee::MetaType::registerLookUpOperator(
-            QMetaType::QPointF, [](const QVariant &object, const QString &property) {
-                return Grantlee::MetaType::lookup(LazyMap::resolved(object), property);
-            });
+        const auto lookUp = [](const QVariant &object, const QString &property) {
+            return LazyMap::entry(object, property, Grantlee::MetaType::lookup);
+        };
+        Grantlee::MetaType::registerLookUpOperator(qMetaTypeId<LazyMap>(), lookUp);
+        Grantlee::MetaType::registerLookUpOperator(QMetaType::QPointF, lookUp);
         return true;
     }();
     Q_UNUSED(registered)
@@ -75,15 +75,39 @@ QVariantMap LazyBodies::body(int index)
         return {};
     const std::lock_guard<std::mutex> current(m_currentMutex);
     const int part = m_parts.partOf(index);
+    // Only a template that reads on in order moves on, letting go of the
+    // parts behind and making those ahead.
+    if (m_current >= 0 && part != m_current && part != m_current + 1)
+        return bodyAside(index, part);
     if (part != m_current) {
-        m_currentData = dataOf(part);
-        m_current = m_currentData.isEmpty() ? -1 : part;
-        if (m_current < 0)
+        if (!hold(part, &m_current, &m_currentData))
             return {};
         dropBefore(part - 1);
         makeAhead(part + 1);
     }
     return m_currentData.at(index - m_parts.firstBody(part)).toMap();
+}
+
+QVariantMap LazyBodies::bodyAside(int index, int part)
+{
+    const auto kept = std::find_if(m_keptBodies.begin(), m_keptBodies.end(),
+                                   [index](const auto &body) { return body.first == index; });
+    if (kept != m_keptBodies.end()) {
+        std::pair<int, QVariantMap> body = std::move(*kept);
+        m_keptBodies.erase(kept);
+        m_keptBodies.push_back(std::move(body));
+        return m_keptBodies.back().second;
+    }
+    if (part != m_asidePart) {
+        if (!hold(part, &m_asidePart, &m_asideData))
+            return {};
+        // Held here alone, unless it is one of those in order.
+        dropBefore(m_current - 1);
+    }
+    if (m_keptBodies.size() == keptBodies)
+        m_keptBodies.pop_front();
+    m_keptBodies.emplace_back(index, m_asideData.at(index - m_parts.firstBody(part)).toMap());
+    return m_keptBodies.back().second;
 }
 
 void LazyBodies::finish()
@@ -124,6 +148,13 @@ void LazyBodies::throwFailure()
     }
 }
 
+bool LazyBodies::hold(int part, int *heldPart, QVariantList *heldData)
+{
+    *heldData = dataOf(part);
+    *heldPart = heldData->isEmpty() ? -1 : part;
+    return *heldPart >= 0;
+}
+
 QVariantList LazyBodies::dataOf(int part)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -153,6 +184,7 @@ void LazyBodies::make(int part)
             failure = Failure::Cut;
     }
     if (failure == Failure::None) {
+        ++m_partsMade;
         try {
             QVariantList copies;
             if (m_parts.decode(part, bytes, &copies, LazyPoint::variant))

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -21,8 +22,11 @@ class TemplateDataMaker;
 // from the input, decoded and made into template data when a body of it is
 // first read, and the next few parts are made ahead on threads of their
 // own. The worker so holds the bytes of the parts read and the data of the
-// few parts around the one being read, never the data of all bodies; a part
-// read again later is made again. The template sees a list of LazyMap
+// few parts around the one being read, never the data of all bodies. A body
+// read out of the parts' order (by its place, bodies.0, or by a loop that
+// goes back) is kept, a few of them, with the one part read so last: read
+// again, it is found without making its part again; a part read again
+// otherwise is made again. The template sees a list of LazyMap
 // items, which the program's tags and the engine's lookups take as the
 // body's map, and the bodies' outlines lists of points (LazyPoint), likewise.
 // Its calls come from the render's threads, which may render a loop's turns
@@ -49,6 +53,9 @@ public:
     // Error of a damaged body, the request's if it came cut, std::bad_alloc
     // if the memory ran out.
     void throwFailure();
+    // How many times a part was made, ahead or when read: what reading the
+    // bodies cost.
+    int partsMade() const { return m_partsMade; }
 
 private:
     enum class State { Unmade, Making, Made };
@@ -61,6 +68,12 @@ private:
     };
     enum class Failure { None, Damaged, Cut, OutOfMemory };
 
+    // A body of a part other than the current one and the next: under the
+    // lock of the current part.
+    QVariantMap bodyAside(int index, int part);
+    // The part and its data into the places given, made here unless a
+    // thread makes it; false on failure, the part then -1.
+    bool hold(int part, int *heldPart, QVariantList *heldData);
     // The part's data, made here unless a thread makes it; empty on failure.
     QVariantList dataOf(int part);
     void make(int part);
@@ -76,7 +89,12 @@ private:
     std::mutex m_currentMutex;
     int m_current = -1;
     QVariantList m_currentData;
+    // The part last read aside, and the bodies read aside, the latest last.
+    int m_asidePart = -1;
+    QVariantList m_asideData;
+    std::deque<std::pair<int, QVariantMap>> m_keptBodies;
     std::atomic_bool m_failed {false};
+    std::atomic_int m_partsMade {0};
 
     // Guards the parts' states, data and the failure.
     std::mutex m_mutex;

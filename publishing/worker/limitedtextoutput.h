@@ -6,7 +6,7 @@
 
 // Sits between the template engine and a publish's output: the engine writes
 // into stream(), the runs of a loop's turns their text straight into this
-// device (RenderTurnThreads), and the text goes on, counted on the way, to a sink that
+// device (WorkerLoopThreads), and the text goes on, counted on the way, to a sink that
 // takes it as UTF-16 code units (little-endian), as they are: nothing is
 // encoded or copied a second time. The first write past the limit of
 // characters throws Error, which ends the render

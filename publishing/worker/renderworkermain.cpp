@@ -20,6 +20,7 @@
 #include "renderlimits.h"
 #include "renderrequest.h"
 #include "splitoutputwriter.h"
+#include "splittext.h"
 #include "stackgrowthguard.h"
 #include "templatedatamaker.h"
 #include "templaterender.h"
@@ -27,7 +28,6 @@
 #include "workerfence.h"
 #include "writefully.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -150,17 +150,20 @@ QByteArray boundedReason(const QString &reason)
         .toUtf8();
 }
 
+QString tooManyFilesReason(const RenderRequest &request)
+{
+    return QCoreApplication::translate("Publisher",
+                                       "Exporter error: template %1 writes more than %2 files")
+        .arg(PieceName::printable(request.templateFileName), QString::number(request.files));
+}
+
 // The files into the program's staging folder, and their list as the answer.
 [[noreturn]] void answerSplit(const RenderRequest &request, const QByteArray &text, int folder)
 {
     if (folder < 0)
         answer(RenderRequest::Failed, noFileReason);
-    const QString shownName = PieceName::printable(request.templateFileName);
-    const SplitOutputWriter writer(
-        request.target, folder, request.files,
-        QCoreApplication::translate("Publisher",
-                                    "Exporter error: template %1 writes more than %2 files")
-            .arg(shownName, QString::number(request.files)));
+    const SplitOutputWriter writer(request.target, folder, request.files,
+                                   tooManyFilesReason(request));
     answer(RenderRequest::Rendered, SplitManifest::encoded(writer.write(text)));
 }
 
@@ -229,12 +232,9 @@ int main(int argc, char *argv[])
         request.data.insert(QStringLiteral("bodies"), bodies.items());
         if (request.textToFile)
             renderIntoFile(request, &bodies, output);
-        QBuffer text;
-        text.open(QIODevice::WriteOnly);
+        SplitText text(request.files, tooManyFilesReason(request));
         render(request, &bodies, &text);
-        const QByteArray encoded = utf8(text.data());
-        text.close();
-        text.setData(QByteArray());
+        const QByteArray encoded = utf8(text.takeUnits());
         answerSplit(request, encoded, output);
     } catch (const Error &error) {
         answer(RenderRequest::Failed, boundedReason(error.toString()));

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "filetools.h"
 #include "piecename.h"
+#include "splitmarker.h"
 #include "writefully.h"
 
 #include <QDir>
@@ -27,9 +28,6 @@ SplitOutputWriter::SplitOutputWriter(QString folder, int stagingFolder, int file
 // file is written.
 QList<SplitManifest::File> SplitOutputWriter::write(const QByteArray &text) const
 {
-    static const QByteArray opening("--- ");
-    static const QByteArray closing(" ---");
-    const int shortestMarker = opening.size() + 1 + closing.size();
     QList<SplitManifest::File> files;
     QVector<Range> lastPieces;
     QHash<QString, int> fileOfName;
@@ -41,12 +39,11 @@ QList<SplitManifest::File> SplitOutputWriter::write(const QByteArray &text) cons
         const int end = newline < 0 ? text.size() : newline;
         const int length = end - begin;
         const char *line = text.constData() + begin;
-        if (length >= shortestMarker && std::equal(opening.begin(), opening.end(), line)
-            && std::equal(closing.begin(), closing.end(), line + length - closing.size())) {
+        if (SplitMarker::isMarker(length, [line](int i) { return line[i]; })) {
             if (++pieces > m_fileBudget)
                 throw Error(m_tooManyFiles, QString(), -1);
-            const QString name = QString::fromUtf8(line + opening.size(),
-                                                   length - opening.size() - closing.size());
+            const QString name = QString::fromUtf8(line + SplitMarker::sideLength,
+                                                   length - 2 * SplitMarker::sideLength);
             PieceName::check(m_folder, name);
             const QString file = QDir::cleanPath(name);
             current = fileOfName.value(file, -1);

@@ -7,9 +7,10 @@
 #include "owntemplatetags.h"
 #include "piecename.h"
 #include "renderrangeguard.h"
-#include "renderturnthreads.h"
 #include "renderrequest.h"
 #include "templatetags/templatetaglibrary.h"
+#include "templatetree.h"
+#include "workerloopthreads.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -51,7 +52,7 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     RenderRangeGuard ranges(shownName, request.rangeTurns);
     // Besides this one.
     const int threads = QThread::idealThreadCount() - 1;
-    RenderTurnThreads turnThreads(threads);
+    WorkerLoopThreads loopThreads(threads);
     const QString tagsReason = OwnTemplateTags::install(engine, &ranges);
     if (!tagsReason.isEmpty())
         fail(request, tagsReason);
@@ -64,10 +65,14 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
         fail(request, tr("the template %1 cannot be loaded").arg(request.templateFileName));
     if (exporterTemplate->error())
         fail(request, exporterTemplate->errorString());
-    if (threads > 0 && LoadedTemplateCode::onlyKnown(request.templateFolder))
-        engine.setProperty(TurnThreads::engineProperty,
+    // Threads only on knowing all the render runs (TurnRuns, its first
+    // condition): a template that reaches others, a block or a library of
+    // the exporter's renders on one.
+    if (threads > 0 && TemplateTree::knownWhole(exporterTemplate)
+        && LoadedTemplateCode::onlyKnown(request.templateFolder))
+        engine.setProperty(LoopThreads::engineProperty,
                            QVariant::fromValue(static_cast<void *>(
-                               static_cast<TurnThreads *>(&turnThreads))));
+                               static_cast<LoopThreads *>(&loopThreads))));
 
     Grantlee::Context context;
     context.insert(QStringLiteral("global"), request.data);
@@ -77,7 +82,7 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
                                   .arg(shownName)
                                   .arg(request.characters));
     Grantlee::OutputStream stream(limited.stream());
-    turnThreads.setUnitsOutput(&stream, limited.stream());
+    loopThreads.setUnitsOutput(&stream, limited.stream());
     exporterTemplate->render(&stream, &context);
     failOnRefusal(*loader);
     if (exporterTemplate->error())

@@ -2,6 +2,7 @@
 #include "outputfiles.h"
 #include "programrun.h"
 #include "projectfilebytes.h"
+#include "reachablecopy.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 #include <unistd.h>
 
 // The program publishing a large project with the command line under a bound
@@ -53,6 +55,8 @@ private:
                  QByteArray *errors);
 
     QTemporaryDir m_dir;
+    // The built programs, where the user nobody can run them.
+    std::unique_ptr<ReachableCopy> m_copy;
 };
 
 namespace {
@@ -107,6 +111,8 @@ void TestAddressSpace::initTestCase()
 #endif
     QVERIFY(m_dir.isValid());
     QVERIFY(QFile::setPermissions(m_dir.path(), everyone));
+    m_copy = ReachableCopy::ofProgram(QStringLiteral(VELTRANE_PROGRAM));
+    QVERIFY2(m_copy->isValid(), qPrintable(m_copy->errorString()));
     const ProjectFileBytes::Project project = ProjectFileBytes::manyBodies(bodyCount);
     QVERIFY(ProjectFileBytes::write(m_dir.filePath(QStringLiteral("many.vwb")), project, 5));
 }
@@ -138,9 +144,10 @@ void TestAddressSpace::publishOrFailCleanly()
     QFETCH(QString, outcome);
     if (threads != 0 && geteuid() == 0) {
         BoundedProgram probe(0, 1000);
-        probe.start(QStringLiteral(VELTRANE_PROGRAM), {QStringLiteral("--process"), m_dir.path()});
+        probe.start(m_copy->copyOf(QStringLiteral(VELTRANE_PROGRAM)),
+                    {QStringLiteral("--process"), m_dir.path()});
         if (!probe.waitForFinished(60000) || probe.exitCode() != 10)
-            QSKIP("the user nobody cannot run the program from where it was built");
+            QSKIP("the system does not let the test run the program as the user nobody");
     }
     Outcome ended = Outcome::ProjectNotRead;
     QByteArray errors;
@@ -240,7 +247,7 @@ void TestAddressSpace::publish(const QString &project, int kibibytes, int thread
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path());
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VELTRANE_PROGRAM),
+    program.start(m_copy->copyOf(QStringLiteral(VELTRANE_PROGRAM)),
                   {QStringLiteral("--process"), m_dir.filePath(project)});
     program.closeWriteChannel();
     const bool ended = program.waitForFinished(180000);

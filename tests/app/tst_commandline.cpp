@@ -138,6 +138,21 @@ void writeAllTypesExporter(const QString &folder)
         "{% if not forloop.last %}, {% endif %}{% endfor %}]}{% endautoescape %}");
 }
 
+// The characters a terminal would obey in its output, but the line breaks
+// between its lines: C0 and C1 controls, delete and bidirectional controls.
+QString obeyedControls(const QByteArray &output)
+{
+    QString found;
+    for (const uint c : QString::fromUtf8(output).toUcs4()) {
+        const bool control = (c < 0x20 && c != '\n') || (c >= 0x7F && c < 0xA0);
+        const bool bidirectional = c == 0x061C || c == 0x200E || c == 0x200F
+            || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (control || bidirectional)
+            found += QStringLiteral("U+%1 ").arg(c, 4, 16, QLatin1Char('0'));
+    }
+    return found;
+}
+
 // The program with a limit on the size of the files it writes. SIGXFSZ is
 // ignored, so that a write past the limit fails with EFBIG instead of
 // ending the program.
@@ -192,6 +207,8 @@ private Q_SLOTS:
     void splitOutputWritesSubFolders();
     void problemsOfTheOutputAreWarnedOf_data();
     void problemsOfTheOutputAreWarnedOf();
+    void strangersTextReachesTheTerminalShown_data();
+    void strangersTextReachesTheTerminalShown();
     void splitOutputRefusesNamesLeavingTheFolder_data();
     void splitOutputRefusesNamesLeavingTheFolder();
     void shippedExportersWriteValidJson_data();
@@ -689,6 +706,70 @@ void TestCommandLine::problemsOfTheOutputAreWarnedOf()
     QVERIFY2(run.exitCode == 0, run.err);
     QCOMPARE(run.err, warning);
     QVERIFY(QFileInfo::exists(m_dir.filePath(written)));
+}
+
+// A stranger's names that would retitle the terminal, ring it, erase the
+// line and turn it around.
+void TestCommandLine::strangersTextReachesTheTerminalShown_data()
+{
+    QTest::addColumn<ProjectFileBytes::Project>("project");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+
+    const QString hostile = QStringLiteral("x\u001B]0;owned\u0007\u001B[2K\u009B1A\u0085y\u202Ez");
+    // A line break of any kind is one, as in the window's message box.
+    const QString shown = QStringLiteral("x\u241B]0;owned\u2407\u241B[2K\uFFFD1A\nyz");
+    QTest::newRow("an unknown exporter's name")
+        << exportingProject(hostile, QStringLiteral("never.json")) << 10
+        << QStringLiteral("ERROR: File was created using unknown exporter %1. Please install "
+                          "this exporter.\n")
+               .arg(shown);
+
+    ProjectFileBytes::Project included
+        = exportingProject(QStringLiteral("all-types"), QStringLiteral("included.json"));
+    included.bodies = {body(hostile, QStringLiteral("sprite.png"))};
+    QTest::newRow("a template not found")
+        << included << 10 << QStringLiteral("Template not found, %1\n").arg(shown);
+
+    ProjectFileBytes::Project line
+        = exportingProject(QStringLiteral("generic-json"), QStringLiteral("hostile-line.json"));
+    line.bodies = {body(hostile, QStringLiteral("sprite.png"))};
+    ProjectFileBytes::Fixture outline = line.bodies.first().fixtures.first();
+    outline.polygon = QPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}});
+    line.bodies.first().fixtures.append(outline);
+    QTest::newRow("a warning")
+        << line << 0
+        << QStringLiteral("WARNING: Body \"%1\", fixture 3: the polygon encloses no area and is "
+                          "published without convex pieces\n")
+               .arg(shown);
+}
+
+void TestCommandLine::strangersTextReachesTheTerminalShown()
+{
+    QFETCH(ProjectFileBytes::Project, project);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    const QString exporters = m_dir.filePath(QStringLiteral("including-exporters"));
+    writeAllTypesExporter(exporters + QStringLiteral("/including"));
+    QFile templateFile(exporters + QStringLiteral("/including/t.json"));
+    QVERIFY(templateFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    templateFile.write("{% for b in bodies %}{% include b.name %}{% endfor %}");
+    templateFile.close();
+    {
+        QScopedPointer<QSettings> settings(programSettings());
+        settings->setValue(QStringLiteral("customExporterPath"), exporters);
+    }
+    const QString path = writeProject(project, 5, QStringLiteral("hostile.vwb"));
+    // A terminal of UTF-8, which can show every sign.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path}, environment);
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == exitCode, run.err);
+    QCOMPARE(obeyedControls(run.err), QString());
+    QCOMPARE(obeyedControls(run.out), QString());
+    QVERIFY2(QString::fromUtf8(run.err).endsWith(line), run.err);
 }
 
 void TestCommandLine::splitOutputRefusesNamesLeavingTheFolder_data()

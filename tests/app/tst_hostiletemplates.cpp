@@ -362,7 +362,10 @@ void TestHostileTemplates::blankRunsOfASplitPublish()
 
 // 3,000,000 markers of one file, 42 MB of text from a project of two
 // bodies: the worker stops at the first past the budget, and the program,
-// which never sees the text, stays near the peak of an honest publish.
+// which never sees the text, stays near the peak of an honest publish. It
+// runs in the unsanitized tree too (unsanitized_manymarkers_commandline),
+// where the worker's memory is bounded as in the release: there the markers
+// used it up before the budget.
 void TestHostileTemplates::manyMarkersAreRefusedOutsideTheProgram()
 {
     const QString split = m_dir.filePath(QStringLiteral("split"));

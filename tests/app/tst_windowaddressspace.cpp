@@ -1,5 +1,6 @@
 #include "boundedprogram.h"
 #include "documenttestsupport.h"
+#include "editedpublish.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "exporterregistry.h"
@@ -45,7 +46,6 @@ namespace {
 
 const int bodyCount = 15000;
 const int startedBodyCount = 100000;
-const QByteArray oldOutput = "old output";
 // Set, to the project's path, in the window started under a bound.
 const char childVariable[] = "VELTRANE_BOUNDED_WINDOW";
 // Of the project of 100,000 bodies, through a publish under the bound: the
@@ -205,31 +205,12 @@ void TestWindowAddressSpace::publishOrFailKeepingTheEdit()
     QFETCH(int, headroomMiB);
     QFETCH(bool, publishes);
     const QString folder = m_dir.filePath(QStringLiteral("row"));
-    QDir(folder).removeRecursively();
-    QVERIFY(QDir().mkpath(folder + QStringLiteral("/out")));
-    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("sprite.png")),
-                        folder + QStringLiteral("/sprite.png")));
-    const QString projectPath = folder + QStringLiteral("/many.vwb");
-    QFile project(projectPath);
-    QVERIFY(project.open(QIODevice::WriteOnly));
-    QCOMPARE(project.write(m_project), m_project.size());
-    project.close();
-    const QString target = folder + QStringLiteral("/out/many.json");
-    QFile old(target);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    QCOMPARE(old.write(oldOutput), oldOutput.size());
-    old.close();
-
-    auto window = std::make_unique<MainWindow>();
-    QVERIFY(showOpened(window.get(), projectPath));
-    Element *body = window->shapeEditor()->element();
-    QVERIFY(body);
-    const QString bodyName = body->name();
-    Driver::typeInto(window->findChild<QWidget *>(QStringLiteral("anchorAbsX")),
-                     QStringLiteral("12"));
-    QCOMPARE(body->exporterAnchorPointAbs().x(), 12.0);
-    QVERIFY(window->isModified());
-    const int undoSteps = window->model()->undoStack()->count();
+    QVERIFY(EditedPublish::prepareFolder(folder, m_dir.filePath(QStringLiteral("sprite.png")),
+                                         m_project));
+    EditedPublish edited(folder);
+    QVERIFY(edited.openAndEdit());
+    MainWindow *window = edited.window.get();
+    const QString target = edited.target;
 
     ModalRecorder modals;
     bool ended = false;
@@ -241,7 +222,7 @@ void TestWindowAddressSpace::publishOrFailKeepingTheEdit()
         const SoftAddressSpaceBound bound(rlim_t(boundMiB) * 1024 * 1024);
         QVERIFY(bound.isSet());
         window->publish();
-        ended = waitForPublish(window.get(), 180000);
+        ended = waitForPublish(window, 180000);
     }
     QVERIFY2(ended, "the publish waits for ever");
     QVERIFY(QTest::qWaitFor([] { return renderWorkers().isEmpty(); }));
@@ -261,40 +242,16 @@ void TestWindowAddressSpace::publishOrFailKeepingTheEdit()
         // The worker's bound, as it ran under it.
         if (match.capturedLength(2) > 0)
             QVERIFY2(match.captured(2).toLongLong() <= boundMiB, qPrintable(modals.seen.first()));
-        QCOMPARE(OutputFiles::readAll(target), oldOutput);
+        QCOMPARE(OutputFiles::readAll(target), EditedPublish::oldOutput());
     }
     QCOMPARE(OutputFiles::partialFilesBelow(folder), QStringList());
-
-    QVERIFY(window->isModified());
-    QCOMPARE(window->model()->undoStack()->count(), undoSteps);
-    QCOMPARE(body->exporterAnchorPointAbs().x(), 12.0);
-    window->findChild<QAction *>(QStringLiteral("File.Save"))->trigger();
-    QVERIFY(!window->isModified());
-    const std::unique_ptr<ElementListModel> saved(ProjectFileReader().open(projectPath));
-    QVERIFY(saved);
-    QCOMPARE(saved->rowCount(), bodyCount);
-    bool found = false;
-    for (int row = 0; row < saved->rowCount(); ++row) {
-        if (saved->element(row)->name() == bodyName) {
-            QCOMPARE(saved->element(row)->exporterAnchorPointAbs().x(), 12.0);
-            found = true;
-        }
-    }
-    QVERIFY(found);
+    edited.checkEditKeptAndSaved();
 }
 
 void TestWindowAddressSpace::prepareStartedProject(const QString &folder)
 {
-    QDir(folder).removeRecursively();
-    QVERIFY(QDir().mkpath(folder + QStringLiteral("/out")));
-    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("sprite.png")),
-                        folder + QStringLiteral("/sprite.png")));
-    QFile project(folder + QStringLiteral("/many.vwb"));
-    QVERIFY(project.open(QIODevice::WriteOnly));
-    QCOMPARE(project.write(m_startedProject), m_startedProject.size());
-    QFile old(folder + QStringLiteral("/out/many.json"));
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    QCOMPARE(old.write(oldOutput), oldOutput.size());
+    QVERIFY(EditedPublish::prepareFolder(folder, m_dir.filePath(QStringLiteral("sprite.png")),
+                                         m_startedProject));
 }
 
 QStringList TestWindowAddressSpace::runStarted(const QString &folder, qint64 kibibytes, bool *ended)
@@ -366,7 +323,7 @@ void TestWindowAddressSpace::startedUnderTheBound()
             "it: .+|Can't publish: the template worker could not be started: .+|Can't publish: "
             "the exporter's template \\S+ used more than \\d+ MiB)$"));
         QVERIFY2(reason.match(boxes.first()).hasMatch(), qPrintable(printed));
-        QCOMPARE(OutputFiles::readAll(target), oldOutput);
+        QCOMPARE(OutputFiles::readAll(target), EditedPublish::oldOutput());
     }
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^left "))), QStringList());
     QCOMPARE(OutputFiles::partialFilesBelow(folder), QStringList());

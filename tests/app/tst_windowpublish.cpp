@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -33,8 +34,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +78,41 @@ bool pressQuitKey(QWidget *widget)
         return true;
     QCoreApplication::exit();
     return false;
+}
+
+xcb_atom_t internedAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Sends the window the request to close that a window manager sends for
+// the title bar's close button, over the test's own connection to the X
+// server.
+bool sendCloseRequest(QWidget *window)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool sent = false;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_client_message_event_t request {};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = xcb_window_t(window->winId());
+        request.type = internedAtom(connection, "WM_PROTOCOLS");
+        request.data.data32[0] = internedAtom(connection, "WM_DELETE_WINDOW");
+        request.data.data32[1] = XCB_CURRENT_TIME;
+        const xcb_void_cookie_t cookie
+            = xcb_send_event_checked(connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT,
+                                     reinterpret_cast<const char *>(&request));
+        xcb_generic_error_t *error = xcb_request_check(connection, cookie);
+        sent = !error;
+        std::free(error);
+    }
+    xcb_disconnect(connection);
+    return sent;
 }
 
 // Watches a publish from the window's event loop. Once the progress box
@@ -411,7 +451,9 @@ void TestWindowPublish::blankRunOfASplitPublishes()
 }
 
 // 3,000,000 markers of one file: the worker refuses them past the budget,
-// and the window never holds their names.
+// and the window never holds their names. It runs in the unsanitized tree
+// too (unsanitized_manymarkers_window), where the worker's memory is bounded
+// as in the release: there the markers used it up before the budget.
 void TestWindowPublish::manyMarkersStayOutOfTheWindow()
 {
     MainWindow *window
@@ -503,6 +545,8 @@ void TestWindowPublish::stoppedPublishEndsTheWorker_data()
     QTest::addColumn<QString>("way");
     QTest::newRow("Cancel") << "cancel";
     QTest::newRow("the window closed, its edit saved") << "close";
+    QTest::newRow("the window manager's close request, the edit saved") << "close request";
+    QTest::newRow("the progress box closed") << "box closed";
     QTest::newRow("the application quit, the edit saved") << "quit";
     QTest::newRow("Ctrl+Q in the progress box, the edit saved") << "Ctrl+Q";
 }
@@ -510,9 +554,15 @@ void TestWindowPublish::stoppedPublishEndsTheWorker_data()
 // A template that would run for hours, stopped once the window has painted
 // behind the progress box. The deadline is far enough to tell a stopped
 // publish from one that ran out of time, whose failure box would show.
+// Closing the box is its Cancel; the window manager's request to close the
+// window, which Qt drops for a window a modal box blocks, closes it as
+// Close does.
 void TestWindowPublish::stoppedPublishEndsTheWorker()
 {
     QFETCH(QString, way);
+    if (way == QLatin1String("close request") && QGuiApplication::platformName() != "xcb")
+        QSKIP("the window manager's request goes over X11: tst_windowpublish_closerequest "
+              "sends it on a virtual X screen");
     QPointer<MainWindow> window = openOnAnEndlessRender();
     QVERIFY(window);
 
@@ -525,6 +575,10 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
             progress->findChild<QPushButton *>()->click();
         else if (way == QLatin1String("close"))
             window->close();
+        else if (way == QLatin1String("close request"))
+            QVERIFY(sendCloseRequest(window));
+        else if (way == QLatin1String("box closed"))
+            progress->close();
         else if (way == QLatin1String("Ctrl+Q"))
             quitHeard = pressQuitKey(progress);
         else
@@ -548,7 +602,7 @@ void TestWindowPublish::stoppedPublishEndsTheWorker()
     QCOMPARE(renderWorkers(), QSet<qint64>());
     QCOMPARE(OutputFiles::readAll(path(QStringLiteral("out.json"))), oldOutput.toUtf8());
     QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
-    if (way == QLatin1String("cancel")) {
+    if (way == QLatin1String("cancel") || way == QLatin1String("box closed")) {
         QCOMPARE(modals.seen, QStringList());
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Publish cancelled"));
         QVERIFY(window->isModified());

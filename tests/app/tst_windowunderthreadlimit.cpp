@@ -1,9 +1,12 @@
 #include "boundedprogram.h"
 #include "loopbackserver.h"
+#include "reachablecopy.h"
 #include "testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -25,8 +28,11 @@ QByteArray fileText(const QString &path)
 // with an update address on this computer: the launch's update check once
 // waited for ever on the GUI thread for a thread the network stack could not
 // start, after the window was drawn (the window's report, a test hook, tells
-// when). Only the unsanitized tree runs it: the sanitizer's leak check needs
-// a thread of its own at the end.
+// when). On the X11 platform, on a virtual screen, the window was once never
+// shown: the GUI thread waited for ever for a thread of Qt's image
+// conversion that the system had refused, converting the window's icon.
+// Only the unsanitized tree runs it: the sanitizer's leak check needs a
+// thread of its own at the end.
 class TestWindowUnderThreadLimit : public QObject
 {
     Q_OBJECT
@@ -35,9 +41,18 @@ private Q_SLOTS:
     void initTestCase();
     void theWindowAnswersUnderTheBound_data();
     void theWindowAnswersUnderTheBound();
+    void theWindowComesUpOnTheScreenUnderTheBound_data();
+    void theWindowComesUpOnTheScreenUnderTheBound();
 
 private:
+    // Starts the window on the platform under the bound; it must be drawn
+    // and then go past the launch's check.
+    void runWindow(int threads, const QString &platform);
+
     LoopbackServer m_server;
+    // The built programs and what they read, where the window's user can
+    // run them.
+    std::unique_ptr<ReachableCopy> m_copy;
 };
 
 void TestWindowUnderThreadLimit::initTestCase()
@@ -46,6 +61,8 @@ void TestWindowUnderThreadLimit::initTestCase()
     QSKIP("the sanitizer's leak check cannot end under a bound of threads");
 #endif
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    m_copy = ReachableCopy::ofProgram(QStringLiteral(VELTRANE_PROGRAM));
+    QVERIFY2(m_copy->isValid(), qPrintable(m_copy->errorString()));
 }
 
 void TestWindowUnderThreadLimit::theWindowAnswersUnderTheBound_data()
@@ -62,7 +79,33 @@ void TestWindowUnderThreadLimit::theWindowAnswersUnderTheBound_data()
 void TestWindowUnderThreadLimit::theWindowAnswersUnderTheBound()
 {
     QFETCH(int, threads);
+    runWindow(threads, QStringLiteral("offscreen"));
+}
 
+void TestWindowUnderThreadLimit::theWindowComesUpOnTheScreenUnderTheBound_data()
+{
+    QTest::addColumn<int>("threads");
+
+    // Where the window's own threads leave Qt's pool none: the refusal met
+    // the icon's conversion in half the launches.
+    for (const int threads : {6, 7, 8}) {
+        for (int run = 1; run <= 2; ++run)
+            QTest::addRow("ulimit -u %d, run %d", threads, run) << threads;
+    }
+    QTest::addRow("ulimit -u 64") << 64;
+}
+
+void TestWindowUnderThreadLimit::theWindowComesUpOnTheScreenUnderTheBound()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("no X display: CTest runs this on a virtual screen of its own, as "
+              "unsanitized_windowunderthreadlimit_screen");
+    QFETCH(int, threads);
+    runWindow(threads, QStringLiteral("xcb"));
+}
+
+void TestWindowUnderThreadLimit::runWindow(int threads, const QString &platform)
+{
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QVERIFY(QFile::setPermissions(home.path(),
@@ -77,13 +120,23 @@ void TestWindowUnderThreadLimit::theWindowAnswersUnderTheBound()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("VELTRANE_WEB_BASE_URL"),
                        m_server.url(LoopbackServer::Http, QStringLiteral("/")).toString());
     environment.insert(QStringLiteral("VELTRANE_WIDGET_REPORT"), report);
+    // The screen's key, where the window's user can read it.
+    const QString key = qEnvironmentVariable("XAUTHORITY");
+    if (!key.isEmpty()) {
+        const QString copy = home.filePath(QStringLiteral("xauthority"));
+        QVERIFY(QFile::copy(key, copy));
+        QVERIFY(QFile::setPermissions(
+            copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        environment.insert(QStringLiteral("XAUTHORITY"), copy);
+    }
     window.setProcessEnvironment(environment);
     window.setProcessChannelMode(QProcess::MergedChannels);
-    window.start(QStringLiteral(VELTRANE_PROGRAM), {});
+    window.setWorkingDirectory(home.path());
+    window.start(m_copy->copyOf(QStringLiteral(VELTRANE_PROGRAM)), {});
     QVERIFY2(window.waitForStarted(), qPrintable(window.errorString()));
     QByteArray said;
     const auto refused = [&] {
@@ -102,7 +155,8 @@ void TestWindowUnderThreadLimit::theWindowAnswersUnderTheBound()
                                  || window.state() == QProcess::NotRunning,
                              windowBoundMilliseconds);
     if (window.state() == QProcess::NotRunning && window.exitCode() == 127)
-        QSKIP("a user of its own cannot run the program from where it was built");
+        QSKIP("the system does not let the test run the window as a user of its own");
+    said += window.readAll();
     QVERIFY2(window.state() == QProcess::Running, said.right(2000));
     // Either tells that the GUI thread went past the network stack's start:
     // the refusal is logged, or the request sent, from that thread.

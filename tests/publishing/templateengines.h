@@ -2,7 +2,7 @@
 
 #include "owntemplatetags.h"
 #include "renderrangeguard.h"
-#include "renderturnthreads.h"
+#include "workerloopthreads.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>
@@ -51,15 +51,15 @@ public:
     };
 
     // A thread for turns, counting the runs it is handed.
-    class CountingTurnThreads : public RenderTurnThreads
+    class CountingLoopThreads : public WorkerLoopThreads
     {
     public:
-        using RenderTurnThreads::RenderTurnThreads;
+        using WorkerLoopThreads::WorkerLoopThreads;
 
         bool tryStart(std::function<void()> &task) override
         {
             ++m_runs;
-            return RenderTurnThreads::tryStart(task);
+            return WorkerLoopThreads::tryStart(task);
         }
 
         int runs() const { return m_runs; }
@@ -77,8 +77,8 @@ public:
             const QString reason = OwnTemplateTags::install(*engine, &m_ranges);
             failure = failure.isEmpty() ? reason : failure;
         }
-        setTurnThreads(m_apart, &m_apartThreads);
-        setTurnThreads(m_outgrown, &m_outgrownThreads);
+        setLoopThreads(m_apart, &m_apartThreads);
+        setLoopThreads(m_outgrown, &m_outgrownThreads);
         for (Grantlee::Engine *engine : {&m_engines, &m_own, &m_apart, &m_outgrown}) {
             engine->loadDefaultLibraries();
             engine->setSmartTrimEnabled(true);
@@ -89,7 +89,7 @@ public:
     Grantlee::Engine &own() { return m_own; }
     // Rendering every loop it may apart, a turn in each run.
     Grantlee::Engine &apart() { return m_apart; }
-    const CountingTurnThreads &apartThreads() const { return m_apartThreads; }
+    const CountingLoopThreads &apartThreads() const { return m_apartThreads; }
 
     // Rendered into a stream that marks what it escapes, so that the output
     // also shows what was escaped.
@@ -138,9 +138,9 @@ public:
     }
 
 private:
-    static void setTurnThreads(Grantlee::Engine &engine, TurnThreads *threads)
+    static void setLoopThreads(Grantlee::Engine &engine, LoopThreads *threads)
     {
-        engine.setProperty(TurnThreads::engineProperty,
+        engine.setProperty(LoopThreads::engineProperty,
                            QVariant::fromValue(static_cast<void *>(threads)));
     }
 
@@ -158,7 +158,7 @@ private:
     Grantlee::Engine m_apart;
     Grantlee::Engine m_outgrown;
     RenderRangeGuard m_ranges {QStringLiteral("t"), 1000};
-    CountingTurnThreads m_apartThreads {3, 1};
+    CountingLoopThreads m_apartThreads {3, 1};
     // Runs of two turns that hold at most four characters.
-    CountingTurnThreads m_outgrownThreads {3, 2, 4};
+    CountingLoopThreads m_outgrownThreads {3, 2, 4};
 };

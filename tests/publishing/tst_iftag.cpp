@@ -291,6 +291,13 @@ void TestIfTag::rendersAsTheEnginesIf_data()
     QTest::newRow("loops within branches")
         << "{% if list %}{% for n in names %}{{ n }}{% endfor %}{% endif %}" << false;
     QTest::newRow("endif with words") << "{% if yes %}a{% endif yes %}b" << false;
+    for (const char *tag : {"ifequal", "ifnotequal"}) {
+        QTest::addRow("%s over every pair of values", tag)
+            << QStringLiteral("{% for a in values %}{% for b in values %}{% %1 a b %}y{% else %}n"
+                              "{% end%1 %}{% endfor %}{% endfor %}{% %1 list names %}l{% end%1 %}")
+                   .arg(QLatin1String(tag))
+            << false;
+    }
 
     const std::vector<std::pair<const char *, const char *>> failures {
         {"no condition", "{% if %}a{% endif %}"},
@@ -320,6 +327,10 @@ void TestIfTag::rendersAsTheEnginesIf_data()
         {"endif alone", "{% endif %}"},
         {"another tag's end inside", "{% if yes %}a{% endfor %}{% endif %}"},
         {"error in a branch", "{% if yes %}{{ text|nofilter }}{% endif %}"},
+        {"ifequal of one value", "{% ifequal yes %}a{% endifequal %}"},
+        {"ifnotequal of three values", "{% ifnotequal yes no one %}a{% endifnotequal %}"},
+        {"ifequal without its end", "{% ifequal yes no %}a{% else %}b"},
+        {"ifequal closed by ifnotequal's end", "{% ifequal yes no %}a{% endifnotequal %}"},
     };
     for (const auto &[name, text] : failures)
         QTest::newRow(name) << QString::fromLatin1(text) << true;

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void aDamagedBodyFailsWhereverItIs_data();
     void aDamagedBodyFailsWhereverItIs();
     void aCutRequestFails();
+    void bodiesReadByTheirPlaceAreNotMadeAgain();
 
 private:
     TemplateEngines m_engines;
@@ -186,6 +187,20 @@ void TestLazyBodies::rendersAsTheWholeData_data()
         << "{% with bodies.2.fixtures.0.hull.3 as p %}{{ p.x }} {{ p }}{% endwith %}"
            "{% for p in bodies.2.fixtures.0.hull %}{% with p as q %}{{ q.y }}{% endwith %}"
            "{% endfor %}";
+    QTest::newRow("points compared read another way")
+        << "{% for f in bodies.2.fixtures %}{% if f.hull.0 in f.hull %}in{% endif %}"
+           "{% if f.hull|first == f.hull.0 %}first{% endif %}{% if f.hull.1 in f.polygons.0 %}"
+           "piece{% endif %}{% if f.hull in f.polygons %}no{% endif %}"
+           "{% if f.polygons.0 == f.polygons|first %}pieces{% endif %}"
+           "{% for p in f.hull %}{% ifequal p f.hull.0 %}={% else %}-{% endifequal %}"
+           "{% with f.hull.0 as q %}{% ifequal p q %}q{% endifequal %}"
+           "{% ifnotequal q p %}!{% endifnotequal %}{% endwith %}{% endfor %}{% endfor %}";
+    QTest::newRow("bodies compared read another way")
+        << "{% for b in bodies %}{% ifequal b bodies.0 %}first{% endifequal %}"
+           "{% ifnotequal b bodies.1 %}-{% else %}second{% endifnotequal %}"
+           "{% if b == bodies|last %}last{% endif %}{% if b in bodies %}{% else %}out{% endif %}"
+           "{% endfor %}{% with bodies.5 as b %}{% ifequal b bodies.5 %}5{% endifequal %}"
+           "{% if bodies.6 != b %}6{% endif %}{% endwith %}";
     QTest::newRow("a point's items")
         << "{% for p in bodies.2.fixtures.0.hull %}{% for k, v in p.items %}{{ k }}={{ v }}"
            "{% endfor %}{% for k in p %}{{ k }}{% endfor %}{% endfor %}";
@@ -261,6 +276,29 @@ void TestLazyBodies::aCutRequestFails()
         } catch (const Error &error) {
             QCOMPARE(error.message(), QString::fromLatin1(RenderRequest::cutReason));
         }
+    }
+}
+
+// A loop that reads a few bodies by their place on every turn makes each
+// part about once, not once a turn: read again, those bodies are kept.
+void TestLazyBodies::bodiesReadByTheirPlaceAreNotMadeAgain()
+{
+    const QString text = QStringLiteral(
+        "{% for b in bodies %}{{ bodies.0.name }}{{ bodies.40.name }}{{ bodies.99.name }}"
+        "{{ b.name }}{% endfor %}{% for b in bodies reversed %}{{ b.name }}"
+        "{{ bodies.50.name }}{% endfor %}");
+    for (Grantlee::Engine *engine : {&m_engines.own(), &m_engines.apart()}) {
+        const Request request(documentCopy());
+        QVERIFY(request.bodies());
+        const TemplateEngines::Rendered rendered
+            = TemplateEngines::render(*engine, text, templateData(request.bodies()->items()));
+        QCOMPARE(rendered.error, QString());
+        QVERIFY2(rendered.output.startsWith(QStringLiteral("<b000><b040><b099><b000><b000><b040>")),
+                 qPrintable(rendered.output.left(80)));
+        request.bodies()->finish();
+        // Each part in order and once more for each loop, or read aside.
+        QVERIFY2(request.bodies()->partsMade() <= 4 * request.parts(),
+                 qPrintable(QString::number(request.bodies()->partsMade())));
     }
 }
 

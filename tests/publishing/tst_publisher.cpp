@@ -113,6 +113,16 @@ void useStandInWorker(const QString &folder, const QByteArray &script)
     RenderWorker::setProgram(standIn);
 }
 
+// Bodies named b0, b1 and so on, without fixtures.
+void appendNamedBodies(ElementListModel *document, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto *body = new Element(document);
+        body->setNameDirect(BodyName::fitted(QStringLiteral("b%1").arg(i)));
+        document->appendRow(body);
+    }
+}
+
 // Publishes the document over a target that holds "old"; the text of the
 // error raised, empty when there was none.
 QString publishOverOld(const QString &target, const ElementListModel *document)
@@ -328,6 +338,8 @@ private Q_SLOTS:
     void rangesThatCouldLoopForEverOrTooLongAreRefused();
     void rangesOverTheDataAreCountedAlike_data();
     void rangesOverTheDataAreCountedAlike();
+    void templatesReachingOthersRenderAsOnOneThread_data();
+    void templatesReachingOthersRenderAsOnOneThread();
     void templatesThatAreNoRegularFilesAreNotOpened_data();
     void templatesThatAreNoRegularFilesAreNotOpened();
     void templatesReadNothingBesideTheirFolder_data();
@@ -1206,14 +1218,58 @@ void TestPublisher::rangesOverTheDataAreCountedAlike()
     const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
     ElementListModel document;
     document.setExporter(exporter.get());
-    for (int i = 0; i < bodies; ++i) {
-        auto *body = new Element(&document);
-        body->setNameDirect(BodyName::fitted(QStringLiteral("b%1").arg(i)));
-        document.appendRow(body);
-    }
+    appendNamedBodies(&document, bodies);
     const QString target = dir.filePath(QStringLiteral("a.json"));
     QCOMPARE(publishOverOld(target, &document), message);
     QCOMPARE(readAll(target), message.isEmpty() ? text : QByteArray("old"));
+}
+
+void TestPublisher::templatesReachingOthersRenderAsOnOneThread_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("otherName");
+    QTest::addColumn<QString>("otherText");
+    QTest::addColumn<QByteArray>("turn");
+    // block.super renders the parent's block through the engine's one node
+    // and context, which turns on several threads would share.
+    QTest::newRow("a parent's block within the loop")
+        << "{% extends \"base.txt\" %}{% block c %}{% for b in bodies %}[{{ block.super }}]"
+           "{% endfor %}{% endblock %}"
+        << "base.txt" << "{% block c %}x{% endblock %}" << QByteArray("[x]");
+    // The exporter's library may keep what it met on earlier turns.
+    QTest::newRow("a library of the exporter's that an included template loads")
+        << "{% include \"inc.txt\" %}"
+        << "inc.txt" << "{% load threadfilter %}{% for b in bodies %}{{ b.name|thread }} "
+                        "{% endfor %}"
+        << QByteArray("same ");
+}
+
+// Where the template reaches another, the bodies' loop takes the plain
+// path: every turn renders as on one thread.
+void TestPublisher::templatesReachingOthersRenderAsOnOneThread()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, otherName);
+    QFETCH(QString, otherText);
+    QFETCH(QByteArray, turn);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), templateText);
+    const QDir folder(dir.filePath(QStringLiteral("exporter")));
+    QFile other(folder.filePath(otherName));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write(otherText.toUtf8());
+    other.close();
+    QVERIFY(folder.mkpath(QStringLiteral("grantlee/5.2")));
+    QVERIFY(QFile::copy(QStringLiteral(THREAD_FILTER_PLUGIN),
+                        folder.filePath(QStringLiteral("grantlee/5.2/threadfilter.so"))));
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const int bodies = 64;
+    appendNamedBodies(&document, bodies);
+    const QString target = dir.filePath(QStringLiteral("a.json"));
+    QCOMPARE(publishOverOld(target, &document), QString());
+    QCOMPARE(readAll(target), turn.repeated(bodies));
 }
 
 // The template named, t.txt or the u.txt that t.txt includes, is a folder

@@ -4,9 +4,9 @@
 #include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
+#include "loopthreads.h"
 #include "turnfilters.h"
 #include "turnruns.h"
-#include "turnthreads.h"
 #include "valuetag.h"
 
 #include <grantlee/context.h>
@@ -119,6 +119,7 @@ void ForLoopNode::setBody(const Grantlee::NodeList &body)
 {
     m_body = body;
     m_bindsAside = bindsAside();
+    // What lets its turns render apart (TurnRuns, its second condition).
     m_turnsApart = !m_names.contains(LoopRecord::name()) && TurnLocal::all(m_body, 0, 0);
 }
 
@@ -144,10 +145,13 @@ bool ForLoopNode::bindsAside() const
 
 void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *context) const
 {
+    // Within an enclosing loop's frames, which are this thread's, the turns
+    // stay here.
+    const bool framed = LoopFrames::heldFor(context);
     // A loop within a loop starts from a copy of the enclosing loop's
     // record, which gets the enclosing record as its parentloop; as the
     // engine does, the copy goes into the enclosing scope and stays there.
-    if (!LoopFrames::heldFor(context)) {
+    if (!framed) {
         const QVariant enclosing = context->lookup(LoopRecord::name());
         if (enclosing.isValid()) {
             QVariantHash record = enclosing.value<QVariantHash>();
@@ -155,56 +159,53 @@ void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *cont
             context->insert(LoopRecord::name(), record);
         }
     }
-    if (m_bindsAside)
-        return renderAside(stream, context);
-
-    context->push();
-    const QVariant list = turns(context);
-    if (!list.isValid())
-        return renderEmpty(stream, context);
-    const int listSize = list.value<QSequentialIterable>().size();
-    int turnsPerRun = 0;
-    if (TurnThreads *threads = threadsApart(list, listSize, &turnsPerRun)) {
-        renderApart(*threads, turnsPerRun, list, stream, context);
-        context->pop();
-        return;
-    }
-    forEachTurn(list, [&](int turn, const QVariant &item) {
-        advanceLoopRecord(context, listSize, turn);
-        bindNames(context, item);
-        m_body.render(stream, context);
-    });
-    context->pop();
-}
-
-void ForLoopNode::renderAside(Grantlee::OutputStream *stream, Grantlee::Context *context) const
-{
     const QVariant list = turns(context);
     if (!list.isValid()) {
         m_emptyBody.render(stream, context);
         return;
     }
+    // The loop's names and record go into a scope of its own, unless held
+    // aside.
+    if (!m_bindsAside)
+        context->push();
     const int size = list.value<QSequentialIterable>().size();
     int turnsPerRun = 0;
-    // Within an enclosing loop's frames, which are this thread's, the
-    // turns stay here.
-    if (!LoopFrames::heldFor(context)) {
-        if (TurnThreads *threads = threadsApart(list, size, &turnsPerRun))
-            return renderApart(*threads, turnsPerRun, list, stream, context);
+    LoopThreads *threads = framed ? nullptr : threadsApart(list, size, &turnsPerRun);
+    if (threads) {
+        renderApart(*threads, turnsPerRun, list, stream, context);
+    } else {
+        renderTurns(stream, context, size,
+                    [this, &list](const auto &turn) { forEachTurn(list, turn); });
     }
-    LoopFrames::Frame frame(context, m_names.first(), size);
-    forEachTurn(list, [&](int turn, const QVariant &item) {
-        frame.setTurn(turn, item);
+    if (!m_bindsAside)
+        context->pop();
+}
+
+template <typename ForEachItem>
+void ForLoopNode::renderTurns(Grantlee::OutputStream *stream, Grantlee::Context *context, int size,
+                              ForEachItem forEachItem) const
+{
+    if (m_bindsAside) {
+        LoopFrames::Frame frame(context, m_names.first(), size);
+        forEachItem([&](int turn, const QVariant &item) {
+            frame.setTurn(turn, item);
+            m_body.render(stream, context);
+        });
+        return;
+    }
+    forEachItem([&](int turn, const QVariant &item) {
+        advanceLoopRecord(context, size, turn);
+        bindNames(context, item);
         m_body.render(stream, context);
     });
 }
 
-TurnThreads *ForLoopNode::threadsApart(const QVariant &list, int size, int *turnsPerRun) const
+LoopThreads *ForLoopNode::threadsApart(const QVariant &list, int size, int *turnsPerRun) const
 {
     if (!m_turnsApart || TurnRuns::inRun())
         return nullptr;
-    auto *threads = static_cast<TurnThreads *>(
-        containerTemplate()->engine()->property(TurnThreads::engineProperty).value<void *>());
+    auto *threads = static_cast<LoopThreads *>(
+        containerTemplate()->engine()->property(LoopThreads::engineProperty).value<void *>());
     if (!threads)
         return nullptr;
     const auto items = list.value<QSequentialIterable>();
@@ -212,34 +213,23 @@ TurnThreads *ForLoopNode::threadsApart(const QVariant &list, int size, int *turn
     return *turnsPerRun > 0 ? threads : nullptr;
 }
 
-void ForLoopNode::renderApart(TurnThreads &threads, int turnsPerRun, const QVariant &list,
+void ForLoopNode::renderApart(LoopThreads &threads, int turnsPerRun, const QVariant &list,
                               Grantlee::OutputStream *stream, Grantlee::Context *context) const
 {
     const auto items = list.value<QSequentialIterable>();
     const int size = items.size();
+    // Read here, on the loop's thread (TurnRuns, its fourth condition).
     const auto itemOf = [&](int turn) {
         return LazyMap::resolved(items.at(m_reversed ? size - 1 - turn : turn));
     };
-    TurnRuns::RenderRun renderRun;
-    if (m_bindsAside) {
-        renderRun = [this, size](Grantlee::OutputStream *runStream, Grantlee::Context *runContext,
-                                 int first, const QVariantList &runItems) {
-            LoopFrames::Frame frame(runContext, m_names.first(), size);
-            for (int i = 0; i < runItems.size(); ++i) {
-                frame.setTurn(first + i, runItems.at(i));
-                m_body.render(runStream, runContext);
-            }
-        };
-    } else {
-        renderRun = [this, size](Grantlee::OutputStream *runStream, Grantlee::Context *runContext,
-                                 int first, const QVariantList &runItems) {
-            for (int i = 0; i < runItems.size(); ++i) {
-                advanceLoopRecord(runContext, size, first + i);
-                bindNames(runContext, runItems.at(i));
-                m_body.render(runStream, runContext);
-            }
-        };
-    }
+    const TurnRuns::RenderRun renderRun
+        = [this, size](Grantlee::OutputStream *runStream, Grantlee::Context *runContext,
+                       int first, const QVariantList &runItems) {
+              renderTurns(runStream, runContext, size, [first, &runItems](const auto &turn) {
+                  for (int i = 0; i < runItems.size(); ++i)
+                      turn(first + i, runItems.at(i));
+              });
+          };
     TurnRuns(threads, *TurnFilters::of(containerTemplate()), turnsPerRun)
         .render(size, itemOf, renderRun, stream, context);
 }
@@ -279,12 +269,6 @@ void ForLoopNode::forEachTurn(const QVariant &list, Turn turn) const
     for (auto it = m_reversed ? items.end() - 1 : items.begin();
          m_reversed ? it != items.begin() - 1 : it != items.end(); m_reversed ? --it : ++it)
         turn(number++, LazyMap::resolved(*it));
-}
-
-void ForLoopNode::renderEmpty(Grantlee::OutputStream *stream, Grantlee::Context *context) const
-{
-    context->pop();
-    m_emptyBody.render(stream, context);
 }
 
 void ForLoopNode::bindNames(Grantlee::Context *context, const QVariant &given) const

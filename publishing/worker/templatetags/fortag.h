@@ -9,9 +9,9 @@
 #include <grantlee/node.h>
 
 #include <optional>
-
-class TurnThreads;
 #include <vector>
+
+class LoopThreads;
 
 // {% for name in list %} ... {% empty %} ... {% endfor %}, and its forms
 // with several names and with reversed: renders what the engine's own for
@@ -61,17 +61,21 @@ public:
     bool keepsToTurn(int depth, int level) const override;
 
 private:
-    void renderAside(Grantlee::OutputStream *stream, Grantlee::Context *context) const;
+    // The one way the loop renders turns, on whichever thread: each item
+    // forEachItem hands the turn it is given is bound, in frames held aside
+    // or in the context, and the body rendered.
+    template <typename ForEachItem>
+    void renderTurns(Grantlee::OutputStream *stream, Grantlee::Context *context, int size,
+                     ForEachItem forEachItem) const;
     // The render's threads where the turns over the list may render apart
     // (TurnRuns), with the turns of each run; null where they render here.
-    TurnThreads *threadsApart(const QVariant &list, int size, int *turnsPerRun) const;
-    void renderApart(TurnThreads &threads, int turnsPerRun, const QVariant &list,
+    LoopThreads *threadsApart(const QVariant &list, int size, int *turnsPerRun) const;
+    void renderApart(LoopThreads &threads, int turnsPerRun, const QVariant &list,
                      Grantlee::OutputStream *stream, Grantlee::Context *context) const;
     // The list to loop over, or nothing where the empty branch renders.
     QVariant turns(Grantlee::Context *context) const;
     template <typename Turn>
     void forEachTurn(const QVariant &list, Turn turn) const;
-    void renderEmpty(Grantlee::OutputStream *stream, Grantlee::Context *context) const;
     void bindNames(Grantlee::Context *context, const QVariant &item) const;
     bool bindsAside() const;
 

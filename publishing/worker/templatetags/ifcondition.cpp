@@ -1,7 +1,12 @@
 #include "ifcondition.h"
 
+#include "lazymap.h"
+#include "valueequality.h"
+
 #include <grantlee/exception.h>
 #include <grantlee/util.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -10,25 +15,30 @@ namespace {
 // to the member, formed through a class of its own, reaches it.
 struct VariantOrder : QVariant
 {
-    static constexpr auto compare = &VariantOrder::compare;
+    static constexpr auto ordered = &VariantOrder::compare;
 };
 
 int order(const QVariant &left, const QVariant &right)
 {
-    return (left.*VariantOrder::compare)(right);
+    return (LazyMap::resolved(left).*VariantOrder::ordered)(LazyMap::resolved(right));
 }
 
-// The engine's "in": text within text, an item of a list, a key of a map.
-bool contains(const QVariant &container, const QVariant &item)
+// The engine's "in": text within text, an item of a list, a key of a map;
+// a value that stands for a map as that map.
+bool contains(const QVariant &given, const QVariant &item)
 {
+    const QVariant container = LazyMap::resolved(given);
     if (Grantlee::isSafeString(container))
         return Grantlee::getSafeString(container).get().contains(
             Grantlee::getSafeString(item).get());
     if (container.canConvert<QVariantList>()) {
         const QVariantList items = container.value<QVariantList>();
-        if (Grantlee::isSafeString(item))
-            return items.contains(Grantlee::getSafeString(item).get());
-        return items.contains(item);
+        const QVariant sought = Grantlee::isSafeString(item)
+            ? QVariant(Grantlee::getSafeString(item).get())
+            : item;
+        return std::any_of(items.cbegin(), items.cend(), [&sought](const QVariant &listed) {
+            return ValueEquality::same(listed, sought);
+        });
     }
     if (container.canConvert<QVariantHash>()) {
         const QVariantHash map = container.value<QVariantHash>();
@@ -108,9 +118,9 @@ bool IfCondition::comparison(const QVariant &left, const QVariant &right) const
     case Operation::NotIn:
         return !contains(right, left);
     case Operation::Equal:
-        return Grantlee::equals(left, right);
+        return ValueEquality::equal(left, right);
     case Operation::NotEqual:
-        return !Grantlee::equals(left, right);
+        return !ValueEquality::equal(left, right);
     case Operation::Less:
         return order(left, right) < 0;
     case Operation::LessOrEqual:

@@ -15,9 +15,15 @@ struct LazyMap
     const void *source = nullptr;
     int index = 0;
 
-    // The map where the value stands for one (a LazyMap or a LazyPoint),
-    // else the value, not copied.
+    // Whether the value stands for a map: a LazyMap or a LazyPoint.
+    static bool standsForMap(const QVariant &value);
+    // The map where the value stands for one, else the value, not copied:
+    // the one place a stand-in is made its map.
     static QVariant resolved(QVariant value);
+    // What a name reads of the map a stand-in stands for, as lookUp reads
+    // it of that map; a point's coordinates are read where they are.
+    template <typename LookUp>
+    static QVariant entry(const QVariant &standIn, const QString &name, LookUp lookUp);
 };
 
 Q_DECLARE_METATYPE(LazyMap)
@@ -49,6 +55,11 @@ inline QVariantMap map(const QPointF &point)
 
 } // namespace LazyPoint
 
+inline bool LazyMap::standsForMap(const QVariant &value)
+{
+    return value.userType() == qMetaTypeId<LazyMap>() || LazyPoint::isOne(value);
+}
+
 inline QVariant LazyMap::resolved(QVariant value)
 {
     if (value.userType() == qMetaTypeId<LazyMap>())
@@ -56,4 +67,17 @@ inline QVariant LazyMap::resolved(QVariant value)
     if (LazyPoint::isOne(value))
         return LazyPoint::map(*static_cast<const QPointF *>(value.constData()));
     return value;
+}
+
+template <typename LookUp>
+QVariant LazyMap::entry(const QVariant &standIn, const QString &name, LookUp lookUp)
+{
+    if (LazyPoint::isOne(standIn)) {
+        const QPointF &point = *static_cast<const QPointF *>(standIn.constData());
+        if (name == QLatin1String("x"))
+            return point.x();
+        if (name == QLatin1String("y"))
+            return point.y();
+    }
+    return lookUp(resolved(standIn), name);
 }

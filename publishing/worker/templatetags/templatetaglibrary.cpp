@@ -1,6 +1,7 @@
 #include "templatetaglibrary.h"
 
 #include "fortag.h"
+#include "ifequaltag.h"
 #include "iftag.h"
 #include "loadtag.h"
 #include "rangetag.h"
@@ -16,11 +17,14 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
         factories = engineTags->nodeFactories(libraryName);
     // Replaced here rather than over the engine's in the parser, which would
     // lose the engine's factories without freeing them.
-    for (const QString &own : {QStringLiteral("for"), QStringLiteral("if"), QStringLiteral("range"),
-                               QStringLiteral("load")})
+    for (const QString &own :
+         {QStringLiteral("for"), QStringLiteral("if"), QStringLiteral("ifequal"),
+          QStringLiteral("ifnotequal"), QStringLiteral("range"), QStringLiteral("load")})
         delete factories.take(own);
     factories.insert(QStringLiteral("for"), new ForTag);
     factories.insert(QStringLiteral("if"), new IfTag);
+    factories.insert(QStringLiteral("ifequal"), new IfEqualTag(false));
+    factories.insert(QStringLiteral("ifnotequal"), new IfEqualTag(true));
     factories.insert(QStringLiteral("range"), new RangeTag);
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
     factories.insert(ValueTag::name(), new ValueTag);

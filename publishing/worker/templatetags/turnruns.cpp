@@ -1,7 +1,7 @@
 #include "turnruns.h"
 
+#include "loopthreads.h"
 #include "turnfilters.h"
-#include "turnthreads.h"
 
 #include <grantlee/context.h>
 #include <grantlee/outputstream.h>
@@ -217,7 +217,7 @@ QString utf16Text(const QByteArray &units)
 
 } // namespace
 
-TurnRuns::TurnRuns(TurnThreads &threads, TurnFilters &filters, int turnsPerRun)
+TurnRuns::TurnRuns(LoopThreads &threads, TurnFilters &filters, int turnsPerRun)
     : m_threads(threads), m_filters(filters), m_turnsPerRun(turnsPerRun)
 {
 }

@@ -10,7 +10,7 @@ class OutputStream;
 } // namespace Grantlee
 
 class TurnFilters;
-class TurnThreads;
+class LoopThreads;
 
 // Renders the turns of a loop whose body keeps to its turn (TurnLocal) a
 // run of them at a time on the render's threads, each run in a copy of the
@@ -21,6 +21,25 @@ class TurnThreads;
 // with the text, the reason and the limits a render on one thread meets.
 // A run on a thread filters through a set of filters of its own
 // (TurnFilters).
+//
+// A run renders what the loop's own thread would only while these hold:
+// 1. The render reaches nothing but the parsed template's own nodes, of the
+//    engine's tags and the program's, and loads no exporter's library: no
+//    include, extends or block (TemplateTree, LoadedTemplateCode), so every
+//    node a run may meet is known before the render, none keeps what an
+//    earlier turn met, and none renders through shared state such as the
+//    engine's block node, which holds one context and stream.
+// 2. The loop's body keeps to its turn (TurnLocal): of what earlier turns
+//    left in the context it reads only the loop records made within the
+//    turn, so a copy of the context as the loop began stands for it.
+// 3. Nodes are read, never changed, while they render: a run shares them
+//    with the loop's own thread; filters, which the engine hands a stream,
+//    are the run's own (TurnFilters), and loops within a run stay on its
+//    thread (inRun).
+// 4. A turn's item is read on the loop's own thread, a body's stand-in made
+//    the map it stands for there (the bodies are made a part at a time, in
+//    order), and the data is only read, shared by its implicitly shared
+//    values; a body a run reads by its place goes through LazyBodies' lock.
 class TurnRuns
 {
 public:
@@ -31,7 +50,7 @@ public:
     // The item of a turn, read on the loop's own thread.
     using ItemOf = std::function<QVariant(int turn)>;
 
-    TurnRuns(TurnThreads &threads, TurnFilters &filters, int turnsPerRun);
+    TurnRuns(LoopThreads &threads, TurnFilters &filters, int turnsPerRun);
 
     void render(int turns, const ItemOf &itemOf, const RenderRun &renderRun,
                 Grantlee::OutputStream *stream, Grantlee::Context *context) const;
@@ -40,7 +59,7 @@ public:
     static bool inRun();
 
 private:
-    TurnThreads &m_threads;
+    LoopThreads &m_threads;
     TurnFilters &m_filters;
     const int m_turnsPerRun;
 };

@@ -40,17 +40,9 @@ const QVariant *entryOf(const QVariant &value, const QString &name)
 // under (its size, keys, items and so on), is left to the engine.
 QVariant property(const QVariant &value, const QString &name)
 {
+    if (LazyMap::standsForMap(value))
+        return LazyMap::entry(value, name, property);
     const int type = value.userType();
-    if (type == QMetaType::QPointF) {
-        const QPointF &point = *static_cast<const QPointF *>(value.constData());
-        if (name == QLatin1String("x"))
-            return point.x();
-        if (name == QLatin1String("y"))
-            return point.y();
-        return property(LazyPoint::map(point), name);
-    }
-    if (type == qMetaTypeId<LazyMap>())
-        return property(value.toMap(), name);
     const QVariant *entry = nullptr;
     if (type == QMetaType::QVariantMap)
         entry = entryOf<QVariantMap>(value, name);

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void suffixFilterAndClear();
     void menuShowsFileNamesLiterally();
     void startPageShowsFileNamesLiterally();
+    void startPageShowsNamesAsTheMenuDoes_data();
+    void startPageShowsNamesAsTheMenuDoes();
     void toolTipsShowHostilePathsWithinTheScreen_data();
     void toolTipsShowHostilePathsWithinTheScreen();
     void startPageLinkOpensThePathItShows();
@@ -315,6 +317,30 @@ void TestGRecentFiles::startPageShowsFileNamesLiterally()
     // The tool tip, the full path, is text too.
     const QList<QLabel *> labels = page.findChildren<QLabel *>();
     QCOMPARE(toolTipText(labels.at(2)->toolTip()), m_dir->filePath(markup));
+}
+
+void TestGRecentFiles::startPageShowsNamesAsTheMenuDoes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a right-to-left override") << QStringLiteral("ok\u202Egnp.vwb");
+    QTest::newRow("marks on a letter") << "a" + QString(120, QChar(0x0301)) + ".vwb";
+    QTest::newRow("longer than a name is shown") << QString(240, QLatin1Char('n')) + ".vwb";
+}
+
+// A name from the file system on the start page: within the rules of outside
+// text, as the Open Recent menu shows it ("ok" + RLO + "gnp.vwb" showed as
+// "okbwv.png").
+void TestGRecentFiles::startPageShowsNamesAsTheMenuDoes()
+{
+    QFETCH(QString, name);
+    provider()->addFile(touch(name));
+    GRecentFileWidget page(nullptr, QColor());
+    const QList<QLabel *> labels = page.findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 2);
+    const QString shown = plainText(labels.at(1)->text());
+    QCOMPARE(shown, provider()->actions().first()->iconText());
+    const QString fault = outsideTextFault(shown, OutsideText::name);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 // A path from the file system in the menu's and the start page's tool tips:

@@ -300,6 +300,10 @@ void TestLogServer::lineFormat_data()
                                          << "WARN | <time> | " + aColumn + " | x \n";
     QTest::newRow("empty text") << 32 << a << 2 << ""
                                 << "WARN | <time> | " + aColumn + " | \n";
+    QTest::newRow("a stranger's controls shown, not obeyed")
+        << 32 << a << 2 << QStringLiteral("x\u001B]0;t\u0007\u009B2J\r\n\u202Ey")
+        << "WARN | <time> | " + aColumn + " | x\u241B]0;t\u2407\uFFFD2J\n" + "WARN | <time> | "
+            + aColumn + " + y\n";
     QTest::newRow("utf-8") << 32 << QByteArray("Grüße") << 2 << "Straße ✓"
                            << "WARN | <time> | " + QStringLiteral("Grüße").leftJustified(32)
             + " | Straße ✓\n";

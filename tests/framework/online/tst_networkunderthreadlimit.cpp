@@ -1,11 +1,15 @@
 #include "boundedprogram.h"
 #include "loopbackserver.h"
 #include "onlinemessagebox.h"
+#include "reachablecopy.h"
 #include "testmain.h"
 #include "updatefeed.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -54,6 +58,8 @@ private Q_SLOTS:
 
 private:
     LoopbackServer m_server;
+    // This program, where the child's user can run it.
+    std::unique_ptr<ReachableCopy> m_copy;
 };
 
 void TestNetworkUnderThreadLimit::initTestCase()
@@ -63,6 +69,10 @@ void TestNetworkUnderThreadLimit::initTestCase()
 #endif
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     m_server.setRoute(QStringLiteral("/feed"), {404, {}, QByteArray(), 0, false});
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    m_copy
+        = std::make_unique<ReachableCopy>(program.absolutePath(), QStringList {program.fileName()});
+    QVERIFY2(m_copy->isValid(), qPrintable(m_copy->errorString()));
 }
 
 void TestNetworkUnderThreadLimit::updateChecksAnswerUnderTheBound_data()
@@ -96,7 +106,8 @@ void TestNetworkUnderThreadLimit::updateChecksAnswerUnderTheBound()
     environment.insert(QLatin1String(childVariable),
                        m_server.url(LoopbackServer::Http, QStringLiteral("/feed")).toString());
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    child.setWorkingDirectory(m_copy->path());
+    child.start(m_copy->copyOf(QCoreApplication::applicationFilePath()), {});
     QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
     // The parent's loop serves the child's requests while it waits.
     QEventLoop waiting;
@@ -107,7 +118,7 @@ void TestNetworkUnderThreadLimit::updateChecksAnswerUnderTheBound()
         waiting.exec();
     QVERIFY2(child.state() == QProcess::NotRunning, "the child answers no more");
     if (child.exitCode() == 127)
-        QSKIP("a user of its own cannot run the test from where it was built");
+        QSKIP("the system does not let the test run its child as a user of its own");
     const QByteArray errors = child.readAllStandardError();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0, errors.right(2000));

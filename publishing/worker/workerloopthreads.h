@@ -1,20 +1,20 @@
 #pragma once
 
+#include "loopthreads.h"
 #include "taskthreads.h"
-#include "turnthreads.h"
 
 class QTextStream;
 
-// The render's threads for the turns of its loops (TurnThreads): loops over
-// the request's bodies, in runs of a few bodies each, unless a test asks
-// for every loop in runs of its own length.
-class RenderTurnThreads : public TurnThreads
+// The render worker's side of LoopThreads: its threads for the turns of
+// loops over the request's bodies, in runs of a few bodies each, unless a
+// test asks for every loop in runs of its own length.
+class WorkerLoopThreads : public LoopThreads
 {
 public:
     // threads besides the render's own; turnsPerRun of every loop, or 0 for
     // the loops over the bodies alone, in runs sized to the threads;
-    // runCharacters as TurnThreads.
-    explicit RenderTurnThreads(int threads, int turnsPerRun = 0,
+    // runCharacters as LoopThreads.
+    explicit WorkerLoopThreads(int threads, int turnsPerRun = 0,
                                qint64 runCharacters = 4 * 1024 * 1024);
 
     int turnsPerRun(const QVariant &firstItem, int size) const override;

@@ -1,4 +1,4 @@
-#include "renderturnthreads.h"
+#include "workerloopthreads.h"
 
 #include "templatetags/lazymap.h"
 
@@ -19,12 +19,12 @@ const size_t runStackBytes = 2 * 1024 * 1024;
 
 } // namespace
 
-RenderTurnThreads::RenderTurnThreads(int threads, int turnsPerRun, qint64 runCharacters)
+WorkerLoopThreads::WorkerLoopThreads(int threads, int turnsPerRun, qint64 runCharacters)
     : m_turnsPerRun(turnsPerRun), m_runCharacters(runCharacters), m_threads(threads, runStackBytes)
 {
 }
 
-int RenderTurnThreads::turnsPerRun(const QVariant &firstItem, int size) const
+int WorkerLoopThreads::turnsPerRun(const QVariant &firstItem, int size) const
 {
     if (m_turnsPerRun > 0)
         return m_turnsPerRun;
@@ -34,17 +34,17 @@ int RenderTurnThreads::turnsPerRun(const QVariant &firstItem, int size) const
                   mostBodiesPerRun);
 }
 
-int RenderTurnThreads::runsAhead() const
+int WorkerLoopThreads::runsAhead() const
 {
     return 2 * m_threads.maximumThreads() + 1;
 }
 
-bool RenderTurnThreads::tryStart(std::function<void()> &task)
+bool WorkerLoopThreads::tryStart(std::function<void()> &task)
 {
     return m_threads.tryStart(task);
 }
 
-bool RenderTurnThreads::writeUnits(Grantlee::OutputStream *stream, const QByteArray &units)
+bool WorkerLoopThreads::writeUnits(Grantlee::OutputStream *stream, const QByteArray &units)
 {
     if (!stream || stream != m_unitsStream)
         return false;
@@ -53,7 +53,7 @@ bool RenderTurnThreads::writeUnits(Grantlee::OutputStream *stream, const QByteAr
     return true;
 }
 
-void RenderTurnThreads::setUnitsOutput(const Grantlee::OutputStream *stream, QTextStream *text)
+void WorkerLoopThreads::setUnitsOutput(const Grantlee::OutputStream *stream, QTextStream *text)
 {
     m_unitsStream = stream;
     m_unitsText = text;

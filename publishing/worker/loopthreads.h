@@ -9,20 +9,22 @@ namespace Grantlee {
 class OutputStream;
 }
 
-// What the program's for tag asks of the render to render a loop's turns on
-// several threads: how many turns go in each run of them, how many runs may
-// be under way at once, and a thread for each. The tag lives in a plug-in of
-// the template engine, which links nothing of the program, so the render
-// hands it this through a property of its engine, and only where every
-// library the template loaded is the engine's own or the program's: the
-// tags of an exporter's plug-in may keep what they met on earlier turns.
-class TurnThreads
+// The tags' side of a loop's turns on several threads: what the program's
+// for tag asks of the render worker (whose side is WorkerLoopThreads): how
+// many turns go in each run of them, how many runs may be under way at
+// once, and a thread for each. The tag lives in a plug-in of the template
+// engine, which links nothing of the worker, so the render hands it this
+// through a property of its engine, and only where it knows the whole
+// template tree (TemplateTree) and every library loaded is the engine's own
+// or the program's: the tags of an exporter's plug-in may keep what they met
+// on earlier turns. See TurnRuns for what the threaded turns rely on.
+class LoopThreads
 {
 public:
     // The engine property holding it, as a void pointer.
-    static constexpr const char *engineProperty = "veltraneTurnThreads";
+    static constexpr const char *engineProperty = "veltraneLoopThreads";
 
-    virtual ~TurnThreads() = default;
+    virtual ~LoopThreads() = default;
     // The turns of each run of a loop over the list of size items, whose
     // first item is given; 0 where the loop renders on its own thread.
     virtual int turnsPerRun(const QVariant &firstItem, int size) const = 0;

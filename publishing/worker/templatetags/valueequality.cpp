@@ -1,0 +1,71 @@
+#include "valueequality.h"
+
+#include "lazymap.h"
+
+#include <algorithm>
+
+#include <grantlee/util.h>
+
+namespace {
+
+// Lists and maps, which may hold values that stand for maps.
+bool isContainer(int type)
+{
+    return type == QMetaType::QVariantList || type == QMetaType::QVariantMap
+        || type == QMetaType::QVariantHash;
+}
+
+template <typename Map>
+bool sameMaps(const Map &left, const Map &right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (auto entry = left.cbegin(); entry != left.cend(); ++entry) {
+        const auto other = right.constFind(entry.key());
+        if (other == right.cend() || !ValueEquality::same(entry.value(), other.value()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ValueEquality::same(const QVariant &left, const QVariant &right)
+{
+    if (LazyPoint::isOne(left) && LazyPoint::isOne(right)) {
+        // Compared as the maps' numbers would be.
+        const auto &a = *static_cast<const QPointF *>(left.constData());
+        const auto &b = *static_cast<const QPointF *>(right.constData());
+        return QVariant(a.x()) == QVariant(b.x()) && QVariant(a.y()) == QVariant(b.y());
+    }
+    if (left.userType() == qMetaTypeId<LazyMap>() && right.userType() == qMetaTypeId<LazyMap>()) {
+        const auto &a = *static_cast<const LazyMap *>(left.constData());
+        const auto &b = *static_cast<const LazyMap *>(right.constData());
+        if (a.source == b.source && a.index == b.index)
+            return true;
+    }
+    const QVariant l = LazyMap::resolved(left);
+    const QVariant r = LazyMap::resolved(right);
+    const int type = l.userType();
+    if (type != r.userType() || !isContainer(type))
+        return l == r;
+    if (type == QMetaType::QVariantMap)
+        return sameMaps(*static_cast<const QVariantMap *>(l.constData()),
+                        *static_cast<const QVariantMap *>(r.constData()));
+    if (type == QMetaType::QVariantHash)
+        return sameMaps(*static_cast<const QVariantHash *>(l.constData()),
+                        *static_cast<const QVariantHash *>(r.constData()));
+    const auto &a = *static_cast<const QVariantList *>(l.constData());
+    const auto &b = *static_cast<const QVariantList *>(r.constData());
+    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), same);
+}
+
+bool ValueEquality::equal(const QVariant &left, const QVariant &right)
+{
+    const bool mapped = LazyMap::standsForMap(left) || LazyMap::standsForMap(right);
+    if (!mapped && !(isContainer(left.userType()) && isContainer(right.userType())))
+        return Grantlee::equals(left, right);
+    const QVariant l = LazyMap::resolved(left);
+    const QVariant r = LazyMap::resolved(right);
+    return l.userType() == r.userType() && same(l, r);
+}

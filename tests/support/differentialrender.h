@@ -1,0 +1,62 @@
+#pragma once
+
+#include "rendercase.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ElementListModel;
+class Exporter;
+
+// Publishes render cases as the program does (Publisher::publish: the
+// render worker's own render, its threads, its bodies made a part at a time
+// and its values standing for maps) and compares the file byte for byte
+// with the plain render (PlainTemplateRender) of the same templates over the
+// worker's template data made whole in this process. The exporter's folder
+// holds the case's templates and countlib, an exporter's own library.
+class DifferentialRender
+{
+public:
+    struct Outcome
+    {
+        QByteArray text;
+        // Empty when the render succeeded.
+        QString error;
+    };
+
+    // countLibrary is the built countlib plug-in.
+    explicit DifferentialRender(const QString &countLibrary);
+    ~DifferentialRender();
+    DifferentialRender(const DifferentialRender &) = delete;
+    DifferentialRender &operator=(const DifferentialRender &) = delete;
+
+    // Empty when the folder and its exporter are ready; otherwise why not.
+    QString setUpFailure() const { return m_setUpFailure; }
+    struct Comparison
+    {
+        // Empty when every publish wrote what the plain render writes, or
+        // failed where it fails; otherwise the case, the run and both
+        // outcomes where they part.
+        QString differences;
+        // Why the plain render failed; empty when it rendered.
+        QString plainError;
+    };
+
+    // Publishes the case runs times, stopping at the first difference.
+    Comparison compare(const RenderCase &renderCase, int runs);
+
+private:
+    void writeTemplates(const RenderCase &renderCase);
+    Outcome published(const ElementListModel &document) const;
+    Outcome plain(const ElementListModel &document) const;
+
+    QTemporaryDir m_exporterParent;
+    QTemporaryDir m_output;
+    QString m_folder;
+    std::unique_ptr<Exporter> m_exporter;
+    QString m_setUpFailure;
+    QStringList m_written;
+};
