@@ -14,7 +14,7 @@
 GenericBitField::GenericBitField(QWidget *parent, int bitCount, GenericParameter *parameter,
                                  ElementListModel *document)
     : GBitEditor(parent, 0, bitCount), GenericParameterHelper(nullptr, parameter),
-      m_document(document)
+      m_document(document), m_names(bitCount)
 {
     setEnabled(false);
     connect(this, &GBitEditor::valueChanged, this, &GenericBitField::updateValue);
@@ -49,7 +49,7 @@ void GenericBitField::setDataProvider(GenericDataProvider *provider)
     for (int row = 0; row < m_rows.size(); ++row)
         setValue(row, provider->value(m_rows.at(row)->name()).toUInt());
     if (m_document)
-        setLabels(m_document->stringListValue(parameter()->name()));
+        setLabels(shownNames(m_document->stringListValue(parameter()->name())));
     flagRefusedNames();
     markNamesShown();
     // Text typed for another store is no history of this one.
@@ -114,5 +114,32 @@ void GenericBitField::updateLabels(const QStringList &list)
     }
     // Names past the bit count are in no field: they stay as they are.
     const QStringList stored = m_document->stringListValue(parameter()->name());
-    m_document->setTypedValue(parameter()->name(), list + stored.mid(list.size()), typedEdit());
+    m_document->setTypedValue(parameter()->name(), typedNames(list) + stored.mid(list.size()),
+                              typedEdit());
+}
+
+QStringList GenericBitField::shownNames(const QStringList &names)
+{
+    QStringList shown;
+    for (int bit = 0; bit < m_names.size(); ++bit) {
+        const QString name = bit < names.size() ? names.at(bit) : QStringLiteral("bit_%1").arg(bit);
+        if (name != m_names.at(bit).value())
+            m_names[bit].hold(name);
+        shown.append(m_names.at(bit).shown());
+    }
+    return shown;
+}
+
+QStringList GenericBitField::typedNames(const QStringList &texts)
+{
+    QStringList names;
+    for (int bit = 0; bit < texts.size(); ++bit) {
+        if (bit >= m_names.size())
+            names.append(texts.at(bit));
+        else if (texts.at(bit) == m_names.at(bit).shown())
+            names.append(m_names.at(bit).value());
+        else
+            names.append(m_names[bit].typed(texts.at(bit)));
+    }
+    return names;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "fieldtext.h"
 #include "gbiteditor.h"
 #include "genericparameterhelper.h"
 #include "guardedprovider.h"
 
 #include <QList>
+#include <QVector>
 
 class ElementListModel;
 class QLineEdit;
@@ -12,8 +14,9 @@ class QLineEdit;
 // The editor of a "bitfield" parameter: one value row per flagged integer
 // parameter that follows it, and the bit names, which are document-wide
 // values under the bit field's name. A name field holds every name
-// ParameterValueRule lets a bit name be. Without a document, or once it is
-// destroyed, no names are read or written.
+// ParameterValueRule lets a bit name be, shown as FieldText bounds it and
+// edited whole. Without a document, or once it is destroyed, no names are
+// read or written.
 class GenericBitField : public GBitEditor, public GenericParameterHelper
 {
     Q_OBJECT
@@ -39,6 +42,11 @@ private:
     bool flagRefusedNames();
     // The names show the document's value now, unless they are being typed.
     void markNamesShown();
+    // The names the fields show of the document's names; a missing name
+    // reads "bit_<index>".
+    QStringList shownNames(const QStringList &names);
+    // The names the fields' texts stand for.
+    QStringList typedNames(const QStringList &texts);
 
     QList<GenericParameter *> m_rows;
     GuardedProvider<ElementListModel> m_document;
@@ -47,4 +55,6 @@ private:
     // the fields back there must write the value, not the texts.
     QStringList m_shownNames;
     QVariant m_shownNamesValue;
+    // Each name field's value, held whole.
+    QVector<FieldText> m_names;
 };

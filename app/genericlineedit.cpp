@@ -25,8 +25,10 @@ void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
     const QSignalBlocker blocker(this);
     // The same text is left alone, so that a refresh while typing keeps the cursor.
     const QString value = boundValue().toString();
-    if (text() != value)
-        setText(value);
+    if (value != m_text.value())
+        m_text.hold(value);
+    if (text() != m_text.shown())
+        setText(m_text.shown());
     // The validation look follows the blocked text signal otherwise.
     revalidate();
     markShown(this);
@@ -35,5 +37,5 @@ void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
 void GenericLineEdit::updateValue(const QString &text)
 {
     // A line edit has no steps of its own: its changes are all typed.
-    writeText(this, QVariant(text), true);
+    writeText(this, QVariant(m_text.typed(text)), true);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "fieldtext.h"
 #include "genericparameterhelper.h"
 #include "glineedit.h"
 
 // The editor of "string" parameters: every valid text is written as a
 // string. It holds every text ParameterValueRule lets a value be, and
-// flags a longer one, which it does not write.
+// flags a longer one, which it does not write. It shows a stranger's value
+// as FieldText bounds it, and edits the value whole.
 class GenericLineEdit : public GLineEdit, public GenericParameterHelper
 {
     Q_OBJECT
@@ -15,4 +17,7 @@ public:
 
     void setDataProvider(GenericDataProvider *provider) override;
     void updateValue(const QString &text);
+
+private:
+    FieldText m_text;
 };

@@ -8,8 +8,10 @@
 // A name is counted in UTF-16 units, as Qt counts text, so a character
 // outside the basic plane counts two; within the bound a name takes at most
 // three bytes of UTF-8 a unit, 768 in all. Any character may stand in it:
-// what shows a name bounds it itself (OutsideText). A name made shorter
-// never ends in half a character.
+// what shows a name bounds it itself (OutsideText); but half of one, a lone
+// surrogate, may not, since UTF-8 cannot hold it and the publish would
+// write another name than the one shown. A name made shorter never ends in
+// half a character.
 class BodyNameRule
 {
     Q_DECLARE_TR_FUNCTIONS(BodyNameRule)
@@ -21,8 +23,12 @@ public:
     // Why the name may not be, a clause for a sentence ("the name is longer
     // than 256 characters"); empty when it may.
     static QString refusal(const QString &name);
-    // The longest start of the name that the rule lets in.
+    // The name the rule lets in nearest to the one given: each lone
+    // surrogate replaced by U+FFFD, as the name is shown, and the longest
+    // start of that within the bound.
     static QString fitted(const QString &name);
+    // The name with each lone surrogate replaced by U+FFFD.
+    static QString withWholeCharacters(const QString &name);
     // "base (number)", the base shortened as far as the number needs.
     static QString numbered(const QString &base, qint64 number);
 };

@@ -1,6 +1,5 @@
 #include "element.h"
 
-#include "bodynamerule.h"
 #include "coordinaterange.h"
 #include "documentkeys.h"
 #include "elementlistmodel.h"
@@ -17,7 +16,8 @@ Element::Element(ElementListModel *model) : m_model(model) { }
 Element::Element(ElementListModel *model, const QString &name, const QString &imagePath)
     : m_model(model)
 {
-    setNameDirect(name);
+    // A new body's name comes from UniqueNameSet, which keeps the rule.
+    setNameDirect(BodyName::fitted(name));
     setValueDirect(DocumentKeys::currentImageName(), imagePath);
     addImageFileNameDirect(imagePath);
     loadCurrentImage();
@@ -92,15 +92,16 @@ QString Element::name() const
 
 bool Element::setName(const QString &name)
 {
-    if (!BodyNameRule::refusal(name).isEmpty())
+    const BodyName::Made made = BodyName::made(name);
+    if (!made.name)
         return false;
-    setValue(DocumentKeys::bodyName(), name);
+    setValue(DocumentKeys::bodyName(), made.name->text());
     return true;
 }
 
-void Element::setNameDirect(const QString &name)
+void Element::setNameDirect(const BodyName &name)
 {
-    setValueDirect(DocumentKeys::bodyName(), name);
+    setValueDirect(DocumentKeys::bodyName(), name.text());
 }
 
 QSize Element::imageSize() const

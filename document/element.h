@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bodyname.h"
 #include "exporterframe.h"
 #include "genericdataprovider.h"
 #include "gimagecache.h"
@@ -68,8 +69,9 @@ public:
     // One undo step; false, with nothing written, for a name the rule of
     // body names refuses (BodyNameRule).
     bool setName(const QString &name);
-    // Stores the name as it is: the reader and the cloner make it fit.
-    void setNameDirect(const QString &name);
+    // Stores the name without an undo step: the reader, the cloner and a new
+    // body from a file, each with a name that the rule made.
+    void setNameDirect(const BodyName &name);
 
     QSize imageSize() const;
     void setSize(const QSize &size);

@@ -192,7 +192,7 @@ bool ElementListModel::cloneElement(const QModelIndex &index)
         return false;
     ElementCloner cloner;
     Element *copy = cloner.clone(source);
-    copy->setNameDirect(uniqueElementName(copy->name()));
+    copy->setNameDirect(BodyName::fitted(uniqueElementName(copy->name())));
     copy->loadCurrentImage();
     addElement(tr("clone body"), copy);
     return true;

@@ -287,10 +287,16 @@ void ProjectFileReader::boundName(Element *element, int number)
     const QString name = element->name();
     if (BodyNameRule::refusal(name).isEmpty())
         return;
-    element->setNameDirect(BodyNameRule::fitted(name));
-    m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
-                         .arg(number)
-                         .arg(BodyNameRule::maximumLength));
+    element->setNameDirect(BodyName::fitted(name));
+    if (BodyNameRule::withWholeCharacters(name) != name)
+        m_notices.append(tr("The name of body %1 held half of a character (a lone surrogate), "
+                            "which cannot be written; it was replaced by %2.")
+                             .arg(number)
+                             .arg(QChar(QChar::ReplacementCharacter)));
+    if (name.size() > BodyNameRule::maximumLength)
+        m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
+                             .arg(number)
+                             .arg(BodyNameRule::maximumLength));
 }
 
 void ProjectFileReader::boundAnchorPoint(Element *element)

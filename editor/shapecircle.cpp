@@ -6,11 +6,15 @@
 #include "ggraphicsellipseitem.h"
 #include "shapecirclehandle.h"
 
+#include <cmath>
+
 namespace {
 
 QRectF circleRect(double radius)
 {
-    return QRectF(-radius, -radius, 2 * radius, 2 * radius);
+    // A radius of 0 or less from a project is drawn as its distance.
+    const double distance = std::abs(radius);
+    return QRectF(-distance, -distance, 2 * distance, 2 * distance);
 }
 
 } // namespace
@@ -35,7 +39,7 @@ void ShapeCircle::updateFromFixture()
     const double radius = m_fixture->radius();
     m_item->setRect(circleRect(radius));
     m_item->setPos(m_fixture->center());
-    m_radiusHandle->setPos(radius, 0);
+    m_radiusHandle->placeRadius(radius);
 }
 
 void ShapeCircle::commitChange(const QString &undoText, int typedEdit)

@@ -19,16 +19,19 @@ QString radiusText(double radius)
 
 } // namespace
 
-ShapeCircleHandle::ShapeCircleHandle(Shape *shape, double radius) : ShapeHandle(shape, radius, 0)
+ShapeCircleHandle::ShapeCircleHandle(Shape *shape, double radius)
+    : ShapeHandle(shape, radius, 0), m_radius(radius)
 {
-    setToolTip(radiusText(radius));
+    placeRadius(radius);
 }
 
 ShapeCircleHandle::~ShapeCircleHandle() = default;
 
-double ShapeCircleHandle::radius() const
+void ShapeCircleHandle::placeRadius(double radius)
 {
-    return distanceFromCentre(pos());
+    m_radius = radius;
+    placeAt(QPointF(radius, 0));
+    setToolTip(radiusText(radius));
 }
 
 void ShapeCircleHandle::setHandlePos(QPointF &position)
@@ -38,7 +41,7 @@ void ShapeCircleHandle::setHandlePos(QPointF &position)
     const double distance = distanceFromCentre(position);
     if (!(distance > 0 && CoordinateRange::holds(distance)))
         position = pos();
-    const double r = distanceFromCentre(position);
-    setToolTip(radiusText(r));
-    reportPosition(QPointF(r, 0));
+    m_radius = distanceFromCentre(position);
+    setToolTip(radiusText(m_radius));
+    reportPosition(QPointF(m_radius, 0));
 }

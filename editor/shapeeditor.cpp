@@ -484,7 +484,11 @@ void ShapeEditor::typeCoordinate(const QString &text, Qt::Orientation axis)
     if (!applyCoordinate(text, axis)) {
         if (!m_coordinateEdit.isOpen() || m_activeHandle->pos() == m_handleBeforeEdit)
             return;
-        m_activeHandle->setPos(m_handleBeforeEdit);
+        // A radius of 0 or less goes back as it was held, not as its distance.
+        if (auto *circleHandle = dynamic_cast<ShapeCircleHandle *>(m_activeHandle))
+            circleHandle->placeRadius(m_handleBeforeEdit.x());
+        else
+            m_activeHandle->setPos(m_handleBeforeEdit);
     }
     m_scene->commitMovedHandles({m_activeHandle}, m_coordinateEdit.number());
 }

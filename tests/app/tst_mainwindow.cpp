@@ -1259,7 +1259,7 @@ void TestMainWindow::fileWrittenTwiceIsWarnedOfAfterWriting()
     const QString folder = path(QStringLiteral("split"));
     QVERIFY(QDir().mkpath(folder));
     MainWindow *window = newWindow(multiFileExporter, folder, 3);
-    window->model()->element(2)->setNameDirect(QStringLiteral("body0"));
+    window->model()->element(2)->setNameDirect(BodyName::fitted(QStringLiteral("body0")));
     ModalRecorder modals;
     QVERIFY(publishAndWait(window));
 

@@ -10,6 +10,7 @@
 #include "gsidebarbox.h"
 #include "hostiletexts.h"
 #include "logcapture.h"
+#include "outsidetext.h"
 #include "paneltestsupport.h"
 #include "parametervaluerule.h"
 #include "projectfilereader.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void longTextIsShownAndEditedWhole();
     void textPastTheBoundIsFlaggedAndNotWritten_data();
     void textPastTheBoundIsFlaggedAndNotWritten();
+    void marksPastTheCapAreNotLaidOutButKept_data();
+    void marksPastTheCapAreNotLaidOutButKept();
     void refreshWhileTypingKeepsTheCursor_data();
     void refreshWhileTypingKeepsTheCursor();
 
@@ -976,6 +979,46 @@ void TestParameterWidgets::textPastTheBoundIsFlaggedAndNotWritten()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(storedText(kind), text);
     QCOMPARE(m_document->undoStack()->count(), 0);
+}
+
+void TestParameterWidgets::marksPastTheCapAreNotLaidOutButKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    // The key pressed at the text's end; none ends the edit untouched.
+    QTest::addColumn<int>("key");
+    for (const char *kind : {"string", "bit name"}) {
+        QTest::addRow("%s, nothing typed", kind) << QString::fromLatin1(kind) << 0;
+        QTest::addRow("%s, a letter typed at the end", kind)
+            << QString::fromLatin1(kind) << int(Qt::Key_X);
+        QTest::addRow("%s, a mark deleted at the end", kind)
+            << QString::fromLatin1(kind) << int(Qt::Key_Backspace);
+    }
+}
+
+// A stranger's letter with a million marks, within the bound: the field
+// lays out the letter with the marks OutsideText keeps, and the value stays
+// whole; a letter typed at the end follows every mark, and a mark deleted
+// there takes those after the shown ones with it.
+void TestParameterWidgets::marksPastTheCapAreNotLaidOutButKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    const QString marks(1048000, QChar(0x0301));
+    const QString text = QLatin1Char('a') + marks;
+    QLineEdit *field = showText(kind, text);
+    QCOMPARE(field->text(), QLatin1Char('a') + marks.left(OutsideText::maximumMarks));
+    QTest::keyClick(field, Qt::Key_End);
+    if (key != 0)
+        QTest::keyClick(field, Qt::Key(key));
+    QTest::keyClick(field, Qt::Key_Return);
+    const QHash<int, QString> stored {
+        {0, text},
+        {int(Qt::Key_X), text + QLatin1Char('x')},
+        {int(Qt::Key_Backspace), QLatin1Char('a') + marks.left(OutsideText::maximumMarks - 1)},
+    };
+    QCOMPARE(storedText(kind).size(), stored.value(key).size());
+    QVERIFY(storedText(kind) == stored.value(key));
+    QCOMPARE(m_document->undoStack()->count(), key == 0 ? 0 : 1);
 }
 
 void TestParameterWidgets::refreshWhileTypingKeepsTheCursor_data()

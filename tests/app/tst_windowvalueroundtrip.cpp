@@ -1,5 +1,6 @@
 #include "bodynamerule.h"
 #include "coordinaterange.h"
+#include "documentkeys.h"
 #include "documenttestsupport.h"
 #include "element.h"
 #include "elementlist.h"
@@ -178,6 +179,8 @@ private Q_SLOTS:
     void aNumberIsShownAsItIsHeldSavedAndPublished_data();
     void aNumberIsShownAsItIsHeldSavedAndPublished();
     void anotherExporterBringsTheNumbersWithinItsRules();
+    void aRadiusOfZeroOrLessIsShownAndMovedAsHeld_data();
+    void aRadiusOfZeroOrLessIsShownAndMovedAsHeld();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -192,7 +195,8 @@ private:
     // Ctrl+S, Ctrl+P and --process of the saved project: the saved project
     // reads back as the window holds it, without a word, and both publish
     // the same bytes.
-    void savedReadAndPublishedAlike(MainWindow *window);
+    // A publish that warns shows the one box of its warnings.
+    void savedReadAndPublishedAlike(MainWindow *window, const QString &warnings = QString());
     QListView *listView(MainWindow *window) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -240,7 +244,7 @@ MainWindow *TestWindowValueRoundTrip::openProject(const QString &name, bool with
         document.setExporter(ExporterRegistry::instance()->find(jsonExporter));
         document.addImageFile(
             DocumentTestSupport::writeImage(path(QStringLiteral("sprite.png")), QSize(16, 12)));
-        document.element(0)->setNameDirect(name);
+        document.element(0)->setNameDirect(BodyName::fitted(name));
         if (withTarget)
             document.setExportFileName(path(QStringLiteral("out.json")));
         if (!ProjectFileWriter().writeFile(project, &document))
@@ -313,6 +317,10 @@ void TestWindowValueRoundTrip::aNameFromTheListIsSavedReadAndPublishedAlike_data
         << QStringList {letters.left(bound - 2) + pair} << QString();
     QTest::newRow("a pair across the bound pasted")
         << "pasted" << hero << letters.left(bound - 1) + pair << QStringList {hero} << past;
+    QTest::newRow("a lone surrogate pasted")
+        << "pasted" << hero << QStringLiteral("lone") + QChar(0xD800) + QStringLiteral("high")
+        << QStringList {hero}
+        << QStringLiteral("The name holds half of a character (a lone surrogate).");
     QTest::newRow("a name at the bound cloned twice")
         << "cloned" << letters << QString()
         << QStringList {letters, letters.left(bound - 4) + " (2)", letters.left(bound - 4) + " (3)"}
@@ -368,7 +376,8 @@ void TestWindowValueRoundTrip::aNameFromTheListIsSavedReadAndPublishedAlike()
     savedReadAndPublishedAlike(window);
 }
 
-void TestWindowValueRoundTrip::savedReadAndPublishedAlike(MainWindow *window)
+void TestWindowValueRoundTrip::savedReadAndPublishedAlike(MainWindow *window,
+                                                          const QString &warnings)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     settle();
@@ -382,7 +391,7 @@ void TestWindowValueRoundTrip::savedReadAndPublishedAlike(MainWindow *window)
     const QString target = path(QStringLiteral("out.json"));
     ModalRecorder modals;
     QVERIFY(publishAndWait(window));
-    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(modals.seen, warnings.isEmpty() ? QStringList() : QStringList {warnings});
     const QByteArray published = OutputFiles::readAll(target);
     QVERIFY(!published.isEmpty());
     QVERIFY(QFile::remove(target));
@@ -635,6 +644,10 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
     const QString cut = QStringLiteral(
         "The value of parameter %1 was longer than %2 characters and was cut there.");
     const int bound = ParameterValueRule::maximumTextLength;
+    QTest::newRow("a body name with a lone surrogate")
+        << "body name"
+        << QStringLiteral("The name of body 1 held half of a character (a lone surrogate), which "
+                          "cannot be written; it was replaced by \uFFFD.");
     QTest::newRow("a vertex at -1e300") << "vertex" << coordinate;
     QTest::newRow("an infinite radius") << "radius" << coordinate;
     QTest::newRow("an anchor that is no number") << "anchor" << coordinate;
@@ -653,6 +666,13 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
 
     const QString past = longText(ParameterValueRule::maximumTextLength + 1);
     const QHash<QString, std::function<void(ElementListModel &)>> written {
+        {QStringLiteral("body name"),
+         [](ElementListModel &document) {
+             // Past the model's setter, as a stranger's file holds it.
+             document.element(0)->setValueDirect(DocumentKeys::bodyName(),
+                                                 QStringLiteral("lone") + QChar(0xD800)
+                                                     + QStringLiteral("high"));
+         }},
         {QStringLiteral("vertex"),
          [](ElementListModel &document) {
              FixturePolygon *polygon = firstPolygon(document.element(0));
@@ -688,6 +708,75 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
     }
     QVERIFY(window);
     savedReadAndPublishedAlike(window);
+    if (value == QLatin1String("body name")) {
+        // The name published is the one shown.
+        const QString shown = QStringLiteral("lone\uFFFDhigh");
+        QCOMPARE(window->model()->element(0)->name(), shown);
+        QVERIFY(OutputFiles::readAll(path(QStringLiteral("out.json"))).contains(shown.toUtf8()));
+    }
+}
+
+void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QString>("shown");
+    // Whether the circle has a disc to drag.
+    QTest::addColumn<bool>("dragged");
+
+    QTest::newRow("-5, the circle dragged") << -5.0 << "-5" << true;
+    QTest::newRow("-20, the circle dragged") << -20.0 << "-20" << true;
+    QTest::newRow("0, shown") << 0.0 << "0" << false;
+}
+
+// A project's radius of 0 or less stays, and the publish warns of it: "r:"
+// shows it with its sign, and moving the circle or typing taken back to no
+// number keeps it.
+void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld()
+{
+    QFETCH(double, radius);
+    QFETCH(QString, shown);
+    QFETCH(bool, dragged);
+
+    MainWindow *window = openShapes([radius](ElementListModel &document) {
+        FixtureCircle *circle = firstCircle(document.element(0));
+        circle->setCircle(GCircle(circle->center(), radius));
+    });
+    QVERIFY(window);
+    Driver driver(window);
+    FixtureCircle *circle = firstCircle(window->model()->element(0));
+    if (dragged) {
+        driver.drag(circleCenter, QPoint(30, 0));
+        settle();
+        QVERIFY(circle->center().x() > circleCenter.x());
+        QCOMPARE(window->model()->undoStack()->count(), 1);
+    } else {
+        driver.scene()->setCurrentShape(driver.circle());
+        settle();
+    }
+    driver.click(driver.circle()->radiusHandle()->scenePos());
+    settle();
+    QCOMPARE(driver.child<QLineEdit>("vertexXLineEdit")->text(), shown);
+    QCOMPARE(circle->radius(), radius);
+    savedReadAndPublishedAlike(
+        window,
+        QStringLiteral("Published with warnings: Body \"sprite\", fixture 2: the circle's radius "
+                       "is %1, so it encloses no area")
+            .arg(shown));
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> saved(reader.open(window->fileName()));
+    QCOMPARE(firstCircle(saved->element(0))->radius(), radius);
+
+    // A radius typed and then made no number goes back to the one held.
+    const int steps = window->model()->undoStack()->count();
+    auto *field = driver.child<QLineEdit>("vertexXLineEdit");
+    Driver::replaceText(field, QStringLiteral("3"));
+    QCOMPARE(circle->radius(), 3.0);
+    QTest::keyClick(field, Qt::Key_X);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    QCOMPARE(circle->radius(), radius);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(window->model()->undoStack()->count(), steps);
 }
 
 void TestWindowValueRoundTrip::aNumberIsShownAsItIsHeldSavedAndPublished_data()

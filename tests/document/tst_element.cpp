@@ -1020,7 +1020,7 @@ void TestElement::editRoleRenamesAsOneStep()
 {
     newModel(false);
     auto *element = new Element(m_model);
-    element->setNameDirect(QStringLiteral("hero"));
+    element->setNameDirect(BodyName::fitted(QStringLiteral("hero")));
     m_model->appendRow(element);
     QUndoStack *stack = m_model->undoStack();
 

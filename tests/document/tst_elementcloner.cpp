@@ -86,7 +86,7 @@ void TestElementCloner::cleanup()
 Element *TestElementCloner::addBody(const QString &name)
 {
     auto *element = new Element(m_model);
-    element->setNameDirect(name);
+    element->setNameDirect(BodyName::fitted(name));
     element->setSizeDirect(QSize(10, 20));
     element->setAnchorPointAbs(QPointF(3, 4));
     element->setValueDirect(QStringLiteral("type"), QStringLiteral("static"));
@@ -196,7 +196,7 @@ void TestElementCloner::cloneDetachesValues()
     source->insertFixture(fixture);
     ElementCloner cloner;
     std::unique_ptr<Element> copy(cloner.clone(source));
-    copy->setNameDirect(QStringLiteral("b"));
+    copy->setNameDirect(BodyName::fitted(QStringLiteral("b")));
     copy->fixtures().constFirst()->setValueDirect(QStringLiteral("density"), 9.0);
     QCOMPARE(source->name(), QStringLiteral("a"));
     QCOMPARE(fixture->value(QStringLiteral("density")), QVariant(1.0f));

@@ -97,7 +97,7 @@ void TestElementListModel::addNamedBodies(const QStringList &names)
 {
     for (const QString &name : names) {
         auto *element = new Element(m_model);
-        element->setNameDirect(name);
+        element->setNameDirect(BodyName::fitted(name));
         m_model->appendRow(element);
     }
 }
@@ -155,7 +155,7 @@ void TestElementListModel::renamingIsNotMadeUnique()
 {
     for (int i = 0; i < 2; ++i) {
         auto *element = new Element(m_model);
-        element->setNameDirect(QStringLiteral("body %1").arg(i));
+        element->setNameDirect(BodyName::fitted(QStringLiteral("body %1").arg(i)));
         m_model->appendRow(element);
     }
     m_model->element(1)->setName(QStringLiteral("body 0"));
@@ -302,7 +302,7 @@ void TestElementListModel::dropStepsUndoOneByOne()
     for (const char *name : {"a.png", "b.png", "c.png"})
         paths.append(writeImage(m_setup.filePath(QString::fromLatin1(name)), QSize(4, 4)));
     auto *existing = new Element(m_model);
-    existing->setNameDirect(QStringLiteral("existing"));
+    existing->setNameDirect(BodyName::fitted(QStringLiteral("existing")));
     m_model->appendRow(existing);
     std::unique_ptr<QMimeData> data(uriData(paths));
     QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, 0, 0, m_model->index(0, 0)));

@@ -78,7 +78,7 @@ void TestGenericDataProvider::init()
 {
     m_model = m_setup.newDocument();
     m_element = new Element(m_model);
-    m_element->setNameDirect(QStringLiteral("body"));
+    m_element->setNameDirect(BodyName::fitted(QStringLiteral("body")));
     m_model->appendRow(m_element);
     m_fixture = new FixturePolygon(m_element);
     m_element->insertFixture(m_fixture);

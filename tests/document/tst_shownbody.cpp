@@ -100,7 +100,7 @@ void TestShownBody::cleanup()
 Element *TestShownBody::addBody(const QString &name)
 {
     auto *body = new Element(m_document);
-    body->setNameDirect(name);
+    body->setNameDirect(BodyName::fitted(name));
     m_document->appendRow(body);
     return body;
 }
@@ -131,7 +131,7 @@ void TestShownBody::everyChangeEndsTheEditThenAnnouncesOnce()
     QList<Element *> others;
     for (int index = 0; index < 2; ++index) {
         others << new Element(&other);
-        others.last()->setNameDirect(QStringLiteral("other%1").arg(index));
+        others.last()->setNameDirect(BodyName::fitted(QStringLiteral("other%1").arg(index)));
         other.appendRow(others.last());
     }
     m_owner->setDocument(m_document, bodies.at(0));

@@ -93,7 +93,7 @@ void TestUndoCommands::cleanup()
 Element *TestUndoCommands::body(const QString &name)
 {
     auto *element = new CountedElement(m_model);
-    element->setNameDirect(name);
+    element->setNameDirect(BodyName::fitted(name));
     element->setSizeDirect(QSize(100, 40));
     return element;
 }

@@ -67,7 +67,7 @@ QStringList spritePaths(const ElementListModel &document)
 Element *startBody(ElementListModel &document)
 {
     auto *body = new Element(&document);
-    body->setNameDirect(text("start"));
+    body->setNameDirect(BodyName::fitted(text("start")));
     document.appendRow(body);
     return body;
 }
@@ -76,7 +76,7 @@ Element *startBody(ElementListModel &document)
 // clones it.
 bool cloneTwice(ElementListModel &document, const QVariant &name)
 {
-    startBody(document)->setNameDirect(name.toString());
+    startBody(document)->setNameDirect(BodyName::fitted(name.toString()));
     const QModelIndex source = document.index(0, 0);
     return document.cloneElement(source) && document.cloneElement(source);
 }
@@ -215,7 +215,8 @@ const QHash<QString, Kind> &kinds()
            {text("cloned"), cloneTwice},
            {text("a stranger's file"),
             [](ElementListModel &document, const QVariant &name) {
-                startBody(document)->setNameDirect(name.toString());
+                // Past the model's setter, as a stranger's file holds it.
+                startBody(document)->setValueDirect(DocumentKeys::bodyName(), name);
                 return true;
             }}}}},
         {text("sprite path"),
@@ -331,6 +332,13 @@ QString nameCutNotice(int body)
         .arg(BodyNameRule::maximumLength);
 }
 
+QString halfNotice(int body)
+{
+    return QStringLiteral("The name of body %1 held half of a character (a lone surrogate), "
+                          "which cannot be written; it was replaced by \uFFFD.")
+        .arg(body);
+}
+
 QString targetDropNotice(const QString &reason)
 {
     return QStringLiteral("The project's publish target was dropped: %1.").arg(reason);
@@ -444,6 +452,40 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
             << "body name"
             << "a stranger's file" << QVariant(row.name) << true << names({row.name})
             << names({row.fitted}) << (fits ? QStringList() : QStringList {nameCutNotice(1)});
+    }
+
+    // Half of a character cannot be written as it is shown: the reader
+    // shows it as U+FFFD, so the name holds that.
+    struct HalfRow
+    {
+        const char *tag;
+        QString name;
+        QString fitted;
+    };
+    const QChar high(0xD800);
+    const QChar low(0xDC00);
+    const QChar replaced(QChar::ReplacementCharacter);
+    const QList<HalfRow> halfRows {
+        {"a lone high surrogate", text("lone") + high + "x", text("lone") + replaced + "x"},
+        {"a lone low surrogate at the end", text("lone") + low, text("lone") + replaced},
+        {"two low surrogates after a high one", text("a") + high + low + low,
+         text("a") + high + low + replaced},
+        {"a lone surrogate across the bound", letters.left(bound - 1) + high + "x",
+         letters.left(bound - 1) + replaced},
+    };
+    for (const HalfRow &row : halfRows) {
+        const QString tag = text("body name, %1, ").arg(QLatin1String(row.tag));
+        QStringList notices {halfNotice(1)};
+        if (row.name.size() > bound)
+            notices << nameCutNotice(1);
+        QTest::newRow(qPrintable(tag + "renamed"))
+            << "body name"
+            << "renamed" << QVariant(row.name) << false << names({start}) << names({start})
+            << QStringList();
+        QTest::newRow(qPrintable(tag + "a stranger's file"))
+            << "body name"
+            << "a stranger's file" << QVariant(row.name) << true << names({row.name})
+            << names({row.fitted}) << notices;
     }
 
     // A clone's number never takes a name past the bound: the base gives

@@ -1,3 +1,4 @@
+#include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "error.h"
@@ -117,7 +118,7 @@ void appendNamedBodies(ElementListModel *document, int count)
 {
     for (int i = 0; i < count; ++i) {
         auto *body = new Element(document);
-        body->setNameDirect(QStringLiteral("b%1").arg(i));
+        body->setNameDirect(BodyName::fitted(QStringLiteral("b%1").arg(i)));
         document->appendRow(body);
     }
 }
@@ -165,7 +166,7 @@ const QVector<QPointF> squareOutline {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 Element *addHero(ElementListModel &document, const QList<QPolygonF> &outlines)
 {
     auto *body = new Element(&document);
-    body->setNameDirect(QStringLiteral("hero"));
+    body->setNameDirect(BodyName::fitted(QStringLiteral("hero")));
     body->setSizeDirect(QSize(100, 100));
     document.appendRow(body);
     for (const QPolygonF &outline : outlines) {
@@ -875,7 +876,7 @@ void TestPublisher::fileNamedTwiceIsWarnedOf()
     document.setExporter(exporter.get());
     for (const QString &name : qAsConst(bodies)) {
         auto *body = new Element(&document);
-        body->setNameDirect(name);
+        body->setNameDirect(BodyName::fitted(name));
         document.appendRow(body);
     }
     const QString folder = dir.filePath(QStringLiteral("out"));
@@ -1376,7 +1377,7 @@ void TestPublisher::templatesReadNothingBesideTheirFolder()
     ElementListModel document;
     document.setExporter(exporter.get());
     if (!bodyName.isEmpty())
-        addHero(document, {})->setNameDirect(bodyName);
+        addHero(document, {})->setNameDirect(BodyName::fitted(bodyName));
     const QString target = dir.filePath(QStringLiteral("a.json"));
     message.replace(QStringLiteral("%T"), target);
     QCOMPARE(publishOverOld(target, &document), message);
@@ -1821,7 +1822,7 @@ void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
     const GPolygonF bowTie({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
     for (int i = 0; i < 40; ++i) {
         auto *body = new Element(&document);
-        body->setNameDirect(QStringLiteral("body %1").arg(i));
+        body->setNameDirect(BodyName::fitted(QStringLiteral("body %1").arg(i)));
         body->setSizeDirect(QSize(100, 100));
         document.appendRow(body);
         for (int f = 0; f < 3; ++f) {
@@ -1850,7 +1851,7 @@ void addToothedBodies(ElementListModel &document, int count)
     const double pi = std::acos(-1.0);
     for (int i = 0; i < count; ++i) {
         auto *body = new Element(&document);
-        body->setNameDirect(QStringLiteral("body %1").arg(i));
+        body->setNameDirect(BodyName::fitted(QStringLiteral("body %1").arg(i)));
         body->setSizeDirect(QSize(120 + i, 90 + 2 * i));
         body->restoreAnchorPointAbs(QPointF(30.25 + i, 41.5 - i / 3.0));
         document.appendRow(body);
@@ -2079,7 +2080,7 @@ void TestPublisher::longListsPublishFromACallerWithLittleStack()
     const GPolygonF outline = corners == 4 ? GPolygonF(squareOutline) : bumpyOutline(corners);
     for (int i = 0; i < bodies; ++i) {
         auto *body = new Element(&document);
-        body->setNameDirect(QStringLiteral("b%1").arg(i));
+        body->setNameDirect(BodyName::fitted(QStringLiteral("b%1").arg(i)));
         body->setSizeDirect(QSize(2000, 2000));
         document.appendRow(body);
         auto *fixture = new FixturePolygon(body);
@@ -2107,7 +2108,8 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
     QTest::addColumn<DocumentEdit>("edit");
     QTest::addColumn<DecompositionThreads>("threads");
     const QList<QPair<const char *, DocumentEdit>> edits {
-        {"renamed", [](ElementListModel &d) { d.element(0)->setNameDirect("villain"); }},
+        {"renamed",
+         [](ElementListModel &d) { d.element(0)->setNameDirect(BodyName::fitted("villain")); }},
         {"anchor moved",
          [](ElementListModel &d) { d.element(0)->restoreAnchorPointAbs(QPointF(1, 1)); }},
         {"outline replaced",
@@ -2225,9 +2227,11 @@ void TestPublisher::warningsComeFromTheCopyTheOutputWasMadeFrom_data()
            })
         << QByteArray("11") << QStringList();
     QTest::newRow("a body of a repeated name renamed")
-        << true
-        << DocumentEdit([](ElementListModel &d) { d.element(1)->setNameDirect("villain"); })
-        << QByteArray("hero.txt") << QStringList {QStringLiteral(
+        << true << DocumentEdit([](ElementListModel &d) {
+               d.element(1)->setNameDirect(BodyName::fitted("villain"));
+           })
+        << QByteArray("hero.txt")
+        << QStringList {QStringLiteral(
                "File \"hero.txt\": written 2 times, for the bodies \"hero\", \"hero\"; it holds "
                "the last of them")};
 }
@@ -2546,7 +2550,8 @@ void TestPublisher::memoryBoundFollowsTheCopy()
     comb << QPointF(corners, -5) << QPointF(0, -5);
     for (int i = 0; i < bodies; ++i)
         addHero(document, {comb, QPolygonF(squareOutline)})
-            ->setNameDirect(QString(nameLength, QLatin1Char('n')) + QString::number(i));
+            ->setValueDirect(DocumentKeys::bodyName(),
+                             QString(nameLength, QLatin1Char('n')) + QString::number(i));
     const TemplateSource source(&document);
     const std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData();
     QByteArray copy;
@@ -3134,7 +3139,7 @@ void TestPublisher::publishThatCannotPlaceAFileReplacesNothing()
     document.setExporter(exporter.get());
     for (const QString &name : qAsConst(bodies)) {
         auto *body = new Element(&document);
-        body->setNameDirect(name);
+        body->setNameDirect(BodyName::fitted(name));
         document.appendRow(body);
     }
     const QString folder = dir.filePath(QStringLiteral("out"));

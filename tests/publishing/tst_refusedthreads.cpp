@@ -126,7 +126,7 @@ void TestRefusedThreads::initTestCase()
     m_document.setExporter(m_exporter.get());
     for (int i = 0; i < 64; ++i) {
         auto *body = new Element(&m_document);
-        body->setNameDirect(QStringLiteral("body%1").arg(i));
+        body->setNameDirect(BodyName::fitted(QStringLiteral("body%1").arg(i)));
         body->setSizeDirect(QSize(100, 100));
         m_document.appendRow(body);
         auto *fixture = new FixturePolygon(body);

@@ -94,7 +94,7 @@ void CaseProject::fill(ElementListModel *document, const RenderCase &renderCase)
 {
     for (int i = 0; i < renderCase.bodies; ++i) {
         auto *body = new Element(document);
-        body->setNameDirect(bodyName(i, renderCase.unicodeNames));
+        body->setNameDirect(BodyName::fitted(bodyName(i, renderCase.unicodeNames)));
         body->setSizeDirect(QSize(20 + i % 7, 30 + i % 5));
         body->restoreAnchorPointAbs(QPointF(i % 3 + 0.5, i % 4));
         document->appendRow(body);
