@@ -43,6 +43,11 @@ std::unique_ptr<PublishOutput> PublishOutput::split(const QString &folder, int f
     return output;
 }
 
+QStringList PublishOutput::leftCommits() const
+{
+    return m_staged ? m_staged->leftCommits() : QStringList();
+}
+
 int PublishOutput::descriptor() const
 {
     return m_staged ? m_staged->descriptor() : m_file->handle();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -36,6 +37,9 @@ public:
     // The open file or staging folder the worker writes into.
     int descriptor() const;
     bool isFolder() const { return m_staged != nullptr; }
+    // What a split found of stopped publishes and left as it was, a line
+    // for each.
+    QStringList leftCommits() const;
     // Takes the worker's answer (a split's list of its files); throws Error
     // when the output cannot replace the old one, which then stays whole,
     // and "Publish cancelled" once stop is set before the first rename.

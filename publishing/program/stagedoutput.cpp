@@ -38,7 +38,7 @@ StagedOutput::StagedOutput(QString folder) : m_folder(std::move(folder))
     const QString reason = m_madeFolders.makeFolder(m_folder);
     if (!reason.isEmpty())
         PieceName::fail(m_folder, tr("the output folder cannot be created: %1").arg(reason));
-    InterruptedCommit::finishAll(m_folder);
+    m_leftCommits = InterruptedCommit::finishAll(m_folder);
     SaveFile::removeLeftovers(m_folder);
     QString name = QFileInfo(QDir::cleanPath(QFileInfo(m_folder).absoluteFilePath())).fileName();
     if (name.isEmpty())
@@ -215,7 +215,12 @@ void StagedOutput::takeOverAttributes(int index, const QString &destination) con
 void StagedOutput::replaceAll(const QList<SplitManifest::File> &files,
                               const QStringList &destinations)
 {
-    if (!InterruptedCommit::record(m_staging, destinations))
+    const QString canonicalFolder = QFileInfo(m_folder).canonicalFilePath();
+    const QDir canonical(canonicalFolder);
+    QStringList names;
+    for (const QString &destination : destinations)
+        names.append(canonical.relativeFilePath(destination));
+    if (canonicalFolder.isEmpty() || !InterruptedCommit::record(m_staging, canonicalFolder, names))
         failToWrite(m_folder, errno);
     FileReplacement replacement(m_staging, m_rename);
     for (int i = 0; i < files.size(); ++i) {

@@ -34,6 +34,9 @@ public:
     StagedOutput(const StagedOutput &) = delete;
     StagedOutput &operator=(const StagedOutput &) = delete;
 
+    // The staging folders of stopped publishes found in the output folder
+    // and left as they were, each with the reason (InterruptedCommit).
+    QStringList leftCommits() const { return m_leftCommits; }
     // The staging folder, open for the worker.
     int descriptor() const { return m_staging; }
     // The renames go through this stand-in of renameat(2), for tests.
@@ -87,4 +90,5 @@ private:
     QString m_stagingPath;
     int m_staging = -1;
     FileReplacement::Rename m_rename = nullptr;
+    QStringList m_leftCommits;
 };
