@@ -321,6 +321,7 @@ private Q_SLOTS:
     void workerMessagesAreReadWhole_data();
     void workerMessagesAreReadWhole();
     void publishingIntoAMissingFolder();
+    void workerRunsUnderLimitsInTheUnitsTheyName();
     void aWorkerStartedAheadRendersTheNextPublish_data();
     void aWorkerStartedAheadRendersTheNextPublish();
     void runawayTemplatesAreStopped_data();
@@ -1400,6 +1401,48 @@ void TestPublisher::publishingIntoAMissingFolder()
     QVERIFY_EXCEPTION_THROWN(Publisher::publish(dir.path() + QStringLiteral("/other/a.json"), &document),
                              Error);
     QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/other")));
+}
+
+namespace {
+
+// The soft limit of that name in the process's /proc/PID/limits, as written.
+QByteArray softLimit(qint64 pid, const QByteArray &name)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : limits.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).simplified().split(' ').value(0);
+    }
+    return {};
+}
+
+} // namespace
+
+// The worker sets its own limits as it starts. Its processor time, counted
+// over all its threads, is no bound a render within its wall time can
+// reach while every processor works for it, and a worker that uses it up
+// is told as what it passed, not as the wall time.
+void TestPublisher::workerRunsUnderLimitsInTheUnitsTheyName()
+{
+    const RenderLimits limits = RenderLimits::forRequest(0, std::chrono::seconds(2));
+    RenderWorker::startAhead(limits);
+    const QSet<qint64> ahead = renderWorkers();
+    QCOMPARE(ahead.size(), 1);
+    const qint64 worker = *ahead.begin();
+    QTRY_COMPARE(softLimit(worker, "Max stack size"),
+                 QByteArray::number(RenderLimits::stackBytes));
+    QVERIFY2(softLimit(worker, "Max cpu time").toLongLong()
+                 >= 2 * std::max(1, QThread::idealThreadCount()),
+             softLimit(worker, "Max cpu time").constData());
+
+    QTemporaryDir dir;
+    useStandInWorker(dir.path(), "#!/bin/sh\nkill -XCPU $$\n");
+    QCOMPARE(publishOverOld(dir.filePath(QStringLiteral("a.json")), loadExporter(dir.path(), "x").get()),
+             QStringLiteral("Can't publish: the exporter's template t.txt used more than %1 "
+                            "seconds of processor time")
+                 .arg(RenderLimits::forRequest(0, std::chrono::minutes(5)).processorSeconds()));
 }
 
 void TestPublisher::aWorkerStartedAheadRendersTheNextPublish_data()
