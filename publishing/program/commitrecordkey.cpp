@@ -63,8 +63,8 @@ bool makeKey(const QByteArray &path)
 {
     const QByteArray partial
         = path + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-    const int file = ::open(partial.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int file
+        = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
         return false;
     QByteArray key(keyBytes, Qt::Uninitialized);

@@ -27,8 +27,8 @@ public:
                  const QByteArray &destination);
     // The same for a destination named in an open folder, which stays open
     // as long as rollBack() may be asked.
-    bool replace(const QByteArray &stagedName, const QByteArray &asideName,
-                 int destinationFolder, const QByteArray &destinationName);
+    bool replace(const QByteArray &stagedName, const QByteArray &asideName, int destinationFolder,
+                 const QByteArray &destinationName);
     // Undoes every step taken, last first. The destinations whose old file
     // could not be put back; empty when the old set stands whole.
     QStringList rollBack();

@@ -77,8 +77,8 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 bool readProvenRecord(int stagingFolder, const QString &canonicalOutputFolder,
                       QList<QByteArray> *names)
 {
-    const int descriptor = ::openat(stagingFolder, SaveFile::commitRecordName(),
-                                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor
+        = ::openat(stagingFolder, SaveFile::commitRecordName(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     QFile file;
@@ -92,8 +92,8 @@ bool readProvenRecord(int stagingFolder, const QString &canonicalOutputFolder,
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_5_15);
     stream >> mark >> *names >> code;
-    if (bytes.size() > maximumRecordBytes || stream.status() != QDataStream::Ok
-        || !stream.atEnd() || mark != recordMark)
+    if (bytes.size() > maximumRecordBytes || stream.status() != QDataStream::Ok || !stream.atEnd()
+        || mark != recordMark)
         return false;
     const QByteArray expected = proof(stagingFolder, canonicalOutputFolder, *names);
     return !expected.isEmpty() && sameBytes(code, expected);
@@ -175,8 +175,7 @@ bool InterruptedCommit::record(int stagingFolder, const QString &canonicalOutput
         errno = reason;
         return false;
     }
-    return ::renameat(stagingFolder, partialRecordName, stagingFolder,
-                      SaveFile::commitRecordName())
+    return ::renameat(stagingFolder, partialRecordName, stagingFolder, SaveFile::commitRecordName())
         == 0
         && ::fsync(stagingFolder) == 0;
 }
@@ -195,8 +194,8 @@ QStringList InterruptedCommit::finishAll(const QString &outputFolder)
 {
     QStringList left;
     const QString canonical = QFileInfo(outputFolder).canonicalFilePath();
-    const int output = ::open(QFile::encodeName(canonical).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int output
+        = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (output < 0)
         return left;
     const QDir dir(outputFolder);

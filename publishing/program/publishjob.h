@@ -40,11 +40,11 @@ public:
     bool isFinished() const;
     // Blocks, without running events, until the job has finished.
     void waitForFinished();
-    // Once finished, and once only: what the output may lack, a warning for each fixture
-    // that encloses no area, for each file of a split output that more
-    // than one piece wrote, and for each stopped publish's staging folder
-    // found in the output folder and left as it was. Throws the Error the publish failed with, "Publish
-    // cancelled" among them.
+    // Once finished, and once only: what the output may lack, a warning for
+    // each fixture that encloses no area, for each file of a split output
+    // that more than one piece wrote, and for each stopped publish's staging
+    // folder found in the output folder and left as it was. Throws the Error
+    // the publish failed with, "Publish cancelled" among them.
     QList<Warning> result();
 
 Q_SIGNALS:

@@ -132,8 +132,7 @@ public:
         setup.keptDescriptor = workerSocket;
         start(RenderWorker::program(),
               QStringList {QStringLiteral("--text-file-socket"), QString::number(workerSocket)}
-                  + WorkerStart::arguments(RenderLimits::stackBytes,
-                                           m_limits.processorSeconds()),
+                  + WorkerStart::arguments(RenderLimits::stackBytes, m_limits.processorSeconds()),
               environment, setup);
         ::close(workerInput);
         if (workerSocket >= 0)

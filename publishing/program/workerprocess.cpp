@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <utility>
-#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +20,8 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 extern char **environ;
 
@@ -61,7 +61,8 @@ bool groupStillRuns(pid_t group)
         char state = 0;
         long parent = 0;
         long processGroup = 0;
-        if (afterName && std::sscanf(afterName + 1, " %c %ld %ld", &state, &parent, &processGroup) == 3
+        if (afterName
+            && std::sscanf(afterName + 1, " %c %ld %ld", &state, &parent, &processGroup) == 3
             && processGroup == group && state != 'Z' && state != 'X') {
             runs = true;
             break;
@@ -172,12 +173,12 @@ bool WorkerProcess::start(const QString &program, const QStringList &arguments,
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &mask);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF
-                                              | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int spawnError = posix_spawn(&pid, argumentTexts.front().constData(), &actions,
-                                       &attributes, argumentPointers.data(),
-                                       environment.isEmpty() ? environ : environmentPointers.data());
+    const int spawnError = posix_spawn(
+        &pid, argumentTexts.front().constData(), &actions, &attributes, argumentPointers.data(),
+        environment.isEmpty() ? environ : environmentPointers.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     closeEnd(output[1]);

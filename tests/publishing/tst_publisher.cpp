@@ -1431,18 +1431,18 @@ void TestPublisher::workerRunsUnderLimitsInTheUnitsTheyName()
     const QSet<qint64> ahead = renderWorkers();
     QCOMPARE(ahead.size(), 1);
     const qint64 worker = *ahead.begin();
-    QTRY_COMPARE(softLimit(worker, "Max stack size"),
-                 QByteArray::number(RenderLimits::stackBytes));
+    QTRY_COMPARE(softLimit(worker, "Max stack size"), QByteArray::number(RenderLimits::stackBytes));
     QVERIFY2(softLimit(worker, "Max cpu time").toLongLong()
                  >= 2 * std::max(1, QThread::idealThreadCount()),
              softLimit(worker, "Max cpu time").constData());
 
     QTemporaryDir dir;
     useStandInWorker(dir.path(), "#!/bin/sh\nkill -XCPU $$\n");
-    QCOMPARE(publishOverOld(dir.filePath(QStringLiteral("a.json")), loadExporter(dir.path(), "x").get()),
-             QStringLiteral("Can't publish: the exporter's template t.txt used more than %1 "
-                            "seconds of processor time")
-                 .arg(RenderLimits::forRequest(0, std::chrono::minutes(5)).processorSeconds()));
+    QCOMPARE(
+        publishOverOld(dir.filePath(QStringLiteral("a.json")), loadExporter(dir.path(), "x").get()),
+        QStringLiteral("Can't publish: the exporter's template t.txt used more than %1 "
+                       "seconds of processor time")
+            .arg(RenderLimits::forRequest(0, std::chrono::minutes(5)).processorSeconds()));
 }
 
 void TestPublisher::aWorkerStartedAheadRendersTheNextPublish_data()
@@ -3055,8 +3055,7 @@ void TestPublisher::recordNotProvenOrLeadingOutIsLeftAsItIs()
         QDataStream stream(&bytes, QIODevice::WriteOnly);
         stream.setVersion(QDataStream::Qt_5_15);
         stream << QList<QByteArray> {path};
-        writeText(folder + QLatin1Char('/') + stagingName + QStringLiteral("/destinations"),
-                  bytes);
+        writeText(folder + QLatin1Char('/') + stagingName + QStringLiteral("/destinations"), bytes);
     };
     const QString canonical = QFileInfo(original).canonicalFilePath();
     const QString victim = home + QStringLiteral("/notes.txt");
@@ -3162,11 +3161,9 @@ void TestPublisher::killedCommitOutlivesOtherSavesIntoItsFolder()
 
     publishSplit(folder, QStringLiteral("--- c ---\nC\n"));
     QVERIFY(!QFileInfo::exists(stagingPath));
-    QCOMPARE(filesBelow(folder), Files({{"a", "A"},
-                                        {"b", "B"},
-                                        {"c", "C"},
-                                        {"all.json", "one"},
-                                        {"saved.json", "saved"}}));
+    QCOMPARE(
+        filesBelow(folder),
+        Files({{"a", "A"}, {"b", "B"}, {"c", "C"}, {"all.json", "one"}, {"saved.json", "saved"}}));
 }
 
 // The output folder holds a, a file "plain", a folder "folder" and a
