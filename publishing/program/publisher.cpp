@@ -77,11 +77,11 @@ void Publisher::write(PublishJob &job, const QString &target, const ElementListM
     job.m_output = multiFile
         ? PublishOutput::split(target, s_renderBudget.files, job.m_deadline.get())
         : PublishOutput::singleFile(target);
-    job.m_leftCommits = job.m_output->leftCommits();
     PublishOutput *output = job.m_output.get();
     render(job, target, document, std::move(polygons), *output,
            [&job, output](const QByteArray &answer, const std::atomic_bool &stop) {
                job.m_timesNamed = output->commit(answer, stop);
+               job.m_leftCommits = output->leftCommits();
            });
 }
 

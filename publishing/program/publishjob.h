@@ -74,10 +74,10 @@ private:
     // Where the worker writes, a single file or a split's files; it ends
     // after the worker, which may still write it.
     std::unique_ptr<PublishOutput> m_output;
-    // The stopped publishes found in the output folder and left as they
-    // were, told with the warnings.
-    QStringList m_leftCommits;
-    // Written by the thread that commits the files, read once it is done.
+    // Written by the thread that commits the files, read once it is done:
+    // how many pieces reached each file, and the stopped publishes found in
+    // the output folder and left as they were, told with the warnings.
     QMap<QString, int> m_timesNamed;
+    QStringList m_leftCommits;
     std::unique_ptr<RenderWorker> m_worker;
 };

@@ -2944,7 +2944,8 @@ void TestPublisher::oldFileThatCannotComeBackIsLeftToTheNextPublish()
                  .arg(folder, canonical));
     QCOMPARE(filesBelow(folder), Files({{"a", "old a"}}));
     {
-        const StagedOutput next(folder);
+        StagedOutput next(folder);
+        next.commit(SplitManifest::encoded({}), 10, nullptr, nullptr);
     }
     QCOMPARE(filesBelow(folder), Files({{"a", "A"}, {"b", "B"}, {"c", "C"}}));
     QCOMPARE(entriesOf(folder), QStringList({"a", "b", "c"}));
@@ -3004,7 +3005,8 @@ void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish()
     if (running)
         QVERIFY(InterruptedCommit::lock(staging));
     {
-        const StagedOutput next(folder);
+        StagedOutput next(folder);
+        next.commit(SplitManifest::encoded({}), 10, nullptr, nullptr);
     }
     ::close(staging);
     QCOMPARE(filesBelow(folder), after);
