@@ -1,10 +1,15 @@
 #include "workerstart.h"
 
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +48,39 @@ bool lowerTo(int resource, rlim_t soft, rlim_t hard)
     return setrlimit(resource, &wanted) == 0;
 }
 
+#if defined(__x86_64__)
+const quint32 nativeArchitecture = AUDIT_ARCH_X86_64;
+// x32's calls, which the same architecture makes with this bit set.
+const quint32 otherCallsBit = 0x40000000;
+#elif defined(__aarch64__)
+const quint32 nativeArchitecture = AUDIT_ARCH_AARCH64;
+const quint32 otherCallsBit = 0xffffffff;
+#endif
+
+// Neither the worker nor anything it starts leaves its process group, with
+// which the program ends them all: setsid and setpgid fail, as do calls of
+// another architecture's numbering. Nothing else changes.
+void keepToTheProcessGroup()
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+    const quint32 refused = SECCOMP_RET_ERRNO | EPERM;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nativeArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, refused),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, otherCallsBit, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(SYS_setsid), 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(SYS_setpgid), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, refused),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program {sizeof(filter) / sizeof(filter[0]), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+#endif
+}
+
 } // namespace
 
 QStringList WorkerStart::arguments(quint64 stackBytes, qint64 processorSeconds)
@@ -60,6 +98,7 @@ void WorkerStart::takeLimits(int argc, char *argv[])
     const long long parent = numberAfter(argc, argv, parentOption);
     if (parent > 0 && ::getppid() != pid_t(parent))
         ::_exit(127);
+    keepToTheProcessGroup();
     const long long processorSeconds = numberAfter(argc, argv, processorOption);
     if (processorSeconds >= 0)
         lowerTo(RLIMIT_CPU, rlim_t(processorSeconds), rlim_t(processorSeconds) + 1);

@@ -37,12 +37,12 @@ QByteArray readKey(int file)
         errno = EPERM;
         return {};
     }
-    QByteArray key(keyBytes, Qt::Uninitialized);
-    if (::pread(file, key.data(), size_t(keyBytes), 0) != keyBytes) {
+    char key[keyBytes];
+    if (::pread(file, key, sizeof key, 0) != keyBytes) {
         errno = EIO;
         return {};
     }
-    return key;
+    return QByteArray(key, keyBytes);
 }
 
 QByteArray readKey(const QByteArray &path)

@@ -1,4 +1,5 @@
 #include "opendescriptors.h"
+#include "processstate.h"
 #include "testmain.h"
 #include "workerprocess.h"
 
@@ -45,17 +46,6 @@ bool waitForEnd(WorkerProcess *process, bool withEvents)
         return process->waitForFinished(patienceMs);
     QSignalSpy ended(process, &WorkerProcess::ended);
     return ended.wait(patienceMs);
-}
-
-// Gone, or ended and waiting for its parent to reap it.
-bool isRunning(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const int afterName = line.lastIndexOf(')');
-    return afterName < 0 || line.mid(afterName + 2, 1) != "Z";
 }
 
 } // namespace
@@ -234,7 +224,7 @@ void TestWorkerProcess::leavesNoProcessItStartedRunning()
         ::close(input[1]);
     const pid_t survivor = pid_t(output.trimmed().toLong());
     QVERIFY(survivor > 0);
-    QVERIFY2(!isRunning(survivor), output.constData());
+    QVERIFY2(!isProcessRunning(survivor), output.constData());
 }
 
 // Ended, not started, or gone while it runs.
