@@ -106,7 +106,8 @@ void commit(benchmark::State &state, bool stoppedCommit)
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("out"));
         if (!writeOldSet(folder, count) || (stoppedCommit && !writeStoppedCommit(folder, count))) {
-            state.SkipWithError("the output folder cannot be written");
+            state.SkipWithError(qPrintable(QStringLiteral("the output folder cannot be written: ")
+                                           + qt_error_string(errno)));
             return;
         }
         const int staged = stoppedCommit ? 0 : count;
