@@ -11,6 +11,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,8 +199,22 @@ void SaveFile::removeLeftovers(const QString &folder)
         if (S_ISREG(file.st_mode))
             ::unlink(path.constData());
         else if (S_ISDIR(file.st_mode))
-            removeTemporaryFolder(QFile::decodeName(path));
+            removeStagingFolderLeft(path);
     }
+}
+
+// Held locked while it goes, so that no publish takes it meanwhile.
+void SaveFile::removeStagingFolderLeft(const QByteArray &path)
+{
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    struct stat record;
+    if (::flock(folder, LOCK_EX | LOCK_NB) == 0
+        && ::fstatat(folder, commitRecordName(), &record, AT_SYMLINK_NOFOLLOW) != 0
+        && errno == ENOENT)
+        removeTemporaryFolder(QFile::decodeName(path));
+    ::close(folder);
 }
 
 void SaveFile::removeTemporaryFolder(const QString &path)

@@ -51,8 +51,12 @@ public:
     // Removes the temporary files that saves of this user left in the
     // folder when they died, and the folders of that name, with what they
     // hold; never another's, nor one a save may still be writing, nor
-    // anything through a link.
+    // anything through a link. A folder that a publish holds locked, or
+    // that holds a commit record, stays, however old.
     static void removeLeftovers(const QString &folder);
+    // The name of a split's commit record inside its staging folder: the
+    // renames of a commit still to finish, which no sweep removes.
+    static const char *commitRecordName() { return "destinations"; }
     // Removes a folder of temporary files with the files and links it
     // holds; a link in its place is not followed, and a folder inside it
     // keeps it.
@@ -69,6 +73,9 @@ private:
     // Sweeps the folder of leftovers and holds it open; false with errno set
     // when it cannot be opened.
     bool openFolder(const QString &folder);
+    // A staging folder of a publish that died, unless locked or holding a
+    // commit record.
+    static void removeStagingFolderLeft(const QByteArray &path);
     bool createTemporaryFile(bool targetExists);
     void removeTemporaryFile();
     void recordFailure();

@@ -3,6 +3,7 @@
 #include "addresssanitizer.h"
 #include "readfully.h"
 
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -71,7 +72,13 @@ QString RenderLimits::wallTimeText() const
 
 qint64 RenderLimits::processorSeconds() const
 {
-    return wallTime.count() / 1000 + 1;
+    const qint64 processors = qMax(1, QThread::idealThreadCount());
+    return (wallTime.count() * processors + 999) / 1000 + 1;
+}
+
+QString RenderLimits::processorTimeText() const
+{
+    return tr("%1 seconds of processor time").arg(processorSeconds());
 }
 
 QByteArray RenderLimits::memoryPrelude() const

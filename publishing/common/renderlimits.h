@@ -11,8 +11,9 @@ class QIODevice;
 // The limits the system enforces on a render worker, all named here. The
 // memory bound grows with the data handed over, so that a large project
 // renders where a small one's runaway template is stopped early, and never
-// passes the machine's physical memory. The processor time ends a worker
-// that outlives its parent's deadline; the stack bounds the engine's
+// passes the machine's physical memory. The processor time, counted over
+// all the worker's threads, ends a worker that outlives its parent's
+// deadline; the stack bounds the engine's
 // recursion, which frees the records of a loop one level per turn.
 //
 // The stack and processor time are set as the worker starts; the memory
@@ -44,8 +45,13 @@ public:
     QString memoryText() const;
     // "5 minutes", "1 minute", "2 seconds", "500 ms".
     QString wallTimeText() const;
-    // Whole seconds, at least one past the wall time.
+    // Whole seconds: the wall time on every processor of the machine, which
+    // the worker's threads may all use at once, and a second. A bound for a
+    // worker whose parent is gone, which no render within its wall time
+    // reaches.
     qint64 processorSeconds() const;
+    // "41 seconds of processor time".
+    QString processorTimeText() const;
 
     QByteArray memoryPrelude() const;
     // In the worker: reads the prelude and bounds its own address space by

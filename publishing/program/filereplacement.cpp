@@ -14,12 +14,18 @@ FileReplacement::FileReplacement(int stagingFolder, Rename rename)
 bool FileReplacement::replace(const QByteArray &stagedName, const QByteArray &asideName,
                               const QByteArray &destination)
 {
-    const Step aside {AT_FDCWD, destination, m_staging, asideName};
+    return replace(stagedName, asideName, AT_FDCWD, destination);
+}
+
+bool FileReplacement::replace(const QByteArray &stagedName, const QByteArray &asideName,
+                              int destinationFolder, const QByteArray &destinationName)
+{
+    const Step aside {destinationFolder, destinationName, m_staging, asideName};
     if (move(aside))
         m_done.append(aside);
     else if (errno != ENOENT)
         return false;
-    const Step in {m_staging, stagedName, AT_FDCWD, destination};
+    const Step in {m_staging, stagedName, destinationFolder, destinationName};
     if (!move(in))
         return false;
     m_done.append(in);
@@ -34,7 +40,7 @@ QStringList FileReplacement::rollBack()
         const Step back {step.toFolder, step.to, step.fromFolder, step.from};
         // A new file left in place only hides an old one that did not come
         // back, which the next step names.
-        if (!move(back) && step.fromFolder == AT_FDCWD)
+        if (!move(back) && step.toFolder == m_staging)
             notPutBack.append(QFile::decodeName(step.from));
     }
     return notPutBack;

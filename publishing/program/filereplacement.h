@@ -25,6 +25,10 @@ public:
     // rollBack() then undoes what was done.
     bool replace(const QByteArray &stagedName, const QByteArray &asideName,
                  const QByteArray &destination);
+    // The same for a destination named in an open folder, which stays open
+    // as long as rollBack() may be asked.
+    bool replace(const QByteArray &stagedName, const QByteArray &asideName, int destinationFolder,
+                 const QByteArray &destinationName);
     // Undoes every step taken, last first. The destinations whose old file
     // could not be put back; empty when the old set stands whole.
     QStringList rollBack();

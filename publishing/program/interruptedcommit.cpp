@@ -1,7 +1,10 @@
 #include "interruptedcommit.h"
 
+#include "commitrecordkey.h"
+#include "error.h"
 #include "filereplacement.h"
 #include "glogstream.h"
+#include "piecename.h"
 #include "savefile.h"
 #include "splitmanifest.h"
 #include "writefully.h"
@@ -9,6 +12,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageAuthenticationCode>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,51 +23,146 @@
 
 namespace {
 
-// Neither a number nor an aside name, as staged files are.
-const char recordName[] = "destinations";
 const char partialRecordName[] = "destinations.part";
+// Of this form only; a record of another form is none of ours.
+const QByteArray recordMark = QByteArrayLiteral("Veltrane commit record 2");
 const QByteArray asidePrefix = QByteArrayLiteral("replaced-");
 // A record of more is no record of ours.
 const qint64 maximumRecordBytes = 64 * 1024 * 1024;
 
-QByteArray encodedRecord(const QStringList &destinations)
+// The folders the record belongs to: the output folder as its path and as
+// the file system knows it, and the staging folder in it. A copy of either,
+// or the same folders elsewhere, differ.
+QByteArray folderIdentity(int stagingFolder, const QString &canonicalOutputFolder)
 {
-    QList<QByteArray> paths;
-    for (const QString &destination : destinations)
-        paths.append(QFile::encodeName(destination));
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream << paths;
-    return bytes;
+    struct stat staging {};
+    struct stat output {};
+    if (::fstat(stagingFolder, &staging) != 0
+        || ::fstatat(stagingFolder, "..", &output, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    QByteArray identity;
+    QDataStream stream(&identity, QIODevice::WriteOnly);
+    stream << QFile::encodeName(canonicalOutputFolder) << quint64(output.st_dev)
+           << quint64(output.st_ino) << quint64(staging.st_dev) << quint64(staging.st_ino);
+    return identity;
 }
 
-// Empty when the folder holds no whole record.
-QList<QByteArray> readRecord(int stagingFolder)
+// Empty when the key or the folders cannot be had.
+QByteArray proof(int stagingFolder, const QString &canonicalOutputFolder,
+                 const QList<QByteArray> &names)
 {
-    const int descriptor = ::openat(stagingFolder, recordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
+    const QByteArray key = CommitRecordKey::load();
+    const QByteArray identity = folderIdentity(stagingFolder, canonicalOutputFolder);
+    if (key.isEmpty() || identity.isEmpty())
         return {};
+    QByteArray signedBytes;
+    QDataStream stream(&signedBytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << recordMark << identity << names;
+    return QMessageAuthenticationCode::hash(signedBytes, key, QCryptographicHash::Sha256);
+}
+
+// Compares all of both, whatever differs first.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (int i = 0; i < a.size(); ++i)
+        difference |= uchar(a.at(i) ^ b.at(i));
+    return difference == 0;
+}
+
+// The record's names once its code is proven; false otherwise.
+bool readProvenRecord(int stagingFolder, const QString &canonicalOutputFolder,
+                      QList<QByteArray> *names)
+{
+    const int descriptor
+        = ::openat(stagingFolder, SaveFile::commitRecordName(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
     QFile file;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        return {};
+        return false;
     }
     const QByteArray bytes = file.read(maximumRecordBytes + 1);
-    QList<QByteArray> paths;
+    QByteArray mark;
+    QByteArray code;
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_5_15);
-    stream >> paths;
-    if (bytes.size() > maximumRecordBytes || stream.status() != QDataStream::Ok || !stream.atEnd())
-        return {};
-    return paths;
+    stream >> mark >> *names >> code;
+    if (bytes.size() > maximumRecordBytes || stream.status() != QDataStream::Ok || !stream.atEnd()
+        || mark != recordMark)
+        return false;
+    const QByteArray expected = proof(stagingFolder, canonicalOutputFolder, *names);
+    return !expected.isEmpty() && sameBytes(code, expected);
+}
+
+// The folder the name's file lies in, open, reached from the output folder
+// through folders only, no link on the way; -1 otherwise.
+int openParentFolder(int outputFolder, const QByteArray &name, QByteArray *leaf)
+{
+    const QList<QByteArray> parts = name.split('/');
+    int folder = ::fcntl(outputFolder, F_DUPFD_CLOEXEC, 0);
+    for (int i = 0; i + 1 < parts.size() && folder >= 0; ++i) {
+        const int next = ::openat(folder, parts.at(i).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
+    }
+    *leaf = parts.constLast();
+    return folder;
+}
+
+// The name is one a fresh publish writes: a clean name inside the output
+// folder, reached without a link, no link or folder in the file's place,
+// and its staged file, if still there, a regular file.
+bool isPlaceOfAPublish(int outputFolder, int stagingFolder, const QString &shownFolder,
+                       const QByteArray &name, int index)
+{
+    const QString decoded = QFile::decodeName(name);
+    try {
+        PieceName::check(shownFolder, decoded);
+    } catch (const Error &) {
+        return false;
+    }
+    if (QDir::cleanPath(decoded) != decoded)
+        return false;
+    QByteArray leaf;
+    const int parent = openParentFolder(outputFolder, name, &leaf);
+    if (parent < 0)
+        return false;
+    struct stat file {};
+    const bool placeTaken = ::fstatat(parent, leaf.constData(), &file, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(parent);
+    if (placeTaken && !S_ISREG(file.st_mode))
+        return false;
+    struct stat staged {};
+    return ::fstatat(stagingFolder, SplitManifest::stagedName(index).constData(), &staged,
+                     AT_SYMLINK_NOFOLLOW)
+        != 0
+        || S_ISREG(staged.st_mode);
 }
 
 } // namespace
 
-bool InterruptedCommit::record(int stagingFolder, const QStringList &destinations)
+bool InterruptedCommit::record(int stagingFolder, const QString &canonicalOutputFolder,
+                               const QStringList &names)
 {
-    const QByteArray bytes = encodedRecord(destinations);
+    QList<QByteArray> encodedNames;
+    for (const QString &name : names)
+        encodedNames.append(QFile::encodeName(name));
+    // Without the key the commit goes on; should it be killed, its record
+    // is one the next publish cannot prove, and leaves for the user.
+    const QByteArray code = proof(stagingFolder, canonicalOutputFolder, encodedNames);
+    if (code.isEmpty())
+        G_WARNING("InterruptedCommit") << "no key to prove the commit record with at"
+                                       << CommitRecordKey::path() << qt_error_string(errno);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << recordMark << encodedNames << code;
     const int file = ::openat(stagingFolder, partialRecordName,
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
@@ -75,7 +175,8 @@ bool InterruptedCommit::record(int stagingFolder, const QStringList &destination
         errno = reason;
         return false;
     }
-    return ::renameat(stagingFolder, partialRecordName, stagingFolder, recordName) == 0
+    return ::renameat(stagingFolder, partialRecordName, stagingFolder, SaveFile::commitRecordName())
+        == 0
         && ::fsync(stagingFolder) == 0;
 }
 
@@ -89,45 +190,75 @@ QByteArray InterruptedCommit::asideName(const QByteArray &stagedName)
     return asidePrefix + stagedName;
 }
 
-void InterruptedCommit::finishAll(const QString &outputFolder)
+QStringList InterruptedCommit::finishAll(const QString &outputFolder)
 {
+    QStringList left;
+    const QString canonical = QFileInfo(outputFolder).canonicalFilePath();
+    const int output
+        = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (output < 0)
+        return left;
     const QDir dir(outputFolder);
     const QStringList candidates
         = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : candidates) {
         if (!SaveFile::isTemporaryName(name))
             continue;
-        const QString path = dir.filePath(name);
-        const int staging = ::open(QFile::encodeName(path).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int staging = ::openat(output, QFile::encodeName(name).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (staging < 0)
             continue;
-        struct stat status {};
-        const QList<QByteArray> destinations
-            = ::fstat(staging, &status) == 0 && status.st_uid == ::geteuid() && lock(staging)
-            ? readRecord(staging)
-            : QList<QByteArray>();
-        if (!destinations.isEmpty()) {
-            if (finish(staging, destinations))
+        struct stat record {};
+        const QString path = dir.filePath(name);
+        if (::fstatat(staging, SaveFile::commitRecordName(), &record, AT_SYMLINK_NOFOLLOW) == 0
+            && lock(staging)) {
+            const QString reason = finish(staging, canonical, output);
+            if (reason.isEmpty()) {
                 SaveFile::removeTemporaryFolder(path);
-            else
-                G_WARNING("InterruptedCommit") << "a stopped publish's files stay in" << path;
+            } else {
+                left.append(tr("The staging folder %1 is left as it is: %2").arg(path, reason));
+                G_WARNING("InterruptedCommit") << left.constLast();
+            }
         }
         ::close(staging);
     }
+    ::close(output);
+    return left;
 }
 
-bool InterruptedCommit::finish(int stagingFolder, const QList<QByteArray> &destinations)
+// Every name is checked before the first rename, so that a record refused
+// moves nothing.
+QString InterruptedCommit::finish(int stagingFolder, const QString &canonicalOutputFolder,
+                                  int outputFolder)
 {
+    struct stat staging {};
+    if (::fstat(stagingFolder, &staging) != 0 || staging.st_uid != ::geteuid())
+        return tr("it is not the user's own");
+    QList<QByteArray> names;
+    if (!readProvenRecord(stagingFolder, canonicalOutputFolder, &names))
+        return tr("its record of a stopped publish was not written by Veltrane for this "
+                  "folder on this machine");
+    for (int i = 0; i < names.size(); ++i) {
+        if (!isPlaceOfAPublish(outputFolder, stagingFolder, canonicalOutputFolder, names.at(i), i))
+            return tr("its record names \"%1\", which lies outside the output folder, passes "
+                      "a link or is no file a publish writes")
+                .arg(PieceName::printable(QFile::decodeName(names.at(i))));
+    }
     FileReplacement replacement(stagingFolder);
-    bool finished = true;
-    for (int i = 0; i < destinations.size(); ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         const QByteArray staged = SplitManifest::stagedName(i);
         struct stat status {};
         if (::fstatat(stagingFolder, staged.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (!replacement.replace(staged, asideName(staged), destinations.at(i)))
-            finished = false;
+        QByteArray leaf;
+        const int parent = openParentFolder(outputFolder, names.at(i), &leaf);
+        const bool replaced
+            = parent >= 0 && replacement.replace(staged, asideName(staged), parent, leaf);
+        const QString reason = qt_error_string(errno);
+        if (parent >= 0)
+            ::close(parent);
+        if (!replaced)
+            return tr("its files could not all be put in place: %1").arg(reason);
     }
-    return finished;
+    return QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -11,23 +12,39 @@
 // the commit does, and the staging folder goes with the old files. A
 // publish holds a lock on its staging folder while it lives (the system
 // drops it with the process), so a commit still running is never touched.
+//
+// A record acts only where it was made and only as written: it names each
+// file relative to the output folder, and carries a code over its names
+// and the identity of its folders (the output folder's path, device and
+// inode, and the staging folder's) keyed with the user's own secret
+// (CommitRecordKey). One that came from elsewhere, was copied with its
+// folder, or was changed, does not match; nor does one whose names a
+// fresh publish would refuse or that would pass a link. Such a record is
+// left as it is, nothing of it renamed or removed, and named.
 class InterruptedCommit
 {
+    Q_DECLARE_TR_FUNCTIONS(InterruptedCommit)
+
 public:
-    // Writes the record into the staging folder, synced to disk, under a
-    // name no staged file takes. False, with errno set, when it cannot.
-    static bool record(int stagingFolder, const QStringList &destinations);
+    // Writes the record of the names (relative to the canonical output
+    // folder, the staging folder's parent) into the staging folder, synced
+    // to disk, under a name no staged file takes. False, with errno set,
+    // when it cannot. Where the user's key cannot be had, the record
+    // proves nothing, and a commit killed is left to the user.
+    static bool record(int stagingFolder, const QString &canonicalOutputFolder,
+                       const QStringList &names);
     // Locks the staging folder for the publish that owns it; false, with
     // errno set, when another holds it.
     static bool lock(int stagingFolder);
     // Finishes the commits recorded in the folder's staging folders whose
-    // publish has ended. A commit that cannot be finished stays, for the
-    // sweep of leftovers, and is named in the log.
-    static void finishAll(const QString &outputFolder);
+    // publish has ended. Returns what it left, a line for each staging
+    // folder with the reason, also written to the log.
+    static QStringList finishAll(const QString &outputFolder);
     // The name under which the old file replaced by staged file i is kept.
     static QByteArray asideName(const QByteArray &stagedName);
 
 private:
-    // False when a rename failed.
-    static bool finish(int stagingFolder, const QList<QByteArray> &destinations);
+    // Empty when the commit is finished, else why it was left.
+    static QString finish(int stagingFolder, const QString &canonicalOutputFolder,
+                          int outputFolder);
 };

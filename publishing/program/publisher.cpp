@@ -81,6 +81,7 @@ void Publisher::write(PublishJob &job, const QString &target, const ElementListM
     render(job, target, document, std::move(polygons), *output,
            [&job, output](const QByteArray &answer, const std::atomic_bool &stop) {
                job.m_timesNamed = output->commit(answer, stop);
+               job.m_leftCommits = output->leftCommits();
            });
 }
 

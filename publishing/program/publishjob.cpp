@@ -73,6 +73,8 @@ QList<Warning> PublishJob::result()
     QList<Warning> warnings = OutlineAreaCheck::warnings(*m_source);
     if (m_multiFile)
         warnings += RepeatedFileCheck::warnings(*m_source, m_dottedExtension, m_timesNamed);
+    for (const QString &left : qAsConst(m_leftCommits))
+        warnings.append(Warning(left));
     releaseSource();
     return warnings;
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,10 +40,11 @@ public:
     bool isFinished() const;
     // Blocks, without running events, until the job has finished.
     void waitForFinished();
-    // Once finished, and once only: what the output may lack, a warning for each fixture
-    // that encloses no area and for each file of a split output that more
-    // than one piece wrote. Throws the Error the publish failed with, "Publish
-    // cancelled" among them.
+    // Once finished, and once only: what the output may lack, a warning for
+    // each fixture that encloses no area, for each file of a split output
+    // that more than one piece wrote, and for each stopped publish's staging
+    // folder found in the output folder and left as it was. Throws the Error
+    // the publish failed with, "Publish cancelled" among them.
     QList<Warning> result();
 
 Q_SIGNALS:
@@ -72,7 +74,10 @@ private:
     // Where the worker writes, a single file or a split's files; it ends
     // after the worker, which may still write it.
     std::unique_ptr<PublishOutput> m_output;
-    // Written by the thread that commits the files, read once it is done.
+    // Written by the thread that commits the files, read once it is done:
+    // how many pieces reached each file, and the stopped publishes found in
+    // the output folder and left as they were, told with the warnings.
     QMap<QString, int> m_timesNamed;
+    QStringList m_leftCommits;
     std::unique_ptr<RenderWorker> m_worker;
 };

@@ -40,18 +40,32 @@ std::unique_ptr<PublishOutput> PublishOutput::split(const QString &folder, int f
     output->m_fileBudget = fileBudget;
     output->m_deadline = deadline;
     output->m_staged = std::make_unique<StagedOutput>(folder);
+    output->m_isFolder = true;
     return output;
 }
 
 int PublishOutput::descriptor() const
 {
-    return m_staged ? m_staged->descriptor() : m_file->handle();
+    if (m_isFolder)
+        return m_staged ? m_staged->descriptor() : -1;
+    return m_file->handle();
 }
 
 QMap<QString, int> PublishOutput::commit(const QByteArray &answer, const std::atomic_bool &stop)
 {
-    if (m_staged)
-        return m_staged->commit(answer, m_fileBudget, m_deadline, &stop);
+    if (m_isFolder) {
+        try {
+            const QMap<QString, int> timesNamed
+                = m_staged->commit(answer, m_fileBudget, m_deadline, &stop);
+            m_leftCommits = m_staged->leftCommits();
+            return timesNamed;
+        } catch (...) {
+            // What a failed commit leaves goes on this thread too.
+            m_leftCommits = m_staged->leftCommits();
+            m_staged.reset();
+            throw;
+        }
+    }
     FileTools::commitSaveFile(*m_file, m_target);
     return {};
 }

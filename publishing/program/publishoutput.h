@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -35,9 +36,13 @@ public:
 
     // The open file or staging folder the worker writes into.
     int descriptor() const;
-    bool isFolder() const { return m_staged != nullptr; }
-    // Takes the worker's answer (a split's list of its files); throws Error
-    // when the output cannot replace the old one, which then stays whole,
+    bool isFolder() const { return m_isFolder; }
+    // Once committed: what a split found of stopped publishes and left as
+    // it was, a line for each.
+    QStringList leftCommits() const { return m_leftCommits; }
+    // Takes the worker's answer (a split's list of its files), on a thread
+    // of its own; throws Error when the output cannot replace the old one,
+    // which then stays whole (a split's staging folder goes here then),
     // and "Publish cancelled" once stop is set before the first rename.
     // Returns how many pieces reached each file of a split.
     QMap<QString, int> commit(const QByteArray &answer, const std::atomic_bool &stop);
@@ -52,4 +57,6 @@ private:
     std::unique_ptr<MadeFolders> m_madeFolders;
     std::unique_ptr<SaveFile> m_file;
     std::unique_ptr<StagedOutput> m_staged;
+    bool m_isFolder = false;
+    QStringList m_leftCommits;
 };

@@ -7,6 +7,7 @@
 #include "renderanswer.h"
 #include "renderrequest.h"
 #include "workerprocess.h"
+#include "workerstart.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -127,13 +128,12 @@ public:
         environment = variables.toStringList();
 #endif
         ChildSetup setup;
-        setup.stackBytes = RenderLimits::stackBytes;
-        setup.processorSeconds = rlim_t(m_limits.processorSeconds());
         setup.standardInput = workerInput;
         setup.keptDescriptor = workerSocket;
         start(RenderWorker::program(),
-              {QStringLiteral("--text-file-socket"), QString::number(workerSocket)}, environment,
-              setup);
+              QStringList {QStringLiteral("--text-file-socket"), QString::number(workerSocket)}
+                  + WorkerStart::arguments(RenderLimits::stackBytes, m_limits.processorSeconds()),
+              environment, setup);
         ::close(workerInput);
         if (workerSocket >= 0)
             ::close(workerSocket);
@@ -446,7 +446,7 @@ std::exception_ptr RenderWorker::failureOfEnd()
                      "reinstall"),
                   QString(), -1));
     if (!m_process->exitedNormally() && m_process->exitCode() == SIGXCPU)
-        return failure(tr("ran longer than %1").arg(m_limits.wallTimeText()));
+        return failure(tr("used more than %1").arg(m_limits.processorTimeText()));
     if (usedTooMuchMemory())
         return failure(tr("used more than %1").arg(m_limits.memoryText()));
     qint64 textBytes = -1;

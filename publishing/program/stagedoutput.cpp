@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,8 +39,6 @@ StagedOutput::StagedOutput(QString folder) : m_folder(std::move(folder))
     const QString reason = m_madeFolders.makeFolder(m_folder);
     if (!reason.isEmpty())
         PieceName::fail(m_folder, tr("the output folder cannot be created: %1").arg(reason));
-    InterruptedCommit::finishAll(m_folder);
-    SaveFile::removeLeftovers(m_folder);
     QString name = QFileInfo(QDir::cleanPath(QFileInfo(m_folder).absoluteFilePath())).fileName();
     if (name.isEmpty())
         name = QStringLiteral("output");
@@ -77,6 +76,9 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
         if (deadline)
             deadline->check();
     };
+    // On the commit's thread, as what they move and remove may be many.
+    m_leftCommits = InterruptedCommit::finishAll(m_folder);
+    SaveFile::removeLeftovers(m_folder);
     QList<SplitManifest::File> files;
     if (!SplitManifest::decode(manifest, maximumFiles, &files))
         failMismatch();
@@ -85,6 +87,8 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
     const QStringList destinations = preparedDestinations(files);
     checkTime();
     replaceAll(files, destinations);
+    // The old files moved aside go here, not with the object.
+    SaveFile::removeTemporaryFolder(std::exchange(m_stagingPath, QString()));
     return timesReached(files, destinations);
 }
 
@@ -215,7 +219,12 @@ void StagedOutput::takeOverAttributes(int index, const QString &destination) con
 void StagedOutput::replaceAll(const QList<SplitManifest::File> &files,
                               const QStringList &destinations)
 {
-    if (!InterruptedCommit::record(m_staging, destinations))
+    const QString canonicalFolder = QFileInfo(m_folder).canonicalFilePath();
+    const QDir canonical(canonicalFolder);
+    QStringList names;
+    for (const QString &destination : destinations)
+        names.append(canonical.relativeFilePath(destination));
+    if (canonicalFolder.isEmpty() || !InterruptedCommit::record(m_staging, canonicalFolder, names))
         failToWrite(m_folder, errno);
     FileReplacement replacement(m_staging, m_rename);
     for (int i = 0; i < files.size(); ++i) {

@@ -16,9 +16,12 @@ class RenderDeadline;
 // The program's side of a split output: a hidden folder inside the output
 // folder, named as the program's temporary files (so that the next publish
 // sweeps it up should this one die), which the render worker is handed
-// open and writes its files into, flat. commit() checks them against the
-// worker's manifest and where each is to go, then renames each to its place,
-// all or none (FileReplacement), and does nothing else. Whatever is not
+// open and writes its files into, flat. commit() finishes the commits that
+// stopped publishes left in the folder and sweeps it, checks the files
+// against the worker's manifest and where each is to go, then renames each
+// to its place, all or none (FileReplacement), and removes the old files;
+// all of that on the thread that commits, never the one that made the
+// object. Whatever is not
 // committed goes with the object: the staging folder with the files it
 // holds, and the folders made for the output that are still empty; the old
 // files stay whole.
@@ -34,6 +37,10 @@ public:
     StagedOutput(const StagedOutput &) = delete;
     StagedOutput &operator=(const StagedOutput &) = delete;
 
+    // The staging folders of stopped publishes found in the output folder
+    // and left as they were, each with the reason (InterruptedCommit); set
+    // by commit().
+    QStringList leftCommits() const { return m_leftCommits; }
     // The staging folder, open for the worker.
     int descriptor() const { return m_staging; }
     // The renames go through this stand-in of renameat(2), for tests.
@@ -87,4 +94,5 @@ private:
     QString m_stagingPath;
     int m_staging = -1;
     FileReplacement::Rename m_rename = nullptr;
+    QStringList m_leftCommits;
 };

@@ -9,86 +9,67 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <utility>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 extern char **environ;
 
 namespace {
 
-// The child runs a handful of system calls on it before its program.
-const size_t childStackBytes = 64 * 1024;
 const int readChunkBytes = 16 * 1024;
+// Between looks at a group whose processes were killed but still run.
+const long groupEndPollNanoseconds = 1000 * 1000;
 
-// What the child needs, all made before it starts: it may not allocate.
-struct ChildStart
+// Whether a process of the group other than its leader still runs: one
+// that has ended but waits for its parent to reap it runs no more.
+bool groupStillRuns(pid_t group)
 {
-    const char *path;
-    char *const *arguments;
-    char *const *environment;
-    WorkerProcess::ChildSetup setup;
-    int output;
-    int error;
-    int failure;
-    sigset_t mask;
-};
-
-// Onto the standard descriptor, open in the program either way.
-__attribute__((no_sanitize_address)) void placeAt(int descriptor, int standard)
-{
-    if (descriptor == standard)
-        fcntl(standard, F_SETFD, 0);
-    else
-        dup2(descriptor, standard);
-}
-
-// In the child, on the memory it shares with this process until its
-// program runs: plain system calls only, and no sanitizer's bookkeeping,
-// which would mark this process's memory.
-__attribute__((no_sanitize_address)) int runChild(void *raw)
-{
-    const ChildStart *start = static_cast<const ChildStart *>(raw);
-    // This process's handlers would run on the shared memory; the program
-    // starts with the defaults anyway. A broken pipe ends the program, as
-    // it does any other.
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) == 0
-            && (signal == SIGPIPE
-                || (current.sa_handler != SIG_IGN && current.sa_handler != SIG_DFL)))
-            sigaction(signal, &defaultAction, nullptr);
+    DIR *processes = ::opendir("/proc");
+    if (!processes)
+        return false;
+    bool runs = false;
+    while (const dirent *entry = ::readdir(processes)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == group)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        char stat[512];
+        const ssize_t read = ::read(file, stat, sizeof stat - 1);
+        ::close(file);
+        if (read <= 0)
+            continue;
+        stat[read] = '\0';
+        // "pid (name) state ppid pgrp ...": the name may hold anything but
+        // ends at the last parenthesis.
+        const char *afterName = std::strrchr(stat, ')');
+        char state = 0;
+        long parent = 0;
+        long processGroup = 0;
+        if (afterName
+            && std::sscanf(afterName + 1, " %c %ld %ld", &state, &parent, &processGroup) == 3
+            && processGroup == group && state != 'Z' && state != 'X') {
+            runs = true;
+            break;
+        }
     }
-    // A child whose parent died has nobody to answer.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (start->setup.stackBytes != RLIM_INFINITY) {
-        const rlimit stack {start->setup.stackBytes, start->setup.stackBytes};
-        setrlimit(RLIMIT_STACK, &stack);
-    }
-    if (start->setup.processorSeconds != RLIM_INFINITY) {
-        const rlimit processor {start->setup.processorSeconds,
-                                start->setup.processorSeconds + 1};
-        setrlimit(RLIMIT_CPU, &processor);
-    }
-    if (start->setup.keptDescriptor >= 0)
-        fcntl(start->setup.keptDescriptor, F_SETFD, 0);
-    if (start->setup.standardInput >= 0)
-        placeAt(start->setup.standardInput, STDIN_FILENO);
-    placeAt(start->output, STDOUT_FILENO);
-    placeAt(start->error, STDERR_FILENO);
-    sigprocmask(SIG_SETMASK, &start->mask, nullptr);
-    execve(start->path, start->arguments, start->environment);
-    const int reason = errno;
-    [[maybe_unused]] const ssize_t written = write(start->failure, &reason, sizeof reason);
-    _exit(127);
+    ::closedir(processes);
+    return runs;
 }
 
 // Above the standard descriptors, so that placing the child's own on them
@@ -135,7 +116,8 @@ WorkerProcess::WorkerProcess(QObject *parent) : QObject(parent) { }
 WorkerProcess::~WorkerProcess()
 {
     if (isRunning()) {
-        ::kill(m_pid, SIGKILL);
+        ::kill(-m_pid, SIGKILL);
+        endGroup();
         int status = 0;
         while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     }
@@ -157,64 +139,58 @@ bool WorkerProcess::start(const QString &program, const QStringList &arguments,
 
     int output[2] = {-1, -1};
     int error[2] = {-1, -1};
-    int failure[2] = {-1, -1};
-    void *stack = MAP_FAILED;
     const auto fail = [&](int reason) {
-        for (int *ends : {output, error, failure}) {
+        for (int *ends : {output, error}) {
             closeEnd(ends[0]);
             closeEnd(ends[1]);
         }
-        if (stack != MAP_FAILED)
-            munmap(stack, childStackBytes);
         m_startFailure = qt_error_string(reason);
         m_ended = true;
         QMetaObject::invokeMethod(this, [this] { Q_EMIT ended(); }, Qt::QueuedConnection);
         return false;
     };
-    if (!makePipe(output) || !makePipe(error) || !makePipe(failure))
-        return fail(errno);
-    stack = mmap(nullptr, childStackBytes, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (stack == MAP_FAILED)
+    if (!makePipe(output) || !makePipe(error))
         return fail(errno);
 
-    ChildStart start {argumentTexts.front().constData(),
-                      argumentPointers.data(),
-                      environment.isEmpty() ? environ : environmentPointers.data(),
-                      setup,
-                      output[1],
-                      error[1],
-                      failure[1],
-                      {}};
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &start.mask);
-    int processDescriptor = -1;
-    // This thread waits until the child runs its program or ends.
-    const int pid = clone(runChild, static_cast<char *>(stack) + childStackBytes,
-                          CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD, &start,
-                          &processDescriptor);
-    const int cloneError = errno;
-    pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
-    munmap(stack, childStackBytes);
-    stack = MAP_FAILED;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Onto itself, a descriptor loses its close-on-exec flag.
+    if (setup.keptDescriptor >= 0)
+        posix_spawn_file_actions_adddup2(&actions, setup.keptDescriptor, setup.keptDescriptor);
+    if (setup.standardInput >= 0)
+        posix_spawn_file_actions_adddup2(&actions, setup.standardInput, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A broken pipe ends the program, as it does any other, whatever this
+    // process does with it; the signals blocked here stay so.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int spawnError = posix_spawn(
+        &pid, argumentTexts.front().constData(), &actions, &attributes, argumentPointers.data(),
+        environment.isEmpty() ? environ : environmentPointers.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     closeEnd(output[1]);
     closeEnd(error[1]);
-    closeEnd(failure[1]);
-    if (pid < 0)
-        return fail(cloneError);
-
-    int reason = 0;
-    ssize_t read = 0;
-    do {
-        read = ::read(failure[0], &reason, sizeof reason);
-    } while (read < 0 && errno == EINTR);
-    closeEnd(failure[0]);
-    if (read == ssize_t(sizeof reason)) {
+    if (spawnError != 0)
+        return fail(spawnError);
+    const int processDescriptor = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (processDescriptor < 0) {
+        const int reason = errno;
+        ::kill(-pid, SIGKILL);
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-        if (processDescriptor >= 0)
-            ::close(processDescriptor);
         return fail(reason);
     }
 
@@ -237,9 +213,9 @@ bool WorkerProcess::start(const QString &program, const QStringList &arguments,
 
 void WorkerProcess::kill()
 {
-    // Not reaped yet, so the number still names this process.
+    // Not reaped yet, so the number still names this process and its group.
     if (isRunning())
-        ::kill(m_pid, SIGKILL);
+        ::kill(-m_pid, SIGKILL);
 }
 
 bool WorkerProcess::waitForFinished(int msecs)
@@ -312,13 +288,16 @@ void WorkerProcess::reap()
 {
     if (!isRunning())
         return;
-    int status = 0;
-    pid_t reaped = 0;
+    siginfo_t info {};
+    int waited = 0;
     do {
-        reaped = waitpid(m_pid, &status, WNOHANG);
-    } while (reaped < 0 && errno == EINTR);
-    if (reaped == 0)
+        waited = waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0 || info.si_pid == 0)
         return;
+    endGroup();
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     // What the process wrote before it ended comes before its end.
     readStream(Stream::Output);
     readStream(Stream::Error);
@@ -327,6 +306,18 @@ void WorkerProcess::reap()
     m_ended = true;
     closeDescriptors();
     Q_EMIT ended();
+}
+
+void WorkerProcess::endGroup()
+{
+    // Killed again on each look, so that none started meanwhile is left.
+    for (;;) {
+        ::kill(-m_pid, SIGKILL);
+        if (!groupStillRuns(m_pid))
+            return;
+        const timespec pause {0, groupEndPollNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 void WorkerProcess::closeDescriptors()

@@ -5,27 +5,25 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/resource.h>
-
 class QSocketNotifier;
 
-// A child process started the way posix_spawn starts one: it shares this
-// process's memory until it runs its program (CLONE_VM | CLONE_VFORK), so
-// that its start neither copies nor write-protects the pages of a large
-// program with many threads, as a fork does; only plain system calls run in
-// between. Its standard output and error come back through pipes, read as
+// A child process started with posix_spawn (which neither copies nor
+// write-protects the pages of a large program with many threads, as a fork
+// does), in a process group of its own, so that whatever it starts ends
+// with it: once it has ended, or is killed, every process still in its
+// group is killed, and it counts as ended only once none of them runs any
+// more. Its standard output and error come back through pipes, read as
 // they come (the ready signals) and to their end once the process has ended
-// (ended). Not started, it has ended too, with the system's reason.
+// (ended). Not started, it has ended too, with the system's reason. The
+// program sets its own limits and parent-death signal as it starts.
 class WorkerProcess : public QObject
 {
     Q_OBJECT
 
 public:
-    // What the child sets before it runs the program.
+    // What the child is handed.
     struct ChildSetup
     {
-        rlim_t stackBytes = RLIM_INFINITY;
-        rlim_t processorSeconds = RLIM_INFINITY;
         // Its standard input; -1 leaves this process's.
         int standardInput = -1;
         // Stays open in the program; -1 for none.
@@ -68,8 +66,12 @@ private:
     enum class Stream { Output, Error };
 
     void readStream(Stream stream);
-    // Reaps the process once its descriptor says it has ended.
+    // Reaps the process once its descriptor says it has ended, after the
+    // rest of its group.
     void reap();
+    // Kills every process of the group and returns once none runs; the
+    // leader, not reaped yet, keeps the group's number from being reused.
+    void endGroup();
     void closeDescriptors();
 
     QString m_program;

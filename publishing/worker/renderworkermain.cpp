@@ -26,6 +26,7 @@
 #include "templaterender.h"
 #include "utf8fileoutput.h"
 #include "workerfence.h"
+#include "workerstart.h"
 #include "writefully.h"
 
 #include <QCoreApplication>
@@ -191,6 +192,7 @@ QByteArray utf8(const QByteArray &utf16)
 
 int main(int argc, char *argv[])
 {
+    WorkerStart::takeLimits(argc, argv);
     // A file size limit fails the write with its reason instead of ending
     // the worker.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -45,6 +45,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointF>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSize>
@@ -307,6 +308,9 @@ private Q_SLOTS:
     void oldFileThatCannotComeBackIsLeftToTheNextPublish();
     void commitStoppedHalfWayIsFinishedByTheNextPublish_data();
     void commitStoppedHalfWayIsFinishedByTheNextPublish();
+    void recordNotProvenOrLeadingOutIsLeftAsItIs_data();
+    void recordNotProvenOrLeadingOutIsLeftAsItIs();
+    void killedCommitOutlivesOtherSavesIntoItsFolder();
     void placeRefusedBeforeAnyRename_data();
     void placeRefusedBeforeAnyRename();
     void publishThatCannotPlaceAFileReplacesNothing_data();
@@ -328,6 +332,7 @@ private Q_SLOTS:
     void workerMessagesAreReadWhole_data();
     void workerMessagesAreReadWhole();
     void publishingIntoAMissingFolder();
+    void workerRunsUnderLimitsInTheUnitsTheyName();
     void aWorkerStartedAheadRendersTheNextPublish_data();
     void aWorkerStartedAheadRendersTheNextPublish();
     void runawayTemplatesAreStopped_data();
@@ -389,17 +394,17 @@ private:
                                            const QString &elements = QString());
     // Publishes the text, the template of a multi-file exporter, into the
     // folder: the render worker splits it and the program commits the files.
-    void publishSplit(const QString &folder, const QString &text);
+    QList<Warning> publishSplit(const QString &folder, const QString &text);
 };
 
-void TestPublisher::publishSplit(const QString &folder, const QString &text)
+QList<Warning> TestPublisher::publishSplit(const QString &folder, const QString &text)
 {
     const QTemporaryDir exporterParent;
     const std::unique_ptr<Exporter> exporter = loadExporter(
         exporterParent.path(), text, QStringLiteral("<multiFileMode>true</multiFileMode>"));
     ElementListModel document;
     document.setExporter(exporter.get());
-    Publisher::publish(folder, &document);
+    return Publisher::publish(folder, &document);
 }
 
 std::unique_ptr<Exporter> TestPublisher::loadExporter(const QString &parent,
@@ -1453,6 +1458,48 @@ void TestPublisher::publishingIntoAMissingFolder()
     QVERIFY_EXCEPTION_THROWN(Publisher::publish(dir.path() + QStringLiteral("/other/a.json"), &document),
                              Error);
     QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/other")));
+}
+
+namespace {
+
+// The soft limit of that name in the process's /proc/PID/limits, as written.
+QByteArray softLimit(qint64 pid, const QByteArray &name)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : limits.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).simplified().split(' ').value(0);
+    }
+    return {};
+}
+
+} // namespace
+
+// The worker sets its own limits as it starts. Its processor time, counted
+// over all its threads, is no bound a render within its wall time can
+// reach while every processor works for it, and a worker that uses it up
+// is told as what it passed, not as the wall time.
+void TestPublisher::workerRunsUnderLimitsInTheUnitsTheyName()
+{
+    const RenderLimits limits = RenderLimits::forRequest(0, std::chrono::seconds(2));
+    RenderWorker::startAhead(limits);
+    const QSet<qint64> ahead = renderWorkers();
+    QCOMPARE(ahead.size(), 1);
+    const qint64 worker = *ahead.begin();
+    QTRY_COMPARE(softLimit(worker, "Max stack size"), QByteArray::number(RenderLimits::stackBytes));
+    QVERIFY2(softLimit(worker, "Max cpu time").toLongLong()
+                 >= 2 * std::max(1, QThread::idealThreadCount()),
+             softLimit(worker, "Max cpu time").constData());
+
+    QTemporaryDir dir;
+    useStandInWorker(dir.path(), "#!/bin/sh\nkill -XCPU $$\n");
+    QCOMPARE(
+        publishOverOld(dir.filePath(QStringLiteral("a.json")), loadExporter(dir.path(), "x").get()),
+        QStringLiteral("Can't publish: the exporter's template t.txt used more than %1 "
+                       "seconds of processor time")
+            .arg(RenderLimits::forRequest(0, std::chrono::minutes(5)).processorSeconds()));
 }
 
 void TestPublisher::aWorkerStartedAheadRendersTheNextPublish_data()
@@ -2670,14 +2717,17 @@ void TestPublisher::splitOutputLeavesNoStagingFolder()
 void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash_data()
 {
     QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("locked");
     QTest::addColumn<bool>("swept");
-    QTest::newRow("an hour old") << 60 << true;
-    QTest::newRow("a publish 10 minutes in") << 10 << false;
+    QTest::newRow("an hour old") << 60 << false << true;
+    QTest::newRow("a publish 10 minutes in") << 10 << false << false;
+    QTest::newRow("an hour old, its publish stopped but alive") << 60 << true << false;
 }
 
 void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash()
 {
     QFETCH(int, minutes);
+    QFETCH(bool, locked);
     QFETCH(bool, swept);
     QTemporaryDir dir;
     const QString left = dir.filePath(QStringLiteral(".out.ab12cd34.vlt-partial"));
@@ -2686,7 +2736,13 @@ void TestPublisher::splitOutputSweepsAStagingFolderLeftByACrash()
     const timespec then {std::time(nullptr) - minutes * 60, 0};
     const timespec times[2] {then, then};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), times, 0), 0);
+    const int staging
+        = ::open(QFile::encodeName(left).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(staging >= 0);
+    if (locked)
+        QVERIFY(InterruptedCommit::lock(staging));
     publishSplit(dir.path(), QStringLiteral("--- a ---\nnew\n"));
+    ::close(staging);
     QCOMPARE(QFileInfo::exists(left), !swept);
     QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("new"));
 }
@@ -2949,7 +3005,8 @@ void TestPublisher::oldFileThatCannotComeBackIsLeftToTheNextPublish()
                  .arg(folder, canonical));
     QCOMPARE(filesBelow(folder), Files({{"a", "old a"}}));
     {
-        const StagedOutput next(folder);
+        StagedOutput next(folder);
+        next.commit(SplitManifest::encoded({}), 10, nullptr, nullptr);
     }
     QCOMPARE(filesBelow(folder), Files({{"a", "A"}, {"b", "B"}, {"c", "C"}}));
     QCOMPARE(entriesOf(folder), QStringList({"a", "b", "c"}));
@@ -3005,16 +3062,171 @@ void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish()
     stage(staging, staged);
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (recorded)
-        QVERIFY(InterruptedCommit::record(
-            staging, {canonical + QStringLiteral("/a"), canonical + QStringLiteral("/b")}));
+        QVERIFY(InterruptedCommit::record(staging, canonical, {"a", "b"}));
     if (running)
         QVERIFY(InterruptedCommit::lock(staging));
     {
-        const StagedOutput next(folder);
+        StagedOutput next(folder);
+        next.commit(SplitManifest::encoded({}), 10, nullptr, nullptr);
     }
     ::close(staging);
     QCOMPARE(filesBelow(folder), after);
     QCOMPARE(QFileInfo::exists(stagingPath), !recorded || running);
+}
+
+// Staging folders that came into the output folder from elsewhere, each
+// with a staged file "0" of a stranger's and a record naming where it goes:
+// the user's file in "home", outside the project, or a file of the output
+// folder itself. A record in the old form of absolute paths, one of names a
+// publish refuses, one that passes a link, one made for another folder or
+// copied with its folder, and one forged over a killed commit's: each is
+// left as it is, nothing outside the output folder changes, and the publish
+// names what it found.
+void TestPublisher::recordNotProvenOrLeadingOutIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::newRow("an absolute path, in the old form") << "old absolute";
+    QTest::newRow("a path relative to the working folder, in the old form") << "old relative";
+    QTest::newRow("a name leading out, signed") << "leading out";
+    QTest::newRow("an absolute name, signed") << "absolute";
+    QTest::newRow("a link inside the output folder, signed") << "link";
+    QTest::newRow("a record for another folder") << "other folder";
+    QTest::newRow("a copied project") << "copy";
+    QTest::newRow("a forged record over a killed commit") << "forged";
+}
+
+void TestPublisher::recordNotProvenOrLeadingOutIsLeftAsItIs()
+{
+    QFETCH(QString, plant);
+    QTemporaryDir dir;
+    const QString home = QFileInfo(dir.filePath(QStringLiteral("home"))).absoluteFilePath();
+    QVERIFY(QDir().mkpath(home));
+    writeText(home + QStringLiteral("/notes.txt"), "mine");
+    const QString original = dir.filePath(QStringLiteral("project/out"));
+    QVERIFY(QDir().mkpath(original));
+    writeText(original + QStringLiteral("/a"), "old");
+    const QString stagingName = QStringLiteral(".out.ab12cd34.vlt-partial");
+    const auto makeStaging = [&](const QString &folder) {
+        QDir().mkpath(folder + QLatin1Char('/') + stagingName);
+        const int staging = ::open(QFile::encodeName(folder + QLatin1Char('/') + stagingName),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        stage(staging, {{"0", "stranger's"}});
+        return staging;
+    };
+    const auto writeOldRecord = [&](const QString &folder, const QByteArray &path) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << QList<QByteArray> {path};
+        writeText(folder + QLatin1Char('/') + stagingName + QStringLiteral("/destinations"), bytes);
+    };
+    const QString canonical = QFileInfo(original).canonicalFilePath();
+    const QString victim = home + QStringLiteral("/notes.txt");
+    QString folder = original;
+    if (plant == QLatin1String("other folder")) {
+        const QString other = dir.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        const int staging = makeStaging(other);
+        QVERIFY(InterruptedCommit::record(staging, QFileInfo(other).canonicalFilePath(), {"a"}));
+        ::close(staging);
+        QVERIFY(QDir().rename(other + QLatin1Char('/') + stagingName,
+                              original + QLatin1Char('/') + stagingName));
+    } else {
+        const int staging = makeStaging(original);
+        if (plant == QLatin1String("old absolute"))
+            writeOldRecord(original, QFile::encodeName(victim));
+        else if (plant == QLatin1String("old relative"))
+            writeOldRecord(original, "../home/notes.txt");
+        else if (plant == QLatin1String("leading out"))
+            QVERIFY(InterruptedCommit::record(staging, canonical, {"../../home/notes.txt"}));
+        else if (plant == QLatin1String("absolute"))
+            QVERIFY(InterruptedCommit::record(staging, canonical, {victim}));
+        else if (plant == QLatin1String("link")) {
+            QVERIFY(QFile::link(home, original + QStringLiteral("/sub")));
+            QVERIFY(InterruptedCommit::record(staging, canonical, {"sub/notes.txt"}));
+        } else {
+            QVERIFY(InterruptedCommit::record(staging, canonical, {"a"}));
+        }
+        if (plant == QLatin1String("forged")) {
+            QByteArray bytes;
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            stream.setVersion(QDataStream::Qt_5_15);
+            stream << QByteArray("Veltrane commit record 2")
+                   << QList<QByteArray> {"../../home/notes.txt"} << QByteArray(32, 'x');
+            QFile::remove(original + QLatin1Char('/') + stagingName
+                          + QStringLiteral("/destinations"));
+            writeText(original + QLatin1Char('/') + stagingName + QStringLiteral("/destinations"),
+                      bytes);
+        }
+        ::close(staging);
+    }
+    if (plant == QLatin1String("copy")) {
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"),
+                                   {QStringLiteral("-a"), dir.filePath(QStringLiteral("project")),
+                                    dir.filePath(QStringLiteral("copy"))}),
+                 0);
+        folder = dir.filePath(QStringLiteral("copy/out"));
+    }
+    const QString stagingPath = folder + QLatin1Char('/') + stagingName;
+    const Files homeBefore = filesBelow(home);
+    const Files originalBefore = filesBelow(original);
+    const QStringList stagedBefore = entriesOf(stagingPath);
+    const Files stagedFilesBefore = filesBelow(stagingPath);
+
+    const QList<Warning> warnings = publishSplit(folder, QStringLiteral("--- b ---\nnew\n"));
+
+    QCOMPARE(filesBelow(home), homeBefore);
+    if (folder != original)
+        QCOMPARE(filesBelow(original), originalBefore);
+    QCOMPARE(readAll(folder + QStringLiteral("/a")), QByteArray("old"));
+    QCOMPARE(readAll(folder + QStringLiteral("/b")), QByteArray("new"));
+    QCOMPARE(entriesOf(stagingPath), stagedBefore);
+    QCOMPARE(filesBelow(stagingPath), stagedFilesBefore);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.constFirst().message().startsWith(
+                 QStringLiteral("The staging folder %1 is left as it is: ").arg(stagingPath)),
+             qPrintable(warnings.constFirst().message()));
+}
+
+// A commit killed during its renames, an hour ago: a single file published
+// and a file saved into the same folder leave it as it is, and the next
+// split publish finishes it. Never a mix swept of its record.
+void TestPublisher::killedCommitOutlivesOtherSavesIntoItsFolder()
+{
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.filePath(QStringLiteral("out"))).absoluteFilePath();
+    const QString stagingPath = folder + QStringLiteral("/.out.ab12cd34.vlt-partial");
+    QVERIFY(QDir().mkpath(stagingPath));
+    writeText(folder + QStringLiteral("/a"), "A");
+    writeText(folder + QStringLiteral("/b"), "old");
+    const int staging
+        = ::open(QFile::encodeName(stagingPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(staging >= 0);
+    stage(staging, {{"replaced-0", "old"}, {"1", "B"}});
+    QVERIFY(InterruptedCommit::record(staging, QFileInfo(folder).canonicalFilePath(), {"a", "b"}));
+    ::close(staging);
+    const timespec then {std::time(nullptr) - 60 * 60, 0};
+    const timespec times[2] {then, then};
+    for (const QString &name : entriesOf(stagingPath))
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(stagingPath + '/' + name).constData(),
+                             times, 0),
+                 0);
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(stagingPath).constData(), times, 0), 0);
+
+    const std::unique_ptr<Exporter> exporter = loadExporter(dir.path(), QStringLiteral("one"));
+    QCOMPARE(publishOverOld(folder + QStringLiteral("/all.json"), exporter.get()), QString());
+    SaveFile save(folder + QStringLiteral("/saved.json"));
+    QVERIFY(save.open(QIODevice::WriteOnly));
+    QVERIFY(save.write("saved") == 5);
+    QVERIFY(save.commit());
+    QCOMPARE(entriesOf(stagingPath), QStringList({"1", "destinations", "replaced-0"}));
+    QCOMPARE(readAll(folder + QStringLiteral("/b")), QByteArray("old"));
+
+    publishSplit(folder, QStringLiteral("--- c ---\nC\n"));
+    QVERIFY(!QFileInfo::exists(stagingPath));
+    QCOMPARE(
+        filesBelow(folder),
+        Files({{"a", "A"}, {"b", "B"}, {"c", "C"}, {"all.json", "one"}, {"saved.json", "saved"}}));
 }
 
 // The output folder holds a, a file "plain", a folder "folder" and a

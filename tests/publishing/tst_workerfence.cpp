@@ -3,6 +3,7 @@
 #include "exporter.h"
 #include "exporterfolder.h"
 #include "exporterloader.h"
+#include "processstate.h"
 #include "publisher.h"
 #include "renderworker.h"
 #include "testfiles.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <linux/filter.h>
@@ -145,6 +147,8 @@ class TestWorkerFence : public QObject
 private Q_SLOTS:
     void pluginsReachNothingBeyondTheFence_data();
     void pluginsReachNothingBeyondTheFence();
+    void noProcessAPluginStartsOutlivesThePublish_data();
+    void noProcessAPluginStartsOutlivesThePublish();
     void workerSaysWhichGuardHolds();
     // Last, in this order: they take Landlock from this process and its
     // workers for good.
@@ -197,6 +201,35 @@ void TestWorkerFence::pluginsReachNothingBeyondTheFence()
     if (WorkerFence::kernelAbi() < abi)
         QSKIP("The kernel offers no Landlock of that ABI: the worker's own guards hold");
     QCOMPARE(publishWithProbe(multiFile, probe), "a" + outcome + "b");
+}
+
+// A native plug-in starts a process that waits for ever, in the worker's
+// process group or trying a session of its own, which would take it out of
+// the group: none runs once the publish has ended.
+void TestWorkerFence::noProcessAPluginStartsOutlivesThePublish_data()
+{
+    QTest::addColumn<bool>("multiFile");
+    QTest::addColumn<QString>("probe");
+    for (const bool multiFile : {false, true}) {
+        const char *kind = multiFile ? "split" : "one file";
+        QTest::addRow("%s: in the worker's group", kind) << multiFile << "survive group";
+        QTest::addRow("%s: in a session of its own", kind) << multiFile << "survive session";
+    }
+}
+
+void TestWorkerFence::noProcessAPluginStartsOutlivesThePublish()
+{
+    QFETCH(bool, multiFile);
+    QFETCH(QString, probe);
+    const QString published = publishWithProbe(multiFile, probe);
+    QVERIFY2(published.startsWith(QLatin1Char('a')) && published.endsWith(QLatin1Char('b')),
+             qPrintable(published));
+    const pid_t survivor = pid_t(published.mid(1, published.size() - 2).toLong());
+    QVERIFY2(survivor > 0, qPrintable(published));
+    const bool running = isProcessRunning(survivor);
+    if (running)
+        ::kill(survivor, SIGKILL);
+    QVERIFY(!running);
 }
 
 void TestWorkerFence::workerSaysWhichGuardHolds()

@@ -1,4 +1,5 @@
 #include "opendescriptors.h"
+#include "processstate.h"
 #include "testmain.h"
 #include "workerprocess.h"
 
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void programThatCannotRunEndsWithTheReason_data();
     void programThatCannotRunEndsWithTheReason();
     void killedWhileItRuns();
+    void leavesNoProcessItStartedRunning_data();
+    void leavesNoProcessItStartedRunning();
     void leavesNoDescriptorBehind();
 
 private:
@@ -63,7 +66,6 @@ void TestWorkerProcess::endsAsItsProgramEnds_data()
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<QByteArray>("error");
 
-    const QString limits = QStringLiteral("ulimit -s; ulimit -t");
     const QString input = QStringLiteral("cat; [ -e /proc/self/fd/$KEPT ] && echo kept");
     const QString streams = QStringLiteral("echo out; echo err >&2; exit 3");
     const QString killed = QStringLiteral("echo before; kill -KILL $$");
@@ -72,8 +74,6 @@ void TestWorkerProcess::endsAsItsProgramEnds_data()
         const char *mode = withEvents ? "events" : "waited";
         QTest::addRow("streams and exit code, %s", mode)
             << streams << withEvents << true << 3 << QByteArray("out\n") << QByteArray("err\n");
-        QTest::addRow("limits, %s", mode)
-            << limits << withEvents << true << 0 << QByteArray("262144\n7\n") << QByteArray();
         QTest::addRow("standard input and the kept descriptor, %s", mode)
             << input << withEvents << true << 0 << QByteArray("request\nkept\n")
             << QByteArray();
@@ -102,8 +102,6 @@ void TestWorkerProcess::endsAsItsProgramEnds()
     QVERIFY(write(request[1], "request\n", 8) == 8);
     ::close(request[1]);
     WorkerProcess::ChildSetup setup;
-    setup.stackBytes = 256 * 1024 * 1024;
-    setup.processorSeconds = 7;
     setup.standardInput = request[0];
     setup.keptDescriptor = kept[0];
     QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
@@ -175,6 +173,58 @@ void TestWorkerProcess::killedWhileItRuns()
     QVERIFY(process.waitForFinished(patienceMs));
     QVERIFY(!process.exitedNormally());
     QCOMPARE(process.exitCode(), int(SIGKILL));
+}
+
+// The process starts others that would outlive it, and writes their numbers
+// on its standard output; it ends on its own, is killed, or goes with the
+// object. None of them runs once it has ended.
+void TestWorkerProcess::leavesNoProcessItStartedRunning_data()
+{
+    QTest::addColumn<QString>("starts");
+    QTest::addColumn<QString>("end");
+    const QString child = QStringLiteral("sleep 600 & echo $!");
+    const QString grandchild = QStringLiteral("sh -c 'sleep 600 & echo $!' </dev/null");
+    const QString ignoringTheEnd
+        = QStringLiteral("sh -c 'trap \"\" HUP TERM INT; sleep 600' </dev/null & echo $!");
+    for (const char *end : {"exits", "killed", "deleted"}) {
+        QTest::addRow("a child, the process %s", end) << child << end;
+        QTest::addRow("a child's child, the process %s", end) << grandchild << end;
+        QTest::addRow("a child deaf to hang-ups, the process %s", end) << ignoringTheEnd << end;
+    }
+}
+
+void TestWorkerProcess::leavesNoProcessItStartedRunning()
+{
+    QFETCH(QString, starts);
+    QFETCH(QString, end);
+    int input[2];
+    QVERIFY(pipe2(input, O_CLOEXEC) == 0);
+    WorkerProcess::ChildSetup setup;
+    setup.standardInput = input[0];
+    QByteArray output;
+    {
+        WorkerProcess process;
+        connect(&process, &WorkerProcess::readyReadStandardOutput, this,
+                [&] { output += process.readAllStandardOutput(); });
+        // Until its standard input ends.
+        QVERIFY(process.start(QStringLiteral("/bin/sh"),
+                              {QStringLiteral("-c"), starts + QStringLiteral("; cat >/dev/null")},
+                              {}, setup));
+        ::close(input[0]);
+        QTRY_VERIFY_WITH_TIMEOUT(output.endsWith('\n'), patienceMs);
+        if (end == QLatin1String("exits")) {
+            ::close(input[1]);
+            QVERIFY(waitForEnd(&process, true));
+        } else if (end == QLatin1String("killed")) {
+            process.kill();
+            QVERIFY(waitForEnd(&process, true));
+        }
+    }
+    if (end != QLatin1String("exits"))
+        ::close(input[1]);
+    const pid_t survivor = pid_t(output.trimmed().toLong());
+    QVERIFY(survivor > 0);
+    QVERIFY2(!isProcessRunning(survivor), output.constData());
 }
 
 // Ended, not started, or gone while it runs.

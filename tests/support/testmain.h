@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and HOME at a fresh
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME and HOME at a fresh
 // temporary folder that lives until the process ends, so no test ever reads
 // or writes the user's real settings. Must run before the application object
 // exists: Qt caches the standard locations on first use.

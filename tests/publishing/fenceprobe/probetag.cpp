@@ -88,6 +88,20 @@ QString signalParent()
     return ::kill(::getppid(), 0) == 0 ? QStringLiteral("signalled") : failure();
 }
 
+// A process that waits for ever, in the worker's process group or, where it
+// may, in a session of its own; its number.
+QString startSurvivor(bool ownSession)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (ownSession)
+            ::setsid();
+        for (;;)
+            ::pause();
+    }
+    return child > 0 ? QString::number(child) : failure();
+}
+
 } // namespace
 
 Grantlee::Node *ProbeTag::getNode(const QString &tagContent, Grantlee::Parser *parser) const
@@ -122,5 +136,7 @@ QString ProbeNode::outcome() const
         return connectLocal(m_argument);
     if (m_action == QLatin1String("signal"))
         return signalParent();
+    if (m_action == QLatin1String("survive"))
+        return startSurvivor(m_argument == QLatin1String("session"));
     return QStringLiteral("no such probe");
 }
