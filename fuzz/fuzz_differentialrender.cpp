@@ -9,7 +9,7 @@
 // Publishes a case through the render worker twice and compares each file
 // byte for byte with the plain render of the same templates over the same
 // data; a difference aborts with both. An input is a case's text form
-// (RenderCase), as the seeds of the faults are, or the choices of a
+// (RenderCase), as the seeds of faults once found are, or the choices of a
 // generated case. Each publish starts a worker, so this is slow as fuzzers
 // go; it looks for what a template the worker's threads were not written
 // for makes of them.
