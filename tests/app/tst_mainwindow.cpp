@@ -547,7 +547,9 @@ void TestMainWindow::strangersNamesAreBoundedOnOpening()
     const QString sprite = path(QStringLiteral("ctl\u0001.png"));
     DocumentTestSupport::writeImage(sprite, QSize(16, 12));
     // Written as a stranger's program writes them, past what this one lets in.
-    document.appendRow(new Element(&document, QString(1000000, QLatin1Char('n')), sprite));
+    auto *stranger = new Element(&document, QStringLiteral("n"), sprite);
+    stranger->setValueDirect(DocumentKeys::bodyName(), QString(1000000, QLatin1Char('n')));
+    document.appendRow(stranger);
     document.setValueDirect(DocumentKeys::exportFileName(), path(QStringLiteral("out\u001b.json")));
     const QString project = path(QStringLiteral("stranger.vwb"));
     QVERIFY(ProjectFileWriter().writeFile(project, &document));
