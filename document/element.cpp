@@ -21,13 +21,10 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
     setValueDirect(DocumentKeys::currentImageName(), imagePath);
     addImageFileNameDirect(imagePath);
     loadCurrentImage();
-    if (const Exporter *exporter = this->exporter()) {
+    // An exporter's default is no value of the user's, and may be any
+    // float: one past the coordinate range starts the body at its end.
+    if (const Exporter *exporter = this->exporter())
         setExporterAnchorPointRel(exporter->defaultAnchorPointRel());
-        // An exporter's default is no value of the user's, and may be any
-        // float: one past the coordinate range starts the body at its end.
-        if (!CoordinateRange::holds(anchorPointAbs()))
-            restoreAnchorPointAbs(CoordinateRange::bounded(anchorPointAbs()));
-    }
 }
 
 Element::~Element()
@@ -311,9 +308,9 @@ QPointF Element::landedAnchorPoint(const QPointF &point) const
     return exporterFrame().onWholeExporterPixel(point);
 }
 
-void Element::setAnchorPointAbs(const QPointF &point)
+void Element::setAnchorPointAbs(const RangedPoint &point)
 {
-    restoreAnchorPointAbs(landedAnchorPoint(point));
+    restoreAnchorPointAbs(landedAnchorPoint(point.value()));
 }
 
 void Element::restoreAnchorPointAbs(const QPointF &point)
@@ -324,18 +321,18 @@ void Element::restoreAnchorPointAbs(const QPointF &point)
 
 void Element::setAnchorPointRel(const QPointF &point)
 {
-    setAnchorPointAbs(exporterFrame().toAbsolute(point));
+    setAnchorPointAbs(RangedPoint::fitted(exporterFrame().toAbsolute(point)));
     notifyObservers();
 }
 
 void Element::setExporterAnchorPointAbs(const QPointF &point)
 {
-    setAnchorPointAbs(exporterFrame().fromExporter(point));
+    setAnchorPointAbs(RangedPoint::fitted(exporterFrame().fromExporter(point)));
 }
 
 void Element::setExporterAnchorPointRel(const QPointF &point)
 {
-    setAnchorPointAbs(exporterFrame().fromExporterRelative(point));
+    setAnchorPointAbs(RangedPoint::fitted(exporterFrame().fromExporterRelative(point)));
 }
 
 bool Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit)

@@ -6,6 +6,7 @@
 #include "gimagecache.h"
 #include "gimageloader.h"
 #include "observable.h"
+#include "withinrange.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -138,8 +139,9 @@ public:
     // publish writes.
     QPointF landedAnchorPoint(const QPointF &point) const;
     // The four setters store the landed point directly and notify the
-    // observers: every way the user sets an anchor goes through them.
-    void setAnchorPointAbs(const QPointF &point);
+    // observers: every way the user sets an anchor goes through them. The
+    // three of another frame bring the point they come to within the range.
+    void setAnchorPointAbs(const RangedPoint &point);
     void setAnchorPointRel(const QPointF &point);
     void setExporterAnchorPointAbs(const QPointF &point);
     void setExporterAnchorPointRel(const QPointF &point);

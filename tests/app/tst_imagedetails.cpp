@@ -240,7 +240,7 @@ void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
     QCOMPARE(body->anchorPointAbs(), QPointF(10, 20));
 
     // A change made elsewhere starts the next edit from there.
-    body->setAnchorPointAbs(QPointF(50, 50));
+    body->setAnchorPointAbs(RangedPoint::fitted(QPointF(50, 50)));
     typeAndCommit(edit, QStringLiteral("0.5"));
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), QPointF(50, 50));
@@ -554,7 +554,7 @@ void TestImageDetails::zeroSizeKeepsAnchor()
     // Decoded first: a decode stores the image's size.
     QVERIFY(body->isImageLoaded());
     body->setSizeDirect(QSize(0, 0));
-    body->setAnchorPointAbs(QPointF(12, 7));
+    body->setAnchorPointAbs(RangedPoint::fitted(QPointF(12, 7)));
     m_details->exporterChanged(m_upExporter);
     m_details->setElement(body);
     auto *relX = child<GDoubleSpinBox>("anchorRelX");

@@ -170,7 +170,7 @@ inline QString writeProject(const QString &folder, const QString &exporter = exp
     document.addImageFile(sprite);
     Element *body = document.element(0);
     body->addImageFileNameDirect(second);
-    body->setAnchorPointAbs(anchor);
+    body->setAnchorPointAbs(RangedPoint::fitted(anchor));
     auto *polygon = new FixturePolygon(body);
     polygon->setPolygon(pentagon);
     body->insertFixture(polygon);

@@ -151,7 +151,7 @@ Element *TestElement::bodyWithAnchor(bool yDown)
     auto *element = new Element(m_model);
     m_model->appendRow(element);
     element->setSizeDirect(QSize(100, 40));
-    element->setAnchorPointAbs(QPointF(1, 2));
+    element->setAnchorPointAbs(RangedPoint::fitted(QPointF(1, 2)));
     return element;
 }
 
@@ -244,7 +244,7 @@ void TestElement::readsTheAnchorInBothFrames()
     newModel(yDown);
     Element element(m_model);
     element.setSizeDirect(QSize(100, 40));
-    element.setAnchorPointAbs(QPointF(10, 30));
+    element.setAnchorPointAbs(RangedPoint::fitted(QPointF(10, 30)));
     QCOMPARE(element.anchorPointRel(), QPointF(0.1, 0.75));
     QCOMPARE(element.exporterAnchorPointAbs(), exporterAbs);
     QCOMPARE(element.exporterAnchorPointRel(), exporterRel);
@@ -266,7 +266,7 @@ void TestElement::writesTheAnchorFromBothFrames()
     Element element(m_model);
     element.setSizeDirect(QSize(100, 40));
     if (frame == QLatin1String("abs"))
-        element.setAnchorPointAbs(input);
+        element.setAnchorPointAbs(RangedPoint::fitted(input));
     else if (frame == QLatin1String("rel"))
         element.setAnchorPointRel(input);
     else if (frame == QLatin1String("exporterAbs"))
@@ -351,7 +351,7 @@ void TestElement::anchorSettersNotifyObservers()
     element.setSizeDirect(QSize(10, 10));
     CountingObserver observer;
     element.addObserver(&observer);
-    element.setAnchorPointAbs(QPointF(1, 1));
+    element.setAnchorPointAbs(RangedPoint::fitted(QPointF(1, 1)));
     QCOMPARE(observer.changes, 1);
     element.setAnchorPointRel(QPointF(0.5, 0.5));
     QCOMPARE(observer.changes, 3);
@@ -416,7 +416,7 @@ void TestElement::everyAnchorSetLandsOnAWholeExporterPixel()
         element = std::make_unique<Element>(m_model);
         element->setSizeDirect(size);
         if (frame == QLatin1String("abs"))
-            element->setAnchorPointAbs(input);
+            element->setAnchorPointAbs(RangedPoint::fitted(input));
         else if (frame == QLatin1String("rel"))
             element->setAnchorPointRel(input);
         else if (frame == QLatin1String("exporterAbs"))
@@ -994,7 +994,7 @@ void TestElement::relativeAnchorOfUnknownSizeIsZero()
     Element element(m_model);
     if (size.isValid())
         element.setSizeDirect(size.toSize());
-    element.setAnchorPointAbs(QPointF(10, 30));
+    element.setAnchorPointAbs(RangedPoint::fitted(QPointF(10, 30)));
     QCOMPARE(element.exporterAnchorPointRel(), rel);
     if (!yDown)
         QCOMPARE(element.anchorPointRel(), rel);

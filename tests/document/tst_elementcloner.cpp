@@ -88,7 +88,7 @@ Element *TestElementCloner::addBody(const QString &name)
     auto *element = new Element(m_model);
     element->setNameDirect(BodyName::fitted(name));
     element->setSizeDirect(QSize(10, 20));
-    element->setAnchorPointAbs(QPointF(3, 4));
+    element->setAnchorPointAbs(RangedPoint::fitted(QPointF(3, 4)));
     element->setValueDirect(QStringLiteral("type"), QStringLiteral("static"));
     m_model->appendRow(element);
     return element;

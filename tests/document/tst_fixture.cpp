@@ -93,7 +93,7 @@ Element *TestFixture::newBody(const ExporterSettings &settings)
     m_model->setExporter(m_exporters.last());
     auto *element = new Element(m_model);
     element->setSizeDirect(QSize(width, height));
-    element->setAnchorPointAbs(anchor);
+    element->setAnchorPointAbs(RangedPoint::fitted(anchor));
     m_model->appendRow(element);
     return element;
 }

@@ -629,7 +629,7 @@ void TestProjectFileReader::bodyReadHandlerSeesEachWholeBodyInOrder()
                               m_folder->path(text("elsewhere/c.png"))};
     for (int i = 0; i < images.size(); ++i) {
         auto *body = new Element(&source, text("body %1").arg(i), images.at(i));
-        body->setAnchorPointAbs(QPointF(i, 2 * i));
+        body->setAnchorPointAbs(RangedPoint::fitted(QPointF(i, 2 * i)));
         source.appendRow(body);
         for (int f = 0; f < i + 1; ++f) {
             auto *polygon = new FixturePolygon(body);

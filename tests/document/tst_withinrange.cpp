@@ -1,0 +1,55 @@
+#include "coordinaterange.h"
+#include "testmain.h"
+#include "withinrange.h"
+
+#include <QTest>
+
+#include <limits>
+
+// A body's coordinate value is made only within CoordinateRange: an offer
+// past it is refused with the reason, a stranger's is brought to the nearest
+// value within.
+class TestWithinRange : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pointIsMadeOrRefusedOrFitted_data();
+    void pointIsMadeOrRefusedOrFitted();
+};
+
+namespace {
+constexpr double edge = CoordinateRange::maximumMagnitude;
+} // namespace
+
+void TestWithinRange::pointIsMadeOrRefusedOrFitted_data()
+{
+    QTest::addColumn<QPointF>("offered");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QPointF>("fitted");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("inside") << QPointF(3.25, -4) << true << QPointF(3.25, -4);
+    QTest::newRow("at the edges") << QPointF(edge, -edge) << true << QPointF(edge, -edge);
+    QTest::newRow("past x") << QPointF(edge + 1, 2) << false << QPointF(edge, 2);
+    QTest::newRow("past -y") << QPointF(2, -1e300) << false << QPointF(2, -edge);
+    QTest::newRow("infinite") << QPointF(infinity, 0) << false << QPointF(edge, 0);
+    QTest::newRow("not a number") << QPointF(1, nan) << false << QPointF(1, 0);
+}
+
+void TestWithinRange::pointIsMadeOrRefusedOrFitted()
+{
+    QFETCH(QPointF, offered);
+    QFETCH(bool, made);
+    QFETCH(QPointF, fitted);
+    const RangedPoint::Made answer = RangedPoint::made(offered);
+    QCOMPARE(answer.value.has_value(), made);
+    if (made)
+        QCOMPARE(answer.value->value(), offered);
+    QCOMPARE(answer.refusal.isEmpty(), made);
+    QCOMPARE(RangedPoint::fitted(offered).value(), fitted);
+}
+
+VELTRANE_TEST_GUILESS_MAIN(TestWithinRange)
+#include "tst_withinrange.moc"
