@@ -493,11 +493,9 @@ void ProjectFileReader::readCircle(FixtureCircle *fixture)
     GCircle circle;
     m_stream >> circle;
     checkStream();
-    if (!CoordinateRange::holds(circle)) {
-        circle = CoordinateRange::bounded(circle);
+    if (!CoordinateRange::holds(circle))
         m_coordinatesBounded = true;
-    }
-    fixture->setCircle(circle);
+    fixture->setCircle(RangedCircle::fitted(circle));
 }
 
 void ProjectFileReader::readPolygon(FixturePolygon *fixture)

@@ -25,6 +25,7 @@ public:
     }
 
     const Value &value() const { return m_value; }
+    bool operator==(const WithinRange &other) const { return m_value == other.m_value; }
 
 private:
     explicit WithinRange(const Value &value) : m_value(value) { }
@@ -48,3 +49,4 @@ typename WithinRange<Value>::Made WithinRange<Value>::made(const Value &value)
 }
 
 using RangedPoint = WithinRange<QPointF>;
+using RangedCircle = WithinRange<GCircle>;

@@ -284,7 +284,8 @@ void FixtureEditorScene::addCircle()
 {
     auto *fixture = new FixtureCircle(element());
     element()->addFixture(fixture);
-    fixture->setCircle(GCircle(placedCentre(QSizeF(0, 0)), newCircleRadius));
+    // The view's centre lies on the canvas, which the range holds.
+    fixture->setCircle(RangedCircle::fitted(GCircle(placedCentre(QSizeF(0, 0)), newCircleRadius)));
     auto *shape = new ShapeCircle(this, fixture);
     addShapeItem(shape);
     setCurrentShape(shape);

@@ -81,7 +81,7 @@ QString writeProject(const QString &folder, const QString &name)
         GPolygonF(QVector<QPointF> {QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)}));
     sprite->insertFixture(polygon);
     auto *circle = new FixtureCircle(sprite);
-    circle->setCircle(GCircle(circleCenter, 20));
+    circle->setCircle(RangedCircle::fitted(GCircle(circleCenter, 20)));
     sprite->insertFixture(circle);
     document.addImageFile(image(stoneBody, QSize(40, 30)));
     document.addImageFile(image(treeBody, QSize(60, 50)));

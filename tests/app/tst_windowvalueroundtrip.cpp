@@ -7,6 +7,7 @@
 #include "elementlistmodel.h"
 #include "exporterregistry.h"
 #include "gfiledialog.h"
+#include "heldshapes.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
 #include "outputfiles.h"
@@ -684,7 +685,8 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
         {QStringLiteral("radius"),
          [](ElementListModel &document) {
              FixtureCircle *circle = firstCircle(document.element(0));
-             circle->setCircle(GCircle(circle->center(), std::numeric_limits<double>::infinity()));
+             HeldShapes::holdCircle(
+                 circle, GCircle(circle->center(), std::numeric_limits<double>::infinity()));
          }},
         {QStringLiteral("anchor"),
          [](ElementListModel &document) {
@@ -739,7 +741,7 @@ void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld()
 
     MainWindow *window = openShapes([radius](ElementListModel &document) {
         FixtureCircle *circle = firstCircle(document.element(0));
-        circle->setCircle(GCircle(circle->center(), radius));
+        circle->setCircle(RangedCircle::fitted(GCircle(circle->center(), radius)));
     });
     QVERIFY(window);
     Driver driver(window);

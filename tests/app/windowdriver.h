@@ -175,7 +175,7 @@ inline QString writeProject(const QString &folder, const QString &exporter = exp
     polygon->setPolygon(pentagon);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(circleCenter, circleRadius));
+    circle->setCircle(RangedCircle::fitted(GCircle(circleCenter, circleRadius)));
     body->insertFixture(circle);
     document.addImageFile(DocumentTestSupport::writeImage(
         QDir(folder).filePath(treeBody + QStringLiteral(".png")), QSize(60, 50)));

@@ -98,7 +98,7 @@ void TestElementCloner::baseVisitsDoNothing()
 {
     Element *element = addBody(QStringLiteral("a"));
     auto *circle = new FixtureCircle(element);
-    circle->setCircle(GCircle(QPointF(1, 2), 3));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 2), 3)));
     element->insertFixture(circle);
     const auto values = element->values();
     CountingObserver observer;
@@ -133,7 +133,7 @@ void TestElementCloner::traverseVisitsInOrder()
     polygon->setPolygon(GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}));
     first->insertFixture(polygon);
     auto *circle = new FixtureCircle(first);
-    circle->setCircle(GCircle(QPointF(), 2));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(), 2)));
     first->insertFixture(circle);
     Element *second = addBody(QStringLiteral("second"));
     second->insertFixture(new FixtureCircle(second));
@@ -168,7 +168,7 @@ void TestElementCloner::cloneCopiesFixtures()
     polygon->setValueDirect(QStringLiteral("density"), 7.0);
     source->insertFixture(polygon);
     auto *circle = new FixtureCircle(source);
-    circle->setCircle(GCircle(QPointF(1, 1), 5));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 5)));
     source->insertFixture(circle);
 
     ElementCloner cloner;

@@ -191,7 +191,7 @@ void TestFixture::changeCircle()
     Element *body = newBody({});
     auto *fixture = new FixtureCircle(body);
     const GCircle before(QPointF(1, 2), 3);
-    fixture->setCircle(before);
+    fixture->setCircle(RangedCircle::fitted(before));
     body->insertFixture(fixture);
     QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
 
@@ -261,7 +261,7 @@ void TestFixture::exportedCenter()
     QFETCH(QPointF, exported);
     Element *body = newBody(settingsOf(yDown, fixed));
     FixtureCircle fixture(body);
-    fixture.setCircle(GCircle(center, 7));
+    fixture.setCircle(RangedCircle::fitted(GCircle(center, 7)));
     QCOMPARE(fixture.exportedCenter(), exported);
     QCOMPARE(fixture.radius(), 7.0);
 }

@@ -597,7 +597,7 @@ void TestProjectFileReader::cutAtEveryOffsetOpensWholeOrFails()
     polygon->setValueDirect(text("isSensor"), true);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(QPointF(2, 1), 0.75));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(2, 1), 0.75)));
     body->insertFixture(circle);
     source.appendRow(new Element(&source, text("other"), m_folder->path(text("elsewhere/c.png"))));
 

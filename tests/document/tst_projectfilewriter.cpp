@@ -117,7 +117,7 @@ std::unique_ptr<ElementListModel> TestProjectFileWriter::sampleDocument() const
     polygon->setValueDirect(text("density"), 2.0f);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(QPointF(1, 1), 0.5));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 0.5)));
     body->insertFixture(circle);
     document->appendRow(body);
 

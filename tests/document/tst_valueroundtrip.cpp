@@ -5,6 +5,7 @@
 #include "elementlistmodel.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "heldshapes.h"
 #include "parametervaluerule.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
@@ -98,7 +99,7 @@ Element *shapedBody(ElementListModel &document)
     polygon->setPolygon(GPolygonF({QPointF(1, 2), QPointF(40, 2), QPointF(1, 40)}));
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(QPointF(10, 10), 5));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(10, 10), 5)));
     body->insertFixture(circle);
     return body;
 }
@@ -266,7 +267,7 @@ const QHash<QString, Kind> &kinds()
                          },
                          [](ElementListModel &document, double x) {
                              FixtureCircle *circle = firstOf<FixtureCircle>(document);
-                             circle->setCircle(withCentreX(circle->circle(), x));
+                             HeldShapes::holdCircle(circle, withCentreX(circle->circle(), x));
                          }})},
         {text("radius"),
          coordinateKind({[](const ElementListModel &document) {
@@ -279,7 +280,7 @@ const QHash<QString, Kind> &kinds()
                          },
                          [](ElementListModel &document, double radius) {
                              FixtureCircle *circle = firstOf<FixtureCircle>(document);
-                             circle->setCircle(withRadius(circle->circle(), radius));
+                             HeldShapes::holdCircle(circle, withRadius(circle->circle(), radius));
                          }})},
         {text("anchor"),
          coordinateKind({[](const ElementListModel &document) {

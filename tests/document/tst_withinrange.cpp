@@ -1,4 +1,5 @@
 #include "coordinaterange.h"
+#include "gcircle.h"
 #include "testmain.h"
 #include "withinrange.h"
 
@@ -16,6 +17,8 @@ class TestWithinRange : public QObject
 private Q_SLOTS:
     void pointIsMadeOrRefusedOrFitted_data();
     void pointIsMadeOrRefusedOrFitted();
+    void circleIsMadeOrRefusedOrFitted_data();
+    void circleIsMadeOrRefusedOrFitted();
 };
 
 namespace {
@@ -49,6 +52,39 @@ void TestWithinRange::pointIsMadeOrRefusedOrFitted()
         QCOMPARE(answer.value->value(), offered);
     QCOMPARE(answer.refusal.isEmpty(), made);
     QCOMPARE(RangedPoint::fitted(offered).value(), fitted);
+}
+
+void TestWithinRange::circleIsMadeOrRefusedOrFitted_data()
+{
+    QTest::addColumn<GCircle>("offered");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<GCircle>("fitted");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // A radius of 0 or less is held; the publish warns of it.
+    QTest::newRow("negative radius")
+        << GCircle(QPointF(1, 2), -5) << true << GCircle(QPointF(1, 2), -5);
+    QTest::newRow("at the edge") << GCircle(QPointF(-edge, 0), edge) << true
+                                 << GCircle(QPointF(-edge, 0), edge);
+    QTest::newRow("radius past") << GCircle(QPointF(1, 2), 1e300) << false
+                                 << GCircle(QPointF(1, 2), edge);
+    QTest::newRow("centre past") << GCircle(QPointF(1, -edge - 1), 3) << false
+                                 << GCircle(QPointF(1, -edge), 3);
+    QTest::newRow("radius not a number")
+        << GCircle(QPointF(1, 2), nan) << false << GCircle(QPointF(1, 2), 0);
+}
+
+void TestWithinRange::circleIsMadeOrRefusedOrFitted()
+{
+    QFETCH(GCircle, offered);
+    QFETCH(bool, made);
+    QFETCH(GCircle, fitted);
+    const RangedCircle::Made answer = RangedCircle::made(offered);
+    QCOMPARE(answer.value.has_value(), made);
+    if (made)
+        QVERIFY(answer.value->value() == offered);
+    QCOMPARE(answer.refusal.isEmpty(), made);
+    QVERIFY(RangedCircle::fitted(offered).value() == fitted);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestWithinRange)

@@ -144,7 +144,7 @@ public:
     FixtureCircle *addCircleFixture(const QPointF &center, double radius)
     {
         auto *fixture = new FixtureCircle(body);
-        fixture->setCircle(GCircle(center, radius));
+        fixture->setCircle(RangedCircle::fitted(GCircle(center, radius)));
         body->insertFixture(fixture);
         scene->rebuildShapes();
         return fixture;

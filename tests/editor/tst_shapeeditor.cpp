@@ -126,7 +126,7 @@ public:
     FixtureCircle *addCircle()
     {
         auto *fixture = new FixtureCircle(body);
-        fixture->setCircle(GCircle(circleCenter, circleRadius));
+        fixture->setCircle(RangedCircle::fitted(GCircle(circleCenter, circleRadius)));
         body->insertFixture(fixture);
         return fixture;
     }
@@ -761,7 +761,7 @@ void TestShapeEditor::theFarthestShapesPaintAtTheLargestZoom()
     const double top = CoordinateRange::maximumMagnitude;
     bench.addPolygon(polygonOf({QPointF(-top, -top), QPointF(top, -top), QPointF(-top, top)}));
     auto *circle = new FixtureCircle(bench.body);
-    circle->setCircle(GCircle(QPointF(top, top), top));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(top, top), top)));
     bench.body->insertFixture(circle);
     bench.show(bench.body);
     const double largestZoom = 50;

@@ -10,6 +10,7 @@
 #include "fixturepolygon.h"
 #include "guardedfifo.h"
 #include "guardedtemplateloader.h"
+#include "heldshapes.h"
 #include "interruptedcommit.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
@@ -1736,7 +1737,7 @@ void TestPublisher::nonFiniteGeometryIsRefused()
     else
         shape.center = QPointF(1, inf);
     auto *circle = new FixtureCircle(hero);
-    circle->setCircle(shape);
+    HeldShapes::holdCircle(circle, shape);
     hero->insertFixture(circle);
 
     const QString target = dir.path() + QStringLiteral("/a.txt");
@@ -1766,7 +1767,7 @@ void TestPublisher::fixtureWithoutAreaIsWarnedOf()
     } else {
         Element *hero = addHero(document, {squareOutline});
         auto *circle = new FixtureCircle(hero);
-        circle->setCircle(GCircle {QPointF(5, 5), fixture.toDouble()});
+        circle->setCircle(RangedCircle::fitted(GCircle {QPointF(5, 5), fixture.toDouble()}));
         hero->insertFixture(circle);
     }
 
@@ -1870,7 +1871,7 @@ void addToothedBodies(ElementListModel &document, int count)
             body->insertFixture(fixture);
         }
         auto *circle = new FixtureCircle(body);
-        circle->setCircle(GCircle(QPointF(10.5 + i, 12), 4 + i % 5));
+        circle->setCircle(RangedCircle::fitted(GCircle(QPointF(10.5 + i, 12), 4 + i % 5)));
         body->insertFixture(circle);
     }
 }
@@ -2120,7 +2121,7 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
         {"circle replaced",
          [](ElementListModel &d) {
              static_cast<FixtureCircle *>(d.element(0)->fixtures().at(1))
-                 ->setCircle(GCircle(QPointF(1, 1), 9));
+                 ->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 9)));
          }},
         {"global value changed",
          [](ElementListModel &d) { d.setValueDirect(QStringLiteral("value"), 7.0); }},
@@ -2153,7 +2154,7 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor()
     Element *body = addHero(document, {squareOutline});
     body->restoreAnchorPointAbs(QPointF(50, 50));
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(QPointF(5, 5), 3));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(5, 5), 3)));
     body->insertFixture(circle);
     const QString target = dir.filePath(QStringLiteral("a.txt"));
     Publisher::publish(target, &document, threads);

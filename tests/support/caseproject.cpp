@@ -34,7 +34,7 @@ void addPolygon(Element *body, const GPolygonF &outline)
 void addCircle(Element *body, const QPointF &centre, double radius)
 {
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(centre, radius));
+    circle->setCircle(RangedCircle::fitted(GCircle(centre, radius)));
     body->insertFixture(circle);
 }
 
