@@ -29,7 +29,8 @@ void ElementCloner::visit(FixtureCircle *circle)
 void ElementCloner::visit(FixturePolygon *polygon)
 {
     auto *copy = new FixturePolygon(m_clone);
-    copy->setPolygon(polygon->polygon());
+    // A copy of a held outline, which the range holds.
+    copy->setPolygon(RangedPolygon::fitted(polygon->polygon()));
     copy->setValues(polygon->values());
     m_clone->insertFixture(copy);
 }

@@ -507,11 +507,9 @@ void ProjectFileReader::readPolygon(FixturePolygon *fixture)
     m_stream >> outline;
     checkStream();
     GPolygonF polygon(outline);
-    if (!CoordinateRange::holds(polygon)) {
-        polygon = CoordinateRange::bounded(polygon);
+    if (!CoordinateRange::holds(polygon))
         m_coordinatesBounded = true;
-    }
-    fixture->setPolygon(polygon);
+    fixture->setPolygon(RangedPolygon::fitted(polygon));
 }
 
 void ProjectFileReader::makePathsAbsolute(const QString &key,

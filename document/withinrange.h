@@ -50,3 +50,4 @@ typename WithinRange<Value>::Made WithinRange<Value>::made(const Value &value)
 
 using RangedPoint = WithinRange<QPointF>;
 using RangedCircle = WithinRange<GCircle>;
+using RangedPolygon = WithinRange<GPolygonF>;

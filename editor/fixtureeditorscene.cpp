@@ -269,11 +269,13 @@ void FixtureEditorScene::addPolygon(const QPolygonF &polygon, bool centre)
 {
     auto *fixture = new FixturePolygon(element());
     element()->addFixture(fixture);
+    // A traced or pasted outline, placed on the canvas, which the range holds.
     if (centre) {
         const QRectF bounds = polygon.boundingRect();
-        fixture->setPolygon(polygon.translated(placedCentre(bounds.size()) - bounds.center()));
+        fixture->setPolygon(RangedPolygon::fitted(
+            polygon.translated(placedCentre(bounds.size()) - bounds.center())));
     } else {
-        fixture->setPolygon(polygon);
+        fixture->setPolygon(RangedPolygon::fitted(polygon));
     }
     auto *shape = new ShapePolygon(this, fixture);
     addShapeItem(shape);

@@ -77,8 +77,8 @@ QString writeProject(const QString &folder, const QString &name)
     document.addImageFile(image(spriteBody, QSize(200, 150)));
     Element *sprite = document.element(0);
     auto *polygon = new FixturePolygon(sprite);
-    polygon->setPolygon(
-        GPolygonF(QVector<QPointF> {QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)}));
+    polygon->setPolygon(RangedPolygon::fitted(
+        GPolygonF(QVector<QPointF> {QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)})));
     sprite->insertFixture(polygon);
     auto *circle = new FixtureCircle(sprite);
     circle->setCircle(RangedCircle::fitted(GCircle(circleCenter, 20)));

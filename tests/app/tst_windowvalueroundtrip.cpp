@@ -550,7 +550,8 @@ void TestWindowValueRoundTrip::aTypedCoordinateIsSavedReadAndPublishedAlike()
     // would cross itself, and its publish fail.
     MainWindow *window = openShapes([](ElementListModel &document) {
         firstPolygon(document.element(0))
-            ->setPolygon(GPolygonF({QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)}));
+            ->setPolygon(RangedPolygon::fitted(
+                GPolygonF({QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)})));
     });
     QVERIFY(window);
     Driver driver(window);
@@ -680,7 +681,7 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
              GPolygonF outline = polygon->polygon();
              // Brought to the range's end, the pentagon stays simple.
              outline[0].setX(-1e300);
-             polygon->setPolygon(outline);
+             HeldShapes::holdPolygon(polygon, outline);
          }},
         {QStringLiteral("radius"),
          [](ElementListModel &document) {

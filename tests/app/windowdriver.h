@@ -172,7 +172,7 @@ inline QString writeProject(const QString &folder, const QString &exporter = exp
     body->addImageFileNameDirect(second);
     body->setAnchorPointAbs(RangedPoint::fitted(anchor));
     auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(pentagon);
+    polygon->setPolygon(RangedPolygon::fitted(pentagon));
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
     circle->setCircle(RangedCircle::fitted(GCircle(circleCenter, circleRadius)));

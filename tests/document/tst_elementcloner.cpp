@@ -130,7 +130,8 @@ void TestElementCloner::traverseVisitsInOrder()
 {
     Element *first = addBody(QStringLiteral("first"));
     auto *polygon = new FixturePolygon(first);
-    polygon->setPolygon(GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}));
+    polygon->setPolygon(RangedPolygon::fitted(
+        GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)})));
     first->insertFixture(polygon);
     auto *circle = new FixtureCircle(first);
     circle->setCircle(RangedCircle::fitted(GCircle(QPointF(), 2)));
@@ -164,7 +165,8 @@ void TestElementCloner::cloneCopiesFixtures()
 {
     Element *source = addBody(QStringLiteral("a"));
     auto *polygon = new FixturePolygon(source);
-    polygon->setPolygon(GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}));
+    polygon->setPolygon(RangedPolygon::fitted(
+        GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)})));
     polygon->setValueDirect(QStringLiteral("density"), 7.0);
     source->insertFixture(polygon);
     auto *circle = new FixtureCircle(source);

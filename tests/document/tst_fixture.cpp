@@ -144,7 +144,7 @@ void TestFixture::changePolygon()
     QFETCH(bool, accepted);
     Element *body = newBody({});
     auto *fixture = new FixturePolygon(body);
-    fixture->setPolygon(counterClockwise);
+    fixture->setPolygon(RangedPolygon::fitted(counterClockwise));
     body->insertFixture(fixture);
     QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
 

@@ -593,7 +593,7 @@ void TestProjectFileReader::cutAtEveryOffsetOpensWholeOrFails()
     body->addImageFileNameDirect(projectPath(text("images/b.png")));
     source.appendRow(body);
     auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(GPolygonF(square));
+    polygon->setPolygon(RangedPolygon::fitted(GPolygonF(square)));
     polygon->setValueDirect(text("isSensor"), true);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
@@ -633,7 +633,7 @@ void TestProjectFileReader::bodyReadHandlerSeesEachWholeBodyInOrder()
         source.appendRow(body);
         for (int f = 0; f < i + 1; ++f) {
             auto *polygon = new FixturePolygon(body);
-            polygon->setPolygon(GPolygonF(f % 2 ? square : triangle));
+            polygon->setPolygon(RangedPolygon::fitted(GPolygonF(f % 2 ? square : triangle)));
             body->insertFixture(polygon);
         }
     }

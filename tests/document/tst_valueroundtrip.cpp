@@ -96,7 +96,8 @@ Element *shapedBody(ElementListModel &document)
     Element *body = startBody(document);
     body->restoreAnchorPointAbs(QPointF(3, 4));
     auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(GPolygonF({QPointF(1, 2), QPointF(40, 2), QPointF(1, 40)}));
+    polygon->setPolygon(
+        RangedPolygon::fitted(GPolygonF({QPointF(1, 2), QPointF(40, 2), QPointF(1, 40)})));
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
     circle->setCircle(RangedCircle::fitted(GCircle(QPointF(10, 10), 5)));
@@ -254,7 +255,7 @@ const QHash<QString, Kind> &kinds()
                          },
                          [](ElementListModel &document, double x) {
                              FixturePolygon *polygon = firstOf<FixturePolygon>(document);
-                             polygon->setPolygon(withFirstX(polygon->polygon(), x));
+                             HeldShapes::holdPolygon(polygon, withFirstX(polygon->polygon(), x));
                          }})},
         {text("circle centre"),
          coordinateKind({[](const ElementListModel &document) {

@@ -1,5 +1,6 @@
 #include "coordinaterange.h"
 #include "gcircle.h"
+#include "gpolygonf.h"
 #include "testmain.h"
 #include "withinrange.h"
 
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void pointIsMadeOrRefusedOrFitted();
     void circleIsMadeOrRefusedOrFitted_data();
     void circleIsMadeOrRefusedOrFitted();
+    void polygonIsMadeOrRefusedOrFitted_data();
+    void polygonIsMadeOrRefusedOrFitted();
 };
 
 namespace {
@@ -85,6 +88,33 @@ void TestWithinRange::circleIsMadeOrRefusedOrFitted()
         QVERIFY(answer.value->value() == offered);
     QCOMPARE(answer.refusal.isEmpty(), made);
     QVERIFY(RangedCircle::fitted(offered).value() == fitted);
+}
+
+void TestWithinRange::polygonIsMadeOrRefusedOrFitted_data()
+{
+    QTest::addColumn<GPolygonF>("offered");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<GPolygonF>("fitted");
+
+    const GPolygonF inside({QPointF(0, 0), QPointF(edge, 0), QPointF(0, -edge)});
+    QTest::newRow("inside") << inside << true << inside;
+    QTest::newRow("no vertex") << GPolygonF() << true << GPolygonF();
+    QTest::newRow("one vertex past")
+        << GPolygonF({QPointF(0, 0), QPointF(-1e300, 0), QPointF(0, 5)}) << false
+        << GPolygonF({QPointF(0, 0), QPointF(-edge, 0), QPointF(0, 5)});
+}
+
+void TestWithinRange::polygonIsMadeOrRefusedOrFitted()
+{
+    QFETCH(GPolygonF, offered);
+    QFETCH(bool, made);
+    QFETCH(GPolygonF, fitted);
+    const RangedPolygon::Made answer = RangedPolygon::made(offered);
+    QCOMPARE(answer.value.has_value(), made);
+    if (made)
+        QCOMPARE(answer.value->value(), offered);
+    QCOMPARE(answer.refusal.isEmpty(), made);
+    QCOMPARE(RangedPolygon::fitted(offered).value(), fitted);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestWithinRange)

@@ -127,7 +127,7 @@ public:
     FixturePolygon *addPolygonFixture(const GPolygonF &polygon)
     {
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(polygon);
+        fixture->setPolygon(RangedPolygon::fitted(polygon));
         body->insertFixture(fixture);
         scene->rebuildShapes();
         return fixture;

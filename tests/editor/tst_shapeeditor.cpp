@@ -118,7 +118,7 @@ public:
     FixturePolygon *addPolygon(const GPolygonF &polygon)
     {
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(polygon);
+        fixture->setPolygon(RangedPolygon::fitted(polygon));
         body->insertFixture(fixture);
         return fixture;
     }
@@ -219,7 +219,8 @@ void applyEdit(PanelBench &bench, BodyEdit edit)
     case BodyEdit::AddPolygon: {
         auto *added = new FixturePolygon(bench.body);
         bench.body->addFixture(added);
-        added->setPolygon(polygonOf({QPointF(150, 10), QPointF(190, 10), QPointF(170, 40)}));
+        added->setPolygon(RangedPolygon::fitted(
+            polygonOf({QPointF(150, 10), QPointF(190, 10), QPointF(170, 40)})));
         break;
     }
     case BodyEdit::MoveAnchor: {

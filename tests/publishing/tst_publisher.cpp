@@ -172,7 +172,7 @@ Element *addHero(ElementListModel &document, const QList<QPolygonF> &outlines)
     document.appendRow(body);
     for (const QPolygonF &outline : outlines) {
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(GPolygonF(outline));
+        fixture->setPolygon(RangedPolygon::fitted(GPolygonF(outline)));
         body->insertFixture(fixture);
     }
     return body;
@@ -1829,7 +1829,7 @@ void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
         for (int f = 0; f < 3; ++f) {
             auto *fixture = new FixturePolygon(body);
             const bool fails = (i == 17 && f == 2) || (i == 30 && f == 0) || (i == 39 && f == 1);
-            fixture->setPolygon(fails ? bowTie : square);
+            fixture->setPolygon(RangedPolygon::fitted(fails ? bowTie : square));
             body->insertFixture(fixture);
         }
     }
@@ -1867,7 +1867,7 @@ void addToothedBodies(ElementListModel &document, int count)
                                    45.25 + radius * std::sin(angle)));
             }
             auto *fixture = new FixturePolygon(body);
-            fixture->setPolygon(rim);
+            fixture->setPolygon(RangedPolygon::fitted(rim));
             body->insertFixture(fixture);
         }
         auto *circle = new FixtureCircle(body);
@@ -2085,7 +2085,7 @@ void TestPublisher::longListsPublishFromACallerWithLittleStack()
         body->setSizeDirect(QSize(2000, 2000));
         document.appendRow(body);
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(outline);
+        fixture->setPolygon(RangedPolygon::fitted(outline));
         body->insertFixture(fixture);
     }
     QTemporaryDir dir;
@@ -2116,7 +2116,8 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
         {"outline replaced",
          [](ElementListModel &d) {
              static_cast<FixturePolygon *>(d.element(0)->fixtures().at(0))
-                 ->setPolygon(GPolygonF(QVector<QPointF> {{0, 0}, {10, 0}, {0, 10}}));
+                 ->setPolygon(
+                     RangedPolygon::fitted(GPolygonF(QVector<QPointF> {{0, 0}, {10, 0}, {0, 10}})));
          }},
         {"circle replaced",
          [](ElementListModel &d) {
@@ -2224,7 +2225,7 @@ void TestPublisher::warningsComeFromTheCopyTheOutputWasMadeFrom_data()
     QTest::newRow("a polygon flattened")
         << false << DocumentEdit([flatOutline](ElementListModel &d) {
                static_cast<FixturePolygon *>(d.element(0)->fixtures().at(1))
-                   ->setPolygon(GPolygonF(flatOutline));
+                   ->setPolygon(RangedPolygon::fitted(GPolygonF(flatOutline)));
            })
         << QByteArray("11") << QStringList();
     QTest::newRow("a body of a repeated name renamed")

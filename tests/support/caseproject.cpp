@@ -27,7 +27,7 @@ QString bodyName(int i, bool unicode)
 void addPolygon(Element *body, const GPolygonF &outline)
 {
     auto *fixture = new FixturePolygon(body);
-    fixture->setPolygon(outline);
+    fixture->setPolygon(RangedPolygon::fitted(outline));
     body->insertFixture(fixture);
 }
 

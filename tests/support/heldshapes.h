@@ -1,7 +1,9 @@
 #pragma once
 
 #include "fixturecircle.h"
+#include "fixturepolygon.h"
 #include "gcircle.h"
+#include "gpolygonf.h"
 
 // Writes a shape into a fixture past the model's setter, as a stranger's
 // file holds it: for the tests of the reader, which brings it within, and of
@@ -12,5 +14,9 @@ public:
     static void holdCircle(FixtureCircle *fixture, const GCircle &circle)
     {
         fixture->m_circle = circle;
+    }
+    static void holdPolygon(FixturePolygon *fixture, const GPolygonF &polygon)
+    {
+        fixture->m_polygon = polygon;
     }
 };
