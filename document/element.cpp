@@ -6,7 +6,6 @@
 #include "exporter.h"
 #include "fixture.h"
 #include "gimagecache.h"
-#include "projectpathrule.h"
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
@@ -19,7 +18,9 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
     // A new body's name comes from UniqueNameSet, which keeps the rule.
     setNameDirect(BodyName::fitted(name));
     setValueDirect(DocumentKeys::currentImageName(), imagePath);
-    addImageFileNameDirect(imagePath);
+    // The path of a new body comes from Add sprites or a drop, which ask the
+    // rule, or from a file the reader keeps.
+    addImageFileNameDirect(ProjectPath::fitted(imagePath));
     loadCurrentImage();
     // An exporter's default is no value of the user's, and may be any
     // float: one past the coordinate range starts the body at its end.
@@ -156,15 +157,16 @@ QString Element::imageFileName(int n) const
 
 bool Element::addImageFileName(const QString &path)
 {
-    if (!ProjectPathRule::refusal(path).isEmpty())
+    const ProjectPath::Made made = ProjectPath::made(path);
+    if (!made.path)
         return false;
-    writeAddedImageFileName(path, &GenericDataProvider::setValue);
+    writeAddedImageFileName(made.path->text(), &GenericDataProvider::setValue);
     return true;
 }
 
-void Element::addImageFileNameDirect(const QString &path)
+void Element::addImageFileNameDirect(const ProjectPath &path)
 {
-    writeAddedImageFileName(path, &GenericDataProvider::setValueDirect);
+    writeAddedImageFileName(path.text(), &GenericDataProvider::setValueDirect);
 }
 
 void Element::writeAddedImageFileName(const QString &path, ValueWriter write)

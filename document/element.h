@@ -6,6 +6,7 @@
 #include "gimagecache.h"
 #include "gimageloader.h"
 #include "observable.h"
+#include "projectpath.h"
 #include "withinrange.h"
 
 #include <QCoreApplication>
@@ -89,8 +90,9 @@ public:
     // One undo step; false, with nothing written, for a path the rule of
     // the project's paths refuses (ProjectPathRule).
     bool addImageFileName(const QString &path);
-    // Keeps any path, as the reader keeps a stranger's missing sprite.
-    void addImageFileNameDirect(const QString &path);
+    // Without an undo step: a path the rule made, or a stranger's that the
+    // reader keeps as a missing sprite.
+    void addImageFileNameDirect(const ProjectPath &path);
     void removeImageFileName(const QString &path);
     void removeImageFileNameDirect(const QString &path);
 

@@ -323,7 +323,7 @@ void ProjectFileReader::readElementV2(Element *element)
     checkStream();
 
     element->setValueDirect(DocumentKeys::bodyName(), name);
-    element->addImageFileNameDirect(imagePath);
+    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
     element->restoreAnchorPointAbs(anchorPoint);
 }
 
@@ -339,7 +339,7 @@ void ProjectFileReader::readElementV3(Element *element)
     checkStream();
 
     element->setValueDirect(DocumentKeys::bodyName(), name);
-    element->addImageFileNameDirect(imagePath);
+    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
     element->setValueDirect(DocumentKeys::imageSize(), size);
     element->restoreAnchorPointAbs(anchorPoint);
 }
@@ -351,7 +351,7 @@ void ProjectFileReader::readElementV4(Element *element)
     makePathsAbsolute(imageKey, values);
     const QString imagePath = values.take(imageKey).toString();
     element->setValues(values);
-    element->addImageFileNameDirect(imagePath);
+    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
     chooseCurrentImage(element);
 }
 

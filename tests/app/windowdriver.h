@@ -169,7 +169,7 @@ inline QString writeProject(const QString &folder, const QString &exporter = exp
     DocumentTestSupport::writeImage(second, QSize(50, 40));
     document.addImageFile(sprite);
     Element *body = document.element(0);
-    body->addImageFileNameDirect(second);
+    body->addImageFileNameDirect(ProjectPath::fitted(second));
     body->setAnchorPointAbs(RangedPoint::fitted(anchor));
     auto *polygon = new FixturePolygon(body);
     polygon->setPolygon(RangedPolygon::fitted(pentagon));

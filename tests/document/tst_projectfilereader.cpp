@@ -590,7 +590,7 @@ void TestProjectFileReader::cutAtEveryOffsetOpensWholeOrFails()
     source.setValueDirect(text("gravity"), 9.5f);
     source.setValueDirect(text("unset"), QVariant());
     auto *body = new Element(&source, text("hero"), projectPath(text("images/a.png")));
-    body->addImageFileNameDirect(projectPath(text("images/b.png")));
+    body->addImageFileNameDirect(ProjectPath::fitted(projectPath(text("images/b.png"))));
     source.appendRow(body);
     auto *polygon = new FixturePolygon(body);
     polygon->setPolygon(RangedPolygon::fitted(GPolygonF(square)));

@@ -230,7 +230,7 @@ const QHash<QString, Kind> &kinds()
             }},
            {text("a stranger's file"),
             [](ElementListModel &document, const QVariant &path) {
-                startBody(document)->addImageFileNameDirect(path.toString());
+                startBody(document)->addImageFileNameDirect(ProjectPath::fitted(path.toString()));
                 return true;
             }}}}},
         {text("publish target"),
