@@ -26,6 +26,21 @@ private Q_SLOTS:
 
 namespace {
 constexpr double edge = CoordinateRange::maximumMagnitude;
+
+// The offer is made as it is exactly when the range holds it, refused with a
+// reason otherwise, and fitted to the nearest value within.
+template<typename Value> void checkMadeOrRefusedOrFitted()
+{
+    QFETCH(Value, offered);
+    QFETCH(bool, made);
+    QFETCH(Value, fitted);
+    const typename WithinRange<Value>::Made answer = WithinRange<Value>::made(offered);
+    QCOMPARE(answer.value.has_value(), made);
+    if (made)
+        QVERIFY(answer.value->value() == offered);
+    QCOMPARE(answer.refusal.isEmpty(), made);
+    QVERIFY(WithinRange<Value>::fitted(offered).value() == fitted);
+}
 } // namespace
 
 void TestWithinRange::pointIsMadeOrRefusedOrFitted_data()
@@ -46,15 +61,7 @@ void TestWithinRange::pointIsMadeOrRefusedOrFitted_data()
 
 void TestWithinRange::pointIsMadeOrRefusedOrFitted()
 {
-    QFETCH(QPointF, offered);
-    QFETCH(bool, made);
-    QFETCH(QPointF, fitted);
-    const RangedPoint::Made answer = RangedPoint::made(offered);
-    QCOMPARE(answer.value.has_value(), made);
-    if (made)
-        QCOMPARE(answer.value->value(), offered);
-    QCOMPARE(answer.refusal.isEmpty(), made);
-    QCOMPARE(RangedPoint::fitted(offered).value(), fitted);
+    checkMadeOrRefusedOrFitted<QPointF>();
 }
 
 void TestWithinRange::circleIsMadeOrRefusedOrFitted_data()
@@ -79,15 +86,7 @@ void TestWithinRange::circleIsMadeOrRefusedOrFitted_data()
 
 void TestWithinRange::circleIsMadeOrRefusedOrFitted()
 {
-    QFETCH(GCircle, offered);
-    QFETCH(bool, made);
-    QFETCH(GCircle, fitted);
-    const RangedCircle::Made answer = RangedCircle::made(offered);
-    QCOMPARE(answer.value.has_value(), made);
-    if (made)
-        QVERIFY(answer.value->value() == offered);
-    QCOMPARE(answer.refusal.isEmpty(), made);
-    QVERIFY(RangedCircle::fitted(offered).value() == fitted);
+    checkMadeOrRefusedOrFitted<GCircle>();
 }
 
 void TestWithinRange::polygonIsMadeOrRefusedOrFitted_data()
@@ -106,15 +105,7 @@ void TestWithinRange::polygonIsMadeOrRefusedOrFitted_data()
 
 void TestWithinRange::polygonIsMadeOrRefusedOrFitted()
 {
-    QFETCH(GPolygonF, offered);
-    QFETCH(bool, made);
-    QFETCH(GPolygonF, fitted);
-    const RangedPolygon::Made answer = RangedPolygon::made(offered);
-    QCOMPARE(answer.value.has_value(), made);
-    if (made)
-        QCOMPARE(answer.value->value(), offered);
-    QCOMPARE(answer.refusal.isEmpty(), made);
-    QCOMPARE(RangedPolygon::fitted(offered).value(), fitted);
+    checkMadeOrRefusedOrFitted<GPolygonF>();
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestWithinRange)
