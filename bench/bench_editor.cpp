@@ -84,7 +84,7 @@ public:
         body = new Element(&document, QStringLiteral("body"), sprite);
         document.appendRow(body);
         fixture = new FixturePolygon(body);
-        fixture->setPolygon(wobblingOutline(vertices));
+        fixture->setPolygon(RangedPolygon::fitted(wobblingOutline(vertices)));
         body->insertFixture(fixture);
         editor.exporterChanged(shippedExporter());
         QObject::connect(&document, &ElementListModel::redisplayElement, &editor,
@@ -297,7 +297,7 @@ QString projectOf(int bodies, int vertices = 24)
         document.addImageFile(sprite);
         auto *body = static_cast<Element *>(document.item(i));
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(wobblingOutline(vertices));
+        fixture->setPolygon(RangedPolygon::fitted(wobblingOutline(vertices)));
         body->insertFixture(fixture);
     }
     const QString path = QDir(folder).filePath(QStringLiteral("project.vwb"));

@@ -48,7 +48,8 @@ QString projectOf(int index)
     return writeProject(QStringLiteral("fields%1").arg(index), [index](ElementListModel &document) {
         document.addImageFile(writeSprite(workFolder().filePath(QStringLiteral("field.png")), 64));
         auto *triangle = new FixturePolygon(document.element(0));
-        triangle->setPolygon(GPolygonF({QPointF(4, 4), QPointF(60, 4), QPointF(30, 60)}));
+        triangle->setPolygon(
+            RangedPolygon::fitted(GPolygonF({QPointF(4, 4), QPointF(60, 4), QPointF(30, 60)})));
         document.element(0)->insertFixture(triangle);
         document.setValueDirect(bitNames, QStringList {fieldCases().at(index).text});
     });

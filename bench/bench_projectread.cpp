@@ -91,7 +91,7 @@ private:
             document.appendRow(body);
             for (int f = 0; f < fixturesPerBody; ++f) {
                 auto *fixture = new FixturePolygon(body);
-                fixture->setPolygon(outline(i, f));
+                fixture->setPolygon(RangedPolygon::fitted(outline(i, f)));
                 body->insertFixture(fixture);
             }
         }

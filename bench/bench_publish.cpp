@@ -333,7 +333,7 @@ public:
             document.appendRow(body);
             for (const GPolygonF &outline : design.outlines) {
                 auto *fixture = new FixturePolygon(body);
-                fixture->setPolygon(outline);
+                fixture->setPolygon(RangedPolygon::fitted(outline));
                 body->insertFixture(fixture);
             }
         }

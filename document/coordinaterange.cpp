@@ -24,6 +24,12 @@ bool CoordinateRange::holds(const GCircle &circle)
     return holds(circle.center) && holds(circle.radius);
 }
 
+QString CoordinateRange::refusal()
+{
+    return tr("a coordinate is not a number or lies more than %1 pixels from the origin")
+        .arg(maximumMagnitude, 0, 'f', 0);
+}
+
 double CoordinateRange::bounded(double coordinate)
 {
     if (std::isnan(coordinate))

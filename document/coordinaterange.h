@@ -3,7 +3,9 @@
 #include "gcircle.h"
 #include "gpolygonf.h"
 
+#include <QCoreApplication>
 #include <QPointF>
+#include <QString>
 
 // What a coordinate of a body may be, in pixels of its editor frame: a
 // vertex, a circle's centre and radius, the anchor point. Every way a value
@@ -17,6 +19,8 @@
 // value within, with a notice.
 class CoordinateRange
 {
+    Q_DECLARE_TR_FUNCTIONS(CoordinateRange)
+
 public:
     // About sixty times the largest image side: room around any sprite, and far
     // from where float narrowing or int scroll bars would lose a pixel.
@@ -28,6 +32,10 @@ public:
     // A radius of 0 or less is held, and published with a warning; only the
     // editor's handle, which cannot sit on the centre, needs one above 0.
     static bool holds(const GCircle &circle);
+
+    // Why a value the range does not hold is refused, a clause for a
+    // sentence.
+    static QString refusal();
 
     // The nearest value within the range; not a number gives 0.
     static double bounded(double coordinate);

@@ -6,7 +6,6 @@
 #include "exporter.h"
 #include "fixture.h"
 #include "gimagecache.h"
-#include "projectpathrule.h"
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
@@ -19,15 +18,14 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
     // A new body's name comes from UniqueNameSet, which keeps the rule.
     setNameDirect(BodyName::fitted(name));
     setValueDirect(DocumentKeys::currentImageName(), imagePath);
-    addImageFileNameDirect(imagePath);
+    // The path of a new body comes from Add sprites or a drop, which ask the
+    // rule, or from a file the reader keeps.
+    addImageFileNameDirect(ProjectPath::fitted(imagePath));
     loadCurrentImage();
-    if (const Exporter *exporter = this->exporter()) {
+    // An exporter's default is no value of the user's, and may be any
+    // float: one past the coordinate range starts the body at its end.
+    if (const Exporter *exporter = this->exporter())
         setExporterAnchorPointRel(exporter->defaultAnchorPointRel());
-        // An exporter's default is no value of the user's, and may be any
-        // float: one past the coordinate range starts the body at its end.
-        if (!CoordinateRange::holds(anchorPointAbs()))
-            restoreAnchorPointAbs(CoordinateRange::bounded(anchorPointAbs()));
-    }
 }
 
 Element::~Element()
@@ -159,15 +157,16 @@ QString Element::imageFileName(int n) const
 
 bool Element::addImageFileName(const QString &path)
 {
-    if (!ProjectPathRule::refusal(path).isEmpty())
+    const ProjectPath::Made made = ProjectPath::made(path);
+    if (!made.path)
         return false;
-    writeAddedImageFileName(path, &GenericDataProvider::setValue);
+    writeAddedImageFileName(made.path->text(), &GenericDataProvider::setValue);
     return true;
 }
 
-void Element::addImageFileNameDirect(const QString &path)
+void Element::addImageFileNameDirect(const ProjectPath &path)
 {
-    writeAddedImageFileName(path, &GenericDataProvider::setValueDirect);
+    writeAddedImageFileName(path.text(), &GenericDataProvider::setValueDirect);
 }
 
 void Element::writeAddedImageFileName(const QString &path, ValueWriter write)
@@ -311,9 +310,9 @@ QPointF Element::landedAnchorPoint(const QPointF &point) const
     return exporterFrame().onWholeExporterPixel(point);
 }
 
-void Element::setAnchorPointAbs(const QPointF &point)
+void Element::setAnchorPointAbs(const RangedPoint &point)
 {
-    restoreAnchorPointAbs(landedAnchorPoint(point));
+    restoreAnchorPointAbs(landedAnchorPoint(point.value()));
 }
 
 void Element::restoreAnchorPointAbs(const QPointF &point)
@@ -324,18 +323,18 @@ void Element::restoreAnchorPointAbs(const QPointF &point)
 
 void Element::setAnchorPointRel(const QPointF &point)
 {
-    setAnchorPointAbs(exporterFrame().toAbsolute(point));
+    setAnchorPointAbs(RangedPoint::fitted(exporterFrame().toAbsolute(point)));
     notifyObservers();
 }
 
 void Element::setExporterAnchorPointAbs(const QPointF &point)
 {
-    setAnchorPointAbs(exporterFrame().fromExporter(point));
+    setAnchorPointAbs(RangedPoint::fitted(exporterFrame().fromExporter(point)));
 }
 
 void Element::setExporterAnchorPointRel(const QPointF &point)
 {
-    setAnchorPointAbs(exporterFrame().fromExporterRelative(point));
+    setAnchorPointAbs(RangedPoint::fitted(exporterFrame().fromExporterRelative(point)));
 }
 
 bool Element::moveAnchorPointAbs(const QPointF &from, const QPointF &to, int typedEdit)

@@ -6,6 +6,8 @@
 #include "gimagecache.h"
 #include "gimageloader.h"
 #include "observable.h"
+#include "projectpath.h"
+#include "withinrange.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -88,8 +90,9 @@ public:
     // One undo step; false, with nothing written, for a path the rule of
     // the project's paths refuses (ProjectPathRule).
     bool addImageFileName(const QString &path);
-    // Keeps any path, as the reader keeps a stranger's missing sprite.
-    void addImageFileNameDirect(const QString &path);
+    // Without an undo step: a path the rule made, or a stranger's that the
+    // reader keeps as a missing sprite.
+    void addImageFileNameDirect(const ProjectPath &path);
     void removeImageFileName(const QString &path);
     void removeImageFileNameDirect(const QString &path);
 
@@ -138,8 +141,9 @@ public:
     // publish writes.
     QPointF landedAnchorPoint(const QPointF &point) const;
     // The four setters store the landed point directly and notify the
-    // observers: every way the user sets an anchor goes through them.
-    void setAnchorPointAbs(const QPointF &point);
+    // observers: every way the user sets an anchor goes through them. The
+    // three of another frame bring the point they come to within the range.
+    void setAnchorPointAbs(const RangedPoint &point);
     void setAnchorPointRel(const QPointF &point);
     void setExporterAnchorPointAbs(const QPointF &point);
     void setExporterAnchorPointRel(const QPointF &point);

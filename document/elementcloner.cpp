@@ -20,7 +20,8 @@ void ElementCloner::visit(Element *element)
 void ElementCloner::visit(FixtureCircle *circle)
 {
     auto *copy = new FixtureCircle(m_clone);
-    copy->setCircle(circle->circle());
+    // A copy of a held circle, which the range holds.
+    copy->setCircle(RangedCircle::fitted(circle->circle()));
     copy->setValues(circle->values());
     m_clone->insertFixture(copy);
 }
@@ -28,7 +29,8 @@ void ElementCloner::visit(FixtureCircle *circle)
 void ElementCloner::visit(FixturePolygon *polygon)
 {
     auto *copy = new FixturePolygon(m_clone);
-    copy->setPolygon(polygon->polygon());
+    // A copy of a held outline, which the range holds.
+    copy->setPolygon(RangedPolygon::fitted(polygon->polygon()));
     copy->setValues(polygon->values());
     m_clone->insertFixture(copy);
 }

@@ -15,11 +15,14 @@ FixtureCircle::~FixtureCircle() = default;
 
 bool FixtureCircle::changeCircle(const QString &text, const GCircle &circle, int typedEdit)
 {
-    if (!CoordinateRange::holds(circle))
+    const RangedCircle::Made made = RangedCircle::made(circle);
+    if (!made.value)
         return false;
     if (circle == m_circle)
         return true;
-    pushUndoCommand(new UndoCircleChange(text, this, m_circle, circle, typedEdit));
+    // What the fixture holds is within the range: the reader brought it there.
+    pushUndoCommand(
+        new UndoCircleChange(text, this, RangedCircle::fitted(m_circle), *made.value, typedEdit));
     m_circle = circle;
     return true;
 }

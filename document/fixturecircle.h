@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "gcircle.h"
+#include "withinrange.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ public:
     QPointF center() const { return m_circle.center; }
     double radius() const { return m_circle.radius; }
     // No undo, no notification.
-    void setCircle(const GCircle &circle) { m_circle = circle; }
+    void setCircle(const RangedCircle &circle) { m_circle = circle.value(); }
     // One undo step with the text, unless the circle is unchanged; the
     // changes of one typed edit (nonzero) merge into one step. False, and
     // nothing changed, for a circle outside CoordinateRange.
@@ -27,5 +28,8 @@ public:
     void accept(ProjectVisitor *visitor) override;
 
 private:
+    // A test's stand-in for a stranger's file writes a circle past the range.
+    friend class HeldShapes;
+
     GCircle m_circle;
 };

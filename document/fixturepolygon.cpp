@@ -16,11 +16,14 @@ FixturePolygon::~FixturePolygon() = default;
 
 bool FixturePolygon::changePolygon(const QString &text, const GPolygonF &polygon, int typedEdit)
 {
-    if (!CoordinateRange::holds(polygon))
+    const RangedPolygon::Made made = RangedPolygon::made(polygon);
+    if (!made.value)
         return false;
     if (polygon == m_polygon)
         return true;
-    pushUndoCommand(new UndoPolygonChange(text, this, m_polygon, polygon, typedEdit));
+    // What the fixture holds is within the range: the reader brought it there.
+    pushUndoCommand(new UndoPolygonChange(text, this, RangedPolygon::fitted(m_polygon), *made.value,
+                                          typedEdit));
     m_polygon = polygon;
     return true;
 }

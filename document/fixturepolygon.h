@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "gpolygonf.h"
 #include "polygonexport.h"
+#include "withinrange.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ public:
 
     GPolygonF polygon() const { return m_polygon; }
     // No undo, no notification.
-    void setPolygon(const GPolygonF &polygon) { m_polygon = polygon; }
+    void setPolygon(const RangedPolygon &polygon) { m_polygon = polygon.value(); }
     // One undo step with the text, unless the outline is unchanged; the
     // changes of one typed edit (nonzero) merge into one step. False, and
     // nothing changed, for an outline outside CoordinateRange.
@@ -28,5 +29,8 @@ public:
     void accept(ProjectVisitor *visitor) override;
 
 private:
+    // A test's stand-in for a stranger's file writes an outline past the range.
+    friend class HeldShapes;
+
     GPolygonF m_polygon;
 };

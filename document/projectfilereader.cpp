@@ -323,7 +323,7 @@ void ProjectFileReader::readElementV2(Element *element)
     checkStream();
 
     element->setValueDirect(DocumentKeys::bodyName(), name);
-    element->addImageFileNameDirect(imagePath);
+    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
     element->restoreAnchorPointAbs(anchorPoint);
 }
 
@@ -339,7 +339,7 @@ void ProjectFileReader::readElementV3(Element *element)
     checkStream();
 
     element->setValueDirect(DocumentKeys::bodyName(), name);
-    element->addImageFileNameDirect(imagePath);
+    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
     element->setValueDirect(DocumentKeys::imageSize(), size);
     element->restoreAnchorPointAbs(anchorPoint);
 }
@@ -351,7 +351,7 @@ void ProjectFileReader::readElementV4(Element *element)
     makePathsAbsolute(imageKey, values);
     const QString imagePath = values.take(imageKey).toString();
     element->setValues(values);
-    element->addImageFileNameDirect(imagePath);
+    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
     chooseCurrentImage(element);
 }
 
@@ -493,11 +493,9 @@ void ProjectFileReader::readCircle(FixtureCircle *fixture)
     GCircle circle;
     m_stream >> circle;
     checkStream();
-    if (!CoordinateRange::holds(circle)) {
-        circle = CoordinateRange::bounded(circle);
+    if (!CoordinateRange::holds(circle))
         m_coordinatesBounded = true;
-    }
-    fixture->setCircle(circle);
+    fixture->setCircle(RangedCircle::fitted(circle));
 }
 
 void ProjectFileReader::readPolygon(FixturePolygon *fixture)
@@ -509,11 +507,9 @@ void ProjectFileReader::readPolygon(FixturePolygon *fixture)
     m_stream >> outline;
     checkStream();
     GPolygonF polygon(outline);
-    if (!CoordinateRange::holds(polygon)) {
-        polygon = CoordinateRange::bounded(polygon);
+    if (!CoordinateRange::holds(polygon))
         m_coordinatesBounded = true;
-    }
-    fixture->setPolygon(polygon);
+    fixture->setPolygon(RangedPolygon::fitted(polygon));
 }
 
 void ProjectFileReader::makePathsAbsolute(const QString &key,

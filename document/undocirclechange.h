@@ -4,4 +4,4 @@
 #include "undoshapechange.h"
 
 // Replaces the circle of a circle fixture.
-using UndoCircleChange = UndoShapeChange<FixtureCircle, GCircle, &FixtureCircle::setCircle>;
+using UndoCircleChange = UndoShapeChange<FixtureCircle, RangedCircle, &FixtureCircle::setCircle>;

@@ -9,12 +9,8 @@ constexpr int typedAnchorMoveId = 3;
 
 UndoMoveAnchorPoint::UndoMoveAnchorPoint(Element *element, const QPointF &before,
                                          const QPointF &after, bool absolute, int typedEdit)
-    : m_element(element),
-      m_before(before),
-      m_after(after),
-      m_absolute(absolute),
-      m_typedEdit(typedEdit),
-      m_sizeBefore(element->imageSize())
+    : m_element(element), m_before(before), m_after(after), m_absolute(absolute),
+      m_typedEdit(typedEdit), m_sizeBefore(element->imageSize())
 {
     if (!absolute && element->anchorPointRel() == before)
         m_anchorBefore = element->anchorPointAbs();
@@ -39,7 +35,8 @@ void UndoMoveAnchorPoint::redo()
     if (m_absolute && m_typedEdit != 0)
         m_element->restoreAnchorPointAbs(m_after);
     else if (m_absolute)
-        m_element->setAnchorPointAbs(m_after);
+        // moveAnchorPointAbs let in only a point whose landing the range holds.
+        m_element->setAnchorPointAbs(RangedPoint::fitted(m_after));
     else
         m_element->setAnchorPointRel(m_after);
     m_element->valueChanged();

@@ -4,4 +4,5 @@
 #include "undoshapechange.h"
 
 // Replaces the outline of a polygon fixture.
-using UndoPolygonChange = UndoShapeChange<FixturePolygon, GPolygonF, &FixturePolygon::setPolygon>;
+using UndoPolygonChange
+    = UndoShapeChange<FixturePolygon, RangedPolygon, &FixturePolygon::setPolygon>;

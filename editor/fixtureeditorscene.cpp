@@ -269,11 +269,13 @@ void FixtureEditorScene::addPolygon(const QPolygonF &polygon, bool centre)
 {
     auto *fixture = new FixturePolygon(element());
     element()->addFixture(fixture);
+    // A traced or pasted outline, placed on the canvas, which the range holds.
     if (centre) {
         const QRectF bounds = polygon.boundingRect();
-        fixture->setPolygon(polygon.translated(placedCentre(bounds.size()) - bounds.center()));
+        fixture->setPolygon(RangedPolygon::fitted(
+            polygon.translated(placedCentre(bounds.size()) - bounds.center())));
     } else {
-        fixture->setPolygon(polygon);
+        fixture->setPolygon(RangedPolygon::fitted(polygon));
     }
     auto *shape = new ShapePolygon(this, fixture);
     addShapeItem(shape);
@@ -284,7 +286,8 @@ void FixtureEditorScene::addCircle()
 {
     auto *fixture = new FixtureCircle(element());
     element()->addFixture(fixture);
-    fixture->setCircle(GCircle(placedCentre(QSizeF(0, 0)), newCircleRadius));
+    // The view's centre lies on the canvas, which the range holds.
+    fixture->setCircle(RangedCircle::fitted(GCircle(placedCentre(QSizeF(0, 0)), newCircleRadius)));
     auto *shape = new ShapeCircle(this, fixture);
     addShapeItem(shape);
     setCurrentShape(shape);

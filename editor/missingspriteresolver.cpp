@@ -181,7 +181,11 @@ void MissingSpriteResolver::updatePaths(ElementListModel *document)
             return;
         const QString chosen
             = candidates.size() == 1 ? candidates.first() : bestMatch(image, candidates);
-        body->addImageFileNameDirect(chosen);
+        // The search found only files whose paths the rule lets in.
+        const ProjectPath::Made made = ProjectPath::made(chosen);
+        if (!made.path)
+            return;
+        body->addImageFileNameDirect(*made.path);
         if (body->currentImageName() == image)
             body->setCurrentImageNameDirect(chosen);
         body->removeImageFileNameDirect(image);

@@ -240,7 +240,7 @@ void TestImageDetails::typedRelativeMovesFromAnchorBeforeEdit()
     QCOMPARE(body->anchorPointAbs(), QPointF(10, 20));
 
     // A change made elsewhere starts the next edit from there.
-    body->setAnchorPointAbs(QPointF(50, 50));
+    body->setAnchorPointAbs(RangedPoint::fitted(QPointF(50, 50)));
     typeAndCommit(edit, QStringLiteral("0.5"));
     m_document->undoStack()->undo();
     QCOMPARE(body->anchorPointAbs(), QPointF(50, 50));
@@ -554,7 +554,7 @@ void TestImageDetails::zeroSizeKeepsAnchor()
     // Decoded first: a decode stores the image's size.
     QVERIFY(body->isImageLoaded());
     body->setSizeDirect(QSize(0, 0));
-    body->setAnchorPointAbs(QPointF(12, 7));
+    body->setAnchorPointAbs(RangedPoint::fitted(QPointF(12, 7)));
     m_details->exporterChanged(m_upExporter);
     m_details->setElement(body);
     auto *relX = child<GDoubleSpinBox>("anchorRelX");
@@ -582,7 +582,8 @@ void TestImageDetails::anotherImageUpdatesSizeFields()
 {
     m_document = m_fixture.newDocument(m_upExporter);
     Element *body = m_fixture.addBody(QStringLiteral("a.png"), QSize(30, 20));
-    body->addImageFileNameDirect(m_fixture.image(QStringLiteral("b.png"), QSize(64, 48)));
+    body->addImageFileNameDirect(
+        ProjectPath::fitted(m_fixture.image(QStringLiteral("b.png"), QSize(64, 48))));
     m_details->setElement(body);
     QCOMPARE(child<GLineEdit>("width")->text(), QStringLiteral("30"));
     child<GComboBox>("imageFileNameComboBox")->setCurrentIndex(1);
@@ -774,7 +775,7 @@ void TestImageDetails::removingCurrentImageMakesFirstCurrent()
     m_document = m_fixture.newDocument(m_upExporter);
     Element *body = m_fixture.addBody(QStringLiteral("b.png"), QSize(8, 8));
     const QString first = m_fixture.image(QStringLiteral("a.png"), QSize(4, 4));
-    body->addImageFileNameDirect(first);
+    body->addImageFileNameDirect(ProjectPath::fitted(first));
     m_details->setElement(body);
     QTest::mouseClick(child<QWidget>("removeImageButton"), Qt::LeftButton);
     QCOMPARE(body->currentImageName(), first);
@@ -851,7 +852,7 @@ void TestImageDetails::hostileFileNameShowsWithinItsCaps()
                                 .dir()
                                 .filePath(QStringLiteral("\u202E") + QString(1000, QLatin1Char('n'))
                                           + QStringLiteral("\ngnp.exe"));
-    body->addImageFileNameDirect(hostile);
+    body->addImageFileNameDirect(ProjectPath::fitted(hostile));
     m_details->setElement(nullptr);
     m_details->setElement(body);
     auto *files = child<QComboBox>("imageFileNameComboBox");

@@ -1228,7 +1228,7 @@ void TestMainWindow::polygonWithoutAreaIsWarnedOfAfterWriting()
     MainWindow *window = newWindow(singleFileExporter, target, 1);
     Element *body = window->model()->element(0);
     auto *line = new FixturePolygon(body);
-    line->setPolygon(GPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}}));
+    line->setPolygon(RangedPolygon::fitted(GPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}})));
     body->insertFixture(line);
     ModalRecorder modals;
     QVERIFY(publishAndWait(window));

@@ -611,7 +611,7 @@ void TestShownAndSaved::everyImageCommandUndoesAndRedoesToAProjectTheUserHad()
     MainWindow *window = openProject(upExporter, [&](ElementListModel &document) {
         document.addImageFile(crate);
         if (withBall)
-            document.element(0)->addImageFileNameDirect(ball);
+            document.element(0)->addImageFileNameDirect(ProjectPath::fitted(ball));
     });
     QVERIFY(window);
     const Driver driver(window);

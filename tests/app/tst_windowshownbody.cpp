@@ -77,11 +77,11 @@ QString writeProject(const QString &folder, const QString &name)
     document.addImageFile(image(spriteBody, QSize(200, 150)));
     Element *sprite = document.element(0);
     auto *polygon = new FixturePolygon(sprite);
-    polygon->setPolygon(
-        GPolygonF(QVector<QPointF> {QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)}));
+    polygon->setPolygon(RangedPolygon::fitted(
+        GPolygonF(QVector<QPointF> {QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)})));
     sprite->insertFixture(polygon);
     auto *circle = new FixtureCircle(sprite);
-    circle->setCircle(GCircle(circleCenter, 20));
+    circle->setCircle(RangedCircle::fitted(GCircle(circleCenter, 20)));
     sprite->insertFixture(circle);
     document.addImageFile(image(stoneBody, QSize(40, 30)));
     document.addImageFile(image(treeBody, QSize(60, 50)));

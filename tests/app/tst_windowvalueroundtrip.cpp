@@ -7,6 +7,7 @@
 #include "elementlistmodel.h"
 #include "exporterregistry.h"
 #include "gfiledialog.h"
+#include "heldshapes.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
 #include "outputfiles.h"
@@ -549,7 +550,8 @@ void TestWindowValueRoundTrip::aTypedCoordinateIsSavedReadAndPublishedAlike()
     // would cross itself, and its publish fail.
     MainWindow *window = openShapes([](ElementListModel &document) {
         firstPolygon(document.element(0))
-            ->setPolygon(GPolygonF({QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)}));
+            ->setPolygon(RangedPolygon::fitted(
+                GPolygonF({QPointF(20, 20), QPointF(80, 20), QPointF(50, 100)})));
     });
     QVERIFY(window);
     Driver driver(window);
@@ -679,12 +681,13 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
              GPolygonF outline = polygon->polygon();
              // Brought to the range's end, the pentagon stays simple.
              outline[0].setX(-1e300);
-             polygon->setPolygon(outline);
+             HeldShapes::holdPolygon(polygon, outline);
          }},
         {QStringLiteral("radius"),
          [](ElementListModel &document) {
              FixtureCircle *circle = firstCircle(document.element(0));
-             circle->setCircle(GCircle(circle->center(), std::numeric_limits<double>::infinity()));
+             HeldShapes::holdCircle(
+                 circle, GCircle(circle->center(), std::numeric_limits<double>::infinity()));
          }},
         {QStringLiteral("anchor"),
          [](ElementListModel &document) {
@@ -739,7 +742,7 @@ void TestWindowValueRoundTrip::aRadiusOfZeroOrLessIsShownAndMovedAsHeld()
 
     MainWindow *window = openShapes([radius](ElementListModel &document) {
         FixtureCircle *circle = firstCircle(document.element(0));
-        circle->setCircle(GCircle(circle->center(), radius));
+        circle->setCircle(RangedCircle::fitted(GCircle(circle->center(), radius)));
     });
     QVERIFY(window);
     Driver driver(window);

@@ -169,13 +169,13 @@ inline QString writeProject(const QString &folder, const QString &exporter = exp
     DocumentTestSupport::writeImage(second, QSize(50, 40));
     document.addImageFile(sprite);
     Element *body = document.element(0);
-    body->addImageFileNameDirect(second);
-    body->setAnchorPointAbs(anchor);
+    body->addImageFileNameDirect(ProjectPath::fitted(second));
+    body->setAnchorPointAbs(RangedPoint::fitted(anchor));
     auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(pentagon);
+    polygon->setPolygon(RangedPolygon::fitted(pentagon));
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(circleCenter, circleRadius));
+    circle->setCircle(RangedCircle::fitted(GCircle(circleCenter, circleRadius)));
     body->insertFixture(circle);
     document.addImageFile(DocumentTestSupport::writeImage(
         QDir(folder).filePath(treeBody + QStringLiteral(".png")), QSize(60, 50)));

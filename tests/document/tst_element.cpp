@@ -151,7 +151,7 @@ Element *TestElement::bodyWithAnchor(bool yDown)
     auto *element = new Element(m_model);
     m_model->appendRow(element);
     element->setSizeDirect(QSize(100, 40));
-    element->setAnchorPointAbs(QPointF(1, 2));
+    element->setAnchorPointAbs(RangedPoint::fitted(QPointF(1, 2)));
     return element;
 }
 
@@ -244,7 +244,7 @@ void TestElement::readsTheAnchorInBothFrames()
     newModel(yDown);
     Element element(m_model);
     element.setSizeDirect(QSize(100, 40));
-    element.setAnchorPointAbs(QPointF(10, 30));
+    element.setAnchorPointAbs(RangedPoint::fitted(QPointF(10, 30)));
     QCOMPARE(element.anchorPointRel(), QPointF(0.1, 0.75));
     QCOMPARE(element.exporterAnchorPointAbs(), exporterAbs);
     QCOMPARE(element.exporterAnchorPointRel(), exporterRel);
@@ -266,7 +266,7 @@ void TestElement::writesTheAnchorFromBothFrames()
     Element element(m_model);
     element.setSizeDirect(QSize(100, 40));
     if (frame == QLatin1String("abs"))
-        element.setAnchorPointAbs(input);
+        element.setAnchorPointAbs(RangedPoint::fitted(input));
     else if (frame == QLatin1String("rel"))
         element.setAnchorPointRel(input);
     else if (frame == QLatin1String("exporterAbs"))
@@ -351,7 +351,7 @@ void TestElement::anchorSettersNotifyObservers()
     element.setSizeDirect(QSize(10, 10));
     CountingObserver observer;
     element.addObserver(&observer);
-    element.setAnchorPointAbs(QPointF(1, 1));
+    element.setAnchorPointAbs(RangedPoint::fitted(QPointF(1, 1)));
     QCOMPARE(observer.changes, 1);
     element.setAnchorPointRel(QPointF(0.5, 0.5));
     QCOMPARE(observer.changes, 3);
@@ -416,7 +416,7 @@ void TestElement::everyAnchorSetLandsOnAWholeExporterPixel()
         element = std::make_unique<Element>(m_model);
         element->setSizeDirect(size);
         if (frame == QLatin1String("abs"))
-            element->setAnchorPointAbs(input);
+            element->setAnchorPointAbs(RangedPoint::fitted(input));
         else if (frame == QLatin1String("rel"))
             element->setAnchorPointRel(input);
         else if (frame == QLatin1String("exporterAbs"))
@@ -511,7 +511,7 @@ void TestElement::imageFileNameIsClamped()
     QVERIFY(element.imageFileName(0).isEmpty());
     QCOMPARE(element.imageCount(), 0);
     for (const char *name : {"c", "a", "b"})
-        element.addImageFileNameDirect(QString::fromLatin1(name));
+        element.addImageFileNameDirect(ProjectPath::fitted(QString::fromLatin1(name)));
     QCOMPARE(element.imageFileName(n), expected);
 }
 
@@ -543,7 +543,7 @@ void TestElement::removingTheCurrentImageChoosesAnother()
     const QString b = image(QStringLiteral("b.png"), QSize(8, 6));
     auto *element = new Element(m_model, QStringLiteral("body"), a);
     m_model->appendRow(element);
-    element->addImageFileNameDirect(b);
+    element->addImageFileNameDirect(ProjectPath::fitted(b));
     QUndoStack *stack = m_model->undoStack();
 
     element->removeImageFileName(a);
@@ -572,7 +572,7 @@ void TestElement::removingTheCurrentImageDirectlyRecordsNothing()
     const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
     const QString b = image(QStringLiteral("b.png"), QSize(8, 6));
     Element element(m_model, QStringLiteral("body"), a);
-    element.addImageFileNameDirect(b);
+    element.addImageFileNameDirect(ProjectPath::fitted(b));
     element.removeImageFileNameDirect(a);
     QCOMPARE(element.currentImageName(), b);
     QCOMPARE(element.imageSize(), QSize(8, 6));
@@ -586,7 +586,7 @@ void TestElement::loadCurrentImageChoosesTheFirstFile()
     const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
     auto *element = new Element(m_model);
     m_model->appendRow(element);
-    element->addImageFileNameDirect(a);
+    element->addImageFileNameDirect(ProjectPath::fitted(a));
     element->loadCurrentImage();
     QCOMPARE(element->currentImageName(), a);
     QVERIFY(element->isImageLoaded());
@@ -595,7 +595,7 @@ void TestElement::loadCurrentImageChoosesTheFirstFile()
     // An empty current name is a choice, not a missing one.
     auto *other = new Element(m_model);
     m_model->appendRow(other);
-    other->addImageFileNameDirect(a);
+    other->addImageFileNameDirect(ProjectPath::fitted(a));
     other->setValueDirect(QStringLiteral("currentImageName"), QStringLiteral(""));
     other->loadCurrentImage();
     QVERIFY(other->currentImageName().isEmpty());
@@ -609,7 +609,7 @@ void TestElement::undoingTheCurrentImageReloadsIt()
     const QString b = image(QStringLiteral("b.png"), QSize(8, 6), Qt::blue);
     auto *element = new Element(m_model, QStringLiteral("body"), a);
     m_model->appendRow(element);
-    element->addImageFileNameDirect(b);
+    element->addImageFileNameDirect(ProjectPath::fitted(b));
     CountingObserver observer;
     element->addObserver(&observer);
 
@@ -708,7 +708,7 @@ void TestElement::headerOnlyFileAboveTheLimitIsRefused()
 
     Element frames(m_model, QStringLiteral("frames"),
                    image(QStringLiteral("first.png"), QSize(2, 2)));
-    frames.addImageFileNameDirect(crafted);
+    frames.addImageFileNameDirect(ProjectPath::fitted(crafted));
     const int craftedFrame = frames.imageFileNames().indexOf(crafted);
     QVERIFY(frames.framePixmap(craftedFrame).isNull());
     QCOMPARE(frames.framePixmap(1 - craftedFrame).size(), QSize(2, 2));
@@ -778,7 +778,8 @@ void TestElement::failedLoadKeepsSizeAndTellsWhy()
     QVERIFY(element->data(Element::imageProblemRole).toString().isEmpty());
 
     QVERIFY(QFile::remove(a));
-    element->addImageFileNameDirect(m_dir.filePath(QStringLiteral("gone.png")));
+    element->addImageFileNameDirect(
+        ProjectPath::fitted(m_dir.filePath(QStringLiteral("gone.png"))));
     element->setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("gone.png")));
     QVERIFY(!element->isImageLoaded());
     QCOMPARE(element->imageSize(), QSize(4, 4));
@@ -886,7 +887,7 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome()
     m_model->appendRow(element);
     if (storedSize.isValid())
         element->setValueDirect(QStringLiteral("size"), storedSize);
-    element->addImageFileNameDirect(path);
+    element->addImageFileNameDirect(ProjectPath::fitted(path));
     element->setValueDirect(QStringLiteral("currentImageName"), path);
     element->loadImage(path);
 
@@ -908,7 +909,7 @@ void TestElement::pixelsAreDecodedOnFirstUse()
     auto *element = new Element(m_model);
     m_model->appendRow(element);
     element->setSizeDirect(QSize(4, 3));
-    element->addImageFileNameDirect(path);
+    element->addImageFileNameDirect(ProjectPath::fitted(path));
     element->setValueDirect(QStringLiteral("currentImageName"), path);
     element->loadImage(path);
     image(QStringLiteral("sprite.png"), QSize(4, 3), Qt::blue);
@@ -934,7 +935,7 @@ void TestElement::framePixmapReadsEachFrame()
     const QString a = image(QStringLiteral("a.png"), QSize(4, 4));
     const QString b = image(QStringLiteral("b.png"), QSize(8, 6));
     Element element(m_model, QStringLiteral("body"), a);
-    element.addImageFileNameDirect(b);
+    element.addImageFileNameDirect(ProjectPath::fitted(b));
     const QPixmap frame = element.framePixmap(1);
     QCOMPARE(frame.size(), QSize(8, 6));
     QCOMPARE(frame.devicePixelRatio(), 1.0);
@@ -994,7 +995,7 @@ void TestElement::relativeAnchorOfUnknownSizeIsZero()
     Element element(m_model);
     if (size.isValid())
         element.setSizeDirect(size.toSize());
-    element.setAnchorPointAbs(QPointF(10, 30));
+    element.setAnchorPointAbs(RangedPoint::fitted(QPointF(10, 30)));
     QCOMPARE(element.exporterAnchorPointRel(), rel);
     if (!yDown)
         QCOMPARE(element.anchorPointRel(), rel);

@@ -88,7 +88,7 @@ Element *TestElementCloner::addBody(const QString &name)
     auto *element = new Element(m_model);
     element->setNameDirect(BodyName::fitted(name));
     element->setSizeDirect(QSize(10, 20));
-    element->setAnchorPointAbs(QPointF(3, 4));
+    element->setAnchorPointAbs(RangedPoint::fitted(QPointF(3, 4)));
     element->setValueDirect(QStringLiteral("type"), QStringLiteral("static"));
     m_model->appendRow(element);
     return element;
@@ -98,7 +98,7 @@ void TestElementCloner::baseVisitsDoNothing()
 {
     Element *element = addBody(QStringLiteral("a"));
     auto *circle = new FixtureCircle(element);
-    circle->setCircle(GCircle(QPointF(1, 2), 3));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 2), 3)));
     element->insertFixture(circle);
     const auto values = element->values();
     CountingObserver observer;
@@ -130,10 +130,11 @@ void TestElementCloner::traverseVisitsInOrder()
 {
     Element *first = addBody(QStringLiteral("first"));
     auto *polygon = new FixturePolygon(first);
-    polygon->setPolygon(GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}));
+    polygon->setPolygon(RangedPolygon::fitted(
+        GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)})));
     first->insertFixture(polygon);
     auto *circle = new FixtureCircle(first);
-    circle->setCircle(GCircle(QPointF(), 2));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(), 2)));
     first->insertFixture(circle);
     Element *second = addBody(QStringLiteral("second"));
     second->insertFixture(new FixtureCircle(second));
@@ -164,11 +165,12 @@ void TestElementCloner::cloneCopiesFixtures()
 {
     Element *source = addBody(QStringLiteral("a"));
     auto *polygon = new FixturePolygon(source);
-    polygon->setPolygon(GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}));
+    polygon->setPolygon(RangedPolygon::fitted(
+        GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)})));
     polygon->setValueDirect(QStringLiteral("density"), 7.0);
     source->insertFixture(polygon);
     auto *circle = new FixtureCircle(source);
-    circle->setCircle(GCircle(QPointF(1, 1), 5));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 5)));
     source->insertFixture(circle);
 
     ElementCloner cloner;

@@ -332,7 +332,7 @@ void TestElementListModel::cloneElement()
     m_model->addImageFile(path);
     Element *source = m_model->element(0);
     auto *circle = new FixtureCircle(source);
-    circle->setCircle(GCircle(QPointF(1, 2), 3));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 2), 3)));
     source->insertFixture(circle);
     m_model->setModified(false);
 

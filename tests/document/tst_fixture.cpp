@@ -93,7 +93,7 @@ Element *TestFixture::newBody(const ExporterSettings &settings)
     m_model->setExporter(m_exporters.last());
     auto *element = new Element(m_model);
     element->setSizeDirect(QSize(width, height));
-    element->setAnchorPointAbs(anchor);
+    element->setAnchorPointAbs(RangedPoint::fitted(anchor));
     m_model->appendRow(element);
     return element;
 }
@@ -144,7 +144,7 @@ void TestFixture::changePolygon()
     QFETCH(bool, accepted);
     Element *body = newBody({});
     auto *fixture = new FixturePolygon(body);
-    fixture->setPolygon(counterClockwise);
+    fixture->setPolygon(RangedPolygon::fitted(counterClockwise));
     body->insertFixture(fixture);
     QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
 
@@ -191,7 +191,7 @@ void TestFixture::changeCircle()
     Element *body = newBody({});
     auto *fixture = new FixtureCircle(body);
     const GCircle before(QPointF(1, 2), 3);
-    fixture->setCircle(before);
+    fixture->setCircle(RangedCircle::fitted(before));
     body->insertFixture(fixture);
     QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
 
@@ -261,7 +261,7 @@ void TestFixture::exportedCenter()
     QFETCH(QPointF, exported);
     Element *body = newBody(settingsOf(yDown, fixed));
     FixtureCircle fixture(body);
-    fixture.setCircle(GCircle(center, 7));
+    fixture.setCircle(RangedCircle::fitted(GCircle(center, 7)));
     QCOMPARE(fixture.exportedCenter(), exported);
     QCOMPARE(fixture.radius(), 7.0);
 }

@@ -590,14 +590,14 @@ void TestProjectFileReader::cutAtEveryOffsetOpensWholeOrFails()
     source.setValueDirect(text("gravity"), 9.5f);
     source.setValueDirect(text("unset"), QVariant());
     auto *body = new Element(&source, text("hero"), projectPath(text("images/a.png")));
-    body->addImageFileNameDirect(projectPath(text("images/b.png")));
+    body->addImageFileNameDirect(ProjectPath::fitted(projectPath(text("images/b.png"))));
     source.appendRow(body);
     auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(GPolygonF(square));
+    polygon->setPolygon(RangedPolygon::fitted(GPolygonF(square)));
     polygon->setValueDirect(text("isSensor"), true);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(QPointF(2, 1), 0.75));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(2, 1), 0.75)));
     body->insertFixture(circle);
     source.appendRow(new Element(&source, text("other"), m_folder->path(text("elsewhere/c.png"))));
 
@@ -629,11 +629,11 @@ void TestProjectFileReader::bodyReadHandlerSeesEachWholeBodyInOrder()
                               m_folder->path(text("elsewhere/c.png"))};
     for (int i = 0; i < images.size(); ++i) {
         auto *body = new Element(&source, text("body %1").arg(i), images.at(i));
-        body->setAnchorPointAbs(QPointF(i, 2 * i));
+        body->setAnchorPointAbs(RangedPoint::fitted(QPointF(i, 2 * i)));
         source.appendRow(body);
         for (int f = 0; f < i + 1; ++f) {
             auto *polygon = new FixturePolygon(body);
-            polygon->setPolygon(GPolygonF(f % 2 ? square : triangle));
+            polygon->setPolygon(RangedPolygon::fitted(GPolygonF(f % 2 ? square : triangle)));
             body->insertFixture(polygon);
         }
     }

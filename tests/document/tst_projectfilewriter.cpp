@@ -113,11 +113,11 @@ std::unique_ptr<ElementListModel> TestProjectFileWriter::sampleDocument() const
         {text("size"), QSize(4, 2)},
     });
     auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(GPolygonF(triangle));
+    polygon->setPolygon(RangedPolygon::fitted(GPolygonF(triangle)));
     polygon->setValueDirect(text("density"), 2.0f);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(QPointF(1, 1), 0.5));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 0.5)));
     body->insertFixture(circle);
     document->appendRow(body);
 
@@ -328,7 +328,7 @@ void TestProjectFileWriter::failedSaveKeepsTheOldFileAndTheModifiedFlag()
 
     if (failure != text("buffered"))
         dynamic_cast<FixturePolygon *>(document->element(0)->fixtures().first())
-            ->setPolygon(outline);
+            ->setPolygon(RangedPolygon::fitted(outline));
 
     ProjectFileWriter writer;
     bool saved = true;

@@ -147,7 +147,7 @@ void TestUndoCommands::twoAnchorMovesAreTwoSteps()
 {
     Element *element = body(QStringLiteral("b"));
     m_model->appendRow(element);
-    element->setAnchorPointAbs(QPointF(1, 1));
+    element->setAnchorPointAbs(RangedPoint::fitted(QPointF(1, 1)));
     element->moveAnchorPointAbs(QPointF(1, 1), QPointF(2, 2));
     element->moveAnchorPointAbs(QPointF(2, 2), QPointF(3, 3));
     QCOMPARE(m_model->undoStack()->count(), 2);
@@ -160,7 +160,7 @@ void TestUndoCommands::relativeMoveUndoUsesTheCurrentSize()
 {
     Element *element = body(QStringLiteral("b"));
     m_model->appendRow(element);
-    element->setAnchorPointAbs(QPointF(50, 20));
+    element->setAnchorPointAbs(RangedPoint::fitted(QPointF(50, 20)));
     element->moveAnchorPointRel(QPointF(0.5, 0.5), QPointF(0.25, 0.25));
     QCOMPARE(element->anchorPointAbs(), QPointF(25, 10));
     element->setSizeDirect(QSize(200, 80));

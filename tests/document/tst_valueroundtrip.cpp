@@ -5,6 +5,7 @@
 #include "elementlistmodel.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "heldshapes.h"
 #include "parametervaluerule.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
@@ -95,10 +96,11 @@ Element *shapedBody(ElementListModel &document)
     Element *body = startBody(document);
     body->restoreAnchorPointAbs(QPointF(3, 4));
     auto *polygon = new FixturePolygon(body);
-    polygon->setPolygon(GPolygonF({QPointF(1, 2), QPointF(40, 2), QPointF(1, 40)}));
+    polygon->setPolygon(
+        RangedPolygon::fitted(GPolygonF({QPointF(1, 2), QPointF(40, 2), QPointF(1, 40)})));
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(QPointF(10, 10), 5));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(10, 10), 5)));
     body->insertFixture(circle);
     return body;
 }
@@ -228,7 +230,7 @@ const QHash<QString, Kind> &kinds()
             }},
            {text("a stranger's file"),
             [](ElementListModel &document, const QVariant &path) {
-                startBody(document)->addImageFileNameDirect(path.toString());
+                startBody(document)->addImageFileNameDirect(ProjectPath::fitted(path.toString()));
                 return true;
             }}}}},
         {text("publish target"),
@@ -253,7 +255,7 @@ const QHash<QString, Kind> &kinds()
                          },
                          [](ElementListModel &document, double x) {
                              FixturePolygon *polygon = firstOf<FixturePolygon>(document);
-                             polygon->setPolygon(withFirstX(polygon->polygon(), x));
+                             HeldShapes::holdPolygon(polygon, withFirstX(polygon->polygon(), x));
                          }})},
         {text("circle centre"),
          coordinateKind({[](const ElementListModel &document) {
@@ -266,7 +268,7 @@ const QHash<QString, Kind> &kinds()
                          },
                          [](ElementListModel &document, double x) {
                              FixtureCircle *circle = firstOf<FixtureCircle>(document);
-                             circle->setCircle(withCentreX(circle->circle(), x));
+                             HeldShapes::holdCircle(circle, withCentreX(circle->circle(), x));
                          }})},
         {text("radius"),
          coordinateKind({[](const ElementListModel &document) {
@@ -279,7 +281,7 @@ const QHash<QString, Kind> &kinds()
                          },
                          [](ElementListModel &document, double radius) {
                              FixtureCircle *circle = firstOf<FixtureCircle>(document);
-                             circle->setCircle(withRadius(circle->circle(), radius));
+                             HeldShapes::holdCircle(circle, withRadius(circle->circle(), radius));
                          }})},
         {text("anchor"),
          coordinateKind({[](const ElementListModel &document) {

@@ -127,7 +127,7 @@ public:
     FixturePolygon *addPolygonFixture(const GPolygonF &polygon)
     {
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(polygon);
+        fixture->setPolygon(RangedPolygon::fitted(polygon));
         body->insertFixture(fixture);
         scene->rebuildShapes();
         return fixture;
@@ -144,7 +144,7 @@ public:
     FixtureCircle *addCircleFixture(const QPointF &center, double radius)
     {
         auto *fixture = new FixtureCircle(body);
-        fixture->setCircle(GCircle(center, radius));
+        fixture->setCircle(RangedCircle::fitted(GCircle(center, radius)));
         body->insertFixture(fixture);
         scene->rebuildShapes();
         return fixture;

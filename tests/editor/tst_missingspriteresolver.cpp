@@ -222,7 +222,7 @@ void TestMissingSpriteResolver::answers()
     const QString folder = path(refusedFolder ? QStringLiteral("new\t") : QStringLiteral("new"));
     writeImage(QFileInfo(folder).fileName() + QStringLiteral("/sprites/crate.png"));
     Element *crate = addBody(QStringLiteral("crate"), path(QStringLiteral("old/crate.png")));
-    crate->addImageFileNameDirect(path(QStringLiteral("old/lost.png")));
+    crate->addImageFileNameDirect(ProjectPath::fitted(path(QStringLiteral("old/lost.png"))));
 
     QList<GFileDialog::Request> requests;
     GFileDialog::setRunner([&](const GFileDialog::Request &request) {

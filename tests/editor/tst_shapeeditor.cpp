@@ -118,7 +118,7 @@ public:
     FixturePolygon *addPolygon(const GPolygonF &polygon)
     {
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(polygon);
+        fixture->setPolygon(RangedPolygon::fitted(polygon));
         body->insertFixture(fixture);
         return fixture;
     }
@@ -126,7 +126,7 @@ public:
     FixtureCircle *addCircle()
     {
         auto *fixture = new FixtureCircle(body);
-        fixture->setCircle(GCircle(circleCenter, circleRadius));
+        fixture->setCircle(RangedCircle::fitted(GCircle(circleCenter, circleRadius)));
         body->insertFixture(fixture);
         return fixture;
     }
@@ -219,7 +219,8 @@ void applyEdit(PanelBench &bench, BodyEdit edit)
     case BodyEdit::AddPolygon: {
         auto *added = new FixturePolygon(bench.body);
         bench.body->addFixture(added);
-        added->setPolygon(polygonOf({QPointF(150, 10), QPointF(190, 10), QPointF(170, 40)}));
+        added->setPolygon(RangedPolygon::fitted(
+            polygonOf({QPointF(150, 10), QPointF(190, 10), QPointF(170, 40)})));
         break;
     }
     case BodyEdit::MoveAnchor: {
@@ -761,7 +762,7 @@ void TestShapeEditor::theFarthestShapesPaintAtTheLargestZoom()
     const double top = CoordinateRange::maximumMagnitude;
     bench.addPolygon(polygonOf({QPointF(-top, -top), QPointF(top, -top), QPointF(-top, top)}));
     auto *circle = new FixtureCircle(bench.body);
-    circle->setCircle(GCircle(QPointF(top, top), top));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(top, top), top)));
     bench.body->insertFixture(circle);
     bench.show(bench.body);
     const double largestZoom = 50;

@@ -153,7 +153,7 @@ void TestShapeEditorScene::pictureIsRenewedOnlyWhenTheShownImageChanges()
     const int conversionsBefore = SpritePixmaps::conversionCount();
 
     if (change == QLatin1String("pixel anchor")) {
-        setup.body->setAnchorPointAbs(QPointF(10, 10));
+        setup.body->setAnchorPointAbs(RangedPoint::fitted(QPointF(10, 10)));
     } else if (change == QLatin1String("relative anchor")) {
         setup.body->setAnchorPointRel(QPointF(0.25, 0.75));
     } else if (change == QLatin1String("another image")) {

@@ -656,7 +656,7 @@ void TestShapeItems::hooksHearPressMoveAndMenu()
     Bench bench;
     QVERIFY(bench.isReady());
     fixture = std::make_unique<FixturePolygon>(bench.body);
-    fixture->setPolygon(triangle);
+    fixture->setPolygon(RangedPolygon::fitted(triangle));
     QStringList heard;
     auto *shape = new HookedPolygon(bench.scene.get(), fixture.get(), &heard);
     bench.scene->addShapeItem(shape);

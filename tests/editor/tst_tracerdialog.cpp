@@ -183,7 +183,7 @@ Element *TestTracerDialog::makeBody(const QList<Frame> &frames, int current)
     }
     auto *body = new Element(m_document.get(), QStringLiteral("body"), paths.value(0));
     for (const QString &path : qAsConst(paths))
-        body->addImageFileNameDirect(path);
+        body->addImageFileNameDirect(ProjectPath::fitted(path));
     body->setCurrentImageNameDirect(paths.value(current));
     body->loadCurrentImage();
     m_document->appendRow(body);
@@ -412,7 +412,7 @@ void TestTracerDialog::combinationKeepsTheThresholdItWasBuiltWith()
     }
     auto *body = new Element(m_document.get(), QStringLiteral("faint"), paths.first());
     for (int i = 1; i < frames; ++i)
-        body->addImageFileNameDirect(paths.at(i));
+        body->addImageFileNameDirect(ProjectPath::fitted(paths.at(i)));
     m_document->appendRow(body);
     QCOMPARE(body->image().size(), QSize(20, 20));
     storeSetting(QStringLiteral("animationTraceMode"), frameMode);

@@ -72,7 +72,8 @@ void TestBatchOutOfMemory::everyJobOutOfMemoryFailsTheFixture()
         body->setSizeDirect(QSize(100, 100));
         document.appendRow(body);
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(GPolygonF({{0, 0}, {50, 10}, {20, 20}, {60, 60}, {0, 60}}));
+        fixture->setPolygon(
+            RangedPolygon::fitted(GPolygonF({{0, 0}, {50, 10}, {20, 20}, {60, 60}, {0, 60}})));
         body->insertFixture(fixture);
     }
     const ThreadRefusal refusal(0);

@@ -48,7 +48,8 @@ void TestPolygonDataBatch::initTestCase()
         body->setSizeDirect(QSize(100, 100));
         m_document.appendRow(body);
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(GPolygonF({{0, 0}, {50, 10.0 + i}, {20, 20}, {60, 60}, {0, 60}}));
+        fixture->setPolygon(RangedPolygon::fitted(
+            GPolygonF({{0, 0}, {50, 10.0 + i}, {20, 20}, {60, 60}, {0, 60}})));
         body->insertFixture(fixture);
     }
     m_expected = dataOf(*polygonTemplateData(&m_document, DecompositionThreads::CallingThread));
@@ -148,7 +149,7 @@ void TestPolygonDataBatch::runsNoJobOnceItCouldNotBeMade()
         body->setSizeDirect(QSize(100, 100));
         document.appendRow(body);
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(star);
+        fixture->setPolygon(RangedPolygon::fitted(star));
         body->insertFixture(fixture);
     }
     batchGone = false;
@@ -189,7 +190,7 @@ void TestPolygonDataBatch::runsAheadOfTheAskingByABoundedNumberOfJobs()
         body->setSizeDirect(QSize(10, 10));
         document.appendRow(body);
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(GPolygonF({{0, 0}, {5, 0}, {5, 5}}));
+        fixture->setPolygon(RangedPolygon::fitted(GPolygonF({{0, 0}, {5, 0}, {5, 5}})));
         body->insertFixture(fixture);
     }
     const auto fixtureOf = [&document](int row) {

@@ -10,6 +10,7 @@
 #include "fixturepolygon.h"
 #include "guardedfifo.h"
 #include "guardedtemplateloader.h"
+#include "heldshapes.h"
 #include "interruptedcommit.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
@@ -172,7 +173,7 @@ Element *addHero(ElementListModel &document, const QList<QPolygonF> &outlines)
     document.appendRow(body);
     for (const QPolygonF &outline : outlines) {
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(GPolygonF(outline));
+        fixture->setPolygon(RangedPolygon::fitted(GPolygonF(outline)));
         body->insertFixture(fixture);
     }
     return body;
@@ -1783,7 +1784,7 @@ void TestPublisher::nonFiniteGeometryIsRefused()
     else
         shape.center = QPointF(1, inf);
     auto *circle = new FixtureCircle(hero);
-    circle->setCircle(shape);
+    HeldShapes::holdCircle(circle, shape);
     hero->insertFixture(circle);
 
     const QString target = dir.path() + QStringLiteral("/a.txt");
@@ -1813,7 +1814,7 @@ void TestPublisher::fixtureWithoutAreaIsWarnedOf()
     } else {
         Element *hero = addHero(document, {squareOutline});
         auto *circle = new FixtureCircle(hero);
-        circle->setCircle(GCircle {QPointF(5, 5), fixture.toDouble()});
+        circle->setCircle(RangedCircle::fitted(GCircle {QPointF(5, 5), fixture.toDouble()}));
         hero->insertFixture(circle);
     }
 
@@ -1875,7 +1876,7 @@ void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
         for (int f = 0; f < 3; ++f) {
             auto *fixture = new FixturePolygon(body);
             const bool fails = (i == 17 && f == 2) || (i == 30 && f == 0) || (i == 39 && f == 1);
-            fixture->setPolygon(fails ? bowTie : square);
+            fixture->setPolygon(RangedPolygon::fitted(fails ? bowTie : square));
             body->insertFixture(fixture);
         }
     }
@@ -1913,11 +1914,11 @@ void addToothedBodies(ElementListModel &document, int count)
                                    45.25 + radius * std::sin(angle)));
             }
             auto *fixture = new FixturePolygon(body);
-            fixture->setPolygon(rim);
+            fixture->setPolygon(RangedPolygon::fitted(rim));
             body->insertFixture(fixture);
         }
         auto *circle = new FixtureCircle(body);
-        circle->setCircle(GCircle(QPointF(10.5 + i, 12), 4 + i % 5));
+        circle->setCircle(RangedCircle::fitted(GCircle(QPointF(10.5 + i, 12), 4 + i % 5)));
         body->insertFixture(circle);
     }
 }
@@ -2131,7 +2132,7 @@ void TestPublisher::longListsPublishFromACallerWithLittleStack()
         body->setSizeDirect(QSize(2000, 2000));
         document.appendRow(body);
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(outline);
+        fixture->setPolygon(RangedPolygon::fitted(outline));
         body->insertFixture(fixture);
     }
     QTemporaryDir dir;
@@ -2162,12 +2163,13 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
         {"outline replaced",
          [](ElementListModel &d) {
              static_cast<FixturePolygon *>(d.element(0)->fixtures().at(0))
-                 ->setPolygon(GPolygonF(QVector<QPointF> {{0, 0}, {10, 0}, {0, 10}}));
+                 ->setPolygon(
+                     RangedPolygon::fitted(GPolygonF(QVector<QPointF> {{0, 0}, {10, 0}, {0, 10}})));
          }},
         {"circle replaced",
          [](ElementListModel &d) {
              static_cast<FixtureCircle *>(d.element(0)->fixtures().at(1))
-                 ->setCircle(GCircle(QPointF(1, 1), 9));
+                 ->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 9)));
          }},
         {"global value changed",
          [](ElementListModel &d) { d.setValueDirect(QStringLiteral("value"), 7.0); }},
@@ -2200,7 +2202,7 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor()
     Element *body = addHero(document, {squareOutline});
     body->restoreAnchorPointAbs(QPointF(50, 50));
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(QPointF(5, 5), 3));
+    circle->setCircle(RangedCircle::fitted(GCircle(QPointF(5, 5), 3)));
     body->insertFixture(circle);
     const QString target = dir.filePath(QStringLiteral("a.txt"));
     Publisher::publish(target, &document, threads);
@@ -2270,7 +2272,7 @@ void TestPublisher::warningsComeFromTheCopyTheOutputWasMadeFrom_data()
     QTest::newRow("a polygon flattened")
         << false << DocumentEdit([flatOutline](ElementListModel &d) {
                static_cast<FixturePolygon *>(d.element(0)->fixtures().at(1))
-                   ->setPolygon(GPolygonF(flatOutline));
+                   ->setPolygon(RangedPolygon::fitted(GPolygonF(flatOutline)));
            })
         << QByteArray("11") << QStringList();
     QTest::newRow("a body of a repeated name renamed")

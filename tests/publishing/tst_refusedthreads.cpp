@@ -130,7 +130,8 @@ void TestRefusedThreads::initTestCase()
         body->setSizeDirect(QSize(100, 100));
         m_document.appendRow(body);
         auto *fixture = new FixturePolygon(body);
-        fixture->setPolygon(GPolygonF({{0, 0}, {50, 10}, {20, 20}, {60, 60}, {0, 60}}));
+        fixture->setPolygon(
+            RangedPolygon::fitted(GPolygonF({{0, 0}, {50, 10}, {20, 20}, {60, 60}, {0, 60}})));
         body->insertFixture(fixture);
     }
     const QString reference = m_dir.filePath(QStringLiteral("reference.txt"));

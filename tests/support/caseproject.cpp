@@ -27,14 +27,14 @@ QString bodyName(int i, bool unicode)
 void addPolygon(Element *body, const GPolygonF &outline)
 {
     auto *fixture = new FixturePolygon(body);
-    fixture->setPolygon(outline);
+    fixture->setPolygon(RangedPolygon::fitted(outline));
     body->insertFixture(fixture);
 }
 
 void addCircle(Element *body, const QPointF &centre, double radius)
 {
     auto *circle = new FixtureCircle(body);
-    circle->setCircle(GCircle(centre, radius));
+    circle->setCircle(RangedCircle::fitted(GCircle(centre, radius)));
     body->insertFixture(circle);
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "coordinaterange.h"
+
+#include <QString>
+
+#include <optional>
+
+// A body's coordinate value (a point, a circle, a polygon) that
+// CoordinateRange holds, and the only kind the model's shape and anchor
+// setters take, so that no way in can store one past the range. made()
+// answers the value or why it may not be, for the editor's handles, fields
+// and paste; fitted() brings a stranger's value within (the reader, an
+// exporter's default), whose caller tells the user what changed.
+template<typename Value> class WithinRange
+{
+public:
+    struct Made;
+
+    static Made made(const Value &value);
+    // The value within the range nearest to it (CoordinateRange::bounded).
+    static WithinRange fitted(const Value &value)
+    {
+        return WithinRange(CoordinateRange::bounded(value));
+    }
+
+    const Value &value() const { return m_value; }
+    bool operator==(const WithinRange &other) const { return m_value == other.m_value; }
+
+private:
+    explicit WithinRange(const Value &value) : m_value(value) { }
+
+    Value m_value;
+};
+
+// The value, or none and the reason, a clause for a sentence.
+template<typename Value> struct WithinRange<Value>::Made
+{
+    std::optional<WithinRange> value;
+    QString refusal;
+};
+
+template<typename Value>
+typename WithinRange<Value>::Made WithinRange<Value>::made(const Value &value)
+{
+    if (!CoordinateRange::holds(value))
+        return {std::nullopt, CoordinateRange::refusal()};
+    return {WithinRange(value), QString()};
+}
+
+using RangedPoint = WithinRange<QPointF>;
+using RangedCircle = WithinRange<GCircle>;
+using RangedPolygon = WithinRange<GPolygonF>;
