@@ -13,7 +13,7 @@
 #include "processstart.h"
 #include "projectfilereader.h"
 #include "publisher.h"
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 #include "terminaltext.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 //                                      memory and the largest of its render workers', in KiB
 
 #include "publisher.h"
-#include "renderworker.h"
+#include "renderhost.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,7 +32,7 @@ void applyRenderHooks()
     Publisher::setRenderBudget(budget);
     const QString program = qEnvironmentVariable("VELTRANE_RENDER_PROGRAM");
     if (!program.isEmpty())
-        RenderWorker::setProgram(program);
+        RenderHost::setProgram(program);
 }
 
 // The render workers are the program's only children, all waited for by

@@ -18,7 +18,7 @@
 #include "polygondatabatch.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 
 #include <benchmark/benchmark.h>
 

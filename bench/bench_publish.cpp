@@ -45,9 +45,9 @@
 #include "publisher.h"
 #include "publishjob.h"
 #include "renderanswer.h"
+#include "renderhost.h"
 #include "renderrequest.h"
-#include "renderworker.h"
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 #include "templatedatamaker.h"
 #include "templaterender.h"
 #include "templatesource.h"
@@ -398,10 +398,10 @@ private:
         if (!ProjectFileWriter().writeFile(path, &document))
             return QString();
         const QString reference = filePath(QStringLiteral("reference-%1.json").arg(bodies));
-        Publisher::publish(reference, &document, DecompositionThreads::CallingThread);
-        m_templateCopies[bodies] = templateCopy(
-            TemplateSource(&document),
-            *polygonTemplateData(&document, DecompositionThreads::CallingThread));
+        Publisher::publish(reference, &document, ConvexPiecesPlace::CallingThread);
+        m_templateCopies[bodies]
+            = templateCopy(TemplateSource(&document),
+                           *polygonTemplateData(&document, ConvexPiecesPlace::CallingThread));
         m_references[bodies] = fileContents(reference);
         return m_references[bodies].isEmpty() ? QString() : path;
     }
@@ -623,7 +623,7 @@ void workerStart(benchmark::State &state)
     if (!output.open(QIODevice::WriteOnly))
         qFatal("cannot write the output");
     for (auto _ : state) {
-        RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
+        RenderHost worker(wholeRequest(encoded), QStringLiteral("t.txt"));
         worker.setTextFile(output.handle());
         worker.start();
         worker.waitForFinished();
@@ -770,8 +770,8 @@ void publishUntilEventsRun(benchmark::State &state)
     Workspace::instance().fillDocument(document, bodies);
     for (auto _ : state) {
         const std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
-        const std::unique_ptr<PublishJob> job = Publisher::start(
-            document.exportFileName(), &document, DecompositionThreads::GlobalPool);
+        const std::unique_ptr<PublishJob> job
+            = Publisher::start(document.exportFileName(), &document, ConvexPiecesPlace::GlobalPool);
         const std::chrono::duration<double> held = std::chrono::steady_clock::now() - begin;
         job->cancel();
         job->waitForFinished();
@@ -795,9 +795,8 @@ void dataMadeOnTheCaller(benchmark::State &state)
     Workspace::instance().fillDocument(document, bodies);
     for (auto _ : state) {
         RenderRequest request;
-        request.data = templateCopy(
-            TemplateSource(&document),
-            *polygonTemplateData(&document, DecompositionThreads::GlobalPool));
+        request.data = templateCopy(TemplateSource(&document),
+                                    *polygonTemplateData(&document, ConvexPiecesPlace::GlobalPool));
         benchmark::DoNotOptimize(request.encoded());
         state.PauseTiming();
         request.data.clear();

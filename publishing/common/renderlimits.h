@@ -57,7 +57,7 @@ public:
     // In the worker: reads the prelude and bounds its own address space by
     // it, soft and hard limit, so that nothing it runs later can lift it;
     // false when no whole prelude came. Sanitized builds have the bound in
-    // the worker's environment from its start (see RenderWorker).
+    // the worker's environment from its start (see RenderHost).
     static bool takeMemoryPrelude(QIODevice *input);
     // Two workers whose sanitizer options hold different bounds differ;
     // elsewhere one worker serves every bound.

@@ -202,10 +202,10 @@ private:
 PolygonDataBatch::PolygonDataBatch(Builder builder) : m_builder(builder) { }
 
 PolygonDataBatch::PolygonDataBatch(Builder builder, const ElementListModel *document,
-                                   DecompositionThreads threads)
+                                   ConvexPiecesPlace place)
     : m_builder(builder)
 {
-    if (threads == DecompositionThreads::CallingThread)
+    if (place == ConvexPiecesPlace::CallingThread)
         return;
     try {
         for (int row = 0; row < document->rowCount(); ++row) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decompositionthreads.h"
+#include "convexpiecesplace.h"
 #include "gpolygonf.h"
 #include "polygonexport.h"
 
@@ -48,8 +48,7 @@ public:
     // its body joined the batch.
     explicit PolygonDataBatch(Builder builder);
     // A batch the document's bodies joined when the pool is to be used.
-    PolygonDataBatch(Builder builder, const ElementListModel *document,
-                     DecompositionThreads threads);
+    PolygonDataBatch(Builder builder, const ElementListModel *document, ConvexPiecesPlace place);
     // Drops the tasks nobody has taken and waits for the running ones, then
     // leaves the results to several idle threads to free: for a large
     // document one thread takes a while, which the end of a publish waits for.

@@ -9,12 +9,12 @@
 #include "publishjob.h"
 #include "publishoutput.h"
 #include "renderdeadline.h"
+#include "renderhost.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
-#include "renderworker.h"
 #include "splitmanifest.h"
 #include "stagedoutput.h"
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 #include "templatesource.h"
 
 #include <QFile>
@@ -25,9 +25,9 @@
 #include <unistd.h>
 
 QList<Warning> Publisher::publish(const QString &target, const ElementListModel *document,
-                                  DecompositionThreads threads)
+                                  ConvexPiecesPlace place)
 {
-    const std::unique_ptr<PublishJob> job = start(target, document, threads);
+    const std::unique_ptr<PublishJob> job = start(target, document, place);
     job->waitForFinished();
     return job->result();
 }
@@ -40,12 +40,11 @@ QList<Warning> Publisher::publish(const QString &target, const ElementListModel 
     return job->result();
 }
 
-std::unique_ptr<PublishJob> Publisher::start(const QString &target,
-                                             const ElementListModel *document,
-                                             DecompositionThreads threads)
+std::unique_ptr<PublishJob>
+Publisher::start(const QString &target, const ElementListModel *document, ConvexPiecesPlace place)
 {
     checkPublishable(target, document);
-    return start(target, document, polygonTemplateData(document, threads));
+    return start(target, document, polygonTemplateData(document, place));
 }
 
 std::unique_ptr<PublishJob> Publisher::start(const QString &target,
@@ -109,7 +108,7 @@ void Publisher::checkPublishable(const QString &target, const ElementListModel *
 
 void Publisher::render(PublishJob &job, const QString &target, const ElementListModel *document,
                        std::unique_ptr<PolygonDataBatch> polygons, const PublishOutput &output,
-                       RenderWorker::TextHandler write)
+                       RenderHost::TextHandler write)
 {
     const Exporter *exporter = document->exporter();
     RenderRequest request;
@@ -121,7 +120,7 @@ void Publisher::render(PublishJob &job, const QString &target, const ElementList
     request.rangeTurns = s_renderBudget.rangeTurns;
     request.textToFile = !output.isFolder();
     request.files = s_renderBudget.files;
-    auto worker = std::make_unique<RenderWorker>(
+    auto worker = std::make_unique<RenderHost>(
         requestMaker(std::move(request), job.m_source, std::move(polygons)),
         PieceName::printable(exporter->templateFileName()));
     if (!output.isFolder()) {
@@ -138,9 +137,9 @@ void Publisher::render(PublishJob &job, const QString &target, const ElementList
 // preparation's thread, its bodies a part at a time as the hand-over's
 // thread writes them while the worker reads them; both run while the caller
 // runs its events. What they held is freed where nobody waits for it.
-RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
-                                                   std::shared_ptr<const TemplateSource> source,
-                                                   std::unique_ptr<PolygonDataBatch> polygons)
+RenderHost::RequestMaker Publisher::requestMaker(RenderRequest request,
+                                                 std::shared_ptr<const TemplateSource> source,
+                                                 std::unique_ptr<PolygonDataBatch> polygons)
 {
     std::shared_ptr<PolygonDataBatch> batch = std::move(polygons);
     const RenderBudget budget = s_renderBudget;
@@ -162,7 +161,7 @@ RenderWorker::RequestMaker Publisher::requestMaker(RenderRequest request,
                 source.reset();
             });
         };
-        return RenderWorker::PreparedRequest {std::move(encode), limits};
+        return RenderHost::PreparedRequest {std::move(encode), limits};
     };
 }
 
@@ -175,6 +174,6 @@ void Publisher::setRenderBudget(const RenderBudget &budget)
 
 void Publisher::startWorkerAhead()
 {
-    RenderWorker::startAhead(
+    RenderHost::startAhead(
         RenderLimits::forRequest(0, s_renderBudget.time, s_renderBudget.memoryBytes));
 }

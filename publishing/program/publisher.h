@@ -1,9 +1,9 @@
 #pragma once
 
-#include "decompositionthreads.h"
+#include "convexpiecesplace.h"
 #include "error.h"
+#include "renderhost.h"
 #include "renderrequest.h"
-#include "renderworker.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -67,7 +67,7 @@ public:
     // cannot be written. Waits without running events. Once written, returns
     // what the output may lack (PublishJob::result).
     static QList<Warning> publish(const QString &target, const ElementListModel *document,
-                                  DecompositionThreads threads = DecompositionThreads::GlobalPool);
+                                  ConvexPiecesPlace place = ConvexPiecesPlace::GlobalPool);
     // The same with the convex pieces and hulls of the bodies that joined the
     // batch (polygonTemplateData()) as they are now; the other bodies' are
     // computed as their data is built.
@@ -79,7 +79,7 @@ public:
     // target or a folder that takes no files.
     static std::unique_ptr<PublishJob>
     start(const QString &target, const ElementListModel *document,
-          DecompositionThreads threads = DecompositionThreads::GlobalPool);
+          ConvexPiecesPlace place = ConvexPiecesPlace::GlobalPool);
     static std::unique_ptr<PublishJob> start(const QString &target,
                                              const ElementListModel *document,
                                              std::unique_ptr<PolygonDataBatch> polygons);
@@ -87,7 +87,7 @@ public:
     // changed while a publish runs.
     static void setRenderBudget(const RenderBudget &budget);
     // Starts the next publish's render worker now, while the project is
-    // still read (see RenderWorker::startAhead).
+    // still read (see RenderHost::startAhead).
     static void startWorkerAhead();
 
 private:
@@ -101,13 +101,13 @@ private:
     // write threw.
     static void render(PublishJob &job, const QString &target, const ElementListModel *document,
                        std::unique_ptr<PolygonDataBatch> polygons, const PublishOutput &output,
-                       RenderWorker::TextHandler write);
+                       RenderHost::TextHandler write);
     // Makes, from the job's copy of the document and the convex pieces, what
     // the worker builds the template data from, to be encoded with the
     // request while the worker runs.
-    static RenderWorker::RequestMaker requestMaker(RenderRequest request,
-                                                   std::shared_ptr<const TemplateSource> source,
-                                                   std::unique_ptr<PolygonDataBatch> polygons);
+    static RenderHost::RequestMaker requestMaker(RenderRequest request,
+                                                 std::shared_ptr<const TemplateSource> source,
+                                                 std::unique_ptr<PolygonDataBatch> polygons);
 
     static RenderBudget s_renderBudget;
 };

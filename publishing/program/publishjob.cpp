@@ -4,7 +4,7 @@
 #include "outlineareacheck.h"
 #include "publishoutput.h"
 #include "renderdeadline.h"
-#include "renderworker.h"
+#include "renderhost.h"
 #include "repeatedfilecheck.h"
 #include "templatesource.h"
 
@@ -19,11 +19,11 @@ PublishJob::PublishJob(std::shared_ptr<const TemplateSource> source, QString dot
 
 PublishJob::~PublishJob() = default;
 
-void PublishJob::run(std::unique_ptr<RenderWorker> worker)
+void PublishJob::run(std::unique_ptr<RenderHost> worker)
 {
     m_worker = std::move(worker);
     // Queued: a worker that cannot start finishes within start().
-    connect(m_worker.get(), &RenderWorker::finished, this, &PublishJob::end, Qt::QueuedConnection);
+    connect(m_worker.get(), &RenderHost::finished, this, &PublishJob::end, Qt::QueuedConnection);
     m_worker->start();
 }
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 class RenderDeadline;
-class RenderWorker;
+class RenderHost;
 class PublishOutput;
 class TemplateSource;
 
@@ -60,7 +60,7 @@ private:
                bool multiFile);
     // Takes the worker, made with the handler that writes the files, and
     // starts it.
-    void run(std::unique_ptr<RenderWorker> worker);
+    void run(std::unique_ptr<RenderHost> worker);
     void end();
     void releaseOutput();
     void releaseSource();
@@ -79,5 +79,5 @@ private:
     // the output folder and left as they were, told with the warnings.
     QMap<QString, int> m_timesNamed;
     QStringList m_leftCommits;
-    std::unique_ptr<RenderWorker> m_worker;
+    std::unique_ptr<RenderHost> m_worker;
 };

@@ -10,7 +10,7 @@
 // render's time again, checked before each file and before the files
 // replace the old ones. check() throws Error with the message once the time
 // is up; nothing stops a step in its middle. The render itself is bounded
-// by the worker's deadline (RenderWorker), which kills it wherever it is.
+// by the worker's deadline (RenderHost), which kills it wherever it is.
 class RenderDeadline
 {
 public:

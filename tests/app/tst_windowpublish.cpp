@@ -13,7 +13,7 @@
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
-#include "renderworker.h"
+#include "renderhost.h"
 #include "renderworkers.h"
 #include "shapeeditor.h"
 #include "testapplication.h"
@@ -320,7 +320,7 @@ void TestWindowPublish::init()
 void TestWindowPublish::cleanup()
 {
     Publisher::setRenderBudget(Publisher::RenderBudget());
-    RenderWorker::setProgram(QString());
+    RenderHost::setProgram(QString());
     for (const QPointer<MainWindow> &window : qAsConst(m_windows))
         delete window.data();
     m_windows.clear();
@@ -405,7 +405,7 @@ void TestWindowPublish::failedWorkerKeepsTheTypedEdit()
     writeTemplate("new output");
     QTemporaryDir standIn;
     QVERIFY(standIn.isValid());
-    RenderWorker::setProgram(writeStandInWorker(standIn.path(), script, executable));
+    RenderHost::setProgram(writeStandInWorker(standIn.path(), script, executable));
     publishFailsKeepingTheEdit(reason);
 }
 

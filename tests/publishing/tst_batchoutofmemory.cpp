@@ -3,7 +3,7 @@
 #include "fixturepolygon.h"
 #include "polygondatabatch.h"
 #include "taskthreads.h"
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 #include "testmain.h"
 #include "threadrefusal.h"
 
@@ -78,7 +78,7 @@ void TestBatchOutOfMemory::everyJobOutOfMemoryFailsTheFixture()
     }
     const ThreadRefusal refusal(0);
     std::unique_ptr<PolygonDataBatch> batch
-        = polygonTemplateData(&document, DecompositionThreads::GlobalPool);
+        = polygonTemplateData(&document, ConvexPiecesPlace::GlobalPool);
     const auto *last = static_cast<const FixturePolygon *>(
         document.element(document.rowCount() - 1)->fixtures().constFirst());
     const PolygonDataBatch::Job job = PolygonDataBatch::jobOf(last);

@@ -6,7 +6,7 @@
 #include "pointlist.h"
 #include "polygondatabatch.h"
 #include "taskthreads.h"
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 #include "testmain.h"
 #include "threadrefusal.h"
 
@@ -52,7 +52,7 @@ void TestPolygonDataBatch::initTestCase()
             GPolygonF({{0, 0}, {50, 10.0 + i}, {20, 20}, {60, 60}, {0, 60}})));
         body->insertFixture(fixture);
     }
-    m_expected = dataOf(*polygonTemplateData(&m_document, DecompositionThreads::CallingThread));
+    m_expected = dataOf(*polygonTemplateData(&m_document, ConvexPiecesPlace::CallingThread));
     QCOMPARE(m_expected.size(), 40);
     QVERIFY(m_expected.constFirst().contains(QLatin1String("hull:(")));
 }
@@ -101,7 +101,7 @@ void TestPolygonDataBatch::isBuiltWhenNoThreadStarts()
 {
     const ThreadRefusal refusal(0);
     const std::unique_ptr<PolygonDataBatch> batch
-        = polygonTemplateData(&m_document, DecompositionThreads::GlobalPool);
+        = polygonTemplateData(&m_document, ConvexPiecesPlace::GlobalPool);
     QCOMPARE(dataOf(*batch), m_expected);
     PolygonDataBatch::pool().waitForDone();
 }
@@ -109,7 +109,7 @@ void TestPolygonDataBatch::isBuiltWhenNoThreadStarts()
 void TestPolygonDataBatch::endsWithoutMemoryToHandItsDataOver()
 {
     std::unique_ptr<PolygonDataBatch> batch
-        = polygonTemplateData(&m_document, DecompositionThreads::GlobalPool);
+        = polygonTemplateData(&m_document, ConvexPiecesPlace::GlobalPool);
     QCOMPARE(dataOf(*batch), m_expected);
     {
         const FailingAllocation failing;
@@ -156,7 +156,7 @@ void TestPolygonDataBatch::runsNoJobOnceItCouldNotBeMade()
     bool made = true;
     try {
         const FailingAllocation failing(200);
-        const PolygonDataBatch batch(noteLateJob, &document, DecompositionThreads::GlobalPool);
+        const PolygonDataBatch batch(noteLateJob, &document, ConvexPiecesPlace::GlobalPool);
     } catch (const std::bad_alloc &) {
         made = false;
     }
@@ -197,7 +197,7 @@ void TestPolygonDataBatch::runsAheadOfTheAskingByABoundedNumberOfJobs()
         return static_cast<const FixturePolygon *>(document.element(row)->fixtures().constFirst());
     };
     jobsRun = 0;
-    PolygonDataBatch batch(countJob, &document, DecompositionThreads::GlobalPool);
+    PolygonDataBatch batch(countJob, &document, ConvexPiecesPlace::GlobalPool);
     PolygonDataBatch::pool().waitForDone();
     const int ahead = jobsRun;
     QVERIFY2(ahead < bodies / 2, qPrintable(QString::number(ahead)));

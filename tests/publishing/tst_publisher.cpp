@@ -17,9 +17,9 @@
 #include "publishjob.h"
 #include "renderanswer.h"
 #include "renderdeadline.h"
+#include "renderhost.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
-#include "renderworker.h"
 #include "renderworkers.h"
 #include "savefile.h"
 #include "splitmanifest.h"
@@ -27,7 +27,7 @@
 #include "stagedoutput.h"
 #include "taskthreads.h"
 #include "templatecopy.h"
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 #include "templatedatamaker.h"
 #include "templatesource.h"
 #include "testfiles.h"
@@ -68,7 +68,7 @@
 
 using Files = QMap<QString, QByteArray>;
 Q_DECLARE_METATYPE(Files)
-Q_DECLARE_METATYPE(DecompositionThreads)
+Q_DECLARE_METATYPE(ConvexPiecesPlace)
 
 namespace {
 
@@ -112,7 +112,7 @@ void useStandInWorker(const QString &folder, const QByteArray &script)
     const QString standIn = folder + QStringLiteral("/veltrane-render");
     writeText(standIn, script);
     QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
-    RenderWorker::setProgram(standIn);
+    RenderHost::setProgram(standIn);
 }
 
 // Bodies named b0, b1 and so on, without fixtures.
@@ -1485,7 +1485,7 @@ QByteArray softLimit(qint64 pid, const QByteArray &name)
 void TestPublisher::workerRunsUnderLimitsInTheUnitsTheyName()
 {
     const RenderLimits limits = RenderLimits::forRequest(0, std::chrono::seconds(2));
-    RenderWorker::startAhead(limits);
+    RenderHost::startAhead(limits);
     const QSet<qint64> ahead = renderWorkers();
     QCOMPARE(ahead.size(), 1);
     const qint64 worker = *ahead.begin();
@@ -1528,7 +1528,7 @@ void TestPublisher::aWorkerStartedAheadRendersTheNextPublish()
     const QString target = dir.filePath(file);
     for (int round = 0; round < 2; ++round) {
         const std::chrono::minutes aheadTime(limitsAlike ? 5 : 4);
-        RenderWorker::startAhead(RenderLimits::forRequest(0, aheadTime));
+        RenderHost::startAhead(RenderLimits::forRequest(0, aheadTime));
         const QSet<qint64> ahead = renderWorkers();
         QCOMPARE(ahead.size(), 1);
         // The request goes out as the worker starts, and a worker may render
@@ -1536,7 +1536,7 @@ void TestPublisher::aWorkerStartedAheadRendersTheNextPublish()
         const pid_t aheadId = pid_t(*ahead.begin());
         ::kill(aheadId, SIGSTOP);
         const std::unique_ptr<PublishJob> job
-            = Publisher::start(target, &document, DecompositionThreads::CallingThread);
+            = Publisher::start(target, &document, ConvexPiecesPlace::CallingThread);
         while (!job->isWorkerStarted() && !job->isFinished())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const QSet<qint64> rendering = renderWorkers();
@@ -1829,7 +1829,7 @@ void TestPublisher::fixtureWithoutAreaIsWarnedOf()
 void TestPublisher::cleanup()
 {
     Publisher::setRenderBudget(Publisher::RenderBudget());
-    RenderWorker::setProgram(QString());
+    RenderHost::setProgram(QString());
     PolygonDataBatch::pool().setMaximumThreads(m_poolThreads);
 }
 
@@ -1839,10 +1839,10 @@ namespace {
 void addThreadRows()
 {
     QTest::addColumn<int>("poolThreads");
-    QTest::addColumn<DecompositionThreads>("threads");
-    QTest::newRow("pool of one") << 1 << DecompositionThreads::GlobalPool;
-    QTest::newRow("pool of eight") << 8 << DecompositionThreads::GlobalPool;
-    QTest::newRow("calling thread") << 8 << DecompositionThreads::CallingThread;
+    QTest::addColumn<ConvexPiecesPlace>("place");
+    QTest::newRow("pool of one") << 1 << ConvexPiecesPlace::GlobalPool;
+    QTest::newRow("pool of eight") << 8 << ConvexPiecesPlace::GlobalPool;
+    QTest::newRow("calling thread") << 8 << ConvexPiecesPlace::CallingThread;
 }
 
 } // namespace
@@ -1857,7 +1857,7 @@ void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed_data()
 void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
 {
     QFETCH(int, poolThreads);
-    QFETCH(DecompositionThreads, threads);
+    QFETCH(ConvexPiecesPlace, place);
     PolygonDataBatch::pool().setMaximumThreads(poolThreads);
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(
@@ -1882,7 +1882,7 @@ void TestPublisher::firstUndecomposablePolygonInDocumentOrderIsNamed()
     }
 
     try {
-        Publisher::publish(dir.path() + QStringLiteral("/a.txt"), &document, threads);
+        Publisher::publish(dir.path() + QStringLiteral("/a.txt"), &document, place);
         QFAIL("no error raised");
     } catch (const Error &error) {
         QVERIFY2(error.toString().startsWith(QStringLiteral("Body \"body 17\", fixture 3: ")),
@@ -1934,7 +1934,7 @@ public:
     {
         m_document.setExporter(m_exporter.get());
         addToothedBodies(m_document, bodies);
-        Publisher::publish(serialTarget(), &m_document, DecompositionThreads::CallingThread);
+        Publisher::publish(serialTarget(), &m_document, ConvexPiecesPlace::CallingThread);
     }
 
     const Exporter &exporter() const { return *m_exporter; }
@@ -1988,7 +1988,7 @@ void TestPublisher::parallelPublishIsTheSerialOne()
             polygons->addBody(document.element(row));
         Publisher::publish(parallel, &document, std::move(polygons));
     } else {
-        Publisher::publish(parallel, &document, DecompositionThreads::GlobalPool);
+        Publisher::publish(parallel, &document, ConvexPiecesPlace::GlobalPool);
     }
 
     if (toothed.exporter().multiFileMode()) {
@@ -2013,7 +2013,7 @@ void TestPublisher::publishingFinishesWhileThePoolIsBusy()
     TaskThreads::Task blocker = [&busy] { busy.acquire(); };
     QVERIFY(PolygonDataBatch::pool().tryStart(blocker));
     Publisher::publish(toothed.parallelTarget(), &toothed.document(),
-                       DecompositionThreads::GlobalPool);
+                       ConvexPiecesPlace::GlobalPool);
     busy.release();
     PolygonDataBatch::pool().waitForDone();
     QCOMPARE(readAll(toothed.parallelTarget()), readAll(toothed.serialTarget()));
@@ -2154,7 +2154,7 @@ Q_DECLARE_METATYPE(DocumentEdit)
 void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
 {
     QTest::addColumn<DocumentEdit>("edit");
-    QTest::addColumn<DecompositionThreads>("threads");
+    QTest::addColumn<ConvexPiecesPlace>("place");
     const QList<QPair<const char *, DocumentEdit>> edits {
         {"renamed",
          [](ElementListModel &d) { d.element(0)->setNameDirect(BodyName::fitted("villain")); }},
@@ -2176,9 +2176,9 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
         {"body deleted", [](ElementListModel &d) { d.removeRow(0); }},
     };
     for (const auto &edit : edits) {
-        QTest::addRow("%s, pool", edit.first) << edit.second << DecompositionThreads::GlobalPool;
+        QTest::addRow("%s, pool", edit.first) << edit.second << ConvexPiecesPlace::GlobalPool;
         QTest::addRow("%s, calling thread", edit.first)
-            << edit.second << DecompositionThreads::CallingThread;
+            << edit.second << ConvexPiecesPlace::CallingThread;
     }
 }
 
@@ -2188,7 +2188,7 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
 void TestPublisher::publishTakesTheDocumentAsItWasAskedFor()
 {
     QFETCH(DocumentEdit, edit);
-    QFETCH(DecompositionThreads, threads);
+    QFETCH(ConvexPiecesPlace, place);
     QTemporaryDir dir;
     const std::unique_ptr<Exporter> exporter = loadExporter(
         dir.path(),
@@ -2205,18 +2205,18 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor()
     circle->setCircle(RangedCircle::fitted(GCircle(QPointF(5, 5), 3)));
     body->insertFixture(circle);
     const QString target = dir.filePath(QStringLiteral("a.txt"));
-    Publisher::publish(target, &document, threads);
+    Publisher::publish(target, &document, place);
     const QByteArray before = readAll(target);
     QCOMPARE(before, QByteArray("2:hero 50 POLYGON 4 CIRCLE 3"));
 
-    const std::unique_ptr<PublishJob> job = Publisher::start(target, &document, threads);
+    const std::unique_ptr<PublishJob> job = Publisher::start(target, &document, place);
     QVERIFY(!job->isWorkerStarted());
     edit(document);
     QTRY_VERIFY(job->isFinished());
     job->result();
     QCOMPARE(readAll(target), before);
 
-    Publisher::publish(target, &document, threads);
+    Publisher::publish(target, &document, place);
     QVERIFY(readAll(target) != before);
 }
 
@@ -2240,7 +2240,7 @@ void TestPublisher::cancellingWhileTheDataIsMadeWritesNothing()
     writeText(target, "old");
     for (int round = 0; round < 2; ++round) {
         const std::unique_ptr<PublishJob> job
-            = Publisher::start(target, &document, DecompositionThreads::GlobalPool);
+            = Publisher::start(target, &document, ConvexPiecesPlace::GlobalPool);
         QVERIFY(!job->isWorkerStarted());
         job->cancel();
         QTRY_VERIFY(job->isFinished());
@@ -2365,7 +2365,7 @@ void TestPublisher::renderedTextIsHandledOnAThreadOfItsOwn()
     request.target = dir.filePath(QStringLiteral("out"));
     request.files = 10;
     const QByteArray encoded = request.encoded();
-    RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
+    RenderHost worker(wholeRequest(encoded), QStringLiteral("t.txt"));
     StagedOutput staged(request.target);
     worker.setOutputFolder(staged.descriptor());
     worker.setAnswerBytes(SplitManifest::maximumBytes(request.files));
@@ -2433,9 +2433,9 @@ void TestPublisher::workerReadsTheRequestWhileItIsEncoded()
     QVERIFY(output.open(QIODevice::WriteOnly));
     QSemaphore firstHalfOut;
     QSemaphore goOn;
-    RenderWorker worker(
+    RenderHost worker(
         [&](const std::atomic_bool &) {
-            return RenderWorker::PreparedRequest {
+            return RenderHost::PreparedRequest {
                 [&](const VariantTreeCodec::PieceWriter &write) {
                     write(encoded.left(half));
                     firstHalfOut.release();
@@ -2513,9 +2513,9 @@ void TestPublisher::endingTheWorkerStopsTheHandOver()
     std::atomic_bool handOverEnded {false};
     const std::chrono::milliseconds time = cancelled ? std::chrono::minutes(1)
                                                      : std::chrono::milliseconds(500);
-    RenderWorker worker(
+    RenderHost worker(
         [&](const std::atomic_bool &) {
-            return RenderWorker::PreparedRequest {
+            return RenderHost::PreparedRequest {
                 [&](const VariantTreeCodec::PieceWriter &write) {
                     const SetOnExit ended {handOverEnded};
                     const QByteArray piece(64 * 1024, 'x');
@@ -2549,9 +2549,9 @@ void TestPublisher::failedHandOverFailsTheRenderWithItsReason()
     writeText(dir.filePath(QStringLiteral("t.txt")), "text");
     const QByteArray encoded
         = templateRequest(dir.path(), {{QStringLiteral("bodies"), QVariantList()}}).encoded();
-    RenderWorker worker(
+    RenderHost worker(
         [&](const std::atomic_bool &) {
-            return RenderWorker::PreparedRequest {
+            return RenderHost::PreparedRequest {
                 [&](const VariantTreeCodec::PieceWriter &write) {
                     write(encoded.left(encoded.size() / 2));
                     throw Error(QStringLiteral("the data ran out"), QString(), -1);
@@ -3453,7 +3453,7 @@ void TestPublisher::workerOfAnotherVersionSaysSo()
     encoded[7] = char(encoded.at(7) + versionChange);
     QFile output(request.target);
     QVERIFY(output.open(QIODevice::WriteOnly));
-    RenderWorker worker(wholeRequest(encoded), QStringLiteral("t.txt"));
+    RenderHost worker(wholeRequest(encoded), QStringLiteral("t.txt"));
     worker.setTextFile(output.handle());
     worker.start();
     worker.waitForFinished();

@@ -5,7 +5,7 @@
 #include "exporterloader.h"
 #include "processstate.h"
 #include "publisher.h"
-#include "renderworker.h"
+#include "renderhost.h"
 #include "testfiles.h"
 #include "testmain.h"
 #include "workerfence.h"
@@ -235,7 +235,7 @@ void TestWorkerFence::noProcessAPluginStartsOutlivesThePublish()
 void TestWorkerFence::workerSaysWhichGuardHolds()
 {
     QProcess worker;
-    worker.start(RenderWorker::program(), {QStringLiteral("--version")});
+    worker.start(RenderHost::program(), {QStringLiteral("--version")});
     QVERIFY(worker.waitForFinished(-1));
     QCOMPARE(worker.exitCode(), 0);
     const QByteArray said = worker.readAllStandardOutput();
@@ -266,7 +266,7 @@ void TestWorkerFence::withoutLandlockTheWorkersOwnGuardsHold()
     QVERIFY(refuseCalls(SYS_landlock_create_ruleset, SYS_landlock_restrict_self, ENOSYS));
     QCOMPARE(WorkerFence::kernelAbi(), 0);
     QProcess worker;
-    worker.start(RenderWorker::program(), {QStringLiteral("--version")});
+    worker.start(RenderHost::program(), {QStringLiteral("--version")});
     QVERIFY(worker.waitForFinished(-1));
     QVERIFY(worker.readAllStandardOutput().contains("this system offers no Landlock"));
 

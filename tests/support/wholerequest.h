@@ -1,8 +1,8 @@
 #pragma once
 
+#include "renderhost.h"
 #include "renderlimits.h"
 #include "renderrequest.h"
-#include "renderworker.h"
 #include "varianttreecodec.h"
 
 #include <QByteArray>
@@ -29,10 +29,10 @@ inline RenderRequest templateRequest(const QString &folder, const QVariantMap &d
 
 // Hands a worker the request, already encoded, whole, within a minute; the
 // bytes outlive the worker.
-inline RenderWorker::RequestMaker wholeRequest(const QByteArray &encoded)
+inline RenderHost::RequestMaker wholeRequest(const QByteArray &encoded)
 {
     return [&encoded](const std::atomic_bool &) {
-        return RenderWorker::PreparedRequest {
+        return RenderHost::PreparedRequest {
             [&encoded](const VariantTreeCodec::PieceWriter &write) { write(encoded); },
             RenderLimits::forRequest(encoded.size(), std::chrono::minutes(1))};
     };

@@ -2,14 +2,14 @@
 
 #include "element.h"
 #include "elementlistmodel.h"
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 #include "templatedatamaker.h"
 #include "templatesource.h"
 
 QVariantMap documentTemplateData(const ElementListModel *document)
 {
     const std::unique_ptr<PolygonDataBatch> polygons
-        = polygonTemplateData(document, DecompositionThreads::GlobalPool);
+        = polygonTemplateData(document, ConvexPiecesPlace::GlobalPool);
     return TemplateDataMaker::document(templateCopy(TemplateSource(document), *polygons));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decompositionthreads.h"
+#include "convexpiecesplace.h"
 #include "polygondatabatch.h"
 
 #include <QVariantMap>
@@ -29,7 +29,7 @@ QVariantMap templateCopy(const TemplateSource &document, PolygonDataBatch &polyg
 // The pieces and hulls of the document's polygon fixtures; on the pool they
 // are computed from here on, while the caller goes on with other work.
 std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,
-                                                      DecompositionThreads threads);
+                                                      ConvexPiecesPlace place);
 // A batch for the pieces and hulls of bodies that join it one by one, for
 // instance while their document is read.
 std::unique_ptr<PolygonDataBatch> polygonTemplateData();

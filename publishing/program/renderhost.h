@@ -1,7 +1,7 @@
 #pragma once
 
+#include "publishstepthread.h"
 #include "renderlimits.h"
-#include "threadtask.h"
 #include "varianttreecodec.h"
 
 #include <QByteArray>
@@ -36,7 +36,7 @@
 // system sends a worker its parent-death signal once the thread that
 // started it ends, not the program. The window, the command line and
 // startAhead() start it from their main thread.
-class RenderWorker : public QObject
+class RenderHost : public QObject
 {
     Q_OBJECT
 
@@ -60,9 +60,9 @@ public:
     // The request and its limits come from the maker, which runs on a
     // thread of its own once the worker is started. The template is named
     // in the reasons as shownName.
-    RenderWorker(RequestMaker maker, QString shownName, QObject *parent = nullptr);
+    RenderHost(RequestMaker maker, QString shownName, QObject *parent = nullptr);
     // Kills a worker still running.
-    ~RenderWorker() override;
+    ~RenderHost() override;
 
     // The worker program: beside the running program, else in the build tree.
     static QString program();
@@ -148,7 +148,7 @@ private:
     void handleText();
     // A step the event loop runs ends the render with what it threw (the
     // memory running out, say), which result() then throws.
-    void runFromEvents(void (RenderWorker::*step)()) noexcept;
+    void runFromEvents(void (RenderHost::*step)()) noexcept;
     void complete();
     std::exception_ptr failure(const QString &reason) const;
     // The worker's program could not be started, for the reason given.
@@ -156,16 +156,16 @@ private:
     bool usedTooMuchMemory() const;
 
     const QString m_shownName;
-    ThreadTask *m_preparation = nullptr;
+    PublishStepThread *m_preparation = nullptr;
     // Written by the preparation's thread, read once it is done.
     PreparedRequest m_prepared;
-    ThreadTask *m_handOver = nullptr;
+    PublishStepThread *m_handOver = nullptr;
     RenderLimits m_limits;
     qint64 m_answerBytes = 0;
     qint64 m_answerLimit = 0;
     LimitedProcess *m_process = nullptr;
     TextHandler m_textHandler;
-    ThreadTask *m_handling = nullptr;
+    PublishStepThread *m_handling = nullptr;
     int m_textFile = -1;
     int m_outputFolder = -1;
     QTimer m_deadline;

@@ -1,4 +1,4 @@
-#include "renderworker.h"
+#include "renderhost.h"
 
 #include "addresssanitizer.h"
 #include "descriptorpassing.h"
@@ -62,7 +62,7 @@ void sendAll(int socket, const QByteArray &bytes, const std::atomic_bool &stop)
 
 // One worker process under its limits, with a local socket over which it is
 // handed the file for its text.
-class RenderWorker::LimitedProcess : public WorkerProcess
+class RenderHost::LimitedProcess : public WorkerProcess
 {
 public:
     LimitedProcess(const RenderLimits &limits, QObject *parent)
@@ -130,7 +130,7 @@ public:
         ChildSetup setup;
         setup.standardInput = workerInput;
         setup.keptDescriptor = workerSocket;
-        start(RenderWorker::program(),
+        start(RenderHost::program(),
               QStringList {QStringLiteral("--text-file-socket"), QString::number(workerSocket)}
                   + WorkerStart::arguments(RenderLimits::stackBytes, m_limits.processorSeconds()),
               environment, setup);
@@ -167,21 +167,22 @@ const char sanitizerMemoryReport[] = "rss limit exhausted";
 
 } // namespace
 
-RenderWorker::RenderWorker(RequestMaker maker, QString shownName, QObject *parent)
+RenderHost::RenderHost(RequestMaker maker, QString shownName, QObject *parent)
     : QObject(parent), m_shownName(std::move(shownName))
 {
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::CoarseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] { stopWorker(Stop::PastDeadline); });
-    m_preparation = new ThreadTask([this, maker = std::move(maker)](
-                                       const std::atomic_bool &stop) { m_prepared = maker(stop); },
-                                   this);
-    connect(m_preparation, &ThreadTask::done, this,
-            [this] { runFromEvents(&RenderWorker::launch); });
+    m_preparation
+        = new PublishStepThread([this, maker = std::move(maker)](
+                                    const std::atomic_bool &stop) { m_prepared = maker(stop); },
+                                this);
+    connect(m_preparation, &PublishStepThread::done, this,
+            [this] { runFromEvents(&RenderHost::launch); });
 }
 
 // The steps' threads end before the members they write go.
-RenderWorker::~RenderWorker()
+RenderHost::~RenderHost()
 {
     // A worker killed here reports its end no more.
     if (m_process)
@@ -194,7 +195,7 @@ RenderWorker::~RenderWorker()
     delete m_process;
 }
 
-QString RenderWorker::program()
+QString RenderHost::program()
 {
     if (!programInstead.isEmpty())
         return programInstead;
@@ -205,12 +206,12 @@ QString RenderWorker::program()
     return QStringLiteral(VELTRANE_RENDER_WORKER);
 }
 
-void RenderWorker::setProgram(const QString &path)
+void RenderHost::setProgram(const QString &path)
 {
     programInstead = path;
 }
 
-void RenderWorker::startAhead(const RenderLimits &limits)
+void RenderHost::startAhead(const RenderLimits &limits)
 {
     if (!QCoreApplication::instance())
         return;
@@ -223,12 +224,12 @@ void RenderWorker::startAhead(const RenderLimits &limits)
     workerAhead = process;
 }
 
-void RenderWorker::setTextHandler(TextHandler handler)
+void RenderHost::setTextHandler(TextHandler handler)
 {
     m_textHandler = std::move(handler);
 }
 
-void RenderWorker::start()
+void RenderHost::start()
 {
     if (m_state != State::Idle)
         return;
@@ -236,7 +237,7 @@ void RenderWorker::start()
     m_preparation->start();
 }
 
-void RenderWorker::launch()
+void RenderHost::launch()
 {
     if (m_state != State::Preparing)
         return;
@@ -258,10 +259,10 @@ void RenderWorker::launch()
         m_process = new LimitedProcess(m_limits, this);
     }
     connect(m_process, &WorkerProcess::readyReadStandardError, this,
-            [this] { runFromEvents(&RenderWorker::takeErrors); });
+            [this] { runFromEvents(&RenderHost::takeErrors); });
     connect(m_process, &WorkerProcess::readyReadStandardOutput, this,
-            [this] { runFromEvents(&RenderWorker::takeAnswer); });
-    connect(m_process, &WorkerProcess::ended, this, [this] { runFromEvents(&RenderWorker::end); });
+            [this] { runFromEvents(&RenderHost::takeAnswer); });
+    connect(m_process, &WorkerProcess::ended, this, [this] { runFromEvents(&RenderHost::end); });
     if (adopted) {
         takeErrors();
         takeAnswer();
@@ -280,9 +281,9 @@ void RenderWorker::launch()
 
 // The memory bound goes first, then the request as it is encoded. The
 // worker's end waits for this thread, which the cut of its input wakes.
-void RenderWorker::handOver()
+void RenderHost::handOver()
 {
-    m_handOver = new ThreadTask(
+    m_handOver = new PublishStepThread(
         [input = m_process->input(), prelude = m_limits.memoryPrelude(),
          encode = std::move(m_prepared.encode)](const std::atomic_bool &stop) {
             // However the hand-over ends, the worker reads to the end.
@@ -294,8 +295,8 @@ void RenderWorker::handOver()
             }
         },
         this);
-    connect(m_handOver, &ThreadTask::done, this,
-            [this] { runFromEvents(&RenderWorker::handOverDone); });
+    connect(m_handOver, &PublishStepThread::done, this,
+            [this] { runFromEvents(&RenderHost::handOverDone); });
     m_handOver->start();
     // A thread the system refused: the worker would wait for its request
     // until its deadline, and a caller that runs no events never learns why.
@@ -303,13 +304,13 @@ void RenderWorker::handOver()
         stopWorker(Stop::HandOverFailed);
 }
 
-void RenderWorker::handOverDone()
+void RenderHost::handOverDone()
 {
     if (m_handOver->hasFailed())
         stopWorker(Stop::HandOverFailed);
 }
 
-void RenderWorker::finishHandOver()
+void RenderHost::finishHandOver()
 {
     if (!m_handOver)
         return;
@@ -318,7 +319,7 @@ void RenderWorker::finishHandOver()
     m_handOver->waitUntilDone();
 }
 
-void RenderWorker::cancel()
+void RenderHost::cancel()
 {
     switch (m_state) {
     case State::Idle:
@@ -345,7 +346,7 @@ void RenderWorker::cancel()
 }
 
 // The first reason stays; the worker's end follows the kill.
-void RenderWorker::stopWorker(Stop why)
+void RenderHost::stopWorker(Stop why)
 {
     if (m_state != State::Rendering || m_stop != Stop::None)
         return;
@@ -356,7 +357,7 @@ void RenderWorker::stopWorker(Stop why)
         m_handOver->stop();
 }
 
-void RenderWorker::waitForFinished()
+void RenderHost::waitForFinished()
 {
     if (m_state == State::Preparing)
         m_preparation->waitUntilDone();
@@ -375,7 +376,7 @@ void RenderWorker::waitForFinished()
 
 // The sanitized build's report of its memory bound may be followed by more
 // than is kept, so it is looked for as it comes.
-void RenderWorker::takeErrors()
+void RenderHost::takeErrors()
 {
     m_errors += m_process->readAllStandardError();
     if (m_errors.contains(sanitizerMemoryReport))
@@ -384,7 +385,7 @@ void RenderWorker::takeErrors()
         m_errors.remove(0, m_errors.size() - keptErrorBytes);
 }
 
-void RenderWorker::takeAnswer()
+void RenderHost::takeAnswer()
 {
     const QByteArray more = m_process->readAllStandardOutput();
     if (m_stop != Stop::None)
@@ -403,7 +404,7 @@ void RenderWorker::takeAnswer()
     }
 }
 
-void RenderWorker::end()
+void RenderHost::end()
 {
     if (m_state != State::Rendering)
         return;
@@ -418,7 +419,7 @@ void RenderWorker::end()
         complete();
 }
 
-std::exception_ptr RenderWorker::failureOfEnd()
+std::exception_ptr RenderHost::failureOfEnd()
 {
     switch (m_stop) {
     case Stop::Cancelled:
@@ -467,25 +468,25 @@ std::exception_ptr RenderWorker::failureOfEnd()
     return failure(tr("stopped unexpectedly"));
 }
 
-bool RenderWorker::textFileHolds(qint64 bytes) const
+bool RenderHost::textFileHolds(qint64 bytes) const
 {
     struct stat status {};
     return ::fstat(m_textFile, &status) == 0 && qint64(status.st_size) == bytes;
 }
 
-void RenderWorker::handleText()
+void RenderHost::handleText()
 {
     m_state = State::Handling;
-    m_handling = new ThreadTask(
-        [handler = std::move(m_textHandler), text = std::move(m_answer)](
-            const std::atomic_bool &stop) { handler(text, stop); },
-        this);
+    m_handling
+        = new PublishStepThread([handler = std::move(m_textHandler), text = std::move(m_answer)](
+                                    const std::atomic_bool &stop) { handler(text, stop); },
+                                this);
     m_answer = QByteArray();
-    connect(m_handling, &ThreadTask::done, this, &RenderWorker::complete);
+    connect(m_handling, &PublishStepThread::done, this, &RenderHost::complete);
     m_handling->start();
 }
 
-void RenderWorker::runFromEvents(void (RenderWorker::*step)()) noexcept
+void RenderHost::runFromEvents(void (RenderHost::*step)()) noexcept
 {
     try {
         (this->*step)();
@@ -497,7 +498,7 @@ void RenderWorker::runFromEvents(void (RenderWorker::*step)()) noexcept
     }
 }
 
-void RenderWorker::complete()
+void RenderHost::complete()
 {
     if (m_state == State::Finished)
         return;
@@ -505,7 +506,7 @@ void RenderWorker::complete()
     Q_EMIT finished();
 }
 
-QByteArray RenderWorker::result()
+QByteArray RenderHost::result()
 {
     if (m_stepFailure)
         std::rethrow_exception(m_stepFailure);
@@ -521,14 +522,14 @@ QByteArray RenderWorker::result()
     return m_answer;
 }
 
-bool RenderWorker::usedTooMuchMemory() const
+bool RenderHost::usedTooMuchMemory() const
 {
     if (!m_process->exitedNormally())
         return false;
     return m_process->exitCode() == RenderRequest::OutOfMemory || m_sanitizerMemoryReported;
 }
 
-std::exception_ptr RenderWorker::notStarted(const QString &reason) const
+std::exception_ptr RenderHost::notStarted(const QString &reason) const
 {
     return std::make_exception_ptr(
         Error(tr("Can't publish: the template worker could not be started: %1: %2")
@@ -536,7 +537,7 @@ std::exception_ptr RenderWorker::notStarted(const QString &reason) const
               QString(), -1));
 }
 
-std::exception_ptr RenderWorker::failure(const QString &reason) const
+std::exception_ptr RenderHost::failure(const QString &reason) const
 {
     return std::make_exception_ptr(
         Error(tr("Can't publish: the exporter's template %1 %2").arg(m_shownName, reason),

@@ -13,9 +13,9 @@
 // what it holds (copies of the document, the rendered text) and is let go
 // on its own thread, which so also frees what it holds.
 //
-// Whatever the work throws, and a thread the system refuses, ends the task
+// Whatever the work throws, and a thread the system refuses, ends the step
 // as failed: the failure reaches the publish, which ends with its reason.
-class ThreadTask : public QObject
+class PublishStepThread : public QObject
 {
     Q_OBJECT
 
@@ -23,12 +23,12 @@ public:
     // Looks at stop now and then and may give up once it is set.
     using Work = std::function<void(const std::atomic_bool &stop)>;
 
-    explicit ThreadTask(Work work, QObject *parent = nullptr);
+    explicit PublishStepThread(Work work, QObject *parent = nullptr);
     // Asks the work to stop and waits for its thread.
-    ~ThreadTask() override;
+    ~PublishStepThread() override;
 
     // Never throws: a thread that cannot be started, or the memory for it,
-    // fails the task, which then ends as soon as events run.
+    // fails the step, which then ends as soon as events run.
     void start() noexcept;
     void stop() { m_stop = true; }
     // Once done: the work threw, or its thread did not start.
@@ -41,12 +41,12 @@ public:
     void rethrowError() const;
 
 Q_SIGNALS:
-    // On the thread the task lives in.
+    // On the thread the object lives in.
     void done();
 
 private:
     void run() noexcept;
-    // Queued to the task's thread; asked again until there is the memory
+    // Queued to the object's thread; asked again until there is the memory
     // for it.
     void announceDone() noexcept;
     void finish();

@@ -1,4 +1,4 @@
-#include "templatecopybuilder.h"
+#include "templatecopymaking.h"
 
 #include "addressspaceheadroom.h"
 #include "convexdecomposition.h"
@@ -144,9 +144,9 @@ QVariantList fixtureDefinitionsCopy(const std::vector<TemplateSource::BodySource
 } // namespace
 
 std::unique_ptr<PolygonDataBatch> polygonTemplateData(const ElementListModel *document,
-                                                      DecompositionThreads threads)
+                                                      ConvexPiecesPlace place)
 {
-    return std::make_unique<PolygonDataBatch>(polygonData, document, threads);
+    return std::make_unique<PolygonDataBatch>(polygonData, document, place);
 }
 
 std::unique_ptr<PolygonDataBatch> polygonTemplateData()

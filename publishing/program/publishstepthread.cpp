@@ -1,4 +1,4 @@
-#include "threadtask.h"
+#include "publishstepthread.h"
 
 #include "error.h"
 
@@ -16,16 +16,19 @@ const std::chrono::milliseconds announceRetry(10);
 
 } // namespace
 
-ThreadTask::ThreadTask(Work work, QObject *parent) : QObject(parent), m_work(std::move(work)) { }
+PublishStepThread::PublishStepThread(Work work, QObject *parent)
+    : QObject(parent), m_work(std::move(work))
+{
+}
 
-ThreadTask::~ThreadTask()
+PublishStepThread::~PublishStepThread()
 {
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
 }
 
-void ThreadTask::start() noexcept
+void PublishStepThread::start() noexcept
 {
     m_started = true;
     try {
@@ -43,13 +46,13 @@ void ThreadTask::start() noexcept
     }
     m_work = nullptr;
     try {
-        QMetaObject::invokeMethod(this, &ThreadTask::finish, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PublishStepThread::finish, Qt::QueuedConnection);
     } catch (...) {
         finish();
     }
 }
 
-void ThreadTask::run() noexcept
+void PublishStepThread::run() noexcept
 {
     try {
         m_work(m_stop);
@@ -61,11 +64,11 @@ void ThreadTask::run() noexcept
 }
 
 // The memory the work held is free by now, so that a retry finds some.
-void ThreadTask::announceDone() noexcept
+void PublishStepThread::announceDone() noexcept
 {
     for (;;) {
         try {
-            QMetaObject::invokeMethod(this, &ThreadTask::finish, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &PublishStepThread::finish, Qt::QueuedConnection);
             return;
         } catch (...) {
             std::this_thread::sleep_for(announceRetry);
@@ -73,7 +76,7 @@ void ThreadTask::announceDone() noexcept
     }
 }
 
-void ThreadTask::waitUntilDone()
+void PublishStepThread::waitUntilDone()
 {
     if (!m_started)
         return;
@@ -82,7 +85,7 @@ void ThreadTask::waitUntilDone()
     finish();
 }
 
-void ThreadTask::finish()
+void PublishStepThread::finish()
 {
     if (m_done)
         return;
@@ -90,7 +93,7 @@ void ThreadTask::finish()
     Q_EMIT done();
 }
 
-void ThreadTask::rethrowError() const
+void PublishStepThread::rethrowError() const
 {
     if (m_error)
         std::rethrow_exception(m_error);
