@@ -1,8 +1,11 @@
 #include "taskthreads.h"
 
+#include "addressspaceheadroom.h"
+
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 TaskThreads::TaskThreads(int maximumThreads, size_t stackBytes, void (*threadStart)())
@@ -45,6 +48,12 @@ bool TaskThreads::tryStart(Task &task) noexcept
 
 bool TaskThreads::startThread()
 {
+    // A thread's first allocation sets up the allocator's cache for it, and
+    // jemalloc crashes the thread when that finds no room. So no thread
+    // starts once the address space runs short (the work stays with the
+    // caller), and each allocates first thing, while the room is there.
+    if (AddressSpaceHeadroom::isShort())
+        return false;
     try {
         m_threads.reserve(m_threads.size() + 1);
     } catch (...) {
@@ -72,6 +81,8 @@ void *TaskThreads::threadMain(void *pool)
 
 void TaskThreads::run()
 {
+    void *volatile first = std::malloc(1);
+    std::free(first);
     if (m_threadStart)
         m_threadStart();
     QMutexLocker lock(&m_mutex);
