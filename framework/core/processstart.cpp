@@ -2,6 +2,8 @@
 
 #include "glogserver.h"
 
+#include <QPair>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <csignal>
@@ -23,6 +25,12 @@ void ProcessStart::prepare()
         log->ignoreMessage(QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile"));
     }
     qInstallMessageHandler(GLogServer::messageHandler);
+    // Qt registers a type and its conversions when it is first asked for;
+    // two threads asking at once both register them, and the second warns
+    // on standard error, before the line a caller reads first. The type the
+    // start's threads (the exporters read side by side) meet is asked for
+    // here, before any of them starts.
+    qMetaTypeId<QPair<QVariant, QVariant>>();
 }
 
 void ProcessStart::applyTracing(int argc, char *argv[])
