@@ -236,7 +236,8 @@ void TestWindowAddressSpace::publishOrFailKeepingTheEdit()
         QCOMPARE(modals.seen.size(), 1);
         const QRegularExpression reason(QStringLiteral(
             "^Publish failed: (Out of memory|Can't publish: the system starts no thread for it: "
-            ".+|Can't publish: the exporter's template \\S+ used more than (\\d+) MiB)$"));
+            ".+|Can't publish: the template worker could not be started: .+|Can't publish: the "
+            "exporter's template \\S+ used more than (\\d+) MiB)$"));
         const QRegularExpressionMatch match = reason.match(modals.seen.first());
         QVERIFY2(match.hasMatch(), qPrintable(modals.seen.first()));
         // The worker's bound, as it ran under it.
