@@ -21,6 +21,14 @@ namespace {
 
 const int bodyCount = 50;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' runtime opens a pipe to probe memory before it reads an
+// object's type; with none left for it, it reports a sound object as broken.
+constexpr int sanitizerDescriptors = 2;
+#else
+constexpr int sanitizerDescriptors = 0;
+#endif
+
 } // namespace
 
 // Ctrl+P with an unsaved edit while few descriptors are left below the
@@ -70,6 +78,8 @@ void TestWindowDescriptors::publishOrFailKeepingTheEdit()
 {
     QFETCH(int, free);
     QFETCH(bool, publishes);
+    if (free < sanitizerDescriptors)
+        QSKIP("the sanitizers' runtime needs descriptors of its own; the unsanitized tree runs this row");
     const QString folder = m_dir.filePath(QStringLiteral("row"));
     QVERIFY(EditedPublish::prepareFolder(folder, m_dir.filePath(QStringLiteral("sprite.png")),
                                          m_project));
