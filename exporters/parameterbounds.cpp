@@ -19,24 +19,6 @@ double smallestFloat()
     return NumberText::shortestDouble(std::numeric_limits<float>::denorm_min());
 }
 
-bool isIntegerType(int type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A definition's bound as the rule compares it; none where it gives none.
 std::optional<double> boundOf(const QVariant &bound)
 {
@@ -94,7 +76,7 @@ std::optional<double> ParameterBounds::numberOf(const QVariant &value) const
         return m_integer || number <= exactIntegerLimit ? std::optional<double>(number)
                                                         : std::nullopt;
     }
-    if (isIntegerType(type)) {
+    if (NumberText::isWholeType(type)) {
         const double number = double(value.toLongLong());
         return m_integer || std::abs(number) <= exactIntegerLimit ? std::optional<double>(number)
                                                                   : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "bodyfilename.h"
 #include "error.h"
+#include "numbertext.h"
 #include "templatevalueerror.h"
 
 #include <QCoreApplication>
@@ -11,41 +12,14 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// A float widened to double prints all the digits of its binary value
-// (0.30000001192092896); the double read back from the float's own shortest
-// text prints as the user typed it (0.3). Both conversions ignore the
-// user's locale.
-double shortestDouble(float number)
-{
-    char text[32] = {};
-    const auto written = std::to_chars(text, text + sizeof(text), number);
-    double result = 0;
-    std::from_chars(text, written.ptr, result);
-    return result;
-}
-
 bool isInteger(const QVariant &value)
 {
-    switch (value.userType()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    return NumberText::isWholeType(value.userType());
 }
 
 bool isFloating(const QVariant &value)
@@ -114,7 +88,7 @@ QVariant floatValue(const QVariant &value, const Definition &definition)
                 number, TemplateValueError::tr("parameter \"%1\"").arg(definition.name));
     };
     if (value.userType() == QMetaType::Float)
-        return finite(shortestDouble(value.toFloat()));
+        return finite(NumberText::shortestDouble(value.toFloat()));
     if (value.userType() == QMetaType::Double)
         return finite(value.toDouble());
     if (isInteger(value)) {

@@ -1,6 +1,6 @@
 #include "valuetag.h"
 
-#include "numbertext.h"
+#include "shortestnumbertext.h"
 
 #include <grantlee/context.h>
 #include <grantlee/outputstream.h>

@@ -13,4 +13,7 @@ public:
     // The double of a float's shortest decimal: 0.1f gives 0.1, as the
     // publish writes it, not 0.100000001490116.
     static double shortestDouble(float number);
+    // Whether a value of this QMetaType is a whole number, published without
+    // a decimal point.
+    static bool isWholeType(int metaType);
 };

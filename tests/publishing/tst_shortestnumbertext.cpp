@@ -1,4 +1,4 @@
-#include "templatetags/numbertext.h"
+#include "templatetags/shortestnumbertext.h"
 #include "testmain.h"
 
 #include <QLocale>
@@ -10,7 +10,7 @@
 #include <limits>
 
 // Numbers as templates print them: the text Qt writes for a double.
-class TestNumberText : public QObject
+class TestShortestNumberText : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ QString qtText(double value)
 
 } // namespace
 
-void TestNumberText::writesAsQt_data()
+void TestShortestNumberText::writesAsQt_data()
 {
     QTest::addColumn<double>("value");
     const double infinity = std::numeric_limits<double>::infinity();
@@ -71,7 +71,7 @@ void TestNumberText::writesAsQt_data()
         QTest::newRow(row.name) << row.value;
 }
 
-void TestNumberText::writesAsQt()
+void TestShortestNumberText::writesAsQt()
 {
     QFETCH(double, value);
     QCOMPARE(shortestNumberText(value), qtText(value));
@@ -79,7 +79,7 @@ void TestNumberText::writesAsQt()
 
 // Qt chooses between the plain and the exponent form by the count of
 // digits and the place of the point: each count at each place, both signs.
-void TestNumberText::everyLayoutAsQt()
+void TestShortestNumberText::everyLayoutAsQt()
 {
     const char digits[] = "12345678901234567";
     for (int count = 1; count <= 17; ++count) {
@@ -93,7 +93,7 @@ void TestNumberText::everyLayoutAsQt()
     }
 }
 
-void TestNumberText::randomBitsAsQt()
+void TestShortestNumberText::randomBitsAsQt()
 {
     QRandomGenerator random(20261216);
     for (int i = 0; i < 100000; ++i) {
@@ -107,7 +107,7 @@ void TestNumberText::randomBitsAsQt()
 // Whole numbers of halves, quarters and so on down to 4096ths, such as
 // pixel coordinates: every count of fraction bits at every magnitude up to
 // past where their short exact digits are taken as they are.
-void TestNumberText::binaryFractionsAsQt()
+void TestShortestNumberText::binaryFractionsAsQt()
 {
     QRandomGenerator random(1024);
     for (int fractionBits = 0; fractionBits <= 12; ++fractionBits) {
@@ -123,5 +123,5 @@ void TestNumberText::binaryFractionsAsQt()
     }
 }
 
-VELTRANE_TEST_GUILESS_MAIN(TestNumberText)
-#include "tst_numbertext.moc"
+VELTRANE_TEST_GUILESS_MAIN(TestShortestNumberText)
+#include "tst_shortestnumbertext.moc"

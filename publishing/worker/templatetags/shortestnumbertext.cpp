@@ -1,4 +1,4 @@
-#include "numbertext.h"
+#include "shortestnumbertext.h"
 
 #include <QLocale>
 

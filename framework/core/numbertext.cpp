@@ -1,6 +1,7 @@
 #include "numbertext.h"
 
 #include <QLocale>
+#include <QMetaType>
 
 #include <charconv>
 
@@ -17,4 +18,22 @@ double NumberText::shortestDouble(float number)
     double result = 0;
     std::from_chars(text, written.ptr, result);
     return result;
+}
+
+bool NumberText::isWholeType(int metaType)
+{
+    switch (metaType) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
 }
