@@ -8,10 +8,19 @@
 //
 // BM_CommitOverOldFiles replaces as many old files; BM_FinishStoppedCommit
 // finishes a commit of as many files that a kill stopped before its first
-// rename, under an empty publish of its own.
+// rename, under an empty publish of its own. BM_StoppedWhileWriting stops a
+// publish of 20,000 files once its worker has written at least as many:
+// the processor time of the window's thread from the stop until the
+// publish's end is told, by when the staged files are gone.
 
 #include "benchsmoke.h"
+#include "elementlistmodel.h"
+#include "error.h"
+#include "exporter.h"
+#include "exporterloader.h"
 #include "interruptedcommit.h"
+#include "publisher.h"
+#include "publishjob.h"
 #include "splitmanifest.h"
 #include "stagedoutput.h"
 
@@ -19,11 +28,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
+#include <memory>
 #include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,6 +154,84 @@ void commit(benchmark::State &state, bool stoppedCommit)
         = benchmark::Counter(commitMs, benchmark::Counter::kAvgIterations);
 }
 
+// An exporter whose template writes the most files a publish may write.
+bool writeSplitExporter(const QString &folder)
+{
+    const auto write = [&folder](const QString &name, const QByteArray &text) {
+        QFile file(folder + QLatin1Char('/') + name);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    return write(QStringLiteral("exporter.xml"),
+                 "<exporter><name>split</name><template>t.txt</template>"
+                 "<yAxisDirection>up</yAxisDirection><origin><type>anchorpoint</type></origin>"
+                 "<physicsEngine>generic</physicsEngine><multiFileMode>true</multiFileMode>"
+                 "<fileExtension>txt</fileExtension></exporter>")
+        && write(QStringLiteral("t.txt"),
+                 QByteArrayLiteral("{% range 0 ")
+                     + QByteArray::number(Publisher::maximumFiles)
+                     + " as i %}\n--- f{{ i }}.txt ---\nx\n{% endrange %}\n");
+}
+
+// The files in the output folder's staging folder.
+int stagedFiles(const QString &folder)
+{
+    const QStringList staging = QDir(folder).entryList({QStringLiteral("*.vlt-partial")},
+                                                       QDir::Dirs | QDir::Hidden);
+    if (staging.isEmpty())
+        return 0;
+    return int(QDir(folder + QLatin1Char('/') + staging.first()).entryList(QDir::Files).size());
+}
+
+double threadProcessorMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+void stoppedWhileWriting(benchmark::State &state)
+{
+    const int written = int(state.range(0));
+    QTemporaryDir dir;
+    const QString exporterFolder = dir.filePath(QStringLiteral("exporter"));
+    if (!QDir().mkpath(exporterFolder) || !writeSplitExporter(exporterFolder)) {
+        state.SkipWithError("the exporter cannot be written");
+        return;
+    }
+    const std::unique_ptr<Exporter> exporter = ExporterLoader().load(exporterFolder);
+    ElementListModel document;
+    document.setExporter(exporter.get());
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    int staged = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<PublishJob> job = Publisher::start(folder, &document);
+        QEventLoop loop;
+        bool ended = false;
+        QObject::connect(job.get(), &PublishJob::finished, &loop, [&] {
+            ended = true;
+            loop.quit();
+        });
+        while (!job->isFinished() && (staged = stagedFiles(folder)) < written)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const double start = threadProcessorMilliseconds();
+        job->cancel();
+        if (!ended)
+            loop.exec();
+        state.SetIterationTime((threadProcessorMilliseconds() - start) / 1000);
+        try {
+            job->result();
+            state.SkipWithError("the publish ended before it was stopped");
+            return;
+        } catch (const Error &) {
+        }
+        if (stagedFiles(folder) != 0) {
+            state.SkipWithError("the staged files stay");
+            return;
+        }
+    }
+    state.counters["staged"] = staged;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,6 +246,9 @@ int main(int argc, char **argv)
     auto *stopped = benchmark::RegisterBenchmark("BM_FinishStoppedCommit", commit, true);
     stopped->Unit(benchmark::kMillisecond)->UseManualTime();
     argsOrSmoke(stopped, {{2000}, {20000}}, {100});
+    auto *whileWriting = benchmark::RegisterBenchmark("BM_StoppedWhileWriting", stoppedWhileWriting);
+    whileWriting->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterationsOrSmoke(3));
+    argsOrSmoke(whileWriting, {{1000}, {5000}}, {100});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include "idlerelease.h"
 #include "outlineareacheck.h"
 #include "publishoutput.h"
+#include "publishstepthread.h"
 #include "renderdeadline.h"
 #include "renderhost.h"
 #include "repeatedfilecheck.h"
@@ -29,16 +30,34 @@ void PublishJob::run(std::unique_ptr<RenderHost> worker)
 
 // The receiver may ask the user for as long as they like, during which a
 // crash, a kill or a logout must not find a temporary file of ours; once
-// committed, the file has none.
+// committed, the file has none. A split render stopped while it wrote leaves
+// up to thousands of staged files, which go on a thread of their own.
 void PublishJob::end()
 {
-    releaseOutput();
+    try {
+        if (m_output) {
+            releaseOutputAside();
+            return;
+        }
+    } catch (const std::bad_alloc &) {
+        // Without the memory for a thread, the output goes here.
+        delete m_release;
+        m_release = nullptr;
+        m_output.reset();
+    }
     Q_EMIT finished();
 }
 
-void PublishJob::releaseOutput()
+void PublishJob::releaseOutputAside()
 {
-    m_output.reset();
+    m_release = new PublishStepThread(
+        [output = std::shared_ptr<PublishOutput>(std::move(m_output))](
+            const std::atomic_bool &) mutable { output.reset(); },
+        this);
+    // Queued, since a wait for the job ends the release within the call.
+    connect(m_release, &PublishStepThread::done, this, &PublishJob::finished,
+            Qt::QueuedConnection);
+    m_release->start();
 }
 
 void PublishJob::cancel()
@@ -64,7 +83,9 @@ bool PublishJob::isFinished() const
 void PublishJob::waitForFinished()
 {
     m_worker->waitForFinished();
-    releaseOutput();
+    if (m_release)
+        m_release->waitUntilDone();
+    m_output.reset();
 }
 
 QList<Warning> PublishJob::result()

@@ -13,6 +13,7 @@
 class RenderDeadline;
 class RenderHost;
 class PublishOutput;
+class PublishStepThread;
 class TemplateSource;
 
 // One publish of a document (Publisher::start), from the copy of the
@@ -62,7 +63,8 @@ private:
     // starts it.
     void run(std::unique_ptr<RenderHost> worker);
     void end();
-    void releaseOutput();
+    // On a thread of its own, told by finished().
+    void releaseOutputAside();
     void releaseSource();
 
     std::shared_ptr<const TemplateSource> m_source;
@@ -74,6 +76,8 @@ private:
     // Where the worker writes, a single file or a split's files; it ends
     // after the worker, which may still write it.
     std::unique_ptr<PublishOutput> m_output;
+    // Lets the output go once the worker has ended; finished() follows.
+    PublishStepThread *m_release = nullptr;
     // Written by the thread that commits the files, read once it is done:
     // how many pieces reached each file, and the stopped publishes found in
     // the output folder and left as they were, told with the warnings.
