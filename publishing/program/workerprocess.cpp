@@ -253,19 +253,18 @@ QByteArray WorkerProcess::readAllStandardError()
     return std::exchange(m_errorBytes, QByteArray());
 }
 
-// What the stream holds now; at its end its descriptor is closed.
-void WorkerProcess::readStream(Stream stream)
+bool WorkerProcess::readStream(Stream stream)
 {
     int &descriptor = stream == Stream::Output ? m_output : m_error;
     QByteArray &bytes = stream == Stream::Output ? m_outputBytes : m_errorBytes;
     QSocketNotifier *&notifier = stream == Stream::Output ? m_outputNotifier : m_errorNotifier;
-    bool more = false;
+    int taken = 0;
     char chunk[readChunkBytes];
-    while (descriptor >= 0) {
+    while (descriptor >= 0 && taken < readBytesAtOnce) {
         const ssize_t read = ::read(descriptor, chunk, sizeof chunk);
         if (read > 0) {
             bytes.append(chunk, int(read));
-            more = true;
+            taken += int(read);
             continue;
         }
         if (read < 0 && errno == EINTR)
@@ -276,12 +275,13 @@ void WorkerProcess::readStream(Stream stream)
         notifier = nullptr;
         closeEnd(descriptor);
     }
-    if (!more)
-        return;
+    if (taken == 0)
+        return false;
     if (stream == Stream::Output)
         Q_EMIT readyReadStandardOutput();
     else
         Q_EMIT readyReadStandardError();
+    return taken >= readBytesAtOnce;
 }
 
 void WorkerProcess::reap()
@@ -296,11 +296,12 @@ void WorkerProcess::reap()
     if (waited < 0 || info.si_pid == 0)
         return;
     endGroup();
+    // What the group wrote before it ended comes before its end; read while
+    // the leader is unreaped, so that a stop asked meanwhile still names it.
+    while (readStream(Stream::Output)) { }
+    while (readStream(Stream::Error)) { }
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
-    // What the process wrote before it ended comes before its end.
-    readStream(Stream::Output);
-    readStream(Stream::Error);
     m_exitedNormally = WIFEXITED(status);
     m_exitCode = m_exitedNormally ? WEXITSTATUS(status) : WTERMSIG(status);
     m_ended = true;

@@ -30,6 +30,11 @@ public:
         int keptDescriptor = -1;
     };
 
+    // The most one read of a stream takes before it is told, so that a
+    // writer faster than the reader never makes the program hold more
+    // before the reader sees it.
+    static constexpr int readBytesAtOnce = 64 * 1024;
+
     explicit WorkerProcess(QObject *parent = nullptr);
     // A process still running is killed and waited for.
     ~WorkerProcess() override;
@@ -65,7 +70,9 @@ Q_SIGNALS:
 private:
     enum class Stream { Output, Error };
 
-    void readStream(Stream stream);
+    // What the stream holds now, up to readBytesAtOnce; at its end its
+    // descriptor is closed. True when it stopped at that bound.
+    bool readStream(Stream stream);
     // Reaps the process once its descriptor says it has ended, after the
     // rest of its group.
     void reap();

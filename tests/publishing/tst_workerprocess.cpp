@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void programThatCannotRunEndsWithTheReason_data();
     void programThatCannotRunEndsWithTheReason();
     void killedWhileItRuns();
+    void aFastWriterIsReadABoundAtATime_data();
+    void aFastWriterIsReadABoundAtATime();
     void leavesNoProcessItStartedRunning_data();
     void leavesNoProcessItStartedRunning();
     void leavesNoDescriptorBehind();
@@ -173,6 +176,37 @@ void TestWorkerProcess::killedWhileItRuns()
     QVERIFY(process.waitForFinished(patienceMs));
     QVERIFY(!process.exitedNormally());
     QCOMPARE(process.exitCode(), int(SIGKILL));
+}
+
+void TestWorkerProcess::aFastWriterIsReadABoundAtATime_data()
+{
+    QTest::addColumn<bool>("withEvents");
+    QTest::newRow("waited") << false;
+    QTest::newRow("events") << true;
+}
+
+// A worker writing faster than the program reads is told of a bounded part
+// at a time, so that the program can stop it before it holds more.
+void TestWorkerProcess::aFastWriterIsReadABoundAtATime()
+{
+    QFETCH(bool, withEvents);
+    const int enough = 16 * 1024 * 1024;
+    WorkerProcess process;
+    int largest = 0;
+    qint64 total = 0;
+    connect(&process, &WorkerProcess::readyReadStandardOutput, this, [&] {
+        const int read = int(process.readAllStandardOutput().size());
+        largest = std::max(largest, read);
+        total += read;
+        if (total >= enough)
+            process.kill();
+    });
+    QVERIFY(process.start(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), QStringLiteral("exec cat /dev/zero")}, {},
+                          WorkerProcess::ChildSetup()));
+    QVERIFY(waitForEnd(&process, withEvents));
+    QVERIFY(total >= enough);
+    QVERIFY2(largest <= WorkerProcess::readBytesAtOnce, qPrintable(QString::number(largest)));
 }
 
 // The process starts others that would outlive it, and writes their numbers
