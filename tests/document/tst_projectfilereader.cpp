@@ -10,6 +10,7 @@
 #include "fixturepolygon.h"
 #include "genericdataprovider.h"
 #include "guardedfifo.h"
+#include "heldvalues.h"
 #include "parametervaluerule.h"
 #include "projectbytes.h"
 #include "projectfilereader.h"
@@ -586,15 +587,15 @@ void TestProjectFileReader::cutAtEveryOffsetOpensWholeOrFails()
 {
     ElementListModel source;
     source.setExporter(ExporterRegistry::instance()->find(text("testexporter")));
-    source.setValueDirect(text("exportFileName"), projectPath(text("out/data.json")));
-    source.setValueDirect(text("gravity"), 9.5f);
-    source.setValueDirect(text("unset"), QVariant());
+    HeldValues::hold(source, text("exportFileName"), projectPath(text("out/data.json")));
+    HeldValues::hold(source, text("gravity"), 9.5f);
+    HeldValues::hold(source, text("unset"), QVariant());
     auto *body = new Element(&source, text("hero"), projectPath(text("images/a.png")));
     body->addImageFileNameDirect(ProjectPath::fitted(projectPath(text("images/b.png"))));
     source.appendRow(body);
     auto *polygon = new FixturePolygon(body);
     polygon->setPolygon(RangedPolygon::fitted(GPolygonF(square)));
-    polygon->setValueDirect(text("isSensor"), true);
+    HeldValues::hold(*polygon, text("isSensor"), true);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
     circle->setCircle(RangedCircle::fitted(GCircle(QPointF(2, 1), 0.75)));
