@@ -127,9 +127,9 @@ void Element::setCurrentImageName(const QString &path)
     writeCurrentImageName(path, &GenericDataProvider::setValue);
 }
 
-void Element::setCurrentImageNameDirect(const QString &path)
+void Element::setCurrentImageNameDirect(const ProjectPath &path)
 {
-    writeCurrentImageName(path, &Element::setValueDirect);
+    writeCurrentImageName(path.text(), &Element::setValueDirect);
 }
 
 void Element::chooseCurrentImageDirect()

@@ -81,7 +81,9 @@ public:
 
     QString currentImageName() const;
     void setCurrentImageName(const QString &path);
-    void setCurrentImageNameDirect(const QString &path);
+    // Without an undo step: a path the rule made (the missing-sprite
+    // search), or a stranger's that the reader keeps.
+    void setCurrentImageNameDirect(const ProjectPath &path);
     // Makes the first image current when none is stored, without an undo
     // step and without reading it: the reader probes it ahead.
     void chooseCurrentImageDirect();

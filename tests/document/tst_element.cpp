@@ -781,7 +781,8 @@ void TestElement::failedLoadKeepsSizeAndTellsWhy()
     QVERIFY(QFile::remove(a));
     element->addImageFileNameDirect(
         ProjectPath::fitted(m_dir.filePath(QStringLiteral("gone.png"))));
-    element->setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("gone.png")));
+    element->setCurrentImageNameDirect(
+        ProjectPath::fitted(m_dir.filePath(QStringLiteral("gone.png"))));
     QVERIFY(!element->isImageLoaded());
     QCOMPARE(element->imageSize(), QSize(4, 4));
     QVERIFY(
