@@ -12,6 +12,7 @@
 #include "gbiteditor.h"
 #include "gpolygonf.h"
 #include "mainwindow.h"
+#include "parametervalue.h"
 #include "windowbench.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +52,10 @@ QString projectOf(int index)
         triangle->setPolygon(
             RangedPolygon::fitted(GPolygonF({QPointF(4, 4), QPointF(60, 4), QPointF(30, 60)})));
         document.element(0)->insertFixture(triangle);
-        document.setValueDirect(bitNames, QStringList {fieldCases().at(index).text});
+        QString change;
+        document.setValueDirect(ParameterValue::fitted(document.definition(bitNames), bitNames,
+                                                       QStringList {fieldCases().at(index).text},
+                                                       &change));
     });
 }
 

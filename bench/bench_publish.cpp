@@ -326,7 +326,7 @@ public:
     {
         makeDesigns(bodies);
         document.setExporter(m_registry.find(QStringLiteral("box2d-json")));
-        document.setValueDirect(QStringLiteral("exportFileName"), output(bodies));
+        document.setExportFileName(output(bodies));
         for (int i = 0; i < bodies; ++i) {
             const Design &design = m_designs.at(size_t(i));
             auto *body = new Element(&document, QStringLiteral("body-%1").arg(i), design.imagePath);

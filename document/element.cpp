@@ -127,9 +127,16 @@ void Element::setCurrentImageName(const QString &path)
     writeCurrentImageName(path, &GenericDataProvider::setValue);
 }
 
-void Element::setCurrentImageNameDirect(const QString &path)
+void Element::setCurrentImageNameDirect(const ProjectPath &path)
 {
-    writeCurrentImageName(path, &GenericDataProvider::setValueDirect);
+    writeCurrentImageName(path.text(), &Element::setValueDirect);
+}
+
+void Element::chooseCurrentImageDirect()
+{
+    const QStringList names = imageFileNames();
+    if (currentImageName().isNull() && !names.isEmpty())
+        setValueDirect(DocumentKeys::currentImageName(), names.first());
 }
 
 void Element::writeCurrentImageName(const QString &path, ValueWriter write)
@@ -166,7 +173,7 @@ bool Element::addImageFileName(const QString &path)
 
 void Element::addImageFileNameDirect(const ProjectPath &path)
 {
-    writeAddedImageFileName(path.text(), &GenericDataProvider::setValueDirect);
+    writeAddedImageFileName(path.text(), &Element::setValueDirect);
 }
 
 void Element::writeAddedImageFileName(const QString &path, ValueWriter write)
@@ -188,7 +195,7 @@ void Element::removeImageFileName(const QString &path)
 
 void Element::removeImageFileNameDirect(const QString &path)
 {
-    writeRemovedImageFileName(path, &GenericDataProvider::setValueDirect);
+    writeRemovedImageFileName(path, &Element::setValueDirect);
 }
 
 void Element::writeRemovedImageFileName(const QString &path, ValueWriter write)
@@ -312,12 +319,13 @@ QPointF Element::landedAnchorPoint(const QPointF &point) const
 
 void Element::setAnchorPointAbs(const RangedPoint &point)
 {
-    restoreAnchorPointAbs(landedAnchorPoint(point.value()));
+    // A point within lands on a whole pixel within: fitting changes nothing.
+    restoreAnchorPointAbs(RangedPoint::fitted(landedAnchorPoint(point.value())));
 }
 
-void Element::restoreAnchorPointAbs(const QPointF &point)
+void Element::restoreAnchorPointAbs(const RangedPoint &point)
 {
-    setValueDirect(DocumentKeys::anchorPointAbs(), point);
+    setValueDirect(DocumentKeys::anchorPointAbs(), point.value());
     notifyObservers();
 }
 

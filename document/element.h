@@ -81,7 +81,12 @@ public:
 
     QString currentImageName() const;
     void setCurrentImageName(const QString &path);
-    void setCurrentImageNameDirect(const QString &path);
+    // Without an undo step: a path the rule made (the missing-sprite
+    // search), or a stranger's that the reader keeps.
+    void setCurrentImageNameDirect(const ProjectPath &path);
+    // Makes the first image current when none is stored, without an undo
+    // step and without reading it: the reader probes it ahead.
+    void chooseCurrentImageDirect();
 
     QStringList imageFileNames() const;
     int imageCount() const { return imageFileNames().size(); }
@@ -149,7 +154,7 @@ public:
     void setExporterAnchorPointRel(const QPointF &point);
     // Stores the point as it is and notifies the observers: an anchor read
     // from a project, or one that an undo puts back, stays what it was.
-    void restoreAnchorPointAbs(const QPointF &point);
+    void restoreAnchorPointAbs(const RangedPoint &point);
     // The four moves are one undo step "move anchorpoint" each; the pixel
     // moves of one typed edit (nonzero) merge into one step and are stored
     // as given, landed by the caller. False, and no step, for a target

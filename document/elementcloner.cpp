@@ -13,7 +13,7 @@ Element *ElementCloner::clone(Element *element)
 
 void ElementCloner::visit(Element *element)
 {
-    m_clone->setValues(element->values());
+    m_clone->copyValuesFrom(*element);
     ProjectVisitorTraverse::visit(element);
 }
 
@@ -22,7 +22,7 @@ void ElementCloner::visit(FixtureCircle *circle)
     auto *copy = new FixtureCircle(m_clone);
     // A copy of a held circle, which the range holds.
     copy->setCircle(RangedCircle::fitted(circle->circle()));
-    copy->setValues(circle->values());
+    copy->copyValuesFrom(*circle);
     m_clone->insertFixture(copy);
 }
 
@@ -31,6 +31,6 @@ void ElementCloner::visit(FixturePolygon *polygon)
     auto *copy = new FixturePolygon(m_clone);
     // A copy of a held outline, which the range holds.
     copy->setPolygon(RangedPolygon::fitted(polygon->polygon()));
-    copy->setValues(polygon->values());
+    copy->copyValuesFrom(*polygon);
     m_clone->insertFixture(copy);
 }

@@ -1,5 +1,6 @@
 #include "genericdataprovider.h"
 
+#include "fittedvalues.h"
 #include "parametervalue.h"
 #include "providerguard.h"
 #include "undogenericvaluechange.h"
@@ -58,10 +59,20 @@ void GenericDataProvider::setValue(const ParameterValue &made, int typedEdit)
     if (it == m_values.constEnd() ? !value.isValid() : isSameValue(it.value(), value))
         return;
     if (!m_undoEnabled) {
-        setValueDirect(key, value);
+        setValueDirect(made);
         return;
     }
     pushUndoCommand(new UndoGenericValueChange(this, key, this->value(key), value, typedEdit));
+}
+
+void GenericDataProvider::setValueDirect(const ParameterValue &value)
+{
+    setValueDirect(value.key(), value.value());
+}
+
+void GenericDataProvider::setValues(const FittedValues &values)
+{
+    m_values = values.values();
 }
 
 void GenericDataProvider::setValueDirect(const QString &key, const QVariant &value)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+class FittedValues;
 class GenericParameter;
 class ParameterValue;
 class ProviderGuard;
@@ -13,8 +14,11 @@ class QUndoCommand;
 // The parameter values of the document, a body or a fixture: a hash from
 // parameter name to value, with the exporter's default for keys that hold
 // nothing. A user's change becomes one undo command on the document's stack;
-// the Direct forms and setValues write silently (readers, cloner, commands)
-// and ask no rule: what they write was made within it (ParameterValue).
+// the Direct forms, setValues and copyValuesFrom write silently (readers,
+// cloner, commands) and take only what was made within the rules: a
+// ParameterValue, a hash FittedValues holds, another store's values. The
+// raw form writes the document's own keys for the typed setters of the
+// classes deriving from it.
 // Values compare by type first, so the text "1" replacing the integer 1 is a
 // change although QVariant's own == would call them equal. The store clears
 // every ProviderGuard pointing to it when it is destroyed; a copy has none.
@@ -51,11 +55,13 @@ public:
     // above, 0 for a step of its own.
     void setValue(const ParameterValue &value, int typedEdit = 0);
     // An invalid value leaves nothing stored under the key.
-    void setValueDirect(const QString &key, const QVariant &value);
+    void setValueDirect(const ParameterValue &value);
     void removeValue(const QString &key);
 
     QHash<QString, QVariant> values() const { return m_values; }
-    void setValues(const QHash<QString, QVariant> &values) { m_values = values; }
+    // Replaces every value.
+    void setValues(const FittedValues &values);
+    void copyValuesFrom(const GenericDataProvider &other) { m_values = other.m_values; }
 
     bool isUndoEnabled() const { return m_undoEnabled; }
     void setUndoEnabled(bool enabled) { m_undoEnabled = enabled; }
@@ -63,8 +69,15 @@ public:
     // Equal type and equal value, a number to its last digit.
     static bool isSameValue(const QVariant &a, const QVariant &b);
 
+protected:
+    // Stores the value as it is: for the typed setters of the document's own
+    // keys, each of which takes its value made within its rule.
+    void setValueDirect(const QString &key, const QVariant &value);
+
 private:
     friend class ProviderGuard;
+    // The tests' seam for a value no reader could produce.
+    friend class HeldValues;
 
     QHash<QString, QVariant> m_values;
     bool m_undoEnabled = true;

@@ -1,11 +1,14 @@
 #include "parametervalue.h"
 
+#include "bodyname.h"
+#include "bodynamerule.h"
 #include "genericdataprovider.h"
 #include "genericparameter.h"
 #include "numbertext.h"
 #include "outsidetext.h"
 #include "parameterbounds.h"
 #include "parametervaluerule.h"
+#include "withinrange.h"
 
 #include <limits>
 #include <utility>
@@ -20,6 +23,18 @@ bool isBoundedNumber(const GenericParameter *definition)
 QString shownKey(const QString &key)
 {
     return OutsideText::shown(key, OutsideText::name);
+}
+
+// The value of one of the document's own keys within its rule, where the key
+// has one; a value the rule holds stays as it was stored.
+QVariant ownValueWithin(const QString &key, const QVariant &value)
+{
+    if (key == DocumentKeys::bodyName() && !BodyNameRule::refusal(value.toString()).isEmpty())
+        return BodyName::fitted(value.toString()).text();
+    if (key == DocumentKeys::anchorPointAbs() && value.isValid()
+        && !CoordinateRange::holds(value.toPointF()))
+        return RangedPoint::fitted(value.toPointF()).value();
+    return value;
 }
 
 } // namespace
@@ -72,14 +87,16 @@ ParameterValue ParameterValue::fitted(const GenericParameter *definition, const 
     return ParameterValue(key, fitted);
 }
 
-QStringList ParameterValue::fitEach(QHash<QString, QVariant> &values,
-                                    const GenericDataProvider &store, ValueScope scope)
+FittedValues ParameterValue::fitEach(QHash<QString, QVariant> values,
+                                     const GenericDataProvider &store, ValueScope scope)
 {
     const QStringList ownKeys = DocumentKeys::of(scope);
     QStringList changes;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (ownKeys.contains(it.key()))
+        if (ownKeys.contains(it.key())) {
+            it.value() = ownValueWithin(it.key(), it.value());
             continue;
+        }
         QString change;
         const ParameterValue made = fitted(store.definition(it.key()), it.key(), it.value(), &change);
         if (change.isEmpty())
@@ -87,14 +104,12 @@ QStringList ParameterValue::fitEach(QHash<QString, QVariant> &values,
         it.value() = made.value();
         changes.append(change);
     }
-    return changes;
+    return FittedValues(std::move(values), std::move(changes));
 }
 
 QStringList ParameterValue::fitHeld(GenericDataProvider &store, ValueScope scope)
 {
-    QHash<QString, QVariant> values = store.values();
-    const QStringList changes = fitEach(values, store, scope);
-    if (!changes.isEmpty())
-        store.setValues(values);
-    return changes;
+    const FittedValues fitted = fitEach(store.values(), store, scope);
+    store.setValues(fitted);
+    return fitted.notices();
 }

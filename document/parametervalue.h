@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentkeys.h"
+#include "fittedvalues.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -19,8 +20,8 @@ class GenericParameter;
 // text bound. A user's offer (a field, a paste, a dialog) is answered with
 // the value or the refusal and its reason; a stranger's value (a project
 // read, an exporter's default) is brought within, and the reason tells the
-// notice what was changed. The value stores take a user's change only as
-// this type.
+// notice what was changed. The value stores take a value, the user's change
+// or a silent write, only as this type.
 class ParameterValue
 {
     Q_DECLARE_TR_FUNCTIONS(ParameterValue)
@@ -39,10 +40,13 @@ public:
                                  const QVariant &value, QString *change);
 
     // Each parameter value of the store's scope fitted against the store's
-    // definition of its key; the document's own keys keep their own rules.
-    // The notices' sentences, one for each value changed.
-    static QStringList fitEach(QHash<QString, QVariant> &values, const GenericDataProvider &store,
-                               ValueScope scope);
+    // definition of its key, with a notice for each value changed. Of the
+    // document's own keys, a body's name and anchor are brought within
+    // their rules (BodyName, RangedPoint) without one: the reader tells of
+    // them with the body's number. The others, paths kept as they came
+    // (ProjectPath::fitted), pass as they are.
+    static FittedValues fitEach(QHash<QString, QVariant> values, const GenericDataProvider &store,
+                                ValueScope scope);
     // As fitEach for the values the store holds, which it then holds fitted:
     // after its exporter changed, what the new one refuses.
     static QStringList fitHeld(GenericDataProvider &store, ValueScope scope);

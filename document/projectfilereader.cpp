@@ -8,6 +8,7 @@
 #include "error.h"
 #include "exporterregistry.h"
 #include "filetools.h"
+#include "fittedvalues.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "outsidetext.h"
@@ -156,20 +157,14 @@ void ProjectFileReader::readFileV1()
 void ProjectFileReader::readFileV2()
 {
     readElements();
-    QStringList filterNames;
-    m_stream >> filterNames;
-    checkStream();
-    m_document->setValueDirect(QStringLiteral("filter_bitfield"), filterNames);
+    readFilterNames();
 }
 
 void ProjectFileReader::readFileV3()
 {
     readExporter();
     readDocumentValues();
-    QStringList filterNames;
-    m_stream >> filterNames;
-    checkStream();
-    m_document->setValueDirect(QStringLiteral("filter_bitfield"), filterNames);
+    readFilterNames();
     readElements();
 }
 
@@ -193,17 +188,24 @@ void ProjectFileReader::readExporter()
 void ProjectFileReader::readDocumentValues()
 {
     QHash<QString, QVariant> values = readValues();
-    m_notices.append(ParameterValue::fitEach(values, *m_document, ValueScope::Project));
     makePathsAbsolute(DocumentKeys::exportFileName(), values);
     // A target no file can have is no choice of the user's: none is kept,
     // and publishing asks for one.
     const QString reason
         = ProjectPathRule::refusal(values.value(DocumentKeys::exportFileName()).toString());
-    if (!reason.isEmpty()) {
+    if (!reason.isEmpty())
         values.insert(DocumentKeys::exportFileName(), QString());
+    setFittedValues(*m_document, ValueScope::Project, values);
+    if (!reason.isEmpty())
         m_notices.append(tr("The project's publish target was dropped: %1.").arg(reason));
-    }
-    m_document->setValues(values);
+}
+
+void ProjectFileReader::readFilterNames()
+{
+    QStringList filterNames;
+    m_stream >> filterNames;
+    checkStream();
+    setFittedValue(*m_document, QStringLiteral("filter_bitfield"), filterNames);
 }
 
 void ProjectFileReader::readElements()
@@ -248,28 +250,24 @@ ProjectFileReader::ReadBody ProjectFileReader::readElement(int number)
 {
     const quint32 version = readSectionVersion(bodyTag);
     std::unique_ptr<Element> element(new Element(m_document));
+    m_coordinatesBounded = false;
     switch (version) {
     case 2:
-        readElementV2(element.get());
+        readElementV2(element.get(), number);
         break;
     case 3:
-        readElementV3(element.get());
+        readElementV3(element.get(), number);
         break;
     case 4:
-        readElementV4(element.get());
+        readElementV4(element.get(), number);
         break;
     case 5:
-        readElementV5(element.get());
+        readElementV5(element.get(), number);
         break;
     default:
         throw readError(tr("Can't read file: Body section version is %1").arg(version));
     }
 
-    m_notices.append(ParameterValue::fitHeld(*element, ValueScope::Body));
-    boundName(element.get(), number);
-
-    m_coordinatesBounded = false;
-    boundAnchorPoint(element.get());
     const quint32 count = readCount(minimumFixtureSize);
     for (quint32 i = 0; i < count; ++i)
         element->insertFixture(readFixture(element.get()));
@@ -282,12 +280,8 @@ ProjectFileReader::ReadBody ProjectFileReader::readElement(int number)
     return ReadBody {std::move(element), version >= 4};
 }
 
-void ProjectFileReader::boundName(Element *element, int number)
+void ProjectFileReader::noticeName(const QString &name, int number)
 {
-    const QString name = element->name();
-    if (BodyNameRule::refusal(name).isEmpty())
-        return;
-    element->setNameDirect(BodyName::fitted(name));
     if (BodyNameRule::withWholeCharacters(name) != name)
         m_notices.append(tr("The name of body %1 held half of a character (a lone surrogate), "
                             "which cannot be written; it was replaced by %2.")
@@ -299,19 +293,13 @@ void ProjectFileReader::boundName(Element *element, int number)
                              .arg(BodyNameRule::maximumLength));
 }
 
-void ProjectFileReader::boundAnchorPoint(Element *element)
+void ProjectFileReader::noticeAnchorPoint(const QVariant &stored)
 {
-    const QVariant stored = element->values().value(DocumentKeys::anchorPointAbs());
-    if (!stored.isValid())
-        return;
-    const QPointF anchorPoint = stored.toPointF();
-    if (CoordinateRange::holds(anchorPoint))
-        return;
-    element->restoreAnchorPointAbs(CoordinateRange::bounded(anchorPoint));
-    m_coordinatesBounded = true;
+    if (stored.isValid() && !CoordinateRange::holds(stored.toPointF()))
+        m_coordinatesBounded = true;
 }
 
-void ProjectFileReader::readElementV2(Element *element)
+void ProjectFileReader::readElementV2(Element *element, int number)
 {
     QString name;
     QString imagePath;
@@ -322,12 +310,12 @@ void ProjectFileReader::readElementV2(Element *element)
     m_stream >> anchorPoint >> discarded;
     checkStream();
 
-    element->setValueDirect(DocumentKeys::bodyName(), name);
+    readName(element, name, number);
     element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
-    element->restoreAnchorPointAbs(anchorPoint);
+    readAnchorPoint(element, anchorPoint);
 }
 
-void ProjectFileReader::readElementV3(Element *element)
+void ProjectFileReader::readElementV3(Element *element, int number)
 {
     QString name;
     QString imagePath;
@@ -338,39 +326,67 @@ void ProjectFileReader::readElementV3(Element *element)
     m_stream >> anchorPoint >> size;
     checkStream();
 
-    element->setValueDirect(DocumentKeys::bodyName(), name);
+    readName(element, name, number);
     element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
-    element->setValueDirect(DocumentKeys::imageSize(), size);
-    element->restoreAnchorPointAbs(anchorPoint);
+    element->setSizeDirect(size);
+    readAnchorPoint(element, anchorPoint);
 }
 
-void ProjectFileReader::readElementV4(Element *element)
+void ProjectFileReader::readName(Element *element, const QString &name, int number)
+{
+    element->setNameDirect(BodyName::fitted(name));
+    noticeName(name, number);
+}
+
+void ProjectFileReader::readAnchorPoint(Element *element, const QPointF &anchorPoint)
+{
+    noticeAnchorPoint(anchorPoint);
+    element->restoreAnchorPointAbs(RangedPoint::fitted(anchorPoint));
+}
+
+void ProjectFileReader::readElementV4(Element *element, int number)
 {
     const QString imageKey = QStringLiteral("imageFileName");
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(imageKey, values);
     const QString imagePath = values.take(imageKey).toString();
-    element->setValues(values);
+    setFittedBodyValues(element, values, number);
     element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
-    chooseCurrentImage(element);
+    element->chooseCurrentImageDirect();
 }
 
-void ProjectFileReader::readElementV5(Element *element)
+void ProjectFileReader::readElementV5(Element *element, int number)
 {
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(DocumentKeys::imageFileNames(), values);
     makePathsAbsolute(DocumentKeys::currentImageName(), values);
-    element->setValues(values);
-    chooseCurrentImage(element);
+    setFittedBodyValues(element, values, number);
+    element->chooseCurrentImageDirect();
 }
 
-void ProjectFileReader::chooseCurrentImage(Element *element)
+void ProjectFileReader::setFittedBodyValues(Element *element,
+                                            const QHash<QString, QVariant> &values, int number)
 {
-    if (element->currentImageName().isNull()) {
-        const QStringList imageFileNames = element->imageFileNames();
-        if (!imageFileNames.isEmpty())
-            element->setValueDirect(DocumentKeys::currentImageName(), imageFileNames.first());
-    }
+    setFittedValues(*element, ValueScope::Body, values);
+    noticeName(values.value(DocumentKeys::bodyName()).toString(), number);
+    noticeAnchorPoint(values.value(DocumentKeys::anchorPointAbs()));
+}
+
+void ProjectFileReader::setFittedValues(GenericDataProvider &store, ValueScope scope,
+                                        const QHash<QString, QVariant> &values)
+{
+    const FittedValues fitted = ParameterValue::fitEach(values, store, scope);
+    m_notices.append(fitted.notices());
+    store.setValues(fitted);
+}
+
+void ProjectFileReader::setFittedValue(GenericDataProvider &store, const QString &key,
+                                       const QVariant &value)
+{
+    QString change;
+    store.setValueDirect(ParameterValue::fitted(store.definition(key), key, value, &change));
+    if (!change.isEmpty())
+        m_notices.append(change);
 }
 
 Fixture *ProjectFileReader::readFixture(Element *element)
@@ -393,7 +409,6 @@ Fixture *ProjectFileReader::readFixture(Element *element)
     default:
         throw readError(tr("Can't read file: Fixture section version is %1").arg(version));
     }
-    m_notices.append(ParameterValue::fitHeld(*fixture, ValueScope::Fixture));
     return fixture.release();
 }
 
@@ -422,7 +437,7 @@ Fixture *ProjectFileReader::readFixtureV3(Element *element)
     qint32 cbValue = 0;
     m_stream >> cbValue;
     checkStream();
-    fixture->setValueDirect(QStringLiteral("cbValue"), int(cbValue));
+    setFittedValue(*fixture, QStringLiteral("cbValue"), int(cbValue));
     readPolygon(fixture.get());
     return fixture.release();
 }
@@ -445,7 +460,7 @@ Fixture *ProjectFileReader::readFixtureV4(Element *element)
     } else {
         throw readError(tr("Can't read file: Fixture kind %1 is unknown").arg(kind.unicode()));
     }
-    fixture->setValues(values);
+    setFittedValues(*fixture, ValueScope::Fixture, values);
     return fixture.release();
 }
 
@@ -466,9 +481,9 @@ void ProjectFileReader::readFilterFields(Fixture *fixture)
     qint16 groupIndex = 0;
     m_stream >> categoryBits >> maskBits >> groupIndex;
     checkStream();
-    fixture->setValueDirect(QStringLiteral("filter_categoryBits"), int(quint16(categoryBits)));
-    fixture->setValueDirect(QStringLiteral("filter_maskBits"), int(quint16(maskBits)));
-    fixture->setValueDirect(QStringLiteral("filter_groupIndex"), int(groupIndex));
+    setFittedValue(*fixture, QStringLiteral("filter_categoryBits"), int(quint16(categoryBits)));
+    setFittedValue(*fixture, QStringLiteral("filter_maskBits"), int(quint16(maskBits)));
+    setFittedValue(*fixture, QStringLiteral("filter_groupIndex"), int(groupIndex));
 }
 
 void ProjectFileReader::readMaterialFields(Fixture *fixture)
@@ -479,10 +494,10 @@ void ProjectFileReader::readMaterialFields(Fixture *fixture)
     bool isSensor = false;
     m_stream >> density >> restitution >> friction >> isSensor;
     checkStream();
-    fixture->setValueDirect(QStringLiteral("density"), density);
-    fixture->setValueDirect(QStringLiteral("restitution"), restitution);
-    fixture->setValueDirect(QStringLiteral("friction"), friction);
-    fixture->setValueDirect(QStringLiteral("isSensor"), isSensor);
+    setFittedValue(*fixture, QStringLiteral("density"), density);
+    setFittedValue(*fixture, QStringLiteral("restitution"), restitution);
+    setFittedValue(*fixture, QStringLiteral("friction"), friction);
+    setFittedValue(*fixture, QStringLiteral("isSensor"), isSensor);
 }
 
 void ProjectFileReader::readCircle(FixtureCircle *fixture)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,7 @@ class Error;
 class Fixture;
 class FixtureCircle;
 class FixturePolygon;
+class GenericDataProvider;
 class SpriteProbes;
 
 // Reads a project file of any version into a new document, or one fixture out
@@ -74,6 +76,7 @@ private:
     void readFileV4();
     void readExporter();
     void readDocumentValues();
+    void readFilterNames();
     // A body read whole, not yet in the document.
     struct ReadBody
     {
@@ -89,14 +92,23 @@ private:
     // Shows the first waiting body's sprite once probed, then adds the body
     // to the document and hands it over.
     void appendFirst(std::deque<ReadBody> &waiting, SpriteProbes &probes);
-    void readElementV2(Element *element);
-    void readElementV3(Element *element);
-    void readElementV4(Element *element);
-    void readElementV5(Element *element);
-    void boundName(Element *element, int number);
-    void boundAnchorPoint(Element *element);
-    // Makes the first image current when none is stored.
-    void chooseCurrentImage(Element *element);
+    void readElementV2(Element *element, int number);
+    void readElementV3(Element *element, int number);
+    void readElementV4(Element *element, int number);
+    void readElementV5(Element *element, int number);
+    // The name and anchor brought within their rules, with the notices.
+    void readName(Element *element, const QString &name, int number);
+    void readAnchorPoint(Element *element, const QPointF &anchorPoint);
+    // The notices of a name or an anchor past its rule, as read.
+    void noticeName(const QString &name, int number);
+    void noticeAnchorPoint(const QVariant &stored);
+    // The values fitted (ParameterValue::fitEach) replace the store's, with
+    // the notices of what was changed.
+    void setFittedBodyValues(Element *element, const QHash<QString, QVariant> &values, int number);
+    void setFittedValues(GenericDataProvider &store, ValueScope scope,
+                         const QHash<QString, QVariant> &values);
+    // One parameter value of an older file, fitted, with its notice.
+    void setFittedValue(GenericDataProvider &store, const QString &key, const QVariant &value);
     Fixture *readFixture(Element *element);
     Fixture *readFixtureV1(Element *element);
     Fixture *readFixtureV2(Element *element);

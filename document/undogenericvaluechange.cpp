@@ -35,7 +35,7 @@ void UndoGenericValueChange::write(const QVariant &value)
     // before comes back within the rule of the one now.
     QString change;
     m_provider->setValueDirect(
-        m_key, ParameterValue::fitted(m_provider->definition(m_key), m_key, value, &change).value());
+        ParameterValue::fitted(m_provider->definition(m_key), m_key, value, &change));
     m_provider->valueChanged();
 }
 

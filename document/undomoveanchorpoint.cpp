@@ -21,10 +21,12 @@ UndoMoveAnchorPoint::~UndoMoveAnchorPoint() = default;
 
 void UndoMoveAnchorPoint::undo()
 {
+    // The points put back were held by the body, which holds none past the
+    // range: fitting them changes nothing.
     if (m_absolute)
-        m_element->restoreAnchorPointAbs(m_before);
+        m_element->restoreAnchorPointAbs(RangedPoint::fitted(m_before));
     else if (m_anchorBefore && m_element->imageSize() == m_sizeBefore)
-        m_element->restoreAnchorPointAbs(*m_anchorBefore);
+        m_element->restoreAnchorPointAbs(RangedPoint::fitted(*m_anchorBefore));
     else
         m_element->setAnchorPointRel(m_before);
     m_element->valueChanged();
@@ -33,7 +35,8 @@ void UndoMoveAnchorPoint::undo()
 void UndoMoveAnchorPoint::redo()
 {
     if (m_absolute && m_typedEdit != 0)
-        m_element->restoreAnchorPointAbs(m_after);
+        // moveAnchorPointAbs let in only a landed point the range holds.
+        m_element->restoreAnchorPointAbs(RangedPoint::fitted(m_after));
     else if (m_absolute)
         // moveAnchorPointAbs let in only a point whose landing the range holds.
         m_element->setAnchorPointAbs(RangedPoint::fitted(m_after));

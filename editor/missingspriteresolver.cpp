@@ -187,7 +187,7 @@ void MissingSpriteResolver::updatePaths(ElementListModel *document)
             return;
         body->addImageFileNameDirect(*made.path);
         if (body->currentImageName() == image)
-            body->setCurrentImageNameDirect(chosen);
+            body->setCurrentImageNameDirect(*made.path);
         body->removeImageFileNameDirect(image);
         changes.append(body->name() + QStringLiteral(": Updated file path ") + image
                        + QStringLiteral(" --> ") + chosen);

@@ -376,7 +376,8 @@ void TestBodyThumbnailModel::thumbnailOfImage()
     // A new image resets the cached thumbnail.
     element.addImageFileNameDirect(
         ProjectPath::fitted(image(QStringLiteral("blue.png"), QSize(10, 10), Qt::blue)));
-    element.setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("blue.png")));
+    element.setCurrentImageNameDirect(
+        ProjectPath::fitted(m_dir.filePath(QStringLiteral("blue.png"))));
     const QImage blue = madeThumbnail(element, thumbnail.cacheKey()).toImage();
     QCOMPARE(QColor(blue.pixel(10, 32)), QColor(Qt::blue));
 }

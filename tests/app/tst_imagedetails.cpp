@@ -143,7 +143,7 @@ Element *TestImageDetails::showBody(const QSize &size, const QPointF &anchor, bo
     m_document = m_fixture.newDocument(exporter);
     Element *body = m_fixture.addBody(QStringLiteral("body.png"), size);
     // As a project holds it, which may be between two pixels.
-    body->restoreAnchorPointAbs(anchor);
+    body->restoreAnchorPointAbs(RangedPoint::fitted(anchor));
     m_details->exporterChanged(exporter);
     m_details->setElement(body);
     return body;
@@ -387,7 +387,7 @@ void TestImageDetails::textTypedForAnotherBodyIsNoHistory()
 {
     Element *typedFor = showBody(QSize(64, 48), QPointF(10, 5));
     Element *other = m_fixture.addBody(QStringLiteral("other.png"), QSize(64, 48));
-    other->restoreAnchorPointAbs(QPointF(10, 7));
+    other->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(10, 7)));
     auto *edit = child<GDoubleSpinBox>("anchorAbsX");
     typeAndCommit(edit, QStringLiteral("20"));
     typeAndCommit(edit, QStringLiteral("10"));

@@ -23,6 +23,7 @@
 #include "gimagecache.h"
 #include "gsettings.h"
 #include "guardedfifo.h"
+#include "heldvalues.h"
 #include "hostiletexts.h"
 #include "imagedetails.h"
 #include "mainwindow.h"
@@ -548,9 +549,10 @@ void TestMainWindow::strangersNamesAreBoundedOnOpening()
     DocumentTestSupport::writeImage(sprite, QSize(16, 12));
     // Written as a stranger's program writes them, past what this one lets in.
     auto *stranger = new Element(&document, QStringLiteral("n"), sprite);
-    stranger->setValueDirect(DocumentKeys::bodyName(), QString(1000000, QLatin1Char('n')));
+    HeldValues::hold(*stranger, DocumentKeys::bodyName(), QString(1000000, QLatin1Char('n')));
     document.appendRow(stranger);
-    document.setValueDirect(DocumentKeys::exportFileName(), path(QStringLiteral("out\u001b.json")));
+    HeldValues::hold(document, DocumentKeys::exportFileName(),
+                     path(QStringLiteral("out\u001b.json")));
     const QString project = path(QStringLiteral("stranger.vwb"));
     QVERIFY(ProjectFileWriter().writeFile(project, &document));
 

@@ -8,6 +8,7 @@
 #include "genericparameterhelper.h"
 #include "genericsettingsfield.h"
 #include "gsidebarbox.h"
+#include "heldvalues.h"
 #include "hostiletexts.h"
 #include "logcapture.h"
 #include "outsidetext.h"
@@ -125,7 +126,7 @@ void TestParameterWidgets::setUp(const QString &bodyParameters,
     m_document = m_fixture.newDocument(exporter);
     m_body = m_fixture.addBody(QStringLiteral("body.png"), QSize(8, 8));
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        m_body->setValueDirect(it.key(), it.value());
+        HeldValues::hold(*m_body, it.key(), it.value());
     m_box = std::make_unique<GSideBarBox>(QStringLiteral("Body"), nullptr, 1);
     m_field = new GenericSettingsField(m_box.get());
     m_field->setParameters(exporter->bodyParameters(), m_document);
@@ -358,7 +359,7 @@ void TestParameterWidgets::nothingTypedSinceShownWritesNothing()
     setUp(definition, stored);
     Element *shown = m_fixture.addBody(QStringLiteral("other.png"), QSize(8, 8));
     if (held.isValid())
-        shown->setValueDirect(p, held);
+        HeldValues::hold(*shown, p, held);
     m_field->setGenericDataProvider(m_body);
     QWidget *field = editor(0);
     auto *text = qobject_cast<QLineEdit *>(field) ? qobject_cast<QLineEdit *>(field)
@@ -487,7 +488,7 @@ void TestParameterWidgets::storeDestroyedWhileShownIsForgotten()
     QFETCH(QString, definition);
     setUp(definition);
     auto *body = new Element(m_document);
-    body->setValueDirect(QStringLiteral("p"), QVariant(3));
+    HeldValues::hold(*body, QStringLiteral("p"), QVariant(3));
     m_field->setGenericDataProvider(body);
     QVERIFY(editor(0)->isEnabled());
 
@@ -700,9 +701,8 @@ void TestParameterWidgets::bitFieldShowsAndWritesDocumentNames()
     setUp(parameter("mask", "bitfield", "<size>16</size>")
               + parameter("cat", "uint16", "<bitfield>true</bitfield>"),
           {{QStringLiteral("cat"), QVariant(0x8001)}});
-    m_document->setValueDirect(
-        QStringLiteral("mask"),
-        QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    HeldValues::hold(*m_document, QStringLiteral("mask"),
+                     QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     m_field->setGenericDataProvider(m_body);
     auto *bitField = qobject_cast<GenericBitField *>(editor(0));
     QCOMPARE(bitField->bitNameEdit(2)->text(), QStringLiteral("c"));
@@ -793,7 +793,7 @@ void TestParameterWidgets::bitNameTypedAndTakenBackWritesNothing()
           + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
     const QString mask = QStringLiteral("mask");
     if (names.isValid())
-        m_document->setValueDirect(mask, names);
+        HeldValues::hold(*m_document, mask, names);
     const QHash<QString, QVariant> before = m_document->values();
     m_field->setGenericDataProvider(m_body);
     auto *bitField = qobject_cast<GenericBitField *>(editor(0));
@@ -826,7 +826,7 @@ void TestParameterWidgets::namesPastTheBitCountStayWhenANameIsTyped()
     QStringList names;
     for (int bit = 0; bit < 12; ++bit)
         names.append(QStringLiteral("n%1").arg(bit));
-    m_document->setValueDirect(QStringLiteral("mask"), names);
+    HeldValues::hold(*m_document, QStringLiteral("mask"), names);
     m_field->setGenericDataProvider(m_body);
     QLineEdit *name = qobject_cast<GenericBitField *>(editor(0))->bitNameEdit(0);
     name->setFocus();
@@ -882,7 +882,7 @@ QLineEdit *TestParameterWidgets::showText(const QString &kind, const QString &te
     } else {
         setUp(parameter("mask", "bitfield", "<size>16</size>")
               + parameter("cat", "uint16", "<bitfield>true</bitfield>"));
-        m_document->setValueDirect(QStringLiteral("mask"), QStringList {text});
+        HeldValues::hold(*m_document, QStringLiteral("mask"), QStringList {text});
         m_field->setGenericDataProvider(m_body);
         field = qobject_cast<GenericBitField *>(editor(0))->bitNameEdit(0);
     }
@@ -1039,9 +1039,9 @@ void TestParameterWidgets::refreshWhileTypingKeepsTheCursor()
     setUp(definition);
     const QString key = QStringLiteral("mask");
     if (categoryName)
-        m_document->setValueDirect(key, QStringList {QStringLiteral("abc")});
+        HeldValues::hold(*m_document, key, QStringList {QStringLiteral("abc")});
     else
-        m_body->setValueDirect(key, QStringLiteral("abc"));
+        HeldValues::hold(*m_body, key, QStringLiteral("abc"));
     // As in the window: every written value refreshes the whole form.
     connect(m_document, &ElementListModel::globalValueChanged, m_field,
             &GenericSettingsField::refreshData);

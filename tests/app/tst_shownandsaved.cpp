@@ -390,7 +390,7 @@ MainWindow *TestShownAndSaved::openOlderProject(const QString &exporter, const Q
         m_dir->filePath(QStringLiteral("older.png")), QSize(127, 63));
     return openProject(exporter, [&sprite, &anchor](ElementListModel &document) {
         document.addImageFile(sprite);
-        document.element(0)->restoreAnchorPointAbs(anchor);
+        document.element(0)->restoreAnchorPointAbs(RangedPoint::fitted(anchor));
     });
 }
 

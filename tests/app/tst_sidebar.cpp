@@ -147,7 +147,7 @@ void TestSideBar::shippedExportersShowWithoutChangingDocument()
     PanelFixture fixture;
     ElementListModel *document = fixture.newDocument(exporter.get());
     Element *body = fixture.addBody(QStringLiteral("body.png"), QSize(33, 17));
-    body->restoreAnchorPointAbs(QPointF(10.3, 4.6));
+    body->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(10.3, 4.6)));
     auto *shape = new FixturePolygon(body);
     body->insertFixture(shape);
     const auto values = [&] {

@@ -8,6 +8,7 @@
 #include "exporterregistry.h"
 #include "gfiledialog.h"
 #include "heldshapes.h"
+#include "heldvalues.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
 #include "outputfiles.h"
@@ -608,9 +609,9 @@ void TestWindowValueRoundTrip::aLongParameterTextEditedIsSavedReadAndPublishedAl
     const QString userData = QStringLiteral("userData");
     MainWindow *window = openShapes([&](ElementListModel &document) {
         if (bitName)
-            document.setValueDirect(bits, QStringList {text});
+            HeldValues::hold(document, bits, QStringList {text});
         else
-            document.element(0)->setValueDirect(userData, text);
+            HeldValues::hold(*document.element(0), userData, text);
     });
     QVERIFY(window);
     Driver driver(window);
@@ -671,9 +672,8 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
         {QStringLiteral("body name"),
          [](ElementListModel &document) {
              // Past the model's setter, as a stranger's file holds it.
-             document.element(0)->setValueDirect(DocumentKeys::bodyName(),
-                                                 QStringLiteral("lone") + QChar(0xD800)
-                                                     + QStringLiteral("high"));
+             HeldValues::hold(*document.element(0), DocumentKeys::bodyName(),
+                              QStringLiteral("lone") + QChar(0xD800) + QStringLiteral("high"));
          }},
         {QStringLiteral("vertex"),
          [](ElementListModel &document) {
@@ -691,16 +691,16 @@ void TestWindowValueRoundTrip::aStrangersValuePastTheEdgeIsBroughtWithinAndSaved
          }},
         {QStringLiteral("anchor"),
          [](ElementListModel &document) {
-             document.element(0)->restoreAnchorPointAbs(
-                 QPointF(std::numeric_limits<double>::quiet_NaN(), 30));
+             HeldValues::hold(*document.element(0), DocumentKeys::anchorPointAbs(),
+                              QPointF(std::numeric_limits<double>::quiet_NaN(), 30));
          }},
         {QStringLiteral("user data"),
          [&past](ElementListModel &document) {
-             document.element(0)->setValueDirect(QStringLiteral("userData"), past);
+             HeldValues::hold(*document.element(0), QStringLiteral("userData"), past);
          }},
         {QStringLiteral("bit name"),
          [&past](ElementListModel &document) {
-             document.setValueDirect(QStringLiteral("filter_bitfield"), QStringList {past});
+             HeldValues::hold(document, QStringLiteral("filter_bitfield"), QStringList {past});
          }},
     };
     MainWindow *window = nullptr;
@@ -883,7 +883,7 @@ void TestWindowValueRoundTrip::aNumberIsShownAsItIsHeldSavedAndPublished()
     {
         ModalRecorder modals;
         window = openShapes(
-            [&](ElementListModel &document) { store(document)->setValueDirect(key, stored); },
+            [&](ElementListModel &document) { HeldValues::hold(*store(document), key, stored); },
             exporter);
         QCOMPARE(modals.seen, notice.isEmpty()
                      ? QStringList()
@@ -924,7 +924,7 @@ void TestWindowValueRoundTrip::anotherExporterBringsTheNumbersWithinItsRules()
     const QString density = QStringLiteral("density");
     MainWindow *window = openShapes(
         [&density](ElementListModel &document) {
-            document.element(0)->fixtures().first()->setValueDirect(density, 1e20);
+            HeldValues::hold(*document.element(0)->fixtures().first(), density, 1e20);
         },
         unboundedExporter);
     QVERIFY(window);

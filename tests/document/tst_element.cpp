@@ -5,6 +5,7 @@
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
 #include "gimagecache.h"
+#include "heldvalues.h"
 #include "pngheaderonly.h"
 #include "testmain.h"
 
@@ -440,7 +441,7 @@ void TestElement::restoredAnchorStaysAsItWas()
     element.setSizeDirect(QSize(127, 63));
     CountingObserver observer;
     element.addObserver(&observer);
-    element.restoreAnchorPointAbs(QPointF(63.5, 31.5));
+    element.restoreAnchorPointAbs(RangedPoint::fitted(QPointF(63.5, 31.5)));
     QCOMPARE(element.anchorPointAbs(), QPointF(63.5, 31.5));
     QCOMPARE(observer.changes, 1);
     element.removeObserver(&observer);
@@ -477,7 +478,7 @@ void TestElement::anchorMoveUndoPutsBackWhatTheBodyHeld()
     auto *element = new Element(m_model);
     m_model->appendRow(element);
     element->setSizeDirect(QSize(127, 63));
-    element->restoreAnchorPointAbs(QPointF(63.5, 31.5));
+    element->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(63.5, 31.5)));
     if (relative)
         element->moveAnchorPointRel(element->anchorPointRel(), QPointF(0.5, 1));
     else
@@ -596,7 +597,7 @@ void TestElement::loadCurrentImageChoosesTheFirstFile()
     auto *other = new Element(m_model);
     m_model->appendRow(other);
     other->addImageFileNameDirect(ProjectPath::fitted(a));
-    other->setValueDirect(QStringLiteral("currentImageName"), QStringLiteral(""));
+    HeldValues::hold(*other, QStringLiteral("currentImageName"), QStringLiteral(""));
     other->loadCurrentImage();
     QVERIFY(other->currentImageName().isEmpty());
     QVERIFY(!other->isImageLoaded());
@@ -780,7 +781,8 @@ void TestElement::failedLoadKeepsSizeAndTellsWhy()
     QVERIFY(QFile::remove(a));
     element->addImageFileNameDirect(
         ProjectPath::fitted(m_dir.filePath(QStringLiteral("gone.png"))));
-    element->setCurrentImageNameDirect(m_dir.filePath(QStringLiteral("gone.png")));
+    element->setCurrentImageNameDirect(
+        ProjectPath::fitted(m_dir.filePath(QStringLiteral("gone.png"))));
     QVERIFY(!element->isImageLoaded());
     QCOMPARE(element->imageSize(), QSize(4, 4));
     QVERIFY(
@@ -886,9 +888,9 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome()
     auto *element = new Element(m_model);
     m_model->appendRow(element);
     if (storedSize.isValid())
-        element->setValueDirect(QStringLiteral("size"), storedSize);
+        HeldValues::hold(*element, QStringLiteral("size"), storedSize);
     element->addImageFileNameDirect(ProjectPath::fitted(path));
-    element->setValueDirect(QStringLiteral("currentImageName"), path);
+    HeldValues::hold(*element, QStringLiteral("currentImageName"), path);
     element->loadImage(path);
 
     QCOMPARE(element->image().isNull(), !loads);
@@ -910,7 +912,7 @@ void TestElement::pixelsAreDecodedOnFirstUse()
     m_model->appendRow(element);
     element->setSizeDirect(QSize(4, 3));
     element->addImageFileNameDirect(ProjectPath::fitted(path));
-    element->setValueDirect(QStringLiteral("currentImageName"), path);
+    HeldValues::hold(*element, QStringLiteral("currentImageName"), path);
     element->loadImage(path);
     image(QStringLiteral("sprite.png"), QSize(4, 3), Qt::blue);
     element->loadImage(path);

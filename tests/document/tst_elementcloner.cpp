@@ -4,6 +4,7 @@
 #include "elementlistmodel.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "heldvalues.h"
 #include "testmain.h"
 
 #include <QUndoStack>
@@ -89,7 +90,7 @@ Element *TestElementCloner::addBody(const QString &name)
     element->setNameDirect(BodyName::fitted(name));
     element->setSizeDirect(QSize(10, 20));
     element->setAnchorPointAbs(RangedPoint::fitted(QPointF(3, 4)));
-    element->setValueDirect(QStringLiteral("type"), QStringLiteral("static"));
+    HeldValues::hold(*element, QStringLiteral("type"), QStringLiteral("static"));
     m_model->appendRow(element);
     return element;
 }
@@ -167,7 +168,7 @@ void TestElementCloner::cloneCopiesFixtures()
     auto *polygon = new FixturePolygon(source);
     polygon->setPolygon(RangedPolygon::fitted(
         GPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)})));
-    polygon->setValueDirect(QStringLiteral("density"), 7.0);
+    HeldValues::hold(*polygon, QStringLiteral("density"), 7.0);
     source->insertFixture(polygon);
     auto *circle = new FixtureCircle(source);
     circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 5)));
@@ -199,7 +200,7 @@ void TestElementCloner::cloneDetachesValues()
     ElementCloner cloner;
     std::unique_ptr<Element> copy(cloner.clone(source));
     copy->setNameDirect(BodyName::fitted(QStringLiteral("b")));
-    copy->fixtures().constFirst()->setValueDirect(QStringLiteral("density"), 9.0);
+    HeldValues::hold(*copy->fixtures().constFirst(), QStringLiteral("density"), 9.0);
     QCOMPARE(source->name(), QStringLiteral("a"));
     QCOMPARE(fixture->value(QStringLiteral("density")), QVariant(1.0f));
 }

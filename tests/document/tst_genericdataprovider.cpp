@@ -3,6 +3,8 @@
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
 #include "guardedprovider.h"
+#include "heldvalues.h"
+#include "parametervalue.h"
 #include "parametervaluerule.h"
 #include "testmain.h"
 
@@ -51,7 +53,7 @@ private Q_SLOTS:
     void typedChangesOfOneEditMerge();
     void undoAndRedoAnnounceAtEveryLevel();
     void directFormsAreSilent();
-    void setValuesSharesAndDetaches();
+    void copiedValuesShareAndDetach();
     void stringListValues();
     void firstChangeWithoutDefaultUndoneLeavesNothingStored();
     void textsPastTheBoundAreRefused_data();
@@ -148,7 +150,7 @@ void TestGenericDataProvider::sameValueIsNoChange()
     QFETCH(QVariant, stored);
     QFETCH(QVariant, next);
     QFETCH(bool, change);
-    m_element->setValueDirect(QStringLiteral("k"), stored);
+    HeldValues::hold(*m_element, QStringLiteral("k"), stored);
     m_element->setValue(QStringLiteral("k"), next);
     QCOMPARE(m_model->undoStack()->count(), change ? 1 : 0);
     QCOMPARE(m_model->isModified(), change);
@@ -197,7 +199,7 @@ void TestGenericDataProvider::disabledUndoWritesSilently()
 
 void TestGenericDataProvider::twoChangesAreTwoSteps()
 {
-    m_model->setValueDirect(QStringLiteral("ptm_ratio"), 10.0);
+    HeldValues::hold(*m_model, QStringLiteral("ptm_ratio"), 10.0);
     m_model->setValue(QStringLiteral("ptm_ratio"), 20.0);
     m_model->setValue(QStringLiteral("ptm_ratio"), 30.0);
     QUndoStack *stack = m_model->undoStack();
@@ -237,7 +239,7 @@ void TestGenericDataProvider::typedChangesOfOneEditMerge()
     QFETCH(QStringList, writes);
     QFETCH(int, steps);
     QFETCH(double, afterOneUndo);
-    m_model->setValueDirect(QStringLiteral("ptm_ratio"), 10.0);
+    HeldValues::hold(*m_model, QStringLiteral("ptm_ratio"), 10.0);
     for (const QString &write : qAsConst(writes)) {
         const QStringList parts = write.split(QLatin1Char(' '));
         if (parts.size() == 1)
@@ -282,7 +284,9 @@ void TestGenericDataProvider::undoAndRedoAnnounceAtEveryLevel()
 void TestGenericDataProvider::directFormsAreSilent()
 {
     QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
-    m_element->setValueDirect(QStringLiteral("k"), 1);
+    QString refusal;
+    m_element->setValueDirect(*ParameterValue::offered(nullptr, QStringLiteral("k"), 1, &refusal));
+    QCOMPARE(m_element->values().value(QStringLiteral("k")), QVariant(1));
     m_element->removeValue(QStringLiteral("k"));
     m_element->removeValue(QStringLiteral("absent"));
     QVERIFY(!m_element->values().contains(QStringLiteral("k")));
@@ -291,14 +295,15 @@ void TestGenericDataProvider::directFormsAreSilent()
     QVERIFY(!m_model->isModified());
 }
 
-void TestGenericDataProvider::setValuesSharesAndDetaches()
+void TestGenericDataProvider::copiedValuesShareAndDetach()
 {
-    QHash<QString, QVariant> values;
-    values.insert(QStringLiteral("a"), 1);
-    m_fixture->setValues(values);
-    m_fixture->setValueDirect(QStringLiteral("a"), 2);
-    QCOMPARE(values.value(QStringLiteral("a")), QVariant(1));
-    QCOMPARE(m_fixture->values().size(), 1);
+    FixturePolygon source(m_element);
+    HeldValues::hold(source, QStringLiteral("a"), 1);
+    m_fixture->copyValuesFrom(source);
+    HeldValues::hold(*m_fixture, QStringLiteral("a"), 2);
+    QCOMPARE(source.value(QStringLiteral("a")), QVariant(1));
+    QCOMPARE(m_fixture->value(QStringLiteral("a")), QVariant(2));
+    QCOMPARE(m_fixture->values().size(), source.values().size());
 }
 
 void TestGenericDataProvider::stringListValues()

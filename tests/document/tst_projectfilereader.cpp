@@ -10,6 +10,7 @@
 #include "fixturepolygon.h"
 #include "genericdataprovider.h"
 #include "guardedfifo.h"
+#include "heldvalues.h"
 #include "parametervaluerule.h"
 #include "projectbytes.h"
 #include "projectfilereader.h"
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void pasteOfBrokenBufferChangesNothing();
     void longParameterTextsAreCutWithANotice_data();
     void longParameterTextsAreCutWithANotice();
+    void olderFieldsAreBroughtWithinWithANotice_data();
+    void olderFieldsAreBroughtWithinWithANotice();
     void longBodyNamesAreCutWithANotice_data();
     void longBodyNamesAreCutWithANotice();
     void spritePathsThatNameNoFileAreNotRead_data();
@@ -104,6 +107,15 @@ private:
 void TestProjectFileReader::initTestCase()
 {
     m_folder = std::make_unique<ProjectTestFolder>();
+    // An exporter whose fixtures take a density of at most 1000.
+    const QString exporters = m_folder->path(text("boundedexporters"));
+    ExporterFolder::write(
+        exporters, text("bounded"),
+        ExporterFolder::description(
+            text("<name>bounded</name><fixture><parameter><name>density</name><type>float</type>"
+                 "<min>0</min><max>1000</max><default>1</default></parameter></fixture>")));
+    ExporterRegistry::instance()->loadFolder(exporters);
+    QVERIFY(ExporterRegistry::instance()->find(text("bounded")));
 }
 
 QString TestProjectFileReader::writeProject(const QByteArray &bytes, const QString &name) const
@@ -586,15 +598,15 @@ void TestProjectFileReader::cutAtEveryOffsetOpensWholeOrFails()
 {
     ElementListModel source;
     source.setExporter(ExporterRegistry::instance()->find(text("testexporter")));
-    source.setValueDirect(text("exportFileName"), projectPath(text("out/data.json")));
-    source.setValueDirect(text("gravity"), 9.5f);
-    source.setValueDirect(text("unset"), QVariant());
+    HeldValues::hold(source, text("exportFileName"), projectPath(text("out/data.json")));
+    HeldValues::hold(source, text("gravity"), 9.5f);
+    HeldValues::hold(source, text("unset"), QVariant());
     auto *body = new Element(&source, text("hero"), projectPath(text("images/a.png")));
     body->addImageFileNameDirect(ProjectPath::fitted(projectPath(text("images/b.png"))));
     source.appendRow(body);
     auto *polygon = new FixturePolygon(body);
     polygon->setPolygon(RangedPolygon::fitted(GPolygonF(square)));
-    polygon->setValueDirect(text("isSensor"), true);
+    HeldValues::hold(*polygon, text("isSensor"), true);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
     circle->setCircle(RangedCircle::fitted(GCircle(QPointF(2, 1), 0.75)));
@@ -1027,6 +1039,83 @@ void TestProjectFileReader::longParameterTextsAreCutWithANotice()
                  : QStringList {QStringLiteral("The value of parameter p was longer than "
                                                "%1 characters and was cut there.")
                                     .arg(ParameterValueRule::maximumTextLength)});
+}
+
+void TestProjectFileReader::olderFieldsAreBroughtWithinWithANotice_data()
+{
+    QTest::addColumn<quint32>("version");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("kept");
+    QTest::addColumn<QString>("notice");
+
+    const QString letters(ParameterValueRule::maximumTextLength, QLatin1Char('v'));
+    const QString cut = QStringLiteral("The value of parameter filter_bitfield was longer than "
+                                       "%1 characters and was cut there.")
+                            .arg(ParameterValueRule::maximumTextLength);
+    for (quint32 version : {2u, 3u}) {
+        const QByteArray tag = "version " + QByteArray::number(version) + ", ";
+        QTest::newRow(tag + "bit names within")
+            << version << text("filter_bitfield") << QVariant(QStringList {letters})
+            << QVariant(QStringList {letters}) << QString();
+        QTest::newRow(tag + "a bit name one past the bound")
+            << version << text("filter_bitfield")
+            << QVariant(QStringList {text("a"), letters + "x"})
+            << QVariant(QStringList {text("a"), letters}) << cut;
+    }
+    QTest::newRow("version 3, a density within")
+        << 3u << text("density") << QVariant(7.0) << QVariant(7.0f) << QString();
+    QTest::newRow("version 3, a density past the exporter's maximum")
+        << 3u << text("density") << QVariant(5000.0) << QVariant(1000.0f)
+        << text("The value of parameter density was more than 1000, its maximum and was "
+                "brought to 1000.");
+}
+
+// The fields of the older versions, read one by one, come in as a newer
+// file's table does: a value past its rule is brought within, with a notice.
+void TestProjectFileReader::olderFieldsAreBroughtWithinWithANotice()
+{
+    QFETCH(quint32, version);
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, kept);
+    QFETCH(QString, notice);
+
+    const bool bitNames = key == QLatin1String("filter_bitfield");
+    const QStringList names = bitNames ? stored.toStringList() : QStringList();
+    ProjectBytes bytes;
+    bytes.u32(ProjectBytes::VLTR).u32(version);
+    if (version == 3)
+        bytes.string(text("bounded")).string(text("Bounded")).u32(0).stringList(names);
+    bytes.u32(bitNames ? 0 : 1);
+    if (!bitNames) {
+        bytes.section(ProjectBytes::BODY, 3)
+            .string(text("hero"))
+            .string(text("images/a.png"))
+            .point(QPointF(1, 2))
+            .size(QSize(4, 2))
+            .u32(1);
+        bytes.section(ProjectBytes::FIXT, 2)
+            .character('P')
+            .i16(1)
+            .i16(-1)
+            .i16(0)
+            .f64(stored.toDouble())
+            .f64(0)
+            .f64(0.2)
+            .u8(0);
+        polygonSection(bytes, square, true);
+    }
+    if (version == 2)
+        bytes.stringList(names);
+    ProjectFileReader reader;
+    const std::unique_ptr<ElementListModel> document(reader.open(writeProject(bytes.bytes())));
+
+    const GenericDataProvider *store = bitNames
+        ? static_cast<const GenericDataProvider *>(document.get())
+        : document->element(0)->fixtures().constFirst();
+    QCOMPARE(store->values().value(key), kept);
+    QCOMPARE(reader.notices(), notice.isEmpty() ? QStringList() : QStringList {notice});
 }
 
 // A stranger's shapes and anchor past what the canvas and the geometry can

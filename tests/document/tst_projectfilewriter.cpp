@@ -4,6 +4,7 @@
 #include "filesizelimit.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "heldvalues.h"
 #include "projectbytes.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
@@ -97,24 +98,27 @@ std::unique_ptr<ElementListModel> TestProjectFileWriter::sampleDocument() const
 {
     auto document = std::make_unique<ElementListModel>();
     document->setExporter(ExporterRegistry::instance()->find(text("testexporter")));
-    document->setValues({
-        {text("exportFileName"), projectPath(text("out/data.json"))},
-        {text("gravity"), 9.5f},
-        {text("unset"), QVariant()},
-    });
+    HeldValues::holdAll(*document,
+                        {
+                            {text("exportFileName"), projectPath(text("out/data.json"))},
+                            {text("gravity"), 9.5f},
+                            {text("unset"), QVariant()},
+                        });
 
     auto *body = new Element(document.get());
-    body->setValues({
-        {text("name"), text("hero")},
-        {text("imageFileNames"),
-         QStringList {projectPath(text("images/a.png")), m_folder->path(text("elsewhere/c.png"))}},
-        {text("currentImageName"), projectPath(text("images/a.png"))},
-        {text("anchorPointAbs"), QPointF(2, 1)},
-        {text("size"), QSize(4, 2)},
-    });
+    HeldValues::holdAll(*body,
+                        {
+                            {text("name"), text("hero")},
+                            {text("imageFileNames"),
+                             QStringList {projectPath(text("images/a.png")),
+                                          m_folder->path(text("elsewhere/c.png"))}},
+                            {text("currentImageName"), projectPath(text("images/a.png"))},
+                            {text("anchorPointAbs"), QPointF(2, 1)},
+                            {text("size"), QSize(4, 2)},
+                        });
     auto *polygon = new FixturePolygon(body);
     polygon->setPolygon(RangedPolygon::fitted(GPolygonF(triangle)));
-    polygon->setValueDirect(text("density"), 2.0f);
+    HeldValues::hold(*polygon, text("density"), 2.0f);
     body->insertFixture(polygon);
     auto *circle = new FixtureCircle(body);
     circle->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 0.5)));
@@ -122,10 +126,12 @@ std::unique_ptr<ElementListModel> TestProjectFileWriter::sampleDocument() const
     document->appendRow(body);
 
     auto *empty = new Element(document.get());
-    empty->setValues({
-        {text("name"), text("empty")},
-        {text("imageFileNames"), QStringList {projectPath(text("images/b.png"))}},
-    });
+    HeldValues::holdAll(
+        *empty,
+        {
+            {text("name"), text("empty")},
+            {text("imageFileNames"), QStringList {projectPath(text("images/b.png"))}},
+        });
     document->appendRow(empty);
     document->setModified(true);
     return document;
@@ -209,8 +215,8 @@ void TestProjectFileWriter::writesPathsRelativeToTheTargetFolder()
     QFETCH(QString, stored);
 
     ElementListModel document;
-    document.setValueDirect(text("exportFileName"),
-                            inMemory.isEmpty() ? text("") : m_folder->path(inMemory));
+    HeldValues::hold(document, text("exportFileName"),
+                     inMemory.isEmpty() ? text("") : m_folder->path(inMemory));
     const QString path = projectPath(text("paths.vwb"));
     QVERIFY(ProjectFileWriter().writeFile(path, &document));
 

@@ -3,6 +3,7 @@
 #include "elementlistmodel.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "heldvalues.h"
 #include "testmain.h"
 #include "undoaddelement.h"
 
@@ -134,7 +135,7 @@ void TestUndoCommands::addFixtureUndoRedoKeepsTheObject()
     Element *element = body(QStringLiteral("b"));
     m_model->appendRow(element);
     auto *fixture = new FixtureCircle(element);
-    fixture->setValueDirect(QStringLiteral("density"), 4.0);
+    HeldValues::hold(*fixture, QStringLiteral("density"), 4.0);
     element->addFixture(fixture);
     m_model->undoStack()->undo();
     QVERIFY(element->fixtures().isEmpty());

@@ -6,6 +6,7 @@
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "heldshapes.h"
+#include "heldvalues.h"
 #include "parametervaluerule.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
@@ -94,7 +95,7 @@ bool addSprite(ElementListModel &document, const QVariant &path)
 Element *shapedBody(ElementListModel &document)
 {
     Element *body = startBody(document);
-    body->restoreAnchorPointAbs(QPointF(3, 4));
+    body->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(3, 4)));
     auto *polygon = new FixturePolygon(body);
     polygon->setPolygon(
         RangedPolygon::fitted(GPolygonF({QPointF(1, 2), QPointF(40, 2), QPointF(1, 40)})));
@@ -179,7 +180,7 @@ Kind parameterKind(const QString &key, const std::function<QVariant(const QVaria
               }},
              {QStringLiteral("a stranger's file"),
               [key, stored](ElementListModel &document, const QVariant &value) {
-                  document.setValueDirect(key, stored(value));
+                  HeldValues::hold(document, key, stored(value));
                   return true;
               }}}};
 }
@@ -218,7 +219,7 @@ const QHash<QString, Kind> &kinds()
            {text("a stranger's file"),
             [](ElementListModel &document, const QVariant &name) {
                 // Past the model's setter, as a stranger's file holds it.
-                startBody(document)->setValueDirect(DocumentKeys::bodyName(), name);
+                HeldValues::hold(*startBody(document), DocumentKeys::bodyName(), name);
                 return true;
             }}}}},
         {text("sprite path"),
@@ -241,7 +242,7 @@ const QHash<QString, Kind> &kinds()
             }},
            {text("a stranger's file"),
             [](ElementListModel &document, const QVariant &path) {
-                document.setValueDirect(DocumentKeys::exportFileName(), path);
+                HeldValues::hold(document, DocumentKeys::exportFileName(), path);
                 return true;
             }}}}},
         {text("vertex"),
@@ -292,7 +293,8 @@ const QHash<QString, Kind> &kinds()
                              return body->moveAnchorPointAbs(body->anchorPointAbs(), QPointF(x, 4));
                          },
                          [](ElementListModel &document, double x) {
-                             document.element(0)->restoreAnchorPointAbs(QPointF(x, 4));
+                             HeldValues::hold(*document.element(0), DocumentKeys::anchorPointAbs(),
+                                              QPointF(x, 4));
                          }})},
         {text("parameter value"),
          parameterKind(text("p"), [](const QVariant &value) { return value; })},

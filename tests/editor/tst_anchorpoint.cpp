@@ -76,7 +76,7 @@ void TestAnchorPoint::followsBodyWithoutRecording()
     AnchorPoint *anchor = bench.scene->anchorItem();
     QCOMPARE(anchor->pos(), QPointF(100, 75));
 
-    bench.body->restoreAnchorPointAbs(QPointF(20.5, 30));
+    bench.body->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(20.5, 30)));
     QCOMPARE(anchor->pos(), QPointF(20.5, 30));
     QCOMPARE(bench.undoStack()->count(), 0);
     QVERIFY(!bench.document.isModified());
@@ -182,7 +182,7 @@ void TestAnchorPoint::anOlderAnchorKeepsWhatADragLeaves()
     Bench bench;
     QVERIFY(bench.isReady());
     const QPointF start(100.5, 75.25);
-    bench.body->restoreAnchorPointAbs(start);
+    bench.body->restoreAnchorPointAbs(RangedPoint::fitted(start));
     QUndoStack *stack = bench.undoStack();
 
     bench.sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton,

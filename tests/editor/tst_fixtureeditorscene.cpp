@@ -2,6 +2,7 @@
 #include "coordinaterange.h"
 #include "editortestbench.h"
 #include "fixtureclipboard.h"
+#include "heldvalues.h"
 #include "shapecircle.h"
 #include "shapecirclehandle.h"
 #include "shapehandle.h"
@@ -370,7 +371,7 @@ void TestFixtureEditorScene::copyAndPaste()
     Bench bench;
     QVERIFY(bench.isReady());
     FixturePolygon *original = bench.addPolygonFixture(pentagon);
-    original->setValueDirect(QStringLiteral("density"), 2.5);
+    HeldValues::hold(*original, QStringLiteral("density"), 2.5);
     bench.scene->selectFirstFixture();
 
     bench.scene->copyCurrentShape();

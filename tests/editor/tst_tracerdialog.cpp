@@ -184,7 +184,7 @@ Element *TestTracerDialog::makeBody(const QList<Frame> &frames, int current)
     auto *body = new Element(m_document.get(), QStringLiteral("body"), paths.value(0));
     for (const QString &path : qAsConst(paths))
         body->addImageFileNameDirect(ProjectPath::fitted(path));
-    body->setCurrentImageNameDirect(paths.value(current));
+    body->setCurrentImageNameDirect(ProjectPath::fitted(paths.value(current)));
     body->loadCurrentImage();
     m_document->appendRow(body);
     return body;

@@ -11,6 +11,7 @@
 #include "guardedfifo.h"
 #include "guardedtemplateloader.h"
 #include "heldshapes.h"
+#include "heldvalues.h"
 #include "interruptedcommit.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
@@ -1577,7 +1578,7 @@ void TestPublisher::floatValuesPublishTheirShortestText()
         = loadExporter(dir.path(), QStringLiteral("{{ global.value }}"));
     ElementListModel document;
     document.setExporter(exporter.get());
-    document.setValueDirect(QStringLiteral("value"), value);
+    HeldValues::hold(document, QStringLiteral("value"), value);
     const QString target = dir.path() + QStringLiteral("/a.txt");
     Publisher::publish(target, &document);
     QCOMPARE(QString::fromUtf8(readAll(target)), text);
@@ -1662,7 +1663,7 @@ void TestPublisher::parameterValuesTakeTheirDeclaredType()
     const std::unique_ptr<Exporter> exporter = ExporterLoader().load(folder);
     ElementListModel document;
     document.setExporter(exporter.get());
-    document.setValueDirect(QStringLiteral("value"), stored);
+    HeldValues::hold(document, QStringLiteral("value"), stored);
     const QString target = dir.path() + QStringLiteral("/a.txt");
     try {
         Publisher::publish(target, &document);
@@ -1778,7 +1779,8 @@ void TestPublisher::nonFiniteGeometryIsRefused()
     const double inf = std::numeric_limits<double>::infinity();
     GCircle shape(QPointF(5, 5), 4);
     if (damage == QLatin1String("anchor nan"))
-        hero->restoreAnchorPointAbs(QPointF(std::numeric_limits<double>::quiet_NaN(), 3));
+        HeldValues::hold(*hero, DocumentKeys::anchorPointAbs(),
+                         QPointF(std::numeric_limits<double>::quiet_NaN(), 3));
     else if (damage == QLatin1String("radius inf"))
         shape.radius = inf;
     else
@@ -1901,7 +1903,7 @@ void addToothedBodies(ElementListModel &document, int count)
         auto *body = new Element(&document);
         body->setNameDirect(BodyName::fitted(QStringLiteral("body %1").arg(i)));
         body->setSizeDirect(QSize(120 + i, 90 + 2 * i));
-        body->restoreAnchorPointAbs(QPointF(30.25 + i, 41.5 - i / 3.0));
+        body->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(30.25 + i, 41.5 - i / 3.0)));
         document.appendRow(body);
         for (int f = 0; f < 3; ++f) {
             const int teeth = 5 + (i + f) % 9;
@@ -2159,7 +2161,9 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
         {"renamed",
          [](ElementListModel &d) { d.element(0)->setNameDirect(BodyName::fitted("villain")); }},
         {"anchor moved",
-         [](ElementListModel &d) { d.element(0)->restoreAnchorPointAbs(QPointF(1, 1)); }},
+         [](ElementListModel &d) {
+             d.element(0)->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(1, 1)));
+         }},
         {"outline replaced",
          [](ElementListModel &d) {
              static_cast<FixturePolygon *>(d.element(0)->fixtures().at(0))
@@ -2172,7 +2176,7 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor_data()
                  ->setCircle(RangedCircle::fitted(GCircle(QPointF(1, 1), 9)));
          }},
         {"global value changed",
-         [](ElementListModel &d) { d.setValueDirect(QStringLiteral("value"), 7.0); }},
+         [](ElementListModel &d) { HeldValues::hold(d, QStringLiteral("value"), 7.0); }},
         {"body deleted", [](ElementListModel &d) { d.removeRow(0); }},
     };
     for (const auto &edit : edits) {
@@ -2198,9 +2202,9 @@ void TestPublisher::publishTakesTheDocumentAsItWasAskedFor()
             "{% endfor %}{% endfor %}"));
     ElementListModel document;
     document.setExporter(exporter.get());
-    document.setValueDirect(QStringLiteral("value"), 2.0);
+    HeldValues::hold(document, QStringLiteral("value"), 2.0);
     Element *body = addHero(document, {squareOutline});
-    body->restoreAnchorPointAbs(QPointF(50, 50));
+    body->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(50, 50)));
     auto *circle = new FixtureCircle(body);
     circle->setCircle(RangedCircle::fitted(GCircle(QPointF(5, 5), 3)));
     body->insertFixture(circle);
@@ -2598,9 +2602,9 @@ void TestPublisher::memoryBoundFollowsTheCopy()
         comb << QPointF(2 * i, 0) << QPointF(2 * i + 1, 10 + i % 2);
     comb << QPointF(corners, -5) << QPointF(0, -5);
     for (int i = 0; i < bodies; ++i)
-        addHero(document, {comb, QPolygonF(squareOutline)})
-            ->setValueDirect(DocumentKeys::bodyName(),
-                             QString(nameLength, QLatin1Char('n')) + QString::number(i));
+        HeldValues::hold(*addHero(document, {comb, QPolygonF(squareOutline)}),
+                         DocumentKeys::bodyName(),
+                         QString(nameLength, QLatin1Char('n')) + QString::number(i));
     const TemplateSource source(&document);
     const std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData();
     QByteArray copy;

@@ -96,7 +96,7 @@ void CaseProject::fill(ElementListModel *document, const RenderCase &renderCase)
         auto *body = new Element(document);
         body->setNameDirect(BodyName::fitted(bodyName(i, renderCase.unicodeNames)));
         body->setSizeDirect(QSize(20 + i % 7, 30 + i % 5));
-        body->restoreAnchorPointAbs(QPointF(i % 3 + 0.5, i % 4));
+        body->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(i % 3 + 0.5, i % 4)));
         document->appendRow(body);
         addFixtures(body, i, renderCase.fixtures);
     }
