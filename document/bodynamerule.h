@@ -27,8 +27,6 @@ public:
     // surrogate replaced by U+FFFD, as the name is shown, and the longest
     // start of that within the bound.
     static QString fitted(const QString &name);
-    // The name with each lone surrogate replaced by U+FFFD.
-    static QString withWholeCharacters(const QString &name);
     // "base (number)", the base shortened as far as the number needs.
     static QString numbered(const QString &base, qint64 number);
 };

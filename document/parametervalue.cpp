@@ -63,13 +63,21 @@ ParameterValue ParameterValue::fitted(const GenericParameter *definition, const 
     if (!value.isValid())
         return ParameterValue(key, value);
     if (!isBoundedNumber(definition)) {
+        bool halved = false;
         bool cut = false;
-        const QVariant fitted = ParameterValueRule::fitted(value, &cut);
+        const QVariant fitted = ParameterValueRule::fitted(value, &halved, &cut);
+        QStringList changes;
+        if (halved)
+            changes << tr("The value of parameter %1 held half of a character (a lone "
+                          "surrogate), which cannot be written; it was replaced by %2.")
+                           .arg(shownKey(key))
+                           .arg(QChar(QChar::ReplacementCharacter));
         if (cut)
-            *change = tr("The value of parameter %1 was longer than %2 characters and was cut "
-                         "there.")
-                          .arg(shownKey(key))
-                          .arg(ParameterValueRule::maximumTextLength);
+            changes << tr("The value of parameter %1 was longer than %2 characters and was cut "
+                          "there.")
+                           .arg(shownKey(key))
+                           .arg(ParameterValueRule::maximumTextLength);
+        *change = changes.join(QLatin1Char(' '));
         return ParameterValue(key, fitted);
     }
     const ParameterBounds bounds = ParameterBounds::of(*definition);

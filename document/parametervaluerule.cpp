@@ -1,28 +1,35 @@
 #include "parametervaluerule.h"
 
 #include "outsidetext.h"
+#include "wholecharacters.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 namespace {
 
-QString fittedText(const QString &text, bool *cut)
+QString fittedText(const QString &text, bool *halved, bool *cut)
 {
-    if (text.size() <= ParameterValueRule::maximumTextLength)
-        return text;
+    const QString whole = WholeCharacters::of(text);
+    if (whole != text)
+        *halved = true;
+    if (whole.size() <= ParameterValueRule::maximumTextLength)
+        return whole;
     *cut = true;
-    return text.left(OutsideText::fittingLength(text, ParameterValueRule::maximumTextLength));
+    return whole.left(OutsideText::fittingLength(whole, ParameterValueRule::maximumTextLength));
 }
 
 } // namespace
 
 QString ParameterValueRule::textRefusal(const QString &text)
 {
-    if (text.size() <= maximumTextLength)
-        return QString();
-    return QCoreApplication::translate("ParameterValueRule", "longer than %1 characters")
-        .arg(maximumTextLength);
+    if (text.size() > maximumTextLength)
+        return QCoreApplication::translate("ParameterValueRule", "longer than %1 characters")
+            .arg(maximumTextLength);
+    if (WholeCharacters::of(text) != text)
+        return QCoreApplication::translate("ParameterValueRule",
+                                           "a text with half of a character (a lone surrogate)");
+    return QString();
 }
 
 QString ParameterValueRule::refusal(const QVariant &value)
@@ -39,14 +46,14 @@ QString ParameterValueRule::refusal(const QVariant &value)
     return QString();
 }
 
-QVariant ParameterValueRule::fitted(const QVariant &value, bool *cut)
+QVariant ParameterValueRule::fitted(const QVariant &value, bool *halved, bool *cut)
 {
     if (value.userType() == QMetaType::QString)
-        return fittedText(value.toString(), cut);
+        return fittedText(value.toString(), halved, cut);
     if (value.userType() == QMetaType::QStringList) {
         QStringList texts = value.toStringList();
         for (QString &text : texts)
-            text = fittedText(text, cut);
+            text = fittedText(text, halved, cut);
         return texts;
     }
     return value;

@@ -16,6 +16,7 @@
 #include "projectfileformat.h"
 #include "projectpathrule.h"
 #include "spriteprobes.h"
+#include "wholecharacters.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -282,7 +283,7 @@ ProjectFileReader::ReadBody ProjectFileReader::readElement(int number)
 
 void ProjectFileReader::noticeName(const QString &name, int number)
 {
-    if (BodyNameRule::withWholeCharacters(name) != name)
+    if (WholeCharacters::of(name) != name)
         m_notices.append(tr("The name of body %1 held half of a character (a lone surrogate), "
                             "which cannot be written; it was replaced by %2.")
                              .arg(number)

@@ -354,6 +354,13 @@ QString coordinateNotice()
                           "than 1000000 pixels out; it was brought within.");
 }
 
+QString parameterHalfNotice(const QString &key)
+{
+    return QStringLiteral("The value of parameter %1 held half of a character (a lone "
+                          "surrogate), which cannot be written; it was replaced by \uFFFD.")
+        .arg(key);
+}
+
 QString parameterCutNotice(const QString &key)
 {
     return QStringLiteral("The value of parameter %1 was longer than %2 characters and was cut "
@@ -613,15 +620,23 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
 
     const int textBound = ParameterValueRule::maximumTextLength;
     const QString atTheBound(textBound, QLatin1Char('v'));
+    // Half of a character is shown as U+FFFD and would be published as "?":
+    // the model refuses it, the reader replaces it as the field shows it.
     struct TextRow
     {
         const char *tag;
         QString value;
+        QString fitted;
+        bool halved;
     };
     const QList<TextRow> textRows {
-        {"40003 letters", QString(40003, QLatin1Char('v'))},
-        {"at the bound", atTheBound},
-        {"one past it", atTheBound + "x"},
+        {"40003 letters", QString(40003, QLatin1Char('v')), QString(40003, QLatin1Char('v')),
+         false},
+        {"at the bound", atTheBound, atTheBound, false},
+        {"one past it", atTheBound + "x", atTheBound, false},
+        {"a lone high surrogate", text("lone") + high + "x", text("lone") + replaced + "x", true},
+        {"a lone surrogate across the bound", atTheBound.left(textBound - 1) + low + "x",
+         atTheBound.left(textBound - 1) + replaced, true},
     };
     for (const auto &[kind, key] : {std::pair(text("parameter value"), text("p")),
                                     std::pair(text("bit name"), text("bits"))}) {
@@ -630,7 +645,12 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
             return list ? QVariant(QStringList {text("a"), value}) : QVariant(value);
         };
         for (const TextRow &row : textRows) {
-            const bool fits = row.value.size() <= textBound;
+            const bool fits = row.value == row.fitted;
+            QStringList notices;
+            if (row.halved)
+                notices << parameterHalfNotice(key);
+            if (row.value.size() > textBound)
+                notices << parameterCutNotice(key);
             const QString tag = kind + text(", %1, ").arg(QLatin1String(row.tag));
             QTest::newRow(qPrintable(tag + "the model's call"))
                 << kind << "the model's call" << QVariant(row.value) << fits
@@ -638,8 +658,8 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
                 << (fits ? stored(row.value) : QVariant()) << QStringList();
             QTest::newRow(qPrintable(tag + "a stranger's file"))
                 << kind << "a stranger's file" << QVariant(row.value) << true << stored(row.value)
-                << stored(fits ? row.value : atTheBound)
-                << (fits ? QStringList() : QStringList {parameterCutNotice(key)});
+                << stored(row.fitted)
+                << (notices.isEmpty() ? QStringList() : QStringList {notices.join(' ')});
         }
     }
 
