@@ -23,6 +23,7 @@
 #include "publishjob.h"
 #include "splitmanifest.h"
 #include "stagedoutput.h"
+#include "threadtime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,6 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <thread>
 #include <fcntl.h>
@@ -182,13 +182,6 @@ int stagedFiles(const QString &folder)
     return int(QDir(folder + QLatin1Char('/') + staging.first()).entryList(QDir::Files).size());
 }
 
-double threadProcessorMilliseconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-}
-
 void stoppedWhileWriting(benchmark::State &state)
 {
     const int written = int(state.range(0));
@@ -213,11 +206,11 @@ void stoppedWhileWriting(benchmark::State &state)
         });
         while (!job->isFinished() && (staged = stagedFiles(folder)) < written)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const double start = threadProcessorMilliseconds();
+        const double start = threadMs();
         job->cancel();
         if (!ended)
             loop.exec();
-        state.SetIterationTime((threadProcessorMilliseconds() - start) / 1000);
+        state.SetIterationTime((threadMs() - start) / 1000);
         try {
             job->result();
             state.SkipWithError("the publish ended before it was stopped");

@@ -15,6 +15,7 @@
 #include "gimagecache.h"
 #include "mainwindow.h"
 #include "shapeeditor.h"
+#include "threadtime.h"
 #include "tracerdialog.h"
 #include "windowbench.h"
 
@@ -36,21 +37,12 @@
 #include <thread>
 
 #include <sys/resource.h>
-#include <time.h>
 
 namespace {
 
 const char quitOption[] = "--quit-while-decoding=";
 const char peakOption[] = "--peak-of-visiting=";
 const char quitDuringSwitchOption[] = "--quit-during-switch=";
-
-// The CPU time of the calling thread.
-double threadMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 double peakResidentMiB()
 {
