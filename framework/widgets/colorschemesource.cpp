@@ -1,5 +1,7 @@
 #include "colorschemesource.h"
 
+#include "threadheadroom.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -28,8 +30,12 @@ ColorSchemeSource *ColorSchemeSource::instance()
 {
     // Goes with the application object it was built for; a later one gets its own.
     static QPointer<ColorSchemeSource> source;
+    // Qt's first bus starts a thread of its own and waits for it for ever:
+    // where the system starts none, the scheme is read from no bus.
     if (!source)
-        source = new ColorSchemeSource(QDBusConnection::sessionBus(), qApp);
+        source = new ColorSchemeSource(ThreadHeadroom::canStart(1) ? QDBusConnection::sessionBus()
+                                                                   : QDBusConnection(QString()),
+                                       qApp);
     return source;
 }
 
