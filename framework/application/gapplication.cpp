@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "applicationicon.h"
+#include "busthread.h"
 #include "documenttyperegistry.h"
 #include "error.h"
 #include "gaction.h"
@@ -57,6 +58,9 @@ GApplication::GApplication(int &argc, char **argv, const char *applicationName,
     : QApplication(argc, argv), GApplicationAddons(QString::fromUtf8(applicationName), shortName),
       m_noDocuments(noDocuments), m_startDirectory(QDir::currentPath())
 {
+    // Before any thread of the program's own, and before the window asks
+    // for the desktop's bus.
+    BusThread::startWaiting();
     setApplicationName(QString::fromUtf8(applicationName));
     setApplicationVersion(QStringLiteral("2.1.0"));
     setApplicationDisplayName(QString::fromUtf8(applicationName));

@@ -1,6 +1,6 @@
 #include "colorschemesource.h"
 
-#include "threadheadroom.h"
+#include "busthread.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -30,12 +30,9 @@ ColorSchemeSource *ColorSchemeSource::instance()
 {
     // Goes with the application object it was built for; a later one gets its own.
     static QPointer<ColorSchemeSource> source;
-    // Qt's first bus starts a thread of its own and waits for it for ever:
-    // where the system starts none, the scheme is read from no bus.
+    // Where Qt's bus thread does not run, the scheme is read from no bus.
     if (!source)
-        source = new ColorSchemeSource(ThreadHeadroom::canStart(1) ? QDBusConnection::sessionBus()
-                                                                   : QDBusConnection(QString()),
-                                       qApp);
+        source = new ColorSchemeSource(BusThread::sessionBus(), qApp);
     return source;
 }
 

@@ -7,12 +7,14 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
-// A user no other process runs as, so that the bound counts the program's
-// threads alone.
-const uid_t userOfItsOwn = 64223;
+// Users no other process runs as, so that the bound counts the program's
+// threads alone: one for each platform, whose runs CTest may start at once.
+const uid_t userOffscreen = 64223;
+const uid_t userOnScreen = 64224;
 // How long the window may take to come up on a busy machine.
 const int windowBoundMilliseconds = 60000;
 
@@ -31,6 +33,8 @@ QByteArray fileText(const QString &path)
 // when). On the X11 platform, on a virtual screen, the window was once never
 // shown: the GUI thread waited for ever for a thread of Qt's image
 // conversion that the system had refused, converting the window's icon.
+// Qt's bus thread, which its accessibility on X11 waits for as the window
+// comes up, once waited for ever where the system had refused it for a moment.
 // Only the unsanitized tree runs it: the sanitizer's leak check needs a
 // thread of its own at the end.
 class TestWindowUnderThreadLimit : public QObject
@@ -43,11 +47,15 @@ private Q_SLOTS:
     void theWindowAnswersUnderTheBound();
     void theWindowComesUpOnTheScreenUnderTheBound_data();
     void theWindowComesUpOnTheScreenUnderTheBound();
+    void theWindowComesUpOnceTheBusThreadIsGiven();
 
 private:
     // Starts the window on the platform under the bound; it must be drawn
     // and then go past the launch's check.
-    void runWindow(int threads, const QString &platform);
+    void runWindow(int threads, const QString &platform, uid_t user);
+    // Starts the window, as the user and under the bound, with its report
+    // in the home.
+    void startWindow(BoundedProgram &window, const QTemporaryDir &home, const QString &platform);
 
     LoopbackServer m_server;
     // The built programs and what they read, where the window's user can
@@ -79,7 +87,7 @@ void TestWindowUnderThreadLimit::theWindowAnswersUnderTheBound_data()
 void TestWindowUnderThreadLimit::theWindowAnswersUnderTheBound()
 {
     QFETCH(int, threads);
-    runWindow(threads, QStringLiteral("offscreen"));
+    runWindow(threads, QStringLiteral("offscreen"), userOffscreen);
 }
 
 void TestWindowUnderThreadLimit::theWindowComesUpOnTheScreenUnderTheBound_data()
@@ -101,20 +109,59 @@ void TestWindowUnderThreadLimit::theWindowComesUpOnTheScreenUnderTheBound()
         QSKIP("no X display: CTest runs this on a virtual screen of its own, as "
               "unsanitized_windowunderthreadlimit_screen");
     QFETCH(int, threads);
-    runWindow(threads, QStringLiteral("xcb"));
+    runWindow(threads, QStringLiteral("xcb"), userOnScreen);
 }
 
-void TestWindowUnderThreadLimit::runWindow(int threads, const QString &platform)
+void TestWindowUnderThreadLimit::theWindowComesUpOnceTheBusThreadIsGiven()
 {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("no X display: CTest runs this on a virtual screen of its own, as "
+              "unsanitized_windowunderthreadlimit_screen");
+    // Other processes of the window's user leave it its first two threads
+    // under the bound, the GUI thread and Qt's X11 reader, and no more.
+    const int threads = 6;
+    std::vector<std::unique_ptr<BoundedProgram>> holders;
+    for (int held = 0; held < threads - 2; ++held) {
+        holders.push_back(std::make_unique<BoundedProgram>(0, rlim_t(64), userOnScreen));
+        holders.back()->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY2(holders.back()->waitForStarted(), qPrintable(holders.back()->errorString()));
+    }
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    const QString report = home.filePath(QStringLiteral("report"));
+    BoundedProgram window(0, rlim_t(threads), userOnScreen);
+    startWindow(window, home, QStringLiteral("xcb"));
+    if (QTest::currentTestFailed())
+        return;
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += window.readAll()).contains("Thread creation error")
+                                 || window.state() == QProcess::NotRunning,
+                             windowBoundMilliseconds);
+    if (window.state() == QProcess::NotRunning && window.exitCode() == 127)
+        QSKIP("the system does not let the test run the window as a user of its own");
+    QVERIFY2(window.state() == QProcess::Running, said.right(2000));
+    // Qt was refused its bus thread; now the system has threads again.
+    for (const auto &holder : holders) {
+        holder->kill();
+        QVERIFY(holder->waitForFinished());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(fileText(report).contains("window\tMainWindow")
+                                 || window.state() == QProcess::NotRunning,
+                             windowBoundMilliseconds);
+    said += window.readAll();
+    QVERIFY2(window.state() == QProcess::Running, said.right(2000));
+    window.kill();
+    QVERIFY(window.waitForFinished());
+}
+
+void TestWindowUnderThreadLimit::startWindow(BoundedProgram &window, const QTemporaryDir &home,
+                                             const QString &platform)
+{
     QVERIFY(QFile::setPermissions(home.path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner | QFileDevice::ReadOther
                                       | QFileDevice::WriteOther | QFileDevice::ExeOther));
-    const QString report = home.filePath(QStringLiteral("report"));
     m_server.clearRequests();
-    BoundedProgram window(0, rlim_t(threads), userOfItsOwn);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -123,7 +170,8 @@ void TestWindowUnderThreadLimit::runWindow(int threads, const QString &platform)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("VELTRANE_WEB_BASE_URL"),
                        m_server.url(LoopbackServer::Http, QStringLiteral("/")).toString());
-    environment.insert(QStringLiteral("VELTRANE_WIDGET_REPORT"), report);
+    environment.insert(QStringLiteral("VELTRANE_WIDGET_REPORT"),
+                       home.filePath(QStringLiteral("report")));
     // The screen's key, where the window's user can read it.
     const QString key = qEnvironmentVariable("XAUTHORITY");
     if (!key.isEmpty()) {
@@ -138,6 +186,17 @@ void TestWindowUnderThreadLimit::runWindow(int threads, const QString &platform)
     window.setWorkingDirectory(home.path());
     window.start(m_copy->copyOf(QStringLiteral(VELTRANE_PROGRAM)), {});
     QVERIFY2(window.waitForStarted(), qPrintable(window.errorString()));
+}
+
+void TestWindowUnderThreadLimit::runWindow(int threads, const QString &platform, uid_t user)
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString report = home.filePath(QStringLiteral("report"));
+    BoundedProgram window(0, rlim_t(threads), user);
+    startWindow(window, home, platform);
+    if (QTest::currentTestFailed())
+        return;
     QByteArray said;
     const auto refused = [&] {
         said += window.readAll();
