@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "addressspaceheadroom.h"
 #include "brvicons.h"
 #include "commandregistry.h"
 #include "descriptorheadroom.h"
@@ -301,10 +302,18 @@ bool MainWindow::openDocumentFile(const QString &path)
             resolver.showSummary();
             document->setModified(true);
         }
+        // The window's views of it need room of their own.
+        AddressSpaceHeadroom::check();
         setModel(document.release());
         return true;
     } catch (const Error &error) {
         showPlainBox(nullptr, QMessageBox::Warning, tr("Error"), error.toString());
+        return false;
+    } catch (const std::bad_alloc &) {
+        // What was read is freed by now; the reserve is room for the box.
+        MemoryReserve::release();
+        showPlainBox(nullptr, QMessageBox::Warning, tr("Error"), OutOfMemoryError().toString());
+        MemoryReserve::hold();
         return false;
     }
 }

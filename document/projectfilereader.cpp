@@ -1,5 +1,6 @@
 #include "projectfilereader.h"
 
+#include "addressspaceheadroom.h"
 #include "bodynamerule.h"
 #include "coordinaterange.h"
 #include "documentkeys.h"
@@ -217,6 +218,9 @@ void ProjectFileReader::readElements()
     SpriteProbes probes;
     try {
         for (quint32 i = 0; i < count; ++i) {
+            // Stops as if the memory had run out while room is left for the
+            // model's own growth, which does not survive a failed allocation.
+            AddressSpaceHeadroom::check();
             waiting.push_back(readElement(int(i) + 1));
             if (waiting.back().showsSprite)
                 probes.request(waiting.back().body->currentImageName());

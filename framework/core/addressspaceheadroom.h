@@ -3,11 +3,12 @@
 #include <cstddef>
 
 // The room below a bound of the address space (`ulimit -v`) that the work of
-// a publish on threads of its own leaves to the window. Such work stops, as
-// if the memory had run out, once less than this is left, so that the
-// shortage it makes meets the publish and not the window's own allocations
-// (a paint, the box that tells of the failure): Qt's painting does not
-// unwind cleanly from a failed allocation, and may keep a lock it held.
+// a publish on threads of its own, and the reading of a project, leave to the
+// window. Such work stops, as if the memory had run out, once less than this
+// is left, so that the shortage it makes meets that work and not the window's
+// own allocations (a paint, a model's rows, the box that tells of the
+// failure): Qt's painting and models do not survive a failed allocation, and
+// painting may keep a lock it held.
 class AddressSpaceHeadroom
 {
 public:

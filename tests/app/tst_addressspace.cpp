@@ -45,7 +45,7 @@ private Q_SLOTS:
 
 private:
     // How a publish under a bound ended.
-    enum class Outcome { ProjectNotRead, Published, Failed };
+    enum class Outcome { NotStarted, Published, Failed };
 
     // Publishes the project of the test's folder with the command line under
     // those bounds (none for 0), into out/many.json, which holds an old
@@ -149,15 +149,13 @@ void TestAddressSpace::publishOrFailCleanly()
         if (!probe.waitForFinished(60000) || probe.exitCode() != 10)
             QSKIP("the system does not let the test run the program as the user nobody");
     }
-    Outcome ended = Outcome::ProjectNotRead;
+    Outcome ended = Outcome::NotStarted;
     QByteArray errors;
     publish(QStringLiteral("many.vwb"), kibibytes, threads, &ended, &errors);
     if (QTest::currentTestFailed())
         return;
-    // Below that, what runs out is the library's model of the project being
-    // read, which cannot fail cleanly.
-    if (ended == Outcome::ProjectNotRead)
-        QSKIP("the program does not start and read the project under this bound");
+    if (ended == Outcome::NotStarted)
+        QSKIP("the program does not start under this bound");
     if (outcome == QLatin1String("published"))
         QVERIFY2(ended == Outcome::Published, errors.right(2000));
     else if (!outcome.isEmpty())
@@ -215,7 +213,7 @@ void TestAddressSpace::runawayTemplateNamesTheBound()
     ProjectFileBytes::Project project = ProjectFileBytes::manyBodies(2);
     project.exporter = QStringLiteral("runaway");
     QVERIFY(ProjectFileBytes::write(m_dir.filePath(QStringLiteral("runaway.vwb")), project, 5));
-    Outcome ended = Outcome::ProjectNotRead;
+    Outcome ended = Outcome::NotStarted;
     QByteArray errors;
     publish(QStringLiteral("runaway.vwb"), kibibytes, 0, &ended, &errors);
     if (QTest::currentTestFailed())
@@ -258,7 +256,10 @@ void TestAddressSpace::publish(const QString &project, int kibibytes, int thread
     QVERIFY2(ended, "the publish waits for ever");
     const QByteArray printed = program.readAllStandardOutput();
     *errors = program.readAllStandardError();
-    if (kibibytes != 0 && !printed.contains("   writing: "))
+    // Below the bound that lets it start nothing is asked of it; a project
+    // that does not fit fails like any other step, since the reader stops
+    // while Qt's model of it still has room to grow.
+    if (kibibytes != 0 && !printed.startsWith("Processing "))
         return;
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors->right(2000));
     if (program.exitCode() == 0) {

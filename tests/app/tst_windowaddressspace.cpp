@@ -3,6 +3,7 @@
 #include "editedpublish.h"
 #include "element.h"
 #include "elementlistmodel.h"
+#include "error.h"
 #include "exporterregistry.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
@@ -88,7 +89,8 @@ qint64 addressSpaceInUse()
 
 // The window of the started table, under the bound it was started with:
 // opens the project, types the edit, publishes with Ctrl+P, answers every
-// box and saves. Prints one fact a line: "opened <VmPeak KiB>", "box
+// box and saves. Prints one fact a line: "refused <title>: <text>" for each
+// box of an opening that failed, "opened <VmPeak KiB>", "box
 // <title>: <text>", "left <file or worker>" for what the publish had left
 // while a box was up, "unended" for a publish that had not ended in its
 // time, "anchor <x>" as the document holds it once the publish has ended,
@@ -102,8 +104,14 @@ int runBoundedWindow(char *argv[])
     const QString projectPath = qEnvironmentVariable(childVariable);
     const QString folder = QFileInfo(projectPath).absolutePath();
     MainWindow window;
-    if (!showOpened(&window, projectPath) || !window.shapeEditor()->element())
-        return 0;
+    {
+        ModalRecorder opening;
+        if (!showOpened(&window, projectPath) || !window.shapeEditor()->element()) {
+            for (const QString &box : qAsConst(opening.seen))
+                printLine(QStringLiteral("refused ") + box);
+            return 0;
+        }
+    }
     printLine(QStringLiteral("opened %1").arg(addressSpaceKiB("VmPeak")));
     Driver::typeInto(window.findChild<QWidget *>(QStringLiteral("anchorAbsX")),
                      QStringLiteral("12"));
@@ -290,6 +298,10 @@ void TestWindowAddressSpace::startedUnderTheBound_data()
                           run)
                 << kibibytes << false;
     }
+    // Below what opening takes: the window refuses the project and says so.
+    for (const int belowMiB : {48, 16})
+        QTest::addRow("%d MiB below what opening takes", belowMiB)
+            << m_openKiB - belowMiB * 1024 << false;
     // Enough for the window and its worker, so that the table is not all failures.
     QTest::addRow("four times what publishing takes") << 4 * m_publishKiB << true;
 }
@@ -306,6 +318,11 @@ void TestWindowAddressSpace::startedUnderTheBound()
     qInfo("ulimit -v %lld:\n%s", kibibytes, qPrintable(printed));
     QVERIFY2(ended, qPrintable(printed));
     QVERIFY2(!lines.contains(QStringLiteral("unended")), qPrintable(printed));
+    if (lines.value(0).startsWith(QLatin1String("refused "))) {
+        QCOMPARE(lines,
+                 QStringList {QStringLiteral("refused Error: ") + OutOfMemoryError().toString()});
+        return;
+    }
     if (lines.isEmpty() || !lines.first().startsWith(QLatin1String("opened ")))
         QSKIP("the window does not open the project under this bound");
 
