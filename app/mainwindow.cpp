@@ -57,10 +57,11 @@ GApplication *frameworkApplication()
 const QString publishFailed = QStringLiteral("Publish failed");
 
 // The memory is out: the box is made in the room the reserve kept for it.
-void showOutOfMemory(QWidget *window)
+void showOutOfMemory(QWidget *window, QMessageBox::Icon icon = QMessageBox::Critical,
+                     const QString &title = publishFailed)
 {
     MemoryReserve::release();
-    showPlainBox(window, QMessageBox::Critical, publishFailed, OutOfMemoryError().toString());
+    showPlainBox(window, icon, title, OutOfMemoryError().toString());
     MemoryReserve::hold();
 }
 
@@ -303,17 +304,16 @@ bool MainWindow::openDocumentFile(const QString &path)
             document->setModified(true);
         }
         // The window's views of it need room of their own.
-        AddressSpaceHeadroom::check();
+        if (AddressSpaceHeadroom::isShort())
+            throw std::bad_alloc();
         setModel(document.release());
         return true;
     } catch (const Error &error) {
         showPlainBox(nullptr, QMessageBox::Warning, tr("Error"), error.toString());
         return false;
     } catch (const std::bad_alloc &) {
-        // What was read is freed by now; the reserve is room for the box.
-        MemoryReserve::release();
-        showPlainBox(nullptr, QMessageBox::Warning, tr("Error"), OutOfMemoryError().toString());
-        MemoryReserve::hold();
+        // What was read is freed by now.
+        showOutOfMemory(nullptr, QMessageBox::Warning, tr("Error"));
         return false;
     }
 }
