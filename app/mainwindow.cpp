@@ -402,7 +402,7 @@ void MainWindow::reportPublish()
             for (const Warning &warning : qAsConst(warnings))
                 lines.append(warning.toString());
             showPlainBox(this, QMessageBox::Warning, QStringLiteral("Published with warnings"),
-                         lines.join(QLatin1Char('\n')));
+                         OutsideText::listed(lines));
         }
     }
     workEnded();

@@ -9,3 +9,11 @@ void showPlainBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
     showAsPlainText(box);
     box.exec();
 }
+
+void showPlainBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
+                  const BoundedText &text)
+{
+    QMessageBox box(icon, title, text.text(), QMessageBox::Ok, window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boundedtext.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -7,3 +9,7 @@
 // text within the limits of a message (showAsPlainText).
 void showPlainBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
                   const QString &text);
+// The same for a text already bounded as it is to be shown, such as the
+// lines of OutsideText::listed, which a message's caps would cut again.
+void showPlainBox(QWidget *window, QMessageBox::Icon icon, const QString &title,
+                  const BoundedText &text);

@@ -4,6 +4,7 @@
 #include "exporter.h"
 #include "exporterloader.h"
 #include "globalsettings.h"
+#include "outsidetext.h"
 #include "standarderrorreporter.h"
 #include "taskthreads.h"
 
@@ -102,8 +103,11 @@ Exporter *ExporterRegistry::find(const QString &name) const
         if (exporter->name() == name || exporter->aliases().contains(name))
             return exporter;
     }
+    // The name comes from the project: bounded to a name on one line before
+    // it goes into the sentence.
     throw ErrorDoesNotExist(
-        tr("File was created using unknown exporter %1. Please install this exporter.").arg(name));
+        tr("File was created using unknown exporter %1. Please install this exporter.")
+            .arg(OutsideText::shown(name, OutsideText::name)));
 }
 
 void ExporterRegistry::setReporter(const ProblemReporter *reporter)

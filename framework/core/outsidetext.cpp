@@ -3,6 +3,8 @@
 #include "codepoint.h"
 #include "joiningcharacters.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
@@ -144,4 +146,18 @@ QString OutsideText::shown(const QString &text, const Limits &limits, bool *cut)
 BoundedText OutsideText::bounded(const QString &text, const Limits &limits)
 {
     return BoundedText(shown(text, limits));
+}
+
+BoundedText OutsideText::listed(const QStringList &messages)
+{
+    const bool allFit = messages.size() <= message.lines;
+    const int shownCount = allFit ? messages.size() : message.lines - 1;
+    QStringList lines;
+    for (int i = 0; i < shownCount; ++i)
+        lines.append(shown(messages.at(i), listedMessage));
+    if (!allFit)
+        lines.append(QCoreApplication::translate("OutsideText", "%1 and %2 more")
+                         .arg(cutMark)
+                         .arg(messages.size() - shownCount));
+    return BoundedText(lines.join(QLatin1Char('\n')));
 }

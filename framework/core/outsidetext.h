@@ -3,6 +3,7 @@
 #include "boundedtext.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <limits>
 
@@ -43,6 +44,9 @@ public:
     // A message box's text, from the template engine, the render worker or
     // a loader.
     static constexpr Limits message {2000, 30, 0};
+    // One message among several shown together, each on a line of its own (a
+    // publish's warnings): bounded by itself, so that no one hides another.
+    static constexpr Limits listedMessage {400, 1, 0};
     // A tool tip's text; a long word breaks, so the tip wraps within the
     // screen.
     static constexpr Limits toolTip {1000, 20, 20};
@@ -65,6 +69,11 @@ public:
     static QString shown(const QString &text, const Limits &limits, bool *cut = nullptr);
     // The same text made for a widget that takes only this path's output.
     static BoundedText bounded(const QString &text, const Limits &limits);
+
+    // The messages as the lines of one text, each within listedMessage, as
+    // many as a message has lines; where there are more, the last line says
+    // how many were left out.
+    static BoundedText listed(const QStringList &messages);
 
     // The rules one character after another, for a writer that keeps its own
     // caps and lines: 0 for a character that is dropped (a bidirectional

@@ -2,7 +2,8 @@
 
 QByteArray TerminalText::line(const QString &text, const OutsideText::Limits &limits)
 {
-    return (OutsideText::shown(text, limits) + QLatin1Char('\n')).toLocal8Bit();
+    const OutsideText::Limits oneLine {limits.characters, 1, limits.unbrokenRun};
+    return (OutsideText::shown(text, oneLine) + QLatin1Char('\n')).toLocal8Bit();
 }
 
 void TerminalText::print(FILE *stream, const QString &text, const OutsideText::Limits &limits)

@@ -600,7 +600,7 @@ void TestCommandLine::deepDescriptionIsRefusedAndTheShippedExporterStillPublishe
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QVERIFY2(run.exitCode == 0, run.err);
     QCOMPARE(QString::fromUtf8(run.err),
-             QStringLiteral("Failed to load exporter 'deep':\nCan't read %1: elements nested "
+             QStringLiteral("Failed to load exporter 'deep':\u21B5Can't read %1: elements nested "
                             "deeper than 32\n")
                  .arg(deep + QStringLiteral("/exporter.xml")));
     QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("beside-deep.json"))));
@@ -719,8 +719,8 @@ void TestCommandLine::strangersTextReachesTheTerminalShown_data()
     QTest::addColumn<QString>("line");
 
     const QString hostile = QStringLiteral("x\u001B]0;owned\u0007\u001B[2K\u009B1A\u0085y\u202Ez");
-    // A line break of any kind is one, as in the window's message box.
-    const QString shown = QStringLiteral("x\u241B]0;owned\u2407\u241B[2K\uFFFD1A\nyz");
+    // A line break of any kind is a sign on the terminal's one line.
+    const QString shown = QStringLiteral("x\u241B]0;owned\u2407\u241B[2K\uFFFD1A\u21B5yz");
     QTest::newRow("an unknown exporter's name")
         << exportingProject(hostile, QStringLiteral("never.json")) << 10
         << QStringLiteral("ERROR: File was created using unknown exporter %1. Please install "
@@ -744,6 +744,27 @@ void TestCommandLine::strangersTextReachesTheTerminalShown_data()
         << QStringLiteral("WARNING: Body \"%1\", fixture 3: the polygon encloses no area and is "
                           "published without convex pieces\n")
                .arg(shown);
+
+    // Lines of the name's choosing, and so many that a cap on the message's
+    // lines would cut the warning's own reason.
+    const QStringList names {QStringLiteral("A\nNOTICE: published 1 body to o.json\nB"),
+                             QStringLiteral("a") + QString(40, QLatin1Char('\n'))};
+    for (const QString &name : names) {
+        ProjectFileBytes::Project ring
+            = exportingProject(QStringLiteral("box2d-json"), QStringLiteral("ring.json"));
+        ring.bodies = {body(name, QStringLiteral("sprite.png"))};
+        ProjectFileBytes::Fixture circle = ring.bodies.first().fixtures.first();
+        circle.center = QPointF(20, 15);
+        circle.radius = -1;
+        ring.bodies.first().fixtures.append(circle);
+        QString shownName = name;
+        shownName.replace(QLatin1Char('\n'), QChar(0x21B5));
+        QTest::newRow(qPrintable(QStringLiteral("a name of %1 lines").arg(name.count('\n') + 1)))
+            << ring << 0
+            << QStringLiteral("WARNING: Body \"%1\", fixture 3: the circle's radius is -1, so it "
+                              "encloses no area\n")
+                   .arg(shownName);
+    }
 }
 
 void TestCommandLine::strangersTextReachesTheTerminalShown()
@@ -772,6 +793,9 @@ void TestCommandLine::strangersTextReachesTheTerminalShown()
     QCOMPARE(obeyedControls(run.err), QString());
     QCOMPARE(obeyedControls(run.out), QString());
     QVERIFY2(QString::fromUtf8(run.err).endsWith(line), run.err);
+    const QRegularExpression programsWord(QStringLiteral("^(ERROR|WARNING|NOTICE): "));
+    for (const QString &errorLine : QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(programsWord.match(errorLine).hasMatch(), qPrintable(errorLine));
 }
 
 void TestCommandLine::splitOutputRefusesNamesLeavingTheFolder_data()

@@ -251,6 +251,7 @@ private Q_SLOTS:
     void undoingTheTargetKeepsTheSetting();
     void publisherFailureShowsOneBox();
     void polygonWithoutAreaIsWarnedOfAfterWriting();
+    void nameOfManyLinesHidesNoWarning();
     void publishedTargetShowsAsText();
     void fileWrittenTwiceIsWarnedOfAfterWriting();
     void failingTemplateKeepsTheDocument_data();
@@ -1242,6 +1243,31 @@ void TestMainWindow::polygonWithoutAreaIsWarnedOfAfterWriting()
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Data written to \"%1\"").arg(target));
     QVERIFY(QFileInfo::exists(target));
+}
+
+// A name of forty line breaks takes one line of the box: its own warning
+// keeps its reason, and the next body's warning is still shown.
+void TestMainWindow::nameOfManyLinesHidesNoWarning()
+{
+    const QString target = path(QStringLiteral("out.json"));
+    MainWindow *window = newWindow(singleFileExporter, target, 2);
+    window->model()->element(0)->setNameDirect(
+        BodyName::fitted(QStringLiteral("a") + QString(40, QLatin1Char('\n'))));
+    for (int i = 0; i < 2; ++i) {
+        Element *body = window->model()->element(i);
+        auto *line = new FixturePolygon(body);
+        line->setPolygon(RangedPolygon::fitted(GPolygonF({{4.5, 8}, {4.5, 2}, {4.5, 9}})));
+        body->insertFixture(line);
+    }
+    ModalRecorder modals;
+    QVERIFY(publishAndWait(window));
+
+    const QString reason = QStringLiteral("the polygon encloses no area and is published without "
+                                          "convex pieces");
+    QCOMPARE(modals.seen,
+             QStringList {QStringLiteral("Published with warnings: Body \"a%1\", fixture 1: %2\n"
+                                         "Body \"body1\", fixture 1: %2")
+                              .arg(QString(40, QChar(0x21B5)), reason)});
 }
 
 // The target comes from the project: a right-to-left override in its name

@@ -135,7 +135,7 @@ void TestExporterRegistry::brokenFolderStopsTheLoadingOfThatFolder()
     m_registry->loadFolder(path("e"));
     m_registry->loadFolder(path("f"));
 
-    QCOMPARE(capture.text(), "Failed to load exporter 'Beta':\nCan't read " + path("e/Beta")
+    QCOMPARE(capture.text(), "Failed to load exporter 'Beta':\u21B5Can't read " + path("e/Beta")
                                      + "/exporter.xml\n");
     QStringList names = m_registry->exporters().keys();
     names.sort();
@@ -149,7 +149,7 @@ void TestExporterRegistry::failureNamesTheFolderUpToTheFirstDot()
     StandardErrorCapture capture;
     m_registry->loadFolder(path("e"));
 
-    QVERIFY2(capture.text().startsWith("Failed to load exporter 'box2d':\nyAxisDirection: ."),
+    QVERIFY2(capture.text().startsWith("Failed to load exporter 'box2d':\u21B5yAxisDirection: ."),
              qPrintable(capture.text()));
 }
 
@@ -162,7 +162,7 @@ void TestExporterRegistry::exporterWithAParameterNamedLikeTheDocumentsOwnIsNotOf
     StandardErrorCapture capture;
     m_registry->loadFolder(path("e"));
 
-    QCOMPARE(capture.text(), "Failed to load exporter 'b':\n" + path("e/b")
+    QCOMPARE(capture.text(), "Failed to load exporter 'b':\u21B5" + path("e/b")
                                      + ": parameter \"anchorPointAbs\" of the body section has a "
                                        "name every body keeps for its own value\n");
     QCOMPARE(m_registry->exporters().keys(), QStringList({"a"}));

@@ -100,7 +100,7 @@ void TestExporterRegistryGui::withoutAnInstalledReporterNoBoxOpens()
     StandardErrorCapture capture;
     registry.loadFolder(folder);
 
-    QCOMPARE(capture.text(), "Failed to load exporter 'Beta':\n" + folder
+    QCOMPARE(capture.text(), "Failed to load exporter 'Beta':\u21B5" + folder
                                      + "/Beta/exporter.xml: Value for supportsCircles (x) must be "
                                        "true/false\n");
     QVERIFY(m_boxes.isEmpty());

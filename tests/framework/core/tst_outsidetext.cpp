@@ -50,6 +50,8 @@ private Q_SLOTS:
     void cutNeverSplitsACharacter();
     void joiningCharactersCountOnTheLetter_data();
     void joiningCharactersCountOnTheLetter();
+    void listedMessagesEachKeepALine_data();
+    void listedMessagesEachKeepALine();
 };
 
 void TestOutsideText::hostileTextsKeepTheRules_data()
@@ -220,6 +222,45 @@ void TestOutsideText::joiningCharactersCountOnTheLetter()
     // And on each letter anew.
     QCOMPARE(OutsideText::shown(("a" + joining.repeated(5)).repeated(2), wide),
              ("a" + joining.repeated(OutsideText::maximumMarks)).repeated(2));
+}
+
+void TestOutsideText::listedMessagesEachKeepALine_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString lines40 = QStringLiteral("a") + QString(40, QLatin1Char('\n')) + QStringLiteral("b");
+    QTest::newRow("a message of many lines beside another")
+        << QStringList {lines40, QStringLiteral("second")}
+        << QStringList {QStringLiteral("a") + QString(40, QChar(0x21B5)) + QStringLiteral("b"),
+                        QStringLiteral("second")};
+
+    const QString long5000 = QString(5000, QLatin1Char('x'));
+    QTest::newRow("a long message beside another")
+        << QStringList {long5000, QStringLiteral("second")}
+        << QStringList {QString(OutsideText::listedMessage.characters, QLatin1Char('x'))
+                            + OutsideText::cutMark,
+                        QStringLiteral("second")};
+
+    QStringList many;
+    for (int i = 0; i < OutsideText::message.lines + 5; ++i)
+        many << QString::number(i);
+    QStringList shownOfMany(many.mid(0, OutsideText::message.lines - 1));
+    shownOfMany << QStringLiteral("%1 and 6 more").arg(OutsideText::cutMark);
+    QTest::newRow("more messages than a message has lines") << many << shownOfMany;
+    QTest::newRow("as many as it has lines")
+        << QStringList(many.mid(0, OutsideText::message.lines))
+        << QStringList(many.mid(0, OutsideText::message.lines));
+}
+
+// Each of several messages shown together takes a line of its own within
+// its own bound, so no one of them hides the others.
+void TestOutsideText::listedMessagesEachKeepALine()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, lines);
+
+    QCOMPARE(OutsideText::listed(messages).text().split(QLatin1Char('\n')), lines);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestOutsideText)
