@@ -67,6 +67,10 @@ void GenericBitField::finishTextEdit(QLineEdit *edit)
     finishTypedEdit();
     ShownText::clearHistory(edit);
     markNamesShown();
+    for (int bit = 0; bit < m_names.size(); ++bit) {
+        if (bitNameEdit(bit) == edit)
+            m_names[bit].markShown();
+    }
 }
 
 bool GenericBitField::flagRefusedNames(const QStringList &names)

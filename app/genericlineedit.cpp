@@ -16,8 +16,8 @@ GenericLineEdit::GenericLineEdit(QWidget *parent, QWidget *label, GenericParamet
         [this](const QString &text) { return m_text.typed(text, cursorPosition()); }));
     setEnabled(false);
     connect(this, &GLineEdit::stringValueChanged, this, &GenericLineEdit::updateValue);
-    connect(this, &QLineEdit::editingFinished, this, [this] { finishTypedEdit(this); });
-    new DropEndsEdit(this, [this] { finishTypedEdit(this); });
+    connect(this, &QLineEdit::editingFinished, this, &GenericLineEdit::finishEdit);
+    new DropEndsEdit(this, [this] { finishEdit(); });
 }
 
 void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
@@ -35,6 +35,12 @@ void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
     // The validation look follows the blocked text signal otherwise.
     revalidate();
     markShown(this);
+}
+
+void GenericLineEdit::finishEdit()
+{
+    finishTypedEdit(this);
+    m_text.markShown();
 }
 
 void GenericLineEdit::updateValue(const QString &text)

@@ -20,5 +20,8 @@ public:
     void updateValue(const QString &text);
 
 private:
+    // The field's editing ended: the next typed change is an edit of its own.
+    void finishEdit();
+
     FieldText m_text;
 };

@@ -33,8 +33,13 @@ public:
     // becomes the one the change makes, and is answered. Of the changes that
     // make the text, the smallest that ends at the cursor is taken, as
     // typing, BackSpace and Delete leave it. The text shown when the value
-    // was held gives that value back, also after typing taken back.
+    // was held, or when the field's edit last ended, gives that value back,
+    // also after typing taken back.
     const QString &typed(const QString &text, int cursor);
+    // The field's edit ended: its text is the shown one from here on, and
+    // typing taken back returns to the value it stands for now, not to one
+    // an earlier edit changed.
+    void markShown() { m_held = m_state; }
 
 private:
     struct State

@@ -1025,12 +1025,15 @@ void TestParameterWidgets::marksPastTheCapAreNotLaidOutButKept()
     QCOMPARE(m_document->undoStack()->count(), key == 0 ? 0 : 1);
 }
 
-// Each entry of a key script: a key (an int) or a text typed (a string).
+// Each entry of a key script: a key (an int, negative with Ctrl) or a text
+// typed (a string).
 static void runKeys(QLineEdit *field, const QVariantList &keys)
 {
     for (const QVariant &key : keys) {
         if (key.userType() != QMetaType::QString) {
-            QTest::keyClick(field, Qt::Key(key.toInt()));
+            const int code = key.toInt();
+            QTest::keyClick(field, Qt::Key(std::abs(code)),
+                            code < 0 ? Qt::ControlModifier : Qt::NoModifier);
             continue;
         }
         // QTest types Latin-1 only: a mark comes as the text of a key.
@@ -1060,6 +1063,7 @@ void TestParameterWidgets::partialFieldEditsTheWholeValue_data()
     const int left = Qt::Key_Left;
     const int backspace = Qt::Key_Backspace;
     const int enter = Qt::Key_Return;
+    const int selectAll = -Qt::Key_A;
     for (const char *kind : {"string", "bit name"}) {
         // The popper shares its first half with the hidden skin tone.
         QTest::addRow("%s: a letter typed before a pair stays there", kind)
@@ -1077,6 +1081,12 @@ void TestParameterWidgets::partialFieldEditsTheWholeValue_data()
             << QString::fromLatin1(kind) << "a" + five
             << QVariantList {end, five.mid(3, 1), backspace, QStringLiteral("x"), enter}
             << "a" + five + "x" << 1 << QString();
+        // Typing back the first text after an edit ended is no undo of that edit.
+        QTest::addRow("%s: the first text typed again after an edit", kind)
+            << QString::fromLatin1(kind) << "a" + five + "x"
+            << QVariantList {selectAll, QStringLiteral("z"), enter, backspace,
+                             QString("a" + five.left(3) + "x"), enter}
+            << "a" + five.left(3) + "x" << 2 << QString();
     }
 }
 
