@@ -58,6 +58,22 @@ Change changeBetween(const QString &before, const QString &after, int cursor)
     return {start, end, end + growth};
 }
 
+// Calls visit(index, length, attaches, shown) for each character of the
+// value: whether it is drawn on the letter before, and whether the field
+// shows it, at most OutsideText::maximumMarks of those on one letter.
+template<typename Visit> void visitCharacters(const QString &value, Visit visit)
+{
+    int marks = 0;
+    int index = 0;
+    while (index < value.size()) {
+        int length = 0;
+        const bool attaches = OutsideText::attaches(codePointAt(value, index, &length));
+        marks = attaches ? marks + 1 : 0;
+        visit(index, length, attaches, !attaches || marks <= OutsideText::maximumMarks);
+        index += length;
+    }
+}
+
 } // namespace
 
 QString FieldText::shownOf(const QString &value)
@@ -71,15 +87,19 @@ void FieldText::hold(const QString &value)
 {
     State state;
     state.value = value;
-    int marks = 0;
-    int letter = -1;
-    int index = 0;
-    while (index < value.size()) {
-        int length = 0;
-        const char32_t character = codePointAt(value, index, &length);
-        const bool attaches = OutsideText::attaches(character);
-        marks = attaches ? marks + 1 : 0;
-        if (!attaches || marks <= OutsideText::maximumMarks) {
+    bool leavesOut = false;
+    visitCharacters(value, [&leavesOut](int, int, bool, bool shown) { leavesOut |= !shown; });
+    if (!leavesOut) {
+        // Most values: the map is the identity, and is not built.
+        state.shown = value;
+    } else {
+        int letter = -1;
+        visitCharacters(value, [&](int index, int length, bool attaches, bool shown) {
+            if (!shown) {
+                // Marks before any letter belong to the first unit shown.
+                state.owners.last() = std::max(letter, 0);
+                return;
+            }
             if (!attaches)
                 letter = state.shown.size();
             // Copied as units, so that a lone surrogate stays as it is.
@@ -88,15 +108,7 @@ void FieldText::hold(const QString &value)
                 state.owners.append(-1);
             }
             state.shown += value.midRef(index, length);
-        } else {
-            // Marks before any letter belong to the first unit shown.
-            state.owners.last() = std::max(letter, 0);
-        }
-        index += length;
-    }
-    if (state.shown.size() == value.size()) {
-        state.places.clear();
-        state.owners.clear();
+        });
     }
     m_state = state;
     m_held = state;
