@@ -123,7 +123,8 @@ QStringRef FieldText::leftOutBehind(int shownIndex) const
 {
     const QVector<int> &places = m_state.places;
     const int from = places.at(shownIndex) + 1;
-    const int to = shownIndex + 1 < places.size() ? places.at(shownIndex + 1) : m_state.value.size();
+    const int to
+        = shownIndex + 1 < places.size() ? places.at(shownIndex + 1) : m_state.value.size();
     return m_state.value.midRef(from, to - from);
 }
 
@@ -138,7 +139,8 @@ const QString &FieldText::typed(const QString &text, int cursor)
         m_state.shown = text;
     } else {
         const Change change = changeBetween(m_state.shown, text, cursor);
-        replace(change.start, change.end, text.mid(change.start, change.insertedEnd - change.start));
+        replace(change.start, change.end,
+                text.mid(change.start, change.insertedEnd - change.start));
         m_state.shown = text;
     }
     return m_state.value;
@@ -149,8 +151,8 @@ void FieldText::replace(int start, int end, const QString &text)
     const QVector<int> &places = m_state.places;
     const QVector<int> &owners = m_state.owners;
     State made;
-    made.value = m_state.value.left(start < places.size() ? places.at(start)
-                                                           : m_state.value.size());
+    made.value
+        = m_state.value.left(start < places.size() ? places.at(start) : m_state.value.size());
     made.places = places.mid(0, start);
     made.owners = owners.mid(0, start);
     // Marks left out behind a removed unit stay on their letter when it

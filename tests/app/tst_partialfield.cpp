@@ -38,8 +38,7 @@ void TestPartialField::everyEditKeepsTheWholeValue()
     for (int script = 0; script < scripts; ++script) {
         QRandomGenerator random(seed + quint32(script));
         const QString fault = PartialFieldScript::run(
-            [&random](int count) { return int(random.bounded(quint32(count))); }, steps,
-            nearBound);
+            [&random](int count) { return int(random.bounded(quint32(count))); }, steps, nearBound);
         QVERIFY2(fault.isEmpty(),
                  qPrintable(QStringLiteral("seed %1: %2").arg(seed + quint32(script)).arg(fault)));
     }

@@ -33,11 +33,17 @@ const QString &pick(const PartialFieldScript::Choose &choose, const std::vector<
 const std::vector<QString> &letters()
 {
     static const std::vector<QString> pool {
-        QStringLiteral("a"), QStringLiteral("b"), character(0xE9), character(0x1F600),
+        QStringLiteral("a"),
+        QStringLiteral("b"),
+        character(0xE9),
+        character(0x1F600),
         // Its first half is a skin tone's first half.
         character(0x1F389),
         // Hangul jamo: a consonant, a vowel and a final join only one another.
-        character(0x1100), character(0x1161), character(0x11A8), character(0xAC00),
+        character(0x1100),
+        character(0x1161),
+        character(0x11A8),
+        character(0xAC00),
         // Half of a character, which the rule refuses.
         QString(QChar(0xD83D)),
     };
@@ -48,7 +54,7 @@ const std::vector<QString> &letters()
 const std::vector<QString> &marks()
 {
     static const std::vector<QString> pool {
-        character(0x0301), character(0x0302), character(0x0304),
+        character(0x0301),  character(0x0302),  character(0x0304),
         character(0x1F3FB), character(0x1F3FD), character(0x200D),
     };
     return pool;
@@ -57,9 +63,9 @@ const std::vector<QString> &marks()
 const std::vector<QString> &typings()
 {
     static const std::vector<QString> pool {
-        QStringLiteral("x"), character(0xE9), character(0x0301), character(0x0304),
-        character(0x1F3FB), character(0x1F389), character(0x1161), QStringLiteral("yz"),
-        character(0xAC00) + character(0x0302),
+        QStringLiteral("x"), character(0xE9),      character(0x0301),
+        character(0x0304),   character(0x1F3FB),   character(0x1F389),
+        character(0x1161),   QStringLiteral("yz"), character(0xAC00) + character(0x0302),
     };
     return pool;
 }
@@ -137,8 +143,7 @@ bool splitsPair(const QString &text, int at)
 
 int codePointLength(const QString &text, int at)
 {
-    return text.at(at).isHighSurrogate() && at + 1 < text.size()
-            && text.at(at + 1).isLowSurrogate()
+    return text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
         ? 2
         : 1;
 }
@@ -181,8 +186,8 @@ struct Step
 
 const char *nameOf(Kind kind)
 {
-    static const char *names[] = {"type", "BackSpace", "Delete", "replace", "paste", "remove",
-                                  "undo"};
+    static const char *names[]
+        = {"type", "BackSpace", "Delete", "replace", "paste", "remove", "undo"};
     return names[int(kind)];
 }
 
@@ -198,8 +203,8 @@ Step stepOf(const PartialFieldScript::Choose &choose, int length)
 // Puts the edit's cursor, or its selection, where the step acts.
 void place(QLineEdit *edit, const Step &step)
 {
-    const bool selects = step.kind == Kind::Replace || step.kind == Kind::Paste
-        || step.kind == Kind::Remove;
+    const bool selects
+        = step.kind == Kind::Replace || step.kind == Kind::Paste || step.kind == Kind::Remove;
     if (selects && step.end > step.start)
         edit->setSelection(step.start, step.end - step.start);
     else
