@@ -50,7 +50,10 @@ void GenericBitField::setDataProvider(GenericDataProvider *provider)
         setValue(row, provider->value(m_rows.at(row)->name()).toUInt());
     if (m_document)
         setLabels(shownNames(m_document->stringListValue(parameter()->name())));
-    flagRefusedNames();
+    QStringList names;
+    for (const FieldText &name : qAsConst(m_names))
+        names.append(name.value());
+    flagRefusedNames(names);
     markNamesShown();
     // Text typed for another store is no history of this one.
     for (int row = 0; row < m_rows.size(); ++row)
@@ -64,14 +67,18 @@ void GenericBitField::finishTextEdit(QLineEdit *edit)
     finishTypedEdit();
     ShownText::clearHistory(edit);
     markNamesShown();
+    for (int bit = 0; bit < m_names.size(); ++bit) {
+        if (bitNameEdit(bit) == edit)
+            m_names[bit].markShown();
+    }
 }
 
-bool GenericBitField::flagRefusedNames()
+bool GenericBitField::flagRefusedNames(const QStringList &names)
 {
     bool refused = false;
     for (int bit = 0; bit < bitCount(); ++bit) {
         QLineEdit *name = bitNameEdit(bit);
-        const QString issue = ParameterTextCheck::issue(name->text());
+        const QString issue = ParameterTextCheck::issue(names.value(bit));
         name->setToolTip(issue);
         if (issue.isEmpty()) {
             clearTextColor(name);
@@ -106,7 +113,11 @@ void GenericBitField::updateValue(int column, uint value)
 void GenericBitField::updateLabels(const QStringList &list)
 {
     // Typed into a name field: the names of one typed edit are one step.
-    if (!m_document || flagRefusedNames())
+    if (!m_document)
+        return;
+    // The rule is asked of the whole names, which the fields may show in part.
+    const QStringList names = typedNames(list);
+    if (flagRefusedNames(names))
         return;
     if (list == m_shownNames) {
         m_document->setTypedValue(parameter()->name(), m_shownNamesValue, typedEdit());
@@ -114,8 +125,7 @@ void GenericBitField::updateLabels(const QStringList &list)
     }
     // Names past the bit count are in no field: they stay as they are.
     const QStringList stored = m_document->stringListValue(parameter()->name());
-    m_document->setTypedValue(parameter()->name(), typedNames(list) + stored.mid(list.size()),
-                              typedEdit());
+    m_document->setTypedValue(parameter()->name(), names + stored.mid(list.size()), typedEdit());
 }
 
 QStringList GenericBitField::shownNames(const QStringList &names)
@@ -134,12 +144,10 @@ QStringList GenericBitField::typedNames(const QStringList &texts)
 {
     QStringList names;
     for (int bit = 0; bit < texts.size(); ++bit) {
-        if (bit >= m_names.size())
-            names.append(texts.at(bit));
-        else if (texts.at(bit) == m_names.at(bit).shown())
-            names.append(m_names.at(bit).value());
+        if (bit < m_names.size())
+            names.append(m_names[bit].typed(texts.at(bit), bitNameEdit(bit)->cursorPosition()));
         else
-            names.append(m_names[bit].typed(texts.at(bit)));
+            names.append(texts.at(bit));
     }
     return names;
 }

@@ -37,15 +37,17 @@ protected Q_SLOTS:
 private:
     // A name or a value field's editing ended: its text history ends too.
     void finishTextEdit(QLineEdit *edit);
-    // Flags each name ParameterValueRule refuses, in red with the reason as
-    // its tool tip; true when there is one, and the names are not written.
-    bool flagRefusedNames();
+    // Flags each name field whose whole name ParameterValueRule refuses, in
+    // red with the reason as its tool tip; true when there is one, and the
+    // names are not written.
+    bool flagRefusedNames(const QStringList &names);
     // The names show the document's value now, unless they are being typed.
     void markNamesShown();
     // The names the fields show of the document's names; a missing name
     // reads "bit_<index>".
     QStringList shownNames(const QStringList &names);
-    // The names the fields' texts stand for.
+    // The whole names the fields' texts stand for, each text's change made
+    // to its name where the field's cursor left it.
     QStringList typedNames(const QStringList &texts);
 
     QList<GenericParameter *> m_rows;

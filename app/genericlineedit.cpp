@@ -10,11 +10,14 @@ GenericLineEdit::GenericLineEdit(QWidget *parent, QWidget *label, GenericParamet
 {
     // Past Qt's 32,767, which would cut a longer value at its first edit.
     setMaxLength(ParameterTextCheck::fieldLength());
-    addCallback(new ParameterTextCheck);
+    // The check makes the value of each text as the field first validates
+    // it, so that a refused value shows in red before anything is written.
+    addCallback(new ParameterTextCheck(
+        [this](const QString &text) { return m_text.typed(text, cursorPosition()); }));
     setEnabled(false);
     connect(this, &GLineEdit::stringValueChanged, this, &GenericLineEdit::updateValue);
-    connect(this, &QLineEdit::editingFinished, this, [this] { finishTypedEdit(this); });
-    new DropEndsEdit(this, [this] { finishTypedEdit(this); });
+    connect(this, &QLineEdit::editingFinished, this, &GenericLineEdit::finishEdit);
+    new DropEndsEdit(this, [this] { finishEdit(); });
 }
 
 void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
@@ -34,8 +37,14 @@ void GenericLineEdit::setDataProvider(GenericDataProvider *provider)
     markShown(this);
 }
 
+void GenericLineEdit::finishEdit()
+{
+    finishTypedEdit(this);
+    m_text.markShown();
+}
+
 void GenericLineEdit::updateValue(const QString &text)
 {
     // A line edit has no steps of its own: its changes are all typed.
-    writeText(this, QVariant(m_text.typed(text)), true);
+    writeText(this, QVariant(m_text.typed(text, cursorPosition())), true);
 }

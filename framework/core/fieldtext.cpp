@@ -2,8 +2,6 @@
 
 #include "outsidetext.h"
 
-#include <QVector>
-
 #include <algorithm>
 
 namespace {
@@ -20,86 +18,175 @@ char32_t codePointAt(const QString &text, int index, int *length)
     return first.unicode();
 }
 
-// Where each code unit of the shown text stands in the value, which holds
-// it with characters left out; empty when the shown text is no such part of
-// it. The earliest place of each is as good as any: the units between are
-// the ones left out.
-QVector<int> placesInValue(const QString &shown, const QString &value)
+bool splitsPair(const QString &text, int at)
 {
-    QVector<int> places;
-    places.reserve(shown.size());
-    int at = 0;
-    for (const QChar unit : shown) {
-        while (at < value.size() && value.at(at) != unit)
-            ++at;
-        if (at == value.size())
-            return {};
-        places.append(at++);
-    }
-    return places;
+    return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate()
+        && text.at(at).isLowSurrogate();
 }
 
-// A change never splits a surrogate pair: the common part ends before it.
-int wholeLength(const QString &text, int length, bool fromEnd)
+// Shown units [start, end) of the text before became units [start,
+// insertedEnd) of the text after.
+struct Change
 {
-    if (length == 0)
-        return 0;
-    const QChar edge = fromEnd ? text.at(text.size() - length) : text.at(length - 1);
-    const bool split = fromEnd ? edge.isLowSurrogate() : edge.isHighSurrogate();
-    return split ? length - 1 : length;
+    int start;
+    int end;
+    int insertedEnd;
+};
+
+// The smallest change that makes one text the other and ends at the cursor
+// when it can: typing leaves the cursor behind what it inserted, BackSpace
+// and Delete where they removed. It never splits a surrogate pair.
+Change changeBetween(const QString &before, const QString &after, int cursor)
+{
+    const int shorter = std::min(before.size(), after.size());
+    int prefix = 0;
+    while (prefix < shorter && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    int suffix = 0;
+    while (suffix < shorter
+           && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    const int kept = std::min(prefix + suffix, shorter);
+    const int inserted = after.size() - kept;
+    int start = std::clamp(cursor - inserted, std::max(0, kept - suffix), std::min(prefix, kept));
+    int end = start + before.size() - kept;
+    const int growth = after.size() - before.size();
+    while (splitsPair(before, start) || splitsPair(after, start))
+        --start;
+    while (splitsPair(before, end) || splitsPair(after, end + growth))
+        ++end;
+    return {start, end, end + growth};
+}
+
+// Calls visit(index, length, attaches, shown) for each character of the
+// value: whether it is drawn on the letter before, and whether the field
+// shows it, at most OutsideText::maximumMarks of those on one letter.
+template<typename Visit> void visitCharacters(const QString &value, Visit visit)
+{
+    int marks = 0;
+    int index = 0;
+    while (index < value.size()) {
+        int length = 0;
+        const bool attaches = OutsideText::attaches(codePointAt(value, index, &length));
+        marks = attaches ? marks + 1 : 0;
+        visit(index, length, attaches, !attaches || marks <= OutsideText::maximumMarks);
+        index += length;
+    }
 }
 
 } // namespace
 
 QString FieldText::shownOf(const QString &value)
 {
-    QString shown;
-    int marks = 0;
-    int index = 0;
-    while (index < value.size()) {
-        int length = 0;
-        const char32_t character = codePointAt(value, index, &length);
-        const bool attaches = OutsideText::attaches(character);
-        marks = attaches ? marks + 1 : 0;
-        if (!attaches || marks <= OutsideText::maximumMarks) {
-            // Copied as units, so that a lone surrogate stays as it is.
-            shown += value.midRef(index, length);
-        }
-        index += length;
-    }
-    return shown;
+    FieldText text;
+    text.hold(value);
+    return text.shown();
 }
 
 void FieldText::hold(const QString &value)
 {
-    m_value = value;
-    m_shown = shownOf(value);
+    State state;
+    state.value = value;
+    bool leavesOut = false;
+    visitCharacters(value, [&leavesOut](int, int, bool, bool shown) { leavesOut |= !shown; });
+    if (!leavesOut) {
+        // Most values: the map is the identity, and is not built.
+        state.shown = value;
+    } else {
+        int letter = -1;
+        visitCharacters(value, [&](int index, int length, bool attaches, bool shown) {
+            if (!shown) {
+                // Marks before any letter belong to the first unit shown.
+                state.owners.last() = std::max(letter, 0);
+                return;
+            }
+            if (!attaches)
+                letter = state.shown.size();
+            // Copied as units, so that a lone surrogate stays as it is.
+            for (int unit = index; unit < index + length; ++unit) {
+                state.places.append(unit);
+                state.owners.append(-1);
+            }
+            state.shown += value.midRef(index, length);
+        });
+    }
+    m_state = state;
+    m_held = state;
 }
 
-const QString &FieldText::typed(const QString &text)
+int FieldText::valueIndexOf(int shownIndex) const
 {
-    const QVector<int> places
-        = m_shown == m_value ? QVector<int>() : placesInValue(m_shown, m_value);
-    if (places.isEmpty() && !m_shown.isEmpty()) {
-        m_value = text;
+    return m_state.places.isEmpty() ? shownIndex : m_state.places.at(shownIndex);
+}
+
+QStringRef FieldText::leftOutBehind(int shownIndex) const
+{
+    const QVector<int> &places = m_state.places;
+    const int from = places.at(shownIndex) + 1;
+    const int to
+        = shownIndex + 1 < places.size() ? places.at(shownIndex + 1) : m_state.value.size();
+    return m_state.value.midRef(from, to - from);
+}
+
+const QString &FieldText::typed(const QString &text, int cursor)
+{
+    if (text == m_state.shown)
+        return m_state.value;
+    if (text == m_held.shown) {
+        m_state = m_held;
+    } else if (m_state.places.isEmpty()) {
+        m_state.value = text;
+        m_state.shown = text;
     } else {
-        const int shorter = std::min(m_shown.size(), text.size());
-        int prefix = 0;
-        while (prefix < shorter && m_shown.at(prefix) == text.at(prefix))
-            ++prefix;
-        prefix = wholeLength(m_shown, prefix, false);
-        int suffix = 0;
-        while (suffix < shorter - prefix
-               && m_shown.at(m_shown.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
-            ++suffix;
-        suffix = wholeLength(m_shown, suffix, true);
-        // What was left out after a letter stays with it; what was left out
-        // in the part replaced goes with that part.
-        const int start = prefix < m_shown.size() ? places.at(prefix) : m_value.size();
-        const int end = suffix > 0 ? places.at(m_shown.size() - suffix) : m_value.size();
-        m_value = m_value.left(start) + text.mid(prefix, text.size() - prefix - suffix)
-            + m_value.mid(end);
+        const Change change = changeBetween(m_state.shown, text, cursor);
+        replace(change.start, change.end,
+                text.mid(change.start, change.insertedEnd - change.start));
+        m_state.shown = text;
     }
-    m_shown = text;
-    return m_value;
+    return m_state.value;
+}
+
+void FieldText::replace(int start, int end, const QString &text)
+{
+    const QVector<int> &places = m_state.places;
+    const QVector<int> &owners = m_state.owners;
+    State made;
+    made.value
+        = m_state.value.left(start < places.size() ? places.at(start) : m_state.value.size());
+    made.places = places.mid(0, start);
+    made.owners = owners.mid(0, start);
+    // Marks left out behind a removed unit stay on their letter when it
+    // stays, behind the unit before the change.
+    for (int i = start; i < end; ++i) {
+        if (owners.at(i) >= 0 && owners.at(i) < start) {
+            made.value += leftOutBehind(i);
+            made.owners.last() = owners.at(i);
+        }
+    }
+    for (const QChar unit : text) {
+        made.places.append(made.value.size());
+        made.owners.append(-1);
+        made.value += unit;
+    }
+    const int shift = text.size() - (end - start);
+    for (int i = end; i < places.size(); ++i) {
+        made.places.append(made.value.size());
+        made.value += m_state.value.at(places.at(i));
+        int owner = owners.at(i);
+        // Marks whose letter was removed go with it.
+        if (owner >= start && owner < end) {
+            owner = -1;
+        } else if (owner >= 0) {
+            made.value += leftOutBehind(i);
+            if (owner >= end)
+                owner += shift;
+        }
+        made.owners.append(owner);
+    }
+    if (made.value.size() == made.places.size()) {
+        made.places.clear();
+        made.owners.clear();
+    }
+    made.shown = m_state.shown;
+    m_state = made;
 }

@@ -10,6 +10,7 @@
 #include "gsidebarbox.h"
 #include "heldvalues.h"
 #include "hostiletexts.h"
+#include "lineedithelpers.h"
 #include "logcapture.h"
 #include "outsidetext.h"
 #include "paneltestsupport.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextDocument>
@@ -79,6 +81,8 @@ private Q_SLOTS:
     void textPastTheBoundIsFlaggedAndNotWritten();
     void marksPastTheCapAreNotLaidOutButKept_data();
     void marksPastTheCapAreNotLaidOutButKept();
+    void partialFieldEditsTheWholeValue_data();
+    void partialFieldEditsTheWholeValue();
     void refreshWhileTypingKeepsTheCursor_data();
     void refreshWhileTypingKeepsTheCursor();
 
@@ -998,7 +1002,7 @@ void TestParameterWidgets::marksPastTheCapAreNotLaidOutButKept_data()
 // A stranger's letter with a million marks, within the bound: the field
 // lays out the letter with the marks OutsideText keeps, and the value stays
 // whole; a letter typed at the end follows every mark, and a mark deleted
-// there takes those after the shown ones with it.
+// there is the last one shown, the ones past it staying on their letter.
 void TestParameterWidgets::marksPastTheCapAreNotLaidOutButKept()
 {
     QFETCH(QString, kind);
@@ -1014,11 +1018,106 @@ void TestParameterWidgets::marksPastTheCapAreNotLaidOutButKept()
     const QHash<int, QString> stored {
         {0, text},
         {int(Qt::Key_X), text + QLatin1Char('x')},
-        {int(Qt::Key_Backspace), QLatin1Char('a') + marks.left(OutsideText::maximumMarks - 1)},
+        {int(Qt::Key_Backspace), QLatin1Char('a') + marks.chopped(1)},
     };
     QCOMPARE(storedText(kind).size(), stored.value(key).size());
     QVERIFY(storedText(kind) == stored.value(key));
     QCOMPARE(m_document->undoStack()->count(), key == 0 ? 0 : 1);
+}
+
+// Each entry of a key script: a key (an int, negative with Ctrl) or a text
+// typed (a string).
+static void runKeys(QLineEdit *field, const QVariantList &keys)
+{
+    for (const QVariant &key : keys) {
+        if (key.userType() != QMetaType::QString) {
+            const int code = key.toInt();
+            QTest::keyClick(field, Qt::Key(std::abs(code)),
+                            code < 0 ? Qt::ControlModifier : Qt::NoModifier);
+            continue;
+        }
+        // QTest types Latin-1 only: a mark comes as the text of a key.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key.toString());
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, key.toString());
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+void TestParameterWidgets::partialFieldEditsTheWholeValue_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QVariantList>("keys");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("steps");
+    // The reason the field shows after the keys; empty when none.
+    QTest::addColumn<QString>("reason");
+
+    const QString tone = QString::fromUcs4(U"\U0001F3FB");
+    const QString popper = QString::fromUcs4(U"\U0001F389");
+    const QString five = QString::fromUcs4(U"\u0301\u0302\u0303\u0304\u0305");
+    const QString atTheBound
+        = QLatin1Char('a') + QString(ParameterValueRule::maximumTextLength - 1, QChar(0x0301));
+    const int end = Qt::Key_End;
+    const int left = Qt::Key_Left;
+    const int backspace = Qt::Key_Backspace;
+    const int enter = Qt::Key_Return;
+    const int selectAll = -Qt::Key_A;
+    for (const char *kind : {"string", "bit name"}) {
+        // The popper shares its first half with the hidden skin tone.
+        QTest::addRow("%s: a letter typed before a pair stays there", kind)
+            << QString::fromLatin1(kind) << "a" + tone.repeated(4) + popper
+            << QVariantList {end, left, QStringLiteral("x"), enter}
+            << "a" + tone.repeated(4) + "x" + popper << 1 << QString();
+        QTest::addRow("%s: a letter typed past the bound is refused in sight", kind)
+            << QString::fromLatin1(kind) << atTheBound << QVariantList {end, QStringLiteral("x")}
+            << atTheBound << 0 << "longer than 1048576 characters";
+        QTest::addRow("%s: the last shown mark deleted keeps the hidden ones", kind)
+            << QString::fromLatin1(kind) << "a" + five + "x"
+            << QVariantList {end, left, backspace, int(Qt::Key_Tab)}
+            << "a" + five.left(2) + five.mid(3) + "x" << 1 << QString();
+        QTest::addRow("%s: a hidden mark typed and deleted keeps the hidden ones", kind)
+            << QString::fromLatin1(kind) << "a" + five
+            << QVariantList {end, five.mid(3, 1), backspace, QStringLiteral("x"), enter}
+            << "a" + five + "x" << 1 << QString();
+        // Typing back the first text after an edit ended is no undo of that edit.
+        QTest::addRow("%s: the first text typed again after an edit", kind)
+            << QString::fromLatin1(kind) << "a" + five + "x"
+            << QVariantList {selectAll, QStringLiteral("z"), enter, backspace,
+                             QString("a" + five.left(3) + "x"), enter}
+            << "a" + five.left(3) + "x" << 2 << QString();
+    }
+}
+
+// A field that shows part of its value (marks past the cap left out),
+// edited by keys as a user does: the document holds the whole value with
+// exactly the change the keys made, the marks left out on their letter,
+// and a value the rule refuses is flagged with the reason, never written.
+void TestParameterWidgets::partialFieldEditsTheWholeValue()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    QFETCH(QVariantList, keys);
+    QFETCH(QString, stored);
+    QFETCH(int, steps);
+    QFETCH(QString, reason);
+    QLineEdit *field = showText(kind, value);
+    QVERIFY(field->text() != value);
+    runKeys(field, keys);
+    QString shownReason = field->toolTip();
+    if (auto *line = qobject_cast<GenericLineEdit *>(field)) {
+        shownReason.clear();
+        for (const GValidationState &issue : line->validationStates())
+            shownReason += issue.message();
+        QCOMPARE(line->isValid(), reason.isEmpty());
+    }
+    QCOMPARE(shownReason.isEmpty(), reason.isEmpty());
+    QVERIFY2(shownReason.contains(reason), qPrintable(shownReason));
+    QCOMPARE(textColor(field) == QColor(Qt::red), !reason.isEmpty());
+    QCOMPARE(storedText(kind).size(), stored.size());
+    QVERIFY(storedText(kind) == stored);
+    QCOMPARE(m_document->undoStack()->count(), steps);
 }
 
 void TestParameterWidgets::refreshWhileTypingKeepsTheCursor_data()
