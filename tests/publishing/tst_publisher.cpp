@@ -3393,8 +3393,8 @@ void TestPublisher::commitsOfOneFolderTakeTurns()
     secondCommit.join();
     QCOMPARE(firstRaised, QString());
     QCOMPARE(secondRaised, QString());
-    QCOMPARE(reasons, QStringList({"waiting for another publish of this folder", QString()}));
     QCOMPARE(filesBelow(folder), Files({{"a", "2"}, {"b", "2"}, {"c", "2"}}));
+    QCOMPARE(reasons, QStringList({"waiting for another publish of this folder", QString()}));
 }
 
 // Another publish holds the folder, stopped in its renames: a commit that
