@@ -13,6 +13,7 @@
 #include "processstart.h"
 #include "projectfilereader.h"
 #include "publisher.h"
+#include "publishjob.h"
 #include "templatecopymaking.h"
 #include "terminaltext.h"
 
@@ -124,8 +125,19 @@ int processProjectFile(const QString &path)
         TerminalText::print(stdout, QStringLiteral("   writing: ") + document->exportFileName(),
                             OutsideText::path);
         checkCommandLineTarget(*document);
-        const QList<Warning> warnings
-            = Publisher::publish(document->exportFileName(), document.get(), std::move(polygons));
+        const std::unique_ptr<PublishJob> job
+            = Publisher::start(document->exportFileName(), document.get(), std::move(polygons));
+        // Told on the thread that commits, while this one waits without events.
+        QObject::connect(
+            job.get(), &PublishJob::waiting, job.get(),
+            [](const QString &reason) {
+                if (!reason.isEmpty())
+                    TerminalText::print(stdout, QStringLiteral("   ") + reason,
+                                        OutsideText::message);
+            },
+            Qt::DirectConnection);
+        job->waitForFinished();
+        const QList<Warning> warnings = job->result();
         for (const Warning &warning : warnings)
             printProblem(QStringLiteral("WARNING: "), warning.toString());
     } catch (const Error &error) {

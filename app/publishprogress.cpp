@@ -28,6 +28,11 @@ PublishProgress::PublishProgress(QWidget *window, PublishJob *job)
         m_box->addAction(application->exitAction());
     QTimer::singleShot(showAfterMs, m_box, &QProgressDialog::show);
     QObject::connect(m_box, &QProgressDialog::canceled, job, &PublishJob::cancel);
+    // Queued from the thread that commits.
+    QObject::connect(job, &PublishJob::waiting, m_box, [box = m_box](const QString &reason) {
+        box->setLabelText(reason.isEmpty() ? tr("Publishing...")
+                                           : tr("Publishing...") + QLatin1Char('\n') + reason);
+    });
 }
 
 PublishProgress::~PublishProgress()

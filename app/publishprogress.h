@@ -13,7 +13,8 @@ class QWidget;
 // window, after half a second, whose Cancel cancels the publish and whose
 // quit key quits as the window's does; the window manager's close request
 // for the window, which the box would block, closes it as the window's
-// Close does. The box goes with this object, which goes once the publish
+// Close does. While the commit waits for another publish of the folder, the
+// box says so. The box goes with this object, which goes once the publish
 // has finished; nothing here waits.
 class PublishProgress
 {

@@ -16,15 +16,6 @@ namespace {
 const int keyBytes = 32;
 const char keyName[] = "commit-record-key";
 
-QString stateFolder()
-{
-    const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
-    const QString base = QDir::isAbsolutePath(state)
-        ? state
-        : QFile::decodeName(qgetenv("HOME")) + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/veltrane");
-}
-
 // The key in the open file, if the file is the user's own alone and holds
 // one; empty with errno set otherwise.
 QByteArray readKey(int file)
@@ -82,6 +73,15 @@ bool makeKey(const QByteArray &path)
 }
 
 } // namespace
+
+QString CommitRecordKey::stateFolder()
+{
+    const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
+    const QString base = QDir::isAbsolutePath(state)
+        ? state
+        : QFile::decodeName(qgetenv("HOME")) + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/veltrane");
+}
 
 QString CommitRecordKey::path()
 {

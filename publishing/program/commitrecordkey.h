@@ -18,4 +18,6 @@ public:
     static QByteArray load();
     // Where the key lies.
     static QString path();
+    // The user's state folder of the program, where the key lies.
+    static QString stateFolder();
 };

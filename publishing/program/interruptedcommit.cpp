@@ -190,9 +190,9 @@ QByteArray InterruptedCommit::asideName(const QByteArray &stagedName)
     return asidePrefix + stagedName;
 }
 
-QStringList InterruptedCommit::finishAll(const QString &outputFolder)
+InterruptedCommit::Left InterruptedCommit::finishAll(const QString &outputFolder)
 {
-    QStringList left;
+    Left left;
     const QString canonical = QFileInfo(outputFolder).canonicalFilePath();
     const int output
         = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -210,14 +210,30 @@ QStringList InterruptedCommit::finishAll(const QString &outputFolder)
             continue;
         struct stat record {};
         const QString path = dir.filePath(name);
+        QString reason;
         if (::fstatat(staging, SaveFile::commitRecordName(), &record, AT_SYMLINK_NOFOLLOW) == 0
             && lock(staging)) {
-            const QString reason = finish(staging, canonical, output);
-            if (reason.isEmpty()) {
+            switch (finish(staging, canonical, output, &reason)) {
+            case Outcome::Finished:
                 SaveFile::removeTemporaryFolder(path);
-            } else {
-                left.append(tr("The staging folder %1 is left as it is: %2").arg(path, reason));
-                G_WARNING("InterruptedCommit") << left.constLast();
+                break;
+            case Outcome::Unconfirmed: {
+                const UnconfirmedStaging::Folder folder
+                    = UnconfirmedStaging::identify(staging, canonical, name);
+                if (UnconfirmedStaging::isTold(folder)) {
+                    left.told.append(folder);
+                    break;
+                }
+                left.toldNow.append(folder);
+                left.lines.append(UnconfirmedStaging::message(path));
+                G_WARNING("InterruptedCommit") << left.lines.constLast();
+                break;
+            }
+            case Outcome::Refused:
+                left.lines.append(
+                    tr("The staging folder %1 is left as it is: %2").arg(path, reason));
+                G_WARNING("InterruptedCommit") << left.lines.constLast();
+                break;
             }
         }
         ::close(staging);
@@ -228,21 +244,26 @@ QStringList InterruptedCommit::finishAll(const QString &outputFolder)
 
 // Every name is checked before the first rename, so that a record refused
 // moves nothing.
-QString InterruptedCommit::finish(int stagingFolder, const QString &canonicalOutputFolder,
-                                  int outputFolder)
+InterruptedCommit::Outcome InterruptedCommit::finish(int stagingFolder,
+                                                     const QString &canonicalOutputFolder,
+                                                     int outputFolder, QString *reason)
 {
     struct stat staging {};
-    if (::fstat(stagingFolder, &staging) != 0 || staging.st_uid != ::geteuid())
-        return tr("it is not the user's own");
+    if (::fstat(stagingFolder, &staging) != 0 || staging.st_uid != ::geteuid()) {
+        *reason = tr("it is not the user's own");
+        return Outcome::Refused;
+    }
     QList<QByteArray> names;
     if (!readProvenRecord(stagingFolder, canonicalOutputFolder, &names))
-        return tr("its record of a stopped publish was not written by Veltrane for this "
-                  "folder on this machine");
+        return Outcome::Unconfirmed;
     for (int i = 0; i < names.size(); ++i) {
-        if (!isPlaceOfAPublish(outputFolder, stagingFolder, canonicalOutputFolder, names.at(i), i))
-            return tr("its record names \"%1\", which lies outside the output folder, passes "
-                      "a link or is no file a publish writes")
-                .arg(PieceName::printable(QFile::decodeName(names.at(i))));
+        if (!isPlaceOfAPublish(outputFolder, stagingFolder, canonicalOutputFolder, names.at(i),
+                               i)) {
+            *reason = tr("its record names \"%1\", which lies outside the output folder, "
+                         "passes a link or is no file a publish writes")
+                          .arg(PieceName::printable(QFile::decodeName(names.at(i))));
+            return Outcome::Refused;
+        }
     }
     FileReplacement replacement(stagingFolder);
     for (int i = 0; i < names.size(); ++i) {
@@ -254,11 +275,13 @@ QString InterruptedCommit::finish(int stagingFolder, const QString &canonicalOut
         const int parent = openParentFolder(outputFolder, names.at(i), &leaf);
         const bool replaced
             = parent >= 0 && replacement.replace(staged, asideName(staged), parent, leaf);
-        const QString reason = qt_error_string(errno);
+        const QString failure = qt_error_string(errno);
         if (parent >= 0)
             ::close(parent);
-        if (!replaced)
-            return tr("its files could not all be put in place: %1").arg(reason);
+        if (!replaced) {
+            *reason = tr("its files could not all be put in place: %1").arg(failure);
+            return Outcome::Refused;
+        }
     }
-    return QString();
+    return Outcome::Finished;
 }

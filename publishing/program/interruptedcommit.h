@@ -1,7 +1,10 @@
 #pragma once
 
+#include "unconfirmedstaging.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,12 +23,25 @@
 // (CommitRecordKey). One that came from elsewhere, was copied with its
 // folder, or was changed, does not match; nor does one whose names a
 // fresh publish would refuse or that would pass a link. Such a record is
-// left as it is, nothing of it renamed or removed, and named.
+// left as it is, nothing of it renamed, and named; one that cannot be
+// confirmed, whose output the next whole publish replaces, goes with the
+// publish after that (UnconfirmedStaging).
 class InterruptedCommit
 {
     Q_DECLARE_TR_FUNCTIONS(InterruptedCommit)
 
 public:
+    // What finishAll() left.
+    struct Left
+    {
+        // A line for each staging folder left as it was, with the reason.
+        QStringList lines;
+        // Those whose record cannot be confirmed: told of by an earlier
+        // whole publish, and told of now.
+        QList<UnconfirmedStaging::Folder> told;
+        QList<UnconfirmedStaging::Folder> toldNow;
+    };
+
     // Writes the record of the names (relative to the canonical output
     // folder, the staging folder's parent) into the staging folder, synced
     // to disk, under a name no staged file takes. False, with errno set,
@@ -37,14 +53,21 @@ public:
     // errno set, when another holds it.
     static bool lock(int stagingFolder);
     // Finishes the commits recorded in the folder's staging folders whose
-    // publish has ended. Returns what it left, a line for each staging
-    // folder with the reason, also written to the log.
-    static QStringList finishAll(const QString &outputFolder);
+    // publish has ended. Returns what it left, the lines also written to
+    // the log; a folder told of before has no line.
+    static Left finishAll(const QString &outputFolder);
     // The name under which the old file replaced by staged file i is kept.
     static QByteArray asideName(const QByteArray &stagedName);
 
 private:
-    // Empty when the commit is finished, else why it was left.
-    static QString finish(int stagingFolder, const QString &canonicalOutputFolder,
-                          int outputFolder);
+    enum class Outcome {
+        Finished,
+        // Its record cannot be confirmed.
+        Unconfirmed,
+        // Its record names a file no publish writes, or its renames failed.
+        Refused,
+    };
+    // Why a commit was left goes to reason.
+    static Outcome finish(int stagingFolder, const QString &canonicalOutputFolder, int outputFolder,
+                          QString *reason);
 };

@@ -77,6 +77,7 @@ void Publisher::write(PublishJob &job, const QString &target, const ElementListM
         ? PublishOutput::split(target, s_renderBudget.files, job.m_deadline.get())
         : PublishOutput::singleFile(target);
     PublishOutput *output = job.m_output.get();
+    output->setWaiting([&job](const QString &reason) { Q_EMIT job.waiting(reason); });
     render(job, target, document, std::move(polygons), *output,
            [&job, output](const QByteArray &answer, const std::atomic_bool &stop) {
                job.m_timesNamed = output->commit(answer, stop);

@@ -53,6 +53,10 @@ Q_SIGNALS:
     // that a receiver may let the job go. By then the job has left nothing
     // beside the target: its temporary file is gone and its worker has ended.
     void finished();
+    // From the thread that commits the files: the reason the commit waits
+    // (another publish of the output folder commits), and an empty text
+    // once it goes on.
+    void waiting(const QString &reason);
 
 private:
     friend class Publisher;

@@ -44,6 +44,12 @@ std::unique_ptr<PublishOutput> PublishOutput::split(const QString &folder, int f
     return output;
 }
 
+void PublishOutput::setWaiting(OutputFolderLock::Waiting waiting)
+{
+    if (m_staged)
+        m_staged->setWaiting(std::move(waiting));
+}
+
 int PublishOutput::descriptor() const
 {
     if (m_isFolder)

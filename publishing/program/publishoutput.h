@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outputfolderlock.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -37,6 +39,9 @@ public:
     // The open file or staging folder the worker writes into.
     int descriptor() const;
     bool isFolder() const { return m_isFolder; }
+    // Told on the commit's thread while a split's commit waits for another
+    // publish of its folder.
+    void setWaiting(OutputFolderLock::Waiting waiting);
     // Once committed: what a split found of stopped publishes and left as
     // it was, a line for each.
     QStringList leftCommits() const { return m_leftCommits; }

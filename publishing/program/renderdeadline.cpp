@@ -3,7 +3,7 @@
 #include "error.h"
 
 RenderDeadline::RenderDeadline(std::chrono::milliseconds time, QString spentMessage)
-    : m_timer(time), m_spentMessage(std::move(spentMessage))
+    : m_time(time), m_timer(time), m_spentMessage(std::move(spentMessage))
 {
 }
 

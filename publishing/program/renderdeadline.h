@@ -17,8 +17,12 @@ public:
     RenderDeadline(std::chrono::milliseconds time, QString spentMessage);
 
     void check() const;
+    bool hasExpired() const { return m_timer.hasExpired(); }
+    // The whole span, for a message of its own.
+    std::chrono::milliseconds time() const { return m_time; }
 
 private:
+    const std::chrono::milliseconds m_time;
     const QDeadlineTimer m_timer;
     const QString m_spentMessage;
 };

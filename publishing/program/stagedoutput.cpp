@@ -8,6 +8,7 @@
 #include "renderdeadline.h"
 #include "savefile.h"
 #include "splitmanifest.h"
+#include "unconfirmedstaging.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,8 +77,12 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
         if (deadline)
             deadline->check();
     };
+    // Said as such where the output folder went with it.
+    checkStagingFolderRemains();
+    OutputFolderLock turn(m_folder, deadline, stop, m_waiting);
     // On the commit's thread, as what they move and remove may be many.
-    m_leftCommits = InterruptedCommit::finishAll(m_folder);
+    const InterruptedCommit::Left left = InterruptedCommit::finishAll(m_folder);
+    m_leftCommits = left.lines;
     SaveFile::removeLeftovers(m_folder);
     QList<SplitManifest::File> files;
     if (!SplitManifest::decode(manifest, maximumFiles, &files))
@@ -87,16 +92,24 @@ QMap<QString, int> StagedOutput::commit(const QByteArray &manifest, int maximumF
     const QStringList destinations = preparedDestinations(files);
     checkTime();
     replaceAll(files, destinations);
+    // The output is whole again: what could not be confirmed may go.
+    UnconfirmedStaging::settle(left.told, left.toldNow);
+    turn.release();
     // The old files moved aside go here, not with the object.
     SaveFile::removeTemporaryFolder(std::exchange(m_stagingPath, QString()));
     return timesReached(files, destinations);
 }
 
-void StagedOutput::checkAgainstStaged(const QList<SplitManifest::File> &files) const
+void StagedOutput::checkStagingFolderRemains() const
 {
     struct stat staging {};
     if (::fstat(m_staging, &staging) != 0 || staging.st_nlink == 0)
         PieceName::fail(m_folder, tr("the staging folder was removed during the publish"));
+}
+
+void StagedOutput::checkAgainstStaged(const QList<SplitManifest::File> &files) const
+{
+    checkStagingFolderRemains();
     QSet<QString> names;
     for (int i = 0; i < files.size(); ++i) {
         const SplitManifest::File &file = files.at(i);

@@ -2,6 +2,7 @@
 
 #include "filereplacement.h"
 #include "madefolders.h"
+#include "outputfolderlock.h"
 #include "splitmanifest.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,8 @@ class RenderDeadline;
 // against the worker's manifest and where each is to go, then renames each
 // to its place, all or none (FileReplacement), and removes the old files;
 // all of that on the thread that commits, never the one that made the
-// object. Whatever is not
+// object. Commits into one output folder take turns (OutputFolderLock),
+// from the first check to the last rename. Whatever is not
 // committed goes with the object: the staging folder with the files it
 // holds, and the folders made for the output that are still empty; the old
 // files stay whole.
@@ -45,12 +47,15 @@ public:
     int descriptor() const { return m_staging; }
     // The renames go through this stand-in of renameat(2), for tests.
     void setRename(FileReplacement::Rename rename) { m_rename = rename; }
+    // Told while the commit waits for another publish of the folder.
+    void setWaiting(OutputFolderLock::Waiting waiting) { m_waiting = std::move(waiting); }
     // Throws Error when the manifest is no list of at most that many files
     // or does not match the staged files, a staged file is gone, a name or
     // the place a link sends it to is refused, a file cannot go where it is
     // to go, a folder cannot be made, the deadline passes or stop is set
     // before the first rename, or a rename fails, whose old files are then
-    // back. Returns how many pieces reached each file, by its name; pieces
+    // back; or the wait for another publish of the folder outlasts the
+    // deadline. Returns how many pieces reached each file, by its name; pieces
     // that reach one file by different names, through links, count as that
     // file's, named as it lies in the output folder.
     QMap<QString, int> commit(const QByteArray &manifest, int maximumFiles,
@@ -66,6 +71,7 @@ private:
         QString destination() const;
     };
 
+    void checkStagingFolderRemains() const;
     // Throws unless the staged files are those listed, and every name is
     // one PieceName takes.
     void checkAgainstStaged(const QList<SplitManifest::File> &files) const;
@@ -94,5 +100,6 @@ private:
     QString m_stagingPath;
     int m_staging = -1;
     FileReplacement::Rename m_rename = nullptr;
+    OutputFolderLock::Waiting m_waiting;
     QStringList m_leftCommits;
 };

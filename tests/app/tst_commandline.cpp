@@ -12,14 +12,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(ProjectFileBytes::Project)
 
@@ -205,6 +211,7 @@ private Q_SLOTS:
     void templateIncludingItselfIsAnError_data();
     void templateIncludingItselfIsAnError();
     void splitOutputWritesSubFolders();
+    void splitPublishWaitsForAnotherOfItsFolder();
     void problemsOfTheOutputAreWarnedOf_data();
     void problemsOfTheOutputAreWarnedOf();
     void strangersTextReachesTheTerminalShown_data();
@@ -653,6 +660,41 @@ void TestCommandLine::splitOutputWritesSubFolders()
              QStringLiteral("hero"));
     QCOMPARE(parseJson(readAll(folder + "/props/crate.json")).object().value("name").toString(),
              QStringLiteral("props/crate"));
+}
+
+// Another publish of the split's folder holds it, stopped in its renames:
+// the command line says it waits, and publishes once the folder is let go.
+void TestCommandLine::splitPublishWaitsForAnotherOfItsFolder()
+{
+    ProjectFileBytes::Project project
+        = exportingProject(QStringLiteral("generic-json-multi"), QStringLiteral("waiting"));
+    project.bodies = {body(QStringLiteral("hero"), QStringLiteral("sprite.png"))};
+    const QString path = writeProject(project, 5, QStringLiteral("waiting.vwb"));
+    const QString folder = m_dir.filePath(QStringLiteral("waiting"));
+    QVERIFY(QDir().mkpath(folder));
+    int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    const auto letGo = [&held] {
+        if (held >= 0)
+            ::close(std::exchange(held, -1));
+    };
+    const auto letGoAtTheEnd = qScopeGuard(letGo);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    QProcess process;
+    process.setProcessEnvironment(ProgramRun::withoutDisplay());
+    QByteArray out;
+    connect(&process, &QProcess::readyReadStandardOutput, this,
+            [&] { out += process.readAllStandardOutput(); });
+    process.start(QStringLiteral(VELTRANE_PROGRAM), {"--process", path});
+    const QByteArray waiting = "\n   waiting for another publish of this folder\n";
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains(waiting) || process.state() == QProcess::NotRunning,
+                             300000);
+    QVERIFY2(out.contains(waiting), out);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/hero.json")));
+    letGo();
+    QVERIFY(process.waitForFinished(300000));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/hero.json")));
 }
 
 // A third fixture of the body "hero", or a second body of its name, and the

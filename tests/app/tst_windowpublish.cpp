@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "modalrecorder.h"
 #include "outputfiles.h"
+#include "outputfolderlock.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "publisher.h"
@@ -245,6 +246,7 @@ private Q_SLOTS:
     void failedWorkerKeepsTheTypedEdit_data();
     void failedWorkerKeepsTheTypedEdit();
     void blankRunOfASplitPublishes();
+    void splitPublishWaitsForAnotherOfItsFolder();
     // Its last rows quit the application.
     void stoppedPublishEndsTheWorker_data();
     void stoppedPublishEndsTheWorker();
@@ -448,6 +450,33 @@ void TestWindowPublish::blankRunOfASplitPublishes()
     QCOMPARE(OutputFiles::readAll(path(QStringLiteral("split/a.json"))), expected);
     QCOMPARE(OutputFiles::readAll(path(QStringLiteral("split/b.json"))), expected);
     QCOMPARE(OutputFiles::partialFilesBelow(path(QString())), QStringList());
+}
+
+// Another publish of the split's folder holds it, stopped in its renames:
+// the progress box says the publish waits for it, and the files replace the
+// old ones once the folder is let go.
+void TestWindowPublish::splitPublishWaitsForAnotherOfItsFolder()
+{
+    MainWindow *window
+        = openSplitProject("{% for b in bodies %}--- {{ b.name }}.json ---\nnew\n\n{% endfor %}");
+    QVERIFY(window);
+    auto holder = std::make_unique<OutputFolderLock>(path(QStringLiteral("split")), nullptr,
+                                                     nullptr, nullptr);
+    const QString waiting
+        = QStringLiteral("Publishing...\nwaiting for another publish of this folder");
+    const auto label = [window] {
+        const auto *box = window->findChild<QProgressDialog *>(QStringLiteral("publishProgress"));
+        return box ? box->labelText() : QString();
+    };
+    ModalRecorder modals;
+    window->publish();
+    QTRY_VERIFY_WITH_TIMEOUT(label() == waiting || !window->isPublishing(), 600000);
+    QCOMPARE(label(), waiting);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("split/a.json"))));
+    holder.reset();
+    QVERIFY(waitForPublish(window));
+    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(OutputFiles::readAll(path(QStringLiteral("split/a.json"))), QByteArray("new"));
 }
 
 // 3,000,000 markers of one file: the worker refuses them past the budget,

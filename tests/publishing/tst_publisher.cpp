@@ -1,3 +1,4 @@
+#include "commitrecordkey.h"
 #include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -13,6 +14,7 @@
 #include "heldshapes.h"
 #include "heldvalues.h"
 #include "interruptedcommit.h"
+#include "outputfolderlock.h"
 #include "polygondatabatch.h"
 #include "publisher.h"
 #include "publishjob.h"
@@ -61,6 +63,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -245,6 +248,44 @@ int renameFailingOnce(int fromFolder, const char *from, int toFolder, const char
     return ::renameat(fromFolder, from, toFolder, to);
 }
 
+// What a publish tells of a staging folder whose record it cannot confirm.
+QString unconfirmedMessage(const QString &stagingPath)
+{
+    return QStringLiteral("a staging folder left by a publish this program cannot confirm "
+                          "(moved, copied, or its key changed): publish this project again to "
+                          "replace the output, then remove %1")
+        .arg(stagingPath);
+}
+
+// A commit stopped at its third rename, as by Ctrl+Z, until the test
+// resumes it.
+QSemaphore renamesStopped;
+QSemaphore renamesResumed;
+int stoppedRenameCalls = 0;
+
+int renameStoppedOnce(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    if (++stoppedRenameCalls == 3) {
+        renamesStopped.release();
+        renamesResumed.acquire();
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+
+// The commit on the calling thread; the text of the error raised, empty
+// when there was none.
+QString commitRaising(StagedOutput &output, const QByteArray &list,
+                      const RenderDeadline *deadline = nullptr,
+                      const std::atomic_bool *stop = nullptr)
+{
+    try {
+        output.commit(list, 10, deadline, stop);
+    } catch (const Error &error) {
+        return error.toString();
+    }
+    return QString();
+}
+
 // While it lives, the process acts as a user who is not the superuser (as
 // the superuser writes into read-only folders); nothing changes for one
 // who is not.
@@ -313,6 +354,11 @@ private Q_SLOTS:
     void recordNotProvenOrLeadingOutIsLeftAsItIs_data();
     void recordNotProvenOrLeadingOutIsLeftAsItIs();
     void killedCommitOutlivesOtherSavesIntoItsFolder();
+    void unconfirmedRecordIsToldOfThenRemoved_data();
+    void unconfirmedRecordIsToldOfThenRemoved();
+    void commitsOfOneFolderTakeTurns();
+    void waitForAnotherCommitOfTheFolderEnds_data();
+    void waitForAnotherCommitOfTheFolderEnds();
     void placeRefusedBeforeAnyRename_data();
     void placeRefusedBeforeAnyRename();
     void publishThatCannotPlaceAFileReplacesNothing_data();
@@ -3087,23 +3133,27 @@ void TestPublisher::commitStoppedHalfWayIsFinishedByTheNextPublish()
 // publish refuses, one that passes a link, one made for another folder or
 // copied with its folder, and one forged over a killed commit's: each is
 // left as it is, nothing outside the output folder changes, and the publish
-// names what it found.
+// names what it found: a signed record with its reason, one it cannot
+// confirm with what to do.
 void TestPublisher::recordNotProvenOrLeadingOutIsLeftAsItIs_data()
 {
     QTest::addColumn<QString>("plant");
-    QTest::newRow("an absolute path, in the old form") << "old absolute";
-    QTest::newRow("a path relative to the working folder, in the old form") << "old relative";
-    QTest::newRow("a name leading out, signed") << "leading out";
-    QTest::newRow("an absolute name, signed") << "absolute";
-    QTest::newRow("a link inside the output folder, signed") << "link";
-    QTest::newRow("a record for another folder") << "other folder";
-    QTest::newRow("a copied project") << "copy";
-    QTest::newRow("a forged record over a killed commit") << "forged";
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("an absolute path, in the old form") << "old absolute" << false;
+    QTest::newRow("a path relative to the working folder, in the old form")
+        << "old relative" << false;
+    QTest::newRow("a name leading out, signed") << "leading out" << true;
+    QTest::newRow("an absolute name, signed") << "absolute" << true;
+    QTest::newRow("a link inside the output folder, signed") << "link" << true;
+    QTest::newRow("a record for another folder") << "other folder" << false;
+    QTest::newRow("a copied project") << "copy" << false;
+    QTest::newRow("a forged record over a killed commit") << "forged" << false;
 }
 
 void TestPublisher::recordNotProvenOrLeadingOutIsLeftAsItIs()
 {
     QFETCH(QString, plant);
+    QFETCH(bool, confirmed);
     QTemporaryDir dir;
     const QString home = QFileInfo(dir.filePath(QStringLiteral("home"))).absoluteFilePath();
     QVERIFY(QDir().mkpath(home));
@@ -3189,9 +3239,12 @@ void TestPublisher::recordNotProvenOrLeadingOutIsLeftAsItIs()
     QCOMPARE(entriesOf(stagingPath), stagedBefore);
     QCOMPARE(filesBelow(stagingPath), stagedFilesBefore);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.constFirst().message().startsWith(
-                 QStringLiteral("The staging folder %1 is left as it is: ").arg(stagingPath)),
-             qPrintable(warnings.constFirst().message()));
+    if (confirmed)
+        QVERIFY2(warnings.constFirst().message().startsWith(
+                     QStringLiteral("The staging folder %1 is left as it is: ").arg(stagingPath)),
+                 qPrintable(warnings.constFirst().message()));
+    else
+        QCOMPARE(warnings.constFirst().message(), unconfirmedMessage(stagingPath));
 }
 
 // A commit killed during its renames, an hour ago: a single file published
@@ -3233,6 +3286,156 @@ void TestPublisher::killedCommitOutlivesOtherSavesIntoItsFolder()
     QCOMPARE(
         filesBelow(folder),
         Files({{"a", "A"}, {"b", "B"}, {"c", "C"}, {"all.json", "one"}, {"saved.json", "saved"}}));
+}
+
+// A commit killed during its renames, whose record this program can no
+// longer confirm: its key changed, its output folder was renamed, or the
+// record was forged to name the user's file. The next whole publish says
+// what is true and what to do and leaves the staging folder as it is; the
+// whole publish after that removes it, and nothing it names is renamed.
+void TestPublisher::unconfirmedRecordIsToldOfThenRemoved_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("the key changed") << "key";
+    QTest::newRow("the output folder renamed") << "renamed";
+    QTest::newRow("a forged record naming the user's file") << "forged";
+}
+
+void TestPublisher::unconfirmedRecordIsToldOfThenRemoved()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    writeText(home + QStringLiteral("/notes.txt"), "mine");
+    const QString folder = QFileInfo(dir.filePath(QStringLiteral("out"))).absoluteFilePath();
+    const QString made
+        = change == QLatin1String("renamed") ? dir.filePath(QStringLiteral("before")) : folder;
+    const QString stagingName = QStringLiteral(".out.ab12cd34.vlt-partial");
+    QVERIFY(QDir().mkpath(made + QLatin1Char('/') + stagingName));
+    writeText(made + QStringLiteral("/a"), "A");
+    writeText(made + QStringLiteral("/b"), "old");
+    const int staging = ::open(QFile::encodeName(made + QLatin1Char('/') + stagingName).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(staging >= 0);
+    stage(staging, {{"replaced-0", "old"}, {"1", "B"}});
+    const QList<QByteArray> names = change == QLatin1String("forged")
+        ? QList<QByteArray> {"../home/notes.txt", "../home/notes.txt"}
+        : QList<QByteArray> {"a", "b"};
+    QVERIFY(InterruptedCommit::record(
+        staging, QFileInfo(made).canonicalFilePath(),
+        {QFile::decodeName(names.at(0)), QFile::decodeName(names.at(1))}));
+    ::close(staging);
+    if (change == QLatin1String("key")) {
+        QVERIFY(QFile::remove(CommitRecordKey::path()));
+    } else if (change == QLatin1String("renamed")) {
+        QVERIFY(QDir().rename(made, folder));
+    } else {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << QByteArray("Veltrane commit record 2") << names << QByteArray(32, 'x');
+        const QString record
+            = folder + QLatin1Char('/') + stagingName + QStringLiteral("/destinations");
+        QVERIFY(QFile::remove(record));
+        writeText(record, bytes);
+    }
+    const QString stagingPath = folder + QLatin1Char('/') + stagingName;
+    const QStringList staged = entriesOf(stagingPath);
+
+    const QList<Warning> told = publishSplit(folder, QStringLiteral("--- c ---\nC\n"));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.constFirst().message(), unconfirmedMessage(stagingPath));
+    QCOMPARE(entriesOf(stagingPath), staged);
+
+    QCOMPARE(publishSplit(folder, QStringLiteral("--- c ---\nC\n")).size(), 0);
+    QVERIFY(!QFileInfo::exists(stagingPath));
+    QCOMPARE(filesBelow(folder), Files({{"a", "A"}, {"b", "old"}, {"c", "C"}}));
+    QCOMPARE(filesBelow(home), Files({{"notes.txt", "mine"}}));
+}
+
+// Two publishes of one folder, the first stopped in its renames (as by
+// Ctrl+Z): the second says it waits, and replaces the files only once the
+// first has renamed its last, so the folder holds one generation.
+void TestPublisher::commitsOfOneFolderTakeTurns()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    using File = SplitManifest::File;
+    const QByteArray list
+        = SplitManifest::encoded({File {"a", 1, 1}, File {"b", 1, 1}, File {"c", 1, 1}});
+    StagedOutput first(folder);
+    stage(first.descriptor(), {{"0", "1"}, {"1", "1"}, {"2", "1"}});
+    stoppedRenameCalls = 0;
+    first.setRename(&renameStoppedOnce);
+    StagedOutput second(folder);
+    stage(second.descriptor(), {{"0", "2"}, {"1", "2"}, {"2", "2"}});
+    // Written by the second's thread, read once it has ended.
+    QStringList reasons;
+    QSemaphore waitingOrDone;
+    second.setWaiting([&](const QString &reason) {
+        reasons.append(reason);
+        if (!reason.isEmpty())
+            waitingOrDone.release();
+    });
+    QString firstRaised;
+    QString secondRaised;
+    std::thread firstCommit([&] { firstRaised = commitRaising(first, list); });
+    renamesStopped.acquire();
+    std::thread secondCommit([&] {
+        secondRaised = commitRaising(second, list);
+        waitingOrDone.release();
+    });
+    waitingOrDone.acquire();
+    renamesResumed.release();
+    firstCommit.join();
+    secondCommit.join();
+    QCOMPARE(firstRaised, QString());
+    QCOMPARE(secondRaised, QString());
+    QCOMPARE(filesBelow(folder), Files({{"a", "2"}, {"b", "2"}, {"c", "2"}}));
+    QCOMPARE(reasons, QStringList({"waiting for another publish of this folder", QString()}));
+}
+
+// Another publish holds the folder, stopped in its renames: a commit that
+// waits for it fails once its deadline has passed or it is cancelled,
+// leaving the old file whole, and says so.
+void TestPublisher::waitForAnotherCommitOfTheFolderEnds_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("past the deadline")
+        << false
+        << "Failed to write %1: waiting for another publish of this folder outlasted the "
+           "publish's time of 0 s";
+    QTest::newRow("cancelled") << true << "Publish cancelled";
+}
+
+void TestPublisher::waitForAnotherCommitOfTheFolderEnds()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/a"), "old");
+    const OutputFolderLock holder(folder, nullptr, nullptr, nullptr);
+    const RenderDeadline deadline(cancelled ? std::chrono::hours(1) : std::chrono::hours(0),
+                                  QStringLiteral("spent"));
+    const std::atomic_bool stop {cancelled};
+    QStringList reasons;
+    QString raised;
+    {
+        StagedOutput output(folder);
+        output.setWaiting([&reasons](const QString &told) { reasons.append(told); });
+        stage(output.descriptor(), {{"0", "new"}});
+        raised = commitRaising(output, SplitManifest::encoded({SplitManifest::File {"a", 3, 1}}),
+                               &deadline, &stop);
+    }
+    QCOMPARE(raised, reason.arg(folder));
+    QCOMPARE(reasons, QStringList({"waiting for another publish of this folder"}));
+    QCOMPARE(filesBelow(folder), Files({{"a", "old"}}));
+    QCOMPARE(entriesOf(folder), QStringList({"a"}));
 }
 
 // The output folder holds a, a file "plain", a folder "folder" and a
