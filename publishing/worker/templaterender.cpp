@@ -1,6 +1,7 @@
 #include "templaterender.h"
 
 #include "error.h"
+#include "filterfailureplace.h"
 #include "guardedtemplateloader.h"
 #include "limitedtextoutput.h"
 #include "loadedtemplatecode.h"
@@ -86,7 +87,8 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     exporterTemplate->render(&stream, &context);
     failOnRefusal(*loader);
     if (exporterTemplate->error())
-        fail(request, exporterTemplate->errorString());
+        fail(request, FilterFailurePlace::placed(exporterTemplate->errorString(), loader->texts(),
+                                                 request.templateFileName));
     limited.flush();
 }
 

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void initTestCase();
     void publishesWhatThePlainRenderMeans_data();
     void publishesWhatThePlainRenderMeans();
+    void filterThatWouldEndTheWorkerSaysWhichAndWhy_data();
+    void filterThatWouldEndTheWorkerSaysWhichAndWhy();
 
 private:
     std::unique_ptr<DifferentialRender> m_render;
@@ -104,6 +106,14 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
     QTest::newRow("fixed bodies by index in the loop")
         << literalCase("200 none unicode", "{% for b in bodies %}" + indexes + "{% endfor %}") << 1;
 
+    // The filters the worker guards, where they filter as the engine does.
+    QTest::newRow("guarded filters on what they take")
+        << literalCase("33 mixed",
+                       "{{ 6|divisibleby:3 }}{{ 7|divisibleby:2|default:\"-\" }}{% for b in bodies %}"
+                       "{{ b.size.width|divisibleby:b.size.height }}{{ b.size.width|get_digit:1 }}"
+                       "{{ forloop.counter|get_digit:0|length }}{% endfor %}")
+        << 1;
+
     for (int seed = 1; seed <= generatedCases; ++seed) {
         CaseChoices choices = CaseChoices::seeded(quint32(seed));
         QTest::addRow("generated %d", seed) << RenderCase::generated(choices).text() << generatedRuns;
@@ -122,6 +132,56 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans()
     QVERIFY2(comparison.differences.isEmpty(), qPrintable(comparison.differences));
     QVERIFY2(comparison.plainError.isEmpty(),
              qPrintable(comparison.plainError + QStringLiteral("\n") + caseText));
+}
+
+void TestDifferentialRender::filterThatWouldEndTheWorkerSaysWhichAndWhy_data()
+{
+    QTest::addColumn<QByteArray>("caseText");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("divisibleby by 0")
+        << literalCase("2 mixed", "a\nb\n{{ 7|divisibleby:0 }}")
+        << "divisibleby: division by zero in t.txt line 3";
+    QTest::newRow("divisibleby by a text, in the bodies' loop on threads")
+        << literalCase("64 mixed", "{% for b in bodies %}\n{{ b.size.width|divisibleby:\"x\" }}"
+                                   "{% endfor %}")
+        << "divisibleby: division by \"x\", which is no number in t.txt line 2";
+    QTest::newRow("divisibleby by a zero of the loop")
+        << literalCase("3 none", "{% for b in bodies %}{{ 4|divisibleby:forloop.counter0 }}"
+                                 "{% endfor %}")
+        << "divisibleby: division by zero in t.txt line 1";
+    // As the engine's if takes its conditions' failures for false.
+    QTest::newRow("divisibleby by 0 in a condition")
+        << literalCase("3 none", "{% for b in bodies %}{% if 4|divisibleby:0 %}y{% else %}n"
+                                 "{% endif %}{% endfor %}")
+        << QString();
+    QTest::newRow("divisibleby of the least int by -1")
+        << literalCase("1 none", "{{ \"-2147483648\"|divisibleby:-1 }}")
+        << "divisibleby: division of -2147483648 by -1 overflows in t.txt line 1";
+    QTest::newRow("divisibleby by nothing, in a filter tag of an included template")
+        << literalCase("1 none", "{% include \"inc.txt\" %}",
+                       "\n=== inc.txt\n{{ 3|divisibleby:4 }}\n\n{% filter divisibleby %}x{% endfilter %}")
+        << "divisibleby: division by \"\", which is no number in inc.txt line 1 or inc.txt line 3";
+    QTest::newRow("get_digit past the text's end")
+        << literalCase("1 none", "{{ 123|get_digit:-99999999 }}")
+        << "get_digit: no digit at place -99999999 in t.txt line 1";
+}
+
+// The engine's filter would end the worker with a signal; the publish fails
+// instead, naming the filter, the cause and where it is used, as a
+// template's own error fails it.
+void TestDifferentialRender::filterThatWouldEndTheWorkerSaysWhichAndWhy()
+{
+    QFETCH(QByteArray, caseText);
+    QFETCH(QString, reason);
+    const std::optional<RenderCase> renderCase = RenderCase::parse(caseText);
+    QVERIFY(renderCase);
+    const QString failure = m_render->publishFailure(*renderCase);
+    if (reason.isEmpty()) {
+        QCOMPARE(failure, QString());
+        return;
+    }
+    QVERIFY2(failure.startsWith(QStringLiteral("Failed to write ")), qPrintable(failure));
+    QVERIFY2(failure.endsWith(QStringLiteral(": ") + reason), qPrintable(failure));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestDifferentialRender)

@@ -1,6 +1,7 @@
 #include "templatetaglibrary.h"
 
 #include "fortag.h"
+#include "guardedfilters.h"
 #include "ifequaltag.h"
 #include "iftag.h"
 #include "loadtag.h"
@@ -29,4 +30,10 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
     factories.insert(ValueTag::name(), new ValueTag);
     return factories;
+}
+
+QHash<QString, Grantlee::Filter *> TemplateTagLibrary::filters(const QString &)
+{
+    return GuardedFilters::of(static_cast<Grantlee::TagLibraryInterface *>(
+        property(engineFiltersProperty).value<void *>()));
 }
