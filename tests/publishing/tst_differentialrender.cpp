@@ -106,6 +106,34 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
     QTest::newRow("fixed bodies by index in the loop")
         << literalCase("200 none unicode", "{% for b in bodies %}" + indexes + "{% endfor %}") << 1;
 
+    // Points less than a pixel or 1e-12 apart (CaseProject's squares),
+    // compared, printed and read every way, on the loop's threads and off.
+    const QByteArray eachCorner = "{% for b in bodies %}{% for f in b.fixtures %}{% for p in f.hull %}"
+                                  "%1{% endfor %}{% endfor %}{% endfor %}";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } points[] = {
+        {"near corners compared",
+         "{% for b in bodies %}{% if b.fixtures.0.hull.0 == bodies.9.fixtures.0.hull.0 %}={% else %}"
+         "!{% endif %}{% ifequal b.fixtures.0.hull.1 bodies.5.fixtures.0.hull.1 %}e{% endifequal %}"
+         "{% if bodies.13.fixtures.0.hull.2 in b.fixtures.0.hull %}i{% endif %}{% endfor %}"},
+        {"corners printed",
+         QByteArray(eachCorner).replace("%1", "{{ p.x }},{{ p.y }};{{ p.x|floatformat:3 }},"
+                                              "{{ p.y|floatformat }},{{ p.y|stringformat:\"%1\" }}|")},
+        {"corners read every way",
+         QByteArray(eachCorner).replace("%1", "{{ p }}{{ p.0 }}{{ p.1 }}{{ p|first }}{{ p|last }}"
+                                              "{{ p|length }}{% if p.x < p.y %}<{% endif %}|")},
+        {"corners and names escaped through the stream",
+         "{% for b in bodies %}{{ b.name|escape }}{{ b.name|force_escape|linebreaksbr }}"
+         "{{ b.fixtures.0.hull.0|force_escape }}{{ b.fixtures.0.hull.0.x|floatformat:2|escape }}"
+         "{% endfor %}"},
+    };
+    for (const auto &point : points) {
+        for (const char *project : {"33 mixed unicode", "2000 mixed unicode"})
+            QTest::addRow("%s, %s", point.name, project) << literalCase(project, point.text) << 1;
+    }
     // The filters the worker guards, where they filter as the engine does.
     QTest::newRow("guarded filters on what they take")
         << literalCase("33 mixed",
