@@ -17,12 +17,7 @@
 // puts before theirs. The engine's libraries come from the program
 // (engineTagsProperty, engineFiltersProperty): the plug-in cannot ask the
 // engine.
-//
-// A tag of the program's own keeps two rules, which the differential test
-// (tst_differentialrender) checks against the engine's render: it compares
-// values through ValueEquality, which sees a body or a point as the map it
-// stands for, never with QVariant's own equality; and it reads a value's
-// fields through LazyMap::entry, never from the stand-in itself.
+
 class TemplateTagLibrary : public QObject, public Grantlee::TagLibraryInterface
 {
     Q_OBJECT
