@@ -28,21 +28,21 @@ PublishStepThread::~PublishStepThread()
         m_thread.join();
 }
 
-void PublishStepThread::start() noexcept
+bool PublishStepThread::start() noexcept
 {
     m_started = true;
     try {
         try {
             m_thread = std::thread([this] { run(); });
             pthread_setname_np(m_thread.native_handle(), "publish step");
-            return;
+            return true;
         } catch (const std::system_error &error) {
             throw Error(tr("Can't publish: the system starts no thread for it: %1")
                             .arg(QString::fromLocal8Bit(error.code().message().c_str())),
                         QString(), -1);
         }
     } catch (...) {
-        m_error = std::current_exception();
+        m_thrown = std::current_exception();
     }
     m_work = nullptr;
     try {
@@ -50,6 +50,7 @@ void PublishStepThread::start() noexcept
     } catch (...) {
         finish();
     }
+    return false;
 }
 
 void PublishStepThread::run() noexcept
@@ -57,13 +58,14 @@ void PublishStepThread::run() noexcept
     try {
         m_work(m_stop);
     } catch (...) {
-        m_error = std::current_exception();
+        m_thrown = std::current_exception();
     }
     m_work = nullptr;
     announceDone();
 }
 
-// The memory the work held is free by now, so that a retry finds some.
+// The memory the work held is free by now, so that a retry finds some. The
+// queued call orders what the thread wrote before the finish that reads it.
 void PublishStepThread::announceDone() noexcept
 {
     for (;;) {
@@ -90,6 +92,7 @@ void PublishStepThread::finish()
     if (m_done)
         return;
     m_done = true;
+    m_error = std::move(m_thrown);
     Q_EMIT done();
 }
 

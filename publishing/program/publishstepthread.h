@@ -15,6 +15,9 @@
 //
 // Whatever the work throws, and a thread the system refuses, ends the step
 // as failed: the failure reaches the publish, which ends with its reason.
+// The failure is told only once the step is done (done(), or
+// waitUntilDone()): the work's thread writes it where nothing else reads it
+// until that thread has announced its end or been joined.
 class PublishStepThread : public QObject
 {
     Q_OBJECT
@@ -28,16 +31,17 @@ public:
     ~PublishStepThread() override;
 
     // Never throws: a thread that cannot be started, or the memory for it,
-    // fails the step, which then ends as soon as events run.
-    void start() noexcept;
+    // fails the step, which then ends as soon as events run; returns
+    // whether the thread started.
+    bool start() noexcept;
     void stop() { m_stop = true; }
-    // Once done: the work threw, or its thread did not start.
+    // Once done: the work threw, or its thread did not start. False before.
     bool hasFailed() const { return bool(m_error); }
     // Blocks, without running events, until the work is done; returns at
     // once before start().
     void waitUntilDone();
     // Once done: throws what the work threw, or Error with the reason its
-    // thread did not start.
+    // thread did not start. Throws nothing before.
     void rethrowError() const;
 
 Q_SIGNALS:
@@ -54,6 +58,10 @@ private:
     Work m_work;
     std::thread m_thread;
     std::atomic_bool m_stop {false};
+    // What the work threw, or why its thread did not start; read only by
+    // finish(), once the thread has ended.
+    std::exception_ptr m_thrown;
+    // The failure told, from finish() on; on the object's thread.
     std::exception_ptr m_error;
     bool m_started = false;
     bool m_done = false;

@@ -297,10 +297,10 @@ void RenderHost::handOver()
         this);
     connect(m_handOver, &PublishStepThread::done, this,
             [this] { runFromEvents(&RenderHost::handOverDone); });
-    m_handOver->start();
     // A thread the system refused: the worker would wait for its request
     // until its deadline, and a caller that runs no events never learns why.
-    if (m_handOver->hasFailed())
+    // The reason is read once the step is done (failureOfEnd).
+    if (!m_handOver->start())
         stopWorker(Stop::HandOverFailed);
 }
 

@@ -50,6 +50,16 @@ Grantlee::Template GuardedTemplateLoader::loadByName(const QString &name,
     return loaded;
 }
 
+QMap<QString, QString> GuardedTemplateLoader::texts() const
+{
+    QMap<QString, QString> texts;
+    for (auto it = m_files.begin(); it != m_files.end(); ++it) {
+        if (!it.value().text.isNull())
+            texts.insert(it.key(), it.value().text);
+    }
+    return texts;
+}
+
 // A file that is no regular one is taken, so that loadByName refuses it
 // with the reason, unopened; one outside the folders or unreadable is not,
 // and the engine says it found no template.

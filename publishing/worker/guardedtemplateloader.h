@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ public:
     bool canLoadTemplate(const QString &name) const override;
     // Empty until a template was refused; then the first refusal's message.
     QString refusal() const { return m_refusal; }
+    // The text of each template loaded so far, by the name it was loaded by.
+    QMap<QString, QString> texts() const;
     // The loads allowed after the first, which is the template rendered.
     void setLoadLimit(int loads) { m_loadLimit = loads; }
 

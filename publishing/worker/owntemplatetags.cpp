@@ -11,6 +11,7 @@
 namespace {
 
 const QString engineTags = QStringLiteral("grantlee_defaulttags");
+const QString engineFilters = QStringLiteral("grantlee_defaultfilters");
 
 } // namespace
 
@@ -22,12 +23,15 @@ QString OwnTemplateTags::install(Grantlee::Engine &engine, RangeGuard *guard)
     engine.addPluginPath(QCoreApplication::applicationDirPath());
     try {
         Grantlee::TagLibraryInterface *tags = engine.loadLibrary(engineTags);
+        Grantlee::TagLibraryInterface *filters = engine.loadLibrary(engineFilters);
         auto *own = dynamic_cast<QObject *>(engine.loadLibrary(TemplateTagLibrary::name()));
-        if (!tags || !own)
+        if (!tags || !filters || !own)
             return tr("the template tags %1 cannot be loaded")
-                .arg(tags ? TemplateTagLibrary::name() : engineTags);
+                .arg(!tags ? engineTags : !filters ? engineFilters : TemplateTagLibrary::name());
         own->setProperty(TemplateTagLibrary::engineTagsProperty,
                          QVariant::fromValue(static_cast<void *>(tags)));
+        own->setProperty(TemplateTagLibrary::engineFiltersProperty,
+                         QVariant::fromValue(static_cast<void *>(filters)));
     } catch (const Grantlee::Exception &error) {
         return error.what();
     }

@@ -1,6 +1,7 @@
 #include "templaterender.h"
 
 #include "error.h"
+#include "filterfailureplace.h"
 #include "guardedtemplateloader.h"
 #include "limitedtextoutput.h"
 #include "loadedtemplatecode.h"
@@ -65,9 +66,10 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
         fail(request, tr("the template %1 cannot be loaded").arg(request.templateFileName));
     if (exporterTemplate->error())
         fail(request, exporterTemplate->errorString());
-    // Threads only on knowing all the render runs (TurnRuns, its first
-    // condition): a template that reaches others, a block or a library of
-    // the exporter's renders on one.
+    // Threads offered only on knowing all the render runs (TurnRuns, its
+    // first condition): a template that reaches others, a block or a
+    // library of the exporter's renders on one. Each loop takes them or not
+    // in ForLoopNode::threadsApart.
     if (threads > 0 && TemplateTree::knownWhole(exporterTemplate)
         && LoadedTemplateCode::onlyKnown(request.templateFolder))
         engine.setProperty(LoopThreads::engineProperty,
@@ -86,7 +88,8 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     exporterTemplate->render(&stream, &context);
     failOnRefusal(*loader);
     if (exporterTemplate->error())
-        fail(request, exporterTemplate->errorString());
+        fail(request, FilterFailurePlace::placed(exporterTemplate->errorString(), loader->texts(),
+                                                 request.templateFileName));
     limited.flush();
 }
 

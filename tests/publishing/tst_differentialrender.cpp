@@ -38,6 +38,8 @@ private Q_SLOTS:
     void initTestCase();
     void publishesWhatThePlainRenderMeans_data();
     void publishesWhatThePlainRenderMeans();
+    void filterThatWouldEndTheWorkerSaysWhichAndWhy_data();
+    void filterThatWouldEndTheWorkerSaysWhichAndWhy();
 
 private:
     std::unique_ptr<DifferentialRender> m_render;
@@ -104,6 +106,42 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
     QTest::newRow("fixed bodies by index in the loop")
         << literalCase("200 none unicode", "{% for b in bodies %}" + indexes + "{% endfor %}") << 1;
 
+    // Points less than a pixel or 1e-12 apart (CaseProject's squares),
+    // compared, printed and read every way, on the loop's threads and off.
+    const QByteArray eachCorner = "{% for b in bodies %}{% for f in b.fixtures %}{% for p in f.hull %}"
+                                  "%1{% endfor %}{% endfor %}{% endfor %}";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } points[] = {
+        {"near corners compared",
+         "{% for b in bodies %}{% if b.fixtures.0.hull.0 == bodies.9.fixtures.0.hull.0 %}={% else %}"
+         "!{% endif %}{% ifequal b.fixtures.0.hull.1 bodies.5.fixtures.0.hull.1 %}e{% endifequal %}"
+         "{% if bodies.13.fixtures.0.hull.2 in b.fixtures.0.hull %}i{% endif %}{% endfor %}"},
+        {"corners printed",
+         QByteArray(eachCorner).replace("%1", "{{ p.x }},{{ p.y }};{{ p.x|floatformat:3 }},"
+                                              "{{ p.y|floatformat }},{{ p.y|stringformat:\"%1\" }}|")},
+        {"corners read every way",
+         QByteArray(eachCorner).replace("%1", "{{ p }}{{ p.0 }}{{ p.1 }}{{ p|first }}{{ p|last }}"
+                                              "{{ p|length }}{% if p.x < p.y %}<{% endif %}|")},
+        {"corners and names escaped through the stream",
+         "{% for b in bodies %}{{ b.name|escape }}{{ b.name|force_escape|linebreaksbr }}"
+         "{{ b.fixtures.0.hull.0|force_escape }}{{ b.fixtures.0.hull.0.x|floatformat:2|escape }}"
+         "{% endfor %}"},
+    };
+    for (const auto &point : points) {
+        for (const char *project : {"33 mixed unicode", "2000 mixed unicode"})
+            QTest::addRow("%s, %s", point.name, project) << literalCase(project, point.text) << 1;
+    }
+    // The filters the worker guards, where they filter as the engine does.
+    QTest::newRow("guarded filters on what they take")
+        << literalCase("33 mixed",
+                       "{{ 6|divisibleby:3 }}{{ 7|divisibleby:2|default:\"-\" }}{% for b in bodies %}"
+                       "{{ b.size.width|divisibleby:b.size.height }}{{ b.size.width|get_digit:1 }}"
+                       "{{ forloop.counter|get_digit:0|length }}{% endfor %}")
+        << 1;
+
     for (int seed = 1; seed <= generatedCases; ++seed) {
         CaseChoices choices = CaseChoices::seeded(quint32(seed));
         QTest::addRow("generated %d", seed) << RenderCase::generated(choices).text() << generatedRuns;
@@ -122,6 +160,56 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans()
     QVERIFY2(comparison.differences.isEmpty(), qPrintable(comparison.differences));
     QVERIFY2(comparison.plainError.isEmpty(),
              qPrintable(comparison.plainError + QStringLiteral("\n") + caseText));
+}
+
+void TestDifferentialRender::filterThatWouldEndTheWorkerSaysWhichAndWhy_data()
+{
+    QTest::addColumn<QByteArray>("caseText");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("divisibleby by 0")
+        << literalCase("2 mixed", "a\nb\n{{ 7|divisibleby:0 }}")
+        << "divisibleby: division by zero in t.txt line 3";
+    QTest::newRow("divisibleby by a text, in the bodies' loop on threads")
+        << literalCase("64 mixed", "{% for b in bodies %}\n{{ b.size.width|divisibleby:\"x\" }}"
+                                   "{% endfor %}")
+        << "divisibleby: division by \"x\", which is no number in t.txt line 2";
+    QTest::newRow("divisibleby by a zero of the loop")
+        << literalCase("3 none", "{% for b in bodies %}{{ 4|divisibleby:forloop.counter0 }}"
+                                 "{% endfor %}")
+        << "divisibleby: division by zero in t.txt line 1";
+    // As the engine's if takes its conditions' failures for false.
+    QTest::newRow("divisibleby by 0 in a condition")
+        << literalCase("3 none", "{% for b in bodies %}{% if 4|divisibleby:0 %}y{% else %}n"
+                                 "{% endif %}{% endfor %}")
+        << QString();
+    QTest::newRow("divisibleby of the least int by -1")
+        << literalCase("1 none", "{{ \"-2147483648\"|divisibleby:-1 }}")
+        << "divisibleby: division of -2147483648 by -1 overflows in t.txt line 1";
+    QTest::newRow("divisibleby by nothing, in a filter tag of an included template")
+        << literalCase("1 none", "{% include \"inc.txt\" %}",
+                       "\n=== inc.txt\n{{ 3|divisibleby:4 }}\n\n{% filter divisibleby %}x{% endfilter %}")
+        << "divisibleby: division by \"\", which is no number in inc.txt line 1 or inc.txt line 3";
+    QTest::newRow("get_digit past the text's end")
+        << literalCase("1 none", "{{ 123|get_digit:-99999999 }}")
+        << "get_digit: no digit at place -99999999 in t.txt line 1";
+}
+
+// The engine's filter would end the worker with a signal; the publish fails
+// instead, naming the filter, the cause and where it is used, as a
+// template's own error fails it.
+void TestDifferentialRender::filterThatWouldEndTheWorkerSaysWhichAndWhy()
+{
+    QFETCH(QByteArray, caseText);
+    QFETCH(QString, reason);
+    const std::optional<RenderCase> renderCase = RenderCase::parse(caseText);
+    QVERIFY(renderCase);
+    const QString failure = m_render->publishFailure(*renderCase);
+    if (reason.isEmpty()) {
+        QCOMPARE(failure, QString());
+        return;
+    }
+    QVERIFY2(failure.startsWith(QStringLiteral("Failed to write ")), qPrintable(failure));
+    QVERIFY2(failure.endsWith(QStringLiteral(": ") + reason), qPrintable(failure));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestDifferentialRender)

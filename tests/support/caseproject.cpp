@@ -51,9 +51,21 @@ GPolygonF longOutline(int i)
     return star;
 }
 
+// Where the square of a body lies from its anchor point: of the bodies
+// holding one (1, 5, 9, ...), the squares of 1 and 5, 9 and 13, 17 and 21
+// lie 1e-12 apart, the others less than a pixel, so that only an exact
+// comparison of points tells them apart.
+QPointF nearOffset(int i)
+{
+    const int kind = i / 4;
+    return QPointF((kind % 2) * 1e-12 + (kind / 2 % 2) * 0.25, (kind / 4 % 2) * 0.125);
+}
+
 void addFixtures(Element *body, int i, RenderCase::Fixtures fixtures)
 {
-    const GPolygonF square({{0, 0}, {10.5, 0}, {10.5, 10}, {0, 10}});
+    const GPolygonF square
+        = GPolygonF({{0, 0}, {10.5, 0}, {10.5, 10}, {0, 10}})
+              .translated(body->anchorPointAbs() + nearOffset(i));
     const GPolygonF ell({{0, 0}, {8, 0}, {8, 3}, {3, 3}, {3, 9}, {0, 9}});
     switch (fixtures) {
     case RenderCase::Fixtures::None:

@@ -124,10 +124,8 @@ DifferentialRender::Outcome DifferentialRender::plain(const ElementListModel &do
 
 DifferentialRender::Comparison DifferentialRender::compare(const RenderCase &renderCase, int runs)
 {
-    writeTemplates(renderCase);
     ElementListModel document;
-    document.setExporter(m_exporter.get());
-    CaseProject::fill(&document, renderCase);
+    prepare(renderCase, &document);
     const Outcome meant = plain(document);
     for (int run = 1; run <= runs; ++run) {
         const QString parted = parting(published(document), meant);
@@ -139,4 +137,18 @@ DifferentialRender::Comparison DifferentialRender::compare(const RenderCase &ren
                     meant.error};
     }
     return {QString(), meant.error};
+}
+
+void DifferentialRender::prepare(const RenderCase &renderCase, ElementListModel *document)
+{
+    writeTemplates(renderCase);
+    document->setExporter(m_exporter.get());
+    CaseProject::fill(document, renderCase);
+}
+
+QString DifferentialRender::publishFailure(const RenderCase &renderCase)
+{
+    ElementListModel document;
+    prepare(renderCase, &document);
+    return published(document).error;
 }

@@ -47,9 +47,15 @@ public:
 
     // Publishes the case runs times, stopping at the first difference.
     Comparison compare(const RenderCase &renderCase, int runs);
+    // Publishes the case once, without the plain render: why the publish
+    // failed, empty where it rendered. For templates the engine alone
+    // cannot render without ending the process.
+    QString publishFailure(const RenderCase &renderCase);
 
 private:
     void writeTemplates(const RenderCase &renderCase);
+    // The case's templates written and its project made.
+    void prepare(const RenderCase &renderCase, ElementListModel *document);
     Outcome published(const ElementListModel &document) const;
     Outcome plain(const ElementListModel &document) const;
 

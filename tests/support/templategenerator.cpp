@@ -3,6 +3,7 @@
 #include "casechoices.h"
 #include "rendercase.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -225,7 +226,14 @@ QString TemplateGenerator::comparison(const Scope &scope)
 {
     static const Kind same[] = {Kind::Point, Kind::Body, Kind::Points, Kind::Fixture,
                                 Kind::Number, Kind::Text, Kind::Fixtures, Kind::Bodies};
-    switch (m_choices.pick(6)) {
+    switch (m_choices.pick(8)) {
+    case 6:
+        return nearPoint() + (m_choices.oneIn(3) ? QStringLiteral(" != ") : QStringLiteral(" == "))
+            + (m_choices.oneIn(2) ? nearPoint() : path(Kind::Point, scope));
+    case 7:
+        return nearPoint() + QStringLiteral(" in ")
+            + QString(nearPoint()).replace(QRegularExpression(QStringLiteral("\\.\\d+$")),
+                                           QString());
     case 4:
     case 5:
         return readTwoWays(scope);
@@ -284,6 +292,8 @@ QString TemplateGenerator::operand(Kind kind, const Scope &scope)
         return path(kind, scope);
     switch (kind) {
     case Kind::Point:
+        if (m_choices.oneIn(2))
+            return nearPoint();
         return path(Kind::Points, scope)
             + (m_choices.oneIn(2) ? QStringLiteral("|first") : QStringLiteral("|last"));
     case Kind::Body:
@@ -305,6 +315,8 @@ QString TemplateGenerator::value(const Scope &scope)
 {
     if (scope.inBlock && m_choices.oneIn(3))
         return QStringLiteral("{{ block.super }}");
+    if (m_choices.oneIn(3))
+        return pointRead(scope);
     static const Kind kinds[] = {Kind::Body,   Kind::Bodies,   Kind::Fixture, Kind::Fixtures,
                                  Kind::Point,  Kind::Points,   Kind::Polygons, Kind::Number,
                                  Kind::Number, Kind::Text,     Kind::Text,    Kind::Truth};
@@ -313,6 +325,27 @@ QString TemplateGenerator::value(const Scope &scope)
     if (scope.countLoaded && m_choices.oneIn(3))
         text += QStringLiteral("|countup");
     return text + QStringLiteral(" }}");
+}
+
+QString TemplateGenerator::pointRead(const Scope &scope)
+{
+    static const char *const reads[] = {
+        ".x", ".y", ".0", ".1", "|first", "|last", "", "|length", ".x|floatformat",
+        ".y|floatformat:3", ".x|floatformat:\"-2\"", ".y|stringformat:\"%1\"", ".x|add:\"1\"",
+        ".y|escape", "|force_escape", "|linebreaksbr", ".x|cut:\".\"", "|join:\"<&>\"",
+        "|default:\"<&>\"|escape", ".y|yesno:\"<,&,>\""};
+    return QStringLiteral("{{ ") + (m_choices.oneIn(2) ? nearPoint() : path(Kind::Point, scope))
+        + QString::fromLatin1(m_choices.oneOf(reads)) + QStringLiteral(" }}");
+}
+
+QString TemplateGenerator::nearPoint()
+{
+    // Bodies of squares (CaseProject): 1 and 5, 9 and 13, 17 and 21 lie
+    // 1e-12 apart, the others less than a pixel.
+    static const int bodies[] = {1, 5, 9, 13, 17, 21};
+    return QStringLiteral("bodies.%1.fixtures.0.hull.%2")
+        .arg(m_choices.oneOf(bodies))
+        .arg(m_choices.pick(4));
 }
 
 QString TemplateGenerator::filters(Kind kind)

@@ -12,8 +12,10 @@ class CaseChoices;
 // over the names a publish gives a template (bodies, global, and what loops
 // and with bind): loops and their counters, cycle, ifchanged, firstof,
 // with, include, extends and block.super, regroup, comparisons of points,
-// bodies and lists, filters on every kind of value, and the exporter's own
-// library, countlib, loaded at any depth. Every template it makes parses.
+// bodies and lists, points that differ by less than a pixel or by 1e-12,
+// points read and printed every way, filters on every kind of value,
+// escaping through the stream, and the exporter's own library, countlib,
+// loaded at any depth. Every template it makes parses.
 class TemplateGenerator
 {
 public:
@@ -56,6 +58,12 @@ private:
     QString readTwoWays(const Scope &scope);
     QString operand(Kind kind, const Scope &scope);
     QString value(const Scope &scope);
+    // A point printed, read as a whole or by any of the ways to its numbers,
+    // with or without filters that format or escape.
+    QString pointRead(const Scope &scope);
+    // A corner of a body whose corners lie less than a pixel, or 1e-12, from
+    // those of others (CaseProject).
+    QString nearPoint();
     QString filtered(Kind kind, const Scope &scope);
     QString filters(Kind kind);
     QString path(Kind kind, const Scope &scope, int depth = 0);

@@ -119,7 +119,8 @@ void ForLoopNode::setBody(const Grantlee::NodeList &body)
 {
     m_body = body;
     m_bindsAside = bindsAside();
-    // What lets its turns render apart (TurnRuns, its second condition).
+    // What lets its turns render apart (TurnRuns, its second condition;
+    // threadsApart decides).
     m_turnsApart = !m_names.contains(LoopRecord::name()) && TurnLocal::all(m_body, 0, 0);
 }
 
@@ -170,7 +171,7 @@ void ForLoopNode::render(Grantlee::OutputStream *stream, Grantlee::Context *cont
         context->push();
     const int size = list.value<QSequentialIterable>().size();
     int turnsPerRun = 0;
-    LoopThreads *threads = framed ? nullptr : threadsApart(list, size, &turnsPerRun);
+    LoopThreads *threads = threadsApart(framed, list, size, &turnsPerRun);
     if (threads) {
         renderApart(*threads, turnsPerRun, list, stream, context);
     } else {
@@ -200,9 +201,20 @@ void ForLoopNode::renderTurns(Grantlee::OutputStream *stream, Grantlee::Context 
     });
 }
 
-LoopThreads *ForLoopNode::threadsApart(const QVariant &list, int size, int *turnsPerRun) const
+// The one place that decides whether a loop's turns take the render's
+// threads; all of these hold (TurnRuns says why):
+// - the render offers threads (the engine property) only for a template it
+//   knows whole, which loads no library but the engine's and the program's
+//   (TemplateRender);
+// - the body keeps to its turn (m_turnsApart, from setBody);
+// - the loop is in no run and in no enclosing loop's frames, whose turns
+//   are this thread's;
+// - the list is worth it: LoopThreads::turnsPerRun gives runs (bodies, two
+//   or more, in the worker).
+LoopThreads *ForLoopNode::threadsApart(bool framed, const QVariant &list, int size,
+                                       int *turnsPerRun) const
 {
-    if (!m_turnsApart || TurnRuns::inRun())
+    if (!m_turnsApart || framed || TurnRuns::inRun())
         return nullptr;
     auto *threads = static_cast<LoopThreads *>(
         containerTemplate()->engine()->property(LoopThreads::engineProperty).value<void *>());

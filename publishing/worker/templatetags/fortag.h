@@ -69,7 +69,9 @@ private:
                      ForEachItem forEachItem) const;
     // The render's threads where the turns over the list may render apart
     // (TurnRuns), with the turns of each run; null where they render here.
-    LoopThreads *threadsApart(const QVariant &list, int size, int *turnsPerRun) const;
+    // framed: within an enclosing loop's frames.
+    LoopThreads *threadsApart(bool framed, const QVariant &list, int size,
+                              int *turnsPerRun) const;
     void renderApart(LoopThreads &threads, int turnsPerRun, const QVariant &list,
                      Grantlee::OutputStream *stream, Grantlee::Context *context) const;
     // The list to loop over, or nothing where the empty branch renders.

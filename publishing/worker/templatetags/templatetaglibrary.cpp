@@ -1,6 +1,7 @@
 #include "templatetaglibrary.h"
 
 #include "fortag.h"
+#include "guardedfilters.h"
 #include "ifequaltag.h"
 #include "iftag.h"
 #include "loadtag.h"
@@ -17,6 +18,14 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
         factories = engineTags->nodeFactories(libraryName);
     // Replaced here rather than over the engine's in the parser, which would
     // lose the engine's factories without freeing them.
+    //
+    // A new tag of the program's keeps two rules, which the differential
+    // test holds it to against the engine's render: it compares values
+    // through ValueEquality, which sees a body or a point as the map it
+    // stands for, never with QVariant's own equality; and it reads a
+    // value's fields through LazyMap::entry, never from the stand-in
+    // itself. Whether a loop takes threads is decided in one place,
+    // ForLoopNode::threadsApart.
     for (const QString &own :
          {QStringLiteral("for"), QStringLiteral("if"), QStringLiteral("ifequal"),
           QStringLiteral("ifnotequal"), QStringLiteral("range"), QStringLiteral("load")})
@@ -29,4 +38,10 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
     factories.insert(ValueTag::name(), new ValueTag);
     return factories;
+}
+
+QHash<QString, Grantlee::Filter *> TemplateTagLibrary::filters(const QString &)
+{
+    return GuardedFilters::of(static_cast<Grantlee::TagLibraryInterface *>(
+        property(engineFiltersProperty).value<void *>()));
 }

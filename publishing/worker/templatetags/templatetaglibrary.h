@@ -12,8 +12,12 @@
 // range counts its turns under the render's guard; its load leaves out the
 // engine's tag library. Its loops and ifs hand the template's values to a
 // tag of its own, which prints them as the engine does, resolved once.
-// The engine's library comes from the program (engineTagsProperty): the
-// plug-in cannot ask the engine.
+// It also wraps the engine's filters that would end the process on some
+// values (GuardedFilters), which its place after the engine's filter library
+// puts before theirs. The engine's libraries come from the program
+// (engineTagsProperty, engineFiltersProperty): the plug-in cannot ask the
+// engine.
+
 class TemplateTagLibrary : public QObject, public Grantlee::TagLibraryInterface
 {
     Q_OBJECT
@@ -25,10 +29,13 @@ public:
     // its Grantlee::TagLibraryInterface; without it only this library's own
     // tags are there.
     static constexpr const char *engineTagsProperty = "engineTags";
+    // The same for the engine's filter library.
+    static constexpr const char *engineFiltersProperty = "engineFilters";
 
     // The name the engine loads the library by.
     static QString name() { return QStringLiteral(VELTRANE_TEMPLATE_TAGS); }
 
     // New factories on each call: the engine's parsers take them over.
     QHash<QString, Grantlee::AbstractNodeFactory *> nodeFactories(const QString &name) override;
+    QHash<QString, Grantlee::Filter *> filters(const QString &name) override;
 };
