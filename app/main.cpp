@@ -5,6 +5,7 @@
 #include "addresssanitizer.h"
 #include "applicationidentity.h"
 #include "elementlistmodel.h"
+#include "endsignals.h"
 #include "error.h"
 #include "exporter.h"
 #include "exporterregistry.h"
@@ -13,10 +14,12 @@
 #include "processstart.h"
 #include "projectfilereader.h"
 #include "publisher.h"
+#include "publishjob.h"
 #include "templatecopymaking.h"
 #include "terminaltext.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -107,6 +110,22 @@ void checkCommandLineTarget(const ElementListModel &document)
         refuse(QCoreApplication::translate("main", "it is not a regular file"));
 }
 
+// Publishes while the events run, so that SIGINT, SIGHUP and SIGTERM end
+// the publish, with all it started, and then the program by the signal.
+// Before the publish starts they end the program at once: the worker
+// started ahead goes with it, as nothing of an exporter's runs in it yet.
+QList<Warning> publishEndingOnSignals(const QString &target, const ElementListModel *document,
+                                      std::unique_ptr<PolygonDataBatch> polygons)
+{
+    const EndSignals endSignals;
+    const std::unique_ptr<PublishJob> job
+        = Publisher::start(target, document, std::move(polygons));
+    QEventLoop loop;
+    QObject::connect(job.get(), &PublishJob::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return job->result();
+}
+
 int processProjectFile(const QString &path)
 {
     TerminalText::print(stdout, QStringLiteral("Processing ") + path, OutsideText::path);
@@ -125,7 +144,7 @@ int processProjectFile(const QString &path)
                             OutsideText::path);
         checkCommandLineTarget(*document);
         const QList<Warning> warnings
-            = Publisher::publish(document->exportFileName(), document.get(), std::move(polygons));
+            = publishEndingOnSignals(document->exportFileName(), document.get(), std::move(polygons));
         for (const Warning &warning : warnings)
             printProblem(QStringLiteral("WARNING: "), warning.toString());
     } catch (const Error &error) {
