@@ -143,8 +143,8 @@ int processProjectFile(const QString &path)
         TerminalText::print(stdout, QStringLiteral("   writing: ") + document->exportFileName(),
                             OutsideText::path);
         checkCommandLineTarget(*document);
-        const QList<Warning> warnings
-            = publishEndingOnSignals(document->exportFileName(), document.get(), std::move(polygons));
+        const QList<Warning> warnings = publishEndingOnSignals(
+            document->exportFileName(), document.get(), std::move(polygons));
         for (const Warning &warning : warnings)
             printProblem(QStringLiteral("WARNING: "), warning.toString());
     } catch (const Error &error) {

@@ -127,8 +127,7 @@ void Publisher::render(PublishJob &job, const QString &target, const ElementList
         worker->setTextFile(output.descriptor());
     } else {
         worker->setOutputFolder(output.descriptor());
-        worker->setStartHandler(
-            [&output](qint64 group) { output.recordWorker(group); });
+        worker->setStartHandler([&output](qint64 group) { output.recordWorker(group); });
         worker->setAnswerBytes(SplitManifest::maximumBytes(s_renderBudget.files));
     }
     worker->setTextHandler(std::move(write));

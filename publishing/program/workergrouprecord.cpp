@@ -77,7 +77,9 @@ struct Record
 QByteArray proof(int stagingFolder, const QString &canonicalOutputFolder, const Record &record)
 {
     const QByteArray key = CommitRecordKey::load();
-    struct stat staging {};
+    struct stat staging
+    {
+    };
     if (key.isEmpty() || ::fstat(stagingFolder, &staging) != 0)
         return {};
     QByteArray signedBytes;
@@ -131,7 +133,8 @@ bool readProvenRecord(int stagingFolder, const QString &canonicalOutputFolder, R
 bool stillRuns(qint64 pid, quint64 startTime)
 {
     ProcessStat process;
-    return ProcessStat::read(pid, &process) && process.isRunning() && process.startTime == startTime;
+    return ProcessStat::read(pid, &process) && process.isRunning()
+        && process.startTime == startTime;
 }
 
 // A process the worker of the record could have started, or the worker.
@@ -149,7 +152,8 @@ bool killOfTheWorker(const ProcessStat &member, const Record &record)
     if (pinned < 0)
         return errno == ESRCH;
     ProcessStat process;
-    const bool same = ProcessStat::read(member.pid, &process) && process.startTime == member.startTime;
+    const bool same
+        = ProcessStat::read(member.pid, &process) && process.startTime == member.startTime;
     const bool ours = !same || !process.isRunning() || isOfTheWorker(process, record);
     if (same && ours)
         ::syscall(SYS_pidfd_send_signal, pinned, SIGKILL, nullptr, 0);
@@ -235,8 +239,9 @@ void WorkerGroupRecord::endLeftGroups(const QString &outputFolder)
     if (output < 0)
         return;
     const QByteArray boot = bootId();
-    const QStringList candidates = QDir(outputFolder).entryList(
-        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList candidates
+        = QDir(outputFolder)
+              .entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : candidates) {
         if (!SaveFile::isTemporaryName(name))
             continue;
@@ -244,7 +249,9 @@ void WorkerGroupRecord::endLeftGroups(const QString &outputFolder)
                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (staging < 0)
             continue;
-        struct stat folder {};
+        struct stat folder
+        {
+        };
         Record record;
         if (::fstat(staging, &folder) == 0 && folder.st_uid == ::geteuid()
             && readProvenRecord(staging, canonical, &record) && record.boot == boot
@@ -252,8 +259,10 @@ void WorkerGroupRecord::endLeftGroups(const QString &outputFolder)
             const QString path = QDir(outputFolder).filePath(name);
             const int killed = endGroup(record, path);
             if (killed > 0)
-                G_LOG(GLogServer::Info, "WorkerGroupRecord") << "ended" << killed << "processes left running by "
-                                               "a killed publish, recorded in" << path;
+                G_LOG(GLogServer::Info, "WorkerGroupRecord") << "ended" << killed
+                                                             << "processes left running by "
+                                                                "a killed publish, recorded in"
+                                                             << path;
         }
         ::close(staging);
     }

@@ -148,8 +148,8 @@ void TestPublishEnd::initTestCase()
     project.values.insert(QStringLiteral("exportFileName"), QStringLiteral("out"));
     for (const QString &exporter : {QStringLiteral("hanging"), QStringLiteral("plain")}) {
         project.exporter = exporter;
-        QVERIFY(ProjectFileBytes::write(m_dir.filePath(exporter + QStringLiteral(".vwb")), project,
-                                        5));
+        QVERIFY(
+            ProjectFileBytes::write(m_dir.filePath(exporter + QStringLiteral(".vwb")), project, 5));
     }
 }
 
@@ -161,8 +161,7 @@ void TestPublishEnd::init()
     writeFile(output() + QStringLiteral("/a.json"), "old");
 }
 
-void TestPublishEnd::startHangingPublish(QProcess *program, QList<qint64> *started,
-                                         qint64 *group)
+void TestPublishEnd::startHangingPublish(QProcess *program, QList<qint64> *started, qint64 *group)
 {
     program->setProcessEnvironment(ProgramRun::withoutDisplay());
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -235,8 +234,8 @@ void TestPublishEnd::whatAKilledProgramLeftIsEndedByTheNextPublish()
         QVERIFY(isProcessRunning(pid_t(pid)));
 
     if (recordChanged) {
-        const QStringList staging = QDir(output()).entryList(
-            {QStringLiteral(".*.vlt-partial")}, QDir::Dirs | QDir::Hidden);
+        const QStringList staging = QDir(output()).entryList({QStringLiteral(".*.vlt-partial")},
+                                                             QDir::Dirs | QDir::Hidden);
         QCOMPARE(staging.size(), 1);
         QFile record(output() + QLatin1Char('/') + staging.constFirst()
                      + QStringLiteral("/worker-group"));
@@ -249,9 +248,9 @@ void TestPublishEnd::whatAKilledProgramLeftIsEndedByTheNextPublish()
         record.close();
     }
 
-    const ProgramRun next
-        = ProgramRun::run({QStringLiteral("--process"), m_dir.filePath(QStringLiteral("plain.vwb"))},
-                          QProcessEnvironment::systemEnvironment(), startMilliseconds);
+    const ProgramRun next = ProgramRun::run(
+        {QStringLiteral("--process"), m_dir.filePath(QStringLiteral("plain.vwb"))},
+        QProcessEnvironment::systemEnvironment(), startMilliseconds);
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(OutputFiles::readAll(output() + QStringLiteral("/a.json")), QByteArray("new"));
     bool anyRunning = false;
