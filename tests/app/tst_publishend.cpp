@@ -45,59 +45,6 @@ QString writeExporter(const QString &exporters, const QString &name, const QByte
     return folder;
 }
 
-// What /proc/<pid>/stat says of a process: its parent and its group; false
-// once it is gone or a zombie.
-bool readProcess(qint64 pid, qint64 *parent, qint64 *group)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) state ppid pgrp ...": the name may hold spaces and brackets.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    *parent = fields.value(1).toLongLong();
-    *group = fields.value(2).toLongLong();
-    return fields.value(0) != "Z";
-}
-
-QList<qint64> runningProcesses()
-{
-    QList<qint64> processes;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (number)
-            processes.append(pid);
-    }
-    return processes;
-}
-
-// The processes in the group of a render worker the program started, the
-// worker aside; the group's number goes to group.
-QList<qint64> startedByPlugin(qint64 program, qint64 *group)
-{
-    QList<qint64> started;
-    const QList<qint64> processes = runningProcesses();
-    for (const qint64 worker : processes) {
-        qint64 parent = 0;
-        qint64 workerGroup = 0;
-        if (!readProcess(worker, &parent, &workerGroup) || parent != program
-            || workerGroup != worker)
-            continue;
-        for (const qint64 pid : processes) {
-            qint64 itsParent = 0;
-            qint64 itsGroup = 0;
-            if (pid != worker && readProcess(pid, &itsParent, &itsGroup) && itsGroup == worker)
-                started.append(pid);
-        }
-        if (!started.isEmpty()) {
-            *group = worker;
-            return started;
-        }
-    }
-    return started;
-}
-
 // The entries of the folder, hidden ones too.
 QStringList entriesOf(const QString &folder)
 {
@@ -168,7 +115,7 @@ void TestPublishEnd::startHangingPublish(QProcess *program, QList<qint64> *start
     program->start(QStringLiteral(VELTRANE_PROGRAM),
                    {QStringLiteral("--process"), m_dir.filePath(QStringLiteral("hanging.vwb"))});
     const auto pluginStarted = [&] {
-        *started = startedByPlugin(program->processId(), group);
+        *started = startedInWorkerGroup(program->processId(), group);
         return !started->isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(pluginStarted(), startMilliseconds);
