@@ -144,14 +144,7 @@ void TestPublishEnd::endSignalsEndAllAPublishStarted()
     QVERIFY(program.waitForFinished(startMilliseconds));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), signal);
-    bool anyRunning = false;
-    for (const qint64 pid : started) {
-        if (isProcessRunning(pid_t(pid))) {
-            anyRunning = true;
-            ::kill(pid_t(pid), SIGKILL);
-        }
-    }
-    QVERIFY(!anyRunning);
+    QVERIFY(!killStillRunning(started));
     QCOMPARE(entriesOf(output()), QStringList {QStringLiteral("a.json")});
     QCOMPARE(OutputFiles::readAll(output() + QStringLiteral("/a.json")), QByteArray("old"));
 }
@@ -200,14 +193,7 @@ void TestPublishEnd::whatAKilledProgramLeftIsEndedByTheNextPublish()
         QProcessEnvironment::systemEnvironment(), startMilliseconds);
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(OutputFiles::readAll(output() + QStringLiteral("/a.json")), QByteArray("new"));
-    bool anyRunning = false;
-    for (const qint64 pid : started) {
-        if (isProcessRunning(pid_t(pid))) {
-            anyRunning = true;
-            ::kill(pid_t(pid), SIGKILL);
-        }
-    }
-    QCOMPARE(anyRunning, recordChanged);
+    QCOMPARE(killStillRunning(started), recordChanged);
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestPublishEnd)

@@ -164,7 +164,8 @@ QProcessEnvironment TestVeltraneApplication::childEnvironment(
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        environment.insert(QLatin1String(variable), home + QLatin1Char('/') + QLatin1String(variable));
+        environment.insert(QLatin1String(variable),
+                           home + QLatin1Char('/') + QLatin1String(variable));
     environment.insert(QStringLiteral("VELTRANE_APP_CHILD"), scenario);
     if (consent)
         environment.insert(QStringLiteral("VELTRANE_APP_CONSENT"), QStringLiteral("1"));
@@ -503,14 +504,7 @@ void TestVeltraneApplication::endSignalsEndThePublishFirst()
     QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(child.exitCode(), signal);
-    bool anyRunning = false;
-    for (const qint64 pid : started) {
-        if (isProcessRunning(pid_t(pid))) {
-            anyRunning = true;
-            ::kill(pid_t(pid), SIGKILL);
-        }
-    }
-    QVERIFY(!anyRunning);
+    QVERIFY(!killStillRunning(started));
     QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList {QStringLiteral("a.json")});
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <csignal>
 #include <sys/types.h>
 
 // Whether the process still runs: false once it is gone, or has ended and
@@ -66,4 +67,18 @@ inline QList<qint64> startedInWorkerGroup(qint64 program, qint64 *group)
         }
     }
     return started;
+}
+
+// Whether any of the processes still ran; each that did is killed, so that a
+// failed test leaves none behind.
+inline bool killStillRunning(const QList<qint64> &processes)
+{
+    bool anyRunning = false;
+    for (const qint64 pid : processes) {
+        if (isProcessRunning(pid_t(pid))) {
+            anyRunning = true;
+            ::kill(pid_t(pid), SIGKILL);
+        }
+    }
+    return anyRunning;
 }
