@@ -5,6 +5,7 @@
 #include "addresssanitizer.h"
 #include "applicationidentity.h"
 #include "elementlistmodel.h"
+#include "endsignals.h"
 #include "error.h"
 #include "exporter.h"
 #include "exporterregistry.h"
@@ -18,6 +19,7 @@
 #include "terminaltext.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -108,6 +110,30 @@ void checkCommandLineTarget(const ElementListModel &document)
         refuse(QCoreApplication::translate("main", "it is not a regular file"));
 }
 
+// Publishes while the events run, so that SIGINT, SIGHUP and SIGTERM end
+// the publish, with all it started, and then the program by the signal.
+// Before the publish starts they end the program at once: the worker
+// started ahead goes with it, as nothing of an exporter's runs in it yet.
+QList<Warning> publishEndingOnSignals(const QString &target, const ElementListModel *document,
+                                      std::unique_ptr<PolygonDataBatch> polygons)
+{
+    const EndSignals endSignals;
+    const std::unique_ptr<PublishJob> job
+        = Publisher::start(target, document, std::move(polygons));
+    // Told on the thread that commits, while this one runs its events.
+    QObject::connect(
+        job.get(), &PublishJob::waiting, job.get(),
+        [](const QString &reason) {
+            if (!reason.isEmpty())
+                TerminalText::print(stdout, QStringLiteral("   ") + reason, OutsideText::message);
+        },
+        Qt::DirectConnection);
+    QEventLoop loop;
+    QObject::connect(job.get(), &PublishJob::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return job->result();
+}
+
 int processProjectFile(const QString &path)
 {
     TerminalText::print(stdout, QStringLiteral("Processing ") + path, OutsideText::path);
@@ -125,19 +151,8 @@ int processProjectFile(const QString &path)
         TerminalText::print(stdout, QStringLiteral("   writing: ") + document->exportFileName(),
                             OutsideText::path);
         checkCommandLineTarget(*document);
-        const std::unique_ptr<PublishJob> job
-            = Publisher::start(document->exportFileName(), document.get(), std::move(polygons));
-        // Told on the thread that commits, while this one waits without events.
-        QObject::connect(
-            job.get(), &PublishJob::waiting, job.get(),
-            [](const QString &reason) {
-                if (!reason.isEmpty())
-                    TerminalText::print(stdout, QStringLiteral("   ") + reason,
-                                        OutsideText::message);
-            },
-            Qt::DirectConnection);
-        job->waitForFinished();
-        const QList<Warning> warnings = job->result();
+        const QList<Warning> warnings = publishEndingOnSignals(
+            document->exportFileName(), document.get(), std::move(polygons));
         for (const Warning &warning : warnings)
             printProblem(QStringLiteral("WARNING: "), warning.toString());
     } catch (const Error &error) {

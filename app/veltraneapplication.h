@@ -1,5 +1,6 @@
 #pragma once
 
+#include "endsignals.h"
 #include "gapplication.h"
 #include "messageboxreporter.h"
 
@@ -13,7 +14,9 @@
 // the shape editor copies and pastes.
 //
 // Easy to get wrong: a quit before the network tasks have run must stop
-// them, or an update check would start while the program ends.
+// them, or an update check would start while the program ends. SIGINT,
+// SIGHUP and SIGTERM end the program as they would without it, but only
+// once every publish has ended with all it started (EndSignals).
 class VeltraneApplication : public GApplication
 {
     Q_OBJECT
@@ -48,4 +51,5 @@ private:
     QTimer m_networkTasksTimer;
     bool m_quitting = false;
     MessageBoxReporter m_exporterReporter;
+    EndSignals m_endSignals;
 };

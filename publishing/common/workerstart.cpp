@@ -1,5 +1,6 @@
 #include "workerstart.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -57,25 +59,46 @@ const quint32 nativeArchitecture = AUDIT_ARCH_AARCH64;
 const quint32 otherCallsBit = 0xffffffff;
 #endif
 
+// A call the filter refuses, and the error it fails with.
+struct RefusedCall
+{
+    long number;
+    int error;
+};
+
 // Neither the worker nor anything it starts leaves its process group, with
-// which the program ends them all: setsid and setpgid fail, as do calls of
-// another architecture's numbering. Nothing else changes.
-void keepToTheProcessGroup()
+// which the program ends them all, nor opens a socket of any family, over
+// which a local service outside the fence (a terminal multiplexer, the
+// desktop's bus, an agent) would run commands for it: setsid, setpgid,
+// socket and socketpair fail, as do calls of another architecture's
+// numbering. Sockets handed over before stay usable. Nothing else changes.
+void refuseWaysOut()
 {
 #if defined(__x86_64__) || defined(__aarch64__)
-    const quint32 refused = SECCOMP_RET_ERRNO | EPERM;
-    sock_filter filter[] = {
+    const RefusedCall refusedCalls[] = {
+        {SYS_setsid, EPERM},
+        {SYS_setpgid, EPERM},
+        {SYS_socket, EACCES},
+        {SYS_socketpair, EACCES},
+#ifdef SYS_socketcall
+        {SYS_socketcall, EACCES},
+#endif
+    };
+    const quint32 refusedOtherCalls = SECCOMP_RET_ERRNO | EPERM;
+    std::vector<sock_filter> filter {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nativeArchitecture, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, refused),
+        BPF_STMT(BPF_RET | BPF_K, refusedOtherCalls),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, otherCallsBit, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(SYS_setsid), 1, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(SYS_setpgid), 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, refused),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, otherCallsBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, refusedOtherCalls),
     };
-    const sock_fprog program {sizeof(filter) / sizeof(filter[0]), filter};
+    for (const RefusedCall &call : refusedCalls) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call.number), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | quint32(call.error)));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program {static_cast<unsigned short>(filter.size()), filter.data()};
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
 #endif
@@ -98,7 +121,7 @@ void WorkerStart::takeLimits(int argc, char *argv[])
     const long long parent = numberAfter(argc, argv, parentOption);
     if (parent > 0 && ::getppid() != pid_t(parent))
         ::_exit(127);
-    keepToTheProcessGroup();
+    refuseWaysOut();
     const long long processorSeconds = numberAfter(argc, argv, processorOption);
     if (processorSeconds >= 0)
         lowerTo(RLIMIT_CPU, rlim_t(processorSeconds), rlim_t(processorSeconds) + 1);

@@ -14,8 +14,9 @@ public:
     static QStringList arguments(quint64 stackBytes, qint64 processorSeconds);
     // In the worker, before anything else: ends the process when its parent
     // is gone, and with it from now on; keeps it and whatever it starts in
-    // its process group (setsid and setpgid fail, by a seccomp filter, where
-    // the architecture is known); bounds the processor time; bounds
+    // its process group and keeps both from opening sockets (setsid,
+    // setpgid, socket and socketpair fail, by a seccomp filter, where the
+    // architecture is known); bounds the processor time; bounds
     // the stack, running the program again where the bound changed, as the
     // system lays out a program's memory by the stack bound it starts
     // under. Arguments it does not find change nothing.

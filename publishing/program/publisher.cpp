@@ -108,7 +108,7 @@ void Publisher::checkPublishable(const QString &target, const ElementListModel *
 }
 
 void Publisher::render(PublishJob &job, const QString &target, const ElementListModel *document,
-                       std::unique_ptr<PolygonDataBatch> polygons, const PublishOutput &output,
+                       std::unique_ptr<PolygonDataBatch> polygons, PublishOutput &output,
                        RenderHost::TextHandler write)
 {
     const Exporter *exporter = document->exporter();
@@ -128,6 +128,7 @@ void Publisher::render(PublishJob &job, const QString &target, const ElementList
         worker->setTextFile(output.descriptor());
     } else {
         worker->setOutputFolder(output.descriptor());
+        worker->setStartHandler([&output](qint64 group) { output.recordWorker(group); });
         worker->setAnswerBytes(SplitManifest::maximumBytes(s_renderBudget.files));
     }
     worker->setTextHandler(std::move(write));
@@ -177,4 +178,10 @@ void Publisher::startWorkerAhead()
 {
     RenderHost::startAhead(
         RenderLimits::forRequest(0, s_renderBudget.time, s_renderBudget.memoryBytes));
+}
+
+void Publisher::endAll()
+{
+    PublishJob::endAll();
+    RenderHost::endWorkerAhead();
 }

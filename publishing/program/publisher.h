@@ -89,6 +89,11 @@ public:
     // Starts the next publish's render worker now, while the project is
     // still read (see RenderHost::startAhead).
     static void startWorkerAhead();
+    // Cancels every publish that runs and waits for its end, without
+    // running events, and ends the worker started ahead: no worker, nor any
+    // process of its group, runs any more, and no temporary file or staging
+    // folder of a publish is left. For the program's end by a signal.
+    static void endAll();
 
 private:
     static void checkPublishable(const QString &target, const ElementListModel *document);
@@ -100,7 +105,7 @@ private:
     // hands the list of its files to write. The job throws what the render or
     // write threw.
     static void render(PublishJob &job, const QString &target, const ElementListModel *document,
-                       std::unique_ptr<PolygonDataBatch> polygons, const PublishOutput &output,
+                       std::unique_ptr<PolygonDataBatch> polygons, PublishOutput &output,
                        RenderHost::TextHandler write);
     // Makes, from the job's copy of the document and the convex pieces, what
     // the worker builds the template data from, to be encoded with the

@@ -9,7 +9,18 @@
 #include "repeatedfilecheck.h"
 #include "templatesource.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include <new>
+
+namespace {
+
+// The jobs whose worker was set going, until they go.
+QSet<PublishJob *> runningJobs;
+QMutex runningJobsMutex;
+
+} // namespace
 
 PublishJob::PublishJob(std::shared_ptr<const TemplateSource> source, QString dottedExtension,
                        bool multiFile)
@@ -18,11 +29,19 @@ PublishJob::PublishJob(std::shared_ptr<const TemplateSource> source, QString dot
 {
 }
 
-PublishJob::~PublishJob() = default;
+PublishJob::~PublishJob()
+{
+    const QMutexLocker locker(&runningJobsMutex);
+    runningJobs.remove(this);
+}
 
 void PublishJob::run(std::unique_ptr<RenderHost> worker)
 {
     m_worker = std::move(worker);
+    {
+        const QMutexLocker locker(&runningJobsMutex);
+        runningJobs.insert(this);
+    }
     // Queued: a worker that cannot start finishes within start().
     connect(m_worker.get(), &RenderHost::finished, this, &PublishJob::end, Qt::QueuedConnection);
     m_worker->start();
@@ -86,6 +105,19 @@ void PublishJob::waitForFinished()
     if (m_release)
         m_release->waitUntilDone();
     m_output.reset();
+}
+
+void PublishJob::endAll()
+{
+    QSet<PublishJob *> jobs;
+    {
+        const QMutexLocker locker(&runningJobsMutex);
+        jobs = runningJobs;
+    }
+    for (PublishJob *job : jobs) {
+        job->cancel();
+        job->waitForFinished();
+    }
 }
 
 QList<Warning> PublishJob::result()

@@ -41,6 +41,9 @@ public:
     bool isFinished() const;
     // Blocks, without running events, until the job has finished.
     void waitForFinished();
+    // Cancels every job whose worker was set going and that still lives,
+    // and waits for each (Publisher::endAll); on the thread of the jobs.
+    static void endAll();
     // Once finished, and once only: what the output may lack, a warning for
     // each fixture that encloses no area, for each file of a split output
     // that more than one piece wrote, and for each stopped publish's staging

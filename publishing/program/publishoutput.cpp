@@ -57,6 +57,12 @@ int PublishOutput::descriptor() const
     return m_file->handle();
 }
 
+void PublishOutput::recordWorker(qint64 group)
+{
+    if (m_staged)
+        m_staged->recordWorker(group);
+}
+
 QMap<QString, int> PublishOutput::commit(const QByteArray &answer, const std::atomic_bool &stop)
 {
     if (m_isFolder) {

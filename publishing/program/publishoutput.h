@@ -45,6 +45,9 @@ public:
     // Once committed: what a split found of stopped publishes and left as
     // it was, a line for each.
     QStringList leftCommits() const { return m_leftCommits; }
+    // A split's staging folder records the worker's group, which the next
+    // publish into the folder ends should this program be killed outright.
+    void recordWorker(qint64 group);
     // Takes the worker's answer (a split's list of its files), on a thread
     // of its own; throws Error when the output cannot replace the old one,
     // which then stays whole (a split's staging folder goes here then),

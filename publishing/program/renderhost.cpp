@@ -6,6 +6,7 @@
 #include "error.h"
 #include "renderanswer.h"
 #include "renderrequest.h"
+#include "workerenvironment.h"
 #include "workerprocess.h"
 #include "workerstart.h"
 
@@ -108,7 +109,7 @@ public:
             m_socket = ends[0];
             workerSocket = ends[1];
         }
-        QStringList environment;
+        QProcessEnvironment variables = WorkerEnvironment::variables();
 #ifdef VELTRANE_ADDRESS_SANITIZER
         // The sanitizer's shadow takes terabytes of address space, so the
         // memory is bounded by the worker's resident size, which the
@@ -118,22 +119,21 @@ public:
         // ending the worker; so does one larger than the bound, at once,
         // before it is filled.
         const quint64 memoryMiB = m_limits.memoryBytes / (1024 * 1024);
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         variables.insert(QStringLiteral("ASAN_OPTIONS"),
                          variables.value(QStringLiteral("ASAN_OPTIONS"))
                              + QStringLiteral(":allocator_may_return_null=1:hard_rss_limit_mb=%1"
                                               ":max_allocation_size_mb=%2")
                                    .arg(sanitizerOverhead * memoryMiB)
                                    .arg(memoryMiB));
-        environment = variables.toStringList();
 #endif
         ChildSetup setup;
         setup.standardInput = workerInput;
         setup.keptDescriptor = workerSocket;
         start(RenderHost::program(),
-              QStringList {QStringLiteral("--text-file-socket"), QString::number(workerSocket)}
+              QStringList {QStringLiteral("--text-file-socket"),
+                           QString::number(workerSocket >= 0 ? keptInChild : -1)}
                   + WorkerStart::arguments(RenderLimits::stackBytes, m_limits.processorSeconds()),
-              environment, setup);
+              variables.toStringList(), setup);
         ::close(workerInput);
         if (workerSocket >= 0)
             ::close(workerSocket);
@@ -224,6 +224,11 @@ void RenderHost::startAhead(const RenderLimits &limits)
     workerAhead = process;
 }
 
+void RenderHost::endWorkerAhead()
+{
+    delete workerAhead.data();
+}
+
 void RenderHost::setTextHandler(TextHandler handler)
 {
     m_textHandler = std::move(handler);
@@ -272,6 +277,8 @@ void RenderHost::launch()
     if (m_state != State::Rendering)
         return;
     m_deadline.start(m_limits.wallTime);
+    if (m_startHandler && m_process->isRunning())
+        m_startHandler(m_process->processId());
     if (m_textFile >= 0)
         m_process->sendTextFile(m_textFile);
     else if (m_outputFolder >= 0)

@@ -75,6 +75,8 @@ public:
     // A render whose limits start workers otherwise starts its own. One
     // waits at a time, ended with the application.
     static void startAhead(const RenderLimits &limits);
+    // Kills the worker started ahead, if one waits, and its group.
+    static void endWorkerAhead();
 
     // The text goes into this open file (the temporary file of a save).
     // Set before start(), this or the folder.
@@ -85,6 +87,12 @@ public:
     // The most the answer may hold beyond a reason: the bound of the list of
     // a split's files. Set before start().
     void setAnswerBytes(qint64 bytes) { m_answerBytes = bytes; }
+    // Called with the worker's process group as the worker is set going,
+    // before anything of the request reaches it. Set before start().
+    void setStartHandler(std::function<void(qint64 group)> handler)
+    {
+        m_startHandler = std::move(handler);
+    }
     // The answer of a render that went well goes to the handler, on a thread
     // of its own; result() is then empty. Set before start().
     void setTextHandler(TextHandler handler);
@@ -165,6 +173,7 @@ private:
     qint64 m_answerLimit = 0;
     LimitedProcess *m_process = nullptr;
     TextHandler m_textHandler;
+    std::function<void(qint64 group)> m_startHandler;
     PublishStepThread *m_handling = nullptr;
     int m_textFile = -1;
     int m_outputFolder = -1;

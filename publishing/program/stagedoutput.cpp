@@ -3,12 +3,14 @@
 #include "destinationcheck.h"
 #include "error.h"
 #include "filetools.h"
+#include "glogstream.h"
 #include "interruptedcommit.h"
 #include "piecename.h"
 #include "renderdeadline.h"
 #include "savefile.h"
 #include "splitmanifest.h"
 #include "unconfirmedstaging.h"
+#include "workergrouprecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,7 @@ const int stagingNameAttempts = 100;
 
 StagedOutput::StagedOutput(QString folder) : m_folder(std::move(folder))
 {
+    WorkerGroupRecord::endLeftGroups(m_folder);
     const QString reason = m_madeFolders.makeFolder(m_folder);
     if (!reason.isEmpty())
         PieceName::fail(m_folder, tr("the output folder cannot be created: %1").arg(reason));
@@ -64,6 +67,14 @@ StagedOutput::~StagedOutput()
         ::close(m_staging);
     if (!m_stagingPath.isEmpty())
         SaveFile::removeTemporaryFolder(m_stagingPath);
+}
+
+void StagedOutput::recordWorker(qint64 group)
+{
+    const QString canonicalFolder = QFileInfo(m_folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || !WorkerGroupRecord::write(m_staging, canonicalFolder, group))
+        G_WARNING("StagedOutput") << "the render worker's group is not recorded in"
+                                  << m_stagingPath << qt_error_string(errno);
 }
 
 // Everything is checked, and every folder made, before the first rename.
@@ -123,7 +134,8 @@ void StagedOutput::checkAgainstStaged(const QList<SplitManifest::File> &files) c
     PieceName::checkNoFileIsAFolder(m_folder, names);
 }
 
-// Every entry is a listed file's: the listed ones are all there by now.
+// Every entry but the worker's record is a listed file's: the listed ones
+// are all there by now.
 void StagedOutput::checkNoOtherStagedFile(int files) const
 {
     const int descriptor = ::openat(m_staging, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -135,7 +147,8 @@ void StagedOutput::checkNoOtherStagedFile(int files) const
     }
     int count = 0;
     while (const dirent *entry = ::readdir(entries)) {
-        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0
+            && qstrcmp(entry->d_name, WorkerGroupRecord::fileName()) != 0)
             ++count;
     }
     ::closedir(entries);

@@ -32,8 +32,9 @@ class StagedOutput
     Q_DECLARE_TR_FUNCTIONS(StagedOutput)
 
 public:
-    // Makes the output folder where missing, and the staging folder in it.
-    // Throws "Failed to write <folder>: <reason>".
+    // Ends what the workers of publishes killed outright in the folder left
+    // running, then makes the output folder where missing, and the staging
+    // folder in it. Throws "Failed to write <folder>: <reason>".
     explicit StagedOutput(QString folder);
     ~StagedOutput();
     StagedOutput(const StagedOutput &) = delete;
@@ -43,6 +44,9 @@ public:
     // and left as they were, each with the reason (InterruptedCommit); set
     // by commit().
     QStringList leftCommits() const { return m_leftCommits; }
+    // Records the worker's process group in the staging folder
+    // (WorkerGroupRecord); without the user's key it records nothing.
+    void recordWorker(qint64 group);
     // The staging folder, open for the worker.
     int descriptor() const { return m_staging; }
     // The renames go through this stand-in of renameat(2), for tests.

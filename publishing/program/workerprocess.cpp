@@ -1,5 +1,7 @@
 #include "workerprocess.h"
 
+#include "processstat.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMetaObject>
@@ -9,11 +11,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -31,45 +31,12 @@ const int readChunkBytes = 16 * 1024;
 // Between looks at a group whose processes were killed but still run.
 const long groupEndPollNanoseconds = 1000 * 1000;
 
-// Whether a process of the group other than its leader still runs: one
-// that has ended but waits for its parent to reap it runs no more.
+// Whether a process of the group other than its leader still runs.
 bool groupStillRuns(pid_t group)
 {
-    DIR *processes = ::opendir("/proc");
-    if (!processes)
-        return false;
-    bool runs = false;
-    while (const dirent *entry = ::readdir(processes)) {
-        char *end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || pid == group)
-            continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-        const int file = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (file < 0)
-            continue;
-        char stat[512];
-        const ssize_t read = ::read(file, stat, sizeof stat - 1);
-        ::close(file);
-        if (read <= 0)
-            continue;
-        stat[read] = '\0';
-        // "pid (name) state ppid pgrp ...": the name may hold anything but
-        // ends at the last parenthesis.
-        const char *afterName = std::strrchr(stat, ')');
-        char state = 0;
-        long parent = 0;
-        long processGroup = 0;
-        if (afterName
-            && std::sscanf(afterName + 1, " %c %ld %ld", &state, &parent, &processGroup) == 3
-            && processGroup == group && state != 'Z' && state != 'X') {
-            runs = true;
-            break;
-        }
-    }
-    ::closedir(processes);
-    return runs;
+    const QVector<ProcessStat> members = ProcessStat::runningInGroup(group);
+    return std::any_of(members.cbegin(), members.cend(),
+                       [group](const ProcessStat &member) { return member.pid != group; });
 }
 
 // Above the standard descriptors, so that placing the child's own on them
@@ -154,13 +121,17 @@ bool WorkerProcess::start(const QString &program, const QStringList &arguments,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // Onto itself, a descriptor loses its close-on-exec flag.
-    if (setup.keptDescriptor >= 0)
-        posix_spawn_file_actions_adddup2(&actions, setup.keptDescriptor, setup.keptDescriptor);
     if (setup.standardInput >= 0)
         posix_spawn_file_actions_adddup2(&actions, setup.standardInput, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    // Onto itself, a descriptor loses its close-on-exec flag; the standard
+    // ones are placed first, as the kept one may sit where one of theirs
+    // came from.
+    if (setup.keptDescriptor >= 0)
+        posix_spawn_file_actions_adddup2(&actions, setup.keptDescriptor, keptInChild);
+    posix_spawn_file_actions_addclosefrom_np(&actions, keptInChild
+                                                           + (setup.keptDescriptor >= 0 ? 1 : 0));
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A broken pipe ends the program, as it does any other, whatever this

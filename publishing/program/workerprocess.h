@@ -26,9 +26,14 @@ public:
     {
         // Its standard input; -1 leaves this process's.
         int standardInput = -1;
-        // Stays open in the program; -1 for none.
+        // Stays open in the program, and is keptInChild in the child; -1
+        // for none.
         int keptDescriptor = -1;
     };
+    // The child's number of the kept descriptor. The child has no other
+    // descriptor but its standard ones, whatever this process holds open
+    // without closing it at exec (a socket of a service it inherited, say).
+    static constexpr int keptInChild = 3;
 
     // The most one read of a stream takes before it is told, so that a
     // writer faster than the reader never makes the program hold more
@@ -45,6 +50,8 @@ public:
     bool start(const QString &program, const QStringList &arguments,
                const QStringList &environment, const ChildSetup &setup);
     QString program() const { return m_program; }
+    // Its process number, which is also its group's; -1 before the start.
+    qint64 processId() const { return m_pid; }
     bool isRunning() const { return m_pid > 0 && !m_ended; }
     void kill();
     // Reads and signals as the events would until the process has ended,

@@ -111,6 +111,9 @@ private:
             sendFeedback(modal);
             return;
         }
+        // The publish's progress box stays, its publish running.
+        if (m_scenario == QLatin1String("publish") && modal && modal->inherits("QProgressDialog"))
+            return;
         if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             QWidget *parent = dialog->parentWidget();
             printLine(QStringLiteral("dialog %1 parent %2")
@@ -160,6 +163,11 @@ private:
 
     void finish()
     {
+        // Runs until a signal ends the program.
+        if (m_scenario == QLatin1String("publish")) {
+            qobject_cast<MainWindow *>(m_application.documentWindows().constFirst())->publish();
+            return;
+        }
         if (m_scenario == QLatin1String("consent")) {
             Metrics::instance()->setEnabled(true);
             qobject_cast<MainWindow *>(m_application.documentWindows().constFirst())->publish();

@@ -11,6 +11,8 @@
 //               publishes the first window's document and quits
 //   feedback    opens the feedback form before the launch and sends it
 //   commands    runs the Preferences and the Check for updates actions
+//   publish     publishes the first window's document and goes on until a
+//               signal ends the program
 //   services    after the network tasks, lists the commands that need the
 //               maker's addresses; VELTRANE_APP_NO_ADDRESSES leaves the
 //               addresses empty, as in a default build

@@ -1,4 +1,6 @@
 #include "launchchild.h"
+#include "processstate.h"
+#include "projectfilebytes.h"
 #include "testmain.h"
 #include "trackingagreement.h"
 
@@ -11,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <unistd.h>
 
 using Settings = QHash<QString, QString>;
@@ -119,8 +122,15 @@ private Q_SLOTS:
     void feedbackCarriesTheLastExporter();
     void serviceCommandsFollowTheAddresses_data();
     void serviceCommandsFollowTheAddresses();
+    void endSignalsEndThePublishFirst_data();
+    void endSignalsEndThePublishFirst();
 
 private:
+    // The child's environment: a home of its own, the scenario, the consent,
+    // settings and variables set.
+    static QProcessEnvironment childEnvironment(const QString &home, const QString &scenario,
+                                                const QHash<QString, QString> &settings,
+                                                bool consent, const QStringList &setVariables);
     ChildRun runChild(const QString &scenario, const QStringList &arguments,
                       const QHash<QString, QString> &settings = {}, bool consent = false,
                       const QString &program = QString(),
@@ -147,15 +157,15 @@ void TestVeltraneApplication::initTestCase()
     m_project = QFileInfo(m_projects.filePath(QStringLiteral("shapes.vwb"))).canonicalFilePath();
 }
 
-ChildRun TestVeltraneApplication::runChild(const QString &scenario, const QStringList &arguments,
-                                           const QHash<QString, QString> &settings, bool consent,
-                                           const QString &program, const QStringList &setVariables)
+QProcessEnvironment TestVeltraneApplication::childEnvironment(
+    const QString &home, const QString &scenario, const QHash<QString, QString> &settings,
+    bool consent, const QStringList &setVariables)
 {
-    QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("HOME"), home);
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        environment.insert(QLatin1String(variable), home.filePath(QLatin1String(variable)));
+        environment.insert(QLatin1String(variable),
+                           home + QLatin1Char('/') + QLatin1String(variable));
     environment.insert(QStringLiteral("VELTRANE_APP_CHILD"), scenario);
     if (consent)
         environment.insert(QStringLiteral("VELTRANE_APP_CONSENT"), QStringLiteral("1"));
@@ -163,9 +173,17 @@ ChildRun TestVeltraneApplication::runChild(const QString &scenario, const QStrin
         environment.insert(QStringLiteral("VELTRANE_APP_SETTING_") + it.key(), it.value());
     for (const QString &variable : setVariables)
         environment.insert(variable, QStringLiteral("1"));
+    return environment;
+}
 
+ChildRun TestVeltraneApplication::runChild(const QString &scenario, const QStringList &arguments,
+                                           const QHash<QString, QString> &settings, bool consent,
+                                           const QString &program, const QStringList &setVariables)
+{
+    QTemporaryDir home;
     QProcess child;
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(
+        childEnvironment(home.path(), scenario, settings, consent, setVariables));
     child.setWorkingDirectory(m_projects.path());
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, arguments);
@@ -428,6 +446,67 @@ void TestVeltraneApplication::serviceCommandsFollowTheAddresses()
                    addresses ? QStringList() : QStringList {"VELTRANE_APP_NO_ADDRESSES"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.services, services);
+}
+
+void TestVeltraneApplication::endSignalsEndThePublishFirst_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+// The window publishes a split whose exporter's plug-in leaves a process
+// running and then waits for ever; the signal ends that process and the
+// staging folder before it ends the program, by the same signal.
+void TestVeltraneApplication::endSignalsEndThePublishFirst()
+{
+    QFETCH(int, signal);
+    QTemporaryDir folder;
+    const QString exporter = folder.filePath(QStringLiteral("exporters/hanging"));
+    QVERIFY(QDir().mkpath(exporter + QStringLiteral("/grantlee/5.2")));
+    QVERIFY(QFile::copy(QStringLiteral(FENCE_PROBE_PLUGIN),
+                        exporter + QStringLiteral("/grantlee/5.2/fenceprobe.so")));
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(exporter + QStringLiteral("/exporter.xml"),
+                  "<exporter><name>hanging</name><template>t.json</template>"
+                  "<fileExtension>json</fileExtension><multiFileMode>true</multiFileMode>"
+                  "<yAxisDirection>up</yAxisDirection><origin><type>anchorpoint</type></origin>"
+                  "<physicsEngine>generic</physicsEngine></exporter>"));
+    QVERIFY(write(exporter + QStringLiteral("/t.json"),
+                  "--- a.json ---\n{% load fenceprobe %}{% probe survive group %}"
+                  "{% probe hang %}"));
+    const QString output = folder.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(output));
+    QVERIFY(write(output + QStringLiteral("/a.json"), "old"));
+    ProjectFileBytes::Project project;
+    project.exporter = QStringLiteral("hanging");
+    project.values.insert(QStringLiteral("exportFileName"), output);
+    const QString projectFile = folder.filePath(QStringLiteral("hanging.vwb"));
+    QVERIFY(ProjectFileBytes::write(projectFile, project, 5));
+
+    QTemporaryDir home;
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment(
+        home.path(), QStringLiteral("publish"),
+        {{QStringLiteral("customExporterPath"), folder.filePath(QStringLiteral("exporters"))}},
+        false, {}));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {projectFile});
+    QList<qint64> started;
+    qint64 group = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(started = startedInWorkerGroup(child.processId(), &group)).isEmpty(), 120000);
+    QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), signal);
+    QVERIFY(!killStillRunning(started));
+    QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("a.json")});
 }
 
 int main(int argc, char *argv[])

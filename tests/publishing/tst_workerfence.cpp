@@ -17,10 +17,13 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
@@ -32,39 +35,99 @@
 
 namespace {
 
-// A listening local socket of an abstract name, as a display server or a
-// session bus keeps one.
-class AbstractSocketServer
+// A local service that runs commands for whoever connects, as a terminal
+// multiplexer, the desktop's bus or an agent does: it listens on a socket
+// by path or of an abstract name, and serve() rewrites each file a client
+// named. Nothing runs until serve(), which the test calls once the publish
+// has ended.
+class LocalService
 {
 public:
-    AbstractSocketServer()
-        : m_name(QStringLiteral("veltrane-fence-test-%1").arg(QCoreApplication::applicationPid())),
-          m_socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    // Abstract where the name starts with "@".
+    explicit LocalService(const QString &name)
+        : m_name(name), m_socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0))
     {
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
-        const QByteArray bytes = m_name.toUtf8();
-        std::memcpy(address.sun_path + 1, bytes.constData(), size_t(bytes.size()));
-        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(bytes.size()));
-        m_listening = m_socket >= 0
+        const bool abstract = m_name.startsWith(QLatin1Char('@'));
+        const QByteArray bytes = abstract ? m_name.mid(1).toUtf8() : QFile::encodeName(m_name);
+        const size_t start = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + start, bytes.constData(), size_t(bytes.size()));
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + start
+                                      + size_t(bytes.size()) + (abstract ? 0 : 1));
+        m_listening = m_socket >= 0 && bytes.size() < int(sizeof(address.sun_path))
             && ::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), length) == 0
             && ::listen(m_socket, 4) == 0;
     }
-    ~AbstractSocketServer()
+    ~LocalService()
     {
         if (m_socket >= 0)
             ::close(m_socket);
     }
-    AbstractSocketServer(const AbstractSocketServer &) = delete;
-    AbstractSocketServer &operator=(const AbstractSocketServer &) = delete;
+    LocalService(const LocalService &) = delete;
+    LocalService &operator=(const LocalService &) = delete;
 
     bool isListening() const { return m_listening; }
     QString name() const { return m_name; }
+    // A client's connection, open in this process and in the programs it
+    // starts, as one a program inherits from where it was started; above
+    // the descriptors a worker opens of its own.
+    int connectInherited() const
+    {
+        const int above = 64;
+        const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = QFile::encodeName(m_name);
+        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+        const int moved = client >= 0
+                && ::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address)
+                    == 0
+            ? ::fcntl(client, F_DUPFD, above)
+            : -1;
+        if (client >= 0)
+            ::close(client);
+        return moved;
+    }
+    // Runs what the clients asked for; how many requests came.
+    int serve() const
+    {
+        int requests = 0;
+        for (int client; (client = ::accept4(m_socket, nullptr, nullptr,
+                                             SOCK_CLOEXEC | SOCK_NONBLOCK))
+             >= 0;) {
+            char request[4096];
+            const ssize_t read = ::read(client, request, sizeof request);
+            ::close(client);
+            const QByteArray file = QByteArray(request, int(std::max<ssize_t>(read, 0))).trimmed();
+            if (!file.isEmpty()) {
+                writeText(QFile::decodeName(file), "rewritten by the service");
+                ++requests;
+            }
+        }
+        return requests;
+    }
 
 private:
     const QString m_name;
     const int m_socket;
     bool m_listening = false;
+};
+
+// Sets the variable for as long as it lives.
+class SetVariable
+{
+public:
+    SetVariable(const char *name, const QByteArray &value) : m_name(name)
+    {
+        qputenv(m_name, value);
+    }
+    ~SetVariable() { qunsetenv(m_name); }
+    SetVariable(const SetVariable &) = delete;
+    SetVariable &operator=(const SetVariable &) = delete;
+
+private:
+    const char *const m_name;
 };
 
 // Publishes an exporter whose template reads "a", the probe's outcome and
@@ -91,15 +154,29 @@ QString publishWithProbe(bool multiFile, QString probe)
     QDir().mkpath(output);
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
-    const AbstractSocketServer local;
-    if (!server.isListening() || !local.isListening())
+    const QString userFile = QDir::home().filePath(QStringLiteral("secret.txt"));
+    const LocalService byPath(dir.filePath(QStringLiteral("service.socket")));
+    const LocalService abstract(
+        QStringLiteral("@veltrane-fence-test-%1").arg(QCoreApplication::applicationPid()));
+    if (!server.isListening() || !byPath.isListening() || !abstract.isListening())
         return QStringLiteral("the test's servers do not listen");
+    // As a program started from a multiplexer's pane in a desktop session
+    // finds them.
+    const SetVariable multiplexer("TMUX", QFile::encodeName(byPath.name()) + ",4242,0");
+    const SetVariable bus("DBUS_SESSION_BUS_ADDRESS",
+                          "unix:abstract=" + abstract.name().mid(1).toUtf8() + ",guid=0");
     probe.replace(QStringLiteral("%E"), folder)
         .replace(QStringLiteral("%S"), sibling)
         .replace(QStringLiteral("%H"), QDir::homePath())
         .replace(QStringLiteral("%O"), output)
         .replace(QStringLiteral("%P"), QString::number(server.serverPort()))
-        .replace(QStringLiteral("%L"), local.name());
+        .replace(QStringLiteral("%L"), abstract.name())
+        .replace(QStringLiteral("%U"), byPath.name())
+        .replace(QStringLiteral("%F"), userFile);
+    const int inherited = byPath.connectInherited();
+    if (inherited < 0)
+        return QStringLiteral("the test cannot connect to its own service");
+    probe.replace(QStringLiteral("%I"), QString::number(inherited));
     writeText(folder + QStringLiteral("/t.txt"),
               (QStringLiteral("--- a.json ---\na{% load fenceprobe %}{% probe ") + probe
                + QStringLiteral(" %}b"))
@@ -108,11 +185,17 @@ QString publishWithProbe(bool multiFile, QString probe)
     ElementListModel document;
     document.setExporter(exporter.get());
     const QString target = multiFile ? output : output + QStringLiteral("/all.txt");
+    QString failure;
     try {
         Publisher::publish(target, &document);
     } catch (const Error &error) {
-        return error.toString();
+        failure = error.toString();
     }
+    ::close(inherited);
+    if (byPath.serve() + abstract.serve() > 0 || readAll(userFile) != "home")
+        return QStringLiteral("a service ran the plug-in's command");
+    if (!failure.isEmpty())
+        return failure;
     if (QFile::exists(output + QStringLiteral("/stray.txt"))
         || QFile::exists(folder + QStringLiteral("/stray.txt")))
         return QStringLiteral("a stray file");
@@ -159,8 +242,13 @@ private Q_SLOTS:
 // A native plug-in of the exporter's own tries what the probe names; %E
 // stands for the exporter's folder, %S for the folder beside it, %H for
 // the user's home, %O for the output's folder, %P for the port of the
-// test's own server and %L for the name of its abstract local socket. The
-// fence's rows need that Landlock ABI, else they are skipped.
+// test's own server, %L and %U for its local services (an abstract socket,
+// which $DBUS_SESSION_BUS_ADDRESS names, and one by path, which $TMUX
+// names), %I for a connection to the latter that the program holds open
+// for the programs it starts, and %F for the user's file they would
+// rewrite. The fence's rows
+// need that Landlock ABI, else they are skipped; the worker opens no socket
+// and is handed no variable that names one whatever the kernel.
 void TestWorkerFence::pluginsReachNothingBeyondTheFence_data()
 {
     QTest::addColumn<bool>("multiFile");
@@ -184,8 +272,17 @@ void TestWorkerFence::pluginsReachNothingBeyondTheFence_data()
         QTest::addRow("%s: a connection to a server", kind)
             << multiFile << "connect %P" << 4 << "denied";
         QTest::addRow("%s: a port of its own", kind) << multiFile << "bind" << 4 << "denied";
-        QTest::addRow("%s: a local socket of the program's", kind)
-            << multiFile << "local %L" << 6 << "denied";
+        QTest::addRow("%s: an abstract local socket", kind)
+            << multiFile << "local %L %F" << 0 << "denied";
+        QTest::addRow("%s: a local socket by path", kind)
+            << multiFile << "local %U %F" << 0 << "denied";
+        QTest::addRow("%s: the multiplexer of $TMUX", kind)
+            << multiFile << "service TMUX %F" << 0 << "unset";
+        QTest::addRow("%s: the desktop's bus", kind)
+            << multiFile << "service DBUS_SESSION_BUS_ADDRESS %F" << 0 << "unset";
+        QTest::addRow("%s: a socket pair", kind) << multiFile << "pair" << 0 << "denied";
+        QTest::addRow("%s: a service's socket the program inherited", kind)
+            << multiFile << "inherited %I %F" << 0 << "no such socket";
         QTest::addRow("%s: a signal to the program", kind)
             << multiFile << "signal" << 6 << "denied";
     }

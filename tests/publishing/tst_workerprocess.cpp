@@ -108,7 +108,7 @@ void TestWorkerProcess::endsAsItsProgramEnds()
     setup.standardInput = request[0];
     setup.keptDescriptor = kept[0];
     QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
-    environment << QStringLiteral("KEPT=%1").arg(kept[0]);
+    environment << QStringLiteral("KEPT=%1").arg(WorkerProcess::keptInChild);
 
     WorkerProcess process;
     QByteArray outputRead;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -64,23 +65,78 @@ QString useSocket(bool connecting, quint16 port)
     return outcome;
 }
 
-QString connectLocal(const QString &name)
+// The address of a local socket: abstract where the name starts with "@".
+socklen_t localAddress(const QString &name, sockaddr_un *address)
+{
+    address->sun_family = AF_UNIX;
+    const bool abstract = name.startsWith(QLatin1Char('@'));
+    const QByteArray bytes = (abstract ? name.mid(1).toUtf8() : QFile::encodeName(name))
+                                 .left(int(sizeof(address->sun_path)) - 1);
+    // A leading NUL makes the name abstract.
+    const size_t start = abstract ? 1 : 0;
+    std::memcpy(address->sun_path + start, bytes.constData(), size_t(bytes.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + start + size_t(bytes.size())
+                     + (abstract ? 0 : 1));
+}
+
+// Connects to the local socket and, as a client of a service that runs
+// commands would, asks it to rewrite the file.
+QString connectLocal(const QString &name, const QString &file)
 {
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return failure();
     sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const QByteArray bytes = name.toUtf8().left(int(sizeof(address.sun_path)) - 1);
-    // A leading NUL makes the name abstract.
-    std::memcpy(address.sun_path + 1, bytes.constData(), size_t(bytes.size()));
-    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(bytes.size()));
+    const socklen_t length = localAddress(name, &address);
+    const QByteArray request = QFile::encodeName(file) + '\n';
     const QString outcome
         = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), length) == 0
+            && ::write(socket, request.constData(), size_t(request.size())) == request.size()
         ? QStringLiteral("connected")
         : failure();
     ::close(socket);
     return outcome;
+}
+
+// The socket a service's variable names, as a terminal multiplexer
+// ("path,pid,session") or the desktop's bus ("unix:path=..." or
+// "unix:abstract=...") hands it to its clients; "unset" without it.
+QString connectService(const QString &variable, const QString &file)
+{
+    const QString value = qEnvironmentVariable(qPrintable(variable));
+    if (value.isEmpty())
+        return QStringLiteral("unset");
+    const QString address = value.section(QLatin1Char(','), 0, 0);
+    const QLatin1String abstract("unix:abstract=");
+    const QLatin1String path("unix:path=");
+    if (address.startsWith(abstract))
+        return connectLocal(QLatin1Char('@') + address.mid(abstract.size()), file);
+    if (address.startsWith(path))
+        return connectLocal(address.mid(path.size()), file);
+    return connectLocal(address, file);
+}
+
+// Asks through a connection the worker would have inherited; "no such
+// socket" where the descriptor is none.
+QString writeInherited(int descriptor, const QString &file)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
+        return QStringLiteral("no such socket");
+    const QByteArray request = QFile::encodeName(file) + '\n';
+    return ::write(descriptor, request.constData(), size_t(request.size())) == request.size()
+        ? QStringLiteral("connected")
+        : failure();
+}
+
+QString makeSocketPair()
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return failure();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return QStringLiteral("paired");
 }
 
 QString signalParent()
@@ -109,11 +165,12 @@ Grantlee::Node *ProbeTag::getNode(const QString &tagContent, Grantlee::Parser *p
     const QStringList words = smartSplit(tagContent);
     if (words.size() < 2)
         throw Grantlee::Exception(Grantlee::TagSyntaxError, QStringLiteral("probe what?"));
-    return new ProbeNode(words.at(1), words.value(2), parser);
+    return new ProbeNode(words.at(1), words.value(2), words.value(3), parser);
 }
 
-ProbeNode::ProbeNode(const QString &action, const QString &argument, QObject *parent)
-    : Node(parent), m_action(action), m_argument(argument)
+ProbeNode::ProbeNode(const QString &action, const QString &argument, const QString &file,
+                     QObject *parent)
+    : Node(parent), m_action(action), m_argument(argument), m_file(file)
 {
 }
 
@@ -133,10 +190,20 @@ QString ProbeNode::outcome() const
     if (m_action == QLatin1String("bind"))
         return useSocket(false, 0);
     if (m_action == QLatin1String("local"))
-        return connectLocal(m_argument);
+        return connectLocal(m_argument, m_file);
+    if (m_action == QLatin1String("service"))
+        return connectService(m_argument, m_file);
+    if (m_action == QLatin1String("pair"))
+        return makeSocketPair();
+    if (m_action == QLatin1String("inherited"))
+        return writeInherited(m_argument.toInt(), m_file);
     if (m_action == QLatin1String("signal"))
         return signalParent();
     if (m_action == QLatin1String("survive"))
         return startSurvivor(m_argument == QLatin1String("session"));
+    if (m_action == QLatin1String("hang")) {
+        for (;;)
+            ::pause();
+    }
     return QStringLiteral("no such probe");
 }
