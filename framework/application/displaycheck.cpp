@@ -121,10 +121,11 @@ QString tr(const char *text)
 
 QString DisplayCheck::missingDisplayReason(int argc, char *argv[])
 {
-    const QString platform = argumentValue(argc, argv, "-platform");
+    const QString platform = argumentValue(
+        argc, argv, "-platform", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")));
     if (platform.section(QLatin1Char(':'), 0, 0) != QLatin1String("xcb"))
         return QString();
-    const QString display = argumentValue(argc, argv, "-display");
+    const QString display = argumentValue(argc, argv, "-display", qEnvironmentVariable("DISPLAY"));
     const QString advice = tr("The window needs an X11 display; to publish without one, use "
                               "--process <file.vwb>.");
     if (display.isEmpty())
@@ -147,15 +148,14 @@ void DisplayCheck::release()
     held = nullptr;
 }
 
-QString DisplayCheck::argumentValue(int argc, char *argv[], const char *option)
+QString DisplayCheck::argumentValue(int argc, char *argv[], const char *option,
+                                    const QString &fallback)
 {
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], option) == 0)
             return QString::fromLocal8Bit(argv[i + 1]);
     }
-    if (qstrcmp(option, "-platform") == 0)
-        return qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
-    return qEnvironmentVariable("DISPLAY");
+    return fallback;
 }
 
 QString DisplayCheck::connectionProblem(const QString &display)

@@ -25,7 +25,9 @@ public:
     static void release();
 
 private:
-    static QString argumentValue(int argc, char *argv[], const char *option);
+    // The argument after the option, else the fallback.
+    static QString argumentValue(int argc, char *argv[], const char *option,
+                                 const QString &fallback);
     // Connects as the platform would, holding the connection; why that
     // failed, empty when it did not.
     static QString connectionProblem(const QString &display);
