@@ -70,6 +70,7 @@ private Q_SLOTS:
     void theWindowComesUpOnceTheBusThreadIsGiven();
     void theStartWithoutThreadsGivesUpWithTheReason_data();
     void theStartWithoutThreadsGivesUpWithTheReason();
+    void theStartWithoutThreadsShowsTheReasonOnTheScreen_data();
     void theStartWithoutThreadsShowsTheReasonOnTheScreen();
 
 private:
@@ -186,7 +187,6 @@ void TestWindowUnderThreadLimit::theStartWithoutThreadsGivesUpWithTheReason_data
 
     // Qt's bus thread, which the start waits for, is never given.
     QTest::newRow("ulimit -u 1") << 1;
-    QTest::newRow("ulimit -u 2") << 2;
 }
 
 void TestWindowUnderThreadLimit::theStartWithoutThreadsGivesUpWithTheReason()
@@ -201,6 +201,15 @@ void TestWindowUnderThreadLimit::theStartWithoutThreadsGivesUpWithTheReason()
     checkGaveUp(window, QByteArray());
 }
 
+void TestWindowUnderThreadLimit::theStartWithoutThreadsShowsTheReasonOnTheScreen_data()
+{
+    QTest::addColumn<int>("threads");
+
+    // No thread besides the GUI thread; Qt's X11 reader alone.
+    QTest::newRow("ulimit -u 1") << 1;
+    QTest::newRow("ulimit -u 2") << 2;
+}
+
 void TestWindowUnderThreadLimit::theStartWithoutThreadsShowsTheReasonOnTheScreen()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -208,7 +217,8 @@ void TestWindowUnderThreadLimit::theStartWithoutThreadsShowsTheReasonOnTheScreen
               "unsanitized_windowunderthreadlimit_screen");
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    BoundedProgram window(0, rlim_t(1), userOnScreen);
+    QFETCH(int, threads);
+    BoundedProgram window(0, rlim_t(threads), userOnScreen);
     startWindow(window, home, QStringLiteral("xcb"), threadWaitMilliseconds);
     if (QTest::currentTestFailed())
         return;
