@@ -1,9 +1,7 @@
 #include "mainwindow.h"
 
-#include "addressspaceheadroom.h"
 #include "brvicons.h"
 #include "commandregistry.h"
-#include "descriptorheadroom.h"
 #include "element.h"
 #include "elementlist.h"
 #include "elementlistmodel.h"
@@ -33,6 +31,7 @@
 #include "shapeeditor.h"
 #include "shownbody.h"
 #include "sidebar.h"
+#include "systembounds.h"
 #include "theme.h"
 #include "themestylesheets.h"
 #include "widgetutils.h"
@@ -304,7 +303,7 @@ bool MainWindow::openDocumentFile(const QString &path)
             document->setModified(true);
         }
         // The window's views of it need room of their own.
-        if (AddressSpaceHeadroom::isShort())
+        if (!SystemBounds::hasRoom(SystemBounds::Bound::AddressSpace))
             throw std::bad_alloc();
         setModel(document.release());
         return true;
@@ -351,7 +350,7 @@ void MainWindow::publish()
     // Taken again where a shortage told before left it spent.
     MemoryReserve::hold();
     try {
-        DescriptorHeadroom::checkPublish();
+        SystemBounds::checkPublishDescriptors(tr("Can't publish"));
         m_publishJob = Publisher::start(target, m_model.get());
     } catch (const Error &error) {
         showPlainBox(this, QMessageBox::Critical, publishFailed, error.toString());

@@ -6,8 +6,11 @@
 //   VELTRANE_COLOR_SCHEME=light|dark   the theme's override of the desktop's scheme
 //   VELTRANE_COLOR_SCHEME_FILE=<file>  a file holding light or dark, read again while
 //                                      the program runs: writing it switches live
+//   VELTRANE_THREAD_WAIT_MS=<ms>       how long the start waits for refused threads,
+//                                      in place of 30 seconds
 
 #include "colorschemesource.h"
+#include "gapplication.h"
 #include "widgetgeometryreport.h"
 
 #include <QCoreApplication>
@@ -42,6 +45,11 @@ void followColorSchemeFile(const QString &path)
 
 void startTestHooks()
 {
+    // At once: the application's constructor waits for the threads.
+    bool given = false;
+    const int threadWait = qEnvironmentVariableIntValue("VELTRANE_THREAD_WAIT_MS", &given);
+    if (given)
+        GApplication::setThreadWait(std::chrono::milliseconds(threadWait));
     // Posted, so that it runs once the application object is whole.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

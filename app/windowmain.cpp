@@ -3,9 +3,11 @@
 
 #include "dependencyregistry.h"
 #include "displaycheck.h"
+#include "error.h"
 #include "gapplicationaddons.h"
 #include "onlineapplicationservices.h"
 #include "processstart.h"
+#include "threadlessbox.h"
 #include "urlprovider.h"
 #include "veltraneapplication.h"
 
@@ -32,7 +34,20 @@ int main(int argc, char *argv[])
         GUrlProvider::registryKey());
     // The framework application asks for them while it is being built.
     OnlineApplicationServices::install();
-    auto application = std::make_unique<VeltraneApplication>(argc, argv);
+    std::unique_ptr<VeltraneApplication> application;
+    try {
+        application = std::make_unique<VeltraneApplication>(argc, argv);
+    } catch (const Error &error) {
+        // A start that cannot go on (refused the threads Qt's windows need)
+        // says why, also in a box that needs no thread where a display answers.
+        std::fprintf(stderr, "ERROR: %s\n", qPrintable(error.toString()));
+        ThreadlessBox::show(DisplayCheck::heldConnection(), QStringLiteral("Veltrane"),
+                            error.toString());
+        DisplayCheck::release();
+        return exitFailure;
+    }
+    // The platform has its own connection by now.
+    DisplayCheck::release();
     const int result = application->exec();
     application.reset();
     return result;

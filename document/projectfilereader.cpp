@@ -1,6 +1,5 @@
 #include "projectfilereader.h"
 
-#include "addressspaceheadroom.h"
 #include "bodynamerule.h"
 #include "coordinaterange.h"
 #include "documentkeys.h"
@@ -17,6 +16,7 @@
 #include "projectfileformat.h"
 #include "projectpathrule.h"
 #include "spriteprobes.h"
+#include "systembounds.h"
 #include "wholecharacters.h"
 
 #include <QBuffer>
@@ -220,7 +220,7 @@ void ProjectFileReader::readElements()
         for (quint32 i = 0; i < count; ++i) {
             // Stops as if the memory had run out while room is left for the
             // model's own growth, which does not survive a failed allocation.
-            AddressSpaceHeadroom::check();
+            SystemBounds::checkAddressSpace();
             waiting.push_back(readElement(int(i) + 1));
             if (waiting.back().showsSprite)
                 probes.request(waiting.back().body->currentImageName());

@@ -1,6 +1,7 @@
 #include "applicationicon.h"
 
 #include "brvtools.h"
+#include "qtpoolthreshold.h"
 
 #include <QImage>
 #include <QPainter>
@@ -23,8 +24,12 @@ QIcon ApplicationIcon::icon()
     return icon;
 }
 
+static_assert(qint64(ApplicationIcon::largestSize) * ApplicationIcon::largestSize * 4
+                  <= QtPoolThreshold::units,
+              "Qt would convert the largest icon on its pool");
+
 const QList<int> &ApplicationIcon::sizes()
 {
-    static const QList<int> pixels {16, 24, 32, 48, 64, 128};
+    static const QList<int> pixels {16, 24, 32, 48, 64, largestSize};
     return pixels;
 }

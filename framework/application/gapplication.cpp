@@ -30,15 +30,48 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+// Long enough for a moment's shortage to pass (others of the user's programs
+// ending), short enough for a user who started the program from a menu.
+constexpr std::chrono::milliseconds defaultThreadWait = std::chrono::seconds(30);
 
 std::unique_ptr<GOnlineServices> &installedOnlineServices()
 {
     static std::unique_ptr<GOnlineServices> services;
     return services;
+}
+
+std::chrono::milliseconds &threadWaitBound()
+{
+    static std::chrono::milliseconds wait = defaultThreadWait;
+    return wait;
+}
+
+QString threadsRefused()
+{
+    rlimit bound {};
+    const bool bounded = ::getrlimit(RLIMIT_NPROC, &bound) == 0 && bound.rlim_cur != RLIM_INFINITY;
+    const QString reason
+        = QApplication::translate("GApplication",
+                                  "Can't start: the system starts no thread for the window: %1 "
+                                  "(waited %2 seconds).")
+              .arg(QString::fromLocal8Bit(std::strerror(EAGAIN)))
+              .arg(qlonglong(
+                  std::chrono::duration_cast<std::chrono::seconds>(threadWaitBound()).count()));
+    if (!bounded)
+        return reason;
+    return reason + QLatin1Char(' ')
+        + QApplication::translate("GApplication",
+                                  "The user's programs may run %1 processes and threads at once "
+                                  "(ulimit -u).")
+              .arg(qulonglong(bound.rlim_cur));
 }
 
 GAction *createAction(GApplication *application, const char *id, const QString &text,
@@ -60,7 +93,8 @@ GApplication::GApplication(int &argc, char **argv, const char *applicationName,
 {
     // Before any thread of the program's own, and before the window asks
     // for the desktop's bus.
-    BusThread::startWaiting();
+    if (!BusThread::startWaiting(threadWait()))
+        throw Error(threadsRefused(), QString(), -1);
     setApplicationName(QString::fromUtf8(applicationName));
     setApplicationVersion(QStringLiteral("2.1.0"));
     setApplicationDisplayName(QString::fromUtf8(applicationName));
@@ -116,6 +150,16 @@ void GApplication::setOnlineServices(std::unique_ptr<GOnlineServices> services)
 GOnlineServices *GApplication::onlineServices()
 {
     return installedOnlineServices().get();
+}
+
+std::chrono::milliseconds GApplication::threadWait()
+{
+    return threadWaitBound();
+}
+
+void GApplication::setThreadWait(std::chrono::milliseconds wait)
+{
+    threadWaitBound() = wait;
 }
 
 void GApplication::createActions()

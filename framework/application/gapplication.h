@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QList>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 class GAction;
@@ -37,6 +38,10 @@ public:
     // offered.
     static void setOnlineServices(std::unique_ptr<GOnlineServices> services);
     static GOnlineServices *onlineServices();
+    // How long the start waits for threads the system refuses before it
+    // gives up, throwing Error with the reason from the constructor.
+    static std::chrono::milliseconds threadWait();
+    static void setThreadWait(std::chrono::milliseconds wait);
 
     bool notify(QObject *receiver, QEvent *event) override;
 

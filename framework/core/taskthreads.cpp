@@ -1,6 +1,6 @@
 #include "taskthreads.h"
 
-#include "addressspaceheadroom.h"
+#include "systembounds.h"
 
 #include <QDeadlineTimer>
 
@@ -52,7 +52,7 @@ bool TaskThreads::startThread()
     // jemalloc crashes the thread when that finds no room. So no thread
     // starts once the address space runs short (the work stays with the
     // caller), and each allocates first thing, while the room is there.
-    if (AddressSpaceHeadroom::isShort())
+    if (!SystemBounds::hasRoom(SystemBounds::Bound::AddressSpace))
         return false;
     try {
         m_threads.reserve(m_threads.size() + 1);

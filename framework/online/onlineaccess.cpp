@@ -5,7 +5,7 @@
 #include "refusedreply.h"
 #include "replylimits.h"
 #include "resendablereply.h"
-#include "threadheadroom.h"
+#include "systembounds.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -86,7 +86,7 @@ bool OnlineAccess::networkCanStart()
         m_relay->setLimit(receivedBytesLimit(m_limits));
         connect(m_relay, &ReceivedBytesRelay::limitPassed, this, &OnlineAccess::refuseOverLimit);
     }
-    return ThreadHeadroom::canStart(threadsOfAManager);
+    return SystemBounds::hasRoom(SystemBounds::Bound::Threads, threadsOfAManager);
 }
 
 QNetworkAccessManager *OnlineAccess::managerFor(const QString &tag)

@@ -1,8 +1,9 @@
 #include "busthread.h"
 
-#include "threadheadroom.h"
+#include "systembounds.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QThread>
@@ -62,17 +63,22 @@ bool BusThread::start()
         return false;
     // Asked again only where the system would start it, so that Qt does not
     // report each refusal; a thread Qt ended is not started again.
-    if (!thread->isRunning() && !thread->isFinished() && ThreadHeadroom::canStart(1))
+    if (!thread->isRunning() && !thread->isFinished()
+        && SystemBounds::hasRoom(SystemBounds::Bound::Threads, 1))
         thread->start();
     return thread->isRunning();
 }
 
-bool BusThread::startWaiting()
+bool BusThread::startWaiting(std::chrono::milliseconds bound)
 {
+    QElapsedTimer waited;
+    waited.start();
     unsigned long pauseMs = firstPauseMs;
     bool told = false;
     while (!start()) {
         if (!qtThread() || qtThread()->isFinished())
+            return true;
+        if (waited.hasExpired(bound.count()))
             return false;
         if (!told) {
             told = true;

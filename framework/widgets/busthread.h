@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 
+#include <chrono>
+
 class QThread;
 
 // Qt serves every bus from one thread of its own, started with the first bus
@@ -16,8 +18,9 @@ public:
     // Needs the application object.
     static bool start();
     // Starts it again, waiting a little longer each time, until the system
-    // gives it; false at once where Qt's thread is not known.
-    static bool startWaiting();
+    // gives it: false once the bound has passed without it. True at once
+    // where Qt's thread is not known, as nothing would wait for it.
+    static bool startWaiting(std::chrono::milliseconds bound);
     // The session bus where Qt's bus thread is known to run, else one that
     // is not connected.
     static QDBusConnection sessionBus();

@@ -1,8 +1,8 @@
 #include "renderrequest.h"
 
-#include "addressspaceheadroom.h"
 #include "bodyparts.h"
 #include "readfully.h"
+#include "systembounds.h"
 #include "taskthreads.h"
 #include "templatecopy.h"
 #include "varianttreecodec.h"
@@ -55,7 +55,7 @@ void writeParts(const BodyParts &parts, const RenderRequest::BodyMaker &makeBodi
     pool.runInOrder<QByteArray>(
         parts.parts(), threads,
         [&parts, &makeBodies](int part) {
-            AddressSpaceHeadroom::check();
+            SystemBounds::checkAddressSpace();
             const int firstBody = parts.firstBody(part);
             QByteArray bytes;
             VariantTreeCodec::encode(makeBodies(firstBody, firstBody + parts.bodiesOf(part)),

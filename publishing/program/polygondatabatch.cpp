@@ -1,10 +1,10 @@
 #include "polygondatabatch.h"
 
-#include "addressspaceheadroom.h"
 #include "element.h"
 #include "elementlistmodel.h"
 #include "fixturepolygon.h"
 #include "idlerelease.h"
+#include "systembounds.h"
 #include "taskthreads.h"
 
 #include <QMutex>
@@ -170,7 +170,7 @@ private:
     {
         Result result;
         try {
-            AddressSpaceHeadroom::check();
+            SystemBounds::checkAddressSpace();
             // A deep copy, made here rather than on the thread that queued
             // the job, so that the work shares nothing with the document's
             // outline.

@@ -1,10 +1,10 @@
 #include "templatecopymaking.h"
 
-#include "addressspaceheadroom.h"
 #include "convexdecomposition.h"
 #include "genericparameter.h"
 #include "parametertype.h"
 #include "pointlist.h"
+#include "systembounds.h"
 #include "templatecopy.h"
 #include "templatesource.h"
 #include "templatevalueerror.h"
@@ -165,13 +165,13 @@ QVariantMap templateCopyHead(const TemplateSource &document)
         {TemplateCopy::fixtureDefinitions(), fixtureDefinitionsCopy(document.bodies())}};
 }
 
-QVariantList bodyCopies(const TemplateSource &document, PolygonDataBatch &polygons,
-                        int first, int last)
+QVariantList bodyCopies(const TemplateSource &document, PolygonDataBatch &polygons, int first,
+                        int last)
 {
     QVariantList bodies;
     bodies.reserve(last - first);
     for (int i = first; i < last; ++i) {
-        AddressSpaceHeadroom::check();
+        SystemBounds::checkAddressSpace();
         bodies.append(bodyCopy(document.bodies().at(size_t(i)), polygons));
     }
     return bodies;

@@ -1,4 +1,3 @@
-#include "descriptorheadroom.h"
 #include "documenttestsupport.h"
 #include "editedpublish.h"
 #include "exporterregistry.h"
@@ -7,6 +6,7 @@
 #include "outputfiles.h"
 #include "projectfilebytes.h"
 #include "softresourcebound.h"
+#include "systembounds.h"
 #include "testapplication.h"
 #include "testmain.h"
 
@@ -66,8 +66,8 @@ void TestWindowDescriptors::publishOrFailKeepingTheEdit_data()
 {
     QTest::addColumn<int>("free");
     QTest::addColumn<bool>("publishes");
-    const int needed
-        = DescriptorHeadroom::publishDescriptors + DescriptorHeadroom::windowDescriptors;
+    const int needed = SystemBounds::publishDescriptors
+        + int(SystemBounds::margin(SystemBounds::Bound::Descriptors));
     for (const int free : {0, 1, 4, 8, 16, needed - 1})
         QTest::addRow("%d descriptors free", free) << free << false;
     QTest::addRow("%d descriptors free, what a publish asks for", needed) << needed << true;
@@ -79,7 +79,8 @@ void TestWindowDescriptors::publishOrFailKeepingTheEdit()
     QFETCH(int, free);
     QFETCH(bool, publishes);
     if (free < sanitizerDescriptors)
-        QSKIP("the sanitizers' runtime needs descriptors of its own; the unsanitized tree runs this row");
+        QSKIP("the sanitizers' runtime needs descriptors of its own; the unsanitized tree runs "
+              "this row");
     const QString folder = m_dir.filePath(QStringLiteral("row"));
     QVERIFY(EditedPublish::prepareFolder(folder, m_dir.filePath(QStringLiteral("sprite.png")),
                                          m_project));

@@ -4,8 +4,11 @@
 #include "testmain.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,11 +20,28 @@ const uid_t userOffscreen = 64223;
 const uid_t userOnScreen = 64224;
 // How long the window may take to come up on a busy machine.
 const int windowBoundMilliseconds = 60000;
+// How long the start waits for refused threads where a test waits for it to
+// give up, in place of the program's own.
+const int threadWaitMilliseconds = 2000;
 
 QByteArray fileText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a tool of the X display's to its end: true when it succeeded, with
+// what it printed.
+bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished() || tool.exitStatus() != QProcess::NormalExit
+        || tool.exitCode() != 0)
+        return false;
+    if (output)
+        *output = tool.readAllStandardOutput().trimmed();
+    return true;
 }
 
 } // namespace
@@ -48,14 +68,21 @@ private Q_SLOTS:
     void theWindowComesUpOnTheScreenUnderTheBound_data();
     void theWindowComesUpOnTheScreenUnderTheBound();
     void theWindowComesUpOnceTheBusThreadIsGiven();
+    void theStartWithoutThreadsGivesUpWithTheReason_data();
+    void theStartWithoutThreadsGivesUpWithTheReason();
+    void theStartWithoutThreadsShowsTheReasonOnTheScreen_data();
+    void theStartWithoutThreadsShowsTheReasonOnTheScreen();
 
 private:
     // Starts the window on the platform under the bound; it must be drawn
     // and then go past the launch's check.
     void runWindow(int threads, const QString &platform, uid_t user);
     // Starts the window, as the user and under the bound, with its report
-    // in the home.
-    void startWindow(BoundedProgram &window, const QTemporaryDir &home, const QString &platform);
+    // in the home; the wait for refused threads is the program's own for 0.
+    void startWindow(BoundedProgram &window, const QTemporaryDir &home, const QString &platform,
+                     int threadWaitMs = 0);
+    // Waits for the window's end: the failure code and the reason.
+    void checkGaveUp(BoundedProgram &window, QByteArray said);
 
     LoopbackServer m_server;
     // The built programs and what they read, where the window's user can
@@ -154,8 +181,89 @@ void TestWindowUnderThreadLimit::theWindowComesUpOnceTheBusThreadIsGiven()
     QVERIFY(window.waitForFinished());
 }
 
+void TestWindowUnderThreadLimit::theStartWithoutThreadsGivesUpWithTheReason_data()
+{
+    QTest::addColumn<int>("threads");
+
+    // Qt's bus thread, which the start waits for, is never given.
+    QTest::newRow("ulimit -u 1") << 1;
+}
+
+void TestWindowUnderThreadLimit::theStartWithoutThreadsGivesUpWithTheReason()
+{
+    QFETCH(int, threads);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    BoundedProgram window(0, rlim_t(threads), userOffscreen);
+    startWindow(window, home, QStringLiteral("offscreen"), threadWaitMilliseconds);
+    if (QTest::currentTestFailed())
+        return;
+    checkGaveUp(window, QByteArray());
+}
+
+void TestWindowUnderThreadLimit::theStartWithoutThreadsShowsTheReasonOnTheScreen_data()
+{
+    QTest::addColumn<int>("threads");
+
+    // No thread besides the GUI thread; Qt's X11 reader alone.
+    QTest::newRow("ulimit -u 1") << 1;
+    QTest::newRow("ulimit -u 2") << 2;
+}
+
+void TestWindowUnderThreadLimit::theStartWithoutThreadsShowsTheReasonOnTheScreen()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("no X display: CTest runs this on a virtual screen of its own, as "
+              "unsanitized_windowunderthreadlimit_screen");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QFETCH(int, threads);
+    BoundedProgram window(0, rlim_t(threads), userOnScreen);
+    startWindow(window, home, QStringLiteral("xcb"), threadWaitMilliseconds);
+    if (QTest::currentTestFailed())
+        return;
+    QByteArray box;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Veltrane$")},
+                &box)
+            || window.state() == QProcess::NotRunning,
+        windowBoundMilliseconds);
+    QByteArray said = window.readAll();
+    if (window.state() == QProcess::NotRunning && window.exitCode() == 127)
+        QSKIP("the system does not let the test run the window as a user of its own");
+    QVERIFY2(window.state() == QProcess::Running, said.right(2000));
+    // Painted: more colours than the box's background.
+    const QString boxId = QString::fromLatin1(box.split('\n').first());
+    QByteArray colours;
+    QTRY_VERIFY_WITH_TIMEOUT(runTool(QStringLiteral("import"),
+                                     {QStringLiteral("-window"), boxId, QStringLiteral("-format"),
+                                      QStringLiteral("%k"), QStringLiteral("info:")},
+                                     &colours)
+                                 && colours.toInt() > 1,
+                             windowBoundMilliseconds);
+    QVERIFY(runTool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("key"), QStringLiteral("--window"), boxId, QStringLiteral("space")}));
+    checkGaveUp(window, said);
+}
+
+void TestWindowUnderThreadLimit::checkGaveUp(BoundedProgram &window, QByteArray said)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(window.state() == QProcess::NotRunning, windowBoundMilliseconds);
+    said += window.readAll();
+    if (window.exitCode() == 127)
+        QSKIP("the system does not let the test run the window as a user of its own");
+    QVERIFY2(window.exitStatus() == QProcess::NormalExit, said.right(2000));
+    QCOMPARE(window.exitCode(), 10);
+    QVERIFY2(said.contains("ERROR: Can't start: the system starts no thread for the window: "
+                           + QByteArray(std::strerror(EAGAIN))),
+             said.right(2000));
+    QVERIFY2(said.contains("(ulimit -u)"), said.right(2000));
+}
+
 void TestWindowUnderThreadLimit::startWindow(BoundedProgram &window, const QTemporaryDir &home,
-                                             const QString &platform)
+                                             const QString &platform, int threadWaitMs)
 {
     QVERIFY(QFile::setPermissions(home.path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -172,6 +280,9 @@ void TestWindowUnderThreadLimit::startWindow(BoundedProgram &window, const QTemp
                        m_server.url(LoopbackServer::Http, QStringLiteral("/")).toString());
     environment.insert(QStringLiteral("VELTRANE_WIDGET_REPORT"),
                        home.filePath(QStringLiteral("report")));
+    if (threadWaitMs != 0)
+        environment.insert(QStringLiteral("VELTRANE_THREAD_WAIT_MS"),
+                           QString::number(threadWaitMs));
     // The screen's key, where the window's user can read it.
     const QString key = qEnvironmentVariable("XAUTHORITY");
     if (!key.isEmpty()) {
