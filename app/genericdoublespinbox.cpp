@@ -2,8 +2,10 @@
 
 #include "genericparameter.h"
 #include "glogstream.h"
+#include "lineedithelpers.h"
 #include "numbertext.h"
 #include "parameterbounds.h"
+#include "parametervalue.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -31,13 +33,18 @@ GenericDoubleSpinBox::GenericDoubleSpinBox(QWidget *parent, QWidget *label,
     // The spin box announces a typed number only when it differs by more
     // than twelve digits from the one before; every digit typed counts.
     connect(lineEdit(), &QLineEdit::textEdited, this, &GenericDoubleSpinBox::updateTypedText);
-    connect(this, &QAbstractSpinBox::editingFinished, this,
-            [this] { finishTypedEdit(lineEdit()); });
+    connect(this, &QAbstractSpinBox::editingFinished, this, &GenericDoubleSpinBox::finishEdit);
 }
 
 void GenericDoubleSpinBox::setDataProvider(GenericDataProvider *provider)
 {
+    // Refused text being typed stays, with its reason, until its edit ends;
+    // taking the edit back announces the store's change while it is typed.
+    const bool keepsRefusedText = m_refusedText && provider && provider == dataProvider();
     bind(this, provider);
+    if (keepsRefusedText)
+        return;
+    showRefusal(QString());
     if (!provider)
         return;
     const QSignalBlocker blocker(this);
@@ -64,7 +71,50 @@ double GenericDoubleSpinBox::shownValue() const
 
 QValidator::State GenericDoubleSpinBox::validate(QString &input, int &) const
 {
-    return validateNumber(*this, input);
+    const QValidator::State state = validateNumber(*this, input);
+    // Other digits may still make a number the rule takes.
+    if (state == QValidator::Acceptable && !refusal(input).isEmpty())
+        return QValidator::Intermediate;
+    return state;
+}
+
+QString GenericDoubleSpinBox::refusal(const QString &text) const
+{
+    if (validateNumber(*this, text) != QValidator::Acceptable)
+        return QString();
+    QString reason;
+    if (ParameterValue::offered(parameter(), parameter()->name(), QVariant(valueFromText(text)),
+                                &reason))
+        return QString();
+    return tr("The value may not be %1.").arg(reason);
+}
+
+void GenericDoubleSpinBox::showRefusal(const QString &refusal)
+{
+    m_refusedText = !refusal.isEmpty();
+    // On the text, so that the box keeps the parameter's own tool tip.
+    lineEdit()->setToolTip(refusal);
+    if (refusal.isEmpty())
+        clearTextColor(lineEdit());
+    else
+        setTextColor(lineEdit(), Qt::red);
+}
+
+void GenericDoubleSpinBox::fixup(QString &input) const
+{
+    // Refused text that ends its edit becomes the value the store holds, not
+    // the number the box took last on the way to it.
+    if (dataProvider() && !refusal(input).isEmpty()) {
+        input = textFromValue(shownValue());
+        return;
+    }
+    GDoubleSpinBox::fixup(input);
+}
+
+void GenericDoubleSpinBox::finishEdit()
+{
+    showRefusal(QString());
+    finishTypedEdit(lineEdit());
 }
 
 QValidator::State GenericDoubleSpinBox::validateNumber(const QDoubleSpinBox &box,
@@ -95,6 +145,12 @@ QString GenericDoubleSpinBox::textFromValue(double value) const
 
 void GenericDoubleSpinBox::updateTypedText(const QString &text)
 {
+    const QString refused = refusal(text);
+    showRefusal(refused);
+    if (!refused.isEmpty()) {
+        takeTypedEditBack();
+        return;
+    }
     QString input = text;
     int position = 0;
     if (validate(input, position) == QValidator::Acceptable)

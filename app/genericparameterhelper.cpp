@@ -88,6 +88,12 @@ void GenericParameterHelper::writeText(QLineEdit *edit, const QVariant &value, b
     }
 }
 
+void GenericParameterHelper::takeTypedEditBack()
+{
+    if (m_typedEdit.isOpen())
+        writeValue(m_shownValue, true);
+}
+
 QVariant GenericParameterHelper::withStoredType(const GenericParameter &parameter,
                                                 const QVariant &value)
 {

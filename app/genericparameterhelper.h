@@ -63,6 +63,9 @@ protected:
     // shown, but the shown value when typing took it back there; a change
     // that was not typed (a step) is a step of its own and shows anew.
     void writeText(QLineEdit *edit, const QVariant &value, bool typed);
+    // Typed text the rule refuses: the open edit goes back to the value shown
+    // when it began, which merges its step away; nothing without one.
+    void takeTypedEditBack();
     // The value converted to the type its definition's type stores, so that a
     // stored value keeps the type the exporter gives it; unchanged when the
     // conversion fails.

@@ -242,7 +242,9 @@ bool Element::takeDecode(const QString &path, const QString &problem, const QSiz
     const bool stateChanged = decoded != m_imageLoaded || problem != m_imageProblem;
     m_imageLoaded = decoded;
     m_imageProblem = problem;
-    const bool resized = decoded && size != imageSize();
+    // A decode that found no pixels is never a size: the body keeps the one
+    // the project holds, which a save and a publish then write.
+    const bool resized = decoded && !size.isEmpty() && size != imageSize();
     if (resized)
         setSizeDirect(size);
     if (stateChanged || resized) {

@@ -19,7 +19,8 @@ bool FixturePolygon::changePolygon(const QString &text, const GPolygonF &polygon
     const RangedPolygon::Made made = RangedPolygon::made(polygon);
     if (!made.value)
         return false;
-    if (polygon == m_polygon)
+    // Exactly: a vertex typed with more digits is a change.
+    if (polygon.isIdentical(m_polygon))
         return true;
     // What the fixture holds is within the range: the reader brought it there.
     pushUndoCommand(new UndoPolygonChange(text, this, RangedPolygon::fitted(m_polygon), *made.value,

@@ -7,7 +7,7 @@
 // setter stores silently; the fixture then notifies through its body.
 // Changes of one typed edit (a nonzero typedEdit, the same fixture) merge, so
 // that one undo returns to the shape before the typing; a merge back to that
-// shape leaves no step.
+// shape, every digit of it, leaves no step.
 template<typename FixtureType, typename Shape, void (FixtureType::*setShape)(const Shape &)>
 class UndoShapeChange : public QUndoCommand
 {
@@ -32,7 +32,7 @@ public:
         if (!next || next->m_typedEdit != m_typedEdit || next->m_fixture != m_fixture)
             return false;
         m_after = next->m_after;
-        setObsolete(m_before == m_after);
+        setObsolete(m_before.isIdentical(m_after));
         return true;
     }
 

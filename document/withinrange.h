@@ -26,6 +26,9 @@ public:
 
     const Value &value() const { return m_value; }
     bool operator==(const WithinRange &other) const { return m_value == other.m_value; }
+    // For a circle or a polygon: every coordinate the same, without the
+    // tolerance of Qt's comparison of points.
+    bool isIdentical(const WithinRange &other) const { return m_value.isIdentical(other.m_value); }
 
 private:
     explicit WithinRange(const Value &value) : m_value(value) { }

@@ -414,8 +414,9 @@ void FixtureEditorScene::nudgeSelection(const QPointF &offset)
     QList<ShapeHandle *> moved;
     const QList<QGraphicsItem *> selected = selectedItems();
     for (QGraphicsItem *item : selected) {
-        item->setPos(item->pos() + offset);
-        if (auto *handle = dynamic_cast<ShapeHandle *>(item))
+        auto *handle = dynamic_cast<ShapeHandle *>(item);
+        item->setPos((handle ? handle->heldPos() : item->pos()) + offset);
+        if (handle)
             moved.append(handle);
     }
     commitMovedHandles(moved);

@@ -1,6 +1,7 @@
 #include "shapecirclehandle.h"
 
 #include "coordinaterange.h"
+#include "numbertext.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ double distanceFromCentre(const QPointF &position)
 
 QString radiusText(double radius)
 {
-    return QStringLiteral("r=%1").arg(radius);
+    return QStringLiteral("r=%1").arg(NumberText::shortest(radius));
 }
 
 } // namespace

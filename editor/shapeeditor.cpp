@@ -12,6 +12,7 @@
 #include "gpolygonf.h"
 #include "grecentfilewidget.h"
 #include "iconhelpers.h"
+#include "numbertext.h"
 #include "shapecirclehandle.h"
 #include "shapehandle.h"
 #include "showntext.h"
@@ -66,10 +67,6 @@ namespace {
 const QSize iconSize(24, 24);
 const QSize buttonSize(34, 34);
 const int fieldMaximumWidth = 80;
-// Every whole pixel of the coordinate range in plain digits, its ends too:
-// six showed them as "1e+06".
-const int shownDigits = 7;
-static_assert(CoordinateRange::maximumMagnitude < 1e7, "a whole pixel needs more digits");
 const QColor viewBackground(128, 128, 128);
 
 const QList<QString> buttonIcons {
@@ -395,7 +392,7 @@ void ShapeEditor::shapeHandleActivated(ShapeHandle *handle)
     m_activeHandle = handle;
     handle->setListener(this);
     showHandleCoordinates(true, dynamic_cast<ShapeCircleHandle *>(handle) != nullptr);
-    handlePositionChanged(handle->pos());
+    handlePositionChanged(activeValue());
 }
 
 void ShapeEditor::shapeHandleDeactivated(ShapeHandle *handle)
@@ -409,17 +406,16 @@ void ShapeEditor::shapeHandleDeactivated(ShapeHandle *handle)
 
 void ShapeEditor::handlePositionChanged(const QPointF &pos)
 {
-    // A field that reads so already, "4." while 4.5 is typed say, keeps its
-    // text and cursor.
+    // Every digit the project holds, as the float boxes show a value, so
+    // that typing the shown number back writes nothing. A field that reads
+    // the same number already, "4." for 4 say, keeps its text and cursor.
     const auto show = [this](QLineEdit *field, double value) {
         if (m_typing.keepsText(field, m_coordinateEdit.isOpen()))
             return;
-        const QString text = QString::number(value, 'g', shownDigits);
         bool isNumber = false;
         const double typed = field->text().toDouble(&isNumber);
-        if (field->text() != text
-            && !(isNumber && QString::number(typed, 'g', shownDigits) == text))
-            field->setText(text);
+        if (!(isNumber && typed == value))
+            field->setText(NumberText::shortest(value));
         // Text typed for another vertex, or before the edit ended, is no
         // history of the value shown now.
         ShownText::clearHistory(field);
@@ -457,16 +453,18 @@ bool ShapeEditor::applyCoordinate(const QString &text, Qt::Orientation axis)
     const double value = text.toDouble(&ok);
     if (!ok)
         return false;
-    if (dynamic_cast<ShapeCircleHandle *>(m_activeHandle)) {
+    // The typed number as it is, past the handle's filter, which lands a
+    // drag on whole units.
+    if (auto *circleHandle = dynamic_cast<ShapeCircleHandle *>(m_activeHandle)) {
         if (!(value > 0 && CoordinateRange::holds(value)))
             return false;
-        m_activeHandle->setPos(value, 0);
+        circleHandle->placeRadius(value);
     } else if (!CoordinateRange::holds(value)) {
         return false;
-    } else if (axis == Qt::Horizontal) {
-        m_activeHandle->setX(value);
     } else {
-        m_activeHandle->setY(value);
+        const QPointF held = m_activeHandle->heldPos();
+        m_activeHandle->placeAt(axis == Qt::Horizontal ? QPointF(value, held.y())
+                                                       : QPointF(held.x(), value));
     }
     return true;
 }
@@ -476,19 +474,21 @@ void ShapeEditor::typeCoordinate(const QString &text, Qt::Orientation axis)
     if (!m_scene || !m_body || !m_activeHandle)
         return;
     if (!m_coordinateEdit.isOpen())
-        m_handleBeforeEdit = m_activeHandle->pos();
+        m_handleBeforeEdit = activeValue();
     const FieldTyping::Applying applying(
         m_typing, axis == Qt::Horizontal ? ui->vertexXLineEdit : ui->vertexYLineEdit);
     // Text that is no coordinate takes the edit back to where it started,
     // which merges its step away.
     if (!applyCoordinate(text, axis)) {
-        if (!m_coordinateEdit.isOpen() || m_activeHandle->pos() == m_handleBeforeEdit)
+        const QPointF now = activeValue();
+        if (!m_coordinateEdit.isOpen()
+            || (now.x() == m_handleBeforeEdit.x() && now.y() == m_handleBeforeEdit.y()))
             return;
         // A radius of 0 or less goes back as it was held, not as its distance.
         if (auto *circleHandle = dynamic_cast<ShapeCircleHandle *>(m_activeHandle))
             circleHandle->placeRadius(m_handleBeforeEdit.x());
         else
-            m_activeHandle->setPos(m_handleBeforeEdit);
+            m_activeHandle->placeAt(m_handleBeforeEdit);
     }
     m_scene->commitMovedHandles({m_activeHandle}, m_coordinateEdit.number());
 }
@@ -496,11 +496,15 @@ void ShapeEditor::typeCoordinate(const QString &text, Qt::Orientation axis)
 void ShapeEditor::finishCoordinateEdit()
 {
     m_coordinateEdit.finish();
-    if (!m_activeHandle)
-        return;
-    auto *circleHandle = dynamic_cast<ShapeCircleHandle *>(m_activeHandle);
-    handlePositionChanged(circleHandle ? QPointF(circleHandle->radius(), 0)
-                                       : m_activeHandle->pos());
+    if (m_activeHandle)
+        handlePositionChanged(activeValue());
+}
+
+QPointF ShapeEditor::activeValue() const
+{
+    if (auto *circleHandle = dynamic_cast<const ShapeCircleHandle *>(m_activeHandle))
+        return QPointF(circleHandle->radius(), 0);
+    return m_activeHandle->heldPos();
 }
 
 void ShapeEditor::on_vertexXLineEdit_textEdited(const QString &text)

@@ -20,10 +20,11 @@ class ZoomWidget;
 // coordinate fields of the active handle above the view of the shown body's
 // editing scene. It owns one scene per shown body and listens to the active
 // vertex or radius handle. Every number that reaches a field, typed, pasted
-// or dropped, moves the handle through an undo command at once; the numbers
-// of one edit merge into one step, and a drop is an edit of its own. Text
-// that is no number takes the edit back to where it began, and when the
-// edit ends the field shows where the project has the handle.
+// or dropped, moves the handle through an undo command at once, to exactly
+// that number; the numbers of one edit merge into one step, and a drop is an
+// edit of its own. Text that is no number takes the edit back to where it
+// began, and when the edit ends the field shows the value the project holds,
+// with every digit, so that typing it back writes nothing.
 // Until a body is shown the lower area lists the recent files. A body may
 // only be shown once an exporter is set. Each tool button and key starts its
 // command through the button's action, which first ends the open edit: the
@@ -85,6 +86,9 @@ private:
     void typeCoordinate(const QString &text, Qt::Orientation axis);
     // The next change is an edit of its own; the fields show the handle.
     void finishCoordinateEdit();
+    // What the active handle stands for, every digit: a vertex, or a radius
+    // as (radius, 0).
+    QPointF activeValue() const;
 
     std::unique_ptr<Ui> ui;
     GuardedProvider<Element> m_body;

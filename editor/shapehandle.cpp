@@ -2,6 +2,7 @@
 
 #include "coordinaterange.h"
 #include "handleposlistener.h"
+#include "numbertext.h"
 #include "shape.h"
 
 #include <QCursor>
@@ -22,14 +23,15 @@ constexpr double radius = 4;
 constexpr double discMargin = 1;
 constexpr int handleAlpha = 196;
 
+// Every digit the vertex holds, as the coordinate fields show it.
 QString positionText(double x, double y)
 {
-    return QStringLiteral("(%1,%2)").arg(x).arg(y);
+    return QStringLiteral("(%1,%2)").arg(NumberText::shortest(x), NumberText::shortest(y));
 }
 
 } // namespace
 
-ShapeHandle::ShapeHandle(Shape *shape, double x, double y) : m_shape(shape)
+ShapeHandle::ShapeHandle(Shape *shape, double x, double y) : m_shape(shape), m_held(x, y)
 {
     setData(0, QStringLiteral("ShapeHandle"));
     setPos(x, y);
@@ -58,15 +60,30 @@ double ShapeHandle::roundCoordinate(double value)
 
 void ShapeHandle::setHandlePos(QPointF &position)
 {
-    position = QPointF(roundCoordinate(position.x()), roundCoordinate(position.y()));
+    // Only an axis the move changed lands on a whole unit: a vertex between
+    // two pixels keeps its place along the other one. A drag proposes from
+    // Qt's place, which may differ from the held one within Qt's tolerance.
+    const QPointF shown = pos();
+    const auto landed = [](double proposed, double held, double shown) {
+        return proposed == held || proposed == shown ? held : roundCoordinate(proposed);
+    };
+    position = QPointF(landed(position.x(), m_held.x(), shown.x()),
+                       landed(position.y(), m_held.y(), shown.y()));
     showPosition(position);
 }
 
 void ShapeHandle::placeAt(const QPointF &position)
 {
+    const bool moved = position.x() != m_held.x() || position.y() != m_held.y();
+    m_held = position;
     m_placing = true;
     setPos(position);
     m_placing = false;
+    if (!moved)
+        return;
+    showPosition(position);
+    if (m_shape)
+        m_shape->scheduleUpdateShape();
 }
 
 void ShapeHandle::showPosition(const QPointF &position)
@@ -164,12 +181,10 @@ QVariant ShapeHandle::itemChange(GraphicsItemChange change, const QVariant &valu
         return QGraphicsItem::itemChange(change, value);
 
     QVariant accepted = value;
-    if (change == ItemPositionChange) {
+    if (change == ItemPositionChange && !m_placing) {
         QPointF position = value.toPointF();
-        if (m_placing)
-            showPosition(position);
-        else
-            setHandlePos(position);
+        setHandlePos(position);
+        m_held = position;
         accepted = position;
     } else if (change == ItemSelectedChange) {
         if (value.toBool())

@@ -98,15 +98,31 @@ void ShapePolygon::remapHandles(Mapping mapping)
 {
     GPolygonF outline;
     for (ShapeHandle *handle : qAsConst(m_handles)) {
-        handle->setPos(mapping(handle->pos()));
-        outline.append(handle->pos());
+        handle->placeAt(mapping(handle->heldPos()));
+        outline.append(handle->heldPos());
     }
     m_item->setPolygon(outline);
 }
 
-void ShapePolygon::applyItemOffset()
+// The same whole move for every vertex keeps the shape, and a vertex between
+// two pixels keeps its fraction; a shape of whole vertices lands on whole ones.
+QPointF ShapePolygon::wholeItemOffset() const
 {
     const QPointF offset = m_item->pos();
+    return QPointF(std::round(offset.x()), std::round(offset.y()));
+}
+
+GPolygonF ShapePolygon::heldOutline() const
+{
+    GPolygonF outline;
+    for (const ShapeHandle *handle : m_handles)
+        outline.append(handle->heldPos());
+    return outline;
+}
+
+void ShapePolygon::applyItemOffset()
+{
+    const QPointF offset = wholeItemOffset();
     remapHandles([offset](const QPointF &position) { return position + offset; });
     m_item->setPos(0, 0);
 }
@@ -118,13 +134,13 @@ void ShapePolygon::commitChange(const QString &undoText, int typedEdit)
         return;
     // A shape dragged past the coordinate range goes back whole: its
     // vertices would each stop at the range's end and bend it.
-    if (!CoordinateRange::holds(GPolygonF(m_item->polygon().translated(m_item->pos())))) {
+    if (!CoordinateRange::holds(GPolygonF(heldOutline().translated(wholeItemOffset())))) {
         m_item->setPos(0, 0);
         updateSceneRect();
         return;
     }
     applyItemOffset();
-    m_fixture->changePolygon(undoText, m_item->polygon(), typedEdit);
+    m_fixture->changePolygon(undoText, heldOutline(), typedEdit);
     updateSceneRect();
 }
 
@@ -222,11 +238,11 @@ double ShapePolygon::nearestEdge(const QPointF &point, int &index)
 
     const float px = float(point.x());
     const float py = float(point.y());
-    float prevX = float(m_handles.last()->pos().x());
-    float prevY = float(m_handles.last()->pos().y());
+    float prevX = float(m_handles.last()->heldPos().x());
+    float prevY = float(m_handles.last()->heldPos().y());
     for (int i = 0; i < m_handles.size(); ++i) {
-        const float curX = float(m_handles.at(i)->pos().x());
-        const float curY = float(m_handles.at(i)->pos().y());
+        const float curX = float(m_handles.at(i)->heldPos().x());
+        const float curY = float(m_handles.at(i)->heldPos().y());
         const float dx = curX - prevX;
         const float dy = curY - prevY;
         const float lengthSquared = dx * dx + dy * dy;
@@ -258,7 +274,9 @@ void ShapePolygon::addVertexAt(const QPointF &point)
 
 void ShapePolygon::insertHandle(const QPointF &point, int index)
 {
-    m_handles.insert(index, new ShapeHandle(this, point.x(), point.y()));
+    // A vertex the user places lands on whole units, as a dragged one does.
+    m_handles.insert(index, new ShapeHandle(this, ShapeHandle::roundCoordinate(point.x()),
+                                            ShapeHandle::roundCoordinate(point.y())));
     commitChange(tr("add vertex"), 0);
 }
 
@@ -342,7 +360,7 @@ void ShapePolygon::updateShape()
     GPolygonF outline;
     for (ShapeHandle *handle : qAsConst(m_handles)) {
         handle->setVisible(isCurrent());
-        outline.append(handle->pos());
+        outline.append(handle->heldPos());
     }
     m_item->setPolygon(outline);
 }

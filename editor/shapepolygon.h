@@ -63,10 +63,15 @@ private:
     // Deletes the outline item's selected handles in one pass.
     void deleteSelectedChildren();
     void repaintViews();
-    // Moves every handle through its filter and makes the outline of the
-    // resulting positions.
+    // Places every handle where the mapping puts it, exactly, and makes the
+    // outline of those positions.
     template<class Mapping>
     void remapHandles(Mapping mapping);
+    // The outline item's drag in whole units, the move each vertex takes.
+    QPointF wholeItemOffset() const;
+    // The handles' places, every digit: the item's outline may keep an older
+    // one within Qt's tolerance.
+    GPolygonF heldOutline() const;
 
     GGraphicsPolygonItem *m_item;
     GuardedProvider<FixturePolygon> m_fixture;

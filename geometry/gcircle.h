@@ -18,6 +18,12 @@ public:
 
     bool operator==(const GCircle &other) const;
     bool operator!=(const GCircle &other) const { return !(*this == other); }
+    // The centre too compared exactly, to the last bit but the sign of a zero.
+    bool isIdentical(const GCircle &other) const
+    {
+        return radius == other.radius && center.x() == other.center.x()
+               && center.y() == other.center.y();
+    }
 
     QRectF boundingRect() const;
     // A point on the circle is outside.

@@ -42,6 +42,17 @@ bool GPolygonF::hasArea() const
     return std::abs(twiceArea) > 2 * areaTolerance;
 }
 
+bool GPolygonF::isIdentical(const QPolygonF &other) const
+{
+    if (size() != other.size())
+        return false;
+    for (int i = 0; i < size(); ++i) {
+        if (at(i).x() != other.at(i).x() || at(i).y() != other.at(i).y())
+            return false;
+    }
+    return true;
+}
+
 GPolygonF GPolygonF::closed() const
 {
     if (isEmpty())

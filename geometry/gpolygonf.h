@@ -29,6 +29,10 @@ public:
     // round; summed in double precision. Without area an outline has no
     // convex pieces.
     bool hasArea() const;
+    // Every coordinate the same, to the last bit but the sign of a zero;
+    // QPolygonF compares with a tolerance that takes a change in the
+    // thirteenth digit for none.
+    bool isIdentical(const QPolygonF &other) const;
 
     GPolygonF closed() const;
     GPolygonF reversed() const;

@@ -34,6 +34,16 @@ qint64 decodedBytes(const QSize &size)
     return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel : 0;
 }
 
+QString conversionProblem(const QString &path, const QSize &size)
+{
+    return QCoreApplication::translate("GImageCache",
+                                       "Failed to load image %1: out of memory for its %2 x %3 "
+                                       "pixels")
+        .arg(path)
+        .arg(size.width())
+        .arg(size.height());
+}
+
 } // namespace
 
 GImageCache::GImageCache(qint64 keptBytes)
@@ -149,8 +159,13 @@ QImage GImageCache::load(const QString &path, QString *errorMessage,
     QImage image = GImageLoader::load(path, &problem, abandoned);
     const bool wasAbandoned = abandoned && *abandoned;
     if (!image.isNull()) {
+        const QSize decoded = image.size();
         image = toPixmapFormat(std::move(image));
         image.setDevicePixelRatio(1.0);
+        // The converted pixels need memory of their own: without it the
+        // decode failed, and is never an image of no size.
+        if (image.isNull())
+            problem = conversionProblem(path, decoded);
     }
     if (wasAbandoned)
         abandonedDecodes.fetchAndAddRelaxed(1);

@@ -12,6 +12,7 @@
 #include "hostiletexts.h"
 #include "lineedithelpers.h"
 #include "logcapture.h"
+#include "numbertext.h"
 #include "outsidetext.h"
 #include "paneltestsupport.h"
 #include "parametervaluerule.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void nothingTypedSinceShownWritesNothing();
     void typedTextWithinDefinitionRange_data();
     void typedTextWithinDefinitionRange();
+    void floatTheRuleRefusesIsFlaggedAndNotWritten_data();
+    void floatTheRuleRefusesIsFlaggedAndNotWritten();
     void missingEnumValueIsFlaggedAndWritesNothing();
     void editorsDisabledWithoutStore();
     void storeDestroyedWhileShownIsForgotten_data();
@@ -441,6 +444,58 @@ void TestParameterWidgets::typedTextWithinDefinitionRange()
     const QVariant value = m_body->value(QStringLiteral("p"));
     QCOMPARE(value.userType(), written.userType());
     QCOMPARE(value, written);
+}
+
+void TestParameterWidgets::floatTheRuleRefusesIsFlaggedAndNotWritten_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("held");
+
+    const QString tiny = QStringLiteral("0.") + QString(49, QLatin1Char('0')) + QLatin1Char('1');
+    const QString nearZero = QStringLiteral("The value may not be nearer to 0 than a float can be.");
+    QTest::newRow("density of 1e-50")
+        << parameter("density", "float", "<min>0</min><max>1000</max><default>1</default>")
+        << tiny << nearZero << "1";
+    QTest::newRow("gravity scale of -1e-50")
+        << parameter("density", "float", "<default>2.5</default>") << QLatin1Char('-') + tiny
+        << nearZero << "2.5";
+}
+
+// A number within the box's range that the parameter's rule refuses: the
+// box flags it in red with the reason while it is typed, writes nothing
+// (the numbers typed on the way to it included), and shows the held value
+// once the edit ends.
+void TestParameterWidgets::floatTheRuleRefusesIsFlaggedAndNotWritten()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    QFETCH(QString, held);
+    setUp(definition);
+    m_field->setGenericDataProvider(m_body);
+    auto *box = qobject_cast<QAbstractSpinBox *>(editor(0));
+    QVERIFY(box);
+    auto *text = box->findChild<QLineEdit *>();
+    const QColor plain = text->palette().color(QPalette::Active, QPalette::Text);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+
+    QCOMPARE(text->text(), typed);
+    QCOMPARE(text->toolTip(), reason);
+    QCOMPARE(text->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+    QCOMPARE(NumberText::shortest(m_body->value(QStringLiteral("density")).toDouble()), held);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(text->text(), held);
+    QVERIFY(text->toolTip().isEmpty());
+    QCOMPARE(text->palette().color(QPalette::Active, QPalette::Text), plain);
+    QCOMPARE(NumberText::shortest(m_body->value(QStringLiteral("density")).toDouble()), held);
+    QCOMPARE(m_document->undoStack()->count(), 0);
+    QVERIFY(!m_document->isModified());
 }
 
 void TestParameterWidgets::missingEnumValueIsFlaggedAndWritesNothing()

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void failedLoadKeepsSizeAndTellsWhy();
     void failedDecodeElsewhereReddensEveryBodyOnTheFile_data();
     void failedDecodeElsewhereReddensEveryBodyOnTheFile();
+    void aDecodeOfNoPixelsIsNoSize();
     void unusableSpriteNamesItsReason_data();
     void unusableSpriteNamesItsReason();
     void knownSizeDefersDecodingButNotItsOutcome_data();
@@ -841,6 +842,25 @@ void TestElement::failedDecodeElsewhereReddensEveryBodyOnTheFile()
     QVERIFY(observer.changes > 0);
     QVERIFY(elsewhere->isImageLoaded());
     onTheFile.first()->removeObserver(&observer);
+}
+
+// An outcome of no pixels told as a decode, as a conversion that ran out of
+// memory once gave, is never the body's size: it keeps the one the project
+// holds, and the document stays as it was.
+void TestElement::aDecodeOfNoPixelsIsNoSize()
+{
+    newModel(false);
+    const QString path = image(QStringLiteral("nopixels.png"), QSize(6, 4));
+    auto *element = new Element(m_model, QStringLiteral("nopixels"), path);
+    m_model->appendRow(element);
+    m_model->undoStack()->clear();
+    m_model->setModified(false);
+    QSignalSpy told(GImageCache::decodes(), &GImageDecodes::decoded);
+    GImageCache::decodes()->announce(path, GImageCache::fileKey(path), QString(), QSize(0, 0));
+    QVERIFY(told.wait());
+    QCOMPARE(element->imageSize(), QSize(6, 4));
+    QVERIFY(!m_model->isModified());
+    QCOMPARE(m_model->undoStack()->count(), 0);
 }
 
 // Reading a body from a project stores its "size" before loading its

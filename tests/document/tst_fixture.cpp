@@ -120,9 +120,10 @@ void TestFixture::changePolygon_data()
     QTest::addColumn<bool>("change");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("same") << counterClockwise << false << true;
-    QTest::newRow("within 1e-13") << polygonOf(
+    // Every digit counts, so that a number typed with one more is written.
+    QTest::newRow("by 1e-13, Qt's tolerance") << polygonOf(
         {QPointF(0, 0), QPointF(10 + 1e-13, 0), QPointF(10, 10)})
-                                  << false << true;
+                                              << true << true;
     QTest::newRow("moved point") << polygonOf({QPointF(0, 0), QPointF(11, 0), QPointF(10, 10)})
                                  << true << true;
     QTest::newRow("one point more")

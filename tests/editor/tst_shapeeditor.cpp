@@ -5,6 +5,7 @@
 #include "fixtureclipboard.h"
 #include "globalsettings.h"
 #include "modalanswer.h"
+#include "numbertext.h"
 #include "shapecircle.h"
 #include "shapecirclehandle.h"
 #include "shapeeditor.h"
@@ -277,6 +278,16 @@ QString differenceFromBody(const PanelBench &bench)
     return stacking == expectedStacking ? QString() : QStringLiteral("shapes stacked otherwise");
 }
 
+// Every digit of each coordinate, so that a comparison is exact: Qt
+// compares points with a tolerance.
+QStringList exactly(const QVector<QPointF> &points)
+{
+    QStringList texts;
+    for (const QPointF &point : points)
+        texts << NumberText::shortest(point.x()) + QLatin1Char(',') + NumberText::shortest(point.y());
+    return texts;
+}
+
 QList<int> selectedVertices(const ShapePolygon *shape)
 {
     QList<int> selected;
@@ -348,6 +359,8 @@ private Q_SLOTS:
     void handleCoordinates();
     void typedCoordinates_data();
     void typedCoordinates();
+    void coordinateFieldsShowAndWriteTheHeldValue_data();
+    void coordinateFieldsShowAndWriteTheHeldValue();
     void theFarthestShapesPaintAtTheLargestZoom();
     void destroyedWithAnActiveHandle();
     void bodyDestroyedWhileShownIsForgotten();
@@ -678,8 +691,8 @@ void TestShapeEditor::typedCoordinates_data()
     const QPointF start(120, 45);
     QTest::newRow("x -7") << false << false << "-7" << QPointF(-7, 45) << 0.0 << moved << "-7";
     QTest::newRow("y -7") << false << true << "-7" << QPointF(120, -7) << 0.0 << moved << "-7";
-    QTest::newRow("x 12.5 snaps") << false << false << "12.5" << QPointF(13, 45) << 0.0 << moved
-                                  << "13";
+    QTest::newRow("x 12.5 as typed") << false << false << "12.5" << QPointF(12.5, 45) << 0.0
+                                     << moved << "12.5";
     QTest::newRow("x abc") << false << false << "abc" << start << 0.0 << none << "120";
     QTest::newRow("x minus") << false << false << "-" << start << 0.0 << none << "120";
     QTest::newRow("x empty") << false << false << "" << start << 0.0 << none << "120";
@@ -750,6 +763,112 @@ void TestShapeEditor::typedCoordinates()
     QTRY_VERIFY(!rebuilt.isEmpty());
     QVERIFY(field->isVisible());
     QCOMPARE(field->text(), shown);
+}
+
+void TestShapeEditor::coordinateFieldsShowAndWriteTheHeldValue_data()
+{
+    QTest::addColumn<bool>("circle");
+    QTest::addColumn<bool>("yField");
+    QTest::addColumn<double>("held");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("other");
+
+    QTest::newRow("vertex x between pixels")
+        << false << false << 4.123456789 << "4.123456789" << 4.5;
+    QTest::newRow("vertex y below a pixel") << false << true << -0.1 << "-0.1" << -2.75;
+    QTest::newRow("vertex x a billionth") << false << false << 1e-9 << "0.000000001" << 0.0;
+    QTest::newRow("vertex y near the range's end")
+        << false << true << 999999.123456789 << "999999.123456789" << -999999.5;
+    QTest::newRow("radius between pixels")
+        << true << false << 20.123456789 << "20.123456789" << 0.25;
+    QTest::newRow("radius under a pixel") << true << false << 0.3 << "0.3" << 31.0625;
+}
+
+// A vertex or radius between pixels, as a stranger's project, a trace or a
+// paste holds it: its field and its handle's tool tip show every digit, a
+// click on the handle, or typing the shown number back, writes nothing, and
+// another number typed is written as typed. The other vertices and the
+// circle's centre, between pixels too, keep theirs throughout, and a step
+// of the arrows lands only the axis it moves on a whole pixel.
+void TestShapeEditor::coordinateFieldsShowAndWriteTheHeldValue()
+{
+    QFETCH(bool, circle);
+    QFETCH(bool, yField);
+    QFETCH(double, held);
+    QFETCH(QString, shown);
+    QFETCH(double, other);
+    PanelBench bench;
+    QVERIFY(bench.isReady());
+    const QPointF centre(60.25, 35.125);
+    GPolygonF outline = polygonOf({QPointF(120, 45.25), QPointF(160.75, 44.125), QPointF(140, 80)});
+    if (yField)
+        outline[0].setY(held);
+    else
+        outline[0].setX(held);
+    FixturePolygon *polygon = nullptr;
+    FixtureCircle *circleFixture = nullptr;
+    if (circle) {
+        circleFixture = new FixtureCircle(bench.body);
+        circleFixture->setCircle(RangedCircle::fitted(GCircle(centre, held)));
+        bench.body->insertFixture(circleFixture);
+    } else {
+        polygon = bench.addPolygon(outline);
+    }
+    // What the project holds, every digit.
+    const auto heldNow = [&] {
+        return circle ? QStringList {exactly({circleFixture->center()}).constFirst(),
+                                     NumberText::shortest(circleFixture->radius())}
+                      : exactly(polygon->polygon());
+    };
+    const QStringList before = heldNow();
+    bench.show(bench.body);
+    ShapeHandle *handle = circle ? bench.radiusHandle(0) : bench.vertexHandle(0, 0);
+    QTRY_VERIFY(handle->isVisible());
+
+    bench.view()->centerOn(handle);
+    bench.clickHandle(handle);
+    QVERIFY(handle->isSelected());
+    QCOMPARE(bench.undoTexts(), QStringList());
+    QCOMPARE(heldNow(), before);
+    QLineEdit *field = yField ? bench.yField() : bench.xField();
+    QCOMPARE(field->text(), shown);
+    QVERIFY2(handle->toolTip().contains(shown), qPrintable(handle->toolTip()));
+
+    typeInto(field, shown);
+    QCOMPARE(bench.undoTexts(), QStringList());
+    QCOMPARE(heldNow(), before);
+    QVERIFY(!bench.document.isModified());
+    QCOMPARE(field->text(), shown);
+
+    typeInto(field, NumberText::shortest(other));
+    QCOMPARE(bench.undoTexts(),
+             QStringList {circle ? QStringLiteral("resize circle") : QStringLiteral("move vertex")});
+    QStringList expected = before;
+    if (circle) {
+        expected[1] = NumberText::shortest(other);
+    } else {
+        GPolygonF moved = outline;
+        if (yField)
+            moved[0].setY(other);
+        else
+            moved[0].setX(other);
+        expected = exactly(moved);
+    }
+    QCOMPARE(heldNow(), expected);
+    QCOMPARE(field->text(), NumberText::shortest(other));
+    if (circle)
+        return;
+
+    // A step across the typed axis lands on a whole pixel there only.
+    QSignalSpy rebuilt(bench.panel->scene(), &ShapeEditorScene::currentShapeChanged);
+    QTRY_VERIFY(!rebuilt.isEmpty());
+    handle = bench.vertexHandle(0, 0);
+    bench.panel->scene()->clearSelection();
+    handle->setSelected(true);
+    bench.panel->scene()->nudgeSelection(yField ? QPointF(1, 0) : QPointF(0, 1));
+    GPolygonF nudged = polygonOf({yField ? QPointF(121, other) : QPointF(other, 46)});
+    nudged += outline.mid(1);
+    QCOMPARE(heldNow(), exactly(nudged));
 }
 
 // Shapes at the ends of the coordinate range, shown at the largest factor a
