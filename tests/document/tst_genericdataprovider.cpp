@@ -19,37 +19,31 @@ using namespace DocumentTestSupport;
 
 namespace {
 
-// Whether each setter of the document's own values takes a value of the
-// type: only the type its rule makes may do.
-template<typename Value, typename = void> struct RenamesFrom : std::false_type { };
+// The setters of the document's own values, called with a value of the type.
 template<typename Value>
-struct RenamesFrom<Value, std::void_t<decltype(std::declval<Element &>().setName(
-                                  std::declval<Value>()))>> : std::true_type { };
-template<typename Value, typename = void> struct ChoosesSpriteFrom : std::false_type { };
+using Rename = decltype(std::declval<Element &>().setName(std::declval<Value>()));
 template<typename Value>
-struct ChoosesSpriteFrom<Value, std::void_t<decltype(std::declval<Element &>().setCurrentImageName(
-                                        std::declval<Value>()))>> : std::true_type { };
-template<typename Value, typename = void> struct AddsSpriteFrom : std::false_type { };
+using ChooseSprite = decltype(std::declval<Element &>().setCurrentImageName(std::declval<Value>()));
 template<typename Value>
-struct AddsSpriteFrom<Value, std::void_t<decltype(std::declval<Element &>().addImageFileName(
-                                     std::declval<Value>()))>> : std::true_type { };
-template<typename Value, typename = void> struct TargetsFrom : std::false_type { };
+using AddSprite = decltype(std::declval<Element &>().addImageFileName(std::declval<Value>()));
 template<typename Value>
-struct TargetsFrom<Value, std::void_t<decltype(std::declval<ElementListModel &>().setExportFileName(
-                                  std::declval<Value>()))>> : std::true_type { };
+using Target = decltype(std::declval<ElementListModel &>().setExportFileName(std::declval<Value>()));
 
-static_assert(RenamesFrom<BodyName>::value && !RenamesFrom<QString>::value
-                  && !RenamesFrom<QVariant>::value,
-              "a body's name is set only as a BodyName");
-static_assert(ChoosesSpriteFrom<ProjectPath>::value && !ChoosesSpriteFrom<QString>::value
-                  && !ChoosesSpriteFrom<QVariant>::value,
+template<template<typename> class Call, typename Value, typename = void>
+struct Takes : std::false_type { };
+template<template<typename> class Call, typename Value>
+struct Takes<Call, Value, std::void_t<Call<Value>>> : std::true_type { };
+
+// The setter takes the type its rule makes, and no raw value.
+template<template<typename> class Call, typename Typed>
+constexpr bool takesOnly = Takes<Call, Typed>::value && !Takes<Call, QString>::value
+                           && !Takes<Call, QVariant>::value;
+
+static_assert(takesOnly<Rename, BodyName>, "a body's name is set only as a BodyName");
+static_assert(takesOnly<ChooseSprite, ProjectPath>,
               "the current sprite is set only as a ProjectPath");
-static_assert(AddsSpriteFrom<ProjectPath>::value && !AddsSpriteFrom<QString>::value
-                  && !AddsSpriteFrom<QVariant>::value,
-              "a sprite is added only as a ProjectPath");
-static_assert(TargetsFrom<ProjectPath>::value && !TargetsFrom<QString>::value
-                  && !TargetsFrom<QVariant>::value,
-              "the publish target is set only as a ProjectPath");
+static_assert(takesOnly<AddSprite, ProjectPath>, "a sprite is added only as a ProjectPath");
+static_assert(takesOnly<Target, ProjectPath>, "the publish target is set only as a ProjectPath");
 
 // Calls back when an observable it watches announces its end.
 class EndObserver : public Observer
