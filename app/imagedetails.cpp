@@ -529,8 +529,10 @@ void ImageDetails::on_imageFileNameComboBox_currentIndexChanged(int index)
 {
     const QString path = m_imageFileNameComboBox->itemData(index).toString();
     m_imageFileNameComboBox->setToolTip(plainToolTip(path));
-    if (!m_updating && m_element)
-        m_element->setCurrentImageName(path);
+    if (m_updating || !m_element)
+        return;
+    if (const std::optional<ProjectPath> held = m_element->heldImageFile(path))
+        m_element->setCurrentImageName(*held);
 }
 
 void ImageDetails::on_loadImageButton_clicked()
@@ -552,9 +554,12 @@ void ImageDetails::on_loadImageButton_clicked()
                              [&listed](const QString &path) { return !listed.contains(path); }));
     if (changes) {
         const UndoMacro step(m_element, tr("add image"));
-        for (const QString &path : paths)
+        QList<ProjectPath> added;
+        for (const QString &path : qAsConst(paths))
+            added.append(*ProjectPath::made(path).path);
+        for (const ProjectPath &path : qAsConst(added))
             m_element->addImageFileName(path);
-        m_element->setCurrentImageName(paths.first());
+        m_element->setCurrentImageName(added.first());
     }
     showElementValues();
 }

@@ -425,8 +425,11 @@ void MainWindow::publishAs()
     }
     const QString chosen = PublishTarget::ask(this, m_selection.exporter,
                                               PublishTarget::suggestion(m_model->exportFileName()));
-    if (chosen.isEmpty() || !m_model->setExportFileName(chosen))
+    // The dialog refused a target past the rule with the reason.
+    const ProjectPath::Made target = ProjectPath::made(chosen);
+    if (chosen.isEmpty() || !target.path)
         return;
+    m_model->setExportFileName(*target.path);
     PublishTarget::remember(chosen);
     publish();
 }

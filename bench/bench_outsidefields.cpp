@@ -52,10 +52,9 @@ QString projectOf(int index)
         triangle->setPolygon(
             RangedPolygon::fitted(GPolygonF({QPointF(4, 4), QPointF(60, 4), QPointF(30, 60)})));
         document.element(0)->insertFixture(triangle);
-        QString change;
-        document.setValueDirect(ParameterValue::fitted(document.definition(bitNames), bitNames,
-                                                       QStringList {fieldCases().at(index).text},
-                                                       &change));
+        document.setValueDirect(
+            ParameterValue::fitted(document, bitNames, QStringList {fieldCases().at(index).text})
+                .value);
     });
 }
 

@@ -81,7 +81,8 @@ private:
         ElementListModel document;
         document.setExporter(ExporterRegistry::instance()->find(QStringLiteral("box2d-json")));
         const QDir folder(m_dir.path());
-        document.setExportFileName(folder.filePath(QStringLiteral("project-%1.json").arg(bodies)));
+        document.setExportFileName(
+            *ProjectPath::made(folder.filePath(QStringLiteral("project-%1.json").arg(bodies))).path);
         for (int i = 0; i < bodies; ++i) {
             const QString sprite = folder.filePath(QStringLiteral("sprite-%1.png").arg(i));
             if (!QFile::exists(sprite) && !spriteImage(i).save(sprite))

@@ -326,7 +326,7 @@ public:
     {
         makeDesigns(bodies);
         document.setExporter(m_registry.find(QStringLiteral("box2d-json")));
-        document.setExportFileName(output(bodies));
+        document.setExportFileName(*ProjectPath::made(output(bodies)).path);
         for (int i = 0; i < bodies; ++i) {
             const Design &design = m_designs.at(size_t(i));
             auto *body = new Element(&document, QStringLiteral("body-%1").arg(i), design.imagePath);

@@ -1,6 +1,7 @@
 #include "bodyname.h"
 
 #include "bodynamerule.h"
+#include "fitnotices.h"
 
 BodyName::Made BodyName::made(const QString &text)
 {
@@ -13,4 +14,15 @@ BodyName::Made BodyName::made(const QString &text)
 BodyName BodyName::fitted(const QString &text)
 {
     return BodyName(BodyNameRule::fitted(text));
+}
+
+Fitted<BodyName> BodyName::fitted(const QString &text, const QString &subject)
+{
+    bool halved = false;
+    bool cut = false;
+    const BodyName name(BodyNameRule::fitted(text, &halved, &cut));
+    return {name,
+            FitNotices::of({halved ? FitNotices::halfCharacter(subject) : QString(),
+                            cut ? FitNotices::cut(subject, BodyNameRule::maximumLength)
+                                : QString()})};
 }

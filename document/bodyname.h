@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fitted.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,7 +10,7 @@
 // only name the model's setter takes, so that no way in can skip the rule.
 // made() answers the name or why it may not be, for a rename, the list's
 // editor and a paste; fitted() brings a stranger's name within, for the
-// reader, which tells the user what changed.
+// reader, with the notices of what changed about the subject it names.
 class BodyName
 {
 public:
@@ -17,10 +19,14 @@ public:
     static Made made(const QString &text);
     // The name the rule lets in nearest to the text (BodyNameRule::fitted).
     static BodyName fitted(const QString &text);
+    static Fitted<BodyName> fitted(const QString &text, const QString &subject);
 
     const QString &text() const { return m_text; }
 
 private:
+    // The tests' seam for a name no way in could make.
+    friend class HeldValues;
+
     explicit BodyName(const QString &text) : m_text(text) { }
 
     QString m_text;

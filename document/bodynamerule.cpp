@@ -12,9 +12,13 @@ QString BodyNameRule::refusal(const QString &name)
     return QString();
 }
 
-QString BodyNameRule::fitted(const QString &name)
+QString BodyNameRule::fitted(const QString &name, bool *halved, bool *cut)
 {
     const QString whole = WholeCharacters::of(name);
+    if (halved)
+        *halved = whole != name;
+    if (cut)
+        *cut = whole.size() > maximumLength;
     return whole.left(OutsideText::fittingLength(whole, maximumLength));
 }
 

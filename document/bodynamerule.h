@@ -25,8 +25,9 @@ public:
     static QString refusal(const QString &name);
     // The name the rule lets in nearest to the one given: each lone
     // surrogate replaced by U+FFFD, as the name is shown, and the longest
-    // start of that within the bound.
-    static QString fitted(const QString &name);
+    // start of that within the bound; halved and cut, where given, tell
+    // whether it was either.
+    static QString fitted(const QString &name, bool *halved = nullptr, bool *cut = nullptr);
     // "base (number)", the base shortened as far as the number needs.
     static QString numbered(const QString &base, qint64 number);
 };

@@ -9,6 +9,9 @@
 #include "projectvisitor.h"
 #include "undofixturelistchange.h"
 #include "undomoveanchorpoint.h"
+#include "undoownvalueschange.h"
+
+#include <algorithm>
 
 Element::Element(ElementListModel *model) : m_model(model) { }
 
@@ -17,10 +20,11 @@ Element::Element(ElementListModel *model, const QString &name, const QString &im
 {
     // A new body's name comes from UniqueNameSet, which keeps the rule.
     setNameDirect(BodyName::fitted(name));
-    setValueDirect(DocumentKeys::currentImageName(), imagePath);
     // The path of a new body comes from Add sprites or a drop, which ask the
     // rule, or from a file the reader keeps.
-    addImageFileNameDirect(ProjectPath::fitted(imagePath));
+    const ProjectPath path = ProjectPath::fitted(imagePath);
+    m_own.currentImageName = path;
+    addImageFileNameDirect(path);
     loadCurrentImage();
     // An exporter's default is no value of the user's, and may be any
     // float: one past the coordinate range starts the body at its end.
@@ -79,79 +83,110 @@ void Element::setData(const QVariant &value, int role)
 {
     if (role != Qt::EditRole)
         return;
-    setName(value.toString());
+    const BodyName::Made made = BodyName::made(value.toString());
+    if (made.name)
+        setName(*made.name);
     emitDataChanged();
 }
 
 QString Element::name() const
 {
-    return value(DocumentKeys::bodyName()).toString();
+    return m_own.name ? m_own.name->text() : QString();
 }
 
-bool Element::setName(const QString &name)
+void Element::setName(const BodyName &name)
 {
-    const BodyName::Made made = BodyName::made(name);
-    if (!made.name)
-        return false;
-    setValue(DocumentKeys::bodyName(), made.name->text());
-    return true;
+    if (m_own.name && m_own.name->text() == name.text())
+        return;
+    BodyValues values = m_own;
+    values.name = name;
+    changeOwnValues(DocumentKeys::bodyName(), values);
 }
 
 void Element::setNameDirect(const BodyName &name)
 {
-    setValueDirect(DocumentKeys::bodyName(), name.text());
+    m_own.name = name;
 }
 
 QSize Element::imageSize() const
 {
-    return value(DocumentKeys::imageSize()).toSize();
+    return m_own.size.value_or(QSize());
 }
 
 void Element::setSize(const QSize &size)
 {
-    setValue(DocumentKeys::imageSize(), size);
+    if (m_own.size == size)
+        return;
+    BodyValues values = m_own;
+    values.size = size;
+    changeOwnValues(DocumentKeys::imageSize(), values);
 }
 
 void Element::setSizeDirect(const QSize &size)
 {
-    setValueDirect(DocumentKeys::imageSize(), size);
+    m_own.size = size;
+}
+
+void Element::changeOwnValues(const QString &key, const BodyValues &values)
+{
+    if (!isUndoEnabled()) {
+        writeDirect(key, values);
+        return;
+    }
+    pushUndoCommand(new UndoOwnValuesChange<Element, BodyValues>(key, this, &Element::writeDirect,
+                                                                 m_own, values));
+}
+
+void Element::writeDirect(const QString &key, const BodyValues &values)
+{
+    if (key == DocumentKeys::bodyName())
+        m_own.name = values.name;
+    else if (key == DocumentKeys::imageFileNames())
+        m_own.imageFileNames = values.imageFileNames;
+    else if (key == DocumentKeys::currentImageName())
+        m_own.currentImageName = values.currentImageName;
+    else if (key == DocumentKeys::anchorPointAbs())
+        m_own.anchorPointAbs = values.anchorPointAbs;
+    else if (key == DocumentKeys::imageSize())
+        m_own.size = values.size;
 }
 
 QString Element::currentImageName() const
 {
-    return value(DocumentKeys::currentImageName()).toString();
+    return m_own.currentImageName ? m_own.currentImageName->text() : QString();
 }
 
-void Element::setCurrentImageName(const QString &path)
+void Element::setCurrentImageName(const ProjectPath &path)
 {
-    writeCurrentImageName(path, &GenericDataProvider::setValue);
+    writeCurrentImageName(path, &Element::changeOwnValues);
 }
 
 void Element::setCurrentImageNameDirect(const ProjectPath &path)
 {
-    writeCurrentImageName(path.text(), &Element::setValueDirect);
+    writeCurrentImageName(path, &Element::writeDirect);
 }
 
 void Element::chooseCurrentImageDirect()
 {
-    const QStringList names = imageFileNames();
-    if (currentImageName().isNull() && !names.isEmpty())
-        setValueDirect(DocumentKeys::currentImageName(), names.first());
+    if (currentImageName().isNull() && m_own.imageFileNames && !m_own.imageFileNames->isEmpty())
+        m_own.currentImageName = m_own.imageFileNames->first();
 }
 
-void Element::writeCurrentImageName(const QString &path, ValueWriter write)
+void Element::writeCurrentImageName(const ProjectPath &path, ValuesWriter write)
 {
-    loadImage(path);
-    if (currentImageName() == path)
+    loadImage(path.text());
+    if (m_own.currentImageName && m_own.currentImageName->text() == path.text())
         return;
-    (this->*write)(DocumentKeys::currentImageName(), path);
+    BodyValues values = m_own;
+    values.currentImageName = path;
+    (this->*write)(DocumentKeys::currentImageName(), values);
     notifyObservers();
     emitDataChanged();
 }
 
 QStringList Element::imageFileNames() const
 {
-    return value(DocumentKeys::imageFileNames()).toStringList();
+    return m_own.imageFileNames ? BodyValues::texts(*m_own.imageFileNames) : QStringList();
 }
 
 QString Element::imageFileName(int n) const
@@ -162,50 +197,64 @@ QString Element::imageFileName(int n) const
     return names.at(qBound(0, n, names.size() - 1));
 }
 
-bool Element::addImageFileName(const QString &path)
+std::optional<ProjectPath> Element::heldImageFile(const QString &path) const
 {
-    const ProjectPath::Made made = ProjectPath::made(path);
-    if (!made.path)
-        return false;
-    writeAddedImageFileName(made.path->text(), &GenericDataProvider::setValue);
-    return true;
+    for (const ProjectPath &held : m_own.imageFileNames.value_or(QList<ProjectPath>())) {
+        if (held.text() == path)
+            return held;
+    }
+    return std::nullopt;
+}
+
+void Element::addImageFileName(const ProjectPath &path)
+{
+    writeAddedImageFileName(path, &Element::changeOwnValues);
 }
 
 void Element::addImageFileNameDirect(const ProjectPath &path)
 {
-    writeAddedImageFileName(path.text(), &Element::setValueDirect);
+    writeAddedImageFileName(path, &Element::writeDirect);
 }
 
-void Element::writeAddedImageFileName(const QString &path, ValueWriter write)
+void Element::writeAddedImageFileName(const ProjectPath &path, ValuesWriter write)
 {
-    QStringList names = imageFileNames();
-    if (names.contains(path))
+    QList<ProjectPath> paths = m_own.imageFileNames.value_or(QList<ProjectPath>());
+    if (paths.contains(path))
         return;
-    names.append(path);
-    names.sort(Qt::CaseSensitive);
-    (this->*write)(DocumentKeys::imageFileNames(), names);
+    paths.append(path);
+    std::sort(paths.begin(), paths.end(), [](const ProjectPath &a, const ProjectPath &b) {
+        return QString::compare(a.text(), b.text(), Qt::CaseSensitive) < 0;
+    });
+    BodyValues values = m_own;
+    values.imageFileNames = paths;
+    (this->*write)(DocumentKeys::imageFileNames(), values);
     notifyObservers();
     emitDataChanged();
 }
 
 void Element::removeImageFileName(const QString &path)
 {
-    writeRemovedImageFileName(path, &GenericDataProvider::setValue);
+    writeRemovedImageFileName(path, &Element::changeOwnValues);
 }
 
 void Element::removeImageFileNameDirect(const QString &path)
 {
-    writeRemovedImageFileName(path, &Element::setValueDirect);
+    writeRemovedImageFileName(path, &Element::writeDirect);
 }
 
-void Element::writeRemovedImageFileName(const QString &path, ValueWriter write)
+void Element::writeRemovedImageFileName(const QString &path, ValuesWriter write)
 {
-    QStringList names = imageFileNames();
-    if (!names.removeAll(path))
+    QList<ProjectPath> paths = m_own.imageFileNames.value_or(QList<ProjectPath>());
+    const auto removed = std::remove_if(paths.begin(), paths.end(),
+                                        [&path](const ProjectPath &kept) { return kept.text() == path; });
+    if (removed == paths.end())
         return;
-    (this->*write)(DocumentKeys::imageFileNames(), names);
+    paths.erase(removed, paths.end());
+    BodyValues values = m_own;
+    values.imageFileNames = paths;
+    (this->*write)(DocumentKeys::imageFileNames(), values);
     if (currentImageName() == path)
-        writeCurrentImageName(names.value(0, QStringLiteral("")), write);
+        writeCurrentImageName(paths.value(0, ProjectPath::fitted(QStringLiteral(""))), write);
     notifyObservers();
     emitDataChanged();
 }
@@ -261,8 +310,8 @@ QImage Element::image() const
 
 void Element::loadCurrentImage()
 {
-    if (value(DocumentKeys::currentImageName()).toString().isNull() && imageCount() > 0)
-        setCurrentImageName(imageFileName(0));
+    if (currentImageName().isNull() && imageCount() > 0)
+        setCurrentImageName(m_own.imageFileNames->first());
     loadImage(currentImageName());
 }
 
@@ -283,7 +332,7 @@ QPixmap Element::framePixmap(int n) const
 
 QPointF Element::anchorPointAbs() const
 {
-    return value(DocumentKeys::anchorPointAbs()).toPointF();
+    return m_own.anchorPointAbs ? m_own.anchorPointAbs->value() : QPointF();
 }
 
 ExporterFrame Element::exporterFrame() const
@@ -327,7 +376,7 @@ void Element::setAnchorPointAbs(const RangedPoint &point)
 
 void Element::restoreAnchorPointAbs(const RangedPoint &point)
 {
-    setValueDirect(DocumentKeys::anchorPointAbs(), point.value());
+    m_own.anchorPointAbs = point;
     notifyObservers();
 }
 

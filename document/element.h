@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bodyname.h"
+#include "bodyvalues.h"
 #include "exporterframe.h"
 #include "genericdataprovider.h"
 #include "gimagecache.h"
@@ -36,6 +37,9 @@ class ProjectVisitor;
 // document as a queued call (takeDecode): a body whose pixels do not decode
 // turns red, one whose file reads again turns back, and a size other than
 // "size" holds is taken, as loading an image does.
+// The body's own values (name, sprites, anchor, size) are typed members,
+// each set only as the type its rule makes (BodyValues); the value store
+// holds the exporter's body parameters alone.
 // The value store is the last base, so that it ends first and its guards are
 // null before the observers hear of the body's end.
 class Element : public QStandardItem, public Observable, public GenericDataProvider
@@ -62,15 +66,20 @@ public:
     void valueChanged() override;
     void pushUndoCommand(QUndoCommand *command) override;
     QVariant defaultValue(const QString &key) const override;
+    ValueScope scope() const override { return ValueScope::Body; }
     const GenericParameter *definition(const QString &key) const override;
     QVariant data(int role = Qt::UserRole + 1) const override;
     void setData(const QVariant &value, int role = Qt::UserRole + 1) override;
     int type() const override { return elementType; }
 
+    // The values the body keeps itself, as a project file holds them.
+    const BodyValues &ownValues() const { return m_own; }
+    // Replaces them without an undo step: the reader, the cloner, an undo.
+    void setOwnValuesDirect(const BodyValues &values) { m_own = values; }
+
     QString name() const;
-    // One undo step; false, with nothing written, for a name the rule of
-    // body names refuses (BodyNameRule).
-    bool setName(const QString &name);
+    // One undo step, none for the name the body has.
+    void setName(const BodyName &name);
     // Stores the name without an undo step: the reader, the cloner and a new
     // body from a file, each with a name that the rule made.
     void setNameDirect(const BodyName &name);
@@ -80,7 +89,8 @@ public:
     void setSizeDirect(const QSize &size);
 
     QString currentImageName() const;
-    void setCurrentImageName(const QString &path);
+    // One undo step: a path the rule made (the Image box).
+    void setCurrentImageName(const ProjectPath &path);
     // Without an undo step: a path the rule made (the missing-sprite
     // search), or a stranger's that the reader keeps.
     void setCurrentImageNameDirect(const ProjectPath &path);
@@ -92,9 +102,11 @@ public:
     int imageCount() const { return imageFileNames().size(); }
     // Entry n clamped to the list; empty for an empty list.
     QString imageFileName(int n) const;
-    // One undo step; false, with nothing written, for a path the rule of
-    // the project's paths refuses (ProjectPathRule).
-    bool addImageFileName(const QString &path);
+    // The body's path of that text, as it holds it; none when it holds
+    // none such.
+    std::optional<ProjectPath> heldImageFile(const QString &path) const;
+    // One undo step, none for a path the body holds.
+    void addImageFileName(const ProjectPath &path);
     // Without an undo step: a path the rule made, or a stranger's that the
     // reader keeps as a missing sprite.
     void addImageFileNameDirect(const ProjectPath &path);
@@ -179,17 +191,25 @@ public:
 
 private:
     Q_DISABLE_COPY(Element)
+    // The tests' seam for a value no way in could make.
+    friend class HeldValues;
 
-    // setValue for the user's changes, setValueDirect for the silent forms.
-    using ValueWriter = void (GenericDataProvider::*)(const QString &, const QVariant &);
-    void writeCurrentImageName(const QString &path, ValueWriter write);
-    void writeAddedImageFileName(const QString &path, ValueWriter write);
-    void writeRemovedImageFileName(const QString &path, ValueWriter write);
+    // The user's change of the key, as one undo step; silent while undo is
+    // off, as a parameter's change is.
+    void changeOwnValues(const QString &key, const BodyValues &values);
+    // changeOwnValues for the user's changes, writeDirect for the silent
+    // forms: each writes the key's value of the values and nothing else.
+    using ValuesWriter = void (Element::*)(const QString &, const BodyValues &);
+    void writeDirect(const QString &key, const BodyValues &values);
+    void writeCurrentImageName(const ProjectPath &path, ValuesWriter write);
+    void writeAddedImageFileName(const ProjectPath &path, ValuesWriter write);
+    void writeRemovedImageFileName(const QString &path, ValuesWriter write);
 
     bool isYAxisDown() const;
     // Reads the file's header whatever was loaded before.
     void readImage(const QString &path);
 
+    BodyValues m_own;
     QList<Fixture *> m_fixtures;
     ElementListModel *m_model;
     bool m_imageLoaded = false;

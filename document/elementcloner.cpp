@@ -13,6 +13,7 @@ Element *ElementCloner::clone(Element *element)
 
 void ElementCloner::visit(Element *element)
 {
+    m_clone->setOwnValuesDirect(element->ownValues());
     m_clone->copyValuesFrom(*element);
     ProjectVisitorTraverse::visit(element);
 }

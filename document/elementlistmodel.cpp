@@ -12,6 +12,7 @@
 #include "projectvisitor.h"
 #include "undoaddelement.h"
 #include "undodeleteelement.h"
+#include "undoownvalueschange.h"
 #include "uniquenameset.h"
 
 #include <QFileInfo>
@@ -95,12 +96,12 @@ void ElementListModel::valueChanged()
 
 QStringList ElementListModel::fitValuesToExporter()
 {
-    QStringList changes = ParameterValue::fitHeld(*this, ValueScope::Project);
+    QStringList changes = ParameterValue::fitHeld(*this);
     for (int row = 0; row < rowCount(); ++row) {
         Element *body = element(row);
-        changes += ParameterValue::fitHeld(*body, ValueScope::Body);
+        changes += ParameterValue::fitHeld(*body);
         for (Fixture *fixture : body->fixtures())
-            changes += ParameterValue::fitHeld(*fixture, ValueScope::Fixture);
+            changes += ParameterValue::fitHeld(*fixture);
     }
     return changes;
 }
@@ -146,18 +147,22 @@ void ElementListModel::clearUndoStack()
     m_undoStack.clear();
 }
 
-QString ElementListModel::exportFileName() const
+void ElementListModel::setExportFileName(const ProjectPath &fileName)
 {
-    // Never an exporter's default: only the user chooses where a publish writes.
-    return values().value(DocumentKeys::exportFileName()).toString();
+    if (fileName == m_exportFileName)
+        return;
+    if (!isUndoEnabled()) {
+        m_exportFileName = fileName;
+        return;
+    }
+    pushUndoCommand(new UndoOwnValuesChange<ElementListModel, ProjectPath>(
+        DocumentKeys::exportFileName(), this, &ElementListModel::restoreExportFileName,
+        m_exportFileName, fileName));
 }
 
-bool ElementListModel::setExportFileName(const QString &fileName)
+void ElementListModel::restoreExportFileName(const QString &, const ProjectPath &fileName)
 {
-    if (!ProjectPathRule::refusal(fileName).isEmpty())
-        return false;
-    setValue(DocumentKeys::exportFileName(), fileName);
-    return true;
+    m_exportFileName = fileName;
 }
 
 QString ElementListModel::uniqueElementName(const QString &name) const

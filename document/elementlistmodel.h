@@ -1,6 +1,7 @@
 #pragma once
 
 #include "genericdataprovider.h"
+#include "projectpath.h"
 
 #include <QSize>
 #include <QStandardItemModel>
@@ -15,7 +16,9 @@ class ProjectVisitor;
 // the modified flag and the one undo stack on which every change of the
 // document, its bodies and their fixtures ends. The stack is destroyed before
 // the rows, so its commands may still delete the bodies and fixtures they
-// hold while the rows' bodies are alive.
+// hold while the rows' bodies are alive. The publish target is a typed
+// member, set only as a ProjectPath; the value store holds the exporter's
+// global parameters alone.
 class ElementListModel : public QStandardItemModel, public GenericDataProvider
 {
     Q_OBJECT
@@ -34,6 +37,7 @@ public:
     void valueChanged() override;
     // Null without an exporter or for a name it does not define.
     QVariant defaultValue(const QString &key) const override;
+    ValueScope scope() const override { return ValueScope::Project; }
     const GenericParameter *definition(const QString &key) const override;
     virtual QStringList stringListValue(const QString &key) const;
     virtual void setStringListValue(const QString &key, const QStringList &list);
@@ -58,10 +62,11 @@ public:
     void clearUndoStack();
     QUndoStack *undoStack() { return &m_undoStack; }
 
-    QString exportFileName() const;
-    // One undo step; false, with nothing written, for a target the rule of
-    // the project's paths refuses (ProjectPathRule).
-    bool setExportFileName(const QString &fileName);
+    QString exportFileName() const { return m_exportFileName.text(); }
+    // One undo step, none for the target the project has.
+    void setExportFileName(const ProjectPath &fileName);
+    // Without an undo step: the reader.
+    void setExportFileNameDirect(const ProjectPath &fileName) { m_exportFileName = fileName; }
 
     // The name, or "base (n)" with n one above the highest number of the
     // bodies that share the base; never the name of a body in the document.
@@ -96,6 +101,14 @@ Q_SIGNALS:
     void globalValueChanged();
 
 private:
+    // The tests' seam for a value no way in could make.
+    friend class HeldValues;
+
+    void restoreExportFileName(const QString &key, const ProjectPath &fileName);
+
+    // Never an exporter's default: only the user chooses where a publish
+    // writes.
+    ProjectPath m_exportFileName;
     bool m_modified = false;
     Exporter *m_exporter = nullptr;
     QUndoStack m_undoStack;

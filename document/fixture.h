@@ -22,6 +22,7 @@ public:
     void pushUndoCommand(QUndoCommand *command) override;
     // Null without an exporter or for a name it does not define.
     QVariant defaultValue(const QString &key) const override;
+    ValueScope scope() const override { return ValueScope::Fixture; }
     const GenericParameter *definition(const QString &key) const override;
     virtual void accept(ProjectVisitor *visitor) = 0;
 

@@ -1,15 +1,11 @@
 #include "fixturecircle.h"
 
 #include "coordinaterange.h"
-#include "documentkeys.h"
 #include "element.h"
 #include "projectvisitor.h"
 #include "undocirclechange.h"
 
-FixtureCircle::FixtureCircle(Element *owner) : Fixture(owner)
-{
-    setValueDirect(DocumentKeys::fixtureKind(), QStringLiteral("CIRCLE"));
-}
+FixtureCircle::FixtureCircle(Element *owner) : Fixture(owner) { }
 
 FixtureCircle::~FixtureCircle() = default;
 

@@ -1,16 +1,12 @@
 #include "fixturepolygon.h"
 
 #include "coordinaterange.h"
-#include "documentkeys.h"
 #include "element.h"
 #include "exporter.h"
 #include "projectvisitor.h"
 #include "undopolygonchange.h"
 
-FixturePolygon::FixturePolygon(Element *owner) : Fixture(owner)
-{
-    setValueDirect(DocumentKeys::fixtureKind(), QStringLiteral("POLYGON"));
-}
+FixturePolygon::FixturePolygon(Element *owner) : Fixture(owner) { }
 
 FixturePolygon::~FixturePolygon() = default;
 

@@ -46,7 +46,7 @@ void GenericDataProvider::setTypedValue(const QString &key, const QVariant &valu
     // The fields refuse such a value with the reason before it gets here.
     QString refusal;
     const std::optional<ParameterValue> made
-        = ParameterValue::offered(definition(key), key, value, &refusal);
+        = ParameterValue::offered(*this, key, value, &refusal);
     if (made)
         setValue(*made, typedEdit);
 }
@@ -55,6 +55,8 @@ void GenericDataProvider::setValue(const ParameterValue &made, int typedEdit)
 {
     const QString key = made.key();
     const QVariant value = made.value();
+    if (isOwnKey(key))
+        return;
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd() ? !value.isValid() : isSameValue(it.value(), value))
         return;
@@ -65,9 +67,16 @@ void GenericDataProvider::setValue(const ParameterValue &made, int typedEdit)
     pushUndoCommand(new UndoGenericValueChange(this, key, this->value(key), value, typedEdit));
 }
 
-void GenericDataProvider::setValueDirect(const ParameterValue &value)
+void GenericDataProvider::setValueDirect(const ParameterValue &made)
 {
-    setValueDirect(value.key(), value.value());
+    const QString key = made.key();
+    // Undoing the first change of a value without a default leaves nothing
+    // stored, as before it.
+    if (isOwnKey(key) || !made.value().isValid()) {
+        m_values.remove(key);
+        return;
+    }
+    m_values.insert(key, made.value());
 }
 
 void GenericDataProvider::setValues(const FittedValues &values)
@@ -75,15 +84,9 @@ void GenericDataProvider::setValues(const FittedValues &values)
     m_values = values.values();
 }
 
-void GenericDataProvider::setValueDirect(const QString &key, const QVariant &value)
+bool GenericDataProvider::isOwnKey(const QString &key) const
 {
-    // Undoing the first change of a value without a default leaves nothing
-    // stored, as before it.
-    if (!value.isValid()) {
-        m_values.remove(key);
-        return;
-    }
-    m_values.insert(key, value);
+    return DocumentKeys::of(scope()).contains(key);
 }
 
 void GenericDataProvider::removeValue(const QString &key)

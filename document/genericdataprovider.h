@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documentkeys.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -11,14 +13,16 @@ class ParameterValue;
 class ProviderGuard;
 class QUndoCommand;
 
-// The parameter values of the document, a body or a fixture: a hash from
-// parameter name to value, with the exporter's default for keys that hold
-// nothing. A user's change becomes one undo command on the document's stack;
-// the Direct forms, setValues and copyValuesFrom write silently (readers,
-// cloner, commands) and take only what was made within the rules: a
-// ParameterValue, a hash FittedValues holds, another store's values. The
-// raw form writes the document's own keys for the typed setters of the
-// classes deriving from it.
+// The exporter's parameter values of the document, a body or a fixture: a
+// hash from parameter name to value, with the exporter's default for keys
+// that hold nothing. A user's change becomes one undo command on the
+// document's stack; the Direct forms, setValues and copyValuesFrom write
+// silently (readers, cloner, commands) and take only what was made within
+// the rules: a ParameterValue, a hash FittedValues holds, another store's
+// values. The document's own values (DocumentKeys: a body's name, sprites
+// and anchor, the publish target) are no parameters and never stored here:
+// the holders keep them as typed members, each set only as the type its
+// rule makes, and a key of them offered here is refused.
 // Values compare by type first, so the text "1" replacing the integer 1 is a
 // change although QVariant's own == would call them equal. The store clears
 // every ProviderGuard pointing to it when it is destroyed; a copy has none.
@@ -38,6 +42,8 @@ public:
     // The document's stack takes the command and runs its redo.
     virtual void pushUndoCommand(QUndoCommand *command) = 0;
     virtual QVariant defaultValue(const QString &key) const = 0;
+    // Whose parameters the store holds, and so which keys are its own.
+    virtual ValueScope scope() const = 0;
     // The exporter's definition of the key in this store's scope; null for
     // a key it does not define.
     virtual const GenericParameter *definition(const QString &key) const;
@@ -45,7 +51,7 @@ public:
     // The stored value, else defaultValue(key).
     QVariant value(const QString &key) const;
     // Does nothing with a value ParameterValue refuses against the key's
-    // definition.
+    // definition, and with a key of the holder's own.
     void setValue(const QString &key, const QVariant &value);
     // As setValue for a change typed into a field; typedEdit, not 0, names
     // one typed edit of one field: its consecutive changes of the key merge
@@ -69,12 +75,11 @@ public:
     // Equal type and equal value, a number to its last digit.
     static bool isSameValue(const QVariant &a, const QVariant &b);
 
-protected:
-    // Stores the value as it is: for the typed setters of the document's own
-    // keys, each of which takes its value made within its rule.
-    void setValueDirect(const QString &key, const QVariant &value);
-
 private:
+    // A value made for a store of another scope may name a key of this
+    // one's own, which it never stores.
+    bool isOwnKey(const QString &key) const;
+
     friend class ProviderGuard;
     // The tests' seam for a value no reader could produce.
     friend class HeldValues;

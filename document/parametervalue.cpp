@@ -1,14 +1,12 @@
 #include "parametervalue.h"
 
-#include "bodyname.h"
-#include "bodynamerule.h"
+#include "fitnotices.h"
 #include "genericdataprovider.h"
 #include "genericparameter.h"
 #include "numbertext.h"
 #include "outsidetext.h"
 #include "parameterbounds.h"
 #include "parametervaluerule.h"
-#include "withinrange.h"
 
 #include <limits>
 #include <utility>
@@ -25,16 +23,9 @@ QString shownKey(const QString &key)
     return OutsideText::shown(key, OutsideText::name);
 }
 
-// The value of one of the document's own keys within its rule, where the key
-// has one; a value the rule holds stays as it was stored.
-QVariant ownValueWithin(const QString &key, const QVariant &value)
+bool isOwnKey(const GenericDataProvider &store, const QString &key)
 {
-    if (key == DocumentKeys::bodyName() && !BodyNameRule::refusal(value.toString()).isEmpty())
-        return BodyName::fitted(value.toString()).text();
-    if (key == DocumentKeys::anchorPointAbs() && value.isValid()
-        && !CoordinateRange::holds(value.toPointF()))
-        return RangedPoint::fitted(value.toPointF()).value();
-    return value;
+    return DocumentKeys::of(store.scope()).contains(key);
 }
 
 } // namespace
@@ -44,10 +35,15 @@ ParameterValue::ParameterValue(QString key, QVariant value)
 {
 }
 
-std::optional<ParameterValue> ParameterValue::offered(const GenericParameter *definition,
+std::optional<ParameterValue> ParameterValue::offered(const GenericDataProvider &store,
                                                       const QString &key, const QVariant &value,
                                                       QString *refusal)
 {
+    if (isOwnKey(store, key)) {
+        *refusal = tr("%1 is a value of the document's own, not a parameter").arg(shownKey(key));
+        return std::nullopt;
+    }
+    const GenericParameter *definition = store.definition(key);
     *refusal = ParameterValueRule::refusal(value);
     if (refusal->isEmpty() && value.isValid() && isBoundedNumber(definition))
         *refusal = ParameterBounds::of(*definition).refusal(value);
@@ -56,68 +52,63 @@ std::optional<ParameterValue> ParameterValue::offered(const GenericParameter *de
     return ParameterValue(key, value);
 }
 
-ParameterValue ParameterValue::fitted(const GenericParameter *definition, const QString &key,
-                                      const QVariant &value, QString *change)
+Fitted<ParameterValue> ParameterValue::fitted(const GenericDataProvider &store,
+                                              const QString &key, const QVariant &value)
 {
-    change->clear();
+    if (isOwnKey(store, key))
+        return {ParameterValue(key, QVariant()), {}};
     if (!value.isValid())
-        return ParameterValue(key, value);
+        return {ParameterValue(key, value), {}};
+    const GenericParameter *definition = store.definition(key);
+    const QString subject = tr("The value of parameter %1").arg(shownKey(key));
     if (!isBoundedNumber(definition)) {
         bool halved = false;
         bool cut = false;
         const QVariant fitted = ParameterValueRule::fitted(value, &halved, &cut);
-        QStringList changes;
-        if (halved)
-            changes << tr("The value of parameter %1 held half of a character (a lone "
-                          "surrogate), which cannot be written; it was replaced by %2.")
-                           .arg(shownKey(key))
-                           .arg(QChar(QChar::ReplacementCharacter));
-        if (cut)
-            changes << tr("The value of parameter %1 was longer than %2 characters and was cut "
-                          "there.")
-                           .arg(shownKey(key))
-                           .arg(ParameterValueRule::maximumTextLength);
-        *change = changes.join(QLatin1Char(' '));
-        return ParameterValue(key, fitted);
+        const QStringList changes = FitNotices::of(
+            {halved ? FitNotices::halfCharacter(subject) : QString(),
+             cut ? FitNotices::cut(subject, ParameterValueRule::maximumTextLength) : QString()});
+        if (changes.isEmpty())
+            return {ParameterValue(key, fitted), {}};
+        return {ParameterValue(key, fitted), {changes.join(QLatin1Char(' '))}};
     }
     const ParameterBounds bounds = ParameterBounds::of(*definition);
     const QString reason = bounds.refusal(value);
     if (reason.isEmpty())
-        return ParameterValue(key, value);
+        return {ParameterValue(key, value), {}};
     const std::optional<double> number = bounds.numberOf(value);
     const double none = std::numeric_limits<double>::quiet_NaN();
     const double fallback = bounds.numberOf(definition->defaultValue()).value_or(none);
     const double within = bounds.bounded(number.value_or(none), fallback);
     QVariant fitted = bounds.isInteger() ? QVariant(qlonglong(within)) : QVariant(float(within));
     fitted.convert(ParameterTypeRow::of(definition->parameterType()).stored);
-    *change = tr("The value of parameter %1 was %2 and was brought to %3.")
-                  .arg(shownKey(key), reason, NumberText::shortest(within));
-    return ParameterValue(key, fitted);
+    return {ParameterValue(key, fitted),
+            {tr("%1 was %2 and was brought to %3.")
+                 .arg(subject, reason, NumberText::shortest(within))}};
 }
 
 FittedValues ParameterValue::fitEach(QHash<QString, QVariant> values,
-                                     const GenericDataProvider &store, ValueScope scope)
+                                     const GenericDataProvider &store)
 {
-    const QStringList ownKeys = DocumentKeys::of(scope);
     QStringList changes;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (ownKeys.contains(it.key())) {
-            it.value() = ownValueWithin(it.key(), it.value());
+    for (auto it = values.begin(); it != values.end();) {
+        if (isOwnKey(store, it.key())) {
+            it = values.erase(it);
             continue;
         }
-        QString change;
-        const ParameterValue made = fitted(store.definition(it.key()), it.key(), it.value(), &change);
-        if (change.isEmpty())
-            continue;
-        it.value() = made.value();
-        changes.append(change);
+        const Fitted<ParameterValue> made = fitted(store, it.key(), it.value());
+        if (!made.notices.isEmpty()) {
+            it.value() = made.value.value();
+            changes.append(made.notices);
+        }
+        ++it;
     }
     return FittedValues(std::move(values), std::move(changes));
 }
 
-QStringList ParameterValue::fitHeld(GenericDataProvider &store, ValueScope scope)
+QStringList ParameterValue::fitHeld(GenericDataProvider &store)
 {
-    const FittedValues fitted = fitEach(store.values(), store, scope);
+    const FittedValues fitted = fitEach(store.values(), store);
     store.setValues(fitted);
     return fitted.notices();
 }

@@ -1,7 +1,5 @@
 #include "projectfilereader.h"
 
-#include "bodynamerule.h"
-#include "coordinaterange.h"
 #include "documentkeys.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -11,13 +9,10 @@
 #include "fittedvalues.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
-#include "outsidetext.h"
 #include "parametervalue.h"
 #include "projectfileformat.h"
-#include "projectpathrule.h"
 #include "spriteprobes.h"
 #include "systembounds.h"
-#include "wholecharacters.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -99,6 +94,8 @@ bool ProjectFileReader::readFixtureFromByteArray(Element *element, const QByteAr
 
 Fixture *ProjectFileReader::readDetachedFixture(Element *element, const QByteArray &buffer)
 {
+    // A paste tells of nothing it brought within.
+    m_bodySubject.clear();
     QBuffer device;
     device.setData(buffer);
     device.open(QIODevice::ReadOnly);
@@ -191,15 +188,20 @@ void ProjectFileReader::readDocumentValues()
 {
     QHash<QString, QVariant> values = readValues();
     makePathsAbsolute(DocumentKeys::exportFileName(), values);
+    const Fitted<ProjectPath> target
+        = ProjectPath::fitted(values.take(DocumentKeys::exportFileName()).toString(),
+                              tr("The project's publish target"));
+    setFittedValues(*m_document, values);
+    m_notices.append(target.notices);
     // A target no file can have is no choice of the user's: none is kept,
     // and publishing asks for one.
-    const QString reason
-        = ProjectPathRule::refusal(values.value(DocumentKeys::exportFileName()).toString());
-    if (!reason.isEmpty())
-        values.insert(DocumentKeys::exportFileName(), QString());
-    setFittedValues(*m_document, ValueScope::Project, values);
-    if (!reason.isEmpty())
-        m_notices.append(tr("The project's publish target was dropped: %1.").arg(reason));
+    if (target.value.refusal().isEmpty()) {
+        m_document->setExportFileNameDirect(target.value);
+        return;
+    }
+    m_document->setExportFileNameDirect(ProjectPath());
+    m_notices.append(
+        tr("The project's publish target was dropped: %1.").arg(target.value.refusal()));
 }
 
 void ProjectFileReader::readFilterNames()
@@ -255,7 +257,8 @@ ProjectFileReader::ReadBody ProjectFileReader::readElement(int number)
 {
     const quint32 version = readSectionVersion(bodyTag);
     std::unique_ptr<Element> element(new Element(m_document));
-    m_coordinatesBounded = false;
+    m_bodySubject = tr("Body %1").arg(number);
+    m_coordinatesNotice.clear();
     switch (version) {
     case 2:
         readElementV2(element.get(), number);
@@ -276,32 +279,17 @@ ProjectFileReader::ReadBody ProjectFileReader::readElement(int number)
     const quint32 count = readCount(minimumFixtureSize);
     for (quint32 i = 0; i < count; ++i)
         element->insertFixture(readFixture(element.get()));
-    if (m_coordinatesBounded)
-        m_notices.append(tr("Body %1 held a coordinate or radius that was no number or lay "
-                            "more than %2 pixels out; it was brought within.")
-                             .arg(number)
-                             .arg(QString::number(CoordinateRange::maximumMagnitude, 'f', 0)));
+    if (!m_coordinatesNotice.isEmpty())
+        m_notices.append(m_coordinatesNotice);
     // Only the later versions keep a current image, and show it.
     return ReadBody {std::move(element), version >= 4};
 }
 
-void ProjectFileReader::noticeName(const QString &name, int number)
+void ProjectFileReader::noteCoordinates(const QStringList &notices)
 {
-    if (WholeCharacters::of(name) != name)
-        m_notices.append(tr("The name of body %1 held half of a character (a lone surrogate), "
-                            "which cannot be written; it was replaced by %2.")
-                             .arg(number)
-                             .arg(QChar(QChar::ReplacementCharacter)));
-    if (name.size() > BodyNameRule::maximumLength)
-        m_notices.append(tr("The name of body %1 was longer than %2 characters and was cut there.")
-                             .arg(number)
-                             .arg(BodyNameRule::maximumLength));
-}
-
-void ProjectFileReader::noticeAnchorPoint(const QVariant &stored)
-{
-    if (stored.isValid() && !CoordinateRange::holds(stored.toPointF()))
-        m_coordinatesBounded = true;
+    // One notice a body, whichever of its coordinates were brought within.
+    if (m_coordinatesNotice.isEmpty() && !notices.isEmpty())
+        m_coordinatesNotice = notices.first();
 }
 
 void ProjectFileReader::readElementV2(Element *element, int number)
@@ -316,7 +304,7 @@ void ProjectFileReader::readElementV2(Element *element, int number)
     checkStream();
 
     readName(element, name, number);
-    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
+    readImagePath(element, imagePath, number);
     readAnchorPoint(element, anchorPoint);
 }
 
@@ -332,21 +320,40 @@ void ProjectFileReader::readElementV3(Element *element, int number)
     checkStream();
 
     readName(element, name, number);
-    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
+    readImagePath(element, imagePath, number);
     element->setSizeDirect(size);
     readAnchorPoint(element, anchorPoint);
 }
 
 void ProjectFileReader::readName(Element *element, const QString &name, int number)
 {
-    element->setNameDirect(BodyName::fitted(name));
-    noticeName(name, number);
+    const Fitted<BodyName> fitted = BodyName::fitted(name, nameSubject(number));
+    element->setNameDirect(fitted.value);
+    m_notices.append(fitted.notices);
+}
+
+void ProjectFileReader::readImagePath(Element *element, const QString &path, int number)
+{
+    const Fitted<ProjectPath> fitted = ProjectPath::fitted(path, spriteSubject(number));
+    element->addImageFileNameDirect(fitted.value);
+    m_notices.append(fitted.notices);
 }
 
 void ProjectFileReader::readAnchorPoint(Element *element, const QPointF &anchorPoint)
 {
-    noticeAnchorPoint(anchorPoint);
-    element->restoreAnchorPointAbs(RangedPoint::fitted(anchorPoint));
+    const Fitted<RangedPoint> fitted = RangedPoint::fitted(anchorPoint, m_bodySubject);
+    noteCoordinates(fitted.notices);
+    element->restoreAnchorPointAbs(fitted.value);
+}
+
+QString ProjectFileReader::nameSubject(int number)
+{
+    return tr("The name of body %1").arg(number);
+}
+
+QString ProjectFileReader::spriteSubject(int number)
+{
+    return tr("A sprite's path of body %1").arg(number);
 }
 
 void ProjectFileReader::readElementV4(Element *element, int number)
@@ -356,7 +363,7 @@ void ProjectFileReader::readElementV4(Element *element, int number)
     makePathsAbsolute(imageKey, values);
     const QString imagePath = values.take(imageKey).toString();
     setFittedBodyValues(element, values, number);
-    element->addImageFileNameDirect(ProjectPath::fitted(imagePath));
+    readImagePath(element, imagePath, number);
     element->chooseCurrentImageDirect();
 }
 
@@ -369,18 +376,50 @@ void ProjectFileReader::readElementV5(Element *element, int number)
     element->chooseCurrentImageDirect();
 }
 
-void ProjectFileReader::setFittedBodyValues(Element *element,
-                                            const QHash<QString, QVariant> &values, int number)
+void ProjectFileReader::setFittedBodyValues(Element *element, QHash<QString, QVariant> values,
+                                            int number)
 {
-    setFittedValues(*element, ValueScope::Body, values);
-    noticeName(values.value(DocumentKeys::bodyName()).toString(), number);
-    noticeAnchorPoint(values.value(DocumentKeys::anchorPointAbs()));
+    BodyValues own;
+    QStringList notices;
+    if (values.contains(DocumentKeys::bodyName())) {
+        const Fitted<BodyName> name = BodyName::fitted(
+            values.take(DocumentKeys::bodyName()).toString(), nameSubject(number));
+        own.name = name.value;
+        notices += name.notices;
+    }
+    QStringList pathNotices;
+    if (values.contains(DocumentKeys::imageFileNames())) {
+        const Fitted<QList<ProjectPath>> paths = ProjectPath::fitted(
+            values.take(DocumentKeys::imageFileNames()).toStringList(), spriteSubject(number));
+        own.imageFileNames = paths.value;
+        pathNotices += paths.notices;
+    }
+    if (values.contains(DocumentKeys::currentImageName())) {
+        const Fitted<ProjectPath> path = ProjectPath::fitted(
+            values.take(DocumentKeys::currentImageName()).toString(), spriteSubject(number));
+        own.currentImageName = path.value;
+        pathNotices += path.notices;
+    }
+    // The current sprite is one of the list: one notice for a path.
+    pathNotices.removeDuplicates();
+    notices += pathNotices;
+    if (values.contains(DocumentKeys::anchorPointAbs())) {
+        const Fitted<RangedPoint> anchor = RangedPoint::fitted(
+            values.take(DocumentKeys::anchorPointAbs()).toPointF(), m_bodySubject);
+        own.anchorPointAbs = anchor.value;
+        noteCoordinates(anchor.notices);
+    }
+    if (values.contains(DocumentKeys::imageSize()))
+        own.size = values.take(DocumentKeys::imageSize()).toSize();
+    element->setOwnValuesDirect(own);
+    setFittedValues(*element, values);
+    m_notices.append(notices);
 }
 
-void ProjectFileReader::setFittedValues(GenericDataProvider &store, ValueScope scope,
+void ProjectFileReader::setFittedValues(GenericDataProvider &store,
                                         const QHash<QString, QVariant> &values)
 {
-    const FittedValues fitted = ParameterValue::fitEach(values, store, scope);
+    const FittedValues fitted = ParameterValue::fitEach(values, store);
     m_notices.append(fitted.notices());
     store.setValues(fitted);
 }
@@ -388,10 +427,9 @@ void ProjectFileReader::setFittedValues(GenericDataProvider &store, ValueScope s
 void ProjectFileReader::setFittedValue(GenericDataProvider &store, const QString &key,
                                        const QVariant &value)
 {
-    QString change;
-    store.setValueDirect(ParameterValue::fitted(store.definition(key), key, value, &change));
-    if (!change.isEmpty())
-        m_notices.append(change);
+    const Fitted<ParameterValue> fitted = ParameterValue::fitted(store, key, value);
+    store.setValueDirect(fitted.value);
+    m_notices.append(fitted.notices);
 }
 
 Fixture *ProjectFileReader::readFixture(Element *element)
@@ -465,7 +503,10 @@ Fixture *ProjectFileReader::readFixtureV4(Element *element)
     } else {
         throw readError(tr("Can't read file: Fixture kind %1 is unknown").arg(kind.unicode()));
     }
-    setFittedValues(*fixture, ValueScope::Fixture, values);
+    // The kind is the section's letter; the name among the values says it
+    // again, and is no parameter.
+    values.remove(DocumentKeys::fixtureKind());
+    setFittedValues(*fixture, values);
     return fixture.release();
 }
 
@@ -513,9 +554,9 @@ void ProjectFileReader::readCircle(FixtureCircle *fixture)
     GCircle circle;
     m_stream >> circle;
     checkStream();
-    if (!CoordinateRange::holds(circle))
-        m_coordinatesBounded = true;
-    fixture->setCircle(RangedCircle::fitted(circle));
+    const Fitted<RangedCircle> fitted = RangedCircle::fitted(circle, m_bodySubject);
+    noteCoordinates(fitted.notices);
+    fixture->setCircle(fitted.value);
 }
 
 void ProjectFileReader::readPolygon(FixturePolygon *fixture)
@@ -526,10 +567,9 @@ void ProjectFileReader::readPolygon(FixturePolygon *fixture)
     QPolygonF outline;
     m_stream >> outline;
     checkStream();
-    GPolygonF polygon(outline);
-    if (!CoordinateRange::holds(polygon))
-        m_coordinatesBounded = true;
-    fixture->setPolygon(RangedPolygon::fitted(polygon));
+    const Fitted<RangedPolygon> fitted = RangedPolygon::fitted(GPolygonF(outline), m_bodySubject);
+    noteCoordinates(fitted.notices);
+    fixture->setPolygon(fitted.value);
 }
 
 void ProjectFileReader::makePathsAbsolute(const QString &key,

@@ -29,14 +29,15 @@ class SpriteProbes;
 // folder of the file; empty ones stay empty. Every failure, data that ends
 // early or holds an impossible count included, is an Error, and no partly
 // read document or fixture survives it. A reader serves one operation.
-// A body name past the rule of body names (BodyNameRule) is cut to it, with
-// a notice, so that a stranger's project still opens; sprite paths are kept
-// as they are, and one past the rule of the project's paths
-// (ProjectPathRule) is a missing sprite; a publish target past that rule is
-// dropped, with a notice. A parameter's text past
-// ParameterValueRule's bound is cut there, with a notice.
-// A coordinate, radius or anchor outside CoordinateRange is brought
-// within, with a notice.
+// Each value is brought within its kind's rule by its type's fitted form,
+// which gives the notice too: a body name past the rule of body names
+// (BodyNameRule) is cut to it, so that a stranger's project still opens; a
+// path (a sprite's, the publish target) is made of whole characters, and one
+// still past the rule of the project's paths (ProjectPathRule) is a missing
+// sprite or a dropped target; a parameter's text past ParameterValueRule's
+// bound is cut there; a coordinate, radius or anchor outside
+// CoordinateRange is brought within, told once for its body. The document's
+// own values leave the value tables for their typed members.
 class ProjectFileReader
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectFileReader)
@@ -96,17 +97,20 @@ private:
     void readElementV3(Element *element, int number);
     void readElementV4(Element *element, int number);
     void readElementV5(Element *element, int number);
-    // The name and anchor brought within their rules, with the notices.
+    // The name, a sprite's path and the anchor brought within their rules,
+    // with the notices.
     void readName(Element *element, const QString &name, int number);
+    void readImagePath(Element *element, const QString &path, int number);
     void readAnchorPoint(Element *element, const QPointF &anchorPoint);
-    // The notices of a name or an anchor past its rule, as read.
-    void noticeName(const QString &name, int number);
-    void noticeAnchorPoint(const QVariant &stored);
-    // The values fitted (ParameterValue::fitEach) replace the store's, with
-    // the notices of what was changed.
-    void setFittedBodyValues(Element *element, const QHash<QString, QVariant> &values, int number);
-    void setFittedValues(GenericDataProvider &store, ValueScope scope,
-                         const QHash<QString, QVariant> &values);
+    // Keeps the body's one notice of coordinates brought within.
+    void noteCoordinates(const QStringList &notices);
+    static QString nameSubject(int number);
+    static QString spriteSubject(int number);
+    // The body's own values taken out of the table and brought within their
+    // rules; the rest, fitted (ParameterValue::fitEach), replace the store's;
+    // each with the notices of what was changed.
+    void setFittedBodyValues(Element *element, QHash<QString, QVariant> values, int number);
+    void setFittedValues(GenericDataProvider &store, const QHash<QString, QVariant> &values);
     // One parameter value of an older file, fitted, with its notice.
     void setFittedValue(GenericDataProvider &store, const QString &key, const QVariant &value);
     Fixture *readFixture(Element *element);
@@ -138,6 +142,9 @@ private:
     ElementListModel *m_document = nullptr;
     BodyReadHandler m_bodyRead;
     QStringList m_notices;
-    // A value of the body being read was brought within CoordinateRange.
-    bool m_coordinatesBounded = false;
+    // "Body n" while its values are read; empty for a paste, which tells of
+    // nothing.
+    QString m_bodySubject;
+    // The notice of the body being read's coordinates brought within.
+    QString m_coordinatesNotice;
 };

@@ -53,6 +53,7 @@ void ProjectFileWriter::visit(ElementListModel *document)
     m_stream << fileTag << fileVersion;
     m_stream << document->exporterName() << document->exporterDisplayName();
     QHash<QString, QVariant> values = document->values();
+    values.insert(DocumentKeys::exportFileName(), document->exportFileName());
     makePathsRelative(DocumentKeys::exportFileName(), values);
     writeValues(values);
     m_stream << quint32(document->rowCount());
@@ -63,6 +64,9 @@ void ProjectFileWriter::visit(Element *element)
 {
     m_stream << bodyTag << bodyVersion;
     QHash<QString, QVariant> values = element->values();
+    const QHash<QString, QVariant> own = element->ownValues().stored();
+    for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+        values.insert(it.key(), it.value());
     makePathsRelative(DocumentKeys::imageFileNames(), values);
     makePathsRelative(DocumentKeys::currentImageName(), values);
     writeValues(values);
@@ -72,20 +76,22 @@ void ProjectFileWriter::visit(Element *element)
 
 void ProjectFileWriter::visit(FixtureCircle *circle)
 {
-    writeFixtureHeader(circle, QLatin1Char(circleKind));
+    writeFixtureHeader(circle, QLatin1Char(circleKind), QStringLiteral("CIRCLE"));
     m_stream << circleTag << circleVersion << circle->circle();
 }
 
 void ProjectFileWriter::visit(FixturePolygon *polygon)
 {
-    writeFixtureHeader(polygon, QLatin1Char(polygonKind));
+    writeFixtureHeader(polygon, QLatin1Char(polygonKind), QStringLiteral("POLYGON"));
     m_stream << polygonTag << polygonVersion << QPolygonF(polygon->polygon());
 }
 
-void ProjectFileWriter::writeFixtureHeader(Fixture *fixture, QChar kind)
+void ProjectFileWriter::writeFixtureHeader(Fixture *fixture, QChar kind, const QString &kindName)
 {
     m_stream << fixtureTag << fixtureVersion << kind;
-    writeValues(fixture->values());
+    QHash<QString, QVariant> values = fixture->values();
+    values.insert(DocumentKeys::fixtureKind(), kindName);
+    writeValues(values);
 }
 
 void ProjectFileWriter::makePathsRelative(const QString &key,

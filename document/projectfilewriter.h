@@ -40,7 +40,9 @@ public:
     void visit(FixturePolygon *polygon) override;
 
 private:
-    void writeFixtureHeader(Fixture *fixture, QChar kind);
+    // The kind is written as the letter of the section and by name among
+    // the values, as the project file has always held it.
+    void writeFixtureHeader(Fixture *fixture, QChar kind, const QString &kindName);
     void makePathsRelative(const QString &key, QHash<QString, QVariant> &values) const;
     QString relativePath(const QString &path) const;
     void writeValues(const QHash<QString, QVariant> &values);

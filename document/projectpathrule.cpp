@@ -1,10 +1,17 @@
 #include "projectpathrule.h"
 
 #include "filetools.h"
+#include "wholecharacters.h"
 
 QString ProjectPathRule::refusal(const QString &path)
 {
-    return FileTools::unnameablePathReason(path);
+    const QString unnameable = FileTools::unnameablePathReason(path);
+    if (!unnameable.isEmpty())
+        return unnameable;
+    // The system would be handed "?" for it: another file than the one shown.
+    if (WholeCharacters::of(path) != path)
+        return tr("the path holds half of a character (a lone surrogate)");
+    return QString();
 }
 
 QStringList ProjectPathRule::takeRefused(QStringList &paths)

@@ -7,11 +7,13 @@
 // What a path the project keeps may be, a sprite's path or the publish
 // target: one that can name a file on this system, shorter than PATH_MAX
 // bytes and without a control character (FileTools::unnameablePathReason,
-// which the image loader asks too). Every way such a path enters the
+// which the image loader asks too), made of whole characters: half of one,
+// a lone surrogate, reaches the system as "?", so the file read or written
+// would be another than the one the window and the terminal name. Every way such a path enters the
 // document asks it: Add sprites, a drop, the Image box, the missing-sprite
 // search and Publish As refuse a path past it where it is offered; the
-// reader drops a stranger's target past it with a notice and keeps such a
-// sprite as a missing one. An empty path is none and passes.
+// reader makes a stranger's path whole with a notice, then drops a target
+// still past it with a notice and keeps such a sprite as a missing one. An empty path is none and passes.
 class ProjectPathRule
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectPathRule)

@@ -33,9 +33,7 @@ void UndoGenericValueChange::write(const QVariant &value)
 {
     // The project may have changed exporter since: a value of the one
     // before comes back within the rule of the one now.
-    QString change;
-    m_provider->setValueDirect(
-        ParameterValue::fitted(m_provider->definition(m_key), m_key, value, &change));
+    m_provider->setValueDirect(ParameterValue::fitted(*m_provider, m_key, value).value);
     m_provider->valueChanged();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "coordinaterange.h"
+#include "fitnotices.h"
+#include "fitted.h"
 
 #include <QString>
 
@@ -11,7 +13,8 @@
 // setters take, so that no way in can store one past the range. made()
 // answers the value or why it may not be, for the editor's handles, fields
 // and paste; fitted() brings a stranger's value within (the reader, an
-// exporter's default), whose caller tells the user what changed.
+// exporter's default), with the notice of what changed about the subject
+// its caller names.
 template<typename Value> class WithinRange
 {
 public:
@@ -23,6 +26,12 @@ public:
     {
         return WithinRange(CoordinateRange::bounded(value));
     }
+    static Fitted<WithinRange> fitted(const Value &value, const QString &subject)
+    {
+        if (CoordinateRange::holds(value))
+            return {WithinRange(value), {}};
+        return {fitted(value), FitNotices::of({FitNotices::coordinates(subject)})};
+    }
 
     const Value &value() const { return m_value; }
     bool operator==(const WithinRange &other) const { return m_value == other.m_value; }
@@ -31,6 +40,9 @@ public:
     bool isIdentical(const WithinRange &other) const { return m_value.isIdentical(other.m_value); }
 
 private:
+    // The tests' seam for a value no way in could make.
+    friend class HeldValues;
+
     explicit WithinRange(const Value &value) : m_value(value) { }
 
     Value m_value;

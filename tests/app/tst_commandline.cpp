@@ -231,6 +231,7 @@ private Q_SLOTS:
     void damagedNumbersAreBroughtWithin();
     void damagedGeometryIsBroughtWithin_data();
     void damagedGeometryIsBroughtWithin();
+    void pathsOfHalfACharacterAreMadeWhole();
     void bodyWithoutSizePublishesZeros_data();
     void bodyWithoutSizePublishesZeros();
     void sameBytesInEveryLocale();
@@ -1149,6 +1150,48 @@ void TestCommandLine::damagedGeometryIsBroughtWithin()
              QStringLiteral("NOTICE: Body 1 held a coordinate or radius that was no number or lay "
                             "more than 1000000 pixels out; it was brought within.\n"));
     QVERIFY(QFileInfo::exists(m_dir.filePath(target)));
+}
+
+// A path holding half of a character names the file the terminal shows: the
+// reader makes it whole, with a notice, so that the target written and the
+// sprite read are those of U+FFFD, never those of the "?" the system would
+// be handed for the half.
+void TestCommandLine::pathsOfHalfACharacterAreMadeWhole()
+{
+    const QString half(QChar(0xD800));
+    const QString whole(QChar(QChar::ReplacementCharacter));
+    const auto named = [this](const QString &start, const QString &middle, const QString &end) {
+        return m_dir.filePath(start + middle + end);
+    };
+    const auto writeSprite = [](const QString &path, int side) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        return image.save(path);
+    };
+    QVERIFY(writeSprite(named(QStringLiteral("cr"), whole, QStringLiteral("x.png")), 4));
+    QVERIFY(writeSprite(named(QStringLiteral("cr"), QStringLiteral("?"), QStringLiteral("x.png")),
+                        7));
+    ProjectFileBytes::Project project = exportingProject(
+        QStringLiteral("generic-json"), QStringLiteral("o") + half + QStringLiteral("x.json"));
+    project.bodies = {
+        body(QStringLiteral("hero"), named(QStringLiteral("cr"), half, QStringLiteral("x.png")))};
+    const QString path = writeProject(project, 5, QStringLiteral("halves.vwb"));
+
+    const ProgramRun run = ProgramRun::run({"--process", path});
+    QVERIFY2(run.exitCode == 0, run.err);
+    const QString notice = QStringLiteral("NOTICE: %1 held half of a character (a lone "
+                                          "surrogate), which cannot be written; it was replaced "
+                                          "by \uFFFD.\n");
+    QCOMPARE(QString::fromUtf8(run.err),
+             notice.arg(QStringLiteral("The project's publish target"))
+                 + notice.arg(QStringLiteral("A sprite's path of body 1")));
+    const QString target = named(QStringLiteral("o"), whole, QStringLiteral("x.json"));
+    QVERIFY2(QString::fromUtf8(run.out).contains(target), run.out);
+    QVERIFY(!QFileInfo::exists(named(QStringLiteral("o"), QStringLiteral("?"),
+                                     QStringLiteral("x.json"))));
+    const QJsonObject published
+        = parseJson(readAll(target)).object().value("bodies").toArray().at(0).toObject();
+    QCOMPARE(published.value("size").toObject(), QJsonObject({{"width", 4}, {"height", 4}}));
 }
 
 void TestCommandLine::bodyWithoutSizePublishesZeros_data()

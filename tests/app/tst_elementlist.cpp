@@ -4,6 +4,7 @@
 #include "gfiledialog.h"
 #include "gimagecache.h"
 #include "globalsettings.h"
+#include "madevalues.h"
 #include "paneltestsupport.h"
 #include "shownbody.h"
 #include "testmain.h"
@@ -369,7 +370,7 @@ void TestElementList::renamingResortsAtOnce()
 {
     addBodies({"a", "b"});
     showDocument();
-    m_document->element(0)->setName(QStringLiteral("c"));
+    m_document->element(0)->setName(madeName(QStringLiteral("c")));
     QCOMPARE(shownNames(), (QStringList {"b", "c"}));
 }
 

@@ -5,6 +5,7 @@
 #include "exportsettings.h"
 #include "gcombobox.h"
 #include "hostiletexts.h"
+#include "madevalues.h"
 #include "modalanswer.h"
 #include "paneltestsupport.h"
 #include "testmain.h"
@@ -164,7 +165,7 @@ void TestExportSettings::newDocumentTakesFirstExporter()
 void TestExportSettings::choosingExporterIsNoUndoStep()
 {
     m_document->setExporter(ExporterRegistry::instance()->find(QStringLiteral("a")));
-    m_document->setExportFileName(QStringLiteral("out.json"));
+    m_document->setExportFileName(madePath(QStringLiteral("out.json")));
     m_document->setModified(false);
     m_settings->setModel(m_document.get());
     QCOMPARE(combo()->currentText(), QStringLiteral("alpha"));

@@ -1,5 +1,6 @@
 #include "elementlistmodel.h"
 #include "historycommand.h"
+#include "madevalues.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -26,7 +27,7 @@ void TestHistoryCommand::followsTheStack()
     QCOMPARE(redo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
     QVERIFY(!undo->isEnabled());
     QVERIFY(!redo->isEnabled());
-    document.setExportFileName(QStringLiteral("out.json"));
+    document.setExportFileName(madePath(QStringLiteral("out.json")));
     QVERIFY(undo->isEnabled());
     QVERIFY(undo->text().endsWith(QStringLiteral("value change (exportFileName)")));
     undo->trigger();

@@ -7,6 +7,7 @@
 #include "glineedit.h"
 #include "hostiletexts.h"
 #include "imagedetails.h"
+#include "madevalues.h"
 #include "paneltestsupport.h"
 #include "pngheaderonly.h"
 #include "projectfilewriter.h"
@@ -822,7 +823,7 @@ void TestImageDetails::unusableImageShowsItsReason()
                                .filePath(QStringLiteral("<b>folder</b>.png"));
     QVERIFY(QDir().mkpath(folder));
     const QString sprite = body->currentImageName();
-    body->addImageFileName(folder);
+    body->addImageFileName(madePath(folder));
     m_details->setElement(nullptr);
     m_details->setElement(body);
     auto *files = child<QComboBox>("imageFileNameComboBox");

@@ -26,6 +26,7 @@
 #include "heldvalues.h"
 #include "hostiletexts.h"
 #include "imagedetails.h"
+#include "madevalues.h"
 #include "mainwindow.h"
 #include "metrics.h"
 #include "modalrecorder.h"
@@ -354,7 +355,7 @@ MainWindow *TestMainWindow::newWindow(const QString &exporterName, const QString
         document->addImageFile(image);
     }
     if (!target.isEmpty())
-        document->setExportFileName(target);
+        document->setExportFileName(madePath(target));
     document->clearUndoStack();
     document->setModified(false);
     window->setModel(document);
@@ -772,7 +773,7 @@ void TestMainWindow::redisplayOfABodyGoneShowsNothing()
         gone = document->element(2);
         document->undoStack()->undo();
         // The new step drops the undone one, and the body it held.
-        document->setExportFileName(path(QStringLiteral("out.json")));
+        document->setExportFileName(madePath(path(QStringLiteral("out.json"))));
     } else {
         gone = document->element(way == QLatin1String("filter") ? 0 : 1);
         if (way == QLatin1String("filter")) {
@@ -1396,7 +1397,7 @@ void TestMainWindow::failedSaveKeepsTheProject()
     // Larger than the page left free, or than the size limit.
     QVERIFY(before.size() > (fullDisk ? 8192 : 2000));
     window->setFileName(project);
-    window->model()->setExportFileName(path(QStringLiteral("other.json")));
+    window->model()->setExportFileName(madePath(path(QStringLiteral("other.json"))));
     QVERIFY(window->isModified());
 
     ModalRecorder modals;
@@ -1458,7 +1459,7 @@ void TestMainWindow::boxesShowFileTextAsTyped()
         // should go makes the publish fail with the target in its message.
         const QString target = path(markup + QStringLiteral(".json"));
         QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
-        window->model()->setExportFileName(target);
+        window->model()->setExportFileName(madePath(target));
         QVERIFY(publishAndWait(window));
     }
     QCOMPARE(modals.seen.size(), 1);

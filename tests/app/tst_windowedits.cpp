@@ -21,6 +21,7 @@
 #include "genericsettingsfield.h"
 #include "gfiledialog.h"
 #include "imagedetails.h"
+#include "madevalues.h"
 #include "mainwindow.h"
 #include "modalanswer.h"
 #include "outputfiles.h"
@@ -515,7 +516,7 @@ QHash<QString, Command> commands(const QString &folder)
     // menu opens, leaves nothing to redo.
     table[QStringLiteral("Redo")]
         = {[](Driver &d) {
-               d.window->model()->setExportFileName(QStringLiteral("redone.json"));
+               d.window->model()->setExportFileName(madePath(QStringLiteral("redone.json")));
                d.window->model()->undoStack()->undo();
            },
            [](Driver &d) { QVERIFY(!d.clickEditMenu(QStringLiteral("Redo"))); }, steps(0),
@@ -537,7 +538,7 @@ QHash<QString, Command> commands(const QString &folder)
     // The published file is what the project holds now gives.
     table[QStringLiteral("Publish")]
         = {[folder](Driver &d) {
-               d.window->model()->setExportFileName(folder + QStringLiteral("/published.json"));
+               d.window->model()->setExportFileName(madePath(folder + QStringLiteral("/published.json")));
            },
            toolBar(QStringLiteral("Publish")), steps(0), [folder](Driver &d) {
                QVERIFY(waitForPublish(d.window));
@@ -1115,7 +1116,7 @@ void TestWindowEdits::publishWithAFieldOpenPublishesWhatItShows()
     MainWindow *window = openWindowWithTypedVertex();
     QVERIFY(window);
     const QString target = m_dir->filePath(QStringLiteral("published.json"));
-    window->model()->setExportFileName(target);
+    window->model()->setExportFileName(madePath(target));
     Driver(window).clickToolBarButton(QStringLiteral("Publish"));
     QVERIFY(waitForPublish(window));
     const QByteArray published = OutputFiles::readAll(target);

@@ -7,6 +7,7 @@
 #include "gfiledialog.h"
 #include "hostiletemplaterows.h"
 #include "hostiletexts.h"
+#include "madevalues.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
 #include "outputfiles.h"
@@ -343,7 +344,7 @@ MainWindow *TestWindowPublish::openWithTypedAnchor()
     for (const char *name : {"a.png", "b.png"})
         document.addImageFile(
             DocumentTestSupport::writeImage(path(QLatin1String(name)), QSize(40, 30)));
-    document.setExportFileName(path(QStringLiteral("out.json")));
+    document.setExportFileName(madePath(path(QStringLiteral("out.json"))));
     const QString project = path(QStringLiteral("shapes.vwb"));
     auto *window = new MainWindow;
     m_windows << window;
@@ -426,7 +427,7 @@ MainWindow *TestWindowPublish::openSplitProject(const QByteArray &templateText)
     // The window asks for a folder that is not there.
     if (!QDir().mkpath(path(QStringLiteral("split"))))
         return nullptr;
-    document.setExportFileName(path(QStringLiteral("split")));
+    document.setExportFileName(madePath(path(QStringLiteral("split"))));
     const QString project = path(QStringLiteral("split.vwb"));
     auto *window = new MainWindow;
     m_windows << window;

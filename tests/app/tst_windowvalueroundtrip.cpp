@@ -9,6 +9,7 @@
 #include "gfiledialog.h"
 #include "heldshapes.h"
 #include "heldvalues.h"
+#include "madevalues.h"
 #include "mainwindow.h"
 #include "modalrecorder.h"
 #include "outputfiles.h"
@@ -70,11 +71,10 @@ QAction *command(MainWindow *window, const char *id)
 }
 
 // The box of a refused path, as the recorder sees it: the reason first.
-QString refusedBox(const QString &title, const QString &path)
+QString refusedBox(const QString &title, const QString &reason, const QString &path)
 {
     return title + QStringLiteral(": ")
-        + OutsideText::shown(QStringLiteral("The path holds a control character: ") + path,
-                             OutsideText::message);
+        + OutsideText::shown(reason + QStringLiteral(": ") + path, OutsideText::message);
 }
 
 // A text of the length ending in a character outside the basic plane and a
@@ -248,7 +248,7 @@ MainWindow *TestWindowValueRoundTrip::openProject(const QString &name, bool with
             DocumentTestSupport::writeImage(path(QStringLiteral("sprite.png")), QSize(16, 12)));
         document.element(0)->setNameDirect(BodyName::fitted(name));
         if (withTarget)
-            document.setExportFileName(path(QStringLiteral("out.json")));
+            document.setExportFileName(madePath(path(QStringLiteral("out.json"))));
         if (!ProjectFileWriter().writeFile(project, &document))
             return nullptr;
     }
@@ -267,7 +267,7 @@ TestWindowValueRoundTrip::openShapes(const std::function<void(ElementListModel &
         const std::unique_ptr<ElementListModel> document(reader.open(project));
         if (!document)
             return nullptr;
-        document->setExportFileName(path(QStringLiteral("out.json")));
+        document->setExportFileName(madePath(path(QStringLiteral("out.json"))));
         more(*document);
         if (!ProjectFileWriter().writeFile(project, document.get()))
             return nullptr;
@@ -408,20 +408,36 @@ void TestWindowValueRoundTrip::aPathChosenOrDroppedKeepsTheReadersRule_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("file");
-    // The title of the box that refuses the path; empty when it is taken.
+    // The title of the box that refuses the path, and its reason; empty
+    // when it is taken.
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("reason");
 
+    const QString control = QStringLiteral("The path holds a control character");
+    // Half of a character reaches the system as "?": another file than the
+    // one the window names. A URL cannot carry it, so no drop brings it.
+    const QString halved = QStringLiteral("The path holds half of a character (a lone surrogate)");
+    const QString half = QStringLiteral("out") + QChar(0xD800) + QStringLiteral("x");
     const QString tab = QStringLiteral("sprite\t.png");
     const QString plain = QStringLiteral("other.png");
     QTest::newRow("Publish As, a tab") << "Publish As" << "out\t.json"
-                                       << "Publish target refused";
-    QTest::newRow("Publish As, a plain name") << "Publish As" << "chosen.json" << QString();
-    QTest::newRow("Add sprites, a tab") << "Add sprites" << tab << "Sprites not added";
-    QTest::newRow("Add sprites, a plain name") << "Add sprites" << plain << QString();
-    QTest::newRow("a drop on the list, a tab") << "a drop" << tab << "Sprites not added";
-    QTest::newRow("a drop on the list, a plain name") << "a drop" << plain << QString();
-    QTest::newRow("the Image box, a tab") << "Image box" << tab << "Images not added";
-    QTest::newRow("the Image box, a plain name") << "Image box" << plain << QString();
+                                       << "Publish target refused" << control;
+    QTest::newRow("Publish As, half a character")
+        << "Publish As" << half + ".json" << "Publish target refused" << halved;
+    QTest::newRow("Publish As, a plain name") << "Publish As" << "chosen.json" << QString()
+                                              << QString();
+    QTest::newRow("Add sprites, a tab") << "Add sprites" << tab << "Sprites not added" << control;
+    QTest::newRow("Add sprites, half a character")
+        << "Add sprites" << half + ".png" << "Sprites not added" << halved;
+    QTest::newRow("Add sprites, a plain name") << "Add sprites" << plain << QString() << QString();
+    QTest::newRow("a drop on the list, a tab")
+        << "a drop" << tab << "Sprites not added" << control;
+    QTest::newRow("a drop on the list, a plain name")
+        << "a drop" << plain << QString() << QString();
+    QTest::newRow("the Image box, a tab") << "Image box" << tab << "Images not added" << control;
+    QTest::newRow("the Image box, half a character")
+        << "Image box" << half + ".png" << "Images not added" << halved;
+    QTest::newRow("the Image box, a plain name") << "Image box" << plain << QString() << QString();
 }
 
 // The file is there: the system would take its name, the reader would not.
@@ -430,6 +446,7 @@ void TestWindowValueRoundTrip::aPathChosenOrDroppedKeepsTheReadersRule()
     QFETCH(QString, way);
     QFETCH(QString, file);
     QFETCH(QString, refusal);
+    QFETCH(QString, reason);
 
     MainWindow *window = openProject(QStringLiteral("hero"), false);
     QVERIFY(window);
@@ -463,7 +480,7 @@ void TestWindowValueRoundTrip::aPathChosenOrDroppedKeepsTheReadersRule()
     if (refusal.isEmpty()) {
         QCOMPARE(modals.seen, QStringList());
     } else {
-        QTRY_COMPARE(modals.seen, QStringList {refusedBox(refusal, chosen)});
+        QTRY_COMPARE(modals.seen, QStringList {refusedBox(refusal, reason, chosen)});
     }
     const bool taken = refusal.isEmpty();
     if (way == QLatin1String("Publish As")) {

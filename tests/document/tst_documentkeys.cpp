@@ -4,6 +4,7 @@
 #include "exporterregistry.h"
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
+#include "madevalues.h"
 #include "projectfilereader.h"
 #include "projectfilewriter.h"
 #include "projecttestfolder.h"
@@ -31,9 +32,8 @@ private:
 
 namespace {
 
-QSet<QString> keysOf(const GenericDataProvider *provider)
+QSet<QString> keysOf(const QStringList &keys)
 {
-    const QStringList keys = provider->values().keys();
     return QSet<QString>(keys.cbegin(), keys.cend());
 }
 
@@ -43,16 +43,21 @@ QSet<QString> listed(ValueScope scope)
     return QSet<QString>(keys.cbegin(), keys.cend());
 }
 
-// The keys the document, its bodies and their fixtures hold, by scope.
+// The keys the document, its bodies and their fixtures hold, by scope:
+// the parameters' and those of the own values, as the writer writes them.
 std::map<ValueScope, QSet<QString>> writtenKeys(const ElementListModel &document)
 {
     std::map<ValueScope, QSet<QString>> keys;
-    keys[ValueScope::Project] = keysOf(&document);
+    keys[ValueScope::Project] = keysOf(document.values().keys());
+    if (!document.exportFileName().isNull())
+        keys[ValueScope::Project] += DocumentKeys::exportFileName();
     for (int row = 0; row < document.rowCount(); ++row) {
         const Element *body = document.element(row);
-        keys[ValueScope::Body] += keysOf(body);
-        for (const Fixture *fixture : body->fixtures())
-            keys[ValueScope::Fixture] += keysOf(fixture);
+        keys[ValueScope::Body] += keysOf(body->values().keys() + body->ownValues().stored().keys());
+        for (const Fixture *fixture : body->fixtures()) {
+            keys[ValueScope::Fixture] += keysOf(fixture->values().keys());
+            keys[ValueScope::Fixture] += DocumentKeys::fixtureKind();
+        }
     }
     return keys;
 }
@@ -71,15 +76,15 @@ void TestDocumentKeys::everyKeyTheDocumentWritesIsListed()
     document.setExporter(ExporterRegistry::instance()->find(QStringLiteral("testexporter")));
     document.addImageFile(m_folder->projectPath(QStringLiteral("images/a.png")));
     Element *body = document.element(0);
-    body->setName(QStringLiteral("hero"));
-    body->addImageFileName(m_folder->projectPath(QStringLiteral("images/b.png")));
-    body->setCurrentImageName(m_folder->projectPath(QStringLiteral("images/b.png")));
+    body->setName(madeName(QStringLiteral("hero")));
+    body->addImageFileName(madePath(m_folder->projectPath(QStringLiteral("images/b.png"))));
+    body->setCurrentImageName(madePath(m_folder->projectPath(QStringLiteral("images/b.png"))));
     body->moveAnchorPointAbs(body->anchorPointAbs(), QPointF(1, 2));
     body->setSize(QSize(8, 6));
     body->addFixture(new FixturePolygon(body));
     body->addFixture(new FixtureCircle(body));
     QVERIFY(document.cloneElement(document.index(0, 0)));
-    document.setExportFileName(m_folder->projectPath(QStringLiteral("out/data.json")));
+    document.setExportFileName(madePath(m_folder->projectPath(QStringLiteral("out/data.json"))));
 
     const QString project = m_folder->projectPath(QStringLiteral("keys.vwb"));
     ProjectFileWriter writer;

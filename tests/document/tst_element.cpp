@@ -6,6 +6,7 @@
 #include "fixturepolygon.h"
 #include "gimagecache.h"
 #include "heldvalues.h"
+#include "madevalues.h"
 #include "pngheaderonly.h"
 #include "testmain.h"
 
@@ -224,7 +225,7 @@ void TestElement::withoutExporterTheAnchorStaysUnset()
     m_model = new ElementListModel;
     Element element(m_model, QStringLiteral("hero"),
                     image(QStringLiteral("hero.png"), QSize(100, 40)));
-    QVERIFY(!element.values().contains(QStringLiteral("anchorPointAbs")));
+    QVERIFY(!element.ownValues().anchorPointAbs);
     QCOMPARE(element.anchorPointAbs(), QPointF());
 }
 
@@ -524,10 +525,10 @@ void TestElement::imagePathsStayUniqueAndSorted()
     m_model->appendRow(element);
     CountingObserver observer;
     element->addObserver(&observer);
-    element->addImageFileName(QStringLiteral("b.png"));
-    element->addImageFileName(QStringLiteral("a.png"));
-    element->addImageFileName(QStringLiteral("B.png"));
-    element->addImageFileName(QStringLiteral("a.png"));
+    element->addImageFileName(madePath(QStringLiteral("b.png")));
+    element->addImageFileName(madePath(QStringLiteral("a.png")));
+    element->addImageFileName(madePath(QStringLiteral("B.png")));
+    element->addImageFileName(madePath(QStringLiteral("a.png")));
     QCOMPARE(
         element->imageFileNames(),
         (QStringList {QStringLiteral("B.png"), QStringLiteral("a.png"), QStringLiteral("b.png")}));
@@ -615,7 +616,7 @@ void TestElement::undoingTheCurrentImageReloadsIt()
     CountingObserver observer;
     element->addObserver(&observer);
 
-    element->setCurrentImageName(b);
+    element->setCurrentImageName(madePath(b));
     QCOMPARE(element->image().size(), QSize(8, 6));
     QCOMPARE(observer.changes, 1);
     QUndoStack *stack = m_model->undoStack();
@@ -633,7 +634,7 @@ void TestElement::undoingTheCurrentImageReloadsIt()
     QCOMPARE(element->imageSize(), QSize(8, 6));
     QCOMPARE(observer.changes, 3);
 
-    element->setCurrentImageName(b);
+    element->setCurrentImageName(madePath(b));
     QCOMPARE(stack->count(), 1);
     element->removeObserver(&observer);
 }
@@ -915,7 +916,7 @@ void TestElement::knownSizeDefersDecodingButNotItsOutcome()
 
     QCOMPARE(element->image().isNull(), !loads);
     QTRY_COMPARE(element->isImageLoaded(), loads);
-    QCOMPARE(element->values().value(QStringLiteral("size")), size);
+    QCOMPARE(element->ownValues().stored().value(QStringLiteral("size")), size);
     QCOMPARE(element->data(Element::imageProblemRole).toString().isEmpty(), loads);
     if (loads)
         QCOMPARE(element->image().size(), QSize(4, 3));

@@ -186,7 +186,7 @@ void TestElementCloner::cloneCopiesFixtures()
     QCOMPARE(polygonCopy->polygon(), polygon->polygon());
     QCOMPARE(polygonCopy->values(), polygon->values());
     QCOMPARE(circleCopy->circle(), circle->circle());
-    QCOMPARE(circleCopy->value(QStringLiteral("type")).toString(), QStringLiteral("CIRCLE"));
+    QCOMPARE(circleCopy->values(), circle->values());
 
     copy->deleteFixture(polygonCopy);
     QCOMPARE(source->fixtures().size(), 2);

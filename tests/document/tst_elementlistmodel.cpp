@@ -4,6 +4,7 @@
 #include "fixturecircle.h"
 #include "fixturepolygon.h"
 #include "guardedfifo.h"
+#include "madevalues.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -158,7 +159,7 @@ void TestElementListModel::renamingIsNotMadeUnique()
         element->setNameDirect(BodyName::fitted(QStringLiteral("body %1").arg(i)));
         m_model->appendRow(element);
     }
-    m_model->element(1)->setName(QStringLiteral("body 0"));
+    m_model->element(1)->setName(madeName(QStringLiteral("body 0")));
     QCOMPARE(m_model->element(1)->name(), QStringLiteral("body 0"));
 }
 

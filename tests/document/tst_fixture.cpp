@@ -105,8 +105,9 @@ void TestFixture::newFixtures()
     FixturePolygon polygon(body);
     QCOMPARE(circle.center(), QPointF(0, 0));
     QCOMPARE(circle.radius(), 1.0);
-    QCOMPARE(circle.value(QStringLiteral("type")).toString(), QStringLiteral("CIRCLE"));
-    QCOMPARE(polygon.value(QStringLiteral("type")).toString(), QStringLiteral("POLYGON"));
+    // The kind is the class's, no parameter value.
+    QVERIFY(circle.values().isEmpty());
+    QVERIFY(polygon.values().isEmpty());
     QVERIFY(polygon.polygon().isEmpty());
     QCOMPARE(polygon.element(), body);
     QCOMPARE(polygon.exporter(), m_exporters.last());

@@ -4,6 +4,7 @@
 #include "fixturepolygon.h"
 #include "guardedprovider.h"
 #include "heldvalues.h"
+#include "madevalues.h"
 #include "parametervalue.h"
 #include "parametervaluerule.h"
 #include "testmain.h"
@@ -12,10 +13,37 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <type_traits>
 
 using namespace DocumentTestSupport;
 
 namespace {
+
+// The setters of the document's own values, called with a value of the type.
+template<typename Value>
+using Rename = decltype(std::declval<Element &>().setName(std::declval<Value>()));
+template<typename Value>
+using ChooseSprite = decltype(std::declval<Element &>().setCurrentImageName(std::declval<Value>()));
+template<typename Value>
+using AddSprite = decltype(std::declval<Element &>().addImageFileName(std::declval<Value>()));
+template<typename Value>
+using Target = decltype(std::declval<ElementListModel &>().setExportFileName(std::declval<Value>()));
+
+template<template<typename> class Call, typename Value, typename = void>
+struct Takes : std::false_type { };
+template<template<typename> class Call, typename Value>
+struct Takes<Call, Value, std::void_t<Call<Value>>> : std::true_type { };
+
+// The setter takes the type its rule makes, and no raw value.
+template<template<typename> class Call, typename Typed>
+constexpr bool takesOnly = Takes<Call, Typed>::value && !Takes<Call, QString>::value
+                           && !Takes<Call, QVariant>::value;
+
+static_assert(takesOnly<Rename, BodyName>, "a body's name is set only as a BodyName");
+static_assert(takesOnly<ChooseSprite, ProjectPath>,
+              "the current sprite is set only as a ProjectPath");
+static_assert(takesOnly<AddSprite, ProjectPath>, "a sprite is added only as a ProjectPath");
+static_assert(takesOnly<Target, ProjectPath>, "the publish target is set only as a ProjectPath");
 
 // Calls back when an observable it watches announces its end.
 class EndObserver : public Observer
@@ -59,6 +87,8 @@ private Q_SLOTS:
     void textsPastTheBoundAreRefused_data();
     void textsPastTheBoundAreRefused();
     void exportFileNameIsAnUndoStep();
+    void ownValuesHaveNoRawWayIn_data();
+    void ownValuesHaveNoRawWayIn();
     void guardsTurnNullWhenTheStoreDies_data();
     void guardsTurnNullWhenTheStoreDies();
     void guardsAreNullWhenTheEndIsAnnounced_data();
@@ -285,7 +315,8 @@ void TestGenericDataProvider::directFormsAreSilent()
 {
     QSignalSpy redisplay(m_model, &ElementListModel::redisplayElement);
     QString refusal;
-    m_element->setValueDirect(*ParameterValue::offered(nullptr, QStringLiteral("k"), 1, &refusal));
+    m_element->setValueDirect(
+        *ParameterValue::offered(*m_element, QStringLiteral("k"), 1, &refusal));
     QCOMPARE(m_element->values().value(QStringLiteral("k")), QVariant(1));
     m_element->removeValue(QStringLiteral("k"));
     m_element->removeValue(QStringLiteral("absent"));
@@ -366,7 +397,7 @@ void TestGenericDataProvider::textsPastTheBoundAreRefused()
 
 void TestGenericDataProvider::exportFileNameIsAnUndoStep()
 {
-    m_model->setExportFileName(QStringLiteral("/tmp/out.json"));
+    m_model->setExportFileName(madePath(QStringLiteral("/tmp/out.json")));
     QCOMPARE(m_model->exportFileName(), QStringLiteral("/tmp/out.json"));
     QVERIFY(m_model->isModified());
     QCOMPARE(m_model->undoStack()->text(0), QStringLiteral("value change (exportFileName)"));
@@ -375,6 +406,82 @@ void TestGenericDataProvider::exportFileNameIsAnUndoStep()
     m_model->undoStack()->undo();
     QVERIFY(m_model->isModified());
     QVERIFY(m_model->exportFileName().isEmpty());
+}
+
+void TestGenericDataProvider::ownValuesHaveNoRawWayIn_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("way");
+
+    const QString tab = QStringLiteral("a\tb.png");
+    const struct
+    {
+        const char *tag;
+        int level;
+        const char *key;
+        QVariant value;
+    } rows[] = {
+        {"a name of 300 letters", 1, "name", QString(300, QLatin1Char('n'))},
+        {"an anchor at 1e300", 1, "anchorPointAbs", QPointF(1e300, 0)},
+        {"sprite paths with a tab", 1, "imageFileNames", QStringList {tab}},
+        {"a current sprite with a tab", 1, "currentImageName", tab},
+        {"a size", 1, "size", QSize(-5, -5)},
+        {"a publish target with a tab", 0, "exportFileName", QStringLiteral("o\tx.json")},
+        {"a fixture's kind", 2, "type", QStringLiteral("SQUARE")},
+    };
+    for (const auto &row : rows) {
+        for (const char *way : {"setValue", "setTypedValue", "offered", "made for another store"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.tag),
+                                                                 QLatin1String(way))))
+                << row.level << QString::fromLatin1(row.key) << row.value
+                << QString::fromLatin1(way);
+    }
+}
+
+// The document's own values are typed members: a way into the parameter
+// store that names one of their keys stores nothing and makes no step, and
+// the member keeps what it held.
+void TestGenericDataProvider::ownValuesHaveNoRawWayIn()
+{
+    QFETCH(int, level);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, way);
+    m_element->addImageFileNameDirect(ProjectPath::fitted(QStringLiteral("/tmp/a.png")));
+    m_element->chooseCurrentImageDirect();
+    m_element->setAnchorPointAbs(RangedPoint::fitted(QPointF(1, 2)));
+    m_model->setExportFileNameDirect(ProjectPath::fitted(QStringLiteral("/tmp/out.json")));
+    const auto own = [this] {
+        return QVariantList {QVariant(m_element->ownValues().stored()),
+                             m_model->exportFileName()};
+    };
+    const QVariantList before = own();
+
+    GenericDataProvider *stores[] = {m_model, m_element, m_fixture};
+    GenericDataProvider *store = stores[level];
+    QString refusal;
+    if (way == QLatin1String("setValue")) {
+        store->setValue(key, value);
+    } else if (way == QLatin1String("setTypedValue")) {
+        store->setTypedValue(key, value, 1);
+    } else if (way == QLatin1String("offered")) {
+        QVERIFY(!ParameterValue::offered(*store, key, value, &refusal));
+        QVERIFY(refusal.contains(key));
+    } else {
+        // A parameter of that name in another scope is no own value there.
+        GenericDataProvider *other = stores[(level + 1) % 3];
+        const std::optional<ParameterValue> made
+            = ParameterValue::offered(*other, key, value, &refusal);
+        QVERIFY2(made, qPrintable(refusal));
+        store->setValue(*made);
+        store->setValueDirect(*made);
+    }
+    QVERIFY(!store->values().contains(key));
+    QCOMPARE(own(), before);
+    QCOMPARE(m_model->undoStack()->count(), 0);
+    QVERIFY(!m_model->isModified());
 }
 
 void TestGenericDataProvider::guardsTurnNullWhenTheStoreDies_data()

@@ -166,7 +166,7 @@ void TestProjectFileReader::readsVersion1()
     QCOMPARE(body->name(), text("hero"));
     QCOMPARE(body->imageFileNames(), QStringList {text("images/a.png")});
     QCOMPARE(body->anchorPointAbs(), QPointF(1, 2));
-    QVERIFY(!body->values().contains(text("currentImageName")));
+    QVERIFY(!body->ownValues().currentImageName);
     QVERIFY(!body->isImageLoaded());
 
     const QList<Fixture *> fixtures = body->fixtures();
@@ -176,7 +176,6 @@ void TestProjectFileReader::readsVersion1()
     QCOMPARE(QPolygonF(first->polygon()), triangle);
     QCOMPARE(first->values(),
              (QHash<QString, QVariant> {
-                 {text("type"), text("POLYGON")},
                  {text("filter_categoryBits"), 65535},
                  {text("filter_maskBits"), 32767},
                  {text("filter_groupIndex"), -3},
@@ -186,7 +185,6 @@ void TestProjectFileReader::readsVersion1()
     QCOMPARE(QPolygonF(second->polygon()), square);
     QCOMPARE(second->values(),
              (QHash<QString, QVariant> {
-                 {text("type"), text("POLYGON")},
                  {text("filter_categoryBits"), 1},
                  {text("filter_maskBits"), 2},
                  {text("filter_groupIndex"), 3},
@@ -236,7 +234,7 @@ void TestProjectFileReader::readsVersion2()
                  {text("filter_bitfield"), QStringList {text("cat"), text("dog")}},
              }));
     Element *body = document->element(0);
-    QCOMPARE(body->value(text("size")), QVariant(QSize(8, 6)));
+    QCOMPARE(body->imageSize(), QSize(8, 6));
     QCOMPARE(body->anchorPointAbs(), QPointF(1, 2));
     QVERIFY(!body->isImageLoaded());
     Fixture *fixture = body->fixtures().value(0);
@@ -366,7 +364,7 @@ void TestProjectFileReader::readsVersion5()
 
     const auto document = open(bytes.bytes());
     // An empty stored path stays empty instead of naming the project folder.
-    QCOMPARE(document->value(text("exportFileName")), QVariant(text("")));
+    QCOMPARE(document->exportFileName(), text(""));
     QCOMPARE(document->rowCount(), 4);
 
     Element *chosen = document->element(0);
@@ -386,7 +384,8 @@ void TestProjectFileReader::readsVersion5()
     QVERIFY(missingCurrent->isImageLoaded());
 
     Element *emptyCurrent = document->element(3);
-    QCOMPARE(emptyCurrent->value(text("currentImageName")), QVariant(text("")));
+    QVERIFY(!emptyCurrent->currentImageName().isNull());
+    QCOMPARE(emptyCurrent->currentImageName(), text(""));
     QVERIFY(!emptyCurrent->isImageLoaded());
     QVERIFY(!document->isModified());
 }

@@ -184,7 +184,7 @@ void TestProjectFileWriter::writesVersion5()
     QCOMPARE(ProjectTestFolder::read(path).toHex(), expected.bytes().toHex());
     // Paths stay absolute in memory.
     QCOMPARE(document->exportFileName(), projectPath(text("out/data.json")));
-    QVERIFY(!document->element(1)->values().contains(text("currentImageName")));
+    QVERIFY(!document->element(1)->ownValues().currentImageName);
 }
 
 void TestProjectFileWriter::writesMissingPathsAsEmptyWithoutTouchingTheDocument()
@@ -236,10 +236,12 @@ void TestProjectFileWriter::savedFileReadsBackEqualAndSavesToTheSameBytes()
     const std::unique_ptr<ElementListModel> read(ProjectFileReader().open(first));
     QCOMPARE(read->exporter(), document->exporter());
     compareValues(read.get(), document.get());
+    QCOMPARE(read->exportFileName(), document->exportFileName());
     QCOMPARE(read->rowCount(), document->rowCount());
 
     Element *body = read->element(0);
     compareValues(body, document->element(0));
+    QCOMPARE(body->ownValues().stored(), document->element(0)->ownValues().stored());
     QVERIFY(body->isImageLoaded());
     const QList<Fixture *> fixtures = body->fixtures();
     QCOMPARE(fixtures.size(), 2);
@@ -259,8 +261,10 @@ void TestProjectFileWriter::savedFileReadsBackEqualAndSavesToTheSameBytes()
     const QString resaved = projectPath(text("resaved.vwb"));
     read->removeValue(text("unset"));
     document->removeValue(text("unset"));
-    empty->removeValue(text("currentImageName"));
-    empty->removeValue(text("size"));
+    BodyValues unread = empty->ownValues();
+    unread.currentImageName.reset();
+    unread.size.reset();
+    empty->setOwnValuesDirect(unread);
     QVERIFY(ProjectFileWriter().writeFile(resaved, read.get()));
     QVERIFY(ProjectFileWriter().writeFile(first, document.get()));
     QCOMPARE(ProjectTestFolder::read(resaved), ProjectTestFolder::read(first));

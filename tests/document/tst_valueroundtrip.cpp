@@ -213,7 +213,11 @@ const QHash<QString, Kind> &kinds()
          {[](const ElementListModel &document) { return QVariant(bodyNames(document)); },
           {{text("renamed"),
             [](ElementListModel &document, const QVariant &name) {
-                return startBody(document)->setName(name.toString());
+                Element *body = startBody(document);
+                const BodyName::Made made = BodyName::made(name.toString());
+                if (made.name)
+                    body->setName(*made.name);
+                return bool(made.name);
             }},
            {text("cloned"), cloneTwice},
            {text("a stranger's file"),
@@ -227,18 +231,27 @@ const QHash<QString, Kind> &kinds()
           {{text("added as a sprite"), addSprite},
            {text("added to a body's images"),
             [](ElementListModel &document, const QVariant &path) {
-                return startBody(document)->addImageFileName(path.toString());
+                Element *body = startBody(document);
+                const ProjectPath::Made made = ProjectPath::made(path.toString());
+                if (made.path)
+                    body->addImageFileName(*made.path);
+                return bool(made.path);
             }},
            {text("a stranger's file"),
             [](ElementListModel &document, const QVariant &path) {
-                startBody(document)->addImageFileNameDirect(ProjectPath::fitted(path.toString()));
+                // Past the model's setter, as a stranger's file holds it.
+                HeldValues::hold(*startBody(document), DocumentKeys::imageFileNames(),
+                                 QStringList {path.toString()});
                 return true;
             }}}}},
         {text("publish target"),
          {[](const ElementListModel &document) { return QVariant(document.exportFileName()); },
           {{text("chosen"),
             [](ElementListModel &document, const QVariant &path) {
-                return document.setExportFileName(path.toString());
+                const ProjectPath::Made made = ProjectPath::made(path.toString());
+                if (made.path)
+                    document.setExportFileName(*made.path);
+                return bool(made.path);
             }},
            {text("a stranger's file"),
             [](ElementListModel &document, const QVariant &path) {
@@ -341,6 +354,13 @@ QString halfNotice(int body)
     return QStringLiteral("The name of body %1 held half of a character (a lone surrogate), "
                           "which cannot be written; it was replaced by \uFFFD.")
         .arg(body);
+}
+
+QString pathHalfNotice(const QString &subject)
+{
+    return QStringLiteral("%1 held half of a character (a lone surrogate), which cannot be "
+                          "written; it was replaced by \uFFFD.")
+        .arg(subject);
 }
 
 QString targetDropNotice(const QString &reason)
@@ -533,8 +553,11 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
         QString path;
         // Empty when the path may be kept.
         QString reason;
+        // What the reader makes of it, where it is another path.
+        QString fitted = QString();
     };
     const QString control = text("the path holds a control character");
+    const QString halfPath = text("the path holds half of a character (a lone surrogate)");
     const QString tooLong
         = QStringLiteral("the path is longer than this system allows (%1 bytes)").arg(PATH_MAX - 1);
     const QList<PathRow> pathRows {
@@ -546,6 +569,10 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
         {"the longest path", text("LONGEST"), QString()},
         {"one byte past the longest", text("PAST"), tooLong},
         {"two-byte letters past the longest", text("WIDE"), tooLong},
+        // The system would be handed "cr?x.png": another file than the one
+        // shown. The reader makes it the file it shows.
+        {"a lone surrogate", text("DIR/cr") + QChar(0xD800) + "x.png", halfPath,
+         text("DIR/cr") + QChar(QChar::ReplacementCharacter) + "x.png"},
     };
     for (const PathRow &row : pathRows) {
         const bool fits = row.reason.isEmpty();
@@ -561,11 +588,15 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
             << "added to a body's images" << offered << fits
             << names(fits ? QStringList {row.path} : QStringList())
             << names(fits ? QStringList {row.path} : QStringList()) << QStringList();
-        // A stranger's sprite past the rule stays, a missing sprite.
+        // A stranger's sprite past the rule stays, a missing sprite; one of
+        // half a character is made whole.
+        const bool halved = !row.fitted.isEmpty();
+        const QString read = halved ? row.fitted : row.path;
         QTest::newRow(qPrintable(sprite + "a stranger's file"))
             << "sprite path"
-            << "a stranger's file" << offered << true << names({row.path}) << names({row.path})
-            << QStringList();
+            << "a stranger's file" << offered << true << names({row.path}) << names({read})
+            << (halved ? QStringList {pathHalfNotice(text("A sprite's path of body 1"))}
+                       : QStringList());
 
         const QString target = text("publish target, %1, ").arg(QLatin1String(row.tag));
         QTest::newRow(qPrintable(target + "chosen"))
@@ -575,8 +606,10 @@ void TestValueRoundTrip::everyWayInKeepsTheKindsRule_data()
         QTest::newRow(qPrintable(target + "a stranger's file"))
             << "publish target"
             << "a stranger's file" << offered << true << QVariant(row.path)
-            << QVariant(fits ? row.path : QString())
-            << (fits ? QStringList() : QStringList {targetDropNotice(row.reason)});
+            << QVariant(halved ? read : fits ? row.path : QString())
+            << (halved ? QStringList {pathHalfNotice(text("The project's publish target"))}
+                : fits ? QStringList()
+                       : QStringList {targetDropNotice(row.reason)});
     }
 
     // Where the shaped body starts, in the coordinate each kind changes.

@@ -3,6 +3,7 @@
 #include "editortestbench.h"
 #include "gimagecache.h"
 #include "globalsettings.h"
+#include "madevalues.h"
 #include "pngheaderonly.h"
 #include "shapeeditorscene.h"
 #include "spritepixmaps.h"
@@ -158,8 +159,8 @@ void TestShapeEditorScene::pictureIsRenewedOnlyWhenTheShownImageChanges()
         setup.body->setAnchorPointRel(QPointF(0.25, 0.75));
     } else if (change == QLatin1String("another image")) {
         const QString other = writeImage(m_dir.filePath(QStringLiteral("other.png")), shownSize);
-        setup.body->addImageFileName(other);
-        setup.body->setCurrentImageName(other);
+        setup.body->addImageFileName(madePath(other));
+        setup.body->setCurrentImageName(madePath(other));
     } else {
         // A second later, so that the file's identity surely changes.
         const QDateTime firstSaved = QFileInfo(path).lastModified();
@@ -217,7 +218,7 @@ void TestShapeEditorScene::pictureComesFromTheWorkers()
     ElementListModel document;
     document.setExporter(m_exporter.get());
     auto *body = new Element(&document, QStringLiteral("body"), path);
-    body->addImageFileName(other);
+    body->addImageFileName(madePath(other));
     document.appendRow(body);
     const int decodesHere = GImageCache::decodesOnThisThread();
     const int copiesHere = SpritePixmaps::guiThreadCopyCount();
@@ -229,9 +230,9 @@ void TestShapeEditorScene::pictureComesFromTheWorkers()
     QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(60, 40));
     QCOMPARE(scene.imageItem()->pos(), QPointF(0, 40));
     QCOMPARE(scene.imageItem()->pixmap().toImage().pixelColor(5, 5), color);
-    body->setCurrentImageName(other);
+    body->setCurrentImageName(madePath(other));
     QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(30, 20));
-    body->setCurrentImageName(path);
+    body->setCurrentImageName(madePath(path));
     QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(60, 40));
 
     QCOMPARE(GImageCache::decodesOnThisThread(), decodesHere);
@@ -260,12 +261,12 @@ void TestShapeEditorScene::switchingAwayLeavesThePictureUnwaited()
     ElementListModel document;
     document.setExporter(m_exporter.get());
     auto *body = new Element(&document, QStringLiteral("body"), first);
-    body->addImageFileName(second);
+    body->addImageFileName(madePath(second));
     document.appendRow(body);
     const ShapeEditorScene scene(body);
     QCOMPARE(SpritePixmaps::instance()->pendingCount(), 1);
 
-    body->setCurrentImageName(second);
+    body->setCurrentImageName(madePath(second));
     QCOMPARE(SpritePixmaps::instance()->pendingCount(), 1);
     QTRY_COMPARE(scene.imageItem()->pixmap().size(), QSize(32, 16));
     QCOMPARE(SpritePixmaps::instance()->pendingCount(), 0);
