@@ -82,11 +82,8 @@ QString GenericDoubleSpinBox::refusal(const QString &text) const
 {
     if (validateNumber(*this, text) != QValidator::Acceptable)
         return QString();
-    QString reason;
-    if (ParameterValue::offered(parameter(), parameter()->name(), QVariant(valueFromText(text)),
-                                &reason))
-        return QString();
-    return tr("The value may not be %1.").arg(reason);
+    const QString reason = ParameterValue::refusal(parameter(), QVariant(valueFromText(text)));
+    return reason.isEmpty() ? QString() : tr("The value may not be %1.").arg(reason);
 }
 
 void GenericDoubleSpinBox::showRefusal(const QString &refusal)

@@ -43,13 +43,18 @@ std::optional<ParameterValue> ParameterValue::offered(const GenericDataProvider 
         *refusal = tr("%1 is a value of the document's own, not a parameter").arg(shownKey(key));
         return std::nullopt;
     }
-    const GenericParameter *definition = store.definition(key);
-    *refusal = ParameterValueRule::refusal(value);
-    if (refusal->isEmpty() && value.isValid() && isBoundedNumber(definition))
-        *refusal = ParameterBounds::of(*definition).refusal(value);
+    *refusal = ParameterValue::refusal(store.definition(key), value);
     if (!refusal->isEmpty())
         return std::nullopt;
     return ParameterValue(key, value);
+}
+
+QString ParameterValue::refusal(const GenericParameter *definition, const QVariant &value)
+{
+    const QString reason = ParameterValueRule::refusal(value);
+    if (reason.isEmpty() && value.isValid() && isBoundedNumber(definition))
+        return ParameterBounds::of(*definition).refusal(value);
+    return reason;
 }
 
 Fitted<ParameterValue> ParameterValue::fitted(const GenericDataProvider &store,

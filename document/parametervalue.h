@@ -37,6 +37,10 @@ public:
     static std::optional<ParameterValue> offered(const GenericDataProvider &store,
                                                  const QString &key, const QVariant &value,
                                                  QString *refusal);
+    // Why the definition's rule refuses the value ("more than 1000, its
+    // maximum"), empty when it takes it; for a field that checks as it is
+    // typed into.
+    static QString refusal(const GenericParameter *definition, const QVariant &value);
     // The value within the rule: a text cut at the bound, never inside a
     // character; a number at the nearer end, rounded for a whole type; no
     // number the definition's default. The notice is one sentence ("The

@@ -7,13 +7,13 @@
 #include "piecename.h"
 #include "savefile.h"
 #include "splitmanifest.h"
+#include "stagingrecordcode.h"
 #include "writefully.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageAuthenticationCode>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -30,47 +30,15 @@ const QByteArray asidePrefix = QByteArrayLiteral("replaced-");
 // A record of more is no record of ours.
 const qint64 maximumRecordBytes = 64 * 1024 * 1024;
 
-// The folders the record belongs to: the output folder as its path and as
-// the file system knows it, and the staging folder in it. A copy of either,
-// or the same folders elsewhere, differ.
-QByteArray folderIdentity(int stagingFolder, const QString &canonicalOutputFolder)
-{
-    struct stat staging {};
-    struct stat output {};
-    if (::fstat(stagingFolder, &staging) != 0
-        || ::fstatat(stagingFolder, "..", &output, AT_SYMLINK_NOFOLLOW) != 0)
-        return {};
-    QByteArray identity;
-    QDataStream stream(&identity, QIODevice::WriteOnly);
-    stream << QFile::encodeName(canonicalOutputFolder) << quint64(output.st_dev)
-           << quint64(output.st_ino) << quint64(staging.st_dev) << quint64(staging.st_ino);
-    return identity;
-}
-
 // Empty when the key or the folders cannot be had.
 QByteArray proof(int stagingFolder, const QString &canonicalOutputFolder,
                  const QList<QByteArray> &names)
 {
-    const QByteArray key = CommitRecordKey::load();
-    const QByteArray identity = folderIdentity(stagingFolder, canonicalOutputFolder);
-    if (key.isEmpty() || identity.isEmpty())
-        return {};
-    QByteArray signedBytes;
-    QDataStream stream(&signedBytes, QIODevice::WriteOnly);
+    QByteArray contents;
+    QDataStream stream(&contents, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_5_15);
-    stream << recordMark << identity << names;
-    return QMessageAuthenticationCode::hash(signedBytes, key, QCryptographicHash::Sha256);
-}
-
-// Compares all of both, whatever differs first.
-bool sameBytes(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (int i = 0; i < a.size(); ++i)
-        difference |= uchar(a.at(i) ^ b.at(i));
-    return difference == 0;
+    stream << names;
+    return StagingRecordCode::of(stagingFolder, canonicalOutputFolder, recordMark, contents);
 }
 
 // The record's names once its code is proven; false otherwise.
@@ -96,7 +64,7 @@ bool readProvenRecord(int stagingFolder, const QString &canonicalOutputFolder,
         || mark != recordMark)
         return false;
     const QByteArray expected = proof(stagingFolder, canonicalOutputFolder, *names);
-    return !expected.isEmpty() && sameBytes(code, expected);
+    return StagingRecordCode::proves(code, expected);
 }
 
 // The folder the name's file lies in, open, reached from the output folder

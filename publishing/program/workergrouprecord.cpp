@@ -1,9 +1,9 @@
 #include "workergrouprecord.h"
 
-#include "commitrecordkey.h"
 #include "glogstream.h"
 #include "processstat.h"
 #include "savefile.h"
+#include "stagingrecordcode.h"
 #include "writefully.h"
 
 #include <QDataStream>
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageAuthenticationCode>
 #include <QVector>
 
 #include <cerrno>
@@ -76,30 +75,11 @@ struct Record
 // Empty when the key or the folders cannot be had.
 QByteArray proof(int stagingFolder, const QString &canonicalOutputFolder, const Record &record)
 {
-    const QByteArray key = CommitRecordKey::load();
-    struct stat staging
-    {
-    };
-    if (key.isEmpty() || ::fstat(stagingFolder, &staging) != 0)
-        return {};
-    QByteArray signedBytes;
-    QDataStream stream(&signedBytes, QIODevice::WriteOnly);
+    QByteArray contents;
+    QDataStream stream(&contents, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_5_15);
-    stream << recordMark << QFile::encodeName(canonicalOutputFolder) << quint64(staging.st_dev)
-           << quint64(staging.st_ino);
     record.writeTo(stream);
-    return QMessageAuthenticationCode::hash(signedBytes, key, QCryptographicHash::Sha256);
-}
-
-// Compares all of both, whatever differs first.
-bool sameBytes(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (int i = 0; i < a.size(); ++i)
-        difference |= uchar(a.at(i) ^ b.at(i));
-    return difference == 0;
+    return StagingRecordCode::of(stagingFolder, canonicalOutputFolder, recordMark, contents);
 }
 
 // The record, once its code is proven; false otherwise.
@@ -125,7 +105,7 @@ bool readProvenRecord(int stagingFolder, const QString &canonicalOutputFolder, R
         || mark != recordMark)
         return false;
     const QByteArray expected = proof(stagingFolder, canonicalOutputFolder, *record);
-    return !expected.isEmpty() && sameBytes(code, expected);
+    return StagingRecordCode::proves(code, expected);
 }
 
 // Whether the process started by the record still runs: its program, which
