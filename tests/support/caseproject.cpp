@@ -13,6 +13,8 @@
 namespace {
 
 const int longOutlineCorners = 1500;
+// Below what Qt's fuzzy point equality tells from 0.
+const double nudge = 5e-13;
 
 QString bodyName(int i, bool unicode)
 {
@@ -68,6 +70,9 @@ void addFixtures(Element *body, int i, RenderCase::Fixtures fixtures)
         if (i % 4 == 0)
             addPolygon(body, longOutline(i));
         addFixtures(body, i, RenderCase::Fixtures::Mixed);
+        return;
+    case RenderCase::Fixtures::Nudged:
+        addPolygon(body, GPolygonF({{i % 2 ? nudge : 0.0, 0}, {10, 0}, {10, 10}, {0, 10}}));
         return;
     case RenderCase::Fixtures::Mixed:
         switch (i % 4) {

@@ -10,9 +10,11 @@
 #include "workertemplatedata.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -139,4 +141,26 @@ DifferentialRender::Comparison DifferentialRender::compare(const RenderCase &ren
                     meant.error};
     }
     return {QString(), meant.error};
+}
+
+DifferentialRender::Timed DifferentialRender::timed(const RenderCase &renderCase, int runs)
+{
+    writeTemplates(renderCase);
+    ElementListModel document;
+    document.setExporter(m_exporter.get());
+    CaseProject::fill(&document, renderCase);
+    Timed timed {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), QString()};
+    for (int run = 1; run <= runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome meant = plain(document);
+        timed.plainNanoseconds = std::min(timed.plainNanoseconds, clock.nsecsElapsed());
+        clock.restart();
+        const Outcome outcome = published(document);
+        timed.publishNanoseconds = std::min(timed.publishNanoseconds, clock.nsecsElapsed());
+        timed.differences = parting(outcome, meant);
+        if (!timed.differences.isEmpty())
+            break;
+    }
+    return timed;
 }

@@ -1,6 +1,7 @@
 #include "templatetaglibrary.h"
 
 #include "fortag.h"
+#include "ifchangedtag.h"
 #include "ifequaltag.h"
 #include "iftag.h"
 #include "loadtag.h"
@@ -19,12 +20,14 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     // lose the engine's factories without freeing them.
     for (const QString &own :
          {QStringLiteral("for"), QStringLiteral("if"), QStringLiteral("ifequal"),
-          QStringLiteral("ifnotequal"), QStringLiteral("range"), QStringLiteral("load")})
+          QStringLiteral("ifnotequal"), QStringLiteral("ifchanged"), QStringLiteral("range"),
+          QStringLiteral("load")})
         delete factories.take(own);
     factories.insert(QStringLiteral("for"), new ForTag);
     factories.insert(QStringLiteral("if"), new IfTag);
     factories.insert(QStringLiteral("ifequal"), new IfEqualTag(false));
     factories.insert(QStringLiteral("ifnotequal"), new IfEqualTag(true));
+    factories.insert(QStringLiteral("ifchanged"), new IfChangedTag);
     factories.insert(QStringLiteral("range"), new RangeTag);
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
     factories.insert(ValueTag::name(), new ValueTag);

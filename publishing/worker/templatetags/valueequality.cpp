@@ -15,9 +15,24 @@ bool isContainer(int type)
         || type == QMetaType::QVariantHash;
 }
 
-template <typename Map>
-bool sameMaps(const Map &left, const Map &right)
+// A map's keys come in order: walked side by side, as QMap's own == does.
+bool sameMaps(const QVariantMap &left, const QVariantMap &right)
 {
+    if (left.isSharedWith(right))
+        return true;
+    if (left.size() != right.size())
+        return false;
+    for (auto l = left.cbegin(), r = right.cbegin(); l != left.cend(); ++l, ++r) {
+        if (l.key() != r.key() || !ValueEquality::same(l.value(), r.value()))
+            return false;
+    }
+    return true;
+}
+
+bool sameMaps(const QVariantHash &left, const QVariantHash &right)
+{
+    if (left.isSharedWith(right))
+        return true;
     if (left.size() != right.size())
         return false;
     for (auto entry = left.cbegin(); entry != left.cend(); ++entry) {
@@ -57,7 +72,8 @@ bool ValueEquality::same(const QVariant &left, const QVariant &right)
                         *static_cast<const QVariantHash *>(r.constData()));
     const auto &a = *static_cast<const QVariantList *>(l.constData());
     const auto &b = *static_cast<const QVariantList *>(r.constData());
-    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), same);
+    return a.isSharedWith(b)
+        || (a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), same));
 }
 
 bool ValueEquality::equal(const QVariant &left, const QVariant &right)
