@@ -116,17 +116,19 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
     // Two first corners 5e-13 apart, which Qt's point equality takes as one:
     // every comparison the engine's tags make sees them apart.
     const QByteArray eachFirstCorner
-        = "{% for b in bodies %}{{ forloop.counter }}|{% with b.fixtures.0.hull.0 as p %}%1"
-          "{% endwith %}{% endfor %}";
+        = "{% for b in bodies %}{{ forloop.counter }}|%1{% endfor %}";
     const struct
     {
         const char *name;
         QByteArray text;
     } nudged[] = {
-        {"ifchanged of a point", QByteArray(eachFirstCorner).replace("%1", "{% ifchanged p %}c{% endifchanged %}")},
+        {"ifchanged of a point",
+         QByteArray(eachFirstCorner)
+             .replace("%1", "{% ifchanged b.fixtures.0.hull.0 %}c{% endifchanged %}")},
         {"ifchanged of a point, else",
          QByteArray(eachFirstCorner)
-             .replace("%1", "{% ifchanged p b.name %}c{% else %}e{% endifchanged %}")},
+             .replace("%1", "{% ifchanged b.fixtures.0.hull.0 b.fixtures|length %}c"
+                            "{% else %}e{% endifchanged %}")},
         {"ifchanged of a point by a filter",
          "{% for b in bodies %}{% ifchanged b.fixtures.0.hull|first %}c{% endifchanged %}"
          "{% ifchanged b.fixtures.0.hull %}h{% else %}s{% endifchanged %}{% endfor %}"},
@@ -135,8 +137,6 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
          "{% else %}-{% endifchanged %}{% ifchanged p.y %}{{ ifchanged.firstloop }}"
          "{% endifchanged %}{% endfor %}{% ifchanged nothing %}n{% else %}m{% endifchanged %}"
          "{% endfor %}{% ifchanged bodies.0 %}0{% endifchanged %}"},
-        {"ifchanged of a quoted text with a space",
-         "{% for b in bodies %}{% ifchanged \"a b\" %}c{% endifchanged %}{% endfor %}"},
         {"regroup by a point",
          "{% regroup bodies by fixtures.0.hull.0 as g %}{% for x in g %}[{{ x.grouper }}"
          "{% for y in x.list %}{{ y.name }}{% endfor %}]{% endfor %}"

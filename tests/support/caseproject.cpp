@@ -72,7 +72,10 @@ void addFixtures(Element *body, int i, RenderCase::Fixtures fixtures)
         addFixtures(body, i, RenderCase::Fixtures::Mixed);
         return;
     case RenderCase::Fixtures::Nudged:
-        addPolygon(body, GPolygonF({{i % 2 ? nudge : 0.0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        // The anchor of each at the same place, and the nudged corner the
+        // hull's first.
+        body->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(0, 0)));
+        addPolygon(body, GPolygonF({{0, 0}, {10, 0}, {10, 10}, {i % 2 ? nudge : 0.0, 10}}));
         return;
     case RenderCase::Fixtures::Mixed:
         switch (i % 4) {
