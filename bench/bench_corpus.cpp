@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -32,6 +33,8 @@ const int smokeBodies = 20;
 // As tst_differentialrender publishes them.
 const int generatedCases = 40;
 const int runs = 3;
+// A smoke run publishes a case of each kind only: each takes seconds there.
+const size_t smokeCases = 1;
 
 struct CorpusCase
 {
@@ -55,7 +58,9 @@ std::vector<CorpusCase> corpus()
         }
         cases.push_back({name, *parsed});
     }
-    for (int seed = 1; seed <= generatedCases; ++seed) {
+    if (isSmokeRun())
+        cases.resize(std::min(cases.size(), smokeCases));
+    for (int seed = 1; seed <= (isSmokeRun() ? 1 : generatedCases); ++seed) {
         CaseChoices choices = CaseChoices::seeded(quint32(seed));
         cases.push_back({QStringLiteral("generated-%1").arg(seed), RenderCase::generated(choices)});
     }

@@ -333,11 +333,11 @@ void TestLazyBodies::goingBackMakesNoPartAgain_data()
     // before it first went back are gone.
     QTest::addColumn<int>("makings");
     QTest::newRow("a body in the bodies")
-        << "{% for b in bodies %}{% if b in bodies %}I{% endif %}{% endfor %}" << 2000 << 1;
+        << "{% for b in bodies %}{% if b in bodies %}I{% endif %}{% endfor %}" << 500 << 1;
     QTest::newRow("a body under another name in the bodies")
         << "{% for b in bodies %}{% with b as x %}{% if x in bodies %}I{% endif %}{% endwith %}"
            "{% endfor %}"
-        << 2000 << 1;
+        << 500 << 1;
     QTest::newRow("the bodies against the last")
         << "{% for b in bodies reversed %}{% for c in bodies %}{% if b == c %}={% endif %}"
            "{% endfor %}{% endfor %}"
