@@ -20,6 +20,20 @@ const int aheadParts = 4;
 // Of the threads that make the parts ahead: small trees.
 const size_t aheadStackBytes = 4 * 1024 * 1024;
 
+// The part a thread last read aside, kept by the thread: a template that
+// goes back reads on in that part on each of the render's threads, which
+// would otherwise take turns at the lock of the current part for every
+// body. A part's data is the same whenever it is made, so a part let go
+// since is still right here.
+struct ThreadAside
+{
+    quint64 owner = 0;
+    int part = -1;
+    QVariantList data;
+};
+thread_local ThreadAside threadAside;
+std::atomic<quint64> lazyBodiesMade {0};
+
 QVariantMap mapOf(const LazyMap &item)
 {
     return static_cast<LazyBodies *>(const_cast<void *>(item.source))->body(item.index);
@@ -46,7 +60,8 @@ void registerLazyTypes()
 
 LazyBodies::LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker,
                        size_t keptBytes)
-    : m_input(input), m_parts(parts), m_maker(maker), m_keptBytes(keptBytes),
+    : m_input(input), m_id(++lazyBodiesMade), m_parts(parts), m_maker(maker),
+      m_keptBytes(keptBytes),
       m_held(size_t(parts.parts())),
       m_threads(aheadParts, aheadStackBytes)
 {
@@ -73,8 +88,10 @@ QVariantMap LazyBodies::body(int index)
 {
     if (m_failed.load(std::memory_order_relaxed) || index < 0 || index >= m_parts.bodyCount())
         return {};
-    const std::lock_guard<std::mutex> current(m_currentMutex);
     const int part = m_parts.partOf(index);
+    if (threadAside.owner == m_id && threadAside.part == part)
+        return threadAside.data.at(index - m_parts.firstBody(part)).toMap();
+    const std::lock_guard<std::mutex> current(m_currentMutex);
     // Only a template that reads on in order moves on, letting go of the
     // parts behind and making those ahead.
     if (m_current >= 0 && part != m_current && part != m_current + 1)
@@ -96,6 +113,7 @@ QVariantMap LazyBodies::bodyAside(int index, int part)
             return {};
         release();
     }
+    threadAside = {m_id, part, m_asideData};
     return m_asideData.at(index - m_parts.firstBody(part)).toMap();
 }
 

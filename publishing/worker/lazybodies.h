@@ -101,6 +101,8 @@ private:
     void freeAside(std::vector<QVariantList> dropped);
 
     QIODevice *const m_input;
+    // Tells this instance's parts from another's in a thread's own.
+    const quint64 m_id;
     const BodyParts m_parts;
     const TemplateDataMaker &m_maker;
     // Guards the part the template reads now and its data.
