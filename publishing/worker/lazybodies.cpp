@@ -36,7 +36,7 @@ std::atomic<quint64> lazyBodiesMade {0};
 
 QVariantMap mapOf(const LazyMap &item)
 {
-    return static_cast<LazyBodies *>(const_cast<void *>(item.source))->body(item.index);
+    return item.source->map(item.index);
 }
 
 
@@ -80,7 +80,7 @@ QVariantList LazyBodies::items() const
     QVariantList items;
     items.reserve(m_parts.bodyCount());
     for (int i = 0; i < m_parts.bodyCount(); ++i)
-        items.append(QVariant::fromValue(LazyMap {this, i}));
+        items.append(QVariant::fromValue(LazyMap {const_cast<LazyBodies *>(this), i}));
     return items;
 }
 

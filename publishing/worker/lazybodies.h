@@ -3,6 +3,7 @@
 #include "bodyparts.h"
 #include "error.h"
 #include "taskthreads.h"
+#include "templatetags/lazymap.h"
 
 #include <QByteArray>
 #include <QVariantList>
@@ -32,7 +33,7 @@ class TemplateDataMaker;
 // engine's lookups take as the body's map, and the bodies' outlines lists
 // of points (LazyPoint), likewise. Its calls come from the render's
 // threads, which may render a loop's turns apart.
-class LazyBodies
+class LazyBodies final : public LazyMapSource
 {
 public:
     // The made parts a template that goes back keeps, by their data's
@@ -51,6 +52,7 @@ public:
     // The body's data; an empty map once any part failed, which
     // throwFailure() then tells.
     QVariantMap body(int index);
+    QVariantMap map(int index) override { return body(index); }
     // Makes the parts the template did not reach, so that a damaged body
     // fails the publish wherever it is, and reads the request's end; then
     // throws as throwFailure().
