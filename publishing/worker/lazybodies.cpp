@@ -39,7 +39,6 @@ QVariantMap mapOf(const LazyMap &item)
     return item.source->map(item.index);
 }
 
-
 // The types' conversions and the engine's lookups, once for the process:
 // what the engine reads of an item is its map.
 void registerLazyTypes()
@@ -61,9 +60,7 @@ void registerLazyTypes()
 LazyBodies::LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker,
                        size_t keptBytes)
     : m_input(input), m_id(++lazyBodiesMade), m_parts(parts), m_maker(maker),
-      m_keptBytes(keptBytes),
-      m_held(size_t(parts.parts())),
-      m_threads(aheadParts, aheadStackBytes)
+      m_keptBytes(keptBytes), m_held(size_t(parts.parts())), m_threads(aheadParts, aheadStackBytes)
 {
     registerLazyTypes();
     // Made while the template loads: whatever it reads, every part is made.

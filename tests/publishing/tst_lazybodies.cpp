@@ -60,10 +60,11 @@ QVariantMap heavyBodyCopy(int i)
     for (int corner = 0; corner < 2000; ++corner)
         corners << QPointF(i, corner);
     QVariantMap body = bodyCopy(i, Points::Handed);
-    body.insert(TemplateCopy::fixtures(),
-                QVariantList {QVariantMap {{TemplateCopy::values(), QVariantList()},
-                                           {TemplateCopy::hull(), pointsOf(corners, Points::Handed)},
-                                           {TemplateCopy::polygons(), QVariantList()}}});
+    body.insert(
+        TemplateCopy::fixtures(),
+        QVariantList {QVariantMap {{TemplateCopy::values(), QVariantList()},
+                                   {TemplateCopy::hull(), pointsOf(corners, Points::Handed)},
+                                   {TemplateCopy::polygons(), QVariantList()}}});
     return body;
 }
 
