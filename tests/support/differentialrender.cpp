@@ -6,15 +6,14 @@
 #include "exporter.h"
 #include "exporterloader.h"
 #include "plaintemplaterender.h"
+#include "projectfilewriter.h"
 #include "publisher.h"
 #include "workertemplatedata.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -38,7 +37,8 @@ const int shownCharacters = 300;
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 QString shown(const DifferentialRender::Outcome &outcome, int from)
@@ -63,7 +63,8 @@ QString parting(const DifferentialRender::Outcome &fast, const DifferentialRende
            && fast.text.at(from) == plain.text.at(from))
         ++from;
     from = std::max(0, from - 40);
-    return QStringLiteral("published: %1\nplain:     %2").arg(shown(fast, from), shown(plain, from));
+    return QStringLiteral("published: %1\nplain:     %2")
+        .arg(shown(fast, from), shown(plain, from));
 }
 
 } // namespace
@@ -115,9 +116,8 @@ DifferentialRender::Outcome DifferentialRender::published(const ElementListModel
 DifferentialRender::Outcome DifferentialRender::plain(const ElementListModel &document) const
 {
     try {
-        const PlainTemplateRender::Rendered rendered
-            = PlainTemplateRender::render(m_folder, RenderCase::rendered,
-                                          documentTemplateData(&document));
+        const PlainTemplateRender::Rendered rendered = PlainTemplateRender::render(
+            m_folder, RenderCase::rendered, documentTemplateData(&document));
         return {rendered.text.toUtf8(), rendered.error};
     } catch (const Error &error) {
         return {QByteArray(), error.toString()};
@@ -143,24 +143,13 @@ DifferentialRender::Comparison DifferentialRender::compare(const RenderCase &ren
     return {QString(), meant.error};
 }
 
-DifferentialRender::Timed DifferentialRender::timed(const RenderCase &renderCase, int runs)
+bool DifferentialRender::writeProject(const RenderCase &renderCase, const QString &projectPath,
+                                      const QString &target)
 {
     writeTemplates(renderCase);
     ElementListModel document;
     document.setExporter(m_exporter.get());
     CaseProject::fill(&document, renderCase);
-    Timed timed {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), QString()};
-    for (int run = 1; run <= runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        const Outcome meant = plain(document);
-        timed.plainNanoseconds = std::min(timed.plainNanoseconds, clock.nsecsElapsed());
-        clock.restart();
-        const Outcome outcome = published(document);
-        timed.publishNanoseconds = std::min(timed.publishNanoseconds, clock.nsecsElapsed());
-        timed.differences = parting(outcome, meant);
-        if (!timed.differences.isEmpty())
-            break;
-    }
-    return timed;
+    document.setExportFileName(target);
+    return ProjectFileWriter().writeFile(projectPath, &document);
 }

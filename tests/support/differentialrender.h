@@ -48,18 +48,12 @@ public:
     // Publishes the case runs times, stopping at the first difference.
     Comparison compare(const RenderCase &renderCase, int runs);
 
-    struct Timed
-    {
-        // The shortest of the runs, each from the document in memory to
-        // the text: the publish's in the render worker, and the plain
-        // render's with the making of its data.
-        qint64 publishNanoseconds = 0;
-        qint64 plainNanoseconds = 0;
-        // As Comparison's.
-        QString differences;
-    };
-    // Publishes and renders the case plainly runs times each, taking turns.
-    Timed timed(const RenderCase &renderCase, int runs);
+    // The folder holding the exporter's folder, to load exporters from.
+    QString exportersFolder() const { return m_exporterParent.path(); }
+    // Writes the case's templates and its project, publishing to target,
+    // to projectPath; false when a file cannot be written.
+    bool writeProject(const RenderCase &renderCase, const QString &projectPath,
+                      const QString &target);
 
 private:
     void writeTemplates(const RenderCase &renderCase);
