@@ -8,10 +8,11 @@
 // program rendering plainly does: it reads the project file, makes the
 // template data whole (the worker's data as plain maps and lists), renders
 // the exporter's template with the engine alone on one thread and writes
-// the file. Each time is the shortest of five runs taking turns; both
-// must write the same bytes (or both fail). Each case reports both times
-// and their ratio; the end prints the worst ratio and its case. A ratio
-// above 1 is a template that publishes slower than the plain publish.
+// the file. Each time is the shortest of five runs taking turns (one run
+// where the plain publish takes more than five seconds); both must write
+// the same bytes (or both fail). Each case reports both times and their
+// ratio; the end prints the worst ratio and its case. A ratio above 1 is a
+// template that publishes slower than the plain publish.
 
 #include "benchsmoke.h"
 #include "casechoices.h"
@@ -50,6 +51,9 @@ const int smokeBodies = 20;
 // As tst_differentialrender publishes them.
 const int generatedCases = 40;
 const int runs = 5;
+// A case whose plain publish takes longer is run once: its times are far
+// above the noise of a busy machine, and some take minutes.
+const qint64 longPlainNanoseconds = 5'000'000'000;
 // A smoke run publishes a case of each kind only: each takes seconds there.
 const size_t smokeCases = 1;
 const int publishTimeoutMs = 600000;
@@ -187,7 +191,9 @@ void publishAgainstPlain(benchmark::State &state, DifferentialRender *render,
         qint64 publishNanoseconds = std::numeric_limits<qint64>::max();
         qint64 plainNanoseconds = std::numeric_limits<qint64>::max();
         QString differences;
-        for (int run = 1; run <= (isSmokeRun() ? 1 : runs) && differences.isEmpty(); ++run) {
+        for (int run = 1; run <= (isSmokeRun() ? 1 : runs) && differences.isEmpty()
+             && (run == 1 || plainNanoseconds < longPlainNanoseconds);
+             ++run) {
             const TimedRun plainRun = timedRun(plain, workspace->plain());
             const TimedRun publishedRun = timedRun(published, workspace->published());
             plainNanoseconds = std::min(plainNanoseconds, plainRun.nanoseconds);
