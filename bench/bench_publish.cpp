@@ -33,6 +33,7 @@
 // template loads: the time until the publish stops with its reason.
 
 #include "benchsmoke.h"
+#include "childrun.h"
 #include "convexdecomposition.h"
 #include "element.h"
 #include "elementlistmodel.h"
@@ -60,8 +61,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,16 +83,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-// This C library's header leaves out the C linkage.
-extern "C" {
-#include <sys/pidfd.h>
-}
 
 namespace {
 
@@ -200,78 +192,6 @@ struct Design
     QString imagePath;
     QList<GPolygonF> outlines;
 };
-
-// Empty when the file cannot be read.
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// One run of a program, its output dropped and its error output kept.
-struct ChildRun
-{
-    pid_t pid = 0;
-    // False when the program did not start or ran past the time allowed.
-    bool finished = false;
-    // -1 unless the program exited normally.
-    int exitCode = -1;
-    QByteArray errorOutput;
-};
-
-// Runs the command with that environment, "NAME=value" each.
-ChildRun runChild(const QStringList &command, const QStringList &environment, int timeoutMs)
-{
-    ChildRun run;
-    QTemporaryFile errors;
-    if (!errors.open()) {
-        run.errorOutput = "no file for the error output";
-        return run;
-    }
-    std::vector<QByteArray> words;
-    for (const QString &word : command)
-        words.push_back(QFile::encodeName(word));
-    std::vector<char *> argv;
-    for (QByteArray &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<QByteArray> variables;
-    for (const QString &variable : environment)
-        variables.push_back(QFile::encodeName(variable));
-    std::vector<char *> envp;
-    for (QByteArray &variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors.handle(), STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned
-        = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    run.pid = pid;
-    if (spawned != 0) {
-        run.errorOutput = "the program cannot be started";
-        return run;
-    }
-    // Waiting on a pid file descriptor wakes the moment the program ends.
-    const int pidFd = pidfd_open(pid, 0);
-    pollfd ending {pidFd, POLLIN, 0};
-    run.finished = pidFd >= 0 && poll(&ending, 1, timeoutMs) == 1;
-    if (!run.finished)
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (pidFd >= 0)
-        close(pidFd);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    errors.seek(0);
-    run.errorOutput = errors.readAll();
-    return run;
-}
 
 // The folder every generated file goes into, the shipped exporters and the
 // sprites shared by all generated projects.
@@ -518,11 +438,11 @@ void process(benchmark::State &state, const QString &program, OutputCheck check)
         QFile::remove(workspace.output(bodies));
         ownPeaks.resize(0);
         state.ResumeTiming();
-        const ChildRun run = runChild({QStringLiteral("/usr/bin/time"), QStringLiteral("-f"),
-                                       QStringLiteral("%M"), QStringLiteral("-o"),
-                                       peakReport.fileName(), program,
-                                       QStringLiteral("--process"), project},
-                                      environment, publishTimeoutMs);
+        const ChildRun run
+            = runChild({QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"),
+                        QStringLiteral("-o"), peakReport.fileName(), program,
+                        QStringLiteral("--process"), project},
+                       environment, publishTimeoutMs);
         if (!run.finished) {
             state.SkipWithError("the publish did not finish in time");
             break;
@@ -645,8 +565,8 @@ bool handedOver(const QByteArray &encoded, RenderRequest *request)
         return false;
     std::thread writer([&encoded, end = ends[1]] {
         for (qint64 written = 0; written < encoded.size();) {
-            const ssize_t now = ::write(end, encoded.constData() + written,
-                                        size_t(encoded.size() - written));
+            const ssize_t now
+                = ::write(end, encoded.constData() + written, size_t(encoded.size() - written));
             if (now <= 0)
                 break;
             written += now;
@@ -655,7 +575,8 @@ bool handedOver(const QByteArray &encoded, RenderRequest *request)
     });
     QFile input;
     // A request that decodes is read to its last byte, so the writer is done.
-    const bool decoded = input.open(ends[0], QIODevice::ReadOnly) && RenderRequest::decode(&input, request);
+    const bool decoded
+        = input.open(ends[0], QIODevice::ReadOnly) && RenderRequest::decode(&input, request);
     writer.join();
     input.close();
     ::close(ends[0]);
@@ -871,9 +792,7 @@ void registerProcess(const char *name, const QString &program, OutputCheck check
     auto *family = benchmark::RegisterBenchmark(
         name, std::bind(process, std::placeholders::_1, program, check));
     argsOrSmoke(family, {{200}, {2000}}, {20});
-    family->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    family->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

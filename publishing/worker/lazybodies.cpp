@@ -1,5 +1,6 @@
 #include "lazybodies.h"
 
+#include "datafootprint.h"
 #include "renderrequest.h"
 #include "templatedatamaker.h"
 #include "templatetags/lazymap.h"
@@ -18,15 +19,25 @@ namespace {
 const int aheadParts = 4;
 // Of the threads that make the parts ahead: small trees.
 const size_t aheadStackBytes = 4 * 1024 * 1024;
-// Bodies kept as read out of the parts' order: as many as a template reads
-// by their place on every turn, and a few of a loop that goes back.
-const size_t keptBodies = 64;
+
+// The part a thread last read aside, kept by the thread: a template that
+// goes back reads on in that part on each of the render's threads, which
+// would otherwise take turns at the lock of the current part for every
+// body. A part's data is the same whenever it is made, so a part let go
+// since is still right here.
+struct ThreadAside
+{
+    quint64 owner = 0;
+    int part = -1;
+    QVariantList data;
+};
+thread_local ThreadAside threadAside;
+std::atomic<quint64> lazyBodiesMade {0};
 
 QVariantMap mapOf(const LazyMap &item)
 {
-    return static_cast<LazyBodies *>(const_cast<void *>(item.source))->body(item.index);
+    return item.source->map(item.index);
 }
-
 
 // The types' conversions and the engine's lookups, once for the process:
 // what the engine reads of an item is its map.
@@ -46,9 +57,10 @@ void registerLazyTypes()
 
 } // namespace
 
-LazyBodies::LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker)
-    : m_input(input), m_parts(parts), m_maker(maker), m_held(size_t(parts.parts())),
-      m_threads(aheadParts, aheadStackBytes)
+LazyBodies::LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker,
+                       size_t keptBytes)
+    : m_input(input), m_id(++lazyBodiesMade), m_parts(parts), m_maker(maker),
+      m_keptBytes(keptBytes), m_held(size_t(parts.parts())), m_threads(aheadParts, aheadStackBytes)
 {
     registerLazyTypes();
     // Made while the template loads: whatever it reads, every part is made.
@@ -65,7 +77,7 @@ QVariantList LazyBodies::items() const
     QVariantList items;
     items.reserve(m_parts.bodyCount());
     for (int i = 0; i < m_parts.bodyCount(); ++i)
-        items.append(QVariant::fromValue(LazyMap {this, i}));
+        items.append(QVariant::fromValue(LazyMap {const_cast<LazyBodies *>(this), i}));
     return items;
 }
 
@@ -73,8 +85,10 @@ QVariantMap LazyBodies::body(int index)
 {
     if (m_failed.load(std::memory_order_relaxed) || index < 0 || index >= m_parts.bodyCount())
         return {};
-    const std::lock_guard<std::mutex> current(m_currentMutex);
     const int part = m_parts.partOf(index);
+    if (threadAside.owner == m_id && threadAside.part == part)
+        return threadAside.data.at(index - m_parts.firstBody(part)).toMap();
+    const std::lock_guard<std::mutex> current(m_currentMutex);
     // Only a template that reads on in order moves on, letting go of the
     // parts behind and making those ahead.
     if (m_current >= 0 && part != m_current && part != m_current + 1)
@@ -82,7 +96,7 @@ QVariantMap LazyBodies::body(int index)
     if (part != m_current) {
         if (!hold(part, &m_current, &m_currentData))
             return {};
-        dropBefore(part - 1);
+        release();
         makeAhead(part + 1);
     }
     return m_currentData.at(index - m_parts.firstBody(part)).toMap();
@@ -90,24 +104,14 @@ QVariantMap LazyBodies::body(int index)
 
 QVariantMap LazyBodies::bodyAside(int index, int part)
 {
-    const auto kept = std::find_if(m_keptBodies.begin(), m_keptBodies.end(),
-                                   [index](const auto &body) { return body.first == index; });
-    if (kept != m_keptBodies.end()) {
-        std::pair<int, QVariantMap> body = std::move(*kept);
-        m_keptBodies.erase(kept);
-        m_keptBodies.push_back(std::move(body));
-        return m_keptBodies.back().second;
-    }
+    m_wentBack = true;
     if (part != m_asidePart) {
         if (!hold(part, &m_asidePart, &m_asideData))
             return {};
-        // Held here alone, unless it is one of those in order.
-        dropBefore(m_current - 1);
+        release();
     }
-    if (m_keptBodies.size() == keptBodies)
-        m_keptBodies.pop_front();
-    m_keptBodies.emplace_back(index, m_asideData.at(index - m_parts.firstBody(part)).toMap());
-    return m_keptBodies.back().second;
+    threadAside = {m_id, part, m_asideData};
+    return m_asideData.at(index - m_parts.firstBody(part)).toMap();
 }
 
 void LazyBodies::finish()
@@ -166,6 +170,7 @@ QVariantList LazyBodies::dataOf(int part)
         make(part);
         lock.lock();
     }
+    held.lastRead = ++m_reads;
     return held.data;
 }
 
@@ -176,6 +181,7 @@ void LazyBodies::make(int part)
     std::optional<Error> damage;
     Failure failure = Failure::None;
     QByteArray bytes;
+    size_t footprint = 0;
     {
         const std::lock_guard<std::mutex> reading(m_reading);
         if (readUpTo(part))
@@ -187,10 +193,12 @@ void LazyBodies::make(int part)
         ++m_partsMade;
         try {
             QVariantList copies;
-            if (m_parts.decode(part, bytes, &copies, LazyPoint::variant))
+            if (m_parts.decode(part, bytes, &copies, LazyPoint::variant)) {
                 data = m_maker.bodies(copies);
-            else
+                footprint = DataFootprint::bytes(data);
+            } else {
                 failure = Failure::Cut;
+            }
         } catch (const Error &error) {
             failure = Failure::Damaged;
             damage = error;
@@ -206,8 +214,11 @@ void LazyBodies::make(int part)
         held.data = data;
         held.checked = held.checked || failure == Failure::None;
         held.state = failure == Failure::None ? State::Made : State::Unmade;
-        if (held.state == State::Made)
+        if (held.state == State::Made) {
+            held.footprint = footprint;
+            m_heldBytes += footprint;
             m_withData.push_back(part);
+        }
     }
     m_made.notify_all();
 }
@@ -253,10 +264,17 @@ void LazyBodies::makeAhead(int part)
     }
 }
 
+// Under the lock of the current part.
+void LazyBodies::release()
+{
+    if (m_wentBack)
+        dropOverBudget();
+    else
+        dropBefore(m_current - 1);
+}
+
 // The data of the parts before the one given and past those made ahead goes;
-// a part read again is made again. It is freed on a thread of the parts
-// made ahead, where one takes it: freeing a part's many values took the
-// render's thread about as long as writing some of them.
+// a part read again is made again.
 void LazyBodies::dropBefore(int part)
 {
     std::vector<QVariantList> dropped;
@@ -265,16 +283,58 @@ void LazyBodies::dropBefore(int part)
         const auto drops = [this, part, &dropped](int made) {
             if (made >= part && made <= m_current + aheadParts)
                 return false;
-            dropped.push_back(std::move(m_held[size_t(made)].data));
-            m_held[size_t(made)].data = QVariantList();
-            m_held[size_t(made)].state = State::Unmade;
+            takeData(made, &dropped);
             return true;
         };
         m_withData.erase(std::remove_if(m_withData.begin(), m_withData.end(), drops),
                          m_withData.end());
     }
+    freeAside(std::move(dropped));
+}
+
+// Under the lock of the current part. The part before the current one, those
+// made ahead and the one read aside stay: the template reads them next.
+void LazyBodies::dropOverBudget()
+{
+    std::vector<QVariantList> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto needed = [this](int part) {
+            return part == m_asidePart || (part >= m_current - 1 && part <= m_current + aheadParts);
+        };
+        while (m_heldBytes > m_keptBytes) {
+            auto oldest = m_withData.end();
+            for (auto it = m_withData.begin(); it != m_withData.end(); ++it) {
+                if (!needed(*it)
+                    && (oldest == m_withData.end()
+                        || m_held[size_t(*it)].lastRead < m_held[size_t(*oldest)].lastRead))
+                    oldest = it;
+            }
+            if (oldest == m_withData.end())
+                break;
+            takeData(*oldest, &dropped);
+            m_withData.erase(oldest);
+        }
+    }
+    freeAside(std::move(dropped));
+}
+
+void LazyBodies::takeData(int part, std::vector<QVariantList> *dropped)
+{
+    Part &held = m_held[size_t(part)];
+    dropped->push_back(std::move(held.data));
+    held.data = QVariantList();
+    held.state = State::Unmade;
+    m_heldBytes -= held.footprint;
+    held.footprint = 0;
+}
+
+// On a thread of the parts made ahead, where one takes it: freeing a part's
+// many values took the render's thread about as long as writing some of them.
+void LazyBodies::freeAside(std::vector<QVariantList> dropped)
+{
     if (dropped.empty())
         return;
-    TaskThreads::Task release = [dropped = std::move(dropped)]() mutable { dropped.clear(); };
-    m_threads.tryStart(release);
+    TaskThreads::Task freeing = [dropped = std::move(dropped)]() mutable { dropped.clear(); };
+    m_threads.tryStart(freeing);
 }

@@ -3,6 +3,7 @@
 #include "bodyparts.h"
 #include "error.h"
 #include "taskthreads.h"
+#include "templatetags/lazymap.h"
 
 #include <QByteArray>
 #include <QVariantList>
@@ -10,7 +11,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -21,20 +21,27 @@ class TemplateDataMaker;
 // The bodies of a request as the template reaches them: each part is read
 // from the input, decoded and made into template data when a body of it is
 // first read, and the next few parts are made ahead on threads of their
-// own. The worker so holds the bytes of the parts read and the data of the
-// few parts around the one being read, never the data of all bodies. A body
-// read out of the parts' order (by its place, bodies.0, or by a loop that
-// goes back) is kept, a few of them, with the one part read so last: read
-// again, it is found without making its part again; a part read again
-// otherwise is made again. The template sees a list of LazyMap
-// items, which the program's tags and the engine's lookups take as the
-// body's map, and the bodies' outlines lists of points (LazyPoint), likewise.
-// Its calls come from the render's threads, which may render a loop's turns
-// apart.
-class LazyBodies
+// own. A template that reads the bodies in order holds the data of the few
+// parts around the one being read only, never the data of all bodies. Once
+// it goes back (reads a body of a part behind, by its place, bodies.0, by a
+// loop over the bodies within another or by comparing a body with the
+// listed ones), the made parts stay, as many as their data's estimated
+// memory (DataFootprint) fits within a budget, those read least lately
+// going first: read again, a kept part is found without being made again;
+// a part read again once gone is made again, with the same values. The
+// template sees a list of LazyMap items, which the program's tags and the
+// engine's lookups take as the body's map, and the bodies' outlines lists
+// of points (LazyPoint), likewise. Its calls come from the render's
+// threads, which may render a loop's turns apart.
+class LazyBodies final : public LazyMapSource
 {
 public:
-    LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker);
+    // The made parts a template that goes back keeps, by their data's
+    // estimated memory: a good share of the worker's goal of 150 MiB.
+    static constexpr size_t keptBytesDefault = 48 * 1024 * 1024;
+
+    LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker,
+               size_t keptBytes = keptBytesDefault);
     // Waits for the parts being made ahead.
     ~LazyBodies();
     LazyBodies(const LazyBodies &) = delete;
@@ -45,6 +52,7 @@ public:
     // The body's data; an empty map once any part failed, which
     // throwFailure() then tells.
     QVariantMap body(int index);
+    QVariantMap map(int index) override { return body(index); }
     // Makes the parts the template did not reach, so that a damaged body
     // fails the publish wherever it is, and reads the request's end; then
     // throws as throwFailure().
@@ -65,6 +73,9 @@ private:
         QVariantList data;
         State state = State::Unmade;
         bool checked = false;
+        // The data's estimated memory, and when it was last read.
+        size_t footprint = 0;
+        quint64 lastRead = 0;
     };
     enum class Failure { None, Damaged, Cut, OutOfMemory };
 
@@ -80,19 +91,31 @@ private:
     bool readUpTo(int part);
     void fail(Failure failure, const std::optional<Error> &error = std::nullopt);
     void makeAhead(int part);
+    // After a part was taken: lets go of those the template no longer needs.
+    void release();
     void dropBefore(int part);
+    // The parts read least lately, until the rest fit within the budget.
+    void dropOverBudget();
+    // Takes the data of the part, under the lock of the parts.
+    void takeData(int part, std::vector<QVariantList> *dropped);
+    // Frees the data taken on a thread of the parts made ahead, where one
+    // takes it.
+    void freeAside(std::vector<QVariantList> dropped);
 
     QIODevice *const m_input;
+    // Tells this instance's parts from another's in a thread's own.
+    const quint64 m_id;
     const BodyParts m_parts;
     const TemplateDataMaker &m_maker;
     // Guards the part the template reads now and its data.
     std::mutex m_currentMutex;
     int m_current = -1;
     QVariantList m_currentData;
-    // The part last read aside, and the bodies read aside, the latest last.
+    // The part last read aside; whether the template went back.
     int m_asidePart = -1;
     QVariantList m_asideData;
-    std::deque<std::pair<int, QVariantMap>> m_keptBodies;
+    bool m_wentBack = false;
+    const size_t m_keptBytes;
     std::atomic_bool m_failed {false};
     std::atomic_int m_partsMade {0};
 
@@ -100,8 +123,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_made;
     std::vector<Part> m_held;
-    // The parts that hold their data, a few.
+    // The parts that hold their data, and the memory they take.
     std::vector<int> m_withData;
+    size_t m_heldBytes = 0;
+    quint64 m_reads = 0;
     Failure m_failure = Failure::None;
     std::optional<Error> m_error;
     // Guards the input and the parts' bytes as they are read, in order.

@@ -142,6 +142,53 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
                        "{{ forloop.counter|get_digit:0|length }}{% endfor %}")
         << 1;
 
+    // Going back over every body, as an exporter's template would.
+    QTest::newRow("a body in the bodies")
+        << literalCase("2000 mixed", "{% for b in bodies %}{% if b in bodies %}I{% endif %}"
+                                     "{% endfor %}")
+        << 1;
+    QTest::newRow("a body under another name in the bodies")
+        << literalCase("2000 mixed", "{% for b in bodies %}{% with b as x %}{% if x in bodies %}"
+                                     "I{% endif %}{% endwith %}{% endfor %}")
+        << 1;
+    // Two first corners 5e-13 apart, which Qt's point equality takes as one:
+    // every comparison the engine's tags make sees them apart.
+    const QByteArray eachFirstCorner
+        = "{% for b in bodies %}{{ forloop.counter }}|%1{% endfor %}";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } nudged[] = {
+        {"ifchanged of a point",
+         QByteArray(eachFirstCorner)
+             .replace("%1", "{% ifchanged b.fixtures.0.hull.0 %}c{% endifchanged %}")},
+        {"ifchanged of a point, else",
+         QByteArray(eachFirstCorner)
+             .replace("%1", "{% ifchanged b.fixtures.0.hull.0 b.fixtures|length %}c"
+                            "{% else %}e{% endifchanged %}")},
+        {"ifchanged of a point by a filter",
+         "{% for b in bodies %}{% ifchanged b.fixtures.0.hull|first %}c{% endifchanged %}"
+         "{% ifchanged b.fixtures.0.hull %}h{% else %}s{% endifchanged %}{% endfor %}"},
+        {"ifchanged of its text, in loops",
+         "{% for b in bodies %}{% for p in b.fixtures.0.hull %}{% ifchanged %}{{ p.x }}"
+         "{% else %}-{% endifchanged %}{% ifchanged p.y %}{{ ifchanged.firstloop }}"
+         "{% endifchanged %}{% endfor %}{% ifchanged nothing %}n{% else %}m{% endifchanged %}"
+         "{% endfor %}{% ifchanged bodies.0 %}0{% endifchanged %}"},
+        {"regroup by a point",
+         "{% regroup bodies by fixtures.0.hull.0 as g %}{% for x in g %}[{{ x.grouper }}"
+         "{% for y in x.list %}{{ y.name }}{% endfor %}]{% endfor %}"
+         "{% for b in bodies %}{% regroup b.fixtures.0.hull by x as h %}{% for x in h %}"
+         "({{ x.grouper }}:{{ x.list|length }}){% endfor %}{% endfor %}"},
+        {"dictsort by a point",
+         "{% for b in bodies|dictsort:\"fixtures.0.hull.0\" %}{{ b.name }}{% endfor %}"
+         "{% for b in bodies|dictsort:\"fixtures.0.hull.0.x\" %}{{ b.name }}{% endfor %}"
+         "{% for b in bodies %}{% for p in b.fixtures.0.hull|dictsort:\"x\" %}{{ p.x }},"
+         "{% endfor %}{% endfor %}"},
+    };
+    for (const auto &comparison : nudged)
+        QTest::newRow(comparison.name) << literalCase("3 nudged", comparison.text) << faultRuns;
+
     for (int seed = 1; seed <= generatedCases; ++seed) {
         CaseChoices choices = CaseChoices::seeded(quint32(seed));
         QTest::addRow("generated %d", seed) << RenderCase::generated(choices).text() << generatedRuns;

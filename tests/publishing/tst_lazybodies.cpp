@@ -53,17 +53,23 @@ QVariantMap bodyCopy(int i, Points form)
              i % 3 == 1 ? QVariantList() : QVariantList {polygonCopy(i, form)}}};
 }
 
-// A copy of bodies without parameters; the first damaged one, when given,
-// has an anchor that is no number.
-QVariantMap documentCopy(int damaged = -1, Points form = Points::Handed)
+// A body whose one outline has many corners: its data takes far more memory.
+QVariantMap heavyBodyCopy(int i)
 {
-    QVariantList bodies;
-    for (int i = 0; i < bodyCount; ++i) {
-        QVariantMap body = bodyCopy(i, form);
-        if (i == damaged)
-            body.insert(TemplateCopy::anchorPointAbs(), QVariantList {qInf(), 0});
-        bodies << body;
-    }
+    QVector<QPointF> corners;
+    for (int corner = 0; corner < 2000; ++corner)
+        corners << QPointF(i, corner);
+    QVariantMap body = bodyCopy(i, Points::Handed);
+    body.insert(
+        TemplateCopy::fixtures(),
+        QVariantList {QVariantMap {{TemplateCopy::values(), QVariantList()},
+                                   {TemplateCopy::hull(), pointsOf(corners, Points::Handed)},
+                                   {TemplateCopy::polygons(), QVariantList()}}});
+    return body;
+}
+
+QVariantMap copyOf(const QVariantList &bodies)
+{
     return {{TemplateCopy::globalDefinitions(), QVariantList()},
             {TemplateCopy::globalValues(), QVariantList()},
             {TemplateCopy::bodyDefinitions(), QVariantList()},
@@ -71,11 +77,26 @@ QVariantMap documentCopy(int damaged = -1, Points form = Points::Handed)
             {TemplateCopy::bodies(), bodies}};
 }
 
+// A copy of bodies without parameters; the first damaged one, when given,
+// has an anchor that is no number.
+QVariantMap documentCopy(int damaged = -1, Points form = Points::Handed, int count = bodyCount)
+{
+    QVariantList bodies;
+    for (int i = 0; i < count; ++i) {
+        QVariantMap body = bodyCopy(i, form);
+        if (i == damaged)
+            body.insert(TemplateCopy::anchorPointAbs(), QVariantList {qInf(), 0});
+        bodies << body;
+    }
+    return copyOf(bodies);
+}
+
 // The bodies as the worker reads them from its request's bytes.
 class Request
 {
 public:
-    explicit Request(const QVariantMap &copy, int cutAtEnd = 0)
+    explicit Request(const QVariantMap &copy, int cutAtEnd = 0,
+                     size_t keptBytes = LazyBodies::keptBytesDefault)
     {
         RenderRequest request;
         request.templateFileName = QStringLiteral("t.txt");
@@ -88,7 +109,7 @@ public:
         if (RenderRequest::decodeFields(&m_device, &read)
             && RenderRequest::decodeHead(&m_device, &read, &m_parts)) {
             m_maker = std::make_unique<TemplateDataMaker>(read.data);
-            m_bodies = std::make_unique<LazyBodies>(&m_device, m_parts, *m_maker);
+            m_bodies = std::make_unique<LazyBodies>(&m_device, m_parts, *m_maker, keptBytes);
         }
     }
 
@@ -123,6 +144,9 @@ private Q_SLOTS:
     void aDamagedBodyFailsWhereverItIs();
     void aCutRequestFails();
     void bodiesReadByTheirPlaceAreNotMadeAgain();
+    void goingBackMakesNoPartAgain_data();
+    void goingBackMakesNoPartAgain();
+    void partsAreKeptByTheirMemory();
 
 private:
     TemplateEngines m_engines;
@@ -300,6 +324,85 @@ void TestLazyBodies::bodiesReadByTheirPlaceAreNotMadeAgain()
         QVERIFY2(request.bodies()->partsMade() <= 4 * request.parts(),
                  qPrintable(QString::number(request.bodies()->partsMade())));
     }
+}
+
+void TestLazyBodies::goingBackMakesNoPartAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bodies");
+    // At most so many times each part is made: the parts a template read
+    // before it first went back are gone.
+    QTest::addColumn<int>("makings");
+    QTest::newRow("a body in the bodies")
+        << "{% for b in bodies %}{% if b in bodies %}I{% endif %}{% endfor %}" << 500 << 1;
+    QTest::newRow("a body under another name in the bodies")
+        << "{% for b in bodies %}{% with b as x %}{% if x in bodies %}I{% endif %}{% endwith %}"
+           "{% endfor %}"
+        << 500 << 1;
+    QTest::newRow("the bodies against the last")
+        << "{% for b in bodies reversed %}{% for c in bodies %}{% if b == c %}={% endif %}"
+           "{% endfor %}{% endfor %}"
+        << 300 << 2;
+    // The inner loop's first pass goes on in order, letting go of the parts.
+    QTest::newRow("a loop over the bodies within another")
+        << "{% for a in bodies %}{% for b in bodies %}{% ifequal a b %}={% endifequal %}"
+           "{% endfor %}{% endfor %}"
+        << 300 << 2;
+}
+
+// A template that goes back over every body compares and reads the parts it
+// made before, while they fit within the budget: none is made again for
+// each turn.
+void TestLazyBodies::goingBackMakesNoPartAgain()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bodies);
+    QFETCH(int, makings);
+    for (Grantlee::Engine *engine : {&m_engines.own(), &m_engines.apart()}) {
+        const Request request(documentCopy(-1, Points::Handed, bodies));
+        QVERIFY(request.bodies());
+        const TemplateEngines::Rendered rendered
+            = TemplateEngines::render(*engine, text, templateData(request.bodies()->items()));
+        QCOMPARE(rendered.error, QString());
+        QVERIFY(!rendered.output.isEmpty());
+        request.bodies()->finish();
+        QVERIFY2(request.bodies()->partsMade() <= makings * request.parts(),
+                 qPrintable(QStringLiteral("%1 parts made for %2")
+                                .arg(request.bodies()->partsMade())
+                                .arg(request.parts())));
+    }
+}
+
+// The parts a template goes back to are kept by what their data takes, not
+// by their count: the same budget keeps every part of light bodies and few
+// of heavy ones, which are then made again as the template reads them again.
+void TestLazyBodies::partsAreKeptByTheirMemory()
+{
+    const QString text = QStringLiteral(
+        "{% for b in bodies %}{{ bodies.0.name }}{% endfor %}{% for b in bodies %}{{ b.name }}"
+        "{% endfor %}{% for b in bodies %}{{ b.name }}{% endfor %}");
+    const size_t budget = 1024 * 1024;
+    QVariantList light;
+    QVariantList heavy;
+    for (int i = 0; i < bodyCount; ++i) {
+        light << bodyCopy(i, Points::Handed);
+        heavy << heavyBodyCopy(i);
+    }
+    const auto partsMade = [&](const QVariantList &bodies, int *parts) {
+        const Request request(copyOf(bodies), 0, budget);
+        const TemplateEngines::Rendered rendered = TemplateEngines::render(
+            m_engines.own(), text, templateData(request.bodies()->items()));
+        request.bodies()->finish();
+        *parts = request.parts();
+        return rendered.error.isEmpty() ? request.bodies()->partsMade() : -1;
+    };
+    int lightParts = 0;
+    const int lightMade = partsMade(light, &lightParts);
+    QCOMPARE(lightMade, lightParts);
+    int heavyParts = 0;
+    const int heavyMade = partsMade(heavy, &heavyParts);
+    QCOMPARE(heavyParts, lightParts);
+    QVERIFY2(heavyMade > heavyParts, qPrintable(QString::number(heavyMade)));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestLazyBodies)

@@ -13,6 +13,8 @@
 namespace {
 
 const int longOutlineCorners = 1500;
+// Below what Qt's fuzzy point equality tells from 0.
+const double nudge = 5e-13;
 
 QString bodyName(int i, bool unicode)
 {
@@ -80,6 +82,12 @@ void addFixtures(Element *body, int i, RenderCase::Fixtures fixtures)
         if (i % 4 == 0)
             addPolygon(body, longOutline(i));
         addFixtures(body, i, RenderCase::Fixtures::Mixed);
+        return;
+    case RenderCase::Fixtures::Nudged:
+        // The anchor of each at the same place, and the nudged corner the
+        // hull's first.
+        body->restoreAnchorPointAbs(RangedPoint::fitted(QPointF(0, 0)));
+        addPolygon(body, GPolygonF({{0, 0}, {10, 0}, {10, 10}, {i % 2 ? nudge : 0.0, 10}}));
         return;
     case RenderCase::Fixtures::Mixed:
         switch (i % 4) {

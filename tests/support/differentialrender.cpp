@@ -5,7 +5,9 @@
 #include "error.h"
 #include "exporter.h"
 #include "exporterloader.h"
+#include "madevalues.h"
 #include "plaintemplaterender.h"
+#include "projectfilewriter.h"
 #include "publisher.h"
 #include "workertemplatedata.h"
 
@@ -36,7 +38,8 @@ const int shownCharacters = 300;
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 QString shown(const DifferentialRender::Outcome &outcome, int from)
@@ -61,7 +64,8 @@ QString parting(const DifferentialRender::Outcome &fast, const DifferentialRende
            && fast.text.at(from) == plain.text.at(from))
         ++from;
     from = std::max(0, from - 40);
-    return QStringLiteral("published: %1\nplain:     %2").arg(shown(fast, from), shown(plain, from));
+    return QStringLiteral("published: %1\nplain:     %2")
+        .arg(shown(fast, from), shown(plain, from));
 }
 
 } // namespace
@@ -113,9 +117,8 @@ DifferentialRender::Outcome DifferentialRender::published(const ElementListModel
 DifferentialRender::Outcome DifferentialRender::plain(const ElementListModel &document) const
 {
     try {
-        const PlainTemplateRender::Rendered rendered
-            = PlainTemplateRender::render(m_folder, RenderCase::rendered,
-                                          documentTemplateData(&document));
+        const PlainTemplateRender::Rendered rendered = PlainTemplateRender::render(
+            m_folder, RenderCase::rendered, documentTemplateData(&document));
         return {rendered.text.toUtf8(), rendered.error};
     } catch (const Error &error) {
         return {QByteArray(), error.toString()};
@@ -151,4 +154,13 @@ QString DifferentialRender::publishFailure(const RenderCase &renderCase)
     ElementListModel document;
     prepare(renderCase, &document);
     return published(document).error;
+}
+
+bool DifferentialRender::writeProject(const RenderCase &renderCase, const QString &projectPath,
+                                      const QString &target)
+{
+    ElementListModel document;
+    prepare(renderCase, &document);
+    document.setExportFileNameDirect(madePath(target));
+    return ProjectFileWriter().writeFile(projectPath, &document);
 }

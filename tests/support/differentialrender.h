@@ -52,6 +52,13 @@ public:
     // cannot render without ending the process.
     QString publishFailure(const RenderCase &renderCase);
 
+    // The folder holding the exporter's folder, to load exporters from.
+    QString exportersFolder() const { return m_exporterParent.path(); }
+    // Writes the case's templates and its project, publishing to target,
+    // to projectPath; false when a file cannot be written.
+    bool writeProject(const RenderCase &renderCase, const QString &projectPath,
+                      const QString &target);
+
 private:
     void writeTemplates(const RenderCase &renderCase);
     // The case's templates written and its project made.

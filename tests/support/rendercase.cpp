@@ -11,7 +11,8 @@ namespace {
 
 const QString separator = QStringLiteral("=== ");
 const QStringList fixtureNames {QStringLiteral("mixed"), QStringLiteral("none"),
-                                QStringLiteral("circles"), QStringLiteral("long")};
+                                QStringLiteral("circles"), QStringLiteral("long"),
+                                QStringLiteral("nudged")};
 
 } // namespace
 

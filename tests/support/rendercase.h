@@ -17,11 +17,12 @@ class CaseChoices;
 //   === inc.txt
 //   ...
 // The first line gives the count of bodies, their fixtures (mixed, none,
-// circles, or long: some outlines of 1,500 corners) and, with "unicode", names beyond Latin-1; then each
+// circles, long: some outlines of 1,500 corners, or nudged: a square whose
+// first corner lies at x = 0 or, every other body, 5e-13) and, with "unicode", names beyond Latin-1; then each
 // template of the exporter's folder, t.txt the one rendered.
 struct RenderCase
 {
-    enum class Fixtures { Mixed, None, Circles, LongOutlines };
+    enum class Fixtures { Mixed, None, Circles, LongOutlines, Nudged };
 
     int bodies = 0;
     Fixtures fixtures = Fixtures::Mixed;

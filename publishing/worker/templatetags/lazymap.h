@@ -5,14 +5,28 @@
 #include <QVariant>
 #include <QVariantMap>
 
+// What makes the maps LazyMap items stand for: the worker's bodies. The tags
+// call it through its table of functions, linking nothing of the worker.
+class LazyMapSource
+{
+public:
+    // The map of the item at the index; on any of the render's threads.
+    virtual QVariantMap map(int index) = 0;
+
+protected:
+    ~LazyMapSource() = default;
+};
+
 // An item that stands for a map made only when it is read: the render
 // worker makes its bodies' data a part at a time, as the template reaches
 // them. The worker registers the conversion to QVariantMap and the engine's
 // lookups; the tags, which link nothing of the worker, take the map where
-// they bind or read an item, so that what a template reads is the map.
+// they bind or read an item, so that what a template reads is the map. The
+// tags ask the source itself: a conversion goes through Qt's registry of
+// converters, under a lock every thread of the render takes.
 struct LazyMap
 {
-    const void *source = nullptr;
+    LazyMapSource *source = nullptr;
     int index = 0;
 
     // Whether the value stands for a map: a LazyMap or a LazyPoint.
@@ -62,8 +76,10 @@ inline bool LazyMap::standsForMap(const QVariant &value)
 
 inline QVariant LazyMap::resolved(QVariant value)
 {
-    if (value.userType() == qMetaTypeId<LazyMap>())
-        return value.toMap();
+    if (value.userType() == qMetaTypeId<LazyMap>()) {
+        const auto &item = *static_cast<const LazyMap *>(value.constData());
+        return item.source->map(item.index);
+    }
     if (LazyPoint::isOne(value))
         return LazyPoint::map(*static_cast<const QPointF *>(value.constData()));
     return value;

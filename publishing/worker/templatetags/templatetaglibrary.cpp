@@ -2,6 +2,7 @@
 
 #include "fortag.h"
 #include "guardedfilters.h"
+#include "ifchangedtag.h"
 #include "ifequaltag.h"
 #include "iftag.h"
 #include "loadtag.h"
@@ -28,12 +29,14 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     // ForLoopNode::threadsApart.
     for (const QString &own :
          {QStringLiteral("for"), QStringLiteral("if"), QStringLiteral("ifequal"),
-          QStringLiteral("ifnotequal"), QStringLiteral("range"), QStringLiteral("load")})
+          QStringLiteral("ifnotequal"), QStringLiteral("ifchanged"), QStringLiteral("range"),
+          QStringLiteral("load")})
         delete factories.take(own);
     factories.insert(QStringLiteral("for"), new ForTag);
     factories.insert(QStringLiteral("if"), new IfTag);
     factories.insert(QStringLiteral("ifequal"), new IfEqualTag(false));
     factories.insert(QStringLiteral("ifnotequal"), new IfEqualTag(true));
+    factories.insert(QStringLiteral("ifchanged"), new IfChangedTag);
     factories.insert(QStringLiteral("range"), new RangeTag);
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
     factories.insert(ValueTag::name(), new ValueTag);

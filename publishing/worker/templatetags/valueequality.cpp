@@ -15,9 +15,24 @@ bool isContainer(int type)
         || type == QMetaType::QVariantHash;
 }
 
-template <typename Map>
-bool sameMaps(const Map &left, const Map &right)
+// A map's keys come in order: walked side by side, as QMap's own == does.
+bool sameMaps(const QVariantMap &left, const QVariantMap &right)
 {
+    if (left.isSharedWith(right))
+        return true;
+    if (left.size() != right.size())
+        return false;
+    for (auto l = left.cbegin(), r = right.cbegin(); l != left.cend(); ++l, ++r) {
+        if (l.key() != r.key() || !ValueEquality::same(l.value(), r.value()))
+            return false;
+    }
+    return true;
+}
+
+bool sameMaps(const QVariantHash &left, const QVariantHash &right)
+{
+    if (left.isSharedWith(right))
+        return true;
     if (left.size() != right.size())
         return false;
     for (auto entry = left.cbegin(); entry != left.cend(); ++entry) {
@@ -28,24 +43,9 @@ bool sameMaps(const Map &left, const Map &right)
     return true;
 }
 
-} // namespace
-
-bool ValueEquality::same(const QVariant &left, const QVariant &right)
+// Two values neither of which stands for a map.
+bool sameResolved(const QVariant &l, const QVariant &r)
 {
-    if (LazyPoint::isOne(left) && LazyPoint::isOne(right)) {
-        // Compared as the maps' numbers would be.
-        const auto &a = *static_cast<const QPointF *>(left.constData());
-        const auto &b = *static_cast<const QPointF *>(right.constData());
-        return QVariant(a.x()) == QVariant(b.x()) && QVariant(a.y()) == QVariant(b.y());
-    }
-    if (left.userType() == qMetaTypeId<LazyMap>() && right.userType() == qMetaTypeId<LazyMap>()) {
-        const auto &a = *static_cast<const LazyMap *>(left.constData());
-        const auto &b = *static_cast<const LazyMap *>(right.constData());
-        if (a.source == b.source && a.index == b.index)
-            return true;
-    }
-    const QVariant l = LazyMap::resolved(left);
-    const QVariant r = LazyMap::resolved(right);
     const int type = l.userType();
     if (type != r.userType() || !isContainer(type))
         return l == r;
@@ -57,7 +57,39 @@ bool ValueEquality::same(const QVariant &left, const QVariant &right)
                         *static_cast<const QVariantHash *>(r.constData()));
     const auto &a = *static_cast<const QVariantList *>(l.constData());
     const auto &b = *static_cast<const QVariantList *>(r.constData());
-    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), same);
+    return a.isSharedWith(b)
+        || (a.size() == b.size()
+            && std::equal(a.cbegin(), a.cend(), b.cbegin(), ValueEquality::same));
+}
+
+} // namespace
+
+bool ValueEquality::same(const QVariant &left, const QVariant &right)
+{
+    const int leftType = left.userType();
+    const int rightType = right.userType();
+    if (leftType == QMetaType::QPointF && rightType == QMetaType::QPointF) {
+        // Compared as the maps' numbers would be.
+        const auto &a = *static_cast<const QPointF *>(left.constData());
+        const auto &b = *static_cast<const QPointF *>(right.constData());
+        return QVariant(a.x()) == QVariant(b.x()) && QVariant(a.y()) == QVariant(b.y());
+    }
+    const int lazyMapType = qMetaTypeId<LazyMap>();
+    if (leftType == lazyMapType && rightType == lazyMapType) {
+        const auto &a = *static_cast<const LazyMap *>(left.constData());
+        const auto &b = *static_cast<const LazyMap *>(right.constData());
+        if (a.source == b.source && a.index == b.index)
+            return true;
+    }
+    // A stand-in is made its map; other values are compared where they are,
+    // as copying one takes its shared data's count, which the render's
+    // threads comparing the same bodies would take turns at.
+    QVariant madeLeft;
+    QVariant madeRight;
+    const QVariant &l = LazyMap::standsForMap(left) ? (madeLeft = LazyMap::resolved(left)) : left;
+    const QVariant &r
+        = LazyMap::standsForMap(right) ? (madeRight = LazyMap::resolved(right)) : right;
+    return sameResolved(l, r);
 }
 
 bool ValueEquality::equal(const QVariant &left, const QVariant &right)
