@@ -49,6 +49,11 @@ void GApplicationAddons::prepareEnvironment()
     // tests and headless runs) is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt's X11 backing store is handed each new window's shared memory as a
+    // descriptor; with none left below the bound of open files it never
+    // arrives and Qt waits for it for ever, so a box that tells of the
+    // shortage was never painted. The pixels go over the connection instead.
+    qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

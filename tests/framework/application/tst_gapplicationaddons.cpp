@@ -37,7 +37,7 @@ int runPreparedChild(int argc, char *argv[])
     GApplicationAddons::prepareEnvironment();
     QTextStream out(stdout);
     for (const char *name : {"QT_BEARER_POLL_TIMEOUT", "QML_BAD_GUI_RENDER_LOOP",
-                             "QT_QUICK_BACKEND", "QT_QPA_PLATFORM"})
+                             "QT_QUICK_BACKEND", "QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM"})
         out << name << '=' << qEnvironmentVariable(name) << '\n';
     out << "applicationExists=" << (QCoreApplication::instance() != nullptr) << '\n';
     out << "highDpiScaling=" << QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)
@@ -140,6 +140,7 @@ void TestGApplicationAddons::prepareEnvironment_data()
                                           "QML_BAD_GUI_RENDER_LOOP=yes\n"
                                           "QT_QUICK_BACKEND=software\n"
                                           "QT_QPA_PLATFORM=%1\n"
+                                          "QT_XCB_NO_MITSHM=1\n"
                                           "applicationExists=0\n"
                                           "highDpiScaling=1\n"
                                           "highDpiPixmaps=1\n"
