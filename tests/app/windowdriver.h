@@ -97,12 +97,16 @@ inline void appendValues(QStringList &lines, const QString &owner,
 // What the project holds, line by line.
 inline QStringList projectLines(ElementListModel *document)
 {
-    QStringList lines {QStringLiteral("exporter ") + document->exporterName()};
+    QStringList lines {QStringLiteral("exporter ") + document->exporterName(),
+                       QStringLiteral("document target ") + document->exportFileName()};
     appendValues(lines, QStringLiteral("document"), document);
     for (int row = 0; row < document->rowCount(); ++row) {
         Element *body = document->element(row);
         const QString name = QStringLiteral("body ") + body->name();
         lines << name + QStringLiteral(" anchor ") + pointText(body->anchorPointAbs());
+        lines << name + QStringLiteral(" sprites ")
+                + body->imageFileNames().join(QLatin1Char(' ')) + QStringLiteral(" showing ")
+                + body->currentImageName();
         appendValues(lines, name, body);
         const QList<Fixture *> fixtures = body->fixtures();
         for (int index = 0; index < fixtures.size(); ++index) {
