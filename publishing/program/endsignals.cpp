@@ -6,21 +6,25 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
 
 const int handledSignals[] = {SIGINT, SIGHUP, SIGTERM};
-// Where the handler writes; the one object's pipe.
-volatile sig_atomic_t signalPipe = -1;
+// Where the handler counts; the one object's event descriptor.
+volatile sig_atomic_t signalEvent = -1;
+// The signal that came first; the program ends by it.
+volatile sig_atomic_t receivedSignal = 0;
 
 void noteSignal(int signal)
 {
     const int savedErrno = errno;
-    const unsigned char number = static_cast<unsigned char>(signal);
-    // A full pipe holds a signal already.
-    [[maybe_unused]] const ssize_t written = signalPipe >= 0 ? ::write(signalPipe, &number, 1) : 0;
+    if (receivedSignal == 0)
+        receivedSignal = signal;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written
+        = signalEvent >= 0 ? ::write(signalEvent, &one, sizeof one) : 0;
     errno = savedErrno;
 }
 
@@ -43,11 +47,12 @@ void noteSignal(int signal)
 EndSignals::EndSignals(QObject *parent) : QObject(parent)
 {
     static_assert(sizeof(handledSignals) / sizeof(handledSignals[0]) == handledCount);
-    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    m_event = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_event < 0)
         return;
-    m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(m_event, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &EndSignals::endOnSignal);
-    signalPipe = m_pipe[1];
+    signalEvent = m_event;
     struct sigaction action
     {
     };
@@ -60,21 +65,20 @@ EndSignals::EndSignals(QObject *parent) : QObject(parent)
 
 EndSignals::~EndSignals()
 {
-    if (m_pipe[0] < 0)
+    if (m_event < 0)
         return;
     for (int i = 0; i < handledCount; ++i)
         ::sigaction(handledSignals[i], &m_previous[i], nullptr);
-    signalPipe = -1;
+    signalEvent = -1;
     endOnSignal();
-    ::close(m_pipe[0]);
-    ::close(m_pipe[1]);
+    ::close(m_event);
 }
 
 void EndSignals::endOnSignal()
 {
-    unsigned char number = 0;
-    if (::read(m_pipe[0], &number, 1) != 1)
+    uint64_t count = 0;
+    if (::read(m_event, &count, sizeof count) != sizeof count)
         return;
     Publisher::endAll();
-    endBy(number);
+    endBy(receivedSignal);
 }

@@ -11,7 +11,9 @@ class QSocketNotifier;
 // and waited for, so that its worker's whole process group is killed and its
 // temporary file or staging folder goes, the old output whole; then the
 // program ends by the same signal, as a shell expects (128 + its number).
-// The handler only writes the signal's number into a pipe; all else runs in
+// The handler only notes the signal and counts it on an event descriptor
+// (one descriptor, where a window under a low bound of open files has few
+// to spare); all else runs in
 // the events of the thread that made the object.
 //
 // Easy to get wrong: a caller that waits for a publish without running
@@ -35,7 +37,7 @@ private:
     void endOnSignal();
 
     static constexpr int handledCount = 3;
-    int m_pipe[2] = {-1, -1};
+    int m_event = -1;
     QSocketNotifier *m_notifier = nullptr;
     struct sigaction m_previous[handledCount] = {};
 };

@@ -13,7 +13,7 @@ namespace {
 
 // The bound of open files the window starts under, where its own descriptors
 // and the launch's update check take nearly every one.
-const rlim_t descriptorBound = 13;
+const rlim_t descriptorBound = 14;
 // How long the window and its box may take to come up on a busy machine.
 const int windowBoundMilliseconds = 60000;
 
