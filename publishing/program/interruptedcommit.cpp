@@ -45,16 +45,11 @@ QByteArray proof(int stagingFolder, const QString &canonicalOutputFolder,
 bool readProvenRecord(int stagingFolder, const QString &canonicalOutputFolder,
                       QList<QByteArray> *names)
 {
-    const int descriptor
-        = ::openat(stagingFolder, SaveFile::commitRecordName(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
+    const std::optional<QByteArray> read = StagingRecordCode::recordBytes(
+        stagingFolder, SaveFile::commitRecordName(), maximumRecordBytes);
+    if (!read)
         return false;
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return false;
-    }
-    const QByteArray bytes = file.read(maximumRecordBytes + 1);
+    const QByteArray &bytes = *read;
     QByteArray mark;
     QByteArray code;
     QDataStream stream(bytes);

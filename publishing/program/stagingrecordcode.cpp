@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,4 +54,18 @@ bool StagingRecordCode::proves(const QByteArray &code, const QByteArray &expecte
     for (int i = 0; i < code.size(); ++i)
         difference |= uchar(code.at(i) ^ expected.at(i));
     return difference == 0;
+}
+
+std::optional<QByteArray> StagingRecordCode::recordBytes(int stagingFolder, const char *name,
+                                                        qint64 maximumBytes)
+{
+    const int descriptor = ::openat(stagingFolder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    return file.read(maximumBytes + 1);
 }

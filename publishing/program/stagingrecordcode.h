@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The code that proves a record in a staging folder (where a commit's files
 // go, which group of processes its worker ran in) the program's own:
 // HMAC-SHA256, keyed with the user's secret (CommitRecordKey), over the
@@ -18,4 +20,9 @@ public:
     // Whether a record's code is the one expected, compared whole whatever
     // differs first; an empty expectation proves nothing.
     static bool proves(const QByteArray &code, const QByteArray &expected);
+    // The bytes of the staging folder's record of that name, opened without
+    // following a link: at most maximumBytes and one more, so that a larger
+    // one shows; none where it cannot be read.
+    static std::optional<QByteArray> recordBytes(int stagingFolder, const char *name,
+                                                 qint64 maximumBytes);
 };

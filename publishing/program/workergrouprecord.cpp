@@ -85,15 +85,11 @@ QByteArray proof(int stagingFolder, const QString &canonicalOutputFolder, const 
 // The record, once its code is proven; false otherwise.
 bool readProvenRecord(int stagingFolder, const QString &canonicalOutputFolder, Record *record)
 {
-    const int descriptor = ::openat(stagingFolder, recordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
+    const std::optional<QByteArray> read
+        = StagingRecordCode::recordBytes(stagingFolder, recordName, maximumRecordBytes);
+    if (!read)
         return false;
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return false;
-    }
-    const QByteArray bytes = file.read(maximumRecordBytes + 1);
+    const QByteArray &bytes = *read;
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_5_15);
     QByteArray mark;

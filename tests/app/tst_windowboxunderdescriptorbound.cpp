@@ -1,3 +1,4 @@
+#include "displaytool.h"
 #include "loopbackserver.h"
 #include "testmain.h"
 
@@ -34,20 +35,6 @@ protected:
 private:
     const rlim_t m_bound;
 };
-
-// Runs a tool of the X display's to its end: true when it succeeded, with
-// what it printed.
-bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished() || tool.exitStatus() != QProcess::NormalExit
-        || tool.exitCode() != 0)
-        return false;
-    if (output)
-        *output = tool.readAllStandardOutput().trimmed();
-    return true;
-}
 
 // The first shown top-level window whose title matches, or an empty string.
 QString shownWindow(const QString &titlePattern)

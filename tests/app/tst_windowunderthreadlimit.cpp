@@ -1,4 +1,5 @@
 #include "boundedprogram.h"
+#include "displaytool.h"
 #include "loopbackserver.h"
 #include "reachablecopy.h"
 #include "testmain.h"
@@ -28,20 +29,6 @@ QByteArray fileText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs a tool of the X display's to its end: true when it succeeded, with
-// what it printed.
-bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished() || tool.exitStatus() != QProcess::NormalExit
-        || tool.exitCode() != 0)
-        return false;
-    if (output)
-        *output = tool.readAllStandardOutput().trimmed();
-    return true;
 }
 
 } // namespace
