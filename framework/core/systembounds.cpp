@@ -113,19 +113,25 @@ qint64 SystemBounds::free(Bound bound) noexcept
     return unbounded;
 }
 
-void SystemBounds::checkPublishDescriptors(const QString &action)
+QString SystemBounds::publishDescriptorsRefusal(const QString &action)
 {
     const qint64 available = free(Bound::Descriptors);
     if (available >= publishDescriptors + margin(Bound::Descriptors))
-        return;
-    throw Error(QCoreApplication::translate("SystemBounds",
-                                            "%1: %2 (%3 more files may be opened; a publish "
-                                            "needs %4 and leaves %5 to the window)")
-                    .arg(action, QString::fromLocal8Bit(std::strerror(EMFILE)))
-                    .arg(available)
-                    .arg(publishDescriptors)
-                    .arg(margin(Bound::Descriptors)),
-                QString(), -1);
+        return QString();
+    return QCoreApplication::translate("SystemBounds",
+                                       "%1: %2 (%3 more files may be opened; a publish "
+                                       "needs %4 and leaves %5 to the window)")
+        .arg(action, QString::fromLocal8Bit(std::strerror(EMFILE)))
+        .arg(available)
+        .arg(publishDescriptors)
+        .arg(margin(Bound::Descriptors));
+}
+
+void SystemBounds::checkPublishDescriptors(const QString &action)
+{
+    const QString refusal = publishDescriptorsRefusal(action);
+    if (!refusal.isEmpty())
+        throw Error(refusal, QString(), -1);
 }
 
 void SystemBounds::checkAddressSpace()

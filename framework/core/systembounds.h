@@ -51,6 +51,8 @@ public:
     // out of descriptors, when a publish's descriptors and the margin are
     // not free.
     static void checkPublishDescriptors(const QString &action);
+    // The message checkPublishDescriptors throws, empty when there is room.
+    static QString publishDescriptorsRefusal(const QString &action);
     // Throws std::bad_alloc where the address space has less than its
     // margin left. Cheap enough to be called for every item of a long work:
     // it looks once in callsPerLook calls of each thread, the first among

@@ -1,4 +1,3 @@
-#include "error.h"
 #include "opendescriptors.h"
 #include "softaddressspacebound.h"
 #include "systembounds.h"
@@ -8,7 +7,6 @@
 #include <QFile>
 
 #include <new>
-#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -128,29 +126,24 @@ void TestSystemBounds::descriptorsForAPublishLeaveTheMargin()
     QFETCH(bool, refused);
     const QString action = QStringLiteral("Can't publish");
     qint64 seenFree = -1;
-    // Read once the bound is back: the sanitizers' runtime opens a pipe
+    // Nothing is thrown under the bound: the sanitizers' runtime opens a pipe
     // before it reads an object's type.
-    std::optional<Error> thrown;
+    QString refusal;
     {
         // Less the listing's own descriptor, which openDescriptors counts.
         const int open = openDescriptors() - 1;
         const SoftResourceBound bound(RLIMIT_NOFILE,
                                       free < 0 ? RLIM_INFINITY : rlim_t(open + free));
         seenFree = SystemBounds::free(SystemBounds::Bound::Descriptors);
-        try {
-            SystemBounds::checkPublishDescriptors(action);
-        } catch (const Error &error) {
-            thrown = error;
-        }
+        refusal = SystemBounds::publishDescriptorsRefusal(action);
     }
     if (free >= 0)
         QCOMPARE(seenFree, qint64(free));
-    QCOMPARE(thrown.has_value(), refused);
+    QCOMPARE(!refusal.isEmpty(), refused);
     if (refused) {
-        const QString said = thrown->toString();
-        QVERIFY2(said.startsWith(
+        QVERIFY2(refusal.startsWith(
                      QStringLiteral("Can't publish: Too many open files (%1 more").arg(free)),
-                 qPrintable(said));
+                 qPrintable(refusal));
     }
 }
 
