@@ -7,6 +7,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// One call where reading a process's stat is three and the system writes
+// all its fields: a scan of every process stays short on a busy machine.
+// Where the call fails (the process went, or the system says nothing),
+// the stat decides.
+bool inAnotherGroup(pid_t pid, qint64 group)
+{
+    const pid_t itsGroup = ::getpgid(pid);
+    return itsGroup >= 0 && itsGroup != group;
+}
+
+} // namespace
+
 bool ProcessStat::read(qint64 pid, ProcessStat *stat)
 {
     char path[64];
@@ -52,9 +66,10 @@ QVector<ProcessStat> ProcessStat::runningInGroup(qint64 group)
     while (const dirent *entry = ::readdir(processes)) {
         char *end = nullptr;
         const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || inAnotherGroup(pid_t(pid), group))
+            continue;
         ProcessStat process;
-        if (pid > 0 && *end == '\0' && read(pid, &process) && process.group == group
-            && process.isRunning())
+        if (read(pid, &process) && process.group == group && process.isRunning())
             members.append(process);
     }
     ::closedir(processes);
