@@ -2,7 +2,8 @@
 // standard input, makes the template data from the copy of the document it
 // is handed (the bodies' a part at a time, as the template reaches them),
 // renders it and answers on its standard output and with its exit code; the answer ends with RenderAnswer's mark, without which the
-// program takes it for none. Started by RenderHost under the system's limits, with a local
+// program takes it for none. Started by RenderHost under the system's limits, as
+// veltrane-render, which takes them and runs this program, with a local
 // socket (--text-file-socket N) over which it is handed the file for its
 // text, or the staging folder of a split; it opens no file for writing but
 // the split's new files inside that folder. Once the request's fields name
