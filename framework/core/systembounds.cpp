@@ -101,9 +101,13 @@ qint64 SystemBounds::free(Bound bound) noexcept
         return qMax(qint64(0), limit - open);
     }
     case Bound::AddressSpace: {
+        // Without a bound nothing is read: the pools and the readers look
+        // here often.
         const qint64 limit = currentBound(RLIMIT_AS);
+        if (limit == unbounded)
+            return unbounded;
         const qint64 inUse = addressSpaceInUse();
-        if (limit == unbounded || inUse == 0)
+        if (inUse == 0)
             return unbounded;
         return qMax(qint64(0), limit - inUse);
     }
