@@ -145,7 +145,7 @@ int processProjectFile(const QString &path)
         std::unique_ptr<PolygonDataBatch> polygons = polygonTemplateData();
         ProjectFileReader reader;
         reader.setBodyReadHandler([&polygons](const Element *body) { polygons->addBody(body); });
-        const std::unique_ptr<ElementListModel> document(reader.open(path));
+        std::unique_ptr<ElementListModel> document(reader.open(path));
         for (const QString &notice : reader.notices())
             printProblem(QStringLiteral("NOTICE: "), notice);
         TerminalText::print(stdout, QStringLiteral("   writing: ") + document->exportFileName(),
@@ -155,6 +155,12 @@ int processProjectFile(const QString &path)
             document->exportFileName(), document.get(), std::move(polygons));
         for (const Warning &warning : warnings)
             printProblem(QStringLiteral("WARNING: "), warning.toString());
+#ifndef VELTRANE_ADDRESS_SANITIZER
+        // The command line ends right after (endCommandLine), and the system
+        // takes a large document back at once, where freeing it body by body
+        // takes milliseconds.
+        static_cast<void>(document.release());
+#endif
     } catch (const Error &error) {
         printError(error.toString());
         return exitFailure;
