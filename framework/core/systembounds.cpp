@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -63,15 +64,21 @@ qint64 openDescriptors() noexcept
     return open;
 }
 
+// The file of the address space kept open, or -1 (keepAddressSpaceReadable).
+std::atomic<int> keptAddressSpaceFile {-1};
+
 // The address space in use, in bytes; 0 when it cannot be read.
 qint64 addressSpaceInUse() noexcept
 {
-    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    const int kept = keptAddressSpaceFile.load();
+    const int file = kept >= 0 ? kept : ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return 0;
     char text[64];
-    const ssize_t size = ::read(file, text, sizeof text - 1);
-    ::close(file);
+    // Read from the start, the kernel tells the numbers of the moment.
+    const ssize_t size = ::pread(file, text, sizeof text - 1, 0);
+    if (file != kept)
+        ::close(file);
     if (size <= 0)
         return 0;
     text[size] = '\0';
@@ -145,6 +152,16 @@ void SystemBounds::checkAddressSpace()
         return;
     if (!hasRoom(Bound::AddressSpace))
         throw std::bad_alloc();
+}
+
+void SystemBounds::keepAddressSpaceReadable() noexcept
+{
+    if (keptAddressSpaceFile.load() >= 0)
+        return;
+    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    int none = -1;
+    if (file >= 0 && !keptAddressSpaceFile.compare_exchange_strong(none, file))
+        ::close(file);
 }
 
 bool SystemBounds::canStartThreads(int threads) noexcept

@@ -58,6 +58,10 @@ public:
     // it looks once in callsPerLook calls of each thread, the first among
     // them.
     static void checkAddressSpace();
+    // Keeps the file that tells this process's address space open from now
+    // on, for a process that fences itself off /proc after: without it the
+    // address space reads as unbounded there. Call before the fence.
+    static void keepAddressSpaceReadable() noexcept;
 
 private:
     static bool canStartThreads(int threads) noexcept;

@@ -23,6 +23,7 @@
 #include "splitoutputwriter.h"
 #include "splittext.h"
 #include "stackgrowthguard.h"
+#include "systembounds.h"
 #include "templatedatamaker.h"
 #include "templaterender.h"
 #include "utf8fileoutput.h"
@@ -107,8 +108,10 @@ void fenceIn(const RenderRequest &request, int output)
         fence.allowReading(QString::fromLatin1(system));
     if (!request.textToFile && output >= 0)
         fence.allowWriting(output);
-    // The rules of local time are read once, while they still can be.
+    // The rules of local time are read once, while they still can be; the
+    // address space is read from a file kept open.
     tzset();
+    SystemBounds::keepAddressSpaceReadable();
     fence.raise();
 }
 

@@ -6,6 +6,8 @@
 #include "processstate.h"
 #include "publisher.h"
 #include "renderhost.h"
+#include "softresourcebound.h"
+#include "systembounds.h"
 #include "testfiles.h"
 #include "testmain.h"
 #include "workerfence.h"
@@ -27,6 +29,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
+#include <thread>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -233,6 +236,7 @@ private Q_SLOTS:
     void noProcessAPluginStartsOutlivesThePublish_data();
     void noProcessAPluginStartsOutlivesThePublish();
     void workerSaysWhichGuardHolds();
+    void theAddressSpaceIsReadWithinTheFence();
     // Last, in this order: they take Landlock from this process and its
     // workers for good.
     void aFenceTheKernelRefusesFailsThePublish();
@@ -341,6 +345,30 @@ void TestWorkerFence::workerSaysWhichGuardHolds()
         said.contains("fenced in by the kernel (Landlock ABI " + QByteArray::number(abi) + ')'),
         abi > 0);
     QCOMPARE(said.contains("this system offers no Landlock"), abi == 0);
+}
+
+// The worker fences itself off /proc; the room left in its address space,
+// which decides whether it starts another thread, is still read there. The
+// fence holds on a thread of its own, which ends with it.
+void TestWorkerFence::theAddressSpaceIsReadWithinTheFence()
+{
+    if (WorkerFence::kernelAbi() == 0)
+        QSKIP("The kernel offers no Landlock: nothing fences /proc off");
+    QFile status(QStringLiteral("/proc/self/statm"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const qint64 inUse = status.readAll().split(' ').first().toLongLong() * ::sysconf(_SC_PAGESIZE);
+    const qint64 room = qint64(1) << 32;
+    qint64 seenFree = 0;
+    std::thread fenced([&seenFree, inUse, room] {
+        SystemBounds::keepAddressSpaceReadable();
+        WorkerFence fence;
+        fence.allowReading(QStringLiteral("/usr"));
+        fence.raise();
+        const SoftResourceBound bound(RLIMIT_AS, rlim_t(inUse + room));
+        seenFree = SystemBounds::free(SystemBounds::Bound::AddressSpace);
+    });
+    fenced.join();
+    QVERIFY2(seenFree > 0 && seenFree <= room, qPrintable(QString::number(seenFree)));
 }
 
 // A kernel that offers Landlock but refuses the fence: the publish fails
