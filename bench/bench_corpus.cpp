@@ -65,7 +65,8 @@ const size_t smokeCases = 1;
 // Each side's time; the publish's own bound on its time is far below.
 const int sideTimeoutMs = 600000;
 // A publish refused by its own bound compares with nothing: the plain
-// publish runs this long only to tell whether it would have written the file.
+// publish runs as long as the publish ran, at least this long, only to tell
+// whether it would have written the file sooner.
 const int refusedPlainTimeoutMs = 60000;
 const char plainPublishArgument[] = "--plain-publish";
 
@@ -242,9 +243,10 @@ Findings findings;
 
 const char slowerLabel[] = "SLOWER THAN THE PLAIN PUBLISH";
 
-// A publish its bound refused: whether the plain publish would have written
-// the file tells a bound too tight (the publish then is the slower) from a
-// template that does not end in any reasonable time.
+// A publish its bound refused: a plain publish that wrote the file before
+// the publish gave up tells a publish slower than it; one that wrote it
+// later, a bound tighter than that template needs; one stopped, a template
+// that does not end in any reasonable time.
 void reportRefusal(benchmark::State &state, const QString &name, const QString &bound,
                    const TimedRun &published, const TimedRun &plain)
 {
@@ -254,11 +256,14 @@ void reportRefusal(benchmark::State &state, const QString &name, const QString &
               .arg(name, bound, milliseconds(published.nanoseconds), errorText(published),
                    ending(plain));
     findings.refused << line;
-    if (plainWrote)
+    QString label = QStringLiteral("refused by its %1 bound").arg(bound);
+    if (plainWrote && plain.nanoseconds < published.nanoseconds) {
         findings.slower << line;
-    state.SetLabel(
-        qPrintable(QStringLiteral("refused by its %1 bound%2")
-                       .arg(bound, plainWrote ? QStringLiteral(": ") + slowerLabel : QString())));
+        label += QStringLiteral(": ") + slowerLabel;
+    } else if (plainWrote) {
+        label += QStringLiteral(", which the plain publish wrote");
+    }
+    state.SetLabel(qPrintable(label));
 }
 
 // A side past its time: the publish is the slower one only when the plain
@@ -317,8 +322,10 @@ void publishCase(benchmark::State &state, DifferentialRender *render, const Work
     }
     const TimedRun firstPublished = timedRun(published, workspace.published(), sideTimeoutMs);
     const QString bound = refusingBound(firstPublished);
-    const TimedRun firstPlain = timedRun(plain, workspace.plain(),
-                                         bound.isEmpty() ? sideTimeoutMs : refusedPlainTimeoutMs);
+    const int refusedTimeoutMs
+        = std::max(refusedPlainTimeoutMs, int(firstPublished.nanoseconds / 1'000'000));
+    const TimedRun firstPlain
+        = timedRun(plain, workspace.plain(), bound.isEmpty() ? sideTimeoutMs : refusedTimeoutMs);
     if (!bound.isEmpty()) {
         reportRefusal(state, corpusCase.name, bound, firstPublished, firstPlain);
         return;
