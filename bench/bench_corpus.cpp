@@ -15,9 +15,10 @@
 // plain publish. A publish its own bound refuses (template loads, processor
 // time, memory...) is no comparison: it is told apart, with how long the
 // plain publish took or that it was stopped. A side that runs past the
-// benchmark's time is named, with the other's time. The end lists every
-// case slower on the publish side, every refusal and every side past its
-// time, then the worst ratio over the cases both sides finished.
+// benchmark's time is named, with the other's time; a case both sides fail
+// alike is told too, with no ratio. The end lists every case slower on the
+// publish side, every refusal, every side past its time and every case
+// both failed, then the worst ratio over the cases both sides wrote.
 
 #include "benchsmoke.h"
 #include "casechoices.h"
@@ -234,6 +235,7 @@ struct Findings
     QStringList slower;
     QStringList refused;
     QStringList pastTheirTime;
+    QStringList bothFailed;
     double worstRatio = 0;
     QString worstName;
     int compared = 0;
@@ -339,6 +341,14 @@ void publishCase(benchmark::State &state, DifferentialRender *render, const Work
         state.SkipWithError(qPrintable(differences.left(2000)));
         return;
     }
+    // Two failures agree, but their times compare no publish.
+    if (firstPublished.run.exitCode != 0) {
+        findings.bothFailed << QStringLiteral("%1: the publish %2; the plain publish %3")
+                                   .arg(corpusCase.name, ending(firstPublished),
+                                        ending(firstPlain));
+        state.SetLabel("both failed");
+        return;
+    }
     qint64 publishNanoseconds = firstPublished.nanoseconds;
     qint64 plainNanoseconds = firstPlain.nanoseconds;
     for (int run = 2; run <= (isSmokeRun() ? 1 : runs) && plainNanoseconds < longPlainNanoseconds;
@@ -405,9 +415,10 @@ int main(int argc, char **argv)
     printFindings("publishes slower than the plain publish", findings.slower);
     printFindings("publishes refused by their own bound, no comparison", findings.refused);
     printFindings("sides that ran past their time", findings.pastTheirTime);
+    printFindings("cases both sides failed", findings.bothFailed);
     std::printf(
         "worst ratio of the publish to the plain publish: %.3f (%s), over the %d cases both "
-        "finished\n",
+        "wrote\n",
         findings.worstRatio, qPrintable(findings.worstName), findings.compared);
     return 0;
 }
