@@ -24,12 +24,14 @@ const size_t aheadStackBytes = 4 * 1024 * 1024;
 // goes back reads on in that part on each of the render's threads, which
 // would otherwise take turns at the lock of the current part for every
 // body. A part's data is the same whenever it is made, so a part let go
-// since is still right here.
+// since is still right here. While a map of it is read in place, the part
+// stays, whatever else the reader reads meanwhile.
 struct ThreadAside
 {
     quint64 owner = 0;
     int part = -1;
     QVariantList data;
+    int pins = 0;
 };
 thread_local ThreadAside threadAside;
 std::atomic<quint64> lazyBodiesMade {0};
@@ -88,13 +90,23 @@ QVariantMap LazyBodies::body(int index)
     const int part = m_parts.partOf(index);
     if (threadAside.owner == m_id && threadAside.part == part)
         return threadAside.data.at(index - m_parts.firstBody(part)).toMap();
+    // Once the template went back, a part kept is read without the lock of
+    // the current part, which the render's threads going back over the
+    // bodies would otherwise take turns at for every part.
+    QVariantList kept;
+    if (m_wentBack && keptData(part, &kept)) {
+        if (threadAside.pins == 0)
+            threadAside = {m_id, part, kept, 0};
+        return kept.at(index - m_parts.firstBody(part)).toMap();
+    }
     const std::lock_guard<std::mutex> current(m_currentMutex);
     // Only a template that reads on in order moves on, letting go of the
     // parts behind and making those ahead.
     if (m_current >= 0 && part != m_current && part != m_current + 1)
         return bodyAside(index, part);
     if (part != m_current) {
-        if (!hold(part, &m_current, &m_currentData))
+        m_current = hold(part, &m_currentData);
+        if (m_current < 0)
             return {};
         release();
         makeAhead(part + 1);
@@ -102,15 +114,36 @@ QVariantMap LazyBodies::body(int index)
     return m_currentData.at(index - m_parts.firstBody(part)).toMap();
 }
 
+bool LazyBodies::holds(int index, const std::function<bool(const QVariantMap &)> &test)
+{
+    if (!m_failed.load(std::memory_order_relaxed) && index >= 0 && index < m_parts.bodyCount()) {
+        const int part = m_parts.partOf(index);
+        const QVariant *held = threadAside.owner == m_id && threadAside.part == part
+            ? &threadAside.data.at(index - m_parts.firstBody(part))
+            : nullptr;
+        if (held && held->userType() == QMetaType::QVariantMap) {
+            struct Pin
+            {
+                Pin() { ++threadAside.pins; }
+                ~Pin() { --threadAside.pins; }
+            } pin;
+            return test(*static_cast<const QVariantMap *>(held->constData()));
+        }
+    }
+    return test(body(index));
+}
+
 QVariantMap LazyBodies::bodyAside(int index, int part)
 {
     m_wentBack = true;
     if (part != m_asidePart) {
-        if (!hold(part, &m_asidePart, &m_asideData))
+        m_asidePart = hold(part, &m_asideData);
+        if (m_asidePart < 0)
             return {};
         release();
     }
-    threadAside = {m_id, part, m_asideData};
+    if (threadAside.pins == 0)
+        threadAside = {m_id, part, m_asideData, 0};
     return m_asideData.at(index - m_parts.firstBody(part)).toMap();
 }
 
@@ -152,11 +185,25 @@ void LazyBodies::throwFailure()
     }
 }
 
-bool LazyBodies::hold(int part, int *heldPart, QVariantList *heldData)
+int LazyBodies::hold(int part, QVariantList *heldData)
 {
     *heldData = dataOf(part);
-    *heldPart = heldData->isEmpty() ? -1 : part;
-    return *heldPart >= 0;
+    return heldData->isEmpty() ? -1 : part;
+}
+
+bool LazyBodies::keptData(int part, QVariantList *data)
+{
+    const int current = m_current;
+    if (part == current || part == current + 1)
+        return false;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    Part &held = m_held[size_t(part)];
+    if (held.state != State::Made)
+        return false;
+    held.lastRead = ++m_reads;
+    ++held.reads;
+    *data = held.data;
+    return true;
 }
 
 QVariantList LazyBodies::dataOf(int part)
@@ -171,6 +218,7 @@ QVariantList LazyBodies::dataOf(int part)
         lock.lock();
     }
     held.lastRead = ++m_reads;
+    ++held.reads;
     return held.data;
 }
 
@@ -302,18 +350,25 @@ void LazyBodies::dropOverBudget()
         const auto needed = [this](int part) {
             return part == m_asidePart || (part >= m_current - 1 && part <= m_current + aheadParts);
         };
+        // The part read the fewest times since it was made goes first, of
+        // those the one read last: a walk over more bodies than the budget
+        // keeps then reads again the parts that earlier walks kept, where
+        // letting the one read least lately go would make every part again.
+        const auto goesBefore = [this](int part, int other) {
+            const Part &a = m_held[size_t(part)];
+            const Part &b = m_held[size_t(other)];
+            return a.reads != b.reads ? a.reads < b.reads : a.lastRead > b.lastRead;
+        };
         while (m_heldBytes > m_keptBytes) {
-            auto oldest = m_withData.end();
+            auto first = m_withData.end();
             for (auto it = m_withData.begin(); it != m_withData.end(); ++it) {
-                if (!needed(*it)
-                    && (oldest == m_withData.end()
-                        || m_held[size_t(*it)].lastRead < m_held[size_t(*oldest)].lastRead))
-                    oldest = it;
+                if (!needed(*it) && (first == m_withData.end() || goesBefore(*it, *first)))
+                    first = it;
             }
-            if (oldest == m_withData.end())
+            if (first == m_withData.end())
                 break;
-            takeData(*oldest, &dropped);
-            m_withData.erase(oldest);
+            takeData(*first, &dropped);
+            m_withData.erase(first);
         }
     }
     freeAside(std::move(dropped));
@@ -327,6 +382,7 @@ void LazyBodies::takeData(int part, std::vector<QVariantList> *dropped)
     held.state = State::Unmade;
     m_heldBytes -= held.footprint;
     held.footprint = 0;
+    held.reads = 0;
 }
 
 // On a thread of the parts made ahead, where one takes it: freeing a part's

@@ -1,4 +1,5 @@
 #include "bodyparts.h"
+#include "datafootprint.h"
 #include "error.h"
 #include "lazybodies.h"
 #include "pointlist.h"
@@ -147,6 +148,8 @@ private Q_SLOTS:
     void goingBackMakesNoPartAgain_data();
     void goingBackMakesNoPartAgain();
     void partsAreKeptByTheirMemory();
+    void walksOverMoreThanTheBudgetReadTheKeptParts_data();
+    void walksOverMoreThanTheBudgetReadTheKeptParts();
 
 private:
     TemplateEngines m_engines;
@@ -279,8 +282,8 @@ void TestLazyBodies::aDamagedBodyFailsWhereverItIs()
             request.bodies()->finish();
             QFAIL("the damaged body went through");
         } catch (const Error &error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Body \"b%1\"")
-                                                    .arg(damaged, 3, 10, QLatin1Char('0'))),
+            QVERIFY2(error.message().startsWith(
+                         QStringLiteral("Body \"b%1\"").arg(damaged, 3, 10, QLatin1Char('0'))),
                      qPrintable(error.message()));
         }
     }
@@ -403,6 +406,54 @@ void TestLazyBodies::partsAreKeptByTheirMemory()
     const int heavyMade = partsMade(heavy, &heavyParts);
     QCOMPARE(heavyParts, lightParts);
     QVERIFY2(heavyMade > heavyParts, qPrintable(QString::number(heavyMade)));
+}
+
+void TestLazyBodies::walksOverMoreThanTheBudgetReadTheKeptParts_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::newRow("each walk in order") << "{% for b in bodies %}{{ b.name }}{% endfor %}";
+    QTest::newRow("back and forth") << "{% for b in bodies reversed %}{{ b.name }}{% endfor %}"
+                                       "{% for b in bodies %}{{ b.name }}{% endfor %}";
+}
+
+// A template that walks over bodies whose data exceeds the budget again and
+// again reads the parts the budget keeps on each walk: the parts made on a
+// walk and read on it only go first, not those that each walk reads again.
+void TestLazyBodies::walksOverMoreThanTheBudgetReadTheKeptParts()
+{
+    QFETCH(QString, inner);
+    const int walks = 10;
+    QVariantList bodies;
+    for (int i = 0; i < bodyCount; ++i)
+        bodies << heavyBodyCopy(i);
+    const QVariantMap copy = copyOf(bodies);
+    size_t footprint = 0;
+    {
+        const Request whole(copy);
+        for (int i = 0; i < bodyCount; ++i)
+            footprint += DataFootprint::bytes(whole.bodies()->body(i));
+        whole.bodies()->finish();
+    }
+    // Room for about half the parts.
+    const size_t budget = footprint / 2;
+    const QString text = QStringLiteral("{% for a in bodies %}{% if forloop.counter <= %1 %}%2"
+                                        "{% endif %}{% endfor %}")
+                             .arg(walks)
+                             .arg(inner);
+    const Request request(copy, 0, budget);
+    const TemplateEngines::Rendered rendered
+        = TemplateEngines::render(m_engines.own(), text, templateData(request.bodies()->items()));
+    QCOMPARE(rendered.error, QString());
+    request.bodies()->finish();
+    // Every part once, then on each walk about those the budget leaves out,
+    // which the parts around the one being read share: not all of them.
+    const int parts = request.parts();
+    const int walked = walks * (inner.count(QStringLiteral("{% for")));
+    QVERIFY2(request.bodies()->partsMade() <= parts + walked * parts * 2 / 3,
+             qPrintable(QStringLiteral("%1 parts made for %2 over %3 walks")
+                            .arg(request.bodies()->partsMade())
+                            .arg(parts)
+                            .arg(walked)));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestLazyBodies)
