@@ -90,16 +90,10 @@ QVariantMap LazyBodies::body(int index)
     const int part = m_parts.partOf(index);
     if (threadAside.owner == m_id && threadAside.part == part)
         return threadAside.data.at(index - m_parts.firstBody(part)).toMap();
-    // Once the template went back, a part kept is read without the lock of
-    // the current part, which the render's threads going back over the
-    // bodies would otherwise take turns at for every part.
-    QVariantList kept;
-    if (m_wentBack && keptData(part, &kept)) {
-        if (threadAside.pins == 0)
-            threadAside = {m_id, part, kept, 0};
-        return kept.at(index - m_parts.firstBody(part)).toMap();
-    }
-    const std::lock_guard<std::mutex> current(m_currentMutex);
+    const int current = m_current;
+    if (m_wentBack && part != current && part != current + 1)
+        return bodyGoneBack(index, part);
+    const std::lock_guard<std::mutex> currentLock(m_currentMutex);
     // Only a template that reads on in order moves on, letting go of the
     // parts behind and making those ahead.
     if (m_current >= 0 && part != m_current && part != m_current + 1)
@@ -191,39 +185,51 @@ int LazyBodies::hold(int part, QVariantList *heldData)
     return heldData->isEmpty() ? -1 : part;
 }
 
-bool LazyBodies::keptData(int part, QVariantList *data)
+// Once the template went back, a part is read, and made, without the lock of
+// the current part: the render's threads going back over the bodies would
+// otherwise take turns at it for every part, and wait for each other's
+// parts being made.
+QVariantMap LazyBodies::bodyGoneBack(int index, int part)
 {
-    const int current = m_current;
-    if (part == current || part == current + 1)
-        return false;
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    Part &held = m_held[size_t(part)];
-    if (held.state != State::Made)
-        return false;
-    held.lastRead = ++m_reads;
-    ++held.reads;
-    *data = held.data;
-    return true;
+    bool madeHere = false;
+    const QVariantList data = dataOf(part, &madeHere);
+    if (data.isEmpty())
+        return {};
+    if (madeHere) {
+        const std::lock_guard<std::mutex> current(m_currentMutex);
+        release();
+    }
+    if (threadAside.pins == 0)
+        threadAside = {m_id, part, data, 0};
+    return data.at(index - m_parts.firstBody(part)).toMap();
 }
 
-QVariantList LazyBodies::dataOf(int part)
+QVariantList LazyBodies::dataOf(int part, bool *madeHere)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     Part &held = m_held[size_t(part)];
     m_made.wait(lock, [&held] { return held.state != State::Making; });
+    QVariantList data;
     if (held.state == State::Unmade) {
         held.state = State::Making;
         lock.unlock();
-        make(part);
+        // What it made: another thread going back may let go of the part
+        // before this one takes the lock again.
+        data = make(part);
         lock.lock();
+        if (madeHere)
+            *madeHere = true;
+    } else {
+        data = held.data;
     }
     held.lastRead = ++m_reads;
-    ++held.reads;
-    return held.data;
+    if (held.state == State::Made)
+        ++held.reads;
+    return data;
 }
 
 // On any thread, for a part marked as being made there.
-void LazyBodies::make(int part)
+QVariantList LazyBodies::make(int part)
 {
     QVariantList data;
     std::optional<Error> damage;
@@ -269,6 +275,7 @@ void LazyBodies::make(int part)
         }
     }
     m_made.notify_all();
+    return data;
 }
 
 // Under the reading lock.
@@ -391,6 +398,17 @@ void LazyBodies::freeAside(std::vector<QVariantList> dropped)
 {
     if (dropped.empty())
         return;
-    TaskThreads::Task freeing = [dropped = std::move(dropped)]() mutable { dropped.clear(); };
-    m_threads.tryStart(freeing);
+    // Threads going back over the bodies make parts on each of the render's
+    // threads, faster than a few threads free them: past a few waiting, the
+    // caller frees its own, so that the memory let go is let go.
+    if (m_freeing.fetch_add(1) >= aheadParts) {
+        --m_freeing;
+        return;
+    }
+    TaskThreads::Task freeing = [this, dropped = std::move(dropped)]() mutable {
+        dropped.clear();
+        --m_freeing;
+    };
+    if (!m_threads.tryStart(freeing))
+        --m_freeing;
 }

@@ -92,12 +92,13 @@ private:
     // The part's data into the place given, made here unless a thread makes
     // it; the part, or -1 on failure.
     int hold(int part, QVariantList *heldData);
-    // The data of a part made and kept, other than the current one and the
-    // next, which only the lock of the current part moves on to.
-    bool keptData(int part, QVariantList *data);
+    // A body of a part other than the current one and the next, once the
+    // template went back.
+    QVariantMap bodyGoneBack(int index, int part);
     // The part's data, made here unless a thread makes it; empty on failure.
-    QVariantList dataOf(int part);
-    void make(int part);
+    QVariantList dataOf(int part, bool *madeHere = nullptr);
+    // The part's data made, empty on failure.
+    QVariantList make(int part);
     bool readUpTo(int part);
     void fail(Failure failure, const std::optional<Error> &error = std::nullopt);
     void makeAhead(int part);
@@ -109,7 +110,7 @@ private:
     // Takes the data of the part, under the lock of the parts.
     void takeData(int part, std::vector<QVariantList> *dropped);
     // Frees the data taken on a thread of the parts made ahead, where one
-    // takes it.
+    // takes it and few wait; else here.
     void freeAside(std::vector<QVariantList> dropped);
 
     QIODevice *const m_input;
@@ -129,6 +130,8 @@ private:
     const size_t m_keptBytes;
     std::atomic_bool m_failed {false};
     std::atomic_int m_partsMade {0};
+    // The data taken and not yet freed on the threads of the parts ahead.
+    std::atomic_int m_freeing {0};
 
     // Guards the parts' states, data and the failure.
     std::mutex m_mutex;
