@@ -141,6 +141,8 @@ private Q_SLOTS:
     void initTestCase();
     void rendersAsTheWholeData_data();
     void rendersAsTheWholeData();
+    void rendersAsTheWholeDataKeepingNoPart_data();
+    void rendersAsTheWholeDataKeepingNoPart();
     void aDamagedBodyFailsWhereverItIs_data();
     void aDamagedBodyFailsWhereverItIs();
     void aCutRequestFails();
@@ -255,6 +257,34 @@ void TestLazyBodies::rendersAsTheWholeData()
         QVERIFY(!lazy.output.isEmpty());
         request.bodies()->finish();
     }
+}
+
+void TestLazyBodies::rendersAsTheWholeDataKeepingNoPart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("loops over the bodies within a loop over them")
+        << "{% for a in bodies|dictsort:\"name\" %}{% for b in bodies reversed %}{{ b.name }}"
+           "{% endfor %}{% for b in bodies %}{{ b.size.width }}{% endfor %}{% endfor %}";
+    QTest::newRow("a body in the bodies")
+        << "{% for b in bodies %}{% if b in bodies %}{{ b.name }}{% endif %}{% endfor %}";
+}
+
+// A template going back over bodies that no part of fits the budget: the
+// render's threads make and let go of the parts at once, and each body read
+// is still its own.
+void TestLazyBodies::rendersAsTheWholeDataKeepingNoPart()
+{
+    QFETCH(QString, text);
+    const TemplateEngines::Rendered whole = TemplateEngines::render(
+        m_engines.own(), text,
+        templateData(TemplateDataMaker::document(documentCopy(-1, Points::Maps))
+                         .value(QStringLiteral("bodies"))));
+    const Request request(documentCopy(), 0, 0);
+    const TemplateEngines::Rendered lazy
+        = TemplateEngines::render(m_engines.apart(), text, templateData(request.bodies()->items()));
+    QCOMPARE(lazy.error, whole.error);
+    QCOMPARE(lazy.output, whole.output);
+    request.bodies()->finish();
 }
 
 void TestLazyBodies::aDamagedBodyFailsWhereverItIs_data()
