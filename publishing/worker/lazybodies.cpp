@@ -196,7 +196,11 @@ QVariantMap LazyBodies::bodyGoneBack(int index, int part)
     if (data.isEmpty())
         return {};
     if (madeHere) {
+        // The part made here stays over the budget while it is the one read
+        // aside last: the template reads on in it.
         const std::lock_guard<std::mutex> current(m_currentMutex);
+        m_asidePart = part;
+        m_asideData = data;
         release();
     }
     if (threadAside.pins == 0)

@@ -125,6 +125,17 @@ private:
     std::unique_ptr<LazyBodies> m_bodies;
 };
 
+// The estimated memory of the data of all bodies of the copy.
+size_t footprintOf(const QVariantMap &copy)
+{
+    size_t footprint = 0;
+    const Request whole(copy);
+    for (int i = 0; i < bodyCount; ++i)
+        footprint += DataFootprint::bytes(whole.bodies()->body(i));
+    whole.bodies()->finish();
+    return footprint;
+}
+
 QVariantHash templateData(const QVariant &bodies)
 {
     return {{QStringLiteral("bodies"), bodies},
@@ -152,6 +163,7 @@ private Q_SLOTS:
     void partsAreKeptByTheirMemory();
     void walksOverMoreThanTheBudgetReadTheKeptParts_data();
     void walksOverMoreThanTheBudgetReadTheKeptParts();
+    void aPartMadeOverTheBudgetStaysWhileReadOn();
 
 private:
     TemplateEngines m_engines;
@@ -457,15 +469,8 @@ void TestLazyBodies::walksOverMoreThanTheBudgetReadTheKeptParts()
     for (int i = 0; i < bodyCount; ++i)
         bodies << heavyBodyCopy(i);
     const QVariantMap copy = copyOf(bodies);
-    size_t footprint = 0;
-    {
-        const Request whole(copy);
-        for (int i = 0; i < bodyCount; ++i)
-            footprint += DataFootprint::bytes(whole.bodies()->body(i));
-        whole.bodies()->finish();
-    }
     // Room for about half the parts.
-    const size_t budget = footprint / 2;
+    const size_t budget = footprintOf(copy) / 2;
     const QString text = QStringLiteral("{% for a in bodies %}{% if forloop.counter <= %1 %}%2"
                                         "{% endif %}{% endfor %}")
                              .arg(walks)
@@ -484,6 +489,34 @@ void TestLazyBodies::walksOverMoreThanTheBudgetReadTheKeptParts()
                             .arg(request.bodies()->partsMade())
                             .arg(parts)
                             .arg(walked)));
+}
+
+// Over the budget, a template that reads bodies by their place between the
+// bodies of a loop reads on in the part it made last: that part stays while
+// it is the one read aside last, rather than going first as the part read
+// fewest times and being made again for its next bodies.
+void TestLazyBodies::aPartMadeOverTheBudgetStaysWhileReadOn()
+{
+    QVariantList bodies;
+    for (int i = 0; i < bodyCount; ++i)
+        bodies << heavyBodyCopy(i);
+    const QString text
+        = QStringLiteral("{% if bodies.8 in bodies %}{% endif %}"
+                         "{% for b in bodies reversed %}{{ b.name }}{% endfor %}"
+                         "{% for b in bodies %}{{ bodies.64.name }}{{ bodies.5.name }}"
+                         "{{ b.name }}{% endfor %}");
+    const QVariantMap copy = copyOf(bodies);
+    // Room for about half the parts.
+    const Request request(copy, 0, footprintOf(copy) / 2);
+    const TemplateEngines::Rendered rendered
+        = TemplateEngines::render(m_engines.own(), text, templateData(request.bodies()->items()));
+    QCOMPARE(rendered.error, QString());
+    request.bodies()->finish();
+    // Each part once for each loop, and once more at most.
+    QVERIFY2(request.bodies()->partsMade() <= 3 * request.parts(),
+             qPrintable(QStringLiteral("%1 parts made for %2")
+                            .arg(request.bodies()->partsMade())
+                            .arg(request.parts())));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestLazyBodies)
