@@ -186,9 +186,10 @@ int LazyBodies::hold(int part, QVariantList *heldData)
 }
 
 // Once the template went back, a part is read, and made, without the lock of
-// the current part: the render's threads going back over the bodies would
-// otherwise take turns at it for every part, and wait for each other's
-// parts being made.
+// the current part, taken only to let go of parts over the budget once one
+// was made: the render's threads going back over the bodies would otherwise
+// take turns at it for every part, and wait for each other's parts being
+// made.
 QVariantMap LazyBodies::bodyGoneBack(int index, int part)
 {
     bool madeHere = false;
