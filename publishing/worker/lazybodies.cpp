@@ -24,12 +24,14 @@ const size_t aheadStackBytes = 4 * 1024 * 1024;
 // goes back reads on in that part on each of the render's threads, which
 // would otherwise take turns at the lock of the current part for every
 // body. A part's data is the same whenever it is made, so a part let go
-// since is still right here.
+// since is still right here. While a map of it is read in place, the part
+// stays, whatever else the reader reads meanwhile.
 struct ThreadAside
 {
     quint64 owner = 0;
     int part = -1;
     QVariantList data;
+    int pins = 0;
 };
 thread_local ThreadAside threadAside;
 std::atomic<quint64> lazyBodiesMade {0};
@@ -88,13 +90,17 @@ QVariantMap LazyBodies::body(int index)
     const int part = m_parts.partOf(index);
     if (threadAside.owner == m_id && threadAside.part == part)
         return threadAside.data.at(index - m_parts.firstBody(part)).toMap();
-    const std::lock_guard<std::mutex> current(m_currentMutex);
+    const int current = m_current;
+    if (m_wentBack && part != current && part != current + 1)
+        return bodyGoneBack(index, part);
+    const std::lock_guard<std::mutex> currentLock(m_currentMutex);
     // Only a template that reads on in order moves on, letting go of the
     // parts behind and making those ahead.
     if (m_current >= 0 && part != m_current && part != m_current + 1)
         return bodyAside(index, part);
     if (part != m_current) {
-        if (!hold(part, &m_current, &m_currentData))
+        m_current = hold(part, &m_currentData);
+        if (m_current < 0)
             return {};
         release();
         makeAhead(part + 1);
@@ -102,15 +108,36 @@ QVariantMap LazyBodies::body(int index)
     return m_currentData.at(index - m_parts.firstBody(part)).toMap();
 }
 
+bool LazyBodies::holds(int index, const std::function<bool(const QVariantMap &)> &test)
+{
+    if (!m_failed.load(std::memory_order_relaxed) && index >= 0 && index < m_parts.bodyCount()) {
+        const int part = m_parts.partOf(index);
+        const QVariant *held = threadAside.owner == m_id && threadAside.part == part
+            ? &threadAside.data.at(index - m_parts.firstBody(part))
+            : nullptr;
+        if (held && held->userType() == QMetaType::QVariantMap) {
+            struct Pin
+            {
+                Pin() { ++threadAside.pins; }
+                ~Pin() { --threadAside.pins; }
+            } pin;
+            return test(*static_cast<const QVariantMap *>(held->constData()));
+        }
+    }
+    return test(body(index));
+}
+
 QVariantMap LazyBodies::bodyAside(int index, int part)
 {
     m_wentBack = true;
     if (part != m_asidePart) {
-        if (!hold(part, &m_asidePart, &m_asideData))
+        m_asidePart = hold(part, &m_asideData);
+        if (m_asidePart < 0)
             return {};
         release();
     }
-    threadAside = {m_id, part, m_asideData};
+    if (threadAside.pins == 0)
+        threadAside = {m_id, part, m_asideData, 0};
     return m_asideData.at(index - m_parts.firstBody(part)).toMap();
 }
 
@@ -152,30 +179,62 @@ void LazyBodies::throwFailure()
     }
 }
 
-bool LazyBodies::hold(int part, int *heldPart, QVariantList *heldData)
+int LazyBodies::hold(int part, QVariantList *heldData)
 {
     *heldData = dataOf(part);
-    *heldPart = heldData->isEmpty() ? -1 : part;
-    return *heldPart >= 0;
+    return heldData->isEmpty() ? -1 : part;
 }
 
-QVariantList LazyBodies::dataOf(int part)
+// Once the template went back, a part is read, and made, without the lock of
+// the current part, taken only to let go of parts over the budget once one
+// was made: the render's threads going back over the bodies would otherwise
+// take turns at it for every part, and wait for each other's parts being
+// made.
+QVariantMap LazyBodies::bodyGoneBack(int index, int part)
+{
+    bool madeHere = false;
+    const QVariantList data = dataOf(part, &madeHere);
+    if (data.isEmpty())
+        return {};
+    if (madeHere) {
+        // The part made here stays over the budget while it is the one read
+        // aside last: the template reads on in it.
+        const std::lock_guard<std::mutex> current(m_currentMutex);
+        m_asidePart = part;
+        m_asideData = data;
+        release();
+    }
+    if (threadAside.pins == 0)
+        threadAside = {m_id, part, data, 0};
+    return data.at(index - m_parts.firstBody(part)).toMap();
+}
+
+QVariantList LazyBodies::dataOf(int part, bool *madeHere)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     Part &held = m_held[size_t(part)];
     m_made.wait(lock, [&held] { return held.state != State::Making; });
+    QVariantList data;
     if (held.state == State::Unmade) {
         held.state = State::Making;
         lock.unlock();
-        make(part);
+        // What it made: another thread going back may let go of the part
+        // before this one takes the lock again.
+        data = make(part);
         lock.lock();
+        if (madeHere)
+            *madeHere = true;
+    } else {
+        data = held.data;
     }
     held.lastRead = ++m_reads;
-    return held.data;
+    if (held.state == State::Made)
+        ++held.reads;
+    return data;
 }
 
 // On any thread, for a part marked as being made there.
-void LazyBodies::make(int part)
+QVariantList LazyBodies::make(int part)
 {
     QVariantList data;
     std::optional<Error> damage;
@@ -221,6 +280,7 @@ void LazyBodies::make(int part)
         }
     }
     m_made.notify_all();
+    return data;
 }
 
 // Under the reading lock.
@@ -302,18 +362,25 @@ void LazyBodies::dropOverBudget()
         const auto needed = [this](int part) {
             return part == m_asidePart || (part >= m_current - 1 && part <= m_current + aheadParts);
         };
+        // The part read the fewest times since it was made goes first, of
+        // those the one read last: a walk over more bodies than the budget
+        // keeps then reads again the parts that earlier walks kept, where
+        // letting the one read least lately go would make every part again.
+        const auto goesBefore = [this](int part, int other) {
+            const Part &a = m_held[size_t(part)];
+            const Part &b = m_held[size_t(other)];
+            return a.reads != b.reads ? a.reads < b.reads : a.lastRead > b.lastRead;
+        };
         while (m_heldBytes > m_keptBytes) {
-            auto oldest = m_withData.end();
+            auto first = m_withData.end();
             for (auto it = m_withData.begin(); it != m_withData.end(); ++it) {
-                if (!needed(*it)
-                    && (oldest == m_withData.end()
-                        || m_held[size_t(*it)].lastRead < m_held[size_t(*oldest)].lastRead))
-                    oldest = it;
+                if (!needed(*it) && (first == m_withData.end() || goesBefore(*it, *first)))
+                    first = it;
             }
-            if (oldest == m_withData.end())
+            if (first == m_withData.end())
                 break;
-            takeData(*oldest, &dropped);
-            m_withData.erase(oldest);
+            takeData(*first, &dropped);
+            m_withData.erase(first);
         }
     }
     freeAside(std::move(dropped));
@@ -327,6 +394,7 @@ void LazyBodies::takeData(int part, std::vector<QVariantList> *dropped)
     held.state = State::Unmade;
     m_heldBytes -= held.footprint;
     held.footprint = 0;
+    held.reads = 0;
 }
 
 // On a thread of the parts made ahead, where one takes it: freeing a part's
@@ -335,6 +403,17 @@ void LazyBodies::freeAside(std::vector<QVariantList> dropped)
 {
     if (dropped.empty())
         return;
-    TaskThreads::Task freeing = [dropped = std::move(dropped)]() mutable { dropped.clear(); };
-    m_threads.tryStart(freeing);
+    // Threads going back over the bodies make parts on each of the render's
+    // threads, faster than a few threads free them: past a few waiting, the
+    // caller frees its own, so that the memory let go is let go.
+    if (m_freeing.fetch_add(1) >= aheadParts) {
+        --m_freeing;
+        return;
+    }
+    TaskThreads::Task freeing = [this, dropped = std::move(dropped)]() mutable {
+        dropped.clear();
+        --m_freeing;
+    };
+    if (!m_threads.tryStart(freeing))
+        --m_freeing;
 }

@@ -26,9 +26,13 @@ class TemplateDataMaker;
 // it goes back (reads a body of a part behind, by its place, bodies.0, by a
 // loop over the bodies within another or by comparing a body with the
 // listed ones), the made parts stay, as many as their data's estimated
-// memory (DataFootprint) fits within a budget, those read least lately
+// memory (DataFootprint) fits within a budget, those read least often
 // going first: read again, a kept part is found without being made again;
-// a part read again once gone is made again, with the same values. The
+// a part read again once gone is made again, with the same values. Easy to
+// get wrong: a walk over more bodies than the budget keeps, made again and
+// again, lets go of the parts it made last, so that the next walk finds
+// the others; letting go of those read least lately would make every part
+// on every walk. The
 // template sees a list of LazyMap items, which the program's tags and the
 // engine's lookups take as the body's map, and the bodies' outlines lists
 // of points (LazyPoint), likewise. Its calls come from the render's
@@ -53,6 +57,7 @@ public:
     // throwFailure() then tells.
     QVariantMap body(int index);
     QVariantMap map(int index) override { return body(index); }
+    bool holds(int index, const std::function<bool(const QVariantMap &)> &test) override;
     // Makes the parts the template did not reach, so that a damaged body
     // fails the publish wherever it is, and reads the request's end; then
     // throws as throwFailure().
@@ -73,33 +78,39 @@ private:
         QVariantList data;
         State state = State::Unmade;
         bool checked = false;
-        // The data's estimated memory, and when it was last read.
+        // The data's estimated memory, when it was last read and how many
+        // times since it was made.
         size_t footprint = 0;
         quint64 lastRead = 0;
+        int reads = 0;
     };
     enum class Failure { None, Damaged, Cut, OutOfMemory };
 
     // A body of a part other than the current one and the next: under the
     // lock of the current part.
     QVariantMap bodyAside(int index, int part);
-    // The part and its data into the places given, made here unless a
-    // thread makes it; false on failure, the part then -1.
-    bool hold(int part, int *heldPart, QVariantList *heldData);
+    // The part's data into the place given, made here unless a thread makes
+    // it; the part, or -1 on failure.
+    int hold(int part, QVariantList *heldData);
+    // A body of a part other than the current one and the next, once the
+    // template went back.
+    QVariantMap bodyGoneBack(int index, int part);
     // The part's data, made here unless a thread makes it; empty on failure.
-    QVariantList dataOf(int part);
-    void make(int part);
+    QVariantList dataOf(int part, bool *madeHere = nullptr);
+    // The part's data made, empty on failure.
+    QVariantList make(int part);
     bool readUpTo(int part);
     void fail(Failure failure, const std::optional<Error> &error = std::nullopt);
     void makeAhead(int part);
     // After a part was taken: lets go of those the template no longer needs.
     void release();
     void dropBefore(int part);
-    // The parts read least lately, until the rest fit within the budget.
+    // The parts read least often, until the rest fit within the budget.
     void dropOverBudget();
     // Takes the data of the part, under the lock of the parts.
     void takeData(int part, std::vector<QVariantList> *dropped);
     // Frees the data taken on a thread of the parts made ahead, where one
-    // takes it.
+    // takes it and few wait; else here.
     void freeAside(std::vector<QVariantList> dropped);
 
     QIODevice *const m_input;
@@ -109,15 +120,18 @@ private:
     const TemplateDataMaker &m_maker;
     // Guards the part the template reads now and its data.
     std::mutex m_currentMutex;
-    int m_current = -1;
+    // Written under that lock only.
+    std::atomic_int m_current {-1};
     QVariantList m_currentData;
     // The part last read aside; whether the template went back.
     int m_asidePart = -1;
     QVariantList m_asideData;
-    bool m_wentBack = false;
+    std::atomic_bool m_wentBack {false};
     const size_t m_keptBytes;
     std::atomic_bool m_failed {false};
     std::atomic_int m_partsMade {0};
+    // The data taken and not yet freed on the threads of the parts ahead.
+    std::atomic_int m_freeing {0};
 
     // Guards the parts' states, data and the failure.
     std::mutex m_mutex;

@@ -1,4 +1,5 @@
 #include "bodyparts.h"
+#include "datafootprint.h"
 #include "error.h"
 #include "lazybodies.h"
 #include "pointlist.h"
@@ -124,6 +125,17 @@ private:
     std::unique_ptr<LazyBodies> m_bodies;
 };
 
+// The estimated memory of the data of all bodies of the copy.
+size_t footprintOf(const QVariantMap &copy)
+{
+    size_t footprint = 0;
+    const Request whole(copy);
+    for (int i = 0; i < bodyCount; ++i)
+        footprint += DataFootprint::bytes(whole.bodies()->body(i));
+    whole.bodies()->finish();
+    return footprint;
+}
+
 QVariantHash templateData(const QVariant &bodies)
 {
     return {{QStringLiteral("bodies"), bodies},
@@ -140,6 +152,8 @@ private Q_SLOTS:
     void initTestCase();
     void rendersAsTheWholeData_data();
     void rendersAsTheWholeData();
+    void rendersAsTheWholeDataKeepingNoPart_data();
+    void rendersAsTheWholeDataKeepingNoPart();
     void aDamagedBodyFailsWhereverItIs_data();
     void aDamagedBodyFailsWhereverItIs();
     void aCutRequestFails();
@@ -147,6 +161,9 @@ private Q_SLOTS:
     void goingBackMakesNoPartAgain_data();
     void goingBackMakesNoPartAgain();
     void partsAreKeptByTheirMemory();
+    void walksOverMoreThanTheBudgetReadTheKeptParts_data();
+    void walksOverMoreThanTheBudgetReadTheKeptParts();
+    void aPartMadeOverTheBudgetStaysWhileReadOn();
 
 private:
     TemplateEngines m_engines;
@@ -254,6 +271,34 @@ void TestLazyBodies::rendersAsTheWholeData()
     }
 }
 
+void TestLazyBodies::rendersAsTheWholeDataKeepingNoPart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("loops over the bodies within a loop over them")
+        << "{% for a in bodies|dictsort:\"name\" %}{% for b in bodies reversed %}{{ b.name }}"
+           "{% endfor %}{% for b in bodies %}{{ b.size.width }}{% endfor %}{% endfor %}";
+    QTest::newRow("a body in the bodies")
+        << "{% for b in bodies %}{% if b in bodies %}{{ b.name }}{% endif %}{% endfor %}";
+}
+
+// A template going back over bodies that no part of fits the budget: the
+// render's threads make and let go of the parts at once, and each body read
+// is still its own.
+void TestLazyBodies::rendersAsTheWholeDataKeepingNoPart()
+{
+    QFETCH(QString, text);
+    const TemplateEngines::Rendered whole = TemplateEngines::render(
+        m_engines.own(), text,
+        templateData(TemplateDataMaker::document(documentCopy(-1, Points::Maps))
+                         .value(QStringLiteral("bodies"))));
+    const Request request(documentCopy(), 0, 0);
+    const TemplateEngines::Rendered lazy
+        = TemplateEngines::render(m_engines.apart(), text, templateData(request.bodies()->items()));
+    QCOMPARE(lazy.error, whole.error);
+    QCOMPARE(lazy.output, whole.output);
+    request.bodies()->finish();
+}
+
 void TestLazyBodies::aDamagedBodyFailsWhereverItIs_data()
 {
     QTest::addColumn<int>("damaged");
@@ -279,8 +324,8 @@ void TestLazyBodies::aDamagedBodyFailsWhereverItIs()
             request.bodies()->finish();
             QFAIL("the damaged body went through");
         } catch (const Error &error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Body \"b%1\"")
-                                                    .arg(damaged, 3, 10, QLatin1Char('0'))),
+            QVERIFY2(error.message().startsWith(
+                         QStringLiteral("Body \"b%1\"").arg(damaged, 3, 10, QLatin1Char('0'))),
                      qPrintable(error.message()));
         }
     }
@@ -403,6 +448,75 @@ void TestLazyBodies::partsAreKeptByTheirMemory()
     const int heavyMade = partsMade(heavy, &heavyParts);
     QCOMPARE(heavyParts, lightParts);
     QVERIFY2(heavyMade > heavyParts, qPrintable(QString::number(heavyMade)));
+}
+
+void TestLazyBodies::walksOverMoreThanTheBudgetReadTheKeptParts_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::newRow("each walk in order") << "{% for b in bodies %}{{ b.name }}{% endfor %}";
+    QTest::newRow("back and forth") << "{% for b in bodies reversed %}{{ b.name }}{% endfor %}"
+                                       "{% for b in bodies %}{{ b.name }}{% endfor %}";
+}
+
+// A template that walks over bodies whose data exceeds the budget again and
+// again reads the parts the budget keeps on each walk: the parts made on a
+// walk and read on it only go first, not those that each walk reads again.
+void TestLazyBodies::walksOverMoreThanTheBudgetReadTheKeptParts()
+{
+    QFETCH(QString, inner);
+    const int walks = 10;
+    QVariantList bodies;
+    for (int i = 0; i < bodyCount; ++i)
+        bodies << heavyBodyCopy(i);
+    const QVariantMap copy = copyOf(bodies);
+    // Room for about half the parts.
+    const size_t budget = footprintOf(copy) / 2;
+    const QString text = QStringLiteral("{% for a in bodies %}{% if forloop.counter <= %1 %}%2"
+                                        "{% endif %}{% endfor %}")
+                             .arg(walks)
+                             .arg(inner);
+    const Request request(copy, 0, budget);
+    const TemplateEngines::Rendered rendered
+        = TemplateEngines::render(m_engines.own(), text, templateData(request.bodies()->items()));
+    QCOMPARE(rendered.error, QString());
+    request.bodies()->finish();
+    // Every part once, then on each walk about those the budget leaves out,
+    // which the parts around the one being read share: not all of them.
+    const int parts = request.parts();
+    const int walked = walks * (inner.count(QStringLiteral("{% for")));
+    QVERIFY2(request.bodies()->partsMade() <= parts + walked * parts * 2 / 3,
+             qPrintable(QStringLiteral("%1 parts made for %2 over %3 walks")
+                            .arg(request.bodies()->partsMade())
+                            .arg(parts)
+                            .arg(walked)));
+}
+
+// Over the budget, a template that reads bodies by their place between the
+// bodies of a loop reads on in the part it made last: that part stays while
+// it is the one read aside last, rather than going first as the part read
+// fewest times and being made again for its next bodies.
+void TestLazyBodies::aPartMadeOverTheBudgetStaysWhileReadOn()
+{
+    QVariantList bodies;
+    for (int i = 0; i < bodyCount; ++i)
+        bodies << heavyBodyCopy(i);
+    const QString text
+        = QStringLiteral("{% if bodies.8 in bodies %}{% endif %}"
+                         "{% for b in bodies reversed %}{{ b.name }}{% endfor %}"
+                         "{% for b in bodies %}{{ bodies.64.name }}{{ bodies.5.name }}"
+                         "{{ b.name }}{% endfor %}");
+    const QVariantMap copy = copyOf(bodies);
+    // Room for about half the parts.
+    const Request request(copy, 0, footprintOf(copy) / 2);
+    const TemplateEngines::Rendered rendered
+        = TemplateEngines::render(m_engines.own(), text, templateData(request.bodies()->items()));
+    QCOMPARE(rendered.error, QString());
+    request.bodies()->finish();
+    // Each part once for each loop, and once more at most.
+    QVERIFY2(request.bodies()->partsMade() <= 3 * request.parts(),
+             qPrintable(QStringLiteral("%1 parts made for %2")
+                            .arg(request.bodies()->partsMade())
+                            .arg(request.parts())));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestLazyBodies)

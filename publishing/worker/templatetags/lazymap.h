@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 // What makes the maps LazyMap items stand for: the worker's bodies. The tags
 // call it through its table of functions, linking nothing of the worker.
 class LazyMapSource
@@ -12,6 +14,11 @@ class LazyMapSource
 public:
     // The map of the item at the index; on any of the render's threads.
     virtual QVariantMap map(int index) = 0;
+    // Whether the test holds for the map of the item at the index, read
+    // where it is held when this thread holds it, else on a copy: a copy
+    // takes the map's shared count, which the render's threads reading the
+    // same bodies at once take turns at. The test may read other items.
+    virtual bool holds(int index, const std::function<bool(const QVariantMap &)> &test) = 0;
 
 protected:
     ~LazyMapSource() = default;
@@ -36,7 +43,7 @@ struct LazyMap
     static QVariant resolved(QVariant value);
     // What a name reads of the map a stand-in stands for, as lookUp reads
     // it of that map; a point's coordinates are read where they are.
-    template <typename LookUp>
+    template<typename LookUp>
     static QVariant entry(const QVariant &standIn, const QString &name, LookUp lookUp);
 };
 
@@ -85,7 +92,7 @@ inline QVariant LazyMap::resolved(QVariant value)
     return value;
 }
 
-template <typename LookUp>
+template<typename LookUp>
 QVariant LazyMap::entry(const QVariant &standIn, const QString &name, LookUp lookUp)
 {
     if (LazyPoint::isOne(standIn)) {

@@ -83,21 +83,34 @@ bool ValueEquality::same(const QVariant &left, const QVariant &right)
     }
     // A stand-in is made its map; other values are compared where they are,
     // as copying one takes its shared data's count, which the render's
-    // threads comparing the same bodies would take turns at.
+    // threads comparing the same bodies would take turns at. A body's map
+    // is read where its source holds it, for the same reason.
     QVariant madeLeft;
     QVariant madeRight;
-    const QVariant &l = LazyMap::standsForMap(left) ? (madeLeft = LazyMap::resolved(left)) : left;
+    const bool leftHeld = leftType == lazyMapType;
+    const QVariant &l
+        = LazyMap::standsForMap(left) && !leftHeld ? (madeLeft = LazyMap::resolved(left)) : left;
     const QVariant &r
         = LazyMap::standsForMap(right) ? (madeRight = LazyMap::resolved(right)) : right;
-    return sameResolved(l, r);
+    if (!leftHeld)
+        return sameResolved(l, r);
+    const auto &item = *static_cast<const LazyMap *>(left.constData());
+    return item.source->holds(item.index, [&r](const QVariantMap &map) {
+        if (r.userType() == QMetaType::QVariantMap)
+            return sameMaps(map, *static_cast<const QVariantMap *>(r.constData()));
+        return sameResolved(map, r);
+    });
 }
 
 bool ValueEquality::equal(const QVariant &left, const QVariant &right)
 {
-    const bool mapped = LazyMap::standsForMap(left) || LazyMap::standsForMap(right);
-    if (!mapped && !(isContainer(left.userType()) && isContainer(right.userType())))
+    const bool leftMapped = LazyMap::standsForMap(left);
+    const bool rightMapped = LazyMap::standsForMap(right);
+    if (!leftMapped && !rightMapped
+        && !(isContainer(left.userType()) && isContainer(right.userType())))
         return Grantlee::equals(left, right);
-    const QVariant l = LazyMap::resolved(left);
-    const QVariant r = LazyMap::resolved(right);
-    return l.userType() == r.userType() && same(l, r);
+    // Of one type as the maps the stand-ins stand for are; same() reads them.
+    const int leftType = leftMapped ? int(QMetaType::QVariantMap) : left.userType();
+    const int rightType = rightMapped ? int(QMetaType::QVariantMap) : right.userType();
+    return leftType == rightType && same(left, right);
 }
