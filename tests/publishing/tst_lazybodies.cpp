@@ -164,6 +164,8 @@ private Q_SLOTS:
     void walksOverMoreThanTheBudgetReadTheKeptParts_data();
     void walksOverMoreThanTheBudgetReadTheKeptParts();
     void aPartMadeOverTheBudgetStaysWhileReadOn();
+    void loopsMakeOnlyTheBodiesTheirTurnsRead_data();
+    void loopsMakeOnlyTheBodiesTheirTurnsRead();
 
 private:
     TemplateEngines m_engines;
@@ -424,7 +426,8 @@ void TestLazyBodies::goingBackMakesNoPartAgain()
 void TestLazyBodies::partsAreKeptByTheirMemory()
 {
     const QString text = QStringLiteral(
-        "{% for b in bodies %}{{ bodies.0.name }}{% endfor %}{% for b in bodies %}{{ b.name }}"
+        "{% for b in bodies %}{{ bodies.0.name }}{{ b.name }}{% endfor %}"
+        "{% for b in bodies %}{{ b.name }}"
         "{% endfor %}{% for b in bodies %}{{ b.name }}{% endfor %}");
     const size_t budget = 1024 * 1024;
     QVariantList light;
@@ -517,6 +520,47 @@ void TestLazyBodies::aPartMadeOverTheBudgetStaysWhileReadOn()
              qPrintable(QStringLiteral("%1 parts made for %2")
                             .arg(request.bodies()->partsMade())
                             .arg(request.parts())));
+}
+
+void TestLazyBodies::loopsMakeOnlyTheBodiesTheirTurnsRead_data()
+{
+    QTest::addColumn<QString>("text");
+    // At most so many parts made for each turn of the outer loop, besides
+    // each part once.
+    QTest::addColumn<int>("perOuterTurn");
+    QTest::newRow("neither loop reads its body")
+        << "{% for a in bodies %}{% for b in bodies %}{{ forloop.counter }}{% endfor %}"
+           "{% endfor %}"
+        << 0;
+    QTest::newRow("the inner loop reads the outer body only")
+        << "{% for a in bodies %}{% for b in bodies %}{{ a.name }}{% endfor %}{% endfor %}"
+        << 1;
+    QTest::newRow("the inner loop reads its body on one turn")
+        << "{% for a in bodies %}{% for b in bodies %}{% if forloop.first %}{{ b.name }}"
+           "{% endif %}{% endfor %}{% endfor %}"
+        << 1;
+}
+
+// Nothing kept (a budget of nothing): a loop whose turns do not read their
+// body makes none of the parts; a loop over all bodies within another would
+// otherwise make every part on every outer turn.
+void TestLazyBodies::loopsMakeOnlyTheBodiesTheirTurnsRead()
+{
+    QFETCH(QString, text);
+    QFETCH(int, perOuterTurn);
+    const int bodies = 100;
+    for (Grantlee::Engine *engine : {&m_engines.own(), &m_engines.apart()}) {
+        const Request request(documentCopy(-1, Points::Handed, bodies), 0, 0);
+        QVERIFY(request.bodies());
+        const TemplateEngines::Rendered rendered
+            = TemplateEngines::render(*engine, text, templateData(request.bodies()->items()));
+        QCOMPARE(rendered.error, QString());
+        request.bodies()->finish();
+        QVERIFY2(request.bodies()->partsMade() <= request.parts() + perOuterTurn * bodies,
+                 qPrintable(QStringLiteral("%1 parts made for %2")
+                                .arg(request.bodies()->partsMade())
+                                .arg(request.parts())));
+    }
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestLazyBodies)

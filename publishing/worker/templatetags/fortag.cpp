@@ -263,24 +263,21 @@ template <typename Turn>
 void ForLoopNode::forEachTurn(const QVariant &list, Turn turn) const
 {
     // A list's items are read where they are: through the generic iterable
-    // each step made and freed iterators and copied the item.
+    // each step made and freed iterators and copied the item. A stand-in is
+    // handed on as it is; binding it makes it its map (bindNames), and a
+    // frame only when the turn reads it.
     if (list.userType() == QMetaType::QVariantList) {
         const auto &items = *static_cast<const QVariantList *>(list.constData());
         const int size = items.size();
-        for (int number = 0; number < size; ++number) {
-            const QVariant &item = items.at(m_reversed ? size - 1 - number : number);
-            if (item.userType() == qMetaTypeId<LazyMap>())
-                turn(number, LazyMap::resolved(item));
-            else
-                turn(number, item);
-        }
+        for (int number = 0; number < size; ++number)
+            turn(number, items.at(m_reversed ? size - 1 - number : number));
         return;
     }
     const auto items = list.value<QSequentialIterable>();
     int number = 0;
     for (auto it = m_reversed ? items.end() - 1 : items.begin();
          m_reversed ? it != items.begin() - 1 : it != items.end(); m_reversed ? --it : ++it)
-        turn(number++, LazyMap::resolved(*it));
+        turn(number++, *it);
 }
 
 void ForLoopNode::bindNames(Grantlee::Context *context, const QVariant &given) const

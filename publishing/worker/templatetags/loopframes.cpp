@@ -1,5 +1,6 @@
 #include "loopframes.h"
 
+#include "lazymap.h"
 #include "looprecord.h"
 
 namespace {
@@ -19,8 +20,15 @@ const QVariant *LoopFrames::item(const QString &name) const
     const Grantlee::Context *context = m_held.back().context;
     for (auto held = m_held.crbegin(); held != m_held.crend() && held->context == context;
          ++held) {
-        if (*held->name == name)
+        if (*held->name != name)
+            continue;
+        if (!LazyMap::standsForMap(*held->item))
             return held->item;
+        if (!held->mapMade) {
+            held->map = LazyMap::resolved(*held->item);
+            held->mapMade = true;
+        }
+        return &held->map;
     }
     return nullptr;
 }
@@ -34,7 +42,7 @@ QVariant LoopFrames::counter(int which) const
 LoopFrames::Frame::Frame(const Grantlee::Context *context, const QString &name, int size)
     : m_frames(threadFrames), m_index(m_frames.m_held.size())
 {
-    m_frames.m_held.push_back({context, &name, nullptr, 0, size});
+    m_frames.m_held.push_back({context, &name, nullptr, 0, size, QVariant(), false});
 }
 
 LoopFrames::Frame::~Frame()
@@ -47,4 +55,6 @@ void LoopFrames::Frame::setTurn(int turn, const QVariant &item)
     Held &held = m_frames.m_held[m_index];
     held.turn = turn;
     held.item = &item;
+    held.map = QVariant();
+    held.mapMade = false;
 }

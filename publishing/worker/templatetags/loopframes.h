@@ -22,7 +22,8 @@ public:
     static const LoopFrames *heldFor(const Grantlee::Context *context);
 
     // The item of the innermost loop that binds the name, as the loop holds
-    // it (the context hands text out as SafeString); null where none does.
+    // it (the context hands text out as SafeString), a stand-in made its map
+    // at the turn's first read; null where none does.
     const QVariant *item(const QString &name) const;
     // That counter (LoopRecord::Counter) of the innermost loop's record, as
     // the record holds it.
@@ -37,7 +38,9 @@ public:
         Frame(const Frame &) = delete;
         Frame &operator=(const Frame &) = delete;
 
-        // The item stays where it is, and must until the turn ends.
+        // The item stays where it is, and must until the turn ends. A
+        // stand-in is made its map only if the turn reads it: a loop whose
+        // turns never read their body makes none of the bodies' parts.
         void setTurn(int turn, const QVariant &item);
 
     private:
@@ -53,6 +56,9 @@ private:
         const QVariant *item;
         int turn;
         int size;
+        // The item's map, once read in this turn.
+        mutable QVariant map;
+        mutable bool mapMade;
     };
 
     // Innermost last.
