@@ -117,6 +117,10 @@ void TestForTag::rendersAsTheEnginesLoop_data()
            "{% for c in text|make_list %}{{ c }}{{ forloop.counter }}{% endfor %}"
         << false;
 
+    QTest::newRow("filters of an outer loop's item, held aside")
+        << "{% for b in bodies %}{% for p in points %}{{ b.name|upper|cut:\"A\" }}"
+           "{{ p.x|add:1 }}{{ p|length }}{{ b.name|default:'<'|escape }}{% endfor %}{% endfor %}"
+        << false;
     QTest::newRow("three deep")
         << "{% for b in bodies %}{% for f in b.fixtures %}{% for poly in f.polygons %}["
            "{{ forloop.counter }}/{{ forloop.parentloop.counter }}/"
@@ -358,7 +362,7 @@ void TestForTag::loopsBindAsideWhereTheirBodiesAllow_data()
         << "{% for f in fixtures %}{{ f.density|default:0 }}{% for poly in f.polygons %}"
            "{% for pt in poly %}{{ pt.x }}{% if not forloop.last %},{% endif %}{% endfor %}"
            "{% endfor %}{% endfor %}"
-        << "context aside aside";
+        << "aside aside aside";
     QTest::newRow("literals and operators")
         << "{% for p in points %}{% if p.x > 0 and not forloop.first or p.y == \"a\" %}{{ 1 }}"
            "{% elif p %}{% else %}{% endif %}{% empty %}none{% endfor %}"
@@ -368,9 +372,13 @@ void TestForTag::loopsBindAsideWhereTheirBodiesAllow_data()
            "{% endfor %}{% for p in points %}{{ forloop }}{% endfor %}"
            "{% for p in points %}{% for k, v in forloop.items %}{% endfor %}{% endfor %}"
         << "context context context context context";
-    QTest::newRow("filters, other tags, several names")
+    QTest::newRow("filters of texts and numbers written out")
         << "{% for p in points %}{{ p.x|add:1 }}{% endfor %}"
-           "{% for p in points|slice:\":2\" %}{% endfor %}"
+           "{% for p in points|slice:\":2\" %}{{ p|length|add:\"-1.5e3\" }}{% endfor %}"
+        << "aside aside";
+    QTest::newRow("filters of names or the record, other tags, several names")
+        << "{% for p in points %}{{ p.x|add:p.y }}{% endfor %}"
+           "{% for p in points %}{{ forloop.counter|add:1 }}{% endfor %}"
            "{% for p in points %}{% cycle 'a' 'b' %}{% endfor %}"
            "{% for a, b in pairs %}{% endfor %}{% for forloop in points %}{% endfor %}"
            "{% for p in points %}{% for q in points %}{% endfor %}{% with p as q %}{% endwith %}"

@@ -535,6 +535,14 @@ void TestLazyBodies::loopsMakeOnlyTheBodiesTheirTurnsRead_data()
     QTest::newRow("the inner loop reads the outer body only")
         << "{% for a in bodies %}{% for b in bodies %}{{ a.name }}{% endfor %}{% endfor %}"
         << 1;
+    QTest::newRow("the inner loop filters the outer body")
+        << "{% for a in bodies %}{% for b in bodies %}{{ a.name|upper|cut:\"A\" }}{% endfor %}"
+           "{% endfor %}"
+        << 1;
+    QTest::newRow("the inner loop reads its body, filtered, on one turn")
+        << "{% for a in bodies %}{% for b in bodies %}{% if forloop.first %}{{ b.name|lower }}"
+           "{% endif %}{% endfor %}{% endfor %}"
+        << 1;
     QTest::newRow("the inner loop reads its body on one turn")
         << "{% for a in bodies %}{% for b in bodies %}{% if forloop.first %}{{ b.name }}"
            "{% endif %}{% endfor %}{% endfor %}"

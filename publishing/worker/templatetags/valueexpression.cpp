@@ -53,6 +53,44 @@ QVariant property(const QVariant &value, const QString &name)
     return Grantlee::MetaType::lookup(value, name);
 }
 
+// Whether every filter of the expression's text takes no argument or a text
+// or number written out: the engine shows the arguments to no one.
+bool argumentsAreWrittenOut(const QString &text)
+{
+    const auto isQuote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
+    const auto isNumberPart = [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-')
+            || c == QLatin1Char('+') || c == QLatin1Char('e') || c == QLatin1Char('E');
+    };
+    QChar quote;
+    bool inArgument = false;
+    bool argumentStart = false;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (argumentStart) {
+            argumentStart = false;
+            if (isQuote(c))
+                quote = c;
+            else if (!isNumberPart(c))
+                return false;
+        } else if (c == QLatin1Char('|')) {
+            inArgument = false;
+        } else if (c == QLatin1Char(':')) {
+            inArgument = true;
+            argumentStart = true;
+        } else if (isQuote(c)) {
+            if (inArgument)
+                return false;
+            quote = c;
+        } else if (inArgument && !isNumberPart(c)) {
+            return false;
+        }
+    }
+    return quote.isNull() && !argumentStart;
+}
+
 } // namespace
 
 ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
@@ -68,6 +106,14 @@ ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
         const QStringList lookups = expression.variable().lookups();
         const bool readsRecord = !lookups.isEmpty() && lookups.first() == LoopRecord::name();
         m_argumentsReadNoRecord = text.count(LoopRecord::name()) == (readsRecord ? 1 : 0);
+        const Grantlee::Variable variable = expression.variable();
+        if (!text.contains(LoopRecord::name()) && !variable.isLocalized()
+            && argumentsAreWrittenOut(text)) {
+            m_filteredAsideName = variable.isConstant() || lookups.isEmpty()
+                ? QString()
+                : lookups.first();
+            m_filteredReadsAside = true;
+        }
     }
     if (m_path.size() == 2 && m_path.first() == LoopRecord::name())
         m_loopCounter = LoopRecord::counterOf(m_path.last());
@@ -75,7 +121,7 @@ ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
 
 bool ValueExpression::readsLoopNamesAside() const
 {
-    return m_literal
+    return m_literal || m_filteredReadsAside
         || (!m_path.isEmpty() && (m_path.first() != LoopRecord::name() || m_loopCounter >= 0));
 }
 
@@ -92,9 +138,10 @@ QVariant ValueExpression::resolve(Grantlee::Context *context) const
     if (m_path.isEmpty()) {
         if (!m_filtered)
             return m_expression.resolve(context);
-        if (TurnFilters::Set *filters = TurnFilters::Set::current())
-            return filters->expression(this, m_text).resolve(context);
-        return m_expression.resolve(context);
+        TurnFilters::Set *filters = TurnFilters::Set::current();
+        const Grantlee::FilterExpression &expression
+            = filters ? filters->expression(this, m_text) : m_expression;
+        return resolveFiltered(expression, context);
     }
     const LoopFrames *frames = LoopFrames::heldFor(context);
     if (frames && m_loopCounter >= 0)
@@ -106,6 +153,23 @@ QVariant ValueExpression::resolve(Grantlee::Context *context) const
     if (item->userType() == QMetaType::QString)
         return follow(QVariant::fromValue(Grantlee::getSafeString(*item)));
     return follow(*item);
+}
+
+QVariant ValueExpression::resolveFiltered(const Grantlee::FilterExpression &expression,
+                                         Grantlee::Context *context) const
+{
+    const LoopFrames *frames
+        = m_filteredAsideName.isEmpty() ? nullptr : LoopFrames::heldFor(context);
+    const QVariant *item = frames ? frames->item(m_filteredAsideName) : nullptr;
+    if (!item)
+        return expression.resolve(context);
+    // The engine's filters read the name in the context: bound there for
+    // this read only, as the loop would bind it for its turn.
+    context->push();
+    context->insert(m_filteredAsideName, *item);
+    QVariant value = expression.resolve(context);
+    context->pop();
+    return value;
 }
 
 QVariant ValueExpression::follow(const QVariant &first) const

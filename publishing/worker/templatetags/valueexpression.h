@@ -22,14 +22,20 @@ public:
 
     QVariant resolve(Grantlee::Context *context) const;
     bool isValid() const { return m_expression.isValid(); }
-    // A literal, or a plain path that names the loop record only as
-    // forloop.<counter>, which LoopFrames can answer.
+    // A literal, a plain path that names the loop record only as
+    // forloop.<counter>, which LoopFrames can answer, or a filtered one that
+    // names no loop record and whose filters take only texts or numbers
+    // written out.
     bool readsLoopNamesAside() const;
     // Every path it reads, its filters' arguments' too, stays within a turn
     // read at depth (TurnLocal).
     bool keepsToTurn(int depth) const;
 
 private:
+    // A filtered expression, its first name bound from the loop frames
+    // where they hold it.
+    QVariant resolveFiltered(const Grantlee::FilterExpression &expression,
+                             Grantlee::Context *context) const;
     // The value of the path's other names from the first's.
     QVariant follow(const QVariant &first) const;
 
@@ -46,4 +52,8 @@ private:
     // Whether the filters' arguments read no loop record: the engine shows
     // them to no one, so the text tells.
     bool m_argumentsReadNoRecord = true;
+    // A filtered expression read with the names of loops held aside, and
+    // the name it reads first (none for a literal).
+    bool m_filteredReadsAside = false;
+    QString m_filteredAsideName;
 };
