@@ -70,10 +70,10 @@ bool BodyParts::readEnd(QIODevice *device)
 }
 
 bool BodyParts::decode(int part, const QByteArray &bytes, QVariantList *bodies,
-                       VariantTreeCodec::PointMaker makePoint) const
+                       VariantTreeCodec::PointLists pointLists) const
 {
     QVariant tree;
-    if (!VariantTreeCodec::decode(bytes.constData(), bytes.size(), &tree, makePoint)
+    if (!VariantTreeCodec::decode(bytes.constData(), bytes.size(), &tree, pointLists)
         || tree.userType() != QMetaType::QVariantList)
         return false;
     *bodies = tree.toList();

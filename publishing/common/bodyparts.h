@@ -38,10 +38,11 @@ public:
     static bool readCounted(QIODevice *device, QByteArray *bytes);
     // The mark after the last part; false when anything else comes.
     static bool readEnd(QIODevice *device);
-    // The part's bodies from its bytes, each point made by makePoint
-    // (VariantTreeCodec); false when they are no list of that many.
+    // The part's bodies from its bytes (VariantTreeCodec); false when they
+    // are no list of that many.
     bool decode(int part, const QByteArray &bytes, QVariantList *bodies,
-                VariantTreeCodec::PointMaker makePoint = nullptr) const;
+                VariantTreeCodec::PointLists pointLists
+                = VariantTreeCodec::PointLists::AsMaps) const;
 
 private:
     int m_bodyCount;

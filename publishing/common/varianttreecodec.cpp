@@ -169,7 +169,6 @@ private:
 class PointValues
 {
 public:
-    explicit PointValues(VariantTreeCodec::PointMaker makePoint) : m_makePoint(makePoint) { }
 
     const QVariant &value(quint64 x, quint64 y)
     {
@@ -182,7 +181,7 @@ public:
                 return point.value;
         }
         m_slots[slot] = quint32(m_points.size());
-        m_points.push_back(Point {x, y, m_makePoint(number(x), number(y))});
+        m_points.push_back(Point {x, y, pointMap(number(x), number(y))});
         return m_points.back().value;
     }
 
@@ -229,21 +228,20 @@ private:
         }
     }
 
-    const VariantTreeCodec::PointMaker m_makePoint;
+    static QVariant pointMap(double x, double y)
+    {
+        return QVariantMap {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
+    }
+
     std::vector<quint32> m_slots;
     std::vector<Point> m_points;
 };
 
-QVariant pointMap(double x, double y)
-{
-    return QVariantMap {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
-}
-
 class Reader
 {
 public:
-    Reader(const char *data, qint64 size, VariantTreeCodec::PointMaker makePoint)
-        : m_at(data), m_end(data + size), m_pointValues(makePoint)
+    Reader(const char *data, qint64 size, VariantTreeCodec::PointLists pointLists)
+        : m_at(data), m_end(data + size), m_pointLists(pointLists)
     {
     }
 
@@ -396,6 +394,12 @@ private:
     QVariant points()
     {
         const qint64 count = takeCount(2 * sizeof(quint64));
+        if (m_pointLists == VariantTreeCodec::PointLists::Kept) {
+            QVector<QPointF> points(int(std::max<qint64>(count, 0)));
+            qFromLittleEndian<quint64>(m_at, 2 * points.size(), points.data());
+            m_at += points.size() * qint64(sizeof(QPointF));
+            return QVariant::fromValue(PointList(points));
+        }
         QVariantList list;
         list.reserve(int(std::max<qint64>(count, 0)));
         for (qint64 i = 0; i < count; ++i) {
@@ -426,6 +430,7 @@ private:
     const char *const m_end;
     bool m_ok = true;
     std::vector<QString> m_texts;
+    const VariantTreeCodec::PointLists m_pointLists;
     PointValues m_pointValues;
 };
 
@@ -437,9 +442,9 @@ void VariantTreeCodec::encode(const QVariant &tree, QByteArray *bytes)
 }
 
 bool VariantTreeCodec::decode(const char *data, qint64 size, QVariant *tree,
-                              PointMaker makePoint)
+                              PointLists pointLists)
 {
-    Reader reader(data, size, makePoint ? makePoint : pointMap);
+    Reader reader(data, size, pointLists);
     *tree = reader.read();
     return reader.ok() && reader.atEnd();
 }

@@ -13,7 +13,7 @@
 // back shared. A PointList is written as its coordinates and read as the
 // list of point maps it stands for, equal points of one tree sharing one
 // map: a corner is in its outline's hull and in a few of its pieces. A
-// reader may make each point some other value that stands for its map.
+// reader may take each back as the PointList it was instead.
 // Types other than these, maps, lists, texts and numbers go through
 // QDataStream.
 class VariantTreeCodec
@@ -22,16 +22,16 @@ public:
     // Takes bytes in order, a piece at a time; what it throws ends the
     // writing.
     using PieceWriter = std::function<void(const QByteArray &piece)>;
-    // The value a point read back is, from its coordinates.
-    using PointMaker = QVariant (*)(double x, double y);
+    // How a PointList reads back: as the list of its point maps, or as it
+    // was written.
+    enum class PointLists { AsMaps, Kept };
     // The most one piece handed to a PieceWriter holds.
     static constexpr int pieceBytes = 256 * 1024;
 
     // Appends the tree to bytes.
     static void encode(const QVariant &tree, QByteArray *bytes);
-    // The tree the size bytes at data hold, all of them, each point made by
-    // makePoint (the map {x, y} where none is given); false when they are no
-    // whole tree or hold more.
+    // The tree the size bytes at data hold, all of them; false when they are
+    // no whole tree or hold more.
     static bool decode(const char *data, qint64 size, QVariant *tree,
-                       PointMaker makePoint = nullptr);
+                       PointLists pointLists = PointLists::AsMaps);
 };

@@ -1,5 +1,7 @@
 #include "datafootprint.h"
 
+#include "compactfixture.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -55,6 +57,12 @@ size_t DataFootprint::bytes(const QVariant &value)
     case QMetaType::QPointF:
         return sharedValueBytes;
     default:
-        return 0;
+        break;
     }
+    if (value.userType() == qMetaTypeId<LazyMap>()) {
+        const auto *fixture = dynamic_cast<const CompactFixture *>(
+            static_cast<const LazyMap *>(value.constData())->carried.get());
+        return sharedValueBytes + (fixture ? fixture->footprint() : 0);
+    }
+    return 0;
 }

@@ -79,7 +79,7 @@ QVariantList LazyBodies::items() const
     QVariantList items;
     items.reserve(m_parts.bodyCount());
     for (int i = 0; i < m_parts.bodyCount(); ++i)
-        items.append(QVariant::fromValue(LazyMap {const_cast<LazyBodies *>(this), i}));
+        items.append(QVariant::fromValue(LazyMap {const_cast<LazyBodies *>(this), i, {}}));
     return items;
 }
 
@@ -252,8 +252,8 @@ QVariantList LazyBodies::make(int part)
         ++m_partsMade;
         try {
             QVariantList copies;
-            if (m_parts.decode(part, bytes, &copies, LazyPoint::variant)) {
-                data = m_maker.bodies(copies);
+            if (m_parts.decode(part, bytes, &copies, VariantTreeCodec::PointLists::Kept)) {
+                data = m_maker.bodies(copies, TemplateDataMaker::Outlines::Compact);
                 footprint = DataFootprint::bytes(data);
             } else {
                 failure = Failure::Cut;

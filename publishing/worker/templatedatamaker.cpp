@@ -1,6 +1,7 @@
 #include "templatedatamaker.h"
 
 #include "bodyfilename.h"
+#include "compactfixture.h"
 #include "error.h"
 #include "numbertext.h"
 #include "templatevalueerror.h"
@@ -224,7 +225,7 @@ void insertCircleData(QVariantMap &map, const QVariant &copy)
                                           TemplateValueError::tr("the circle's radius")));
 }
 
-void insertPolygonData(QVariantMap &map, const QVariantMap &fixture)
+void checkPolygon(const QVariantMap &fixture)
 {
     const auto piecesFailed = fixture.constFind(TemplateCopy::piecesFailed());
     if (piecesFailed != fixture.constEnd())
@@ -232,9 +233,6 @@ void insertPolygonData(QVariantMap &map, const QVariantMap &fixture)
     const auto pointsFailed = fixture.constFind(TemplateCopy::pointsFailed());
     if (pointsFailed != fixture.constEnd())
         throw TemplateValueError(pointsFailed.value().toString());
-    map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
-    map.insert(QStringLiteral("hull"), fixture.value(TemplateCopy::hull()));
-    map.insert(QStringLiteral("polygons"), fixture.value(TemplateCopy::polygons()));
 }
 
 bool isPolygon(const QVariantMap &fixture)
@@ -243,7 +241,8 @@ bool isPolygon(const QVariantMap &fixture)
         || fixture.contains(TemplateCopy::pointsFailed());
 }
 
-QVariantMap fixtureData(const QVariantMap &fixture, const QList<Definition> &definitions)
+QVariant fixtureData(const QVariantMap &fixture, const QList<Definition> &definitions,
+                     TemplateDataMaker::Outlines outlines)
 {
     QVariantMap map = parameterValues(fixture.value(TemplateCopy::values()), definitions);
     const auto circle = fixture.constFind(TemplateCopy::circle());
@@ -253,13 +252,22 @@ QVariantMap fixtureData(const QVariantMap &fixture, const QList<Definition> &def
         insertCircleData(map, circle.value());
     const bool polygon = isPolygon(fixture);
     map.insert(QStringLiteral("isPolygon"), polygon);
-    if (polygon)
-        insertPolygonData(map, fixture);
+    if (!polygon)
+        return map;
+    checkPolygon(fixture);
+    map.insert(QStringLiteral("type"), QStringLiteral("POLYGON"));
+    const QVariant hull = fixture.value(TemplateCopy::hull());
+    const QVariant pieces = fixture.value(TemplateCopy::polygons());
+    if (outlines == TemplateDataMaker::Outlines::Compact)
+        return CompactFixture::standIn(std::move(map), hull, pieces);
+    map.insert(CompactFixture::hullName(), hull);
+    map.insert(CompactFixture::piecesName(), pieces);
     return map;
 }
 
 QVariantMap bodyData(const QVariantMap &body, const QList<Definition> &bodyDefinitions,
-                     const QList<Definition> &fixtureDefinitions)
+                     const QList<Definition> &fixtureDefinitions,
+                     TemplateDataMaker::Outlines outlines)
 {
     const QString name = body.value(TemplateCopy::name()).toString();
     QVariantMap map;
@@ -280,7 +288,7 @@ QVariantMap bodyData(const QVariantMap &body, const QList<Definition> &bodyDefin
     fixtures.reserve(fixtureCopies.size());
     for (int i = 0; i < fixtureCopies.size(); ++i) {
         try {
-            fixtures.append(fixtureData(fixtureCopies.at(i).toMap(), fixtureDefinitions));
+            fixtures.append(fixtureData(fixtureCopies.at(i).toMap(), fixtureDefinitions, outlines));
         } catch (const PiecesError &error) {
             throw Error(TemplateValueError::tr(
                             "Body \"%1\", fixture %2: the polygon cannot be split into convex "
@@ -328,12 +336,12 @@ QVariantMap TemplateDataMaker::globals() const
     }
 }
 
-QVariantList TemplateDataMaker::bodies(const QVariantList &copies) const
+QVariantList TemplateDataMaker::bodies(const QVariantList &copies, Outlines outlines) const
 {
     QVariantList bodies;
     bodies.reserve(copies.size());
     for (const QVariant &body : copies)
-        bodies.append(bodyData(body.toMap(), m_bodyDefinitions, m_fixtureDefinitions));
+        bodies.append(bodyData(body.toMap(), m_bodyDefinitions, m_fixtureDefinitions, outlines));
     return bodies;
 }
 

@@ -33,8 +33,13 @@ public:
 
     // The global values.
     QVariantMap globals() const;
+    // How a polygon's hull and pieces are held: as lists of points, or as
+    // their points alone in a stand-in for the fixture's map
+    // (CompactFixture), from the PointLists of copies read keeping them.
+    enum class Outlines { Whole, Compact };
+
     // The data of the copy's bodies, as copies, on any thread.
-    QVariantList bodies(const QVariantList &copies) const;
+    QVariantList bodies(const QVariantList &copies, Outlines outlines = Outlines::Whole) const;
     // The global values and "bodies", of a copy with its bodies.
     static QVariantMap document(const QVariantMap &copy);
 

@@ -28,7 +28,9 @@ int WorkerLoopThreads::turnsPerRun(const QVariant &firstItem, int size) const
 {
     if (m_turnsPerRun > 0)
         return m_turnsPerRun;
-    if (size < 2 || firstItem.userType() != qMetaTypeId<LazyMap>())
+    // Loops over the bodies: a body's fixtures are few.
+    if (size < 2 || firstItem.userType() != qMetaTypeId<LazyMap>()
+        || static_cast<const LazyMap *>(firstItem.constData())->carried)
         return 0;
     return qBound(1, size / (runsPerThread * std::max(1, m_threads.maximumThreads())),
                   mostBodiesPerRun);

@@ -54,11 +54,13 @@ QVariantMap bodyCopy(int i, Points form)
              i % 3 == 1 ? QVariantList() : QVariantList {polygonCopy(i, form)}}};
 }
 
+const int heavyCorners = 2000;
+
 // A body whose one outline has many corners: its data takes far more memory.
 QVariantMap heavyBodyCopy(int i)
 {
     QVector<QPointF> corners;
-    for (int corner = 0; corner < 2000; ++corner)
+    for (int corner = 0; corner < heavyCorners; ++corner)
         corners << QPointF(i, corner);
     QVariantMap body = bodyCopy(i, Points::Handed);
     body.insert(
@@ -161,6 +163,7 @@ private Q_SLOTS:
     void goingBackMakesNoPartAgain_data();
     void goingBackMakesNoPartAgain();
     void partsAreKeptByTheirMemory();
+    void outlinesAreKeptAsTheirPoints();
     void walksOverMoreThanTheBudgetReadTheKeptParts_data();
     void walksOverMoreThanTheBudgetReadTheKeptParts();
     void aPartMadeOverTheBudgetStaysWhileReadOn();
@@ -238,6 +241,16 @@ void TestLazyBodies::rendersAsTheWholeData_data()
            "{% for p in f.hull %}{% ifequal p f.hull.0 %}={% else %}-{% endifequal %}"
            "{% with f.hull.0 as q %}{% ifequal p q %}q{% endifequal %}"
            "{% ifnotequal q p %}!{% endifnotequal %}{% endwith %}{% endfor %}{% endfor %}";
+    QTest::newRow("fixtures read every way")
+        << "{% for b in bodies %}{% for f in b.fixtures %}{{ f.type }}{{ f.isPolygon }}"
+           "{{ f.radius }}[{{ f }}]{{ f|length }}{{ f.size }}{{ f.count }}"
+           "{% for k, v in f.items %}{{ k }}:{{ v|length }}{% endfor %}{{ f.keys|join:\",\" }}"
+           "{% if f %}t{% endif %}{% if f in b.fixtures %}in{% endif %}"
+           "{% ifequal f bodies.0.fixtures.0 %}=0{% endifequal %}{% endfor %}"
+           "[{{ b.fixtures }}]{{ b.fixtures|first|length }}{% firstof b.fixtures.0 'none' %}"
+           "{% with b.fixtures.0 as f %}{{ f.hull|length }}{{ f.polygons.1|last }}{% endwith %}"
+           "{% for f in b.fixtures|dictsort:\"type\" %}{{ f.polygons|length }}{% endfor %}"
+           "{% ifchanged b.fixtures %}c{% endifchanged %}{% endfor %}";
     QTest::newRow("bodies compared read another way")
         << "{% for b in bodies %}{% ifequal b bodies.0 %}first{% endifequal %}"
            "{% ifnotequal b bodies.1 %}-{% else %}second{% endifnotequal %}"
@@ -451,6 +464,33 @@ void TestLazyBodies::partsAreKeptByTheirMemory()
     const int heavyMade = partsMade(heavy, &heavyParts);
     QCOMPARE(heavyParts, lightParts);
     QVERIFY2(heavyMade > heavyParts, qPrintable(QString::number(heavyMade)));
+}
+
+// Long outlines are kept as their points, not a value for each: a budget
+// that holds the points of every body, and not a value for each, keeps the
+// parts a template goes back to.
+void TestLazyBodies::outlinesAreKeptAsTheirPoints()
+{
+    const QString text = QStringLiteral(
+        "{% for a in bodies %}{% for b in bodies %}{{ b.name }}{% endfor %}{% endfor %}"
+        "{% for b in bodies %}{{ b.fixtures.0.hull|length }},{% endfor %}");
+    const size_t cornerBytes = 24;
+    const size_t budget = bodyCount * heavyCorners * cornerBytes;
+    QVariantList heavy;
+    for (int i = 0; i < bodyCount; ++i)
+        heavy << heavyBodyCopy(i);
+    const Request request(copyOf(heavy), 0, budget);
+    const TemplateEngines::Rendered rendered
+        = TemplateEngines::render(m_engines.apart(), text, templateData(request.bodies()->items()));
+    request.bodies()->finish();
+    QCOMPARE(rendered.error, QString());
+    QCOMPARE(rendered.output.count(QStringLiteral("<%1>,").arg(heavyCorners)), bodyCount);
+    // Those behind when it first goes back, let go as a template in order
+    // lets them go, are made once more.
+    QVERIFY2(request.bodies()->partsMade() <= 2 * request.parts(),
+             qPrintable(QStringLiteral("%1 parts made for %2")
+                            .arg(request.bodies()->partsMade())
+                            .arg(request.parts())));
 }
 
 void TestLazyBodies::walksOverMoreThanTheBudgetReadTheKeptParts_data()

@@ -6,14 +6,24 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
-// What makes the maps LazyMap items stand for: the worker's bodies. The tags
-// call it through its table of functions, linking nothing of the worker.
+// What makes the maps LazyMap items stand for: the worker's bodies and their
+// fixtures. The tags call it through its table of functions, linking
+// nothing of the worker.
 class LazyMapSource
 {
 public:
     // The map of the item at the index; on any of the render's threads.
     virtual QVariantMap map(int index) = 0;
+    // The entry of that map under the name where the source makes it alone
+    // and it holds a value; else nothing, and the map is read whole.
+    virtual QVariant entry(int index, const QString &name)
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(name)
+        return QVariant();
+    }
     // Whether the test holds for the map of the item at the index, read
     // where it is held when this thread holds it, else on a copy: a copy
     // takes the map's shared count, which the render's threads reading the
@@ -35,9 +45,15 @@ struct LazyMap
 {
     LazyMapSource *source = nullptr;
     int index = 0;
+    // The source where the item carries it (a fixture's outlines, held
+    // compactly), else nothing: the bodies' source outlives the render.
+    std::shared_ptr<LazyMapSource> carried;
 
     // Whether the value stands for a map: a LazyMap or a LazyPoint.
     static bool standsForMap(const QVariant &value);
+    // Whether it is a LazyMap carrying its source, which makes each entry
+    // read alone.
+    static bool carriesSource(const QVariant &value);
     // The map where the value stands for one, else the value, not copied:
     // the one place a stand-in is made its map.
     static QVariant resolved(QVariant value);
@@ -81,6 +97,12 @@ inline bool LazyMap::standsForMap(const QVariant &value)
     return value.userType() == qMetaTypeId<LazyMap>() || LazyPoint::isOne(value);
 }
 
+inline bool LazyMap::carriesSource(const QVariant &value)
+{
+    return value.userType() == qMetaTypeId<LazyMap>()
+        && static_cast<const LazyMap *>(value.constData())->carried;
+}
+
 inline QVariant LazyMap::resolved(QVariant value)
 {
     if (value.userType() == qMetaTypeId<LazyMap>()) {
@@ -101,6 +123,12 @@ QVariant LazyMap::entry(const QVariant &standIn, const QString &name, LookUp loo
             return point.x();
         if (name == QLatin1String("y"))
             return point.y();
+    }
+    if (standIn.userType() == qMetaTypeId<LazyMap>()) {
+        const auto &item = *static_cast<const LazyMap *>(standIn.constData());
+        QVariant held = item.source->entry(item.index, name);
+        if (held.isValid())
+            return held;
     }
     return lookUp(resolved(standIn), name);
 }

@@ -22,7 +22,9 @@ const QVariant *LoopFrames::item(const QString &name) const
          ++held) {
         if (*held->name != name)
             continue;
-        if (!LazyMap::standsForMap(*held->item))
+        // A fixture's entries are read of it alone: made whole, its map
+        // would hold outlines the turn may never read.
+        if (!LazyMap::standsForMap(*held->item) || LazyMap::carriesSource(*held->item))
             return held->item;
         if (!held->mapMade) {
             held->map = LazyMap::resolved(*held->item);

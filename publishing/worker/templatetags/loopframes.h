@@ -23,7 +23,8 @@ public:
 
     // The item of the innermost loop that binds the name, as the loop holds
     // it (the context hands text out as SafeString), a stand-in made its map
-    // at the turn's first read; null where none does.
+    // at the turn's first read but one that carries its source, which makes
+    // each entry read; null where none does.
     const QVariant *item(const QString &name) const;
     // That counter (LoopRecord::Counter) of the innermost loop's record, as
     // the record holds it.

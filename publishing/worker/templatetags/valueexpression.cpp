@@ -113,6 +113,7 @@ ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
                 ? QString()
                 : lookups.first();
             m_filteredReadsAside = true;
+            m_filteredLookups = lookups.size();
         }
     }
     if (m_path.size() == 2 && m_path.first() == LoopRecord::name())
@@ -166,7 +167,9 @@ QVariant ValueExpression::resolveFiltered(const Grantlee::FilterExpression &expr
     // The engine's filters read the name in the context: bound there for
     // this read only, as the loop would bind it for its turn.
     context->push();
-    context->insert(m_filteredAsideName, *item);
+    // A filter given the item itself gets its map.
+    context->insert(m_filteredAsideName,
+                    m_filteredLookups == 1 ? LazyMap::resolved(*item) : *item);
     QVariant value = expression.resolve(context);
     context->pop();
     return value;

@@ -56,4 +56,6 @@ private:
     // the name it reads first (none for a literal).
     bool m_filteredReadsAside = false;
     QString m_filteredAsideName;
+    // The names the filtered value's path reads, that one included.
+    int m_filteredLookups = 0;
 };
