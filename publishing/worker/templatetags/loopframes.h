@@ -22,9 +22,9 @@ public:
     // The frames of the context's loops, if any hold their names here.
     static const LoopFrames *heldFor(const Grantlee::Context *context);
 
-    // The item of the innermost loop that binds the name, as the loop holds
-    // it (the context hands text out as SafeString), a stand-in made its map
-    // at the turn's first read; null where none does.
+    // The item of the innermost loop or with that binds the name, as held
+    // (the context hands text out as SafeString), a stand-in made its map at
+    // the turn's first read; null where none does.
     const QVariant *item(const QString &name) const;
     // That counter (LoopRecord::Counter) of the innermost loop's record, as
     // the record holds it; a with's binding counts as the loop it is in.
