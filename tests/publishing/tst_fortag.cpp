@@ -455,11 +455,7 @@ void TestForTag::turnsRenderApartWhereTheirBodiesKeepToThem()
 {
     QFETCH(QString, text);
     QFETCH(bool, apart);
-    const int runsBefore = m_engines.apartThreads().runs();
-    const TemplateEngines::Rendered rendered
-        = TemplateEngines::render(m_engines.apart(), text, loopData());
-    QCOMPARE(rendered.error, QString());
-    QCOMPARE(m_engines.apartThreads().runs() > runsBefore, apart);
+    m_engines.expectRendersApart(text, apart, loopData());
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestForTag)

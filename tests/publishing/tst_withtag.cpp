@@ -202,11 +202,7 @@ void TestWithTag::loopsAroundItRenderApartWhereItKeepsToTheTurn()
 {
     QFETCH(QString, text);
     QFETCH(bool, apart);
-    const int runsBefore = m_engines.apartThreads().runs();
-    const TemplateEngines::Rendered rendered
-        = TemplateEngines::render(m_engines.apart(), text, withData());
-    QCOMPARE(rendered.error, QString());
-    QCOMPARE(m_engines.apartThreads().runs() > runsBefore, apart);
+    m_engines.expectRendersApart(text, apart, withData());
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestWithTag)
