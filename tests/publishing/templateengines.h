@@ -89,7 +89,6 @@ public:
     Grantlee::Engine &own() { return m_own; }
     // Rendering every loop it may apart, a turn in each run.
     Grantlee::Engine &apart() { return m_apart; }
-    const CountingLoopThreads &apartThreads() const { return m_apartThreads; }
 
     // Rendered into a stream that marks what it escapes, so that the output
     // also shows what was escaped.
@@ -122,6 +121,15 @@ public:
             if (!fails)
                 QVERIFY(!own.output.isEmpty());
         }
+    }
+
+    // Fails the calling test unless rendering the text apart hands runs to
+    // the threads where the row says so, or the render fails.
+    void expectRendersApart(const QString &text, bool apart, const QVariantHash &data)
+    {
+        const int runsBefore = m_apartThreads.runs();
+        QCOMPARE(render(m_apart, text, data).error, QString());
+        QCOMPARE(m_apartThreads.runs() > runsBefore, apart);
     }
 
     // Fails the calling test unless the program's tags make as many nodes of

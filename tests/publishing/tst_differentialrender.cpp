@@ -151,6 +151,45 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
         << literalCase("2000 mixed", "{% for b in bodies %}{% with b as x %}{% if x in bodies %}"
                                      "I{% endif %}{% endwith %}{% endfor %}")
         << 1;
+    // A with within the bodies' loop, whose turns it leaves free to render
+    // apart: its name read over a loop's of the same name, within another
+    // with, filtered, beside the loops' counters, and in a template the loop
+    // reaches.
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QByteArray others;
+    } withs[] = {
+        {"a with shadowing the loop's names",
+         "{% for b in bodies %}{% with b.fixtures.0 as b %}{% for p in b.hull %}"
+         "{% with p.x as p %}{{ p }},{% endwith %}{{ p.y }};{% endfor %}{% endwith %}"
+         "{{ b.name }}|{% endfor %}",
+         ""},
+        {"a with of a filtered value within a with",
+         "{% for b in bodies %}{% with b.name|upper as n %}{% with b.fixtures.0.hull.0 as p %}"
+         "{{ n }}{{ p }}{{ p.x|floatformat:3 }}{% if p in b.fixtures.0.hull %}i{% endif %}"
+         "{% endwith %}{{ n|length }}{% endwith %}{% endfor %}",
+         ""},
+        {"the loops' counters inside withs",
+         "{% for b in bodies %}{% with b.fixtures as fs %}{{ forloop.counter }}{% for f in fs %}"
+         "{% with f.hull|length as n %}{{ n }}{{ forloop.counter0 }}{{ forloop.last }}"
+         "{% endwith %}{% endfor %}{{ forloop.revcounter }}{% endwith %}{% endfor %}",
+         ""},
+        {"a with in an included template",
+         "{% for b in bodies %}{% include \"inc.txt\" %}{% endfor %}",
+         "\n=== inc.txt\n{% with b.name as n %}{{ n }}{% for f in b.fixtures %}{% with f as b %}"
+         "{{ b.hull|length }}{% endwith %}{% endfor %}{{ b.size.width }}{% endwith %}"},
+        {"a with around a block",
+         "{% extends \"base.txt\" %}{% block c %}{{ x.name|upper }}{{ block.super }}{% endblock %}",
+         "\n=== base.txt\n{% for b in bodies %}{% with b as x %}{% block c %}{{ x.name }}"
+         "{% endblock %}{% endwith %}{% endfor %}"},
+    };
+    for (const auto &with : withs) {
+        for (const char *project : {"33 mixed unicode", "300 mixed"})
+            QTest::addRow("%s, %s", with.name, project)
+                << literalCase(project, with.text, with.others) << 2;
+    }
     // Two first corners 5e-13 apart, which Qt's point equality takes as one:
     // every comparison the engine's tags make sees them apart.
     const QByteArray eachFirstCorner

@@ -381,9 +381,15 @@ void TestForTag::loopsBindAsideWhereTheirBodiesAllow_data()
            "{% for p in points %}{{ forloop.counter|add:1 }}{% endfor %}"
            "{% for p in points %}{% cycle 'a' 'b' %}{% endfor %}"
            "{% for a, b in pairs %}{% endfor %}{% for forloop in points %}{% endfor %}"
-           "{% for p in points %}{% for q in points %}{% endfor %}{% with p as q %}{% endwith %}"
-           "{% endfor %}"
+           "{% for p in points %}{% for q in points %}{% endfor %}{% with forloop as q %}"
+           "{% endwith %}{% endfor %}"
         << "context context context context context context aside";
+    QTest::newRow("withs of items, counters and filtered values")
+        << "{% for p in points %}{% with p as q %}{% with forloop.counter as c %}"
+           "{% with q.x|add:1 as x %}{% for r in q %}{{ r }}{{ c }}{{ x }}{% endfor %}{% endwith %}"
+           "{% endwith %}{% endwith %}{% endfor %}"
+           "{% for p in points %}{% with p as forloop %}{% endwith %}{% endfor %}"
+        << "aside aside context";
 }
 
 // Loops that bind their names aside render as the engine's loop (see
@@ -449,11 +455,7 @@ void TestForTag::turnsRenderApartWhereTheirBodiesKeepToThem()
 {
     QFETCH(QString, text);
     QFETCH(bool, apart);
-    const int runsBefore = m_engines.apartThreads().runs();
-    const TemplateEngines::Rendered rendered
-        = TemplateEngines::render(m_engines.apart(), text, loopData());
-    QCOMPARE(rendered.error, QString());
-    QCOMPARE(m_engines.apartThreads().runs() > runsBefore, apart);
+    m_engines.expectRendersApart(text, apart, loopData());
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestForTag)

@@ -62,8 +62,9 @@ QString TemplateGenerator::statements(const Scope &scope, int depth)
 QString TemplateGenerator::statement(const Scope &scope, int depth)
 {
     static const char *const texts[] = {"a", " ", "\n", ",", "é€", "<&>", "\n  ", ";"};
-    // Text, values, loops and ifs: what the worker may render on threads.
-    const int kinds = depth >= maxDepth ? 2 : scope.turnsApart ? 6 : 16;
+    // Text, values, loops, ifs and withs: what the worker may render on
+    // threads.
+    const int kinds = depth >= maxDepth ? 2 : scope.turnsApart ? 8 : 16;
     switch (m_choices.pick(kinds)) {
     case 0:
         return QString::fromUtf8(m_choices.oneOf(texts));
@@ -155,7 +156,15 @@ QString TemplateGenerator::statement(const Scope &scope, int depth)
 
 QString TemplateGenerator::bound(const Scope &scope, int depth, Kind kind, const QString &expression)
 {
-    const QString name = newName(QStringLiteral("w"));
+    QString name = newName(QStringLiteral("w"));
+    // Now and then over the innermost name of its kind, which it hides up
+    // to its end.
+    if (m_choices.oneIn(4)) {
+        for (const Name &outer : scope.names) {
+            if (outer.kind == kind)
+                name = outer.name;
+        }
+    }
     Scope inner = scope;
     inner.names << Name {name, kind};
     return QStringLiteral("{% with ") + expression + QStringLiteral(" as ") + name

@@ -11,11 +11,12 @@ class CaseChoices;
 // includes or extends, of the engine's tags and filters and the program's,
 // over the names a publish gives a template (bodies, global, and what loops
 // and with bind): loops and their counters, cycle, ifchanged, firstof,
-// with, include, extends and block.super, regroup, comparisons of points,
-// bodies and lists, points that differ by less than a pixel or by 1e-12,
-// points read and printed every way, filters on every kind of value,
-// escaping through the stream, and the exporter's own library, countlib,
-// loaded at any depth. Every template it makes parses.
+// with (now and then over a name it hides), include, extends and
+// block.super, regroup, comparisons of points, bodies and lists, points
+// that differ by less than a pixel or by 1e-12, points read and printed
+// every way, filters on every kind of value, escaping through the stream,
+// and the exporter's own library, countlib, loaded at any depth. Every
+// template it makes parses.
 class TemplateGenerator
 {
 public:

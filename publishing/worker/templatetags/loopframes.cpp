@@ -60,3 +60,20 @@ void LoopFrames::Frame::setTurn(int turn, const QVariant &item)
     held.map = QVariant();
     held.mapMade = false;
 }
+
+LoopFrames::Binding::Binding(const Grantlee::Context *context, const QString &name,
+                             const QVariant &value)
+    : m_frames(threadFrames), m_index(m_frames.m_held.size())
+{
+    // The loop's turn cannot move on while the binding lasts: its counters
+    // are taken along, so that reading them stays a look at the last held.
+    const Held &loop = m_frames.m_held.back();
+    const int turn = loop.turn;
+    const int size = loop.size;
+    m_frames.m_held.push_back({context, &name, &value, turn, size, QVariant(), false});
+}
+
+LoopFrames::Binding::~Binding()
+{
+    m_frames.m_held.resize(m_index);
+}

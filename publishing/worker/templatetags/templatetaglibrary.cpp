@@ -8,6 +8,7 @@
 #include "loadtag.h"
 #include "rangetag.h"
 #include "valuetag.h"
+#include "withtag.h"
 
 QHash<QString, Grantlee::AbstractNodeFactory *>
 TemplateTagLibrary::nodeFactories(const QString &libraryName)
@@ -30,7 +31,7 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     for (const QString &own :
          {QStringLiteral("for"), QStringLiteral("if"), QStringLiteral("ifequal"),
           QStringLiteral("ifnotequal"), QStringLiteral("ifchanged"), QStringLiteral("range"),
-          QStringLiteral("load")})
+          QStringLiteral("load"), QStringLiteral("with")})
         delete factories.take(own);
     factories.insert(QStringLiteral("for"), new ForTag);
     factories.insert(QStringLiteral("if"), new IfTag);
@@ -39,6 +40,7 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     factories.insert(QStringLiteral("ifchanged"), new IfChangedTag);
     factories.insert(QStringLiteral("range"), new RangeTag);
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
+    factories.insert(QStringLiteral("with"), new WithTag);
     factories.insert(ValueTag::name(), new ValueTag);
     return factories;
 }
