@@ -128,6 +128,15 @@ QVariant CompactFixture::entry(int, const QString &name)
     return m_values.value(name);
 }
 
+int CompactFixture::entryLength(int, const QString &name)
+{
+    if (name == hullName())
+        return m_hull.size();
+    if (name == piecesName())
+        return m_pieceEnds.size();
+    return -1;
+}
+
 bool CompactFixture::holds(int index, const std::function<bool(const QVariantMap &)> &test)
 {
     return test(map(index));

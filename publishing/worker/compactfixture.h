@@ -32,6 +32,7 @@ public:
 
     QVariantMap map(int index) override;
     QVariant entry(int index, const QString &name) override;
+    int entryLength(int index, const QString &name) override;
     bool holds(int index, const std::function<bool(const QVariantMap &)> &test) override;
     // The estimated memory of what it holds (DataFootprint).
     size_t footprint() const { return m_footprint; }

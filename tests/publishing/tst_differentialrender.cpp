@@ -142,6 +142,22 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
                        "{{ forloop.counter|get_digit:0|length }}{% endfor %}")
         << 1;
 
+    // The length of an outline, which the worker counts where it holds it,
+    // and of what else a path reaches; the same read through the length of
+    // a library the exporter loads.
+    const QByteArray outlineLengths
+        = "{% for b in bodies %}{% for f in b.fixtures %}{{ f.hull|length }},"
+          "{{ f.polygons|length }};{% if f.polygons|length > 2 %}m{% endif %}"
+          "{{ f.polygons.0|length }}{{ f.radius|length }}{{ f.type|length }}{% endfor %}"
+          "{{ b.fixtures.0.polygons|length }}{{ b.fixtures.1.hull|length }}"
+          "{{ b.fixtures|length }}{{ b.fixtures.0.hull|length|add:1 }}|{% endfor %}"
+          "{{ bodies.0.fixtures.0.polygons|length }}";
+    for (const char *project : {"24 long", "33 mixed"}) {
+        QTest::addRow("outlines counted, %s", project)
+            << literalCase(project, outlineLengths) << 2;
+        QTest::addRow("outlines counted by the exporter's length, %s", project)
+            << literalCase(project, "{% load countlib %}" + outlineLengths) << 2;
+    }
     // Going back over every body, as an exporter's template would.
     QTest::newRow("a body in the bodies")
         << literalCase("2000 mixed", "{% for b in bodies %}{% if b in bodies %}I{% endif %}"

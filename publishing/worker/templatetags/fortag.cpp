@@ -61,7 +61,7 @@ Grantlee::Node *ForTag::getNode(const QString &tagContent, Grantlee::Parser *par
         names << word.split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     auto *node = new ForLoopNode(
-        names, ValueExpression(Grantlee::FilterExpression(words.last(), parser), words.last()),
+        names, ValueExpression::parsed(words.last(), parser),
         reversed, parser);
     ValueTag::takeOverValues(parser);
     node->setBody(parser->parse(node, {QStringLiteral("empty"), QStringLiteral("endfor")}));

@@ -3,7 +3,6 @@
 #include <grantlee/exception.h>
 #include <grantlee/filter.h>
 #include <grantlee/safestring.h>
-#include <grantlee/taglibraryinterface.h>
 #include <grantlee/util.h>
 
 #include <limits>
@@ -78,16 +77,13 @@ private:
 
 } // namespace
 
-QHash<QString, Grantlee::Filter *> GuardedFilters::of(Grantlee::TagLibraryInterface *engineFilters)
+QHash<QString, Grantlee::Filter *>
+GuardedFilters::takenFrom(QHash<QString, Grantlee::Filter *> *engineFilters)
 {
     QHash<QString, Grantlee::Filter *> filters;
-    if (!engineFilters)
-        return filters;
-    QHash<QString, Grantlee::Filter *> engines = engineFilters->filters();
     for (const QString &name : names()) {
-        if (Grantlee::Filter *engineFilter = engines.take(name))
+        if (Grantlee::Filter *engineFilter = engineFilters->take(name))
             filters.insert(name, new GuardedFilter(name, checkOf(name), engineFilter));
     }
-    qDeleteAll(engines);
     return filters;
 }

@@ -6,8 +6,7 @@
 
 namespace Grantlee {
 class Filter;
-class TagLibraryInterface;
-} // namespace Grantlee
+}
 
 // The engine's filters that end the process on some values (an integer
 // division by zero, a read past a text's end), each wrapped so that such a
@@ -19,9 +18,10 @@ class TagLibraryInterface;
 class GuardedFilters
 {
 public:
-    // The engine library's filters that the table names, wrapped; new on
-    // each call, as the engine's parsers take them over.
-    static QHash<QString, Grantlee::Filter *> of(Grantlee::TagLibraryInterface *engineFilters);
+    // The engine's filters that the table names, taken out of them and
+    // wrapped; new on each call, as the engine's parsers take them over.
+    static QHash<QString, Grantlee::Filter *>
+    takenFrom(QHash<QString, Grantlee::Filter *> *engineFilters);
     // The filters wrapped; the render worker reads their failures too.
     static QStringList names()
     {

@@ -60,7 +60,7 @@ IfConditionParser::Token IfConditionParser::token(const QString &word, Grantlee:
             return {candidate.operation, word, candidate.bindingPower, {}};
     }
     return {Operation::Operand, QStringLiteral("literal"), 0,
-            ValueExpression(Grantlee::FilterExpression(word, parser), word)};
+            ValueExpression::parsed(word, parser)};
 }
 
 std::unique_ptr<const IfCondition> IfConditionParser::parse()

@@ -14,7 +14,7 @@ Grantlee::Node *IfEqualTag::getNode(const QString &tagContent, Grantlee::Parser 
         throw Grantlee::Exception(Grantlee::TagSyntaxError,
                                   QStringLiteral("%1 tag takes two arguments.").arg(words.first()));
     const auto operand = [parser](const QString &text) {
-        return ValueExpression(Grantlee::FilterExpression(text, parser), text);
+        return ValueExpression::parsed(text, parser);
     };
     auto *node = new IfEqualNode(operand(words.at(1)), operand(words.at(2)), m_negated, parser);
     const QString endTag = QStringLiteral("end") + words.first();

@@ -24,6 +24,14 @@ public:
         Q_UNUSED(name)
         return QVariant();
     }
+    // The size of the list under the name where the source counts it
+    // without making it; else -1.
+    virtual int entryLength(int index, const QString &name)
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(name)
+        return -1;
+    }
     // Whether the test holds for the map of the item at the index, read
     // where it is held when this thread holds it, else on a copy: a copy
     // takes the map's shared count, which the render's threads reading the

@@ -6,6 +6,7 @@
 #include "ifequaltag.h"
 #include "iftag.h"
 #include "loadtag.h"
+#include "ownlengthfilter.h"
 #include "rangetag.h"
 #include "valuetag.h"
 #include "withtag.h"
@@ -47,6 +48,14 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
 
 QHash<QString, Grantlee::Filter *> TemplateTagLibrary::filters(const QString &)
 {
-    return GuardedFilters::of(static_cast<Grantlee::TagLibraryInterface *>(
-        property(engineFiltersProperty).value<void *>()));
+    auto *engineFilters = static_cast<Grantlee::TagLibraryInterface *>(
+        property(engineFiltersProperty).value<void *>());
+    QHash<QString, Grantlee::Filter *> engines;
+    if (engineFilters)
+        engines = engineFilters->filters();
+    QHash<QString, Grantlee::Filter *> filters = GuardedFilters::takenFrom(&engines);
+    if (Grantlee::Filter *length = engines.take(OwnLengthFilter::name()))
+        filters.insert(OwnLengthFilter::name(), new OwnLengthFilter(length));
+    qDeleteAll(engines);
+    return filters;
 }

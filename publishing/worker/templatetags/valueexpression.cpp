@@ -3,6 +3,7 @@
 #include "lazymap.h"
 #include "loopframes.h"
 #include "looprecord.h"
+#include "ownlengthfilter.h"
 #include "turnfilters.h"
 #include "turnlocal.h"
 
@@ -94,7 +95,7 @@ bool argumentsAreWrittenOut(const QString &text)
 } // namespace
 
 ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
-                                 const QString &text)
+                                 const QString &text, bool engineLength)
     : m_expression(expression), m_path(plainPath(expression)),
       m_literal(expression.isValid() && expression.filters().isEmpty()
                 && expression.variable().isConstant()),
@@ -118,6 +119,20 @@ ValueExpression::ValueExpression(const Grantlee::FilterExpression &expression,
     }
     if (m_path.size() == 2 && m_path.first() == LoopRecord::name())
         m_loopCounter = LoopRecord::counterOf(m_path.last());
+    if (engineLength && m_filtered && expression.filters() == QStringList {OwnLengthFilter::name()}
+        && text.section(QLatin1Char('|'), -1).trimmed() == OwnLengthFilter::name()) {
+        const Grantlee::Variable variable = expression.variable();
+        const QStringList lookups = variable.lookups();
+        if (!variable.isConstant() && !variable.isLocalized() && lookups.size() > 1
+            && lookups.first() != QLatin1String("Qt") && lookups.first() != LoopRecord::name())
+            m_lengthPath = lookups;
+    }
+}
+
+ValueExpression ValueExpression::parsed(const QString &text, Grantlee::Parser *parser)
+{
+    return ValueExpression(Grantlee::FilterExpression(text, parser), text,
+                           OwnLengthFilter::isBoundIn(parser));
 }
 
 bool ValueExpression::readsLoopNamesAside() const
@@ -139,6 +154,11 @@ QVariant ValueExpression::resolve(Grantlee::Context *context) const
     if (m_path.isEmpty()) {
         if (!m_filtered)
             return m_expression.resolve(context);
+        if (!m_lengthPath.isEmpty()) {
+            const int length = outlineLength(context);
+            if (length >= 0)
+                return length;
+        }
         TurnFilters::Set *filters = TurnFilters::Set::current();
         const Grantlee::FilterExpression &expression
             = filters ? filters->expression(this, m_text) : m_expression;
@@ -173,6 +193,19 @@ QVariant ValueExpression::resolveFiltered(const Grantlee::FilterExpression &expr
     QVariant value = expression.resolve(context);
     context->pop();
     return value;
+}
+
+int ValueExpression::outlineLength(Grantlee::Context *context) const
+{
+    const LoopFrames *frames = LoopFrames::heldFor(context);
+    const QVariant *item = frames ? frames->item(m_lengthPath.first()) : nullptr;
+    QVariant value = item ? *item : context->lookup(m_lengthPath.first());
+    for (int i = 1; value.isValid() && i < m_lengthPath.size() - 1; ++i)
+        value = property(value, m_lengthPath.at(i));
+    if (!LazyMap::carriesSource(value))
+        return -1;
+    const auto &fixture = *static_cast<const LazyMap *>(value.constData());
+    return fixture.source->entryLength(fixture.index, m_lengthPath.last());
 }
 
 QVariant ValueExpression::follow(const QVariant &first) const

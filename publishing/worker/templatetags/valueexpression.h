@@ -6,6 +6,7 @@
 
 namespace Grantlee {
 class Context;
+class Parser;
 }
 
 // An expression of a template, resolved to what the engine resolves it to.
@@ -17,8 +18,12 @@ class ValueExpression
 {
 public:
     ValueExpression() = default;
-    // The expression and the text it was made of.
-    ValueExpression(const Grantlee::FilterExpression &expression, const QString &text);
+    // The expression and the text it was made of; whether the length it may
+    // filter with is the engine's (OwnLengthFilter).
+    ValueExpression(const Grantlee::FilterExpression &expression, const QString &text,
+                    bool engineLength = false);
+    // The expression of the text, as the parser reads it.
+    static ValueExpression parsed(const QString &text, Grantlee::Parser *parser);
 
     QVariant resolve(Grantlee::Context *context) const;
     bool isValid() const { return m_expression.isValid(); }
@@ -38,6 +43,9 @@ private:
                              Grantlee::Context *context) const;
     // The value of the path's other names from the first's.
     QVariant follow(const QVariant &first) const;
+    // The engine's length of an outline a fixture holds, counted where the
+    // fixture carries it (CompactFixture); -1 for any other value.
+    int outlineLength(Grantlee::Context *context) const;
 
     Grantlee::FilterExpression m_expression;
     // The names of a plain path, empty for any other expression.
@@ -58,4 +66,6 @@ private:
     QString m_filteredAsideName;
     // The names the filtered value's path reads, that one included.
     int m_filteredLookups = 0;
+    // The path of a value filtered by the engine's length alone, else empty.
+    QStringList m_lengthPath;
 };

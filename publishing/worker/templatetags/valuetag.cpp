@@ -33,7 +33,7 @@ Grantlee::Node *ValueTag::getNode(const QString &tagContent, Grantlee::Parser *p
 {
     // Built as the parser builds its own node: its errors are the same.
     const QString text = tagContent.mid(name().size() + 1);
-    return new ValueNode(ValueExpression(Grantlee::FilterExpression(text, parser), text), parser);
+    return new ValueNode(ValueExpression::parsed(text, parser), parser);
 }
 
 void ValueTag::takeOverValues(Grantlee::Parser *parser)

@@ -18,7 +18,7 @@ Grantlee::Node *WithTag::getNode(const QString &tagContent, Grantlee::Parser *pa
         throw Grantlee::Exception(Grantlee::TagSyntaxError,
                                   QStringLiteral("with expected format is 'value as name'"));
     auto *node = new WithNode(
-        ValueExpression(Grantlee::FilterExpression(words.at(1), parser), words.at(1)),
+        ValueExpression::parsed(words.at(1), parser),
         words.at(3), parser);
     ValueTag::takeOverValues(parser);
     node->setBody(parser->parse(node, QStringLiteral("endwith")));

@@ -23,9 +23,25 @@ private:
     mutable std::atomic_int m_seen {0};
 };
 
+// A length of the exporter's own, which the templates that load the library
+// read in place of the engine's: the count of a list's items or a text's
+// characters, marked as its own.
+class OwnLengthFilter : public Grantlee::Filter
+{
+public:
+    QVariant doFilter(const QVariant &input, const QVariant &, bool) const override
+    {
+        const int length = input.canConvert<QVariantList>()
+            ? input.value<QVariantList>().size()
+            : Grantlee::getSafeString(input).get().size();
+        return QStringLiteral("n%1").arg(length);
+    }
+};
+
 } // namespace
 
 QHash<QString, Grantlee::Filter *> CountFilterLibrary::filters(const QString &)
 {
-    return {{QStringLiteral("countup"), new CountUpFilter}};
+    return {{QStringLiteral("countup"), new CountUpFilter},
+            {QStringLiteral("length"), new OwnLengthFilter}};
 }
