@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -28,13 +29,20 @@ const QVector<QPointF> &pointsOf(const QVariant &pointList)
     return static_cast<const PointList *>(pointList.constData())->points();
 }
 
-QVariantList pointsList(const QPointF *begin, const QPointF *end)
+QVariantList pointsList(const QVector<QPointF> &points)
 {
     QVariantList list;
-    list.reserve(int(end - begin));
-    for (const QPointF *point = begin; point != end; ++point)
-        list.append(LazyPoint::variant(point->x(), point->y()));
+    list.reserve(points.size());
+    for (const QPointF &point : points)
+        list.append(LazyPoint::variant(point.x(), point.y()));
     return list;
+}
+
+quint64 bitsOf(double number)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &number, sizeof(bits));
+    return bits;
 }
 
 // A vector's block: its header and its room.
@@ -57,29 +65,16 @@ QVariant CompactFixture::standIn(QVariantMap values, const QVariant &hull, const
         values.insert(piecesName(), expanded(pieces));
         return values;
     }
-    QVector<int> ends;
-    ends.reserve(pieceCopies.size());
-    int pointCount = 0;
-    for (const QVariant &piece : pieceCopies) {
-        pointCount += pointsOf(piece).size();
-        ends.append(pointCount);
-    }
-    QVector<QPointF> points;
-    points.reserve(pointCount);
-    for (const QVariant &piece : pieceCopies)
-        points.append(pointsOf(piece));
     std::shared_ptr<CompactFixture> fixture(
-        new CompactFixture(std::move(values), pointsOf(hull), std::move(points), std::move(ends)));
+        new CompactFixture(std::move(values), pointsOf(hull), pieceCopies));
     LazyMapSource *source = fixture.get();
     return QVariant::fromValue(LazyMap {source, 0, std::move(fixture)});
 }
 
 QVariant CompactFixture::expanded(const QVariant &copy)
 {
-    if (isPointList(copy)) {
-        const QVector<QPointF> &points = pointsOf(copy);
-        return pointsList(points.cbegin(), points.cend());
-    }
+    if (isPointList(copy))
+        return pointsList(pointsOf(copy));
     if (copy.userType() != QMetaType::QVariantList)
         return copy;
     QVariantList list;
@@ -100,13 +95,36 @@ const QString &CompactFixture::piecesName()
     return name;
 }
 
-CompactFixture::CompactFixture(QVariantMap values, QVector<QPointF> hull,
-                               QVector<QPointF> piecePoints, QVector<int> pieceEnds)
-    : m_values(std::move(values)), m_hull(std::move(hull)), m_piecePoints(std::move(piecePoints)),
-      m_pieceEnds(std::move(pieceEnds))
+CompactFixture::CompactFixture(QVariantMap values, const QVector<QPointF> &hull,
+                               const QVariantList &pieceCopies)
+    : m_values(std::move(values))
 {
-    m_footprint = DataFootprint::bytes(m_values) + vectorBytes(m_hull)
+    QHash<QPair<quint64, quint64>, quint32> places;
+    m_hull.reserve(hull.size());
+    for (const QPointF &point : hull)
+        m_hull.append(placeOf(point, &places));
+    m_pieceEnds.reserve(pieceCopies.size());
+    for (const QVariant &piece : pieceCopies) {
+        for (const QPointF &point : pointsOf(piece))
+            m_piecePoints.append(placeOf(point, &places));
+        m_pieceEnds.append(m_piecePoints.size());
+    }
+    m_corners.squeeze();
+    m_piecePoints.squeeze();
+    m_footprint = DataFootprint::bytes(m_values) + vectorBytes(m_corners) + vectorBytes(m_hull)
         + vectorBytes(m_piecePoints) + vectorBytes(m_pieceEnds);
+}
+
+quint32 CompactFixture::placeOf(const QPointF &point,
+                                QHash<QPair<quint64, quint64>, quint32> *places)
+{
+    const auto found = places->constFind({bitsOf(point.x()), bitsOf(point.y())});
+    if (found != places->constEnd())
+        return found.value();
+    const quint32 place = quint32(m_corners.size());
+    places->insert({bitsOf(point.x()), bitsOf(point.y())}, place);
+    m_corners.append(point);
+    return place;
 }
 
 QVariantMap CompactFixture::map(int)
@@ -142,9 +160,20 @@ bool CompactFixture::holds(int index, const std::function<bool(const QVariantMap
     return test(map(index));
 }
 
+QVariantList CompactFixture::points(const quint32 *begin, const quint32 *end) const
+{
+    QVariantList list;
+    list.reserve(int(end - begin));
+    for (const quint32 *place = begin; place != end; ++place) {
+        const QPointF &point = m_corners.at(int(*place));
+        list.append(LazyPoint::variant(point.x(), point.y()));
+    }
+    return list;
+}
+
 QVariant CompactFixture::hull() const
 {
-    return pointsList(m_hull.cbegin(), m_hull.cend());
+    return points(m_hull.cbegin(), m_hull.cend());
 }
 
 QVariant CompactFixture::pieces() const
@@ -154,8 +183,7 @@ QVariant CompactFixture::pieces() const
     int begin = 0;
     for (const int end : m_pieceEnds) {
         // A list appended to a list would join it.
-        pieces.append(
-            QVariant(pointsList(m_piecePoints.cbegin() + begin, m_piecePoints.cbegin() + end)));
+        pieces.append(QVariant(points(m_piecePoints.cbegin() + begin, m_piecePoints.cbegin() + end)));
         begin = end;
     }
     return pieces;

@@ -2,6 +2,8 @@
 
 #include "templatetags/lazymap.h"
 
+#include <QHash>
+#include <QPair>
 #include <QPointF>
 #include <QVariantMap>
 #include <QVector>
@@ -9,9 +11,10 @@
 #include <cstddef>
 
 // A polygon fixture's map as the template reads it, its hull and its convex
-// pieces held as their points alone. Held as a value for each point, the
-// outlines of a few long bodies took most of the worker's memory, so that a
-// template going back over the bodies made every part again on every walk.
+// pieces held as their points alone, each corner once. Held as a value for
+// each point, the outlines of a few long bodies took most of the worker's
+// memory, so that a template going back over the bodies made every part
+// again on every walk.
 // The map, and an outline read by its name, are made when read, the same
 // each time. Easy to get wrong: a name read alone must give what the whole
 // map would; where the map lacks it, or the engine may read it of any map
@@ -38,16 +41,23 @@ public:
     size_t footprint() const { return m_footprint; }
 
 private:
-    CompactFixture(QVariantMap values, QVector<QPointF> hull, QVector<QPointF> piecePoints,
-                   QVector<int> pieceEnds);
+    CompactFixture(QVariantMap values, const QVector<QPointF> &hull,
+                   const QVariantList &pieceCopies);
 
+    // The point's place among the corners, added where it is new: a corner
+    // is in the hull and in a few pieces.
+    quint32 placeOf(const QPointF &point, QHash<QPair<quint64, quint64>, quint32> *places);
+    QVariantList points(const quint32 *begin, const quint32 *end) const;
     QVariant hull() const;
     QVariant pieces() const;
 
     const QVariantMap m_values;
-    const QVector<QPointF> m_hull;
-    // The pieces' points one after another, and where each piece ends.
-    const QVector<QPointF> m_piecePoints;
-    const QVector<int> m_pieceEnds;
+    // Each point once, the same in every bit.
+    QVector<QPointF> m_corners;
+    // The hull's and the pieces' points as their places among the corners,
+    // the pieces' one after another, and where each piece ends.
+    QVector<quint32> m_hull;
+    QVector<quint32> m_piecePoints;
+    QVector<int> m_pieceEnds;
     size_t m_footprint = 0;
 };
