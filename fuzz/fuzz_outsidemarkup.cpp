@@ -1,3 +1,4 @@
+#include "fuzzapplication.h"
 #include "outsidemarkup.h"
 #include "writtendocumentcheck.h"
 
@@ -15,16 +16,7 @@
 // out (a crash or a timeout is a finding).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static const bool prepared = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-        return true;
-    }();
-    Q_UNUSED(prepared)
+    fuzzApplication<QGuiApplication>();
 
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     QTextDocument document;

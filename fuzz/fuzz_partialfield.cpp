@@ -1,3 +1,4 @@
+#include "fuzzapplication.h"
 #include "fuzzbytes.h"
 #include "partialfieldscript.h"
 
@@ -12,16 +13,7 @@
 // (PartialFieldScript holds the properties; a broken one aborts).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static const bool prepared = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-        return true;
-    }();
-    Q_UNUSED(prepared)
+    fuzzApplication<QApplication>();
 
     FuzzBytes bytes(data, size);
     const uint8_t header = bytes.byte();

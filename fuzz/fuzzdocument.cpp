@@ -1,6 +1,7 @@
 #include "fuzzdocument.h"
 
 #include "exporterregistry.h"
+#include "fuzzapplication.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -25,16 +26,11 @@ void writeBytes(const QString &fileName, const QByteArray &bytes)
 
 void prepare()
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
     static const bool prepared = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
         // Qt's stream warnings about damaged values would flood the fuzzer's
         // output; fatal messages still abort after the handler.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-        new QGuiApplication(argc, argv);
+        fuzzApplication<QGuiApplication>();
         ExporterRegistry::instance()->loadFolder(QStringLiteral(VELTRANE_FUZZ_EXPORTERS));
         return true;
     }();
