@@ -7,13 +7,13 @@
 #include "piecename.h"
 #include "savefile.h"
 #include "splitmanifest.h"
+#include "stagingfolderwalk.h"
 #include "stagingrecordcode.h"
 #include "writefully.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -156,52 +156,38 @@ QByteArray InterruptedCommit::asideName(const QByteArray &stagedName)
 InterruptedCommit::Left InterruptedCommit::finishAll(const QString &outputFolder)
 {
     Left left;
-    const QString canonical = QFileInfo(outputFolder).canonicalFilePath();
-    const int output
-        = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (output < 0)
-        return left;
-    const QDir dir(outputFolder);
-    const QStringList candidates
-        = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : candidates) {
-        if (!SaveFile::isTemporaryName(name))
-            continue;
-        const int staging = ::openat(output, QFile::encodeName(name).constData(),
-                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (staging < 0)
-            continue;
+    StagingFolderWalk::visit(outputFolder, [&left](const StagingFolderWalk::Found &found) {
         struct stat record {};
-        const QString path = dir.filePath(name);
+        if (::fstatat(found.stagingFolder, SaveFile::commitRecordName(), &record,
+                      AT_SYMLINK_NOFOLLOW)
+                != 0
+            || !lock(found.stagingFolder))
+            return;
         QString reason;
-        if (::fstatat(staging, SaveFile::commitRecordName(), &record, AT_SYMLINK_NOFOLLOW) == 0
-            && lock(staging)) {
-            switch (finish(staging, canonical, output, &reason)) {
-            case Outcome::Finished:
-                SaveFile::removeTemporaryFolder(path);
-                break;
-            case Outcome::Unconfirmed: {
-                const UnconfirmedStaging::Folder folder
-                    = UnconfirmedStaging::identify(staging, canonical, name);
-                if (UnconfirmedStaging::isTold(folder)) {
-                    left.told.append(folder);
-                    break;
-                }
-                left.toldNow.append(folder);
-                left.lines.append(UnconfirmedStaging::message(path));
-                G_WARNING("InterruptedCommit") << left.lines.constLast();
+        switch (finish(found.stagingFolder, found.canonicalOutputFolder, found.outputFolder,
+                       &reason)) {
+        case Outcome::Finished:
+            SaveFile::removeTemporaryFolder(found.path);
+            break;
+        case Outcome::Unconfirmed: {
+            const UnconfirmedStaging::Folder folder = UnconfirmedStaging::identify(
+                found.stagingFolder, found.canonicalOutputFolder, found.name);
+            if (UnconfirmedStaging::isTold(folder)) {
+                left.told.append(folder);
                 break;
             }
-            case Outcome::Refused:
-                left.lines.append(
-                    tr("The staging folder %1 is left as it is: %2").arg(path, reason));
-                G_WARNING("InterruptedCommit") << left.lines.constLast();
-                break;
-            }
+            left.toldNow.append(folder);
+            left.lines.append(UnconfirmedStaging::message(found.path));
+            G_WARNING("InterruptedCommit") << left.lines.constLast();
+            break;
         }
-        ::close(staging);
-    }
-    ::close(output);
+        case Outcome::Refused:
+            left.lines.append(
+                tr("The staging folder %1 is left as it is: %2").arg(found.path, reason));
+            G_WARNING("InterruptedCommit") << left.lines.constLast();
+            break;
+        }
+    });
     return left;
 }
 

@@ -12,6 +12,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <new>
 
@@ -19,12 +20,17 @@ namespace {
 
 // About the polygons of a few hundred bodies, some megabytes of pieces.
 const size_t aheadJobs = 2048;
+// The corners of the jobs one taker takes at once, and their most: a small
+// outline takes microseconds, and taking those one by one under the lock
+// kept the threads waiting on each other; a long one is taken alone.
+const int takenCorners = 512;
+const size_t mostTakenJobs = 64;
 
 } // namespace
 
 // The jobs of a batch and their results. Jobs are taken in the order they
-// came, each by one thread (a pool runner or the thread asking for data),
-// which runs it to the end. Runners leave when nothing is left to take, or
+// came, a few small ones or one long one at a time, each by one thread (a
+// pool runner or the thread asking for data), which runs it to the end. Runners leave when nothing is left to take, or
 // when they are aheadJobs past the furthest job asked for: the results
 // wait there for a hand-over that goes at the render's pace, and a document
 // holds many more. A new job, or a job asked for further on, brings runners
@@ -64,7 +70,7 @@ public:
         QMutexLocker lock(&m_mutex);
         Slot &slot = m_slots[size_t(index)];
         while (!slot.done)
-            m_jobDone.wait(&m_mutex);
+            waitForJobs();
         return std::move(slot.result);
     }
 
@@ -75,7 +81,7 @@ public:
         QMutexLocker lock(&m_mutex);
         m_stopped = true;
         while (m_running > 0)
-            m_jobDone.wait(&m_mutex);
+            waitForJobs();
     }
 
     // Once stopped.
@@ -121,6 +127,14 @@ private:
     // Under the mutex.
     bool mayRunAhead() const { return m_next < m_slots.size() && m_next < m_asked + aheadJobs; }
 
+    // Under the mutex: the jobs done are told only to those waiting.
+    void waitForJobs()
+    {
+        ++m_waiting;
+        m_jobDone.wait(&m_mutex);
+        --m_waiting;
+    }
+
     // False when no thread took the runner: the askers run the jobs then.
     bool startRunnerThread() noexcept
     {
@@ -140,11 +154,13 @@ private:
         return m_slots[size_t(index)].done;
     }
 
-    // Takes the next job nobody has taken and runs it; false when none is
-    // left, and then a runner is no longer counted.
+    // Takes the next jobs nobody has taken, up to takenCorners of them, and
+    // runs them; false when none is left, and then a runner is no longer
+    // counted.
     bool runNext(Taker taker)
     {
-        Slot *slot = nullptr;
+        std::array<Slot *, mostTakenJobs> taken {};
+        size_t count = 0;
         {
             QMutexLocker lock(&m_mutex);
             if (m_stopped || m_next == m_slots.size()
@@ -153,16 +169,25 @@ private:
                     --m_runners;
                 return false;
             }
-            // A deque keeps its elements in place as it grows.
-            slot = &m_slots[m_next++];
+            int corners = 0;
+            do {
+                // A deque keeps its elements in place as it grows.
+                Slot *slot = &m_slots[m_next++];
+                corners += slot->job.outline.size();
+                taken[count++] = slot;
+            } while (corners < takenCorners && count < taken.size()
+                     && (taker == Taker::Asker ? m_next < m_slots.size() : mayRunAhead()));
             ++m_running;
         }
-        Result result = run(slot->job);
+        // Each slot is this thread's until it is done.
+        for (size_t i = 0; i < count; ++i)
+            taken[i]->result = run(taken[i]->job);
         QMutexLocker lock(&m_mutex);
-        slot->result = std::move(result);
-        slot->done = true;
+        for (size_t i = 0; i < count; ++i)
+            taken[i]->done = true;
         --m_running;
-        m_jobDone.wakeAll();
+        if (m_waiting > 0)
+            m_jobDone.wakeAll();
         return true;
     }
 
@@ -196,6 +221,7 @@ private:
     size_t m_asked = 0;
     int m_running = 0;
     int m_runners = 0;
+    int m_waiting = 0;
     bool m_stopped = false;
 };
 

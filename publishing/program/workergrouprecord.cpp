@@ -2,15 +2,13 @@
 
 #include "glogstream.h"
 #include "processstat.h"
-#include "savefile.h"
+#include "stagingfolderwalk.h"
 #include "stagingrecordcode.h"
 #include "writefully.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QVector>
 
 #include <cerrno>
@@ -209,38 +207,22 @@ bool WorkerGroupRecord::write(int stagingFolder, const QString &canonicalOutputF
 
 void WorkerGroupRecord::endLeftGroups(const QString &outputFolder)
 {
-    const QString canonical = QFileInfo(outputFolder).canonicalFilePath();
-    const int output
-        = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (output < 0)
-        return;
     const QByteArray boot = bootId();
-    const QStringList candidates
-        = QDir(outputFolder)
-              .entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : candidates) {
-        if (!SaveFile::isTemporaryName(name))
-            continue;
-        const int staging = ::openat(output, QFile::encodeName(name).constData(),
-                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (staging < 0)
-            continue;
+    StagingFolderWalk::visit(outputFolder, [&boot](const StagingFolderWalk::Found &found) {
         struct stat folder
         {
         };
         Record record;
-        if (::fstat(staging, &folder) == 0 && folder.st_uid == ::geteuid()
-            && readProvenRecord(staging, canonical, &record) && record.boot == boot
-            && record.group > 0 && !stillRuns(record.program, record.programStart)) {
-            const QString path = QDir(outputFolder).filePath(name);
-            const int killed = endGroup(record, path);
+        if (::fstat(found.stagingFolder, &folder) == 0 && folder.st_uid == ::geteuid()
+            && readProvenRecord(found.stagingFolder, found.canonicalOutputFolder, &record)
+            && record.boot == boot && record.group > 0
+            && !stillRuns(record.program, record.programStart)) {
+            const int killed = endGroup(record, found.path);
             if (killed > 0)
                 G_LOG(GLogServer::Info, "WorkerGroupRecord") << "ended" << killed
                                                              << "processes left running by "
                                                                 "a killed publish, recorded in"
-                                                             << path;
+                                                             << found.path;
         }
-        ::close(staging);
-    }
-    ::close(output);
+    });
 }
