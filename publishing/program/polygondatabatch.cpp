@@ -33,8 +33,9 @@ const size_t mostTakenJobs = 64;
 // pool runner or the thread asking for data), which runs it to the end. Runners leave when nothing is left to take, or
 // when they are aheadJobs past the furthest job asked for: the results
 // wait there for a hand-over that goes at the render's pace, and a document
-// holds many more. A new job, or a job asked for further on, brings runners
-// back while fewer than the pool's threads but one run.
+// holds many more. New jobs, once their corners make a take, or a job asked
+// for further on, bring runners back while fewer than the pool's threads but
+// one run.
 class PolygonDataBatch::Work : public std::enable_shared_from_this<Work>
 {
 public:
@@ -51,6 +52,7 @@ public:
         {
             QMutexLocker lock(&m_mutex);
             index = int(m_slots.size());
+            m_waitingCorners += job.outline.size();
             m_slots.push_back(Slot {std::move(job), Result(), false});
         }
         startRunners();
@@ -112,7 +114,7 @@ private:
         for (;;) {
             {
                 QMutexLocker lock(&m_mutex);
-                if (m_runners >= m_maximumRunners || !mayRunAhead())
+                if (m_runners >= m_maximumRunners || !mayRunAhead() || !worthARunner())
                     return;
                 ++m_runners;
             }
@@ -126,6 +128,11 @@ private:
 
     // Under the mutex.
     bool mayRunAhead() const { return m_next < m_slots.size() && m_next < m_asked + aheadJobs; }
+
+    // Under the mutex: jobs of a runner's take waiting, or one asked for.
+    // A runner started for each small job, leaving once it was done, kept
+    // the pool's threads and the reading thread waking each other.
+    bool worthARunner() const { return m_waitingCorners >= takenCorners || m_next < m_asked; }
 
     // Under the mutex: the jobs done are told only to those waiting.
     void waitForJobs()
@@ -174,6 +181,7 @@ private:
                 // A deque keeps its elements in place as it grows.
                 Slot *slot = &m_slots[m_next++];
                 corners += slot->job.outline.size();
+                m_waitingCorners -= slot->job.outline.size();
                 taken[count++] = slot;
             } while (corners < takenCorners && count < taken.size()
                      && (taker == Taker::Asker ? m_next < m_slots.size() : mayRunAhead()));
@@ -222,6 +230,8 @@ private:
     int m_running = 0;
     int m_runners = 0;
     int m_waiting = 0;
+    // The corners of the jobs nobody has taken.
+    qint64 m_waitingCorners = 0;
     bool m_stopped = false;
 };
 
