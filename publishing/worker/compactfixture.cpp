@@ -118,11 +118,12 @@ CompactFixture::CompactFixture(QVariantMap values, const QVector<QPointF> &hull,
 quint32 CompactFixture::placeOf(const QPointF &point,
                                 QHash<QPair<quint64, quint64>, quint32> *places)
 {
-    const auto found = places->constFind({bitsOf(point.x()), bitsOf(point.y())});
+    const QPair<quint64, quint64> bits(bitsOf(point.x()), bitsOf(point.y()));
+    const auto found = places->constFind(bits);
     if (found != places->constEnd())
         return found.value();
     const quint32 place = quint32(m_corners.size());
-    places->insert({bitsOf(point.x()), bitsOf(point.y())}, place);
+    places->insert(bits, place);
     m_corners.append(point);
     return place;
 }

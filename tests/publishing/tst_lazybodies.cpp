@@ -118,6 +118,11 @@ public:
 
     LazyBodies *bodies() const { return m_bodies.get(); }
     int parts() const { return m_parts.parts(); }
+    // What reading cost, for a failed check of it.
+    QString partsMadeText() const
+    {
+        return QStringLiteral("%1 parts made for %2").arg(m_bodies->partsMade()).arg(parts());
+    }
 
 private:
     QByteArray m_bytes;
@@ -427,9 +432,7 @@ void TestLazyBodies::goingBackMakesNoPartAgain()
         QVERIFY(!rendered.output.isEmpty());
         request.bodies()->finish();
         QVERIFY2(request.bodies()->partsMade() <= makings * request.parts(),
-                 qPrintable(QStringLiteral("%1 parts made for %2")
-                                .arg(request.bodies()->partsMade())
-                                .arg(request.parts())));
+                 qPrintable(request.partsMadeText()));
     }
 }
 
@@ -488,9 +491,7 @@ void TestLazyBodies::outlinesAreKeptAsTheirPoints()
     // Those behind when it first goes back, let go as a template in order
     // lets them go, are made once more.
     QVERIFY2(request.bodies()->partsMade() <= 2 * request.parts(),
-             qPrintable(QStringLiteral("%1 parts made for %2")
-                            .arg(request.bodies()->partsMade())
-                            .arg(request.parts())));
+             qPrintable(request.partsMadeText()));
 }
 
 void TestLazyBodies::walksOverMoreThanTheBudgetReadTheKeptParts_data()
@@ -557,9 +558,7 @@ void TestLazyBodies::aPartMadeOverTheBudgetStaysWhileReadOn()
     request.bodies()->finish();
     // Each part once for each loop, and once more at most.
     QVERIFY2(request.bodies()->partsMade() <= 3 * request.parts(),
-             qPrintable(QStringLiteral("%1 parts made for %2")
-                            .arg(request.bodies()->partsMade())
-                            .arg(request.parts())));
+             qPrintable(request.partsMadeText()));
 }
 
 void TestLazyBodies::loopsMakeOnlyTheBodiesTheirTurnsRead_data()
@@ -605,9 +604,7 @@ void TestLazyBodies::loopsMakeOnlyTheBodiesTheirTurnsRead()
         QCOMPARE(rendered.error, QString());
         request.bodies()->finish();
         QVERIFY2(request.bodies()->partsMade() <= request.parts() + perOuterTurn * bodies,
-                 qPrintable(QStringLiteral("%1 parts made for %2")
-                                .arg(request.bodies()->partsMade())
-                                .arg(request.parts())));
+                 qPrintable(request.partsMadeText()));
     }
 }
 
