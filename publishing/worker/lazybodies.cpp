@@ -144,23 +144,55 @@ QVariantMap LazyBodies::bodyAside(int index, int part)
 void LazyBodies::finish()
 {
     m_threads.waitForDone();
-    for (int part = 0; part < m_parts.parts() && !m_failed; ++part) {
-        bool checked = false;
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            checked = m_held[size_t(part)].checked;
-        }
-        if (!checked) {
-            make(part);
-            dropBefore(part + 1);
-        }
-    }
+    // A failure met while rendering stays the one told.
+    if (!m_failed)
+        checkUnreachedParts();
     if (!m_failed) {
         const std::lock_guard<std::mutex> reading(m_reading);
         if (!BodyParts::readEnd(m_input))
-            fail(Failure::Cut);
+            fail(Failure::Cut, m_parts.parts());
     }
     throwFailure();
+}
+
+// On the threads of the parts made ahead and this one, each taking the next
+// part in order.
+void LazyBodies::checkUnreachedParts()
+{
+    std::atomic_int next {0};
+    TaskThreads::Task checkOn = [this, &next] {
+        for (int part = next++; part < m_parts.parts(); part = next++)
+            checkUnreached(part);
+    };
+    for (int thread = 0; thread < m_threads.maximumThreads(); ++thread) {
+        TaskThreads::Task task = checkOn;
+        if (!m_threads.tryStart(task))
+            break;
+    }
+    checkOn();
+    m_threads.waitForDone();
+}
+
+// Nothing reads the part's data once the render is over: it goes as soon as
+// it is made. Past a failure of a part before it, there is nothing to check.
+void LazyBodies::checkUnreached(int part)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const Part &held = m_held[size_t(part)];
+        if (held.checked || held.state != State::Unmade
+            || (m_failure != Failure::None && m_failurePart < part))
+            return;
+        m_held[size_t(part)].state = State::Making;
+    }
+    const QVariantList made = make(part);
+    QVariantList taken;
+    // Freed once the lock is let go.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_held[size_t(part)].state != State::Made)
+        return;
+    taken = takeData(part);
+    m_withData.erase(std::remove(m_withData.begin(), m_withData.end(), part), m_withData.end());
 }
 
 void LazyBodies::throwFailure()
@@ -266,7 +298,7 @@ QVariantList LazyBodies::make(int part)
         }
     }
     if (failure != Failure::None)
-        fail(failure, damage);
+        fail(failure, part, damage);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         Part &held = m_held[size_t(part)];
@@ -293,12 +325,13 @@ bool LazyBodies::readUpTo(int part)
     return true;
 }
 
-void LazyBodies::fail(Failure failure, const std::optional<Error> &error)
+void LazyBodies::fail(Failure failure, int part, const std::optional<Error> &error)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_failure != Failure::None)
+    if (m_failure != Failure::None && m_failurePart <= part)
         return;
     m_failure = failure;
+    m_failurePart = part;
     m_error = error;
     m_failed = true;
 }
@@ -343,7 +376,7 @@ void LazyBodies::dropBefore(int part)
         const auto drops = [this, part, &dropped](int made) {
             if (made >= part && made <= m_current + aheadParts)
                 return false;
-            takeData(made, &dropped);
+            dropped.push_back(takeData(made));
             return true;
         };
         m_withData.erase(std::remove_if(m_withData.begin(), m_withData.end(), drops),
@@ -379,22 +412,22 @@ void LazyBodies::dropOverBudget()
             }
             if (first == m_withData.end())
                 break;
-            takeData(*first, &dropped);
+            dropped.push_back(takeData(*first));
             m_withData.erase(first);
         }
     }
     freeAside(std::move(dropped));
 }
 
-void LazyBodies::takeData(int part, std::vector<QVariantList> *dropped)
+QVariantList LazyBodies::takeData(int part)
 {
     Part &held = m_held[size_t(part)];
-    dropped->push_back(std::move(held.data));
-    held.data = QVariantList();
+    QVariantList data = std::move(held.data);
     held.state = State::Unmade;
     m_heldBytes -= held.footprint;
     held.footprint = 0;
     held.reads = 0;
+    return data;
 }
 
 // On a thread of the parts made ahead, where one takes it: freeing a part's

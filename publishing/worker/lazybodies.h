@@ -100,7 +100,12 @@ private:
     // The part's data made, empty on failure.
     QVariantList make(int part);
     bool readUpTo(int part);
-    void fail(Failure failure, const std::optional<Error> &error = std::nullopt);
+    // Of the failures met, the one of the first part stays, as if the parts
+    // were made in order.
+    void fail(Failure failure, int part, const std::optional<Error> &error = std::nullopt);
+    // Makes the parts the template did not reach, and lets their data go.
+    void checkUnreachedParts();
+    void checkUnreached(int part);
     void makeAhead(int part);
     // After a part was taken: lets go of those the template no longer needs.
     void release();
@@ -108,7 +113,7 @@ private:
     // The parts read least often, until the rest fit within the budget.
     void dropOverBudget();
     // Takes the data of the part, under the lock of the parts.
-    void takeData(int part, std::vector<QVariantList> *dropped);
+    QVariantList takeData(int part);
     // Frees the data taken on a thread of the parts made ahead, where one
     // takes it and few wait; else here.
     void freeAside(std::vector<QVariantList> dropped);
@@ -142,6 +147,7 @@ private:
     size_t m_heldBytes = 0;
     quint64 m_reads = 0;
     Failure m_failure = Failure::None;
+    int m_failurePart = 0;
     std::optional<Error> m_error;
     // Guards the input and the parts' bytes as they are read, in order.
     std::mutex m_reading;

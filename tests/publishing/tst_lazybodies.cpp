@@ -80,15 +80,33 @@ QVariantMap copyOf(const QVariantList &bodies)
             {TemplateCopy::bodies(), bodies}};
 }
 
-// A copy of bodies without parameters; the first damaged one, when given,
-// has an anchor that is no number.
+// A damaged body has an anchor that is no number.
+void damage(QVariantMap *body)
+{
+    body->insert(TemplateCopy::anchorPointAbs(), QVariantList {qInf(), 0});
+}
+
+// A copy of bodies without parameters; the damaged one, when given, is.
 QVariantMap documentCopy(int damaged = -1, Points form = Points::Handed, int count = bodyCount)
 {
     QVariantList bodies;
     for (int i = 0; i < count; ++i) {
         QVariantMap body = bodyCopy(i, form);
         if (i == damaged)
-            body.insert(TemplateCopy::anchorPointAbs(), QVariantList {qInf(), 0});
+            damage(&body);
+        bodies << body;
+    }
+    return copyOf(bodies);
+}
+
+// Every body from the first damaged one on is.
+QVariantMap copyDamagedFrom(int first)
+{
+    QVariantList bodies;
+    for (int i = 0; i < bodyCount; ++i) {
+        QVariantMap body = bodyCopy(i, Points::Handed);
+        if (i >= first)
+            damage(&body);
         bodies << body;
     }
     return copyOf(bodies);
@@ -163,6 +181,7 @@ private Q_SLOTS:
     void rendersAsTheWholeDataKeepingNoPart();
     void aDamagedBodyFailsWhereverItIs_data();
     void aDamagedBodyFailsWhereverItIs();
+    void theFirstOfTheDamagedBodiesIsTold();
     void aCutRequestFails();
     void bodiesReadByTheirPlaceAreNotMadeAgain();
     void goingBackMakesNoPartAgain_data();
@@ -351,6 +370,27 @@ void TestLazyBodies::aDamagedBodyFailsWhereverItIs()
     }
 }
 
+// The parts the template did not reach are checked on several threads; the
+// body told is still the first damaged one, as if they were checked in
+// order, on every run.
+void TestLazyBodies::theFirstOfTheDamagedBodiesIsTold()
+{
+    const int firstDamaged = bodyCount / 3;
+    for (int run = 0; run < 20; ++run) {
+        const Request request(copyDamagedFrom(firstDamaged));
+        QVERIFY(request.bodies());
+        QVERIFY(!request.bodies()->body(0).isEmpty());
+        try {
+            request.bodies()->finish();
+            QFAIL("the damaged bodies went through");
+        } catch (const Error &error) {
+            QVERIFY2(error.message().startsWith(
+                         QStringLiteral("Body \"b%1\"").arg(firstDamaged, 3, 10, QLatin1Char('0'))),
+                     qPrintable(error.message()));
+        }
+    }
+}
+
 // A part or the end missing is no whole request, however much the template
 // read.
 void TestLazyBodies::aCutRequestFails()
@@ -441,10 +481,10 @@ void TestLazyBodies::goingBackMakesNoPartAgain()
 // of heavy ones, which are then made again as the template reads them again.
 void TestLazyBodies::partsAreKeptByTheirMemory()
 {
-    const QString text = QStringLiteral(
-        "{% for b in bodies %}{{ bodies.0.name }}{{ b.name }}{% endfor %}"
-        "{% for b in bodies %}{{ b.name }}"
-        "{% endfor %}{% for b in bodies %}{{ b.name }}{% endfor %}");
+    const QString text
+        = QStringLiteral("{% for b in bodies %}{{ bodies.0.name }}{{ b.name }}{% endfor %}"
+                         "{% for b in bodies %}{{ b.name }}"
+                         "{% endfor %}{% for b in bodies %}{{ b.name }}{% endfor %}");
     const size_t budget = 1024 * 1024;
     QVariantList light;
     QVariantList heavy;
@@ -572,8 +612,7 @@ void TestLazyBodies::loopsMakeOnlyTheBodiesTheirTurnsRead_data()
            "{% endfor %}"
         << 0;
     QTest::newRow("the inner loop reads the outer body only")
-        << "{% for a in bodies %}{% for b in bodies %}{{ a.name }}{% endfor %}{% endfor %}"
-        << 1;
+        << "{% for a in bodies %}{% for b in bodies %}{{ a.name }}{% endfor %}{% endfor %}" << 1;
     QTest::newRow("the inner loop filters the outer body")
         << "{% for a in bodies %}{% for b in bodies %}{{ a.name|upper|cut:\"A\" }}{% endfor %}"
            "{% endfor %}"
