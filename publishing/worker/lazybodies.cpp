@@ -7,6 +7,8 @@
 
 #include <grantlee/metatype.h>
 
+#include <QThread>
+
 #include <algorithm>
 #include <new>
 
@@ -17,6 +19,9 @@ namespace {
 // over the bodies write on several, and each part holds the data of up to
 // 16 bodies.
 const int aheadParts = 4;
+// Of the budget, the share a template that reads the bodies in order keeps:
+// the parts it may never read again take memory whose first use is dear.
+const size_t inOrderShare = 3;
 // Of the threads that make the parts ahead: small trees.
 const size_t aheadStackBytes = 4 * 1024 * 1024;
 
@@ -102,7 +107,7 @@ QVariantMap LazyBodies::body(int index)
         m_current = hold(part, &m_currentData);
         if (m_current < 0)
             return {};
-        release();
+        dropOverBudget();
         makeAhead(part + 1);
     }
     return m_currentData.at(index - m_parts.firstBody(part)).toMap();
@@ -134,7 +139,7 @@ QVariantMap LazyBodies::bodyAside(int index, int part)
         m_asidePart = hold(part, &m_asideData);
         if (m_asidePart < 0)
             return {};
-        release();
+        dropOverBudget();
     }
     if (threadAside.pins == 0)
         threadAside = {m_id, part, m_asideData, 0};
@@ -155,10 +160,11 @@ void LazyBodies::finish()
     throwFailure();
 }
 
-// On the threads of the parts made ahead and this one, each taking the next
-// part in order.
+// On this thread and as many more as there are processors besides, each
+// taking the next part in order: the render's threads are idle by now.
 void LazyBodies::checkUnreachedParts()
 {
+    m_threads.setMaximumThreads(std::max(aheadParts, QThread::idealThreadCount() - 1));
     std::atomic_int next {0};
     TaskThreads::Task checkOn = [this, &next] {
         for (int part = next++; part < m_parts.parts(); part = next++)
@@ -234,7 +240,7 @@ QVariantMap LazyBodies::bodyGoneBack(int index, int part)
         const std::lock_guard<std::mutex> current(m_currentMutex);
         m_asidePart = part;
         m_asideData = data;
-        release();
+        dropOverBudget();
     }
     if (threadAside.pins == 0)
         threadAside = {m_id, part, data, 0};
@@ -357,41 +363,17 @@ void LazyBodies::makeAhead(int part)
     }
 }
 
-// Under the lock of the current part.
-void LazyBodies::release()
-{
-    if (m_wentBack)
-        dropOverBudget();
-    else
-        dropBefore(m_current - 1);
-}
-
-// The data of the parts before the one given and past those made ahead goes;
-// a part read again is made again.
-void LazyBodies::dropBefore(int part)
-{
-    std::vector<QVariantList> dropped;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto drops = [this, part, &dropped](int made) {
-            if (made >= part && made <= m_current + aheadParts)
-                return false;
-            dropped.push_back(takeData(made));
-            return true;
-        };
-        m_withData.erase(std::remove_if(m_withData.begin(), m_withData.end(), drops),
-                         m_withData.end());
-    }
-    freeAside(std::move(dropped));
-}
-
 // Under the lock of the current part. The part before the current one, those
 // made ahead and the one read aside stay: the template reads them next.
+// Until the template goes back, a share of the budget keeps the parts behind
+// it: a template that walks the bodies again finds what fits of them, and
+// one that reads them once holds little more than it did.
 void LazyBodies::dropOverBudget()
 {
     std::vector<QVariantList> dropped;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
+        const size_t keptBytes = m_wentBack ? m_keptBytes : m_keptBytes / inOrderShare;
         const auto needed = [this](int part) {
             return part == m_asidePart || (part >= m_current - 1 && part <= m_current + aheadParts);
         };
@@ -404,7 +386,7 @@ void LazyBodies::dropOverBudget()
             const Part &b = m_held[size_t(other)];
             return a.reads != b.reads ? a.reads < b.reads : a.lastRead > b.lastRead;
         };
-        while (m_heldBytes > m_keptBytes) {
+        while (m_heldBytes > keptBytes) {
             auto first = m_withData.end();
             for (auto it = m_withData.begin(); it != m_withData.end(); ++it) {
                 if (!needed(*it) && (first == m_withData.end() || goesBefore(*it, *first)))

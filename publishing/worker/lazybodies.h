@@ -21,13 +21,13 @@ class TemplateDataMaker;
 // The bodies of a request as the template reaches them: each part is read
 // from the input, decoded and made into template data when a body of it is
 // first read, and the next few parts are made ahead on threads of their
-// own. A template that reads the bodies in order holds the data of the few
-// parts around the one being read only, never the data of all bodies. Once
-// it goes back (reads a body of a part behind, by its place, bodies.0, by a
-// loop over the bodies within another or by comparing a body with the
-// listed ones), the made parts stay, as many as their data's estimated
-// memory (DataFootprint) fits within a budget, those read least often
-// going first: read again, a kept part is found without being made again;
+// own. The made parts stay, as many as their data's estimated memory
+// (DataFootprint) fits within a budget, those read least often going
+// first: a third of it while the template reads the bodies in order, all of
+// it once it goes back (reads a body of a part behind, by its place,
+// bodies.0, by a loop over the bodies within another or by comparing a
+// body with the listed ones). Read again, a kept part is found without
+// being made again;
 // a part read again once gone is made again, with the same values. Easy to
 // get wrong: a walk over more bodies than the budget keeps, made again and
 // again, lets go of the parts it made last, so that the next walk finds
@@ -40,8 +40,8 @@ class TemplateDataMaker;
 class LazyBodies final : public LazyMapSource
 {
 public:
-    // The made parts a template that goes back keeps, by their data's
-    // estimated memory: a good share of the worker's goal of 150 MiB.
+    // The made parts a template keeps, by their data's estimated memory: a
+    // good share of the worker's goal of 150 MiB.
     static constexpr size_t keptBytesDefault = 48 * 1024 * 1024;
 
     LazyBodies(QIODevice *input, const BodyParts &parts, const TemplateDataMaker &maker,
@@ -107,10 +107,8 @@ private:
     void checkUnreachedParts();
     void checkUnreached(int part);
     void makeAhead(int part);
-    // After a part was taken: lets go of those the template no longer needs.
-    void release();
-    void dropBefore(int part);
-    // The parts read least often, until the rest fit within the budget.
+    // After a part was taken: lets go of the parts read least often, until
+    // the rest fit within the budget.
     void dropOverBudget();
     // Takes the data of the part, under the lock of the parts.
     QVariantList takeData(int part);

@@ -435,8 +435,7 @@ void TestLazyBodies::goingBackMakesNoPartAgain_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("bodies");
-    // At most so many times each part is made: the parts a template read
-    // before it first went back are gone.
+    // At most so many times each part is made.
     QTest::addColumn<int>("makings");
     QTest::newRow("a body in the bodies")
         << "{% for b in bodies %}{% if b in bodies %}I{% endif %}{% endfor %}" << 500 << 1;
@@ -447,12 +446,16 @@ void TestLazyBodies::goingBackMakesNoPartAgain_data()
     QTest::newRow("the bodies against the last")
         << "{% for b in bodies reversed %}{% for c in bodies %}{% if b == c %}={% endif %}"
            "{% endfor %}{% endfor %}"
-        << 300 << 2;
-    // The inner loop's first pass goes on in order, letting go of the parts.
+        << 300 << 1;
+    // The inner loop's first pass goes on in order, keeping the parts.
     QTest::newRow("a loop over the bodies within another")
         << "{% for a in bodies %}{% for b in bodies %}{% ifequal a b %}={% endifequal %}"
            "{% endfor %}{% endfor %}"
-        << 300 << 2;
+        << 300 << 1;
+    QTest::newRow("the bodies walked twice")
+        << "{% for b in bodies %}{{ b.name }}{% endfor %}{% for b in bodies %}{{ b.name }}"
+           "{% endfor %}"
+        << 500 << 1;
 }
 
 // A template that goes back over every body compares and reads the parts it
