@@ -9,6 +9,7 @@
 #include "piecename.h"
 #include "renderrangeguard.h"
 #include "renderrequest.h"
+#include "templatetags/scriptlibraries.h"
 #include "templatetags/templatetaglibrary.h"
 #include "templatetree.h"
 #include "workerloopthreads.h"
@@ -49,7 +50,6 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     engine.addPluginPath(request.templateFolder);
     engine.addPluginPath(applicationDir + QLatin1String("/../PlugIns"));
     engine.addPluginPath(applicationDir + QLatin1String("/import/grantlee-build/install/lib"));
-    engine.addDefaultLibrary(QStringLiteral("grantlee_scriptabletags"));
     RenderRangeGuard ranges(shownName, request.rangeTurns);
     // Besides this one.
     const int threads = QThread::idealThreadCount() - 1;
@@ -57,6 +57,7 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
     const QString tagsReason = OwnTemplateTags::install(engine, &ranges);
     if (!tagsReason.isEmpty())
         fail(request, tagsReason);
+    ScriptLibraries::prepareFor(&engine, engine.defaultLibraries());
     engine.loadDefaultLibraries();
     engine.setSmartTrimEnabled(true);
 

@@ -3,6 +3,9 @@
 #include "rendercase.h"
 #include "testmain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void publishesWhatThePlainRenderMeans();
     void filterThatWouldEndTheWorkerSaysWhichAndWhy_data();
     void filterThatWouldEndTheWorkerSaysWhichAndWhy();
+    void librariesOfScriptsLoadAsInThePlainRender_data();
+    void librariesOfScriptsLoadAsInThePlainRender();
 
 private:
     std::unique_ptr<DifferentialRender> m_render;
@@ -312,6 +317,46 @@ void TestDifferentialRender::filterThatWouldEndTheWorkerSaysWhichAndWhy()
     }
     QVERIFY2(failure.startsWith(QStringLiteral("Failed to write ")), qPrintable(failure));
     QVERIFY2(failure.endsWith(QStringLiteral(": ") + reason), qPrintable(failure));
+}
+
+// A library of scripts in the exporter's folder, for which the publish's
+// engine makes its script engine only once such a file is there: loaded by
+// name, at any depth and version, and under the name of a default library,
+// which it then stands for.
+void TestDifferentialRender::librariesOfScriptsLoadAsInThePlainRender_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("caseText");
+    QTest::newRow("loaded by the rendered template")
+        << "grantlee/5.2/shout.qs"
+        << literalCase("16 mixed",
+                       "{% load shout %}{% for b in bodies %}{{ b.name|shout }}{% endfor %}");
+    QTest::newRow("loaded by an included template, of an earlier version")
+        << "grantlee/5.0/shout.qs"
+        << literalCase("16 mixed", "{% include \"inc.txt\" %}",
+                       "\n=== inc.txt\n{% load shout %}{{ bodies|length|shout }}");
+    QTest::newRow("under the name of a default library")
+        << "grantlee/5.2/grantlee_loadertags.qs"
+        << literalCase("16 mixed", "{{ bodies|length|shout }}");
+}
+
+void TestDifferentialRender::librariesOfScriptsLoadAsInThePlainRender()
+{
+    QFETCH(QString, script);
+    QFETCH(QByteArray, caseText);
+    const QString path = m_render->exportersFolder() + QStringLiteral("/differential/") + script;
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("var Shout = function(input) { return \"!\"; };\n"
+               "Shout.filterName = \"shout\";\nLibrary.addFilter(\"Shout\");\n");
+    file.close();
+    const std::optional<RenderCase> renderCase = RenderCase::parse(caseText);
+    QVERIFY(renderCase);
+    const DifferentialRender::Comparison comparison = m_render->compare(*renderCase, 1);
+    QVERIFY(QFile::remove(path));
+    QVERIFY2(comparison.differences.isEmpty(), qPrintable(comparison.differences));
+    QVERIFY2(comparison.plainError.isEmpty(), qPrintable(comparison.plainError));
 }
 
 VELTRANE_TEST_GUILESS_MAIN(TestDifferentialRender)

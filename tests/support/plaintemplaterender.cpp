@@ -8,6 +8,7 @@
 #include <grantlee/template.h>
 #include <grantlee/templateloader.h>
 
+#include <QCoreApplication>
 #include <QPointF>
 #include <QTextStream>
 #include <QVariantList>
@@ -58,8 +59,15 @@ PlainTemplateRender::Rendered PlainTemplateRender::render(const QString &folder,
     auto loader = QSharedPointer<Grantlee::FileSystemTemplateLoader>::create();
     loader->setTemplateDirs({folder});
     engine.addTemplateLoader(loader);
+    // Set up as the program set it up: its plug-in paths, and the library
+    // of scripts with the default libraries loaded, which makes the script
+    // engine whether or not the exporter has a library of scripts.
+    const QString applicationDir = QCoreApplication::applicationDirPath();
     engine.addPluginPath(folder);
+    engine.addPluginPath(applicationDir + QLatin1String("/../PlugIns"));
+    engine.addPluginPath(applicationDir + QLatin1String("/import/grantlee-build/install/lib"));
     engine.addDefaultLibrary(QStringLiteral("grantlee_scriptabletags"));
+    engine.loadDefaultLibraries();
     engine.setSmartTrimEnabled(true);
 
     const Grantlee::Template parsed = engine.loadByName(templateName);

@@ -1,5 +1,6 @@
 #include "loadtag.h"
 
+#include "scriptlibraries.h"
 #include "turnfilters.h"
 
 #include <grantlee/engine.h>
@@ -24,6 +25,7 @@ Grantlee::Node *LoadTag::getNode(const QString &tagContent, Grantlee::Parser *pa
     if (!engine)
         throw Grantlee::Exception(Grantlee::TagSyntaxError,
                                   QStringLiteral("the load tag has no engine to load with"));
+    ScriptLibraries::prepareFor(engine, libraries);
     QSet<const Grantlee::TagLibraryInterface *> held {m_engineTags};
     for (const QString &library : engine->defaultLibraries())
         held.insert(engine->loadLibrary(library));
