@@ -1,9 +1,10 @@
 // The program the render worker is started as (veltrane-render): takes the
 // worker's limits and guards from its arguments (WorkerLimits) and runs the
 // render worker beside it with the same arguments, so that the worker's
-// memory is laid out by its stack bound. It loads nothing but the C
-// library: the worker's own libraries are loaded once, under the bounds,
-// while the program still reads the project.
+// memory is laid out by its stack bound. It is linked whole, but where the
+// sanitizers need the C library shared, and loads nothing: the worker's own
+// libraries are loaded once, under the bounds, while the program still reads
+// the project.
 
 #include "workerlimits.h"
 
