@@ -69,10 +69,11 @@ void TemplateRender::render(const RenderRequest &request, QIODevice *output)
         fail(request, exporterTemplate->errorString());
     // Threads offered only on knowing all the render runs (TurnRuns, its
     // first condition): a template that reaches others, a block or a
-    // library of the exporter's renders on one. Each loop takes them or not
-    // in ForLoopNode::threadsApart.
+    // library of the exporter's renders on one, and so does one that made
+    // the script engine, which runs only on the thread that made it. Each
+    // loop takes them or not in ForLoopNode::threadsApart.
     if (threads > 0 && TemplateTree::knownWhole(exporterTemplate)
-        && LoadedTemplateCode::onlyKnown(request.templateFolder))
+        && LoadedTemplateCode::onlyKnown(request.templateFolder) && !ScriptLibraries::made(engine))
         engine.setProperty(LoopThreads::engineProperty,
                            QVariant::fromValue(static_cast<void *>(
                                static_cast<LoopThreads *>(&loopThreads))));

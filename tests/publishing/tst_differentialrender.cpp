@@ -327,9 +327,11 @@ void TestDifferentialRender::librariesOfScriptsLoadAsInThePlainRender_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QByteArray>("caseText");
-    QTest::newRow("loaded by the rendered template")
+    // Its script engine runs on the thread that made it: the bodies' loop
+    // renders its turns on that one.
+    QTest::newRow("loaded by the rendered template, used in the bodies' loop")
         << "grantlee/5.2/shout.qs"
-        << literalCase("16 mixed",
+        << literalCase("200 mixed",
                        "{% load shout %}{% for b in bodies %}{{ b.name|shout }}{% endfor %}");
     QTest::newRow("loaded by an included template, of an earlier version")
         << "grantlee/5.0/shout.qs"

@@ -27,9 +27,14 @@ bool ScriptLibraries::found(const Grantlee::Engine &engine, const QStringList &l
     return false;
 }
 
+bool ScriptLibraries::made(const Grantlee::Engine &engine)
+{
+    return engine.defaultLibraries().contains(name());
+}
+
 void ScriptLibraries::prepareFor(Grantlee::Engine *engine, const QStringList &libraries)
 {
-    if (engine->defaultLibraries().contains(name()) || !found(*engine, libraries))
+    if (made(*engine) || !found(*engine, libraries))
         return;
     engine->addDefaultLibrary(name());
     // Makes the library of scripts; the other default libraries are loaded

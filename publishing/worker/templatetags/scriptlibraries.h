@@ -23,5 +23,8 @@ bool found(const Grantlee::Engine &engine, const QStringList &libraries);
 // Makes the engine's library of scripts, unless it has it, when one of the
 // libraries is there as a script.
 void prepareFor(Grantlee::Engine *engine, const QStringList &libraries);
+// Whether the engine has its library of scripts, and with it a script engine
+// that may run only on the thread that made it.
+bool made(const Grantlee::Engine &engine);
 
 } // namespace ScriptLibraries
