@@ -10,6 +10,7 @@
 #include <grantlee/node.h>
 #include <grantlee/outputstream.h>
 #include <grantlee/template.h>
+#include <grantlee/templateloader.h>
 
 #include <QStringList>
 #include <QTest>
@@ -23,7 +24,9 @@
 // uses: one rendering each loop on its own thread, and two rendering every
 // loop whose body keeps to its turn apart on threads, a turn in each run,
 // in runs that never outgrow their text or that often do. The program's
-// tags are a plug-in in the build's program folder.
+// tags are a plug-in in the build's program folder. Templates that others
+// include or extend are held in memory, each load parsing them anew, as a
+// publish's loader does.
 class TemplateEngines
 {
     class EscapeMarkingStream : public Grantlee::OutputStream
@@ -80,6 +83,7 @@ public:
         setLoopThreads(m_apart, &m_apartThreads);
         setLoopThreads(m_outgrown, &m_outgrownThreads);
         for (Grantlee::Engine *engine : {&m_engines, &m_own, &m_apart, &m_outgrown}) {
+            engine->addTemplateLoader(m_templates);
             engine->loadDefaultLibraries();
             engine->setSmartTrimEnabled(true);
         }
@@ -89,6 +93,11 @@ public:
     Grantlee::Engine &own() { return m_own; }
     // Rendering every loop it may apart, a turn in each run.
     Grantlee::Engine &apart() { return m_apart; }
+    // A template the others may include or extend by the name.
+    void setTemplate(const QString &name, const QString &text)
+    {
+        m_templates->setTemplate(name, text);
+    }
 
     // Rendered into a stream that marks what it escapes, so that the output
     // also shows what was escaped.
@@ -120,6 +129,17 @@ public:
             QCOMPARE(!own.error.isEmpty(), fails);
             if (!fails)
                 QVERIFY(!own.output.isEmpty());
+        }
+    }
+
+    // Fails the calling test unless the program's tags render the expected
+    // text, for templates the engine's own tags cannot render.
+    void expectOwnRender(const QString &text, const QVariantHash &data, const QString &expected)
+    {
+        for (Grantlee::Engine *engine : {&m_own, &m_apart, &m_outgrown}) {
+            const Rendered own = render(*engine, text, data);
+            QCOMPARE(own.error, QString());
+            QCOMPARE(own.output, expected);
         }
     }
 
@@ -161,6 +181,8 @@ private:
         return classes;
     }
 
+    QSharedPointer<Grantlee::InMemoryTemplateLoader> m_templates
+        = QSharedPointer<Grantlee::InMemoryTemplateLoader>::create();
     Grantlee::Engine m_engines;
     Grantlee::Engine m_own;
     Grantlee::Engine m_apart;

@@ -211,6 +211,34 @@ void TestDifferentialRender::publishesWhatThePlainRenderMeans_data()
             QTest::addRow("%s, %s", with.name, project)
                 << literalCase(project, with.text, with.others) << 2;
     }
+    // Cycles within the bodies' loop, whose turns they keep on one thread:
+    // the bodies' values, a point and filtered ones, named and reused after
+    // the loop, in loops within, and in a template included within a loop
+    // over no more bodies than the engine's own cycle renders there.
+    const struct
+    {
+        const char *name;
+        const char *project;
+        QByteArray text;
+        QByteArray others;
+    } cycles[] = {
+        {"cycles of the bodies' values", "33 mixed unicode",
+         "{% for b in bodies %}{% cycle b.name '-' b.fixtures.0.hull.0 b.size.width|floatformat:2 "
+         "as c %}{{ c }}{% for f in b.fixtures %}{% cycle f.density 'x' %}{% endfor %};{% endfor %}"
+         "{% cycle c %}",
+         ""},
+        {"cycles of the bodies' values", "300 mixed",
+         "{% for b in bodies %}{% cycle b.name b.fixtures|length forloop.counter as c %}{{ c }}"
+         "{% endfor %}{% cycle c %}",
+         ""},
+        {"a cycle included within the loop", "4 mixed",
+         "{% for b in bodies %}{% include \"inc.txt\" %}{% endfor %}",
+         "\n=== inc.txt\n{% cycle b.name '-' %}{% for f in b.fixtures %}{% cycle f.type 'x' as t %}"
+         "{{ t }}{% endfor %}"},
+    };
+    for (const auto &cycle : cycles)
+        QTest::addRow("%s, %s", cycle.name, cycle.project)
+            << literalCase(cycle.project, cycle.text, cycle.others) << 2;
     // Two first corners 5e-13 apart, which Qt's point equality takes as one:
     // every comparison the engine's tags make sees them apart.
     const QByteArray eachFirstCorner

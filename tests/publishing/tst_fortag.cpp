@@ -442,8 +442,10 @@ void TestForTag::turnsRenderApartWhereTheirBodiesKeepToThem_data()
         << "{% for b in bodies %}{{ forloop.items|length }}{% endfor %}" << false;
     QTest::newRow("the record in a filter's argument")
         << "{% for b in bodies %}{{ b.name|default:forloop.parentloop }}{% endfor %}" << false;
-    QTest::newRow("a tag of the engine's")
+    QTest::newRow("a cycle, which keeps its place across the turns")
         << "{% for b in bodies %}{% cycle 'a' 'b' %}{% endfor %}" << false;
+    QTest::newRow("a tag of the engine's")
+        << "{% for b in bodies %}{% firstof b.name 'none' %}{% endfor %}" << false;
     QTest::newRow("a loop named forloop")
         << "{% for forloop in bodies %}{{ forloop.name }}{% endfor %}" << false;
 }

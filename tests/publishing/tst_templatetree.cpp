@@ -40,9 +40,10 @@ void TestTemplateTree::knowsOnlyATemplateThatReachesNoOther_data()
         << Files {{"t.txt", "{% for b in bodies %}{{ b.name|upper }}{% if b %}!{% endif %}"
                             "{% endfor %}{{ bodies|length }}"}}
         << true;
-    QTest::newRow("the engine's tags")
+    QTest::newRow("the engine's tags and the program's")
         << Files {{"t.txt", "{% with 1 as a %}{% for b in bodies %}{% cycle 'a' 'b' %}"
-                            "{% ifchanged %}{{ b }}{% endifchanged %}{% endfor %}{% endwith %}"}}
+                            "{% ifchanged %}{{ b }}{% endifchanged %}{% firstof b.name a %}"
+                            "{% endfor %}{% endwith %}"}}
         << true;
     QTest::newRow("an included template that loads a library")
         << Files {{"t.txt", "{% include \"inc.txt\" %}"},

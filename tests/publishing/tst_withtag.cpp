@@ -127,8 +127,11 @@ void TestWithTag::rendersAsTheEnginesWith_data()
         {"a with around the loops",
          "{% with points as ps %}{% for p in ps %}{% with p.y as y %}{{ y }}{% endwith %}"
          "{% endfor %}{% endwith %}"},
-        {"a with beside a tag of the engine's",
+        {"a with beside a cycle",
          "{% for p in points %}{% with p.x as x %}{% cycle 'a' 'b' %}{{ x }}{% endwith %}"
+         "{% endfor %}"},
+        {"a with beside a tag of the engine's",
+         "{% for p in points %}{% with p.x as x %}{% firstof x 'none' %}{{ x }}{% endwith %}"
          "{% endfor %}"},
         {"a name of several parts", "{% with text as text.a %}{{ text }}{% endwith %}"},
         {"endwith with words", "{% with text as x %}{{ x }}{% endwith x %}"},
@@ -190,8 +193,12 @@ void TestWithTag::loopsAroundItRenderApartWhereItKeepsToTheTurn_data()
     QTest::newRow("a with named forloop")
         << "{% for b in bodies %}{% with 1 as forloop %}{{ b.name }}{% endwith %}{% endfor %}"
         << false;
-    QTest::newRow("a tag of the engine's inside")
+    QTest::newRow("a cycle inside")
         << "{% for b in bodies %}{% with b as x %}{% cycle 'a' 'b' %}{% endwith %}{% endfor %}"
+        << false;
+    QTest::newRow("a tag of the engine's inside")
+        << "{% for b in bodies %}{% with b as x %}{% firstof x.name 'none' %}{% endwith %}"
+           "{% endfor %}"
         << false;
 }
 

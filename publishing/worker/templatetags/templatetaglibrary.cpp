@@ -1,5 +1,6 @@
 #include "templatetaglibrary.h"
 
+#include "cycletag.h"
 #include "fortag.h"
 #include "guardedfilters.h"
 #include "ifchangedtag.h"
@@ -32,7 +33,7 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     for (const QString &own :
          {QStringLiteral("for"), QStringLiteral("if"), QStringLiteral("ifequal"),
           QStringLiteral("ifnotequal"), QStringLiteral("ifchanged"), QStringLiteral("range"),
-          QStringLiteral("load"), QStringLiteral("with")})
+          QStringLiteral("load"), QStringLiteral("with"), QStringLiteral("cycle")})
         delete factories.take(own);
     factories.insert(QStringLiteral("for"), new ForTag);
     factories.insert(QStringLiteral("if"), new IfTag);
@@ -42,6 +43,7 @@ TemplateTagLibrary::nodeFactories(const QString &libraryName)
     factories.insert(QStringLiteral("range"), new RangeTag);
     factories.insert(QStringLiteral("load"), new LoadTag(engineTags));
     factories.insert(QStringLiteral("with"), new WithTag);
+    factories.insert(QStringLiteral("cycle"), new CycleTag);
     factories.insert(ValueTag::name(), new ValueTag);
     return factories;
 }

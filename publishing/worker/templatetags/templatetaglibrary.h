@@ -6,12 +6,14 @@
 
 // The program's own tags, a plug-in of the template engine loaded in place
 // of the engine's tag library: it hands on the engine's tags, but for for,
-// if, with, range and load, which it makes its own. Its for renders as the
-// engine's without copying the loop record each turn; its if renders as the
-// engine's but reads operands that are plain paths of names directly; its
-// with binds its name where the loop around it holds its own, so that the
-// loop's turns may still render apart; its range counts its turns under the
-// render's guard; its load leaves out the engine's tag library. Its loops and ifs hand the template's values to a
+// if, with, cycle, range and load, which it makes its own. Its for renders
+// as the engine's without copying the loop record each turn; its if renders
+// as the engine's but reads operands that are plain paths of names
+// directly; its with binds its name where the loop around it holds its own,
+// so that the loop's turns may still render apart; its cycle keeps its place
+// where no node freed during the render can be taken for it; its range
+// counts its turns under the render's guard; its load leaves out the
+// engine's tag library. Its loops and ifs hand the template's values to a
 // tag of its own, which prints them as the engine does, resolved once.
 // It also wraps the engine's filters that would end the process on some
 // values (GuardedFilters), which its place after the engine's filter library

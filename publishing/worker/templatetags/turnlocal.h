@@ -11,7 +11,8 @@
 // record an inner loop puts into the loop's scope, with the record before it
 // as parentloop: a node keeps to its turn when it reads the records only as
 // far as they were made within the turn. A node of the engine's own tags
-// may keep anything (cycle, ifchanged, regroup) and never does so.
+// may keep anything (regroup) and never does so; neither do the program's
+// cycle and ifchanged, which keep what earlier turns met.
 class TurnLocal
 {
 public:

@@ -151,6 +151,12 @@ bool ValueExpression::keepsToTurn(int depth) const
 
 QVariant ValueExpression::resolve(Grantlee::Context *context) const
 {
+    return resolve(context, nullptr);
+}
+
+QVariant ValueExpression::resolve(Grantlee::Context *context,
+                                  Grantlee::OutputStream *filterStream) const
+{
     if (m_path.isEmpty()) {
         if (!m_filtered)
             return m_expression.resolve(context);
@@ -162,7 +168,7 @@ QVariant ValueExpression::resolve(Grantlee::Context *context) const
         TurnFilters::Set *filters = TurnFilters::Set::current();
         const Grantlee::FilterExpression &expression
             = filters ? filters->expression(this, m_text) : m_expression;
-        return resolveFiltered(expression, context);
+        return resolveFiltered(expression, context, filterStream);
     }
     const LoopFrames *frames = LoopFrames::heldFor(context);
     if (frames && m_loopCounter >= 0)
@@ -177,20 +183,25 @@ QVariant ValueExpression::resolve(Grantlee::Context *context) const
 }
 
 QVariant ValueExpression::resolveFiltered(const Grantlee::FilterExpression &expression,
-                                         Grantlee::Context *context) const
+                                          Grantlee::Context *context,
+                                          Grantlee::OutputStream *filterStream) const
 {
+    const auto resolved = [&] {
+        return filterStream ? expression.resolve(filterStream, context)
+                            : expression.resolve(context);
+    };
     const LoopFrames *frames
         = m_filteredAsideName.isEmpty() ? nullptr : LoopFrames::heldFor(context);
     const QVariant *item = frames ? frames->item(m_filteredAsideName) : nullptr;
     if (!item)
-        return expression.resolve(context);
+        return resolved();
     // The engine's filters read the name in the context: bound there for
     // this read only, as the loop would bind it for its turn.
     context->push();
     // A filter given the item itself gets its map.
     context->insert(m_filteredAsideName,
                     m_filteredLookups == 1 ? LazyMap::resolved(*item) : *item);
-    QVariant value = expression.resolve(context);
+    QVariant value = resolved();
     context->pop();
     return value;
 }

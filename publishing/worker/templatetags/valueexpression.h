@@ -6,6 +6,7 @@
 
 namespace Grantlee {
 class Context;
+class OutputStream;
 class Parser;
 }
 
@@ -26,6 +27,9 @@ public:
     static ValueExpression parsed(const QString &text, Grantlee::Parser *parser);
 
     QVariant resolve(Grantlee::Context *context) const;
+    // The same, its filters escaping through the stream, which the engine's
+    // resolving to a stream also writes the value's text to.
+    QVariant resolve(Grantlee::Context *context, Grantlee::OutputStream *filterStream) const;
     bool isValid() const { return m_expression.isValid(); }
     // A literal, a plain path that names the loop record only as
     // forloop.<counter>, which LoopFrames can answer, or a filtered one that
@@ -40,7 +44,8 @@ private:
     // A filtered expression, its first name bound from the loop frames
     // where they hold it.
     QVariant resolveFiltered(const Grantlee::FilterExpression &expression,
-                             Grantlee::Context *context) const;
+                             Grantlee::Context *context,
+                             Grantlee::OutputStream *filterStream) const;
     // The value of the path's other names from the first's.
     QVariant follow(const QVariant &first) const;
     // The engine's length of an outline a fixture holds, counted where the
