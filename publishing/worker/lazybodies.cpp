@@ -164,13 +164,21 @@ void LazyBodies::finish()
 // taking the next part in order: the render's threads are idle by now.
 void LazyBodies::checkUnreachedParts()
 {
-    m_threads.setMaximumThreads(std::max(aheadParts, QThread::idealThreadCount() - 1));
+    int unreached = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Part &held : m_held)
+            unreached += held.checked ? 0 : 1;
+    }
+    // A thread started costs about what a small part's making does.
+    const int threads = std::min(unreached - 1, QThread::idealThreadCount() - 1);
+    m_threads.setMaximumThreads(std::max(aheadParts, threads));
     std::atomic_int next {0};
     TaskThreads::Task checkOn = [this, &next] {
         for (int part = next++; part < m_parts.parts(); part = next++)
             checkUnreached(part);
     };
-    for (int thread = 0; thread < m_threads.maximumThreads(); ++thread) {
+    for (int thread = 0; thread < threads; ++thread) {
         TaskThreads::Task task = checkOn;
         if (!m_threads.tryStart(task))
             break;
