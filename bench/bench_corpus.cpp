@@ -8,7 +8,7 @@
 // program rendering plainly does: it reads the project file, makes the
 // template data whole (the worker's data as plain maps and lists), renders
 // the exporter's template with the engine alone on one thread and writes
-// the file. Each time is the shortest of five runs taking turns (one run
+// the file. Each time is the shortest of seven runs taking turns (one run
 // where the plain publish takes more than five seconds); both must write
 // the same bytes (or both fail). Each case reports both times and their
 // ratio; a ratio above 1 is a template that publishes slower than the
@@ -16,9 +16,11 @@
 // time, memory...) is no comparison: it is told apart, with how long the
 // plain publish took or that it was stopped. A side that runs past the
 // benchmark's time is named, with the other's time; a case both sides fail
-// alike is told too, with no ratio. The end lists every case slower on the
-// publish side, every refusal, every side past its time and every case
-// both failed, then the worst ratio over the cases both sides wrote.
+// alike is told too, with no ratio, as is one only the plain publish fails
+// (the engine alone ending on a template the publish renders). The end
+// lists every case slower on the publish side, every refusal, every side
+// past its time, every case both failed and every case only the plain
+// publish failed, then the worst ratio over the cases both sides wrote.
 
 #include "benchsmoke.h"
 #include "casechoices.h"
@@ -57,7 +59,7 @@ const int bodies = 2000;
 const int smokeBodies = 20;
 // As tst_differentialrender publishes them.
 const int generatedCases = 40;
-const int runs = 5;
+const int runs = 7;
 // A case whose plain publish takes longer is run once: its times are far
 // above the noise of a busy machine, and some take minutes.
 const qint64 longPlainNanoseconds = 5'000'000'000;
@@ -236,6 +238,7 @@ struct Findings
     QStringList refused;
     QStringList pastTheirTime;
     QStringList bothFailed;
+    QStringList plainFailed;
     double worstRatio = 0;
     QString worstName;
     int compared = 0;
@@ -336,6 +339,15 @@ void publishCase(benchmark::State &state, DifferentialRender *render, const Work
         reportPastTime(state, corpusCase.name, firstPublished, firstPlain);
         return;
     }
+    // The engine alone ends on some templates the publish renders (its own
+    // cycle within an included template): no comparison, but told.
+    if (firstPublished.run.exitCode == 0 && firstPlain.run.exitCode != 0) {
+        findings.plainFailed << QStringLiteral("%1: the publish %2; the plain publish %3")
+                                    .arg(corpusCase.name, ending(firstPublished),
+                                         ending(firstPlain));
+        state.SetLabel("the plain publish failed");
+        return;
+    }
     const QString differences = parting(firstPublished, firstPlain, workspace);
     if (!differences.isEmpty()) {
         state.SkipWithError(qPrintable(differences.left(2000)));
@@ -416,6 +428,7 @@ int main(int argc, char **argv)
     printFindings("publishes refused by their own bound, no comparison", findings.refused);
     printFindings("sides that ran past their time", findings.pastTheirTime);
     printFindings("cases both sides failed", findings.bothFailed);
+    printFindings("cases only the plain publish failed", findings.plainFailed);
     std::printf(
         "worst ratio of the publish to the plain publish: %.3f (%s), over the %d cases both "
         "wrote\n",
