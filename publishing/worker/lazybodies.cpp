@@ -160,8 +160,9 @@ void LazyBodies::finish()
     throwFailure();
 }
 
-// On this thread and as many more as there are processors besides, each
-// taking the next part in order: the render's threads are idle by now.
+// On this thread and as many more as there are processors besides and parts
+// left, each taking the next part in order: the render's threads are idle
+// by now.
 void LazyBodies::checkUnreachedParts()
 {
     int unreached = 0;
@@ -193,15 +194,15 @@ void LazyBodies::checkUnreached(int part)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        const Part &held = m_held[size_t(part)];
+        Part &held = m_held[size_t(part)];
         if (held.checked || held.state != State::Unmade
             || (m_failure != Failure::None && m_failurePart < part))
             return;
-        m_held[size_t(part)].state = State::Making;
+        held.state = State::Making;
     }
+    // Both freed once the lock is let go.
     const QVariantList made = make(part);
     QVariantList taken;
-    // Freed once the lock is let go.
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_held[size_t(part)].state != State::Made)
         return;
